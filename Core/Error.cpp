@@ -1,0 +1,46 @@
+#include "Error.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string format_message_v(const char* format, va_list args)
+{
+    char buffer[Error::max_message_length + 1];
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n < 0)
+        return {};
+    return std::string(buffer);
+}
+
+std::string format_message(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = format_message_v(format, args);
+    va_end(args);
+    return text;
+}
+
+Error::Error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    message = format_message_v(format, args);
+    va_end(args);
+}
+
+ErrorWithPos::ErrorWithPos(int line_, int column_, const char* format, ...)
+    : Error(NoMessage{}), line(line_), column(column_)
+{
+    va_list args;
+    va_start(args, format);
+    text = format_message_v(format, args);
+    va_end(args);
+}
+
+PortNotFound::PortNotFound(const std::string& name)
+    : Error("Cannot find the port: '%s'", name.c_str()), port_name(name)
+{
+}
+
+PortDeleted::PortDeleted() : Error("Port is deleted") {}
