@@ -12,7 +12,20 @@ CircuitSpec::CircuitSpec(const std::string& name, const std::string& file_path, 
 {
 }
 
-CircuitSpec::~CircuitSpec() = default;
+CircuitSpec::~CircuitSpec()
+{
+    // The nesting depth comes from the file: freeing the tree level by level
+    // instead of recursively keeps a deeply nested file from exhausting the
+    // stack.
+    std::vector<std::unique_ptr<CircuitSpec>> doomed = std::move(_children);
+    while (!doomed.empty()) {
+        const std::unique_ptr<CircuitSpec> spec = std::move(doomed.back());
+        doomed.pop_back();
+        for (std::unique_ptr<CircuitSpec>& child : spec->_children)
+            doomed.push_back(std::move(child));
+        spec->_children.clear();
+    }
+}
 
 std::string CircuitSpec::get_file_path() const
 {

@@ -357,3 +357,26 @@ TEST(CircuitSpec, SetNameRenamesTheSpec)
     EXPECT_EQ(spec.get_name(), "Sub");
     EXPECT_EQ(spec.get_file_path(), files.path("t.ctc"));
 }
+
+TEST(CircuitSpec, DeeplyNestedBlocksAreReadAndFreed)
+{
+    const int depth = 300000;
+    std::string text;
+    for (int level = 0; level < depth; ++level)
+        text += "Circuit C {\n";
+    text += "Unit And innermost\n";
+    for (int level = 0; level < depth; ++level)
+        text += "}\n";
+    const CircuitFiles files;
+    {
+        const CircuitSpec spec(files.write("deep.ctc", text));
+        const CircuitSpec* innermost = &spec;
+        while (!innermost->children().empty())
+            innermost = innermost->children().front().get();
+        EXPECT_EQ(names_of(innermost->units()), Texts{"innermost"});
+        EXPECT_EQ(innermost->units()[0].line_number, depth + 1);
+    }
+    text.resize(text.size() - 2);
+    EXPECT_EQ(read_error(files.write("open.ctc", text)),
+              in_folder("Error in {dir}/open.ctc:1: Circuit 'C' is not closed by '}' in this file.", files));
+}
