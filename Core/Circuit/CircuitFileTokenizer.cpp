@@ -50,7 +50,7 @@ static int hex_value(char c)
 bool CircuitFileTokenizer::is_metadata_statement(std::string_view statement)
 {
     constexpr std::string_view keyword = "MetaData";
-    const std::size_t start = statement.find_first_not_of(" \t");
+    const std::size_t start = statement.find_first_not_of(whitespace_chars);
     if (start == std::string_view::npos || !starts_with(statement.substr(start), keyword))
         return false;
     const std::size_t after = start + keyword.size();

@@ -77,7 +77,7 @@ TEST(CircuitFileTokenizer, FindsUnquotedCharactersAndTheMetaDataKeyword)
     EXPECT_EQ(CircuitFileTokenizer::find_unquoted("\"#\"", '#', false), std::string::npos);
 
     EXPECT_TRUE(CircuitFileTokenizer::is_metadata_statement("MetaData k \"v\""));
-    EXPECT_TRUE(CircuitFileTokenizer::is_metadata_statement(" \tMetaData\tk"));
+    EXPECT_TRUE(CircuitFileTokenizer::is_metadata_statement(" \t\vMetaData\tk"));
     EXPECT_TRUE(CircuitFileTokenizer::is_metadata_statement("MetaData"));
     EXPECT_FALSE(CircuitFileTokenizer::is_metadata_statement("MetaDataX k"));
     EXPECT_FALSE(CircuitFileTokenizer::is_metadata_statement("metadata k"));

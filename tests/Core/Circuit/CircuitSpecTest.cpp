@@ -219,8 +219,10 @@ TEST(CircuitSpec, ReadsImportsDeclarationsAndBlocksIntoATree)
     const std::string absolute = files.write("elsewhere/abs.ctc", "Unit Buf b1\n");
     files.write("proj/lib/parts.ctc", "Unit Xor x1\n"
                                       "Circuit Part {\n"
-                                      "Pin Input a\n"
+                                      "Import \"pins.ctc\"\n"
+                                      "Pin Input b\n"
                                       "}\n");
+    files.write("proj/lib/pins.ctc", "Pin Input a\n");
     files.write("proj/lib/alu.ctc", "Import \"gates.ctc\"\n"
                                     "Port Output 4 s\n"
                                     "Circuit Half {\n"
@@ -267,9 +269,11 @@ TEST(CircuitSpec, ReadsImportsDeclarationsAndBlocksIntoATree)
     EXPECT_EQ(part.get_name(), "Part");
     EXPECT_TRUE(part.is_nested());
     EXPECT_EQ(part.get_file_path(), main);
-    ASSERT_EQ(part.pins().size(), 1u);
-    EXPECT_EQ(part.pins()[0].file_path, files.path("proj/lib/parts.ctc"));
-    EXPECT_EQ(part.pins()[0].line_number, 3);
+    ASSERT_EQ(part.pins().size(), 2u);
+    EXPECT_EQ(part.pins()[0].file_path, files.path("proj/lib/pins.ctc"));
+    EXPECT_EQ(part.pins()[0].line_number, 1);
+    EXPECT_EQ(part.pins()[1].file_path, files.path("proj/lib/parts.ctc"));
+    EXPECT_EQ(part.pins()[1].line_number, 4);
 
     const CircuitSpec& alu = *spec.children()[1];
     EXPECT_EQ(alu.get_name(), "Alu");
