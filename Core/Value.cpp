@@ -10,7 +10,8 @@
 #include <typeinfo>
 #include <utility>
 
-static_assert(sizeof(Value) == Value::inline_width + 2, "Value must stay compact");
+// Ten bytes at byte alignment: a history entry of a 32-bit time and a Value fits in 16 bytes.
+static_assert(sizeof(Value) == Value::inline_width + 2 && alignof(Value) == 1, "Value must stay compact");
 static_assert(sizeof(char*) <= Value::inline_width + 1, "the heap pointer shares the inline bytes");
 
 // Bits above a copied text or value: L unless the copy brought in a level
@@ -120,12 +121,13 @@ void Value::set_text(std::string_view text)
 {
     if (text.size() > static_cast<std::size_t>(_width))
         throw too_long(text, _width);
-    char* target = _text();
-    const std::size_t offset = _width - text.size();
-    std::memcpy(target + offset, text.data(), text.size());
     bool unknown = false;
     for (char c : text)
         unknown = unknown || !LogicLevel::is_strong(c);
+    // The text may be a view of this value's own storage.
+    char* target = _text();
+    const std::size_t offset = _width - text.size();
+    std::memmove(target + offset, text.data(), text.size());
     std::memset(target, fill_for(unknown), offset);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -150,6 +151,19 @@ TEST(Value, FailedOperationsKeepTheValue)
     }
     expect_throw_message<std::length_error>(
         [] { Value v(4); v = Value("HLHLH", 0); }, "Initializer mismatch 5 vs 4");
+}
+
+TEST(Value, TextMayComeFromTheValueItself)
+{
+    for (const char* text : {"HzLp", "HHHHLLLLzz"}) {
+        SCOPED_TRACE(text);
+        Value v(text, 0);
+        v = v.c_str();
+        EXPECT_EQ(v.to_string(), text);
+        v = std::string_view(v.c_str() + 1);
+        EXPECT_EQ(v.to_string().substr(1), std::string(text).substr(1));
+        EXPECT_EQ(v.char_at(0), 'u');
+    }
     expect_throw_message<std::length_error>(
         [] { Value v(4); v = "HLHLH"; }, "Initializer 'HLHLH' too long for type (Value 4).");
 }
