@@ -63,7 +63,7 @@ Value assigned_level(int width, char level)
 
 }
 
-TEST(Value, ConstructionFillsAsSpecified)
+TEST(Value, ConstructionFillsTheHighBits)
 {
     expect_cases({
         {"empty", [] { return Value(); }, ""},
@@ -98,7 +98,7 @@ TEST(Value, ConstructionRefusesWhatDoesNotFit)
     }
 }
 
-TEST(Value, AssignmentFillsAsSpecified)
+TEST(Value, AssignmentFillsTheHighBits)
 {
     expect_cases({
         {"text HL into 4", [] { return assigned_text(4, "HL"); }, "LLHL"},
