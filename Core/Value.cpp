@@ -138,14 +138,11 @@ void Value::set_hex_text(std::string_view text)
 
 void Value::set_int(int n)
 {
-    // Below 32 bits the number must lie within what the width holds as an
-    // unsigned or as a two's-complement number; at 32 bits and beyond every
-    // int fits, negative ones extending their sign.
-    if (_width < 32) {
-        const long long limit = 1LL << _width;
-        if (n >= limit || (n < 0 && -static_cast<long long>(n) > limit / 2))
-            throw std::out_of_range("Number cannot be represented in value");
-    }
+    // A non-negative number must fit the width; a negative one writes the low
+    // bits of its two's-complement form (-1 fills the value with H). Beyond 32
+    // bits negative numbers extend their sign.
+    if (_width < 31 && n >= (1 << _width))
+        throw std::out_of_range("Number cannot be represented in value");
     const auto bits = static_cast<std::uint32_t>(n);
     char* text = _text();
     for (int i = 0; i < _width; ++i) {
