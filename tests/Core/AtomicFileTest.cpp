@@ -1,6 +1,6 @@
 #include "AtomicFile.h"
 #include "Error.h"
-#include "TempFolder.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
