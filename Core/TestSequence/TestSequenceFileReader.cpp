@@ -97,12 +97,11 @@ void TestSequenceFileReader::read(const std::string& path, TestSequence& sequenc
     if (!in)
         throw Error("File '%s'not found.", path.c_str());
 
-    TestSequence result;
-    result.set_description(sequence.description());
-    result.set_file_path(path);
+    _sequence = TestSequence();
+    _sequence.set_description(sequence.description());
+    _sequence.set_file_path(path);
     _path = path;
     _line_number = 0;
-    _sequence = &result;
     _pending_comment.clear();
     _description_pending = true;
 
@@ -114,9 +113,7 @@ void TestSequenceFileReader::read(const std::string& path, TestSequence& sequenc
     if (in.bad())
         throw Error("File '%s' cannot be read.", path.c_str());
     _check_result();
-
-    _sequence = nullptr;
-    sequence = std::move(result);
+    sequence = std::move(_sequence);
 }
 
 void TestSequenceFileReader::_process_line(std::string line)
@@ -134,23 +131,23 @@ void TestSequenceFileReader::_process_line(std::string line)
 
     switch (classify(line)) {
     case LineClass::options:
-        _sequence->add_component_options(std::make_unique<ComponentOptions>(line, _take_pending_comment()));
+        _sequence.add_component_options(std::make_unique<ComponentOptions>(line, _take_pending_comment()));
         break;
     case LineClass::assignment:
-        _sequence->add_port_assignment(std::make_unique<PortAssignment>(line, _take_pending_comment()));
+        _sequence.add_port_assignment(std::make_unique<PortAssignment>(line, _take_pending_comment()));
         break;
     case LineClass::header:
-        if (_sequence->header())
+        if (_sequence.header())
             throw Error("A second header line was discovered in line %d in test file '%s'. There can only be one.",
                         _line_number, _path.c_str());
-        _sequence->set_header(std::make_unique<TestVectorHeader>(tokens(line), _line_number, _take_pending_comment()));
+        _sequence.set_header(std::make_unique<TestVectorHeader>(tokens(line), _line_number, _take_pending_comment()));
         break;
     case LineClass::vector:
-        if (!_sequence->header())
+        if (!_sequence.header())
             throw Error("Test vector parse error on line %d in file '%s': a header must precede the test vectors",
                         _line_number, _path.c_str());
-        _sequence->append_vector(
-            std::make_unique<TestVector>(tokens(line), _line_number, *_sequence->header(), _take_pending_comment()));
+        _sequence.append_vector(
+            std::make_unique<TestVector>(tokens(line), _line_number, *_sequence.header(), _take_pending_comment()));
         break;
     case LineClass::empty:
         break;
@@ -163,7 +160,7 @@ void TestSequenceFileReader::_settle_description()
 {
     if (!_description_pending)
         return;
-    _sequence->set_description(_take_pending_comment());
+    _sequence.set_description(_take_pending_comment());
     _description_pending = false;
 }
 
@@ -178,9 +175,9 @@ std::string TestSequenceFileReader::_take_pending_comment()
 
 void TestSequenceFileReader::_check_result() const
 {
-    if (!_sequence->header())
+    if (!_sequence.header())
         throw Error("Test vector file ('%s') must at least contain a header.\n", _path.c_str());
-    const auto& vectors = _sequence->vectors();
+    const auto& vectors = _sequence.vectors();
     for (std::size_t i = 1; i < vectors.size(); ++i)
         if (vectors[i]->time() <= vectors[i - 1]->time())
             throw Error("Time must move strictly forward in test file. In file '%s': %d cannot come after %d.",

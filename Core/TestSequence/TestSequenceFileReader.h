@@ -1,12 +1,11 @@
 #pragma once
 
 #include "FileParser.h"
+#include "TestSequence.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-class TestSequence;
 
 // Reads a .tv file into a `TestSequence`.
 //
@@ -41,7 +40,8 @@ private:
 
     std::string _path;
     int _line_number = 0;
-    TestSequence* _sequence = nullptr;
+    // The sequence being filled; it replaces the target only on success.
+    TestSequence _sequence;
     std::string _pending_comment;
     bool _description_pending = true;
 };
