@@ -81,6 +81,22 @@ uint64_t Cpu6502Core::_fetch(uint64_t pins, bool interrupt)
     return read_cycle(pins, _pc) | pin_sync;
 }
 
+uint64_t Cpu6502Core::_after_arithmetic(uint64_t pins, bool poll)
+{
+    if (_cmos && (_p & flag_d)) {
+        // The decimal correction cycle re-reads the operand; after an
+        // immediate operand the W65C02S reads a fixed zero-page address.
+        const uint16_t address = _ir == 0x69 ? 0x7F : _ir == 0xE9 ? 0xB8 : _ad;
+        return read_cycle(pins, address);
+    }
+    return _fetch(pins, poll);
+}
+
+void Cpu6502Core::_test_bits()
+{
+    _p = static_cast<uint8_t>((_p & ~flag_z) | ((_a & _dt) ? 0 : flag_z));
+}
+
 uint8_t Cpu6502Core::_store_value()
 {
     // The unstable NMOS stores AND their value with the high address byte + 1.
@@ -331,19 +347,8 @@ uint64_t Cpu6502Core::tick(uint64_t pins)
     case M::R_AND: _a &= d; _nz(_a); return _fetch(pins, poll);
     case M::R_ORA: _a |= d; _nz(_a); return _fetch(pins, poll);
     case M::R_EOR: _a ^= d; _nz(_a); return _fetch(pins, poll);
-    case M::R_ADC:
-    case M::R_SBC:
-        if (_step[-1] == M::R_ADC)
-            _adc(d);
-        else
-            _sbc(d);
-        if (_cmos && (_p & flag_d)) {
-            // The decimal correction cycle re-reads the operand; after an
-            // immediate operand the W65C02S reads a fixed zero-page address.
-            const uint16_t address = _ir == 0x69 ? 0x7F : _ir == 0xE9 ? 0xB8 : _ad;
-            return read_cycle(pins, address);
-        }
-        return _fetch(pins, poll);
+    case M::R_ADC: _adc(d); return _after_arithmetic(pins, poll);
+    case M::R_SBC: _sbc(d); return _after_arithmetic(pins, poll);
     case M::R_CMP: _compare(_a, d); return _fetch(pins, poll);
     case M::R_CPX: _compare(_x, d); return _fetch(pins, poll);
     case M::R_CPY: _compare(_y, d); return _fetch(pins, poll);
@@ -385,11 +390,8 @@ uint64_t Cpu6502Core::tick(uint64_t pins)
     case M::M_RRA: _dt = _ror(_dt); _adc(_dt); return write_cycle(pins, _ad, _dt);
     case M::M_DCP: --_dt; _compare(_a, _dt); return write_cycle(pins, _ad, _dt);
     case M::M_ISC: ++_dt; _sbc(_dt); return write_cycle(pins, _ad, _dt);
-    case M::M_TSB:
-    case M::M_TRB:
-        _p = static_cast<uint8_t>((_p & ~flag_z) | ((_a & _dt) ? 0 : flag_z));
-        _dt = _step[-1] == M::M_TSB ? (_dt | _a) : (_dt & ~_a);
-        return write_cycle(pins, _ad, _dt);
+    case M::M_TSB: _test_bits(); _dt |= _a; return write_cycle(pins, _ad, _dt);
+    case M::M_TRB: _test_bits(); _dt &= ~_a; return write_cycle(pins, _ad, _dt);
     case M::M_RMB: _dt &= ~(1 << ((_ir >> 4) & 7)); return write_cycle(pins, _ad, _dt);
     case M::M_SMB: _dt |= 1 << ((_ir >> 4) & 7); return write_cycle(pins, _ad, _dt);
 
@@ -439,16 +441,12 @@ uint64_t Cpu6502Core::tick(uint64_t pins)
     case M::LATCH: _dt = d; return read_cycle(pins, _pc);
     case M::IND_HI: _ad = static_cast<uint16_t>(_ad | d << 8); return read_cycle(pins, _ad);
     case M::IND_WRAP:
-        // The NMOS part does not carry into the pointer's high byte.
+        // Reads the pointer's high byte without carry; the NMOS part takes
+        // it from there, the 65C02 reads again at the carried address.
         _dt = d;
         return read_cycle(pins, static_cast<uint16_t>((_ad & 0xFF00) | ((_ad + 1) & 0xFF)));
     case M::IND_NEXT: _dt = d; return read_cycle(pins, ++_ad);
-    case M::IND_AGAIN: {
-        const uint16_t pointer = _ad;
-        _ad = static_cast<uint16_t>(d << 8 | _dt);
-        return read_cycle(pins, pointer);
-    }
-    case M::JMP_AD: _pc = _ad; return _fetch(pins, poll);
+    case M::IND_FIX: return read_cycle(pins, ++_ad);
     case M::AIX_HI:
         _ad = static_cast<uint16_t>((_ad | d << 8) + _x);
         return read_cycle(pins, static_cast<uint16_t>(_pc - 2));
@@ -458,6 +456,10 @@ uint64_t Cpu6502Core::tick(uint64_t pins)
         const bool taken = _ir == 0x80 || ((_p & flags[_ir >> 6]) != 0) == ((_ir & 0x20) != 0);
         if (!taken)
             return _fetch(pins, poll);
+        // The NMOS part does not poll in the last cycle of a taken branch
+        // that stays in its page: keep the poll of the cycle before.
+        if (!_cmos)
+            _poll = poll;
         _dt = d;
         return read_cycle(pins, _pc);
     }

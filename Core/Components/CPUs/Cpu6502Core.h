@@ -112,6 +112,8 @@ private:
     uint64_t _access(uint64_t pins);
     uint64_t _stack_push(uint64_t pins, uint8_t value);
     uint64_t _fetch(uint64_t pins, bool interrupt);
+    uint64_t _after_arithmetic(uint64_t pins, bool poll);
+    void _test_bits();
 
     void _adc(uint8_t m);
     void _sbc(uint8_t m);

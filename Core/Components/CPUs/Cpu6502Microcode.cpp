@@ -225,7 +225,7 @@ private:
         for (int opcode = 0; opcode < 256; ++opcode)
             _set(opcode, {M::END});
         _build_common();
-        _set(0x6C, {M::RD_PCI, M::ABS_LO, M::IND_HI, M::IND_NEXT, M::IND_AGAIN, M::JMP_AD});
+        _set(0x6C, {M::RD_PCI, M::ABS_LO, M::IND_HI, M::IND_WRAP, M::IND_FIX, M::JMP_END});
         _set(0x7C, {M::RD_PCI, M::ABS_LO, M::AIX_HI, M::RD_AD, M::IND_NEXT, M::JMP_END});
         _set(0x80, {M::RD_PCI, M::BRANCH, M::BR_TAKE, M::END});
         _set(0xDA, {M::RD_PC, M::PUSH_X, M::END});

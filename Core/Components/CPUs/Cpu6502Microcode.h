@@ -44,7 +44,7 @@ public:
         PULL_Y, PULL_P, PULL_LO, RTI_P,
         // Jumps, subroutines, branches.
         JSR_STK, PUSH_PCH, PUSH_PCL, JMP_END, RTS_HI, RTS_END, LATCH,
-        IND_HI, IND_WRAP, IND_NEXT, IND_AGAIN, JMP_AD, AIX_HI, RD_AD,
+        IND_HI, IND_WRAP, IND_FIX, IND_NEXT, AIX_HI, RD_AD,
         BRANCH, BR_TAKE, BB_VAL, BB_TEST,
         // Interrupt sequence (BRK, IRQ, NMI, reset).
         BRK_0, B_PCH, B_PCL, B_P, VEC_LO, VEC_HI,

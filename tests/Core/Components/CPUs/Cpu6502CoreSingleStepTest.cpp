@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,13 +48,74 @@ static bool nmos_documented(int opcode)
 struct SingleStepSuite {
     Model model;
     int opcode;
+    bool full = false; // the complete 10,000 cases of the binary form
 };
 
 static std::string suite_name(const SingleStepSuite& s)
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "%s_%02x", s.model == Model::Nmos6502 ? "nmos" : "wdc", s.opcode);
+    char name[24];
+    std::snprintf(name, sizeof name, "%s_%02x%s", s.model == Model::Nmos6502 ? "nmos" : "wdc", s.opcode,
+                  s.full ? "_full" : "");
     return name;
+}
+
+static std::filesystem::path suite_file(const SingleStepSuite& s)
+{
+    char file[16];
+    std::snprintf(file, sizeof file, "%02x.%s", s.opcode, s.full ? "bin" : "json");
+    const char* model = s.model == Model::Nmos6502 ? "6502" : "wdc65c02";
+    return s.full ? suite_root / "full-bin" / model / file : suite_root / model / file;
+}
+
+// Reads the binary form into the JSON schema: per case a 10-byte name, the
+// initial and final states (pc, s, a, x, y, p, then counted RAM cells) and
+// the counted cycles; 16-bit numbers are big-endian.
+static json read_binary_cases(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    auto byte = [&]() -> int {
+        if (at >= bytes.size())
+            throw std::runtime_error("truncated single-step file " + file.string());
+        return bytes[at++];
+    };
+    auto word = [&]() { const int high = byte(); return high << 8 | byte(); };
+    auto state = [&]() {
+        json st;
+        st["pc"] = word();
+        for (const char* key : {"s", "a", "x", "y", "p"})
+            st[key] = byte();
+        json ram = json::array();
+        for (int n = byte(); n > 0; --n) {
+            const int address = word();
+            ram.push_back({address, byte()});
+        }
+        st["ram"] = ram;
+        return st;
+    };
+    json cases = json::array();
+    while (at < bytes.size()) {
+        json t;
+        std::string name;
+        for (int i = 0; i < 10; ++i) {
+            const char c = static_cast<char>(byte());
+            if (c)
+                name += c;
+        }
+        t["name"] = name;
+        t["initial"] = state();
+        t["final"] = state();
+        json cycles = json::array();
+        for (int n = byte(); n > 0; --n) {
+            const int address = word();
+            const int value = byte();
+            cycles.push_back({address, value, byte() == 'r' ? "read" : "write"});
+        }
+        t["cycles"] = cycles;
+        cases.push_back(t);
+    }
+    return cases;
 }
 
 static void PrintTo(const SingleStepSuite& s, std::ostream* os)
@@ -69,6 +132,10 @@ static std::vector<SingleStepSuite> all_suites()
     for (int opcode = 0; opcode < 256; ++opcode) {
         if (opcode != 0xCB && opcode != 0xDB)
             suites.push_back({Model::Wdc65C02, opcode});
+    }
+    for (Model model : {Model::Nmos6502, Model::Wdc65C02}) {
+        for (int opcode : {0x00, 0x1E, 0x69, 0x6C, 0xD0, 0xE9})
+            suites.push_back({model, opcode, true});
     }
     return suites;
 }
@@ -202,12 +269,16 @@ static Verdict verdict_for(const SingleStepSuite& s, const json& t)
 TEST_P(Cpu6502CoreSingleStep, MatchesEveryCycle)
 {
     const SingleStepSuite& s = GetParam();
-    const std::filesystem::path file = suite_root / (s.model == Model::Nmos6502 ? "6502" : "wdc65c02") /
-                                       (suite_name(s).substr(suite_name(s).size() - 2) + ".json");
+    const std::filesystem::path file = suite_file(s);
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "single-step data not found: " << file.string();
-    std::ifstream stream(file);
-    const json cases = json::parse(stream);
+    json cases;
+    if (s.full) {
+        cases = read_binary_cases(file);
+    } else {
+        std::ifstream stream(file);
+        cases = json::parse(stream);
+    }
     core.init(s.model);
 
     int strict_faults = 0;
