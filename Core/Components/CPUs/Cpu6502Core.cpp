@@ -129,8 +129,8 @@ uint64_t Cpu6502Core::_index(uint64_t pins, uint8_t index)
     if (((_ad ^ _base) & 0xFF00) || _row[M::always_fix_slot]) {
         // The NMOS part reads at the address whose high byte is not yet
         // carried; the 65C02 re-reads the last operand byte instead.
-        const uint16_t dummy = _cmos ? static_cast<uint16_t>(_pc - 1) : static_cast<uint16_t>((_base & 0xFF00) | (_ad & 0xFF));
-        return read_cycle(pins, dummy);
+        const uint16_t uncarried = static_cast<uint16_t>((_base & 0xFF00) | (_ad & 0xFF));
+        return read_cycle(pins, _cmos ? static_cast<uint16_t>(_pc - 1) : uncarried);
     }
     ++_step;
     return _access(pins);

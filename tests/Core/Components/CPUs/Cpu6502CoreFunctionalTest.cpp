@@ -74,5 +74,8 @@ TEST_P(Cpu6502CoreFunctional, ReachesTheSuccessLoop)
 INSTANTIATE_TEST_SUITE_P(
     Images, Cpu6502CoreFunctional,
     testing::Values(FunctionalImage{"nmos", "6502_functional_test.bin", Model::Nmos6502, 0x3469, 96241364},
-                    FunctionalImage{"wdc", "65C02_extended_opcodes_test.bin", Model::Wdc65C02, 0x24F1, 66907081}),
+                    FunctionalImage{"wdc", "65C02_extended_opcodes_test.bin", Model::Wdc65C02, 0x24F1, 66907081},
+                    // The NMOS image also passes on a 65C02, with one more cycle per decimal ADC/SBC.
+                    FunctionalImage{"wdc_on_nmos_image", "6502_functional_test.bin", Model::Wdc65C02, 0x3469,
+                                    96561321}),
     [](const testing::TestParamInfo<FunctionalImage>& info) { return std::string(info.param.name); });
