@@ -487,10 +487,12 @@ uint64_t Cpu6502Core::tick(uint64_t pins)
     case M::B_PCL: return _stack_push(pins, static_cast<uint8_t>(_pc));
     case M::B_P: return _stack_push(pins, _p | flag_u | (_int ? 0 : flag_b));
     case M::VEC_LO: {
-        // An NMI that arrives before the vector is read takes over the sequence.
+        // An NMI that arrives before the vector is read takes over the
+        // sequence; the 65C02 no longer lets it take over a BRK, which would
+        // lose the BRK, and takes the NMI after it instead.
         if (_int & _int_reset) {
             _ad = 0xFFFC;
-        } else if (_nmi_pending) {
+        } else if (_nmi_pending && (_int || !_cmos)) {
             _ad = 0xFFFA;
             _nmi_pending = false;
         } else {

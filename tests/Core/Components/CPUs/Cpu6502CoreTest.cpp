@@ -195,6 +195,27 @@ TEST_P(Cpu6502CoreModels, NmiIsTakenOncePerActiveEdgeEvenWithIMasked)
     EXPECT_GE(cpu.run_to_fetch(0x0500, 20), 0);
 }
 
+TEST_P(Cpu6502CoreModels, NmiDuringBrkTakesItOverOnlyOnTheNmosPart)
+{
+    const bool cmos = GetParam() == Model::Wdc65C02;
+    CoreOnRam cpu(GetParam());
+    cpu.memory[0x0200] = 0x00; // BRK
+    cpu.start(0x0200, 0x20);
+    for (int i = 0; i < 3; ++i)
+        cpu.step();
+    cpu.lines = Cpu6502Core::pin_nmi;
+    for (int i = 0; i < 4; ++i)
+        cpu.step();
+    ASSERT_TRUE(cpu.pins & Cpu6502Core::pin_sync);
+    EXPECT_EQ(Cpu6502Core::address(cpu.pins), cmos ? 0x0400 : 0x0500);
+    EXPECT_TRUE(cpu.memory[0x1FD] & Cpu6502Core::flag_b) << "BRK pushes B set";
+    if (cmos) {
+        // The NMI follows at once, returning into the BRK handler.
+        EXPECT_GE(cpu.run_to_fetch(0x0500, 10), 0);
+        EXPECT_EQ(cpu.memory[0x1FC] << 8 | cpu.memory[0x1FB], 0x0400);
+    }
+}
+
 TEST_P(Cpu6502CoreModels, RdyHoldsReadCyclesAndOnTheWdcAlsoWrites)
 {
     const bool cmos = GetParam() == Model::Wdc65C02;
