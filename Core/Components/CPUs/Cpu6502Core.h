@@ -79,8 +79,6 @@ public:
     // only init() restarts it.
     bool stopped() const { return _stopped; }
 
-    Model model() const { return _cmos ? Model::Wdc65C02 : Model::Nmos6502; }
-
 private:
     static constexpr uint8_t _int_hw = 1;    // IRQ or NMI taken at the next fetch
     static constexpr uint8_t _int_reset = 2; // reset sequence at the next fetch
