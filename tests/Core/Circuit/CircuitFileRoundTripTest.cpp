@@ -167,4 +167,36 @@ TEST_F(CircuitFileRoundTripTest, SaveAsKeepsImportedSubcircuitsImported)
     EXPECT_EQ(copied->resolve_data_file("rom.bin"), folder.file("other/../proj/lib/rom.bin"));
 }
 
+struct ImportedDeclarationCase {
+    const char* defs_file;
+    const char* alu_file;
+    const char* import_text;
+    const char* declared;
+};
+
+// A file declaration read through an Import from another folder names its
+// file relative to the file that imports it, so the built circuit finds it
+// and the saved file reads back.
+TEST_F(CircuitFileRoundTripTest, DeclarationsReadThroughAnImportKeepTheirFile)
+{
+    const ImportedDeclarationCase cases[] = {
+        {"proj/sub/defs.ctc", "proj/sub/alu.ctc", "sub/defs.ctc", "sub/alu.ctc"},
+        {"shared/defs.ctc", "shared/alu.ctc", "../shared/defs.ctc", "../shared/alu.ctc"},
+    };
+    for (const ImportedDeclarationCase& c : cases) {
+        folder.write(c.alu_file, "Pin Input a\n\nUnit Buf g\n\nNet n a g.a\n\n");
+        folder.write(c.defs_file, "Circuit alu \"alu.ctc\"\n");
+        const std::string main =
+            folder.write("proj/main.ctc", "Import \"" + std::string(c.import_text) + "\"\nUnit alu u1\n");
+        std::unique_ptr<Circuit> root = read(main);
+        const Circuit* u1 = dynamic_cast<const Circuit*>(root->find_component("u1"));
+        ASSERT_NE(u1, nullptr) << c.import_text;
+        EXPECT_EQ(u1->get_resolved_file_path(), folder.file("proj/") + c.declared) << c.import_text;
+
+        CircuitFileWriter(root.get()).write(main, false);
+        EXPECT_EQ(TempFolder::read(main), "Circuit alu \"" + std::string(c.declared) + "\"\n\nUnit alu u1\n\n");
+        EXPECT_NE(read(main)->find_component("u1"), nullptr) << c.import_text;
+    }
+}
+
 } // namespace
