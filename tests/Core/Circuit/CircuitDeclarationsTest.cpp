@@ -212,10 +212,6 @@ TEST_F(CircuitDeclarationsTest, CopyRefusesAPartItCannotRemake)
     root.remove_component(&odd);
 }
 
-}
-
-namespace {
-
 TEST(CircuitOwnershipTest, APartMovedIntoASubCircuitDiesCleanlyWithItsMaker)
 {
     TestPartTypes types;
