@@ -44,6 +44,7 @@ TEST_F(CircuitFilePathsTest, FileCircuitsAndKinds)
     EXPECT_EQ(tree.root.get_file_circuit(), &tree.root);
     EXPECT_EQ(tree.local->get_file_circuit(), &tree.root);
     EXPECT_EQ(tree.inside_sub->get_file_circuit(), tree.sub);
+    EXPECT_EQ(tree.inside_sub->get_enclosing_file_circuit(), tree.sub);
     EXPECT_TRUE(tree.sub->is_external_subcircuit());
     EXPECT_FALSE(tree.sub->is_local_subcircuit());
     EXPECT_TRUE(tree.local->is_local_subcircuit());
