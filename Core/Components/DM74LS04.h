@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Components/GateChip.h"
+
+// Six inverters.
+class DM74LS04 : public GateChip {
+public:
+    DM74LS04(const std::string& name, const ParaMap& parameters);
+
+    static ParaMap default_options();
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Components/GateChip.h"
+
+// Four two-input AND gates.
+class DM74LS08 : public GateChip {
+public:
+    DM74LS08(const std::string& name, const ParaMap& parameters);
+
+    static ParaMap default_options();
+};
