@@ -5,14 +5,16 @@
 
 class And : public TwoInputGate {
 public:
+    static constexpr const char* class_name = "And";
+
     And(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate("And", name, parameters, Logic::bitwise_and)
+        : TwoInputGate(class_name, name, parameters, Logic::bitwise_and)
     {
     }
 
     // For chips built of gates.
     And(const std::string& name, int delay)
-        : TwoInputGate("And", name, delay, Logic::bitwise_and)
+        : TwoInputGate(class_name, name, delay, Logic::bitwise_and)
     {
     }
 };

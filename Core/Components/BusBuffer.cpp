@@ -9,7 +9,7 @@
 static const ParaMap bus_buffer_defaults("(delay=10,size=8)");
 
 BusBuffer::BusBuffer(const std::string& name, const ParaMap& parameters)
-    : SingleDelayComponent("BusBuffer", name, parameters)
+    : SingleDelayComponent(class_name, name, parameters)
 {
     // Read from the text rather than with ParaMap::get_int, which would wrap
     // a number beyond 32 bits or let a standard exception escape.
@@ -20,8 +20,8 @@ BusBuffer::BusBuffer(const std::string& name, const ParaMap& parameters)
 }
 
 BusBuffer::BusBuffer(const std::string& name, int delay, int width)
-    : SingleDelayComponent("BusBuffer", name, delay),
-      _size(checked_part_width("BusBuffer", name, "size", width))
+    : SingleDelayComponent(class_name, name, delay),
+      _size(checked_part_width(class_name, name, "size", width))
 {
     _create_ports();
 }

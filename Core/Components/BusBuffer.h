@@ -8,6 +8,8 @@ class Port;
 // A bus of one-bit three-state buffers under one active-low enable "_g".
 class BusBuffer : public SingleDelayComponent {
 public:
+    static constexpr const char* class_name = "BusBuffer";
+
     // Throws Error when "size" is not a width from 1 to 255; without "size"
     // the width is 8, the default.
     BusBuffer(const std::string& name, const ParaMap& parameters);

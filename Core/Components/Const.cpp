@@ -10,7 +10,7 @@
 static const ParaMap const_defaults("(size=8,value=ff)");
 
 Const::Const(const std::string& name, const ParaMap& parameters)
-    : Component("Const", name, parameters)
+    : Component(class_name, name, parameters)
 {
     apply_parameters();
     _out = create_port(_size, PortDirection::Output, "out");

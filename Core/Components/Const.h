@@ -9,6 +9,8 @@ class Port;
 // and cut or widened (with L) to "size" bits.
 class Const : public Component {
 public:
+    static constexpr const char* class_name = "Const";
+
     Const(const std::string& name, const ParaMap& parameters);
     ~Const() override = default;
 

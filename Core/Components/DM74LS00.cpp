@@ -6,7 +6,7 @@
 static const ParaMap chip_defaults = DelayParameter::defaults(10);
 
 DM74LS00::DM74LS00(const std::string& name, const ParaMap& parameters)
-    : GateChip("DM74LS00", name, parameters, 4, 10, make_gate<Nand>)
+    : GateChip(class_name, name, parameters, 4, 10, make_gate<Nand>)
 {
 }
 

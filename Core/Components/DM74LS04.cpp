@@ -6,7 +6,7 @@
 static const ParaMap chip_defaults = DelayParameter::defaults(10);
 
 DM74LS04::DM74LS04(const std::string& name, const ParaMap& parameters)
-    : GateChip("DM74LS04", name, parameters, 6, 10, make_gate<Inv>)
+    : GateChip(class_name, name, parameters, 6, 10, make_gate<Inv>)
 {
 }
 

@@ -6,7 +6,7 @@
 static const ParaMap chip_defaults = DelayParameter::defaults(13);
 
 DM74LS08::DM74LS08(const std::string& name, const ParaMap& parameters)
-    : GateChip("DM74LS08", name, parameters, 4, 13, make_gate<And>)
+    : GateChip(class_name, name, parameters, 4, 13, make_gate<And>)
 {
 }
 

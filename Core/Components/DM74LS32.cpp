@@ -6,7 +6,7 @@
 static const ParaMap chip_defaults = DelayParameter::defaults(14);
 
 DM74LS32::DM74LS32(const std::string& name, const ParaMap& parameters)
-    : GateChip("DM74LS32", name, parameters, 4, 3, make_gate<Or>)
+    : GateChip(class_name, name, parameters, 4, 3, make_gate<Or>)
 {
 }
 

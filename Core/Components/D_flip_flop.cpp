@@ -7,14 +7,14 @@
 static const ParaMap d_flip_flop_defaults = DelayParameter::defaults(10);
 
 D_flip_flop::D_flip_flop(const std::string& name, const ParaMap& parameters)
-    : SingleDelayComponent("D_flip_flop", name, parameters)
+    : SingleDelayComponent(class_name, name, parameters)
 {
     _create_pins();
     apply_parameters();
 }
 
 D_flip_flop::D_flip_flop(const std::string& name, int delay)
-    : SingleDelayComponent("D_flip_flop", name, delay)
+    : SingleDelayComponent(class_name, name, delay)
 {
     _create_pins();
 }

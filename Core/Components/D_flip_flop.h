@@ -10,6 +10,8 @@ class Pin;
 // before the previous evaluation against the clock one delay before this one.
 class D_flip_flop : public SingleDelayComponent {
 public:
+    static constexpr const char* class_name = "D_flip_flop";
+
     D_flip_flop(const std::string& name, const ParaMap& parameters);
     // For register chips built of flip-flops.
     D_flip_flop(const std::string& name, int delay);

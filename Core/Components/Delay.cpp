@@ -6,7 +6,7 @@
 static const ParaMap delay_defaults = DelayParameter::defaults(3);
 
 Delay::Delay(const std::string& name, const ParaMap& parameters)
-    : SingleDelayComponent("Delay", name, parameters),
+    : SingleDelayComponent(class_name, name, parameters),
       _in(create_pin(PortDirection::Input, "in")),
       _out(create_pin(PortDirection::Output, "out"))
 {

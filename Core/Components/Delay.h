@@ -7,6 +7,8 @@ class Pin;
 // A one-bit delay line: "out" takes whatever level "in" had one delay before.
 class Delay : public SingleDelayComponent {
 public:
+    static constexpr const char* class_name = "Delay";
+
     Delay(const std::string& name, const ParaMap& parameters);
     ~Delay() override = default;
 

@@ -9,7 +9,7 @@
 static const ParaMap demux_defaults = DelayParameter::defaults(10);
 
 Demux1to4::Demux1to4(const std::string& name, const ParaMap& parameters)
-    : SingleDelayComponent("Demux1to4", name, parameters)
+    : SingleDelayComponent(class_name, name, parameters)
 {
     set_delay(10);
     apply_parameters();
@@ -17,7 +17,7 @@ Demux1to4::Demux1to4(const std::string& name, const ParaMap& parameters)
 }
 
 Demux1to4::Demux1to4(const std::string& name, int delay, bool bus_io)
-    : SingleDelayComponent("Demux1to4", name, delay), _bus_io(bus_io)
+    : SingleDelayComponent(class_name, name, delay), _bus_io(bus_io)
 {
     _create_ports();
 }

@@ -12,6 +12,8 @@ class Port;
 // s0, s1) or, with "bus_io", a 2-bit select bus "S" and a 4-bit output bus "Y".
 class Demux1to4 : public SingleDelayComponent {
 public:
+    static constexpr const char* class_name = "Demux1to4";
+
     // "bus_io" chooses the port form once, here.
     Demux1to4(const std::string& name, const ParaMap& parameters);
     // For decoder chips built of demultiplexers.

@@ -5,8 +5,10 @@
 
 class High : public FixedLevelSource {
 public:
+    static constexpr const char* class_name = "High";
+
     High(const std::string& name, const ParaMap& parameters)
-        : FixedLevelSource("High", name, parameters, LogicLevel::high)
+        : FixedLevelSource(class_name, name, parameters, LogicLevel::high)
     {
     }
 };

@@ -7,13 +7,13 @@
 static const ParaMap inv_defaults = DelayParameter::defaults(3);
 
 Inv::Inv(const std::string& name, const ParaMap& parameters)
-    : SingleDelayComponent("Inv", name, parameters)
+    : SingleDelayComponent(class_name, name, parameters)
 {
     _create_pins();
     apply_parameters();
 }
 
-Inv::Inv(const std::string& name, int delay) : SingleDelayComponent("Inv", name, delay)
+Inv::Inv(const std::string& name, int delay) : SingleDelayComponent(class_name, name, delay)
 {
     _create_pins();
 }

@@ -7,6 +7,8 @@ class Pin;
 // A one-bit inverter: "out" is NOT of "in" one delay earlier.
 class Inv : public SingleDelayComponent {
 public:
+    static constexpr const char* class_name = "Inv";
+
     Inv(const std::string& name, const ParaMap& parameters);
     // For chips built of gates.
     Inv(const std::string& name, int delay);

@@ -6,13 +6,13 @@
 
 static const ParaMap join_defaults("(out=8)");
 
-Join::Join(const std::string& name, const ParaMap& parameters) : BusPart("Join", name, parameters, "out")
+Join::Join(const std::string& name, const ParaMap& parameters) : BusPart(class_name, name, parameters, "out")
 {
     _build(_read_size("A Join unit needs an 'out' parameter."), _ranges_from_parameters());
 }
 
 Join::Join(const std::string& name, int size, const std::vector<BusPortRange>& inputs)
-    : BusPart("Join", name, size, inputs, "out")
+    : BusPart(class_name, name, size, inputs, "out")
 {
     _build(_checked_size(size), inputs);
 }

@@ -7,6 +7,8 @@
 // drive the same bit.
 class Join : public BusPart {
 public:
+    static constexpr const char* class_name = "Join";
+
     Join(const std::string& name, const ParaMap& parameters);
     // The inputs in list order.
     Join(const std::string& name, int size, const std::vector<BusPortRange>& inputs);

@@ -5,8 +5,10 @@
 
 class Low : public FixedLevelSource {
 public:
+    static constexpr const char* class_name = "Low";
+
     Low(const std::string& name, const ParaMap& parameters)
-        : FixedLevelSource("Low", name, parameters, LogicLevel::low)
+        : FixedLevelSource(class_name, name, parameters, LogicLevel::low)
     {
     }
 };

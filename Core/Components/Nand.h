@@ -5,14 +5,16 @@
 
 class Nand : public TwoInputGate {
 public:
+    static constexpr const char* class_name = "Nand";
+
     Nand(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate("Nand", name, parameters, Logic::bitwise_nand)
+        : TwoInputGate(class_name, name, parameters, Logic::bitwise_nand)
     {
     }
 
     // For chips built of gates.
     Nand(const std::string& name, int delay)
-        : TwoInputGate("Nand", name, delay, Logic::bitwise_nand)
+        : TwoInputGate(class_name, name, delay, Logic::bitwise_nand)
     {
     }
 };

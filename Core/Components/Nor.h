@@ -5,8 +5,10 @@
 
 class Nor : public TwoInputGate {
 public:
+    static constexpr const char* class_name = "Nor";
+
     Nor(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate("Nor", name, parameters, Logic::bitwise_nor)
+        : TwoInputGate(class_name, name, parameters, Logic::bitwise_nor)
     {
     }
 };

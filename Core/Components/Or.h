@@ -5,14 +5,16 @@
 
 class Or : public TwoInputGate {
 public:
+    static constexpr const char* class_name = "Or";
+
     Or(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate("Or", name, parameters, Logic::bitwise_or)
+        : TwoInputGate(class_name, name, parameters, Logic::bitwise_or)
     {
     }
 
     // For chips built of gates.
     Or(const std::string& name, int delay)
-        : TwoInputGate("Or", name, delay, Logic::bitwise_or)
+        : TwoInputGate(class_name, name, delay, Logic::bitwise_or)
     {
     }
 };

@@ -10,7 +10,7 @@
 static const ParaMap oscillator_defaults("(frequency=1000000,offset=0)");
 
 Oscillator::Oscillator(const std::string& name, const ParaMap& parameters)
-    : Component("Oscillator", name, parameters), _out(create_pin(PortDirection::Output, "out"))
+    : Component(class_name, name, parameters), _out(create_pin(PortDirection::Output, "out"))
 {
     apply_parameters();
 }

@@ -8,6 +8,8 @@ class Pin;
 // high for half the period (rounded down), low for the rest.
 class Oscillator : public Component {
 public:
+    static constexpr const char* class_name = "Oscillator";
+
     // The shortest period that still has a high and a low phase.
     static constexpr int min_period = 2;
 

@@ -5,8 +5,10 @@
 
 class PullDown : public FixedLevelSource {
 public:
+    static constexpr const char* class_name = "PullDown";
+
     PullDown(const std::string& name, const ParaMap& parameters)
-        : FixedLevelSource("PullDown", name, parameters, LogicLevel::pull_down)
+        : FixedLevelSource(class_name, name, parameters, LogicLevel::pull_down)
     {
     }
 };

@@ -5,8 +5,10 @@
 
 class PullUp : public FixedLevelSource {
 public:
+    static constexpr const char* class_name = "PullUp";
+
     PullUp(const std::string& name, const ParaMap& parameters)
-        : FixedLevelSource("PullUp", name, parameters, LogicLevel::pull_up)
+        : FixedLevelSource(class_name, name, parameters, LogicLevel::pull_up)
     {
     }
 };

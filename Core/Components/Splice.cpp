@@ -7,13 +7,13 @@
 static const ParaMap splice_defaults("(size=8)");
 
 Splice::Splice(const std::string& name, const ParaMap& parameters)
-    : BusPart("Splice", name, parameters, "size")
+    : BusPart(class_name, name, parameters, "size")
 {
     _build(_read_size("A Splice unit needs a 'size' parameter."), _ranges_from_parameters());
 }
 
 Splice::Splice(const std::string& name, int size, const std::vector<BusPortRange>& ports)
-    : BusPart("Splice", name, size, ports, "size")
+    : BusPart(class_name, name, size, ports, "size")
 {
     _build(_checked_size(size), ports);
 }

@@ -11,6 +11,8 @@ class Net;
 // the net resolution does all the work and the part never evaluates.
 class Splice : public BusPart {
 public:
+    static constexpr const char* class_name = "Splice";
+
     Splice(const std::string& name, const ParaMap& parameters);
     // The ports in list order.
     Splice(const std::string& name, int size, const std::vector<BusPortRange>& ports);

@@ -5,13 +5,13 @@
 
 static const ParaMap split_defaults("(in=8)");
 
-Split::Split(const std::string& name, const ParaMap& parameters) : BusPart("Split", name, parameters, "in")
+Split::Split(const std::string& name, const ParaMap& parameters) : BusPart(class_name, name, parameters, "in")
 {
     _build(_read_size("A Split unit needs an 'in' parameter."), _ranges_from_parameters());
 }
 
 Split::Split(const std::string& name, int size, const std::vector<BusPortRange>& outputs)
-    : BusPart("Split", name, size, outputs, "in")
+    : BusPart(class_name, name, size, outputs, "in")
 {
     _build(_checked_size(size), outputs);
 }

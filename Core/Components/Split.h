@@ -6,6 +6,8 @@
 // Several outputs may take the same input bit.
 class Split : public BusPart {
 public:
+    static constexpr const char* class_name = "Split";
+
     Split(const std::string& name, const ParaMap& parameters);
     // The outputs in list order.
     Split(const std::string& name, int size, const std::vector<BusPortRange>& outputs);

@@ -6,7 +6,7 @@
 static const ParaMap step_defaults("(delay=100,inverted=0)");
 
 Step::Step(const std::string& name, const ParaMap& parameters)
-    : Component("Step", name, parameters), _out(create_pin(PortDirection::Output, "out"))
+    : Component(class_name, name, parameters), _out(create_pin(PortDirection::Output, "out"))
 {
     apply_parameters();
 }

@@ -7,6 +7,8 @@ class Pin;
 // One change of level at a given time: L to H, or H to L when inverted.
 class Step : public Component {
 public:
+    static constexpr const char* class_name = "Step";
+
     Step(const std::string& name, const ParaMap& parameters);
     ~Step() override = default;
 

@@ -7,14 +7,14 @@
 static const ParaMap three_state_buf_defaults = DelayParameter::defaults(3);
 
 ThreeStateBuf::ThreeStateBuf(const std::string& name, const ParaMap& parameters)
-    : SingleDelayComponent("ThreeStateBuf", name, parameters)
+    : SingleDelayComponent(class_name, name, parameters)
 {
     _create_pins();
     apply_parameters();
 }
 
 ThreeStateBuf::ThreeStateBuf(const std::string& name, int delay)
-    : SingleDelayComponent("ThreeStateBuf", name, delay)
+    : SingleDelayComponent(class_name, name, delay)
 {
     _create_pins();
 }

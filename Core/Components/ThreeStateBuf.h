@@ -8,6 +8,8 @@ class Pin;
 // undefined enable makes it u.
 class ThreeStateBuf : public SingleDelayComponent {
 public:
+    static constexpr const char* class_name = "ThreeStateBuf";
+
     ThreeStateBuf(const std::string& name, const ParaMap& parameters);
     // For chips built of buffers.
     ThreeStateBuf(const std::string& name, int delay);

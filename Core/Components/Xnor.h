@@ -5,8 +5,10 @@
 
 class Xnor : public TwoInputGate {
 public:
+    static constexpr const char* class_name = "Xnor";
+
     Xnor(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate("Xnor", name, parameters, Logic::bitwise_xnor)
+        : TwoInputGate(class_name, name, parameters, Logic::bitwise_xnor)
     {
     }
 };

@@ -5,8 +5,10 @@
 
 class Xor : public TwoInputGate {
 public:
+    static constexpr const char* class_name = "Xor";
+
     Xor(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate("Xor", name, parameters, Logic::bitwise_xor)
+        : TwoInputGate(class_name, name, parameters, Logic::bitwise_xor)
     {
     }
 };
