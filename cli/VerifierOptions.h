@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// What the command line asks of one run of the console verifier.
+struct VerifierOptions {
+    std::string circuit_file_path;
+    std::string test_file_path;
+    std::string pins_to_print;
+    std::string nets_to_print;
+    int print_time_step = 0;
+    bool verify = false;
+    bool print_suppressed = false;
+    bool force_print = false;
+    bool warn_unconnected = true;
+    bool hex = false;
+};
