@@ -1,6 +1,6 @@
 #include "ComponentOptions.h"
 
-#include "CircuitLookup.h"
+#include "BindingLookup.h"
 #include "Error.h"
 #include "TextUtils.h"
 
@@ -36,7 +36,7 @@ void ComponentOptions::_parse_option(const std::string& piece)
     _options[key] = value;
 }
 
-void ComponentOptions::bind(const CircuitLookup& circuit)
+void ComponentOptions::bind(const BindingLookup& circuit)
 {
     if (std::optional<std::string> id = circuit.component_id(_component_name))
         _bound_id = *id;

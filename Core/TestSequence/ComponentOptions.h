@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-class CircuitLookup;
+class BindingLookup;
 
 // One options line of a test sequence: a component's dotted path and the
 // parameter overrides the verifier applies to it for the length of a run.
@@ -20,7 +20,7 @@ public:
     const std::string& bound_id() const { return _bound_id; }
     // Records the id of the named component; a name the circuit lacks keeps
     // the earlier id.
-    void bind(const CircuitLookup& circuit);
+    void bind(const BindingLookup& circuit);
 
     const std::map<std::string, std::string>& options() const { return _options; }
     int option_count() const;

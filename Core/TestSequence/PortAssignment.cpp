@@ -1,6 +1,6 @@
 #include "PortAssignment.h"
 
-#include "CircuitLookup.h"
+#include "BindingLookup.h"
 #include "Error.h"
 #include "TextUtils.h"
 
@@ -18,7 +18,7 @@ PortAssignment::PortAssignment(const std::string& line, const std::string& comme
     trim(_value);
 }
 
-void PortAssignment::bind(const CircuitLookup& circuit)
+void PortAssignment::bind(const BindingLookup& circuit)
 {
     if (std::optional<std::string> id = circuit.port_id(_port_name))
         _bound_id = *id;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class CircuitLookup;
+class BindingLookup;
 
 // One assignment line of a test sequence: a port's dotted path and the value
 // the verifier drives onto it at time 0 (as written: levels or hex digits).
@@ -21,7 +21,7 @@ public:
     const std::string& bound_id() const { return _bound_id; }
     // Records the id of the named port; a name the circuit lacks keeps the
     // earlier id.
-    void bind(const CircuitLookup& circuit);
+    void bind(const BindingLookup& circuit);
 
 private:
     std::string _port_name;

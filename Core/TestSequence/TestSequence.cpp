@@ -37,7 +37,7 @@ void TestSequence::clear()
     _port_assignments.clear();
 }
 
-void TestSequence::bind(const CircuitLookup& circuit)
+void TestSequence::bind(const BindingLookup& circuit)
 {
     if (_header)
         _header->bind(circuit);

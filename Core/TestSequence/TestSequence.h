@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CircuitLookup;
+class BindingLookup;
 
 // The in-memory form of a .tv file: a header, the timed vectors, the
 // component options lines, the port assignment lines, a free-text description
@@ -35,7 +35,7 @@ public:
     // Drops the header, vectors, options and assignments; the description and
     // the file path stay.
     void clear();
-    void bind(const CircuitLookup& circuit);
+    void bind(const BindingLookup& circuit);
 
     const std::string& description() const { return _description; }
     void set_description(const std::string& text) { _description = text; }

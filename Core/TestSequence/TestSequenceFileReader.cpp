@@ -4,6 +4,7 @@
 #include "TestSequence.h"
 #include "TextUtils.h"
 
+#include <climits>
 #include <fstream>
 
 static bool is_name_start(char c)
@@ -118,6 +119,8 @@ void TestSequenceFileReader::read(const std::string& path, TestSequence& sequenc
 
 void TestSequenceFileReader::_process_line(std::string line)
 {
+    if (_line_number == INT_MAX)
+        throw Error("File '%s' has too many lines.", _path.c_str());
     ++_line_number;
     std::string comment;
     if (split_comment(line, comment)) {

@@ -1,6 +1,6 @@
 #include "TestVectorHeader.h"
 
-#include "CircuitLookup.h"
+#include "BindingLookup.h"
 #include "Error.h"
 
 #include <string_view>
@@ -122,7 +122,7 @@ int TestVectorHeader::field_count() const
     return input_count() + output_count() + (_delta_time_mode ? 1 : 0);
 }
 
-void TestVectorHeader::bind(const CircuitLookup& circuit)
+void TestVectorHeader::bind(const BindingLookup& circuit)
 {
     for (TestVectorField& input : _inputs)
         if (std::optional<std::string> id = circuit.port_id(input.text))

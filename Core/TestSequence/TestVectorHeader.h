@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CircuitLookup;
+class BindingLookup;
 
 // The columns of a test sequence: the inputs the vectors drive, the outputs
 // (ports or nets) whose expected values they state, which columns are written
@@ -58,7 +58,7 @@ public:
 
     // Inputs are looked up as ports, outputs as ports and then as nets; a
     // name that finds nothing keeps its earlier id.
-    void bind(const CircuitLookup& circuit);
+    void bind(const BindingLookup& circuit);
 
     int column_count() const { return input_count() + output_count() + 3; }
     std::string column_title(int c) const;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <stdlib.h>
@@ -29,10 +30,11 @@ public:
     const std::string& path() const { return _path; }
     std::string file(const std::string& name) const { return _path + "/" + name; }
 
-    // Writes a file byte for byte and returns its path.
+    // Writes a file byte for byte, creating missing folders, and returns its path.
     std::string write(const std::string& name, const std::string& contents) const
     {
         std::string p = file(name);
+        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
         std::ofstream(p, std::ios::binary) << contents;
         return p;
     }

@@ -1,4 +1,4 @@
-#include "CircuitFiles.h"
+#include "Support/TempFolder.h"
 #include "Circuit/CircuitSpec.h"
 #include "Error.h"
 
@@ -11,11 +11,11 @@
 using Texts = std::vector<std::string>;
 
 // "{dir}" in an expected text stands for the test's temporary folder.
-static std::string in_folder(std::string text, const CircuitFiles& files)
+static std::string in_folder(std::string text, const TempFolder& files)
 {
     const std::string marker = "{dir}";
     for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
-        text.replace(at, marker.size(), files.folder());
+        text.replace(at, marker.size(), files.path());
     return text;
 }
 
@@ -132,18 +132,18 @@ TEST(CircuitSpec, EveryErrorNamesItsFileAndLine)
          "Error in {dir}/x.ctc:2: '{dir}/t.ctc' includes itself: it is already being read."},
     };
     for (const Case& c : cases) {
-        const CircuitFiles files;
+        const TempFolder files;
         for (const auto& [relative, text] : c.files)
             files.write(relative, text);
-        EXPECT_EQ(read_error(files.path(c.files.front().first)), in_folder(c.message, files)) << c.name;
+        EXPECT_EQ(read_error(files.file(c.files.front().first)), in_folder(c.message, files)) << c.name;
     }
 }
 
 TEST(CircuitSpec, MissingRootOrFolderIsFileNotFound)
 {
-    const CircuitFiles files;
-    EXPECT_EQ(read_error(files.path("none.ctc")), in_folder("Error: File not found: '{dir}/none.ctc'.", files));
-    EXPECT_EQ(read_error(files.folder()), in_folder("Error: File not found: '{dir}'.", files));
+    const TempFolder files;
+    EXPECT_EQ(read_error(files.file("none.ctc")), in_folder("Error: File not found: '{dir}/none.ctc'.", files));
+    EXPECT_EQ(read_error(files.path()), in_folder("Error: File not found: '{dir}'.", files));
 }
 
 TEST(CircuitSpec, CommentsGoToStatementsOrBecomeBlocks)
@@ -176,7 +176,7 @@ TEST(CircuitSpec, CommentsGoToStatementsOrBecomeBlocks)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
 
     for (const std::string& variant : {text, crlf}) {
-        const CircuitFiles files;
+        const TempFolder files;
         const CircuitSpec spec(files.write("t.ctc", variant));
         const char* which = variant == text ? "LF" : "CRLF";
         EXPECT_EQ(spec.comment_blocks(),
@@ -199,7 +199,7 @@ TEST(CircuitSpec, CommentsGoToStatementsOrBecomeBlocks)
 
 TEST(CircuitSpec, PendingCommentCarriesAcrossAnImport)
 {
-    const CircuitFiles files;
+    const TempFolder files;
     files.write("lib/a.ctc", "Unit Or o\n# tail");
     const CircuitSpec spec(files.write("t.ctc", "Import \"lib/a.ctc\"\n"
                                                 "Unit And g\n"
@@ -215,7 +215,7 @@ TEST(CircuitSpec, PendingCommentCarriesAcrossAnImport)
 
 TEST(CircuitSpec, ReadsImportsDeclarationsAndBlocksIntoATree)
 {
-    const CircuitFiles files;
+    const TempFolder files;
     const std::string absolute = files.write("elsewhere/abs.ctc", "Unit Buf b1\n");
     files.write("proj/lib/parts.ctc", "Unit Xor x1\n"
                                       "Circuit Part {\n"
@@ -257,9 +257,9 @@ TEST(CircuitSpec, ReadsImportsDeclarationsAndBlocksIntoATree)
     const std::vector<UnitLine>& units = spec.units();
     EXPECT_EQ(units[0].file_path, main);
     EXPECT_EQ(units[0].line_number, 2);
-    EXPECT_EQ(units[1].file_path, files.path("proj/lib/parts.ctc"));
+    EXPECT_EQ(units[1].file_path, files.file("proj/lib/parts.ctc"));
     EXPECT_EQ(units[1].line_number, 1);
-    EXPECT_EQ(units[2].file_path, files.path("proj/nowhere/found.ctc"));
+    EXPECT_EQ(units[2].file_path, files.file("proj/nowhere/found.ctc"));
     EXPECT_EQ(units[3].file_path, absolute);
     EXPECT_EQ(units[4].file_path, main);
     EXPECT_EQ(units[4].line_number, 16);
@@ -270,9 +270,9 @@ TEST(CircuitSpec, ReadsImportsDeclarationsAndBlocksIntoATree)
     EXPECT_TRUE(part.is_nested());
     EXPECT_EQ(part.get_file_path(), main);
     ASSERT_EQ(part.pins().size(), 2u);
-    EXPECT_EQ(part.pins()[0].file_path, files.path("proj/lib/pins.ctc"));
+    EXPECT_EQ(part.pins()[0].file_path, files.file("proj/lib/pins.ctc"));
     EXPECT_EQ(part.pins()[0].line_number, 1);
-    EXPECT_EQ(part.pins()[1].file_path, files.path("proj/lib/parts.ctc"));
+    EXPECT_EQ(part.pins()[1].file_path, files.file("proj/lib/parts.ctc"));
     EXPECT_EQ(part.pins()[1].line_number, 4);
 
     const CircuitSpec& alu = *spec.children()[1];
@@ -281,9 +281,9 @@ TEST(CircuitSpec, ReadsImportsDeclarationsAndBlocksIntoATree)
     EXPECT_EQ(alu.get_file_path(), "lib/alu.ctc");
     EXPECT_EQ(alu.get_parent(), &spec);
     EXPECT_EQ(names_of(alu.units()), Texts{"n1"});
-    EXPECT_EQ(alu.units()[0].file_path, files.path("proj/lib/gates.ctc"));
+    EXPECT_EQ(alu.units()[0].file_path, files.file("proj/lib/gates.ctc"));
     ASSERT_EQ(alu.ports().size(), 1u);
-    EXPECT_EQ(alu.ports()[0].file_path, files.path("proj/lib/alu.ctc"));
+    EXPECT_EQ(alu.ports()[0].file_path, files.file("proj/lib/alu.ctc"));
     EXPECT_EQ(alu.ports()[0].line_number, 2);
     ASSERT_EQ(alu.children().size(), 1u);
     EXPECT_EQ(alu.children()[0]->get_file_path(), "lib/alu.ctc");
@@ -307,7 +307,7 @@ TEST(CircuitSpec, ReadsImportsDeclarationsAndBlocksIntoATree)
 
 TEST(CircuitSpec, ImportPathsAreSearchedInOrderByFileName)
 {
-    const CircuitFiles files;
+    const TempFolder files;
     files.write("one/other.ctc", "Unit And wrong\n");
     files.write("two/x.ctc", "Unit And from_two\n");
     files.write("three/x.ctc", "Unit And from_three\n");
@@ -316,12 +316,12 @@ TEST(CircuitSpec, ImportPathsAreSearchedInOrderByFileName)
                                                 "ImportPath \"three\"\n"
                                                 "Import \"sub/x.ctc\"\n"));
     EXPECT_EQ(names_of(spec.units()), Texts{"from_two"});
-    EXPECT_EQ(spec.units()[0].file_path, files.path("sub/x.ctc"));
+    EXPECT_EQ(spec.units()[0].file_path, files.file("sub/x.ctc"));
 }
 
 TEST(CircuitSpec, MetaDataValuesUndoTheWritersEscapes)
 {
-    const CircuitFiles files;
+    const TempFolder files;
     const CircuitSpec spec(files.write("t.ctc", "MetaData path \"C:\\\\work\\\\x.clt\"\n"
                                                 "MetaData quote \"say \\\"hi\\\" # not a comment\"   # real\n"
                                                 "MetaData ctl 'a\\tb\\x41'\n"));
@@ -335,7 +335,7 @@ TEST(CircuitSpec, MetaDataValuesUndoTheWritersEscapes)
 
 TEST(CircuitSpec, QuotesKeepBlanksAndHashesInOneToken)
 {
-    const CircuitFiles files;
+    const TempFolder files;
     const CircuitSpec spec(files.write("t.ctc", "Unit Const c(value=\"a # b\") d\n"));
     EXPECT_EQ(names_of(spec.units()), (Texts{"c(value=\"a # b\")", "d"}));
     EXPECT_TRUE(spec.comment_blocks().empty());
@@ -343,7 +343,7 @@ TEST(CircuitSpec, QuotesKeepBlanksAndHashesInOneToken)
 
 TEST(CircuitSpec, VeryLongLinesAreRead)
 {
-    const CircuitFiles files;
+    const TempFolder files;
     const std::string name(2'000'000, 'n');
     const std::string value(1'000'000, 'v');
     const CircuitSpec spec(files.write("t.ctc", "Unit And " + name + " # " + value + "\n"
@@ -355,11 +355,11 @@ TEST(CircuitSpec, VeryLongLinesAreRead)
 
 TEST(CircuitSpec, SetNameRenamesTheSpec)
 {
-    const CircuitFiles files;
+    const TempFolder files;
     CircuitSpec spec(files.write("t.ctc", "Unit And a\n"));
     spec.set_name("Sub");
     EXPECT_EQ(spec.get_name(), "Sub");
-    EXPECT_EQ(spec.get_file_path(), files.path("t.ctc"));
+    EXPECT_EQ(spec.get_file_path(), files.file("t.ctc"));
 }
 
 TEST(CircuitSpec, DeeplyNestedBlocksAreReadAndFreed)
@@ -371,7 +371,7 @@ TEST(CircuitSpec, DeeplyNestedBlocksAreReadAndFreed)
     text += "Unit And innermost\n";
     for (int level = 0; level < depth; ++level)
         text += "}\n";
-    const CircuitFiles files;
+    const TempFolder files;
     {
         const CircuitSpec spec(files.write("deep.ctc", text));
         const CircuitSpec* innermost = &spec;

@@ -1,7 +1,7 @@
 #include "TestSequence/ComponentOptions.h"
 
 #include "Error.h"
-#include "FakeCircuitLookup.h"
+#include "FakeBindingLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(ComponentOptions, IndexesInKeyOrderAndEdits)
 
 TEST(ComponentOptions, BindKeepsTheEarlierIdWhenTheNameIsGone)
 {
-    FakeCircuitLookup circuit;
+    FakeBindingLookup circuit;
     circuit.components["u1.cpu"] = "c1";
     ComponentOptions options("u1.cpu(a=1)", "");
     EXPECT_EQ(options.bound_id(), "");

@@ -1,7 +1,7 @@
 #include "TestSequence/PortAssignment.h"
 
 #include "Error.h"
-#include "FakeCircuitLookup.h"
+#include "FakeBindingLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(PortAssignment, ParsesOrRefusesTheLine)
 
 TEST(PortAssignment, BindsThePortAndKeepsTheIdWhenItIsGone)
 {
-    FakeCircuitLookup circuit;
+    FakeBindingLookup circuit;
     circuit.ports["u1.d"] = "p7";
     circuit.components["u1.d"] = "not a port";
     PortAssignment assignment("u1.d = H", "");

@@ -122,6 +122,12 @@ TEST_F(TestSequenceFileReaderTest, EveryMessageOfReading)
     } catch (const Error& e) {
         EXPECT_EQ(e.message, "File '" + missing + "'not found.");
     }
+    try {
+        TestSequence sequence(_folder.path());
+        ADD_FAILURE() << "no error for a folder";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message, "File '" + _folder.path() + "' cannot be read.");
+    }
 }
 
 TEST_F(TestSequenceFileReaderTest, TheFirstFaultDecides)

@@ -1,6 +1,6 @@
 #include "TestSequence/TestSequence.h"
 
-#include "FakeCircuitLookup.h"
+#include "FakeBindingLookup.h"
 #include "TestSequence/TestSequenceFileReader.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ TEST(TestSequence, RowEditsShiftsAndClear)
 
 TEST(TestSequence, BindsHeaderOptionsAndAssignments)
 {
-    FakeCircuitLookup circuit;
+    FakeBindingLookup circuit;
     circuit.ports = {{"a", "pa"}, {"u1.d", "pd"}};
     circuit.nets = {{"q", "nq"}};
     circuit.components = {{"u1", "c1"}};

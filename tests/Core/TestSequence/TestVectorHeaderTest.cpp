@@ -1,7 +1,7 @@
 #include "TestSequence/TestVectorHeader.h"
 
 #include "Error.h"
-#include "FakeCircuitLookup.h"
+#include "FakeBindingLookup.h"
 #include "TestSequence/TestSequenceFileReader.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +131,7 @@ TEST(TestVectorHeader, EditsAndMovesColumnsWithinTheirKind)
 
 TEST(TestVectorHeader, BindsInputsToPortsAndOutputsToPortsBeforeNets)
 {
-    FakeCircuitLookup circuit;
+    FakeBindingLookup circuit;
     circuit.ports = {{"a", "pa"}, {"q", "pq"}};
     circuit.nets = {{"a", "na"}, {"q", "nq"}, {"n", "nn"}, {"b", "nb"}};
     TestVectorHeader header = header_of("time a b => q %n gone");

@@ -7,9 +7,9 @@
 // port or net that a dotted path names, or nothing when the path names none.
 // The test-sequence records store names and ids only; a circuit answers
 // through this interface, so the records never depend on the circuit model.
-class CircuitLookup {
+class BindingLookup {
 public:
-    virtual ~CircuitLookup() = default;
+    virtual ~BindingLookup() = default;
 
     virtual std::optional<std::string> component_id(const std::string& path) const = 0;
     virtual std::optional<std::string> port_id(const std::string& path) const = 0;

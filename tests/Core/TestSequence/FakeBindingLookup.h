@@ -1,11 +1,11 @@
 #pragma once
 
-#include "TestSequence/CircuitLookup.h"
+#include "TestSequence/BindingLookup.h"
 
 #include <map>
 
 // A circuit reduced to what binding asks: path -> id per kind of object.
-struct FakeCircuitLookup : CircuitLookup {
+struct FakeBindingLookup : BindingLookup {
     std::map<std::string, std::string> components, ports, nets;
 
     std::optional<std::string> component_id(const std::string& path) const override { return find(components, path); }
