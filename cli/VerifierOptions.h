@@ -14,4 +14,10 @@ struct VerifierOptions {
     bool force_print = false;
     bool warn_unconnected = true;
     bool hex = false;
+
+    // Verifies the outputs (-v): the exit code is the number of mismatches,
+    // or 1 when anything fails.
+    int run_verification() const;
+    // Simulates and prints the value table: exit code 0, or 1 when anything fails.
+    int run_and_print() const;
 };

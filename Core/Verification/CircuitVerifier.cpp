@@ -1,6 +1,7 @@
 #include "Verification/CircuitVerifier.h"
 
 #include "Circuit/Circuit.h"
+#include "Circuit/CircuitSpec.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Error.h"
@@ -20,6 +21,14 @@ constexpr const char* example_column = "<example>";
 // The cell of a vector that is shorter than its header.
 const std::string no_text;
 
+int latest_check_time(const TestSequence& sequence)
+{
+    int latest = 0;
+    for (const auto& vector : sequence.vectors())
+        latest = std::max(latest, vector->check_time());
+    return latest;
+}
+
 // The text of whatever was thrown, for wrapping it into an Error.
 std::string text_of_current_exception()
 {
@@ -37,6 +46,24 @@ std::string text_of_current_exception()
 }
 
 } // namespace
+
+CircuitVerifier::CircuitVerifier(const std::string& circuit_file_path, const std::string& test_file_path,
+                                 int end_time)
+{
+    const CircuitSpec spec(circuit_file_path);
+    _owned_sequence = std::make_unique<TestSequence>(test_file_path);
+    _sequence = _owned_sequence.get();
+    _owned_circuit = std::make_unique<Circuit>(spec.get_name(), nullptr);
+    _circuit = _owned_circuit.get();
+    try {
+        _circuit->build_from_spec(&spec);
+        _setup(end_time == 0 ? latest_check_time(*_sequence) : end_time);
+    } catch (...) {
+        // The circuit is freed on the way out; no simulator may keep it.
+        _release_simulator();
+        throw;
+    }
+}
 
 CircuitVerifier::CircuitVerifier(Circuit* circuit, TestSequence* sequence, bool check_outputs, int end_time)
     : _circuit(circuit), _sequence(sequence), _check_outputs(check_outputs)

@@ -3,6 +3,7 @@
 #include "ParaMap.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,9 @@ class Value;
 // top component, and its destructor deletes the simulator.
 class CircuitVerifier {
 public:
+    // Reads both files and builds the circuit; owns the circuit and the
+    // sequence. An end time of 0 means the latest check time of the sequence.
+    CircuitVerifier(const std::string& circuit_file_path, const std::string& test_file_path, int end_time);
     // Works on the caller's circuit and sequence; the end time is used as given.
     CircuitVerifier(Circuit* circuit, TestSequence* sequence, bool check_outputs, int end_time);
     CircuitVerifier(const CircuitVerifier&) = delete;
@@ -71,6 +75,8 @@ private:
 
     int _end_time = 0;
     int _mismatch_count = 0;
+    std::unique_ptr<Circuit> _owned_circuit;
+    std::unique_ptr<TestSequence> _owned_sequence;
     Circuit* _circuit = nullptr;
     TestSequence* _sequence = nullptr;
     std::map<std::string, Port*> _input_ports;
