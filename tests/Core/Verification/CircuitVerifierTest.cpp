@@ -179,4 +179,40 @@ TEST_F(CircuitVerifierTest, PortAssignmentsAreDrivenAtTimeZero)
     EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
 }
 
+class CircuitVerifierFromFilesTest : public ::testing::Test {
+protected:
+    ~CircuitVerifierFromFilesTest() override { EventSimulator::delete_instance(); }
+
+    TempFolder folder;
+    const std::string circuit = folder.write("inv.ctc", "Pin Input a\n"
+                                                        "Pin Output y\n"
+                                                        "Unit Inv inv\n"
+                                                        "Net na a inv.in\n"
+                                                        "Net ny inv.out y\n");
+};
+
+TEST_F(CircuitVerifierFromFilesTest, TheRunReachesTheLatestCheckTime)
+{
+    // The last vector checks before the first one does.
+    const std::string tv = folder.write("inv.tv", "time a ==(dT)=> y\n"
+                                                  "0 L 50 L\n"
+                                                  "10 H 5 L\n");
+    RecordingVerifier verifier(circuit, tv, 0);
+    EXPECT_EQ(verifier.end_time(), 50);
+    EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
+    EXPECT_EQ(EventSimulator::instance()->end_time(), 51);
+}
+
+TEST_F(CircuitVerifierFromFilesTest, AFailedConstructionLeavesNoSimulator)
+{
+    const std::string tv = folder.write("bad.tv", "time b => y\n0 L H\n");
+    try {
+        RecordingVerifier verifier(circuit, tv, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Can't find port_name 'b'.");
+    }
+    EXPECT_EQ(EventSimulator::instance(), nullptr);
+}
+
 } // namespace
