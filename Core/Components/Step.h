@@ -15,6 +15,8 @@ public:
     void start(int end_time) override;
     void evaluate(int time) override;
     std::vector<std::string> parameter_names() const override;
+    // Throws Error for a "delay" that is not a time of 0 ns or more and for
+    // numbers beyond 32 bits; the fields stay as they were.
     void apply_parameters() override;
 
     int delay() const { return _delay; }
