@@ -5,6 +5,7 @@
 #include "Components/Memories/HistoryCells.h"
 #include "ValueHistory.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
