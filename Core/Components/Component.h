@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseObject.h"
+#include "Circuit/Pin.h"
 #include "Circuit/PortDirection.h"
 #include "Circuit/PortFactory.h"
 #include "CommentableObject.h"
@@ -12,8 +13,6 @@
 #include <string>
 #include <vector>
 
-class Pin;
-class Port;
 class SimLog;
 
 // The base of every simulated part and of circuits: identity (instance name,
