@@ -159,7 +159,8 @@ void Circuit::replace_net(Net* old_net, Net* new_net)
     if (!new_net)
         throw Error("Internal error: new_net is NULL in %s:%d", __FILE__, __LINE__);
     std::erase(_nets, old_net);
-    _nets.push_back(new_net);
+    if (std::find(_nets.begin(), _nets.end(), new_net) == _nets.end())
+        _nets.push_back(new_net);
     new_net->set_name(old_net->name());
 }
 
