@@ -40,6 +40,8 @@ std::string text_of_current_exception()
         return error.what();
     } catch (const std::string& text) {
         return text;
+    } catch (const char* text) {
+        return text;
     } catch (...) {
         return "Unknown exception thrown.";
     }
@@ -127,7 +129,7 @@ void CircuitVerifier::_apply_vector_inputs(const TestVector& vector)
 {
     const TestVectorHeader* header = _sequence->header();
     for (int i = 0; header && i < header->input_count(); ++i) {
-        const std::string name = header->input_name(i);
+        const std::string& name = header->inputs()[i].text;
         if (name == example_column)
             continue;
         try {
@@ -199,11 +201,14 @@ void CircuitVerifier::_override_options()
 
 void CircuitVerifier::_restore_options()
 {
-    for (auto& [component, parameters] : _saved_parameters) {
+    // Every map goes back first, so that a part refusing its own parameters
+    // cannot keep the others on their overrides.
+    for (auto& [component, parameters] : _saved_parameters)
         component->get_parameters() = parameters;
-        component->apply_parameters();
-    }
+    const auto saved = std::move(_saved_parameters);
     _saved_parameters.clear();
+    for (const auto& entry : saved)
+        entry.first->apply_parameters();
 }
 
 void CircuitVerifier::check_outputs()
