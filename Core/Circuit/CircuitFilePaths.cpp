@@ -22,7 +22,9 @@ static std::string join_path(const std::string& directory, const std::string& na
 {
     if (directory.empty() || is_absolute_path(name))
         return name;
-    if (directory.back() == '/' || name.front() == '/')
+    if (name.empty())
+        return directory;
+    if (directory.back() == '/')
         return directory + name;
     return directory + "/" + name;
 }

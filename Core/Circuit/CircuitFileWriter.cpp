@@ -19,8 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-// --- What reads back -------------------------------------------------------
-
 static bool is_control_byte(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
@@ -98,8 +96,6 @@ static void check_parameter_text(const std::string& name, const std::string& par
         throw Error("the parameters %s of '%s' would not read back as written.", parameters.c_str(), name.c_str());
 }
 
-// --- Text pieces -----------------------------------------------------------
-
 static const char* direction_word(PortDirection direction)
 {
     switch (direction) {
@@ -133,8 +129,6 @@ static std::string port_token(const Port* port)
         return port->get_name() + "(ztr=off)";
     return port->get_name();
 }
-
-// --- Writer ----------------------------------------------------------------
 
 CircuitFileWriter::CircuitFileWriter(Circuit* circuit) : _circuit(circuit) {}
 

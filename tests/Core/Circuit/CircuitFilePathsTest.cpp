@@ -52,6 +52,7 @@ TEST_F(CircuitFilePathsTest, FileCircuitsAndKinds)
     EXPECT_FALSE(tree.local->is_inside_external_definition());
     EXPECT_TRUE(tree.inside_sub->is_inside_external_definition());
     EXPECT_FALSE(tree.root.is_inside_external_definition());
+    EXPECT_EQ(tree.local->resolve_relative_path(""), "C:/w");
 }
 
 struct ResolveCase {
