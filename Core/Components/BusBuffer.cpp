@@ -2,7 +2,7 @@
 
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
-#include "Components/PartWidth.h"
+#include "Components/PartParameters.h"
 #include "Error.h"
 #include "LogicLevel.h"
 

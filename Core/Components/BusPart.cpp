@@ -1,6 +1,6 @@
 #include "Components/BusPart.h"
 
-#include "Components/PartWidth.h"
+#include "Components/PartParameters.h"
 #include "Error.h"
 #include "Value.h"
 

@@ -1,7 +1,7 @@
 #include "Components/Const.h"
 
 #include "Circuit/Port.h"
-#include "Components/PartWidth.h"
+#include "Components/PartParameters.h"
 #include "Error.h"
 #include "HexText.h"
 

@@ -12,6 +12,7 @@ public:
     static constexpr const char* class_name = "Const";
 
     Const(const std::string& name, const ParaMap& parameters);
+    Const(const Const&) = delete;
     ~Const() override = default;
 
     void start(int end_time) override;

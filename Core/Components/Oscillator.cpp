@@ -1,6 +1,7 @@
 #include "Components/Oscillator.h"
 
 #include "Circuit/Pin.h"
+#include "Components/PartParameters.h"
 #include "Error.h"
 #include "LogicLevel.h"
 
@@ -56,7 +57,7 @@ void Oscillator::apply_parameters()
                     "%d ns).",
                     get_name().c_str(), static_cast<double>(frequency), min_period, INT_MAX);
     int offset = _offset;
-    parameters.get_int("offset", offset);
+    read_time_parameter(*this, "offset", offset);
     _frequency = frequency;
     _period = static_cast<int>(period);
     _offset = offset;

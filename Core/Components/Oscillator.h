@@ -14,6 +14,7 @@ public:
     static constexpr int min_period = 2;
 
     Oscillator(const std::string& name, const ParaMap& parameters);
+    Oscillator(const Oscillator&) = delete;
     ~Oscillator() override = default;
 
     void start(int end_time) override;
@@ -21,7 +22,8 @@ public:
     std::vector<std::string> parameter_names() const override;
     // Throws Error for a frequency whose period in whole ns is below 2 or
     // beyond the time range (a frequency of 0 or less among them): the wave
-    // would be stuck or its loop endless.
+    // would be stuck or its loop endless. An "offset" must be a time of 0 ns
+    // or more. The fields stay as they were on failure.
     void apply_parameters() override;
 
     float frequency() const { return _frequency; }

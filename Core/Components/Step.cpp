@@ -1,6 +1,7 @@
 #include "Components/Step.h"
 
 #include "Circuit/Pin.h"
+#include "Components/PartParameters.h"
 #include "LogicLevel.h"
 
 static const ParaMap step_defaults("(delay=100,inverted=0)");
@@ -32,13 +33,14 @@ std::vector<std::string> Step::parameter_names() const
 
 void Step::apply_parameters()
 {
-    const ParaMap& parameters = get_parameters();
-    parameters.get_int("delay", _delay);
-    if (parameters.has("inverted")) {
+    int delay = _delay;
+    read_time_parameter(*this, "delay", delay);
+    if (get_parameters().has("inverted")) {
         int inverted = 0;
-        parameters.get_int("inverted", inverted);
+        read_int_parameter(*this, "inverted", inverted);
         _inverted = inverted > 0;
     }
+    _delay = delay;
 }
 
 ParaMap Step::default_options()

@@ -11,6 +11,7 @@ class TwoInputGate : public SingleDelayComponent {
 public:
     using Function = Value (*)(const Value&, const Value&);
 
+    TwoInputGate(const TwoInputGate&) = delete;
     ~TwoInputGate() override = default;
 
     void evaluate(int time) override;

@@ -217,3 +217,22 @@ TEST(SignalSources, DriveTheirNetsInARun)
     // A pull-up alone resolves to H.
     EXPECT_EQ(pulled.value_at(0), "H");
 }
+
+TEST(SignalSources, RefuseTimesThatAreNotZeroOrMore)
+{
+    // parse_number reads no sign, so a negative number only comes from a
+    // text without digits or one that wraps beyond 2^31 - 1.
+    expect_refused([] { Step("s", ParaMap("(delay=soon,inverted=0)")); },
+                   "Step 's': 'delay' = 'soon' is not a time of 0 ns or more.", "step delay");
+    expect_refused([] { Step("s", ParaMap("(delay=2147483648,inverted=0)")); },
+                   "Step 's': 'delay' = '2147483648' is not a time of 0 ns or more.", "step wrap");
+    expect_refused([] { Step("s", ParaMap("(delay=1,inverted=99999999999)")); },
+                   "Step 's': 'inverted' = '99999999999' is not a number that fits in 32 bits.",
+                   "inverted");
+    expect_refused([] { Oscillator("osc", ParaMap("(frequency=1000,offset=later)")); },
+                   "Oscillator 'osc': 'offset' = 'later' is not a time of 0 ns or more.", "offset");
+    Step step("s", ParaMap("(delay=20,inverted=1)"));
+    EXPECT_THROW(step.set_parameters(ParaMap("(delay=30,inverted=x99999999999)")), Error);
+    EXPECT_EQ(step.delay(), 20);
+    EXPECT_TRUE(step.inverted());
+}

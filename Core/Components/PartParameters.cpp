@@ -1,5 +1,6 @@
-#include "Components/PartWidth.h"
+#include "Components/PartParameters.h"
 
+#include "Components/Component.h"
 #include "Error.h"
 #include "NumberUtils.h"
 #include "Value.h"
@@ -35,4 +36,25 @@ int checked_part_width(const std::string& type, const std::string& instance,
     if (width < 1 || width > Value::max_width)
         throw width_error(type, instance, parameter, format_message("%lld", width));
     return static_cast<int>(width);
+}
+
+void read_int_parameter(const Component& part, const std::string& parameter, int& out)
+{
+    const ParaMap& parameters = part.get_parameters();
+    try {
+        parameters.get_int(parameter, out);
+    } catch (const std::out_of_range&) {
+        throw Error("%s '%s': '%s' = '%s' is not a number that fits in 32 bits.", part.get_type().c_str(),
+                    part.get_name().c_str(), parameter.c_str(), parameters.at(parameter).c_str());
+    }
+}
+
+void read_time_parameter(const Component& part, const std::string& parameter, int& out)
+{
+    int time = out;
+    read_int_parameter(part, parameter, time);
+    if (time < 0)
+        throw Error("%s '%s': '%s' = '%s' is not a time of 0 ns or more.", part.get_type().c_str(),
+                    part.get_name().c_str(), parameter.c_str(), part.get_parameters().at(parameter).c_str());
+    out = time;
 }
