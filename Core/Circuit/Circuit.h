@@ -3,6 +3,7 @@
 #include "Circuit/ComponentList.h"
 #include "Circuit/NetFactory.h"
 #include "Circuit/NetSide.h"
+#include "Circuit/PortDirection.h"
 #include "Comment.h"
 #include "Components/Component.h"
 
@@ -12,9 +13,16 @@
 #include <string>
 #include <vector>
 
+class CircuitSpec;
+class MetaDataLine;
 class Net;
+class NetLine;
+class ParaMap;
+class PinLine;
 class Port;
+class PortLine;
 class SimLog;
+class UnitLine;
 
 // A component made of other components and the nets that join them: the unit
 // of hierarchy. The root circuit is the whole design; a circuit that is an
@@ -66,8 +74,28 @@ public:
 
     // A copy of the source under the parent, of the receiver's class.
     virtual Circuit* clone(const Circuit& source, Circuit* parent) const;
+    // A new declaration built from an inline or imported circuit of a file;
+    // the caller owns it.
+    virtual Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent);
     // The first declaration whose type name equals the argument exactly.
     virtual Circuit* find_declaration(const std::string& type_name) const;
+
+    // Building from a circuit file read into a spec tree: declarations, then
+    // units, ports, pins, nets, metadata, import paths and comments. A failure
+    // leaves the circuit partly built. The spec is read only while building;
+    // the circuit keeps the file path it answered, so the spec may be freed.
+    void build_from_spec(const CircuitSpec* spec);
+    void build_contents(const CircuitSpec* spec);
+    void add_declaration_from_spec(const CircuitSpec* spec);
+    void add_units_from_line(const UnitLine& line);
+    void add_ports_from_line(const PortLine& line);
+    void add_pins_from_line(const PinLine& line);
+    void add_nets_from_line(const NetLine& line);
+    Port* create_own_port(const std::string& token, int width, PortDirection direction, const std::string& file_path,
+                          int line_number);
+    // Splits "q(ztr=off)" into the name "q" and its options; "" for a token
+    // that is no port name.
+    static std::string split_port_spec(const std::string& token, ParaMap& options);
 
     const std::vector<Component*>& get_components() const { return _instances; }
     std::size_t component_count() const { return _instances.size(); }
@@ -87,7 +115,9 @@ public:
 
     void set_file_path(const std::string& path) { _file_path = path; }
     void clear_file_path() { _file_path.clear(); }
-    const std::string& get_file_path() const { return _file_path; }
+    // The own file path; for a circuit without one that was built from a
+    // circuit file, the path of that file.
+    std::string get_file_path() const { return _file_path.empty() ? _built_from_file : _file_path; }
 
     // Lookups in this circuit only, names compared byte for byte.
     Component* find_component(const std::string& name) const;
@@ -131,7 +161,8 @@ public:
     // is not declared here brings a copy of itself along as the declaration.
     void add_component(Component* part, bool declare);
     void declare_if_missing(Circuit* instance);
-    void add_component_from_line(Component* part);
+    // With a line, a taken name is reported with the line's file and number.
+    void add_component_from_line(Component* part, const UnitLine* line = nullptr);
     // Takes the part from its current circuit and adds it here.
     void adopt_component(Component* part);
     // Unlinks the part (it stays owned by whoever made it) and deletes the
@@ -179,6 +210,7 @@ public:
     std::vector<std::string> get_metadata_keys() const;
     void set_metadata(const std::string& key, const std::string& value);
     void append_metadata(const std::string& key, const std::string& value);
+    void append_metadata(const MetaDataLine& line);
     void remove_metadata(const std::string& key);
 
     // Directories inside the circuit file's own directory are kept relative
@@ -194,8 +226,13 @@ private:
     // Takes the nets without ports out of the net list, then deletes them.
     void _purge_nets();
     void _copy_contents_of(const Circuit& source);
+    static PortDirection _direction_of(const char* what, const std::string& direction, int line_number);
+    Port* _add_own_port(const std::string& token, int width, PortDirection direction, const std::string& file_path,
+                        int line_number, bool pin);
 
     std::string _file_path;
+    // The file path of the spec the circuit was built from.
+    std::string _built_from_file;
     std::vector<Component*> _instances;
     std::vector<Net*> _nets;
     std::map<std::string, std::vector<std::string>> _metadata;

@@ -2,8 +2,10 @@
 #include "Circuit/Circuit.h"
 
 #include "Circuit/DirectoryPaths.h"
+#include "Circuit/MetaDataLine.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
+#include "Circuit/UnitLine.h"
 #include "Components/ComponentTypeTable.h"
 
 #include <algorithm>
@@ -45,8 +47,11 @@ void Circuit::declare_if_missing(Circuit* instance)
     add_declaration_copy(instance);
 }
 
-void Circuit::add_component_from_line(Component* part)
+void Circuit::add_component_from_line(Component* part, const UnitLine* line)
 {
+    if (line && has_component(part->get_name()))
+        throw Error("Error in %s:%d: Duplicated component instance name: '%s'.", line->file_path.c_str(),
+                    line->line_number, part->get_name().c_str());
     add_component(part, true);
 }
 
@@ -226,6 +231,11 @@ void Circuit::set_metadata(const std::string& key, const std::string& value)
 void Circuit::append_metadata(const std::string& key, const std::string& value)
 {
     _metadata[key].push_back(value);
+}
+
+void Circuit::append_metadata(const MetaDataLine& line)
+{
+    append_metadata(line.key, line.value);
 }
 
 void Circuit::remove_metadata(const std::string& key)

@@ -21,16 +21,21 @@ Component* ComponentList::create_component(const std::string& type_name, const s
     std::unique_ptr<Component> part(row->create(name, parameters));
     if (parameters.size() > 0)
         part->set_parameters(parameters);
-    _parts.push_back(std::move(part));
-    return _parts.back().get();
+    return append(std::move(part));
 }
 
 Circuit* ComponentList::append_clone(const Circuit* source, Circuit* parent)
 {
     std::unique_ptr<Circuit> copy(source->clone(*source, parent));
     Circuit* result = copy.get();
-    _parts.push_back(std::move(copy));
+    append(std::move(copy));
     return result;
+}
+
+Component* ComponentList::append(std::unique_ptr<Component> part)
+{
+    _parts.push_back(std::move(part));
+    return _parts.back().get();
 }
 
 void ComponentList::delete_all()

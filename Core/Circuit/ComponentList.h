@@ -25,6 +25,7 @@ public:
     // A copy of the source made by the source's own class (so a subclass of
     // Circuit copies into its own kind), under the given parent.
     Circuit* append_clone(const Circuit* source, Circuit* parent);
+    Component* append(std::unique_ptr<Component> part);
     void delete_all();
 
     std::size_t size() const { return _parts.size(); }

@@ -57,6 +57,34 @@ TEST_F(CircuitHierarchyTest, ValuesCrossBoundariesInTheSameTimeStep)
         EXPECT_EQ(probe.value.to_string(), std::string(1, probe.expected)) << probe.what;
 }
 
+TEST_F(CircuitHierarchyTest, ResetClearsEveryHistoryBelow)
+{
+    EventSimulator* simulator = EventSimulator::create(&root);
+    simulator->reset(100);
+    root.find_port("in")->set_value(Value('H', 1), 10);
+    simulator->run_until(100);
+    const std::vector<const ValueHistory*> histories = {
+        root.find_net_by_path("n_in"), root.find_net_by_path("sub.out"), root.find_port("in"),
+        root.find_port_by_path("sub.g.y")};
+    for (const ValueHistory* history : histories)
+        ASSERT_GT(history->size(), 0u);
+
+    simulator->reset(100);
+    for (const ValueHistory* history : histories)
+        EXPECT_EQ(history->size(), 0u);
+}
+
+TEST_F(CircuitHierarchyTest, DumpListsTheTreeThroughTheTraceLog)
+{
+    testing::internal::CaptureStdout();
+    root.dump(true);
+    const std::string text = testing::internal::GetCapturedStdout();
+    for (const char* expected : {"Circuit: 'Root' / 'Circuit' (0x", "Components [1]:", "[0]: 'Stage' : 'sub'  (0x",
+                                 "Circuit: 'sub' / 'Stage' (0x", "Declarations [1]:", "[0]: 'Stage' 'Stage'  (0x",
+                                 "Ports [2]:", "Nets [2]:"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
 TEST_F(CircuitHierarchyTest, FindsByDottedPath)
 {
     Component* gate = sub->find_component("g");
