@@ -8,6 +8,7 @@
 #include "EventSimulator.h"
 #include "Logic.h"
 #include "SimLog.h"
+#include "Support/KernelParts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,15 +65,6 @@ struct TestPartTypes {
     std::array<ComponentTypeRegistration, 3> registrations{ComponentTypeRegistration(test_gate_entry<1>()),
                                                            ComponentTypeRegistration(test_gate_entry<2>()),
                                                            ComponentTypeRegistration(test_gate_entry<3>())};
-};
-
-// Keeps every line it is given.
-class LineLog : public SimLog {
-public:
-    void log(LogLevel, const char* format, va_list args) override { lines.push_back(format_message_v(format, args)); }
-    void clear() override { lines.clear(); }
-
-    std::vector<std::string> lines;
 };
 
 inline Port* port_of(const Circuit& circuit, const std::string& path)
