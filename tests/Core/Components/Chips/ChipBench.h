@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 // One chip on a PartBench with a stimulus joined to each of its inputs: a test
 // drives inputs by name, runs, and reads what the chip wrote on its outputs.
@@ -36,7 +37,7 @@ public:
 
     // A fresh run: every history is cleared, the drives are posted, and the
     // simulation runs up to and including the end time.
-    void run(int end_time, std::initializer_list<Drive> drives)
+    void run(int end_time, const std::vector<Drive>& drives)
     {
         bench.prepare(end_time);
         for (const Drive& d : drives)

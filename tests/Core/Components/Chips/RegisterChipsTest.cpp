@@ -10,7 +10,7 @@ namespace {
 // Loads HLHLHLHL at the edge at 100 with the outputs on, turns them off at
 // 200 and undefined at 300, loads LLLLHHHH at the edge at 500 while they are
 // undefined, and turns them on again at 600.
-const std::initializer_list<ChipBench::Drive> register_drives = {
+const std::vector<ChipBench::Drive> register_drives = {
     {0, "_OE", "L"},   {0, "clk", "L"},        {0, "D", "HLHLHLHL"}, {100, "clk", "H"}, {150, "clk", "L"},
     {200, "_OE", "H"}, {300, "_OE", "u"},      {400, "D", "LLLLHHHH"}, {500, "clk", "H"}, {600, "_OE", "L"},
 };
