@@ -27,17 +27,6 @@ bool is_high(const Pin* pin, int time)
 DM74LS137::DM74LS137(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
-    _create_ports();
-    apply_parameters();
-}
-
-DM74LS137::DM74LS137(const std::string& name, int delay) : SingleDelayComponent(class_name, name, delay)
-{
-    _create_ports();
-}
-
-void DM74LS137::_create_ports()
-{
     _a = create_pin(PortDirection::Input, "A");
     _b = create_pin(PortDirection::Input, "B");
     _c = create_pin(PortDirection::Input, "C");
@@ -45,6 +34,7 @@ void DM74LS137::_create_ports()
     _g1 = create_pin(PortDirection::Input, "G1");
     _g2 = create_pin(PortDirection::Input, "_G2");
     _y = create_port(8, PortDirection::Output, "Y");
+    apply_parameters();
 }
 
 int DM74LS137::_address(int time) const

@@ -14,7 +14,6 @@ public:
     static constexpr const char* class_name = "DM74LS137";
 
     DM74LS137(const std::string& name, const ParaMap& parameters);
-    DM74LS137(const std::string& name, int delay);
     DM74LS137(const DM74LS137&) = delete;
     ~DM74LS137() override = default;
 
@@ -24,7 +23,6 @@ public:
     static std::string help_text();
 
 private:
-    void _create_ports();
     // 4C + 2B + A at the time, a line counting as 1 only when it reads H.
     int _address(int time) const;
     // The latest time from 0 to `time` at which "_GL" was L; no_time if none.

@@ -12,17 +12,6 @@ static const ParaMap chip_defaults = DelayParameter::defaults(23);
 
 DM74LS154::DM74LS154(const std::string& name, const ParaMap& parameters) : DelayedCircuitChip(class_name, name, 23)
 {
-    _build();
-    set_parameters(parameters);
-}
-
-DM74LS154::DM74LS154(const std::string& name, int delay) : DelayedCircuitChip(class_name, name, delay)
-{
-    _build();
-}
-
-void DM74LS154::_build()
-{
     const char* const address_names[4] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i)
         _address[i] = create_pin(PortDirection::Input, address_names[i]);
@@ -37,6 +26,7 @@ void DM74LS154::_build()
     for (int i = 0; i < 16; ++i)
         _add_port(_split->find_port(format_message("Y%d", i)));
     _y_net = connect_ports("y_net", {_y, _split->find_port("in")});
+    set_parameters(parameters);
 }
 
 void DM74LS154::evaluate(int time)
@@ -71,9 +61,9 @@ Value DM74LS154::_decode(int input_time) const
 
 void DM74LS154::apply_parameters()
 {
-    int delay = this->delay();
-    read_time_parameter(*this, "delay", delay);
-    set_delay(delay);
+    int given = delay();
+    read_time_parameter(*this, "delay", given);
+    set_delay(given);
 }
 
 ParaMap DM74LS154::default_options()

@@ -15,7 +15,6 @@ public:
     static constexpr const char* class_name = "DM74LS154";
 
     DM74LS154(const std::string& name, const ParaMap& parameters);
-    DM74LS154(const std::string& name, int delay);
     DM74LS154(const DM74LS154&) = delete;
     ~DM74LS154() override = default;
 
@@ -26,7 +25,6 @@ public:
     static std::string help_text();
 
 private:
-    void _build();
     Value _decode(int input_time) const;
 
     Pin* _address[4] = {};

@@ -23,17 +23,6 @@ bool is(char level, char expected)
 DM74LS191::DM74LS191(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
-    _create_ports();
-    apply_parameters();
-}
-
-DM74LS191::DM74LS191(const std::string& name, int delay) : SingleDelayComponent(class_name, name, delay)
-{
-    _create_ports();
-}
-
-void DM74LS191::_create_ports()
-{
     _count_enable = create_pin(PortDirection::Input, "_CTEN");
     _up_down = create_pin(PortDirection::Input, "D_U");
     _clock = create_pin(PortDirection::Input, "CLK");
@@ -42,6 +31,7 @@ void DM74LS191::_create_ports()
     _ripple_clock = create_pin(PortDirection::Output, "_RCO");
     _data = create_port(4, PortDirection::Input, "DCBA");
     _q = create_port(4, PortDirection::Output, "QDCBA");
+    apply_parameters();
 }
 
 void DM74LS191::reset()

@@ -16,7 +16,6 @@ public:
     static constexpr const char* class_name = "DM74LS191";
 
     DM74LS191(const std::string& name, const ParaMap& parameters);
-    DM74LS191(const std::string& name, int delay);
     DM74LS191(const DM74LS191&) = delete;
     ~DM74LS191() override = default;
 
@@ -30,7 +29,6 @@ public:
     static std::string help_text();
 
 private:
-    void _create_ports();
     void _count(char up_down, int time);
     char _max_min(char up_down, const Value& state) const;
 

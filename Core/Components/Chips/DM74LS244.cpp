@@ -10,23 +10,13 @@ static const ParaMap chip_defaults = DelayParameter::defaults(33);
 DM74LS244::DM74LS244(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
-    _create_ports();
-    apply_parameters();
-}
-
-DM74LS244::DM74LS244(const std::string& name, int delay) : SingleDelayComponent(class_name, name, delay)
-{
-    _create_ports();
-}
-
-void DM74LS244::_create_ports()
-{
     for (int h = 1; h <= 2; ++h) {
         Half& half = _halves[h - 1];
         half.a = create_port(4, PortDirection::Input, format_message("%dA", h));
         half.y = create_port(4, PortDirection::Output, format_message("%dY", h));
         half.g = create_pin(PortDirection::Input, format_message("%d_G", h));
     }
+    apply_parameters();
 }
 
 void DM74LS244::evaluate(int time)

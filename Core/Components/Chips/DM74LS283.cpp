@@ -9,22 +9,12 @@ static const ParaMap chip_defaults = DelayParameter::defaults(24);
 DM74LS283::DM74LS283(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
-    _create_ports();
-    apply_parameters();
-}
-
-DM74LS283::DM74LS283(const std::string& name, int delay) : SingleDelayComponent(class_name, name, delay)
-{
-    _create_ports();
-}
-
-void DM74LS283::_create_ports()
-{
     _a = create_port(4, PortDirection::Input, "A");
     _b = create_port(4, PortDirection::Input, "B");
     _sum = create_port(4, PortDirection::Output, "C");
     _carry_in = create_pin(PortDirection::Input, "cin");
     _carry_out = create_pin(PortDirection::Output, "cout");
+    apply_parameters();
 }
 
 void DM74LS283::evaluate(int time)

@@ -12,7 +12,6 @@ public:
     static constexpr const char* class_name = "DM74LS283";
 
     DM74LS283(const std::string& name, const ParaMap& parameters);
-    DM74LS283(const std::string& name, int delay);
     DM74LS283(const DM74LS283&) = delete;
     ~DM74LS283() override = default;
 
@@ -22,8 +21,6 @@ public:
     static std::string help_text();
 
 private:
-    void _create_ports();
-
     Port* _a = nullptr;
     Port* _b = nullptr;
     Port* _sum = nullptr;

@@ -12,19 +12,6 @@ static const ParaMap chip_defaults = DelayParameter::defaults(28);
 
 DM74LS374::DM74LS374(const std::string& name, const ParaMap& parameters) : Circuit(class_name, name, nullptr)
 {
-    _build();
-    set_parameters(parameters);
-}
-
-DM74LS374::DM74LS374(const std::string& name, int delay) : Circuit(class_name, name, nullptr), _delay(delay)
-{
-    _build();
-    for (D_flip_flop* flip_flop : _flip_flops)
-        flip_flop->set_delay(_delay);
-}
-
-void DM74LS374::_build()
-{
     Pin* clock = create_pin(PortDirection::Input, "clk");
     Pin* output_enable = create_pin(PortDirection::Input, "_OE");
     Port* q = create_port(8, PortDirection::Output, "Q");
@@ -57,6 +44,7 @@ void DM74LS374::_build()
         connect_ports("d" + bit, {split->find_port(bit), _flip_flops[i]->find_port("D")});
         connect_ports("q" + bit, {join->find_port(bit), _flip_flops[i]->find_port("Q")});
     }
+    set_parameters(parameters);
 }
 
 void DM74LS374::apply_parameters()

@@ -18,7 +18,6 @@ public:
     static constexpr const char* class_name = "DM74LS374";
 
     DM74LS374(const std::string& name, const ParaMap& parameters);
-    DM74LS374(const std::string& name, int delay);
     DM74LS374(const DM74LS374&) = delete;
     ~DM74LS374() override = default;
 
@@ -32,8 +31,6 @@ public:
     static std::string help_text();
 
 private:
-    void _build();
-
     std::vector<D_flip_flop*> _flip_flops;
     int _delay = 28;
 };

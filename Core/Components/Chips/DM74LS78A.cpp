@@ -32,17 +32,6 @@ char toggled(char level)
 DM74LS78A::DM74LS78A(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
-    _create_pins();
-    apply_parameters();
-}
-
-DM74LS78A::DM74LS78A(const std::string& name, int delay) : SingleDelayComponent(class_name, name, delay)
-{
-    _create_pins();
-}
-
-void DM74LS78A::_create_pins()
-{
     _clear = create_pin(PortDirection::Input, "_CLR");
     _clock_pin = create_pin(PortDirection::Input, "_CLK");
     for (int n = 1; n <= 2; ++n) {
@@ -54,6 +43,7 @@ void DM74LS78A::_create_pins()
         flip_flop.q_inverted = create_pin(PortDirection::Output, format_message("_%dQ", n));
         flip_flop.q_state = flip_flop.q_inverted_state = u;
     }
+    apply_parameters();
 }
 
 void DM74LS78A::reset()
@@ -94,7 +84,7 @@ void DM74LS78A::evaluate(int time)
     _edge.set_last_time(time);
 }
 
-void DM74LS78A::_clock(FlipFlop& flip_flop, int input_time) const
+void DM74LS78A::_clock(FlipFlop& flip_flop, int input_time)
 {
     const char j = flip_flop.j->get_value(input_time).as_char();
     const char k = flip_flop.k->get_value(input_time).as_char();

@@ -13,7 +13,6 @@ public:
     static constexpr const char* class_name = "DM74LS78A";
 
     DM74LS78A(const std::string& name, const ParaMap& parameters);
-    DM74LS78A(const std::string& name, int delay);
     DM74LS78A(const DM74LS78A&) = delete;
     ~DM74LS78A() override = default;
 
@@ -34,8 +33,8 @@ private:
         char q_inverted_state;
     };
 
-    void _create_pins();
-    void _clock(FlipFlop& flip_flop, int input_time) const;
+    // The J-K step of one flip-flop on a falling clock edge.
+    static void _clock(FlipFlop& flip_flop, int input_time);
 
     Pin* _clear = nullptr;
     Pin* _clock_pin = nullptr;

@@ -12,16 +12,6 @@ DM74x574::DM74x574(const std::string& name, const ParaMap& parameters)
     : DelayedCircuitChip(class_name, name, 0)
 {
     set_parameters(parameters);
-    _create_ports();
-}
-
-DM74x574::DM74x574(const std::string& name, int delay) : DelayedCircuitChip(class_name, name, delay)
-{
-    _create_ports();
-}
-
-void DM74x574::_create_ports()
-{
     _clock = create_pin(PortDirection::Input, "clk");
     _output_enable = create_pin(PortDirection::Input, "_OE");
     _q = create_port(8, PortDirection::Output, "Q");

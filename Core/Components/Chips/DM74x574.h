@@ -16,7 +16,6 @@ public:
     static constexpr const char* class_name = "DM74x574";
 
     DM74x574(const std::string& name, const ParaMap& parameters);
-    DM74x574(const std::string& name, int delay);
     DM74x574(const DM74x574&) = delete;
     ~DM74x574() override = default;
 
@@ -31,8 +30,6 @@ public:
     static std::string help_text();
 
 private:
-    void _create_ports();
-
     Pin* _clock = nullptr;
     Pin* _output_enable = nullptr;
     Port* _q = nullptr;

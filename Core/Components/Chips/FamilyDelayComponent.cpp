@@ -8,12 +8,6 @@ FamilyDelayComponent::FamilyDelayComponent(const std::string& type_name, const s
 {
 }
 
-FamilyDelayComponent::FamilyDelayComponent(const std::string& type_name, const std::string& instance_name,
-                                           int delay, const DeviceFamilies& families)
-    : SingleDelayComponent(type_name, instance_name, delay), _families(families)
-{
-}
-
 std::vector<std::string> FamilyDelayComponent::parameter_names() const
 {
     return {"delay", "family"};

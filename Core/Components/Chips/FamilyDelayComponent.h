@@ -18,8 +18,6 @@ protected:
     // The families outlive every part (they are the model's constants).
     FamilyDelayComponent(const std::string& type_name, const std::string& instance_name, const ParaMap& parameters,
                          const DeviceFamilies& families);
-    FamilyDelayComponent(const std::string& type_name, const std::string& instance_name, int delay,
-                         const DeviceFamilies& families);
 
 private:
     const DeviceFamilies& _families;

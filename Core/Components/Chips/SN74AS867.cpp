@@ -22,17 +22,6 @@ bool is(char level, char expected)
 SN74AS867::SN74AS867(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
-    _create_ports();
-    apply_parameters();
-}
-
-SN74AS867::SN74AS867(const std::string& name, int delay) : SingleDelayComponent(class_name, name, delay)
-{
-    _create_ports();
-}
-
-void SN74AS867::_create_ports()
-{
     _s0 = create_pin(PortDirection::Input, "S0");
     _s1 = create_pin(PortDirection::Input, "S1");
     _enable_t = create_pin(PortDirection::Input, "_ENT");
@@ -41,6 +30,7 @@ void SN74AS867::_create_ports()
     _ripple_carry_pin = create_pin(PortDirection::Output, "_RCO");
     _data = create_port(8, PortDirection::Input, "HA");
     _q = create_port(8, PortDirection::Output, "QHA");
+    apply_parameters();
 }
 
 void SN74AS867::reset()

@@ -16,7 +16,6 @@ public:
     static constexpr const char* class_name = "SN74AS867";
 
     SN74AS867(const std::string& name, const ParaMap& parameters);
-    SN74AS867(const std::string& name, int delay);
     SN74AS867(const SN74AS867&) = delete;
     ~SN74AS867() override = default;
 
@@ -31,7 +30,6 @@ public:
 private:
     enum class Mode { clear, count_down, load, count_up, unknown };
 
-    void _create_ports();
     Mode _mode(int input_time) const;
     void _count(bool up, int time);
     static char _ripple_carry(Mode mode, const Value& state);

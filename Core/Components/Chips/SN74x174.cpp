@@ -11,23 +11,13 @@ static const DeviceFamilies families({{"F", 14}, {"AS", 15}, {"ALS", 30}, {"LS",
 SN74x174::SN74x174(const std::string& name, const ParaMap& parameters)
     : FamilyDelayComponent(class_name, name, parameters, families)
 {
-    _create_pins();
-    apply_parameters();
-}
-
-SN74x174::SN74x174(const std::string& name, int delay) : FamilyDelayComponent(class_name, name, delay, families)
-{
-    _create_pins();
-}
-
-void SN74x174::_create_pins()
-{
     _clear = create_pin(PortDirection::Input, "_CLR");
     _clock = create_pin(PortDirection::Input, "CLK");
     for (int i = 0; i < bits; ++i) {
         _q[i] = create_pin(PortDirection::Output, format_message("%dQ", i + 1));
         _d[i] = create_pin(PortDirection::Input, format_message("%dD", i + 1));
     }
+    apply_parameters();
 }
 
 void SN74x174::reset()

@@ -14,7 +14,6 @@ public:
     static constexpr int bits = 6;
 
     SN74x174(const std::string& name, const ParaMap& parameters);
-    SN74x174(const std::string& name, int delay);
     SN74x174(const SN74x174&) = delete;
     ~SN74x174() override = default;
 
@@ -25,8 +24,6 @@ public:
     static std::string help_text();
 
 private:
-    void _create_pins();
-
     Pin* _clear = nullptr;
     Pin* _clock = nullptr;
     Pin* _q[bits] = {};

@@ -10,21 +10,11 @@ static const ParaMap chip_defaults("(family=LS)");
 SN74x273::SN74x273(const std::string& name, const ParaMap& parameters)
     : FamilyDelayComponent(class_name, name, parameters, families)
 {
-    _create_ports();
-    apply_parameters();
-}
-
-SN74x273::SN74x273(const std::string& name, int delay) : FamilyDelayComponent(class_name, name, delay, families)
-{
-    _create_ports();
-}
-
-void SN74x273::_create_ports()
-{
     _clear = create_pin(PortDirection::Input, "_CLR");
     _clock = create_pin(PortDirection::Input, "clk");
     _d = create_port(8, PortDirection::Input, "D");
     _q = create_port(8, PortDirection::Output, "Q");
+    apply_parameters();
 }
 
 void SN74x273::reset()

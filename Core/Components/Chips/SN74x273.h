@@ -15,7 +15,6 @@ public:
     static constexpr const char* class_name = "SN74x273";
 
     SN74x273(const std::string& name, const ParaMap& parameters);
-    SN74x273(const std::string& name, int delay);
     SN74x273(const SN74x273&) = delete;
     ~SN74x273() override = default;
 
@@ -28,8 +27,6 @@ public:
     static std::string help_text();
 
 private:
-    void _create_ports();
-
     Pin* _clear = nullptr;
     Pin* _clock = nullptr;
     Port* _d = nullptr;

@@ -11,21 +11,11 @@ static const ParaMap chip_defaults("(family=LS)");
 SN74x688::SN74x688(const std::string& name, const ParaMap& parameters)
     : FamilyDelayComponent(class_name, name, parameters, families)
 {
-    _create_ports();
-    apply_parameters();
-}
-
-SN74x688::SN74x688(const std::string& name, int delay) : FamilyDelayComponent(class_name, name, delay, families)
-{
-    _create_ports();
-}
-
-void SN74x688::_create_ports()
-{
     _enable = create_pin(PortDirection::Input, "_G");
     _equal = create_pin(PortDirection::Output, "_P=Q");
     _p = create_port(8, PortDirection::Input, "P");
     _q = create_port(8, PortDirection::Input, "Q");
+    apply_parameters();
 }
 
 void SN74x688::evaluate(int time)

@@ -12,7 +12,6 @@ public:
     static constexpr const char* class_name = "SN74x688";
 
     SN74x688(const std::string& name, const ParaMap& parameters);
-    SN74x688(const std::string& name, int delay);
     SN74x688(const SN74x688&) = delete;
     ~SN74x688() override = default;
 
@@ -22,7 +21,6 @@ public:
     static std::string help_text();
 
 private:
-    void _create_ports();
     char _equality(int input_time) const;
 
     Pin* _enable = nullptr;

@@ -12,17 +12,6 @@ static const ParaMap chip_defaults("(family=LS)");
 SN74x74::SN74x74(const std::string& name, const ParaMap& parameters)
     : FamilyDelayComponent(class_name, name, parameters, families)
 {
-    _create_pins();
-    apply_parameters();
-}
-
-SN74x74::SN74x74(const std::string& name, int delay) : FamilyDelayComponent(class_name, name, delay, families)
-{
-    _create_pins();
-}
-
-void SN74x74::_create_pins()
-{
     for (int n = 1; n <= 2; ++n) {
         FlipFlop& flip_flop = _flip_flops[n - 1];
         flip_flop.set = create_pin(PortDirection::Input, format_message("_SD%d", n));
@@ -32,6 +21,7 @@ void SN74x74::_create_pins()
         flip_flop.q = create_pin(PortDirection::Output, format_message("Q%d", n));
         flip_flop.q_inverted = create_pin(PortDirection::Output, format_message("_Q%d", n));
     }
+    apply_parameters();
 }
 
 void SN74x74::reset()

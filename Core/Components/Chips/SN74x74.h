@@ -15,7 +15,6 @@ public:
     static constexpr const char* class_name = "SN74x74";
 
     SN74x74(const std::string& name, const ParaMap& parameters);
-    SN74x74(const std::string& name, int delay);
     SN74x74(const SN74x74&) = delete;
     ~SN74x74() override = default;
 
@@ -40,7 +39,6 @@ private:
         char q_inverted;
     };
 
-    void _create_pins();
     void _evaluate(const FlipFlop& flip_flop, int time) const;
     // The levels of Q and _Q, or nothing when they keep theirs.
     std::optional<Outputs> _outputs(const FlipFlop& flip_flop, int time) const;

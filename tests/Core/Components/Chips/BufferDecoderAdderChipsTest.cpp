@@ -33,7 +33,7 @@ TEST(DM74LS244, EachHalfBuffersWhileItsEnableIsLow)
 TEST(DM74LS244, EnableAtAnotherLevelPassesTheData)
 {
     // A net resolves x to u, so only an unconnected enable can read x.
-    DM74LS244 chip("u1", 33);
+    DM74LS244 chip("u1", DM74LS244::default_options());
     drive(chip.find_port("1_G"), "x", 0);
     drive(chip.find_port("1A"), "HLHL", 0);
     chip.evaluate(33);
