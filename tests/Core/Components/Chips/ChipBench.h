@@ -71,7 +71,7 @@ private:
 };
 
 // The names of the part's ports in list order, joined by blanks.
-inline std::string port_names(const Component& part)
+inline std::string chip_port_names(const Component& part)
 {
     std::string names;
     for (const Port* port : part.get_ports())
