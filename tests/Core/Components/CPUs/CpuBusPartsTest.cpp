@@ -6,6 +6,7 @@
 #include "Components/Inv.h"
 #include "Core/Components/PartBench.h"
 #include "Error.h"
+#include "LogicLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,17 @@ struct CpuRig {
 
     void run() { bench.run(end); }
 
-    std::string at(const char* name, int time) const { return port(name)->value_at(time).to_string(); }
-    std::string bus(int time) const { return data_bus->value_at(time).to_string(); }
+    // Levels in upper case: a history keeps the case a value was given in.
+    std::string at(const char* name, int time) const { return upper(port(name)->value_at(time)); }
+    std::string bus(int time) const { return upper(data_bus->value_at(time)); }
+
+    static std::string upper(const Value& value)
+    {
+        std::string text = value.to_string();
+        for (char& c : text)
+            c = LogicLevel::upper(c);
+        return text;
+    }
 
     PartBench bench;
     Port* byte = bench.stimulus("byte", 8);
@@ -174,6 +184,11 @@ struct TimingCase {
     bool sync_undefined; // SYNC turns undefined with the address
 };
 
+void PrintTo(const TimingCase& row, std::ostream* out)
+{
+    *out << row.instance << " (" << row.type << ")";
+}
+
 class CpuBusTiming : public ::testing::TestWithParam<TimingCase> {};
 
 // Every cycle of a run on NOPs shows the reference core's address on "A"
@@ -192,13 +207,13 @@ TEST_P(CpuBusTiming, AddressRwAndSyncFollowTheFallingEdge)
         SCOPED_TRACE("cycle " + std::to_string(k));
         const int t = falling_edge(k);
         const uint64_t pins = reference[static_cast<std::size_t>(k)];
-        EXPECT_EQ(rig.at("A", t + param.t_ah - 1), k == 0 ? "uuuuuuuuuuuuuuuu" : address_text(reference[k - 1]));
-        EXPECT_EQ(rig.at("A", t + param.t_ah), "uuuuuuuuuuuuuuuu");
-        EXPECT_EQ(rig.at("A", t + param.t_ads - 1), "uuuuuuuuuuuuuuuu");
+        EXPECT_EQ(rig.at("A", t + param.t_ah - 1), k == 0 ? "UUUUUUUUUUUUUUUU" : address_text(reference[k - 1]));
+        EXPECT_EQ(rig.at("A", t + param.t_ah), "UUUUUUUUUUUUUUUU");
+        EXPECT_EQ(rig.at("A", t + param.t_ads - 1), "UUUUUUUUUUUUUUUU");
         EXPECT_EQ(rig.at("A", t + param.t_ads), address_text(pins));
-        EXPECT_EQ(rig.at(rw, t + param.t_ah), "u");
+        EXPECT_EQ(rig.at(rw, t + param.t_ah), "U");
         EXPECT_EQ(rig.at(rw, t + param.t_ads), "H");
-        EXPECT_EQ(rig.at("SYNC", t + param.t_ah), param.sync_undefined ? "u" : (k == 0 ? "L" : rig.at("SYNC", t)));
+        EXPECT_EQ(rig.at("SYNC", t + param.t_ah), param.sync_undefined ? "U" : (k == 0 ? "L" : rig.at("SYNC", t)));
         EXPECT_EQ(rig.at("SYNC", t + param.t_ads), (pins & Cpu6502Core::pin_sync) ? "H" : "L");
     }
 }
@@ -223,7 +238,7 @@ TEST(CpuBusParts, ClockPhasesFollowPhi0WithoutDelay)
             SCOPED_TRACE(t);
             const std::string clock = rig.at("PHI0", t);
             EXPECT_EQ(rig.at("PHI2", t), clock);
-            EXPECT_EQ(rig.at("PHI1", t), clock == "H" ? "L" : clock == "L" ? "H" : "u");
+            EXPECT_EQ(rig.at("PHI1", t), clock == "H" ? "L" : clock == "L" ? "H" : "U");
         }
     }
 }
@@ -249,11 +264,11 @@ TEST(CpuBusParts, WriteDataWindow)
             SCOPED_TRACE("write cycle " + std::to_string(k));
             const int rise = fall + period / 2;
             const int next = fall + period;
-            EXPECT_EQ(rig.bus(rise + 24), "uuuuuuuu");
+            EXPECT_EQ(rig.bus(rise + 24), "UUUUUUUU");
             const std::string data = rig.bus(rise + 25);
             EXPECT_TRUE(data == "HHHLLHHL" || data == "HHHLLHHH") << data;
             EXPECT_EQ(rig.bus(next + 9), data);
-            EXPECT_EQ(rig.bus(next + 10), rig.at(rw, next + 200) == "L" ? "uuuuuuuu" : "zzzzzzzz");
+            EXPECT_EQ(rig.bus(next + 10), rig.at(rw, next + 200) == "L" ? "UUUUUUUU" : "ZZZZZZZZ");
         }
         EXPECT_GE(writes, 4);
     }

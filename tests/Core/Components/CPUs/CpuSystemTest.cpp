@@ -32,6 +32,11 @@ struct SystemCase {
     Cpu6502Core::Model model;
 };
 
+void PrintTo(const SystemCase& row, std::ostream* out)
+{
+    *out << row.cpu_type;
+}
+
 // RAM at $0000-$7FFF from the image's first half, the EPROM at $C000-$FFFF
 // (8K, mirrored) from its last 8K with the reset vector pointing at the
 // code at $0400. A 65C02 has its bus enabled.
