@@ -1,0 +1,61 @@
+#pragma once
+
+#include "PldTokens.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class ATF22V10C;
+
+// A program line kept with its number while an equation is being collected.
+struct PldLine {
+    std::string text;
+    int line = 0;
+};
+
+// Turns the text of a logic program into tokens (every purely textual check is
+// made here) and, from the tokens, into the logic of a device. All errors are
+// ErrorWithPos carrying the program's line number and column 0.
+class PalAsmCompiler {
+public:
+    explicit PalAsmCompiler(ATF22V10C* device);
+    virtual ~PalAsmCompiler() = default;
+
+    PalAsmCompiler(const PalAsmCompiler&) = delete;
+    PalAsmCompiler& operator=(const PalAsmCompiler&) = delete;
+
+    // Fills tokens, which the caller creates empty; on an error the record is
+    // incomplete and meant to be discarded.
+    void tokenize(const std::string& text, PldTokens& tokens);
+
+protected:
+    // What the next non-empty line of the program is.
+    enum LineState {
+        DeviceLine = 0,
+        SignatureLine = 1,
+        FirstPinLine = 2,
+        SecondPinLine = 3,
+        EquationLines = 4,
+        DescriptionLines = 5,
+    };
+
+    void feed_line(const std::string& text, PldTokens& tokens);
+    std::vector<std::string> parse_pin_line(const std::string& text) const;
+    void check_pins(const PldTokens& tokens) const;
+    void check_pin(const std::string& name, int number, int pin_line,
+                   std::set<std::string>& seen) const;
+    LineState equation_line(std::string text, PldTokens& tokens);
+    void finish_equation(PldTokens& tokens);
+    std::string parse_equation_head(const std::string& text, PldEquation& record) const;
+    void lex_expression(const std::string& piece, int piece_line, PldEquation& record,
+                        std::string& identifier) const;
+
+    LineState state = DeviceLine;
+    int line = 1;
+    // The line the first pin line was read from, so that its errors point at
+    // it even when comment or blank lines separate the two pin lines.
+    int first_pin_line = 0;
+    ATF22V10C* device;
+    std::vector<PldLine> pending;
+};
