@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Dict.h"
+
+#include <string>
+
+// The identity of every named model object: a name for files, paths and
+// messages, an id that follows the object through renames, and a Dict of
+// attributes (the GUI's layout) inherited from Dict.
+class BaseObject : public Dict {
+public:
+    explicit BaseObject(const std::string& name);
+    // Copies attributes, name and id; the copy keeps the source's id until it
+    // is given a new one.
+    BaseObject(const BaseObject& source) = default;
+    BaseObject& operator=(const BaseObject& source) = default;
+    ~BaseObject() override = default;
+
+    const std::string& name() const { return _name; }
+    // Asks `before_rename` first; when that throws, the name stays as it was.
+    // Uniqueness and syntax are the circuit's business, not checked here.
+    void set_name(const std::string& new_name);
+
+    std::string id() const { return _id; }
+    void set_id(const std::string& id) { _id = id; }
+    // Draws a new id from the C library's generator: two numbers printed in
+    // lower-case hexadecimal, the second drawn first. Ids need not be unique;
+    // programs that want them to differ between runs seed the generator.
+    void new_id();
+
+protected:
+    // Lets an object move what carries its name (a file named after it)
+    // before the rename takes effect; throwing vetoes the rename.
+    virtual void before_rename(const std::string& current_name, const std::string& new_name);
+
+private:
+    std::string _name;
+    std::string _id;
+};

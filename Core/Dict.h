@@ -1,0 +1,92 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A tree of typed attributes: numbers, truth values, texts, nested
+// dictionaries and lists of dictionaries, each kind in its own map ordered by
+// the bytes of the key. The GUI keeps its drawing layout here; the core only
+// carries the entries along with their owner and never reads a key.
+//
+// A Dict owns every nested Dict it creates and frees them only when it is
+// destroyed itself: a nested Dict handed out stays valid even after its entry
+// was replaced or its list emptied. That is why the maps of nested
+// dictionaries are only readable from outside; new entries come from the
+// operations below, which keep every reachable nested Dict owned.
+class Dict {
+public:
+    using DoubleMap = std::map<std::string, double>;
+    using BoolMap = std::map<std::string, bool>;
+    using StringMap = std::map<std::string, std::string>;
+    using DictMap = std::map<std::string, Dict*>;
+    using DictList = std::vector<Dict*>;
+    using ListMap = std::map<std::string, DictList>;
+
+    Dict() = default;
+    Dict(const Dict& source);
+    // Deep copy. The nested dictionaries this Dict held before stay owned
+    // until it is destroyed; the copies join them. Safe when the source is
+    // this Dict itself or one of its ancestors or descendants.
+    Dict& operator=(const Dict& source);
+    virtual ~Dict();
+
+    DoubleMap& doubles() { return _doubles; }
+    const DoubleMap& doubles() const { return _doubles; }
+    BoolMap& bools() { return _bools; }
+    const BoolMap& bools() const { return _bools; }
+    StringMap& strings() { return _strings; }
+    const StringMap& strings() const { return _strings; }
+    const DictMap& dicts() const { return _dicts; }
+    const ListMap& lists() const { return _lists; }
+
+    // True when no entry of any kind exists; owned but unreachable nested
+    // dictionaries do not count.
+    bool empty() const;
+
+    bool has_double(const std::string& key) const;
+    bool has_bool(const std::string& key) const;
+    bool has_string(const std::string& key) const;
+    void set_double(const std::string& key, double value);
+    void set_bool(const std::string& key, bool value);
+    void set_string(const std::string& key, const std::string& value);
+    // An absent key throws Error, or with `create` is inserted as 0, false or "".
+    double get_double(const std::string& key, bool create = false);
+    bool get_bool(const std::string& key, bool create = false);
+    std::string get_string(const std::string& key, bool create = false);
+    void remove_string(const std::string& key);
+
+    bool has_dict(const std::string& key) const;
+    Dict& get_dict(const std::string& key, bool create = false);
+    const Dict& get_dict(const std::string& key) const;
+    // Stores a new empty nested Dict under the key, replacing any earlier one.
+    Dict& add_dict(const std::string& key);
+    Dict& get_or_add_dict(const std::string& key);
+
+    bool has_list(const std::string& key) const;
+    // The list of the key, emptied (or created empty).
+    const DictList& new_list(const std::string& key);
+    const DictList& get_list(const std::string& key, bool create = false);
+    // Appends a new empty Dict to the list of the key, creating the list if needed.
+    Dict& add_list_item(const std::string& key);
+    // The first item whose text entry "name" equals `name`; with `create` a
+    // missing list or item is made.
+    Dict& find_in_list(const std::string& key, const std::string& name, bool create = false);
+
+    // Debug dump through TLog, one level deeper than the caller's scope.
+    void print() const;
+
+private:
+    Dict& _new_owned_dict();
+    Dict& _append_to_list(DictList& list);
+    // Fills this Dict, which must not be reachable from `source`, with a deep copy.
+    void _copy_from(const Dict& source);
+
+    DoubleMap _doubles;
+    BoolMap _bools;
+    StringMap _strings;
+    DictMap _dicts;
+    ListMap _lists;
+    std::vector<std::unique_ptr<Dict>> _owned;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The whole file, read in binary mode. Throws Error "File '...' does not
+// exist" when the file's status cannot be read; a file that exists but cannot
+// be opened gives the empty text.
+std::string read_text_file(const std::string& path);
+
+// Last-modification time in seconds since the epoch; 0 when it cannot be read.
+std::int64_t file_mtime(const std::string& path);

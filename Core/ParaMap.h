@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The parameters of one component instance (or the options of a port): names
+// mapped to texts kept exactly as written. The typed getters leave their target
+// untouched when the name is absent, so a part sets its defaults first and lets
+// the parameters override them. Text form: "(name=value,name=value)".
+class ParaMap {
+public:
+    ParaMap() = default;
+    ParaMap(const ParaMap&) = default;
+    ParaMap(ParaMap&&) = default;
+    explicit ParaMap(const std::string& text);
+    virtual ~ParaMap() = default;
+
+    ParaMap& operator=(const ParaMap&) = default;
+    ParaMap& operator=(ParaMap&&) = default;
+
+    bool has(const std::string& name) const;
+    // Throws std::out_of_range when the name is absent.
+    const std::string& at(const std::string& name) const;
+    std::string& operator[](const std::string& name);
+    std::size_t size() const;
+    const std::map<std::string, std::string>& map() const;
+    std::map<std::string, std::string>& map();
+    std::vector<std::string> keys() const;
+    void clear();
+
+    // The low 32 bits of parse_number of the value; its exceptions pass through.
+    void get_int(const std::string& name, int& out) const;
+    void get_float(const std::string& name, float& out) const;
+    // "yes", "1", "true" and "no", "0", "false" in any case; others leave out alone.
+    void get_bool(const std::string& name, bool& out) const;
+
+    // "(a=1,b=2)" in name order; "" when empty. Nothing is quoted or escaped.
+    std::string to_text() const;
+    // The same without the entries whose value equals the one in defaults.
+    std::string to_text_non_default(const ParaMap& defaults) const;
+
+    // Adds the pairs of a text in the form above to the entries present.
+    // Throws Error "Parameters malformed: '...': unterminated string." on an
+    // unclosed double quote, keeping the pairs completed before it.
+    void parse(const std::string& text);
+
+private:
+    void _store(std::string name, std::string value);
+
+    std::map<std::string, std::string> _entries;
+};

@@ -1,0 +1,81 @@
+#include "TLog.h"
+
+#include <cstdio>
+
+thread_local int TLog::s_depth = -1;
+std::atomic<bool> TLog::s_enabled{true};
+
+TLog::TLog()
+{
+    ++s_depth;
+}
+
+TLog::TLog(const char* format, ...)
+{
+    ++s_depth;
+    if (!format || !is_enabled())
+        return;
+    va_list args;
+    va_start(args, format);
+    _write_line(format, args);
+    va_end(args);
+}
+
+TLog::~TLog()
+{
+    --s_depth;
+}
+
+void TLog::log_message(const char* format, ...)
+{
+    if (!is_enabled())
+        return;
+    va_list args;
+    va_start(args, format);
+    _write_line(format, args);
+    va_end(args);
+}
+
+void TLog::enable()
+{
+    s_enabled.store(true, std::memory_order_relaxed);
+}
+
+void TLog::disable()
+{
+    s_enabled.store(false, std::memory_order_relaxed);
+}
+
+bool TLog::is_enabled()
+{
+    return s_enabled.load(std::memory_order_relaxed);
+}
+
+int TLog::depth()
+{
+    return s_depth;
+}
+
+void TLog::set_indent(const std::string& unit)
+{
+    _indent() = unit;
+}
+
+std::string& TLog::_indent()
+{
+    // A function-local object, so that scopes opened during static
+    // initialisation find it constructed.
+    static std::string unit = "   ";
+    return unit;
+}
+
+void TLog::_write_line(const char* format, va_list args)
+{
+    std::string line;
+    for (int i = 0; i < s_depth; ++i)
+        line += _indent();
+    line += format_message_v(format, args);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Error.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The whitespace every trimming caller uses: tab, line feed, vertical tab,
+// form feed, carriage return and blank.
+inline constexpr std::string_view whitespace_chars = "\t\n\v\f\r ";
+
+void trim_right(std::string& text, std::string_view set = whitespace_chars);
+void trim_left(std::string& text, std::string_view set = whitespace_chars);
+void trim(std::string& text, std::string_view set = whitespace_chars);
+
+// ASCII case conversion, as the C locale does it, whatever the user's locale.
+char to_lower_char(char c);
+void to_lower_in_place(std::string& text);
+void to_upper_in_place(std::string& text);
+std::string to_lower(std::string text);
+std::string to_upper(std::string text);
+
+bool starts_with(std::string_view text, std::string_view prefix);
+bool ends_with(std::string_view text, std::string_view suffix);
+
+// Removes every blank (character 32 only) in place and returns the result.
+std::string remove_spaces(std::string& text);
+void strip_cr(std::string& text);
+void replace_first(std::string& text, std::string_view what, std::string_view with);
+
+// Pieces between separators: empty pieces inside count, a trailing separator
+// adds none, and the empty text gives none.
+std::vector<std::string> split(std::string_view text, char separator);
+std::vector<std::string> split_comma_list(std::string_view text);
+
+// The text in double quotes with C escapes, as the circuit file stores it.
+std::string quote_c_string(std::string_view text);
+
+// printf-style formatting into a text of any length, in the C locale; a
+// formatting failure gives the empty text.
+std::string format_string(const char* format, ...) TAVRION_PRINTF(1, 2);
+
+// Splits "u17" into "u" and 17; without trailing digits the number is 1.
+// Throws std::out_of_range ("stoi") when the digits exceed a signed 32-bit int.
+void split_trailing_number(const std::string& text, std::string& base, int& number);
+
+// Catalogue form of a type name: "SN74x273" is "74x273", "MC27C64" is "27C64".
+std::string normalize_part_name(const std::string& type_name);
+
+// Validators of level, hexadecimal and time texts.
+bool contains_hex_digits(std::string_view text);
+bool is_hluz_text(std::string_view text);
+bool is_hluzx_text(std::string_view text);
+bool is_time_text(std::string_view text);
+bool is_hex_text(std::string_view text);
+
+bool is_decimal_digit(char c);
+bool is_hex_digit(char c);

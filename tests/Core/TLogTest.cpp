@@ -1,0 +1,100 @@
+#include "TLog.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// Tracing state is process-wide; every test starts from the defaults and
+// leaves them behind.
+class TLogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TLog::enable();
+        TLog::set_indent("   ");
+        ASSERT_EQ(TLog::depth(), -1);
+        testing::internal::CaptureStdout();
+    }
+    void TearDown() override
+    {
+        TLog::enable();
+        TLog::set_indent("   ");
+    }
+    static std::string output() { return testing::internal::GetCapturedStdout(); }
+};
+
+TEST_F(TLogTest, NestedScopesIndentOneUnitPerLevel)
+{
+    {
+        TLog outer("A");
+        {
+            TLog inner("B");
+            inner.log_message("in %s", "B");
+        }
+        outer.log_message("back in %s", "A");
+    }
+    EXPECT_EQ(output(), "A\n"
+                        "   B\n"
+                        "   in B\n"
+                        "back in A\n");
+}
+
+TEST_F(TLogTest, ScopeWithoutHeadingOnlyIndentsWhatFollows)
+{
+    TLog outer("top");
+    {
+        TLog group;
+        group.log_message("x=%d", 1);
+    }
+    EXPECT_EQ(output(), "top\n"
+                        "   x=1\n");
+}
+
+TEST_F(TLogTest, DisabledTracingStillMovesTheDepth)
+{
+    TLog::disable();
+    TLog outer("hidden");
+    TLog middle;
+    TLog inner("hidden too");
+    inner.log_message("hidden as well");
+    TLog::enable();
+    inner.log_message("seen");
+    EXPECT_EQ(TLog::depth(), 2);
+    EXPECT_EQ(output(), "      seen\n");
+}
+
+TEST_F(TLogTest, IndentUnitCanBeReplaced)
+{
+    TLog::set_indent("\xc2\xa6  ");
+    TLog outer("A");
+    TLog inner("B");
+    inner.log_message("C");
+    EXPECT_EQ(output(), "A\n"
+                        "\xc2\xa6  B\n"
+                        "\xc2\xa6  C\n");
+}
+
+TEST_F(TLogTest, LinesAreCutAt2047Characters)
+{
+    std::string long_text(3000, 'a');
+    {
+        TLog outer;
+        outer.log_message("%s", long_text.c_str());
+    }
+    EXPECT_EQ(output(), long_text.substr(0, 2047) + "\n");
+}
+
+TEST_F(TLogTest, EachThreadHasItsOwnDepth)
+{
+    TLog outer("main");
+    TLog inner;
+    int worker_depth = 0;
+    std::thread worker([&] {
+        TLog scope;
+        worker_depth = TLog::depth();
+    });
+    worker.join();
+    EXPECT_EQ(worker_depth, 0);
+    EXPECT_EQ(TLog::depth(), 1);
+    output();
+}
