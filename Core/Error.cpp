@@ -1,10 +1,14 @@
 #include "Error.h"
 
+#include "CLocaleScope.h"
+
 #include <cstdarg>
 #include <cstdio>
 
 std::string format_message_v(const char* format, va_list args)
 {
+    // Messages quote numbers from files; they must read the same in any locale.
+    CLocaleScope c_locale;
     char buffer[Error::max_message_length + 1];
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (n < 0)

@@ -1,5 +1,7 @@
 #include "Error.h"
 
+#include "Support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 TEST(Error, FormatsAndCutsAt2047Characters)
@@ -32,4 +34,12 @@ TEST(Error, KindsCarryTheirOwnFields)
     EXPECT_EQ(p.column, 3);
 
     EXPECT_EQ(PortDeleted().message, "Port is deleted");
+}
+
+TEST(Error, NumbersIgnoreTheUserLocale)
+{
+    CommaLocale locale;
+    if (locale.name().empty())
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(Error("%.1f us", 1.5).message, "1.5 us") << locale.name();
 }

@@ -1,5 +1,7 @@
 #include "TimeUtils.h"
 
+#include "Support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -61,21 +63,9 @@ TEST(TimeUtils, ParseTime)
 // A desktop locale with a decimal comma must not change how times read or print.
 TEST(TimeUtils, IgnoresTheUserLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* const comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"};
-    const char* chosen = nullptr;
-    for (const char* name : comma_locales)
-        if (std::setlocale(LC_ALL, name) && *std::localeconv()->decimal_point == ',') {
-            chosen = name;
-            break;
-        }
-    if (!chosen) {
-        std::setlocale(LC_ALL, previous.c_str());
+    CommaLocale locale;
+    if (locale.name().empty())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
-    const std::string formatted = format_time(1500, 0);
-    const std::int32_t parsed = parse_time("1.5 us");
-    std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_EQ(formatted, "1.5 us") << chosen;
-    EXPECT_EQ(parsed, 1500) << chosen;
+    EXPECT_EQ(format_time(1500, 0), "1.5 us") << locale.name();
+    EXPECT_EQ(parse_time("1.5 us"), 1500) << locale.name();
 }
