@@ -3,7 +3,6 @@
 #include "Error.h"
 #include "TLog.h"
 
-#include <charconv>
 
 Dict::Dict(const Dict& source)
 {
@@ -198,18 +197,6 @@ Dict& Dict::_append_to_list(DictList& list)
     return item;
 }
 
-// "%5.1f" without the C locale, which the GUI's toolkit sets from the
-// environment and which would turn the decimal point into a comma.
-static std::string format_number(double number)
-{
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, 1);
-    std::string text(buffer, result.ptr);
-    if (text.size() < 5)
-        text.insert(0, 5 - text.size(), ' ');
-    return text;
-}
-
 void Dict::print() const
 {
     {
@@ -220,7 +207,7 @@ void Dict::print() const
     {
         TLog scope;
         for (const auto& [key, number] : _doubles)
-            scope.log_message("%s: %s", key.c_str(), format_number(number).c_str());
+            scope.log_message("%s: %5.1f", key.c_str(), number);
     }
     {
         TLog scope;
