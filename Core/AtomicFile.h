@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes a file so that it is either replaced whole or left as it was. The
+// bytes go to a temporary file in the target's folder (so the final rename
+// stays on one file system and is atomic); every write, the flush to disk and
+// the close are checked, and only then is the temporary renamed over the
+// target. Any failure throws an `Error` naming the target and removes the
+// temporary; an object destroyed without `commit` also removes it, so an
+// exception in the middle of a writer never leaves a half-written file behind.
+class AtomicFile {
+public:
+    // Creates the temporary file. Throws `Error` "File '%s' cannot be created."
+    // with the target path when that is impossible (a missing folder, say).
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void write(std::string_view bytes);
+
+    // Puts the written bytes in place of the target; the object is spent.
+    void commit();
+
+    const std::string& path() const { return _path; }
+
+private:
+    void _flush();
+    [[noreturn]] void _fail(const char* action, int error_number);
+    void _discard();
+
+    std::string _path;
+    std::string _temp_path;
+    std::string _buffer;
+    int _fd = -1;
+};
+
+// The whole text to the path through an `AtomicFile`.
+void write_file_atomically(const std::string& path, std::string_view contents);

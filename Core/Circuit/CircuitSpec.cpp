@@ -1,0 +1,36 @@
+#include "CircuitSpec.h"
+
+#include "CircuitFileReader.h"
+
+CircuitSpec::CircuitSpec(const std::string& path) : _name(path), _file_path(path)
+{
+    CircuitFileReader(*this).read();
+}
+
+CircuitSpec::CircuitSpec(const std::string& name, const std::string& file_path, CircuitSpec* parent)
+    : _name(name), _file_path(file_path), _parent(parent)
+{
+}
+
+CircuitSpec::~CircuitSpec()
+{
+    // The nesting depth comes from the file: freeing the tree level by level
+    // instead of recursively keeps a deeply nested file from exhausting the
+    // stack.
+    std::vector<std::unique_ptr<CircuitSpec>> doomed = std::move(_children);
+    while (!doomed.empty()) {
+        const std::unique_ptr<CircuitSpec> spec = std::move(doomed.back());
+        doomed.pop_back();
+        for (std::unique_ptr<CircuitSpec>& child : spec->_children)
+            doomed.push_back(std::move(child));
+        spec->_children.clear();
+    }
+}
+
+std::string CircuitSpec::get_file_path() const
+{
+    for (const CircuitSpec* spec = this; spec; spec = spec->_parent)
+        if (!spec->_file_path.empty())
+            return spec->_file_path;
+    return std::string();
+}

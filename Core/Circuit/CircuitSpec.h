@@ -1,0 +1,69 @@
+#pragma once
+
+#include "MetaDataLine.h"
+#include "NetLine.h"
+#include "PinLine.h"
+#include "PortLine.h"
+#include "UnitLine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A circuit file read into a tree: one node per file circuit or Circuit
+// declaration, with one record per statement. It is the whole hand-over from
+// the reader to the circuit builder and is only read once constructed.
+//
+// Specs are neither copied nor moved: children point at their parent. The
+// root owns the tree; freeing it frees every child.
+class CircuitSpec {
+public:
+    // Reads the file and everything it includes. Any problem throws Error and
+    // no spec is made.
+    explicit CircuitSpec(const std::string& path);
+    ~CircuitSpec();
+    CircuitSpec(const CircuitSpec&) = delete;
+    CircuitSpec& operator=(const CircuitSpec&) = delete;
+
+    // The root's name is the path it was read from; a declaration's is the
+    // name in its Circuit statement.
+    const std::string& get_name() const { return _name; }
+    void set_name(const std::string& name) { _name = name; }
+
+    // The nearest file path from this spec up through its parents: the root's
+    // path, or a file declaration's path as written in its statement
+    // (relative to the directory of the file holding that statement).
+    std::string get_file_path() const;
+    // An inline declaration: it lives in the file of its parent.
+    bool is_nested() const { return _file_path.empty(); }
+    const CircuitSpec* get_parent() const { return _parent; }
+
+    const std::vector<UnitLine>& units() const { return _units; }
+    const std::vector<NetLine>& nets() const { return _nets; }
+    const std::vector<PortLine>& ports() const { return _ports; }
+    const std::vector<PinLine>& pins() const { return _pins; }
+    // One per Circuit statement, in statement order.
+    const std::vector<std::unique_ptr<CircuitSpec>>& children() const { return _children; }
+    const std::vector<MetaDataLine>& metadata() const { return _metadata; }
+    // The ImportPath texts as written, in statement order, on the root only.
+    const std::vector<std::string>& import_paths() const { return _import_paths; }
+    // Free comment blocks, each line ending in a line feed.
+    const std::vector<std::string>& comment_blocks() const { return _comment_blocks; }
+
+private:
+    friend class CircuitFileReader;
+
+    CircuitSpec(const std::string& name, const std::string& file_path, CircuitSpec* parent);
+
+    std::vector<UnitLine> _units;
+    std::vector<NetLine> _nets;
+    std::vector<PortLine> _ports;
+    std::vector<PinLine> _pins;
+    std::vector<std::unique_ptr<CircuitSpec>> _children;
+    std::vector<MetaDataLine> _metadata;
+    std::vector<std::string> _import_paths;
+    std::vector<std::string> _comment_blocks;
+    std::string _name;
+    std::string _file_path;
+    CircuitSpec* _parent = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CommentableObject.h"
+
+#include <map>
+#include <string>
+
+class BindingLookup;
+
+// One options line of a test sequence: a component's dotted path and the
+// parameter overrides the verifier applies to it for the length of a run.
+class ComponentOptions : public CommentableObject {
+public:
+    // Parses "name(key=value, flag, ...)"; a key without a value means "true".
+    ComponentOptions(const std::string& line, const std::string& comment);
+
+    const std::string& component_name() const { return _component_name; }
+    void set_component_name(const std::string& name) { _component_name = name; }
+
+    const std::string& bound_id() const { return _bound_id; }
+    // Records the id of the named component; a name the circuit lacks keeps
+    // the earlier id.
+    void bind(const BindingLookup& circuit);
+
+    const std::map<std::string, std::string>& options() const { return _options; }
+    int option_count() const;
+    // The i-th key or value in key order; empty for an index out of range.
+    std::string option_name(int i) const;
+    std::string option_value(int i) const;
+    void set_option(const std::string& key, const std::string& value);
+    void remove_option(const std::string& key);
+
+private:
+    void _parse_option(const std::string& piece);
+
+    std::string _component_name;
+    std::string _bound_id;
+    std::map<std::string, std::string> _options;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CommentableObject.h"
+
+#include <string>
+
+class BindingLookup;
+
+// One assignment line of a test sequence: a port's dotted path and the value
+// the verifier drives onto it at time 0 (as written: levels or hex digits).
+class PortAssignment : public CommentableObject {
+public:
+    // Parses "port = value".
+    PortAssignment(const std::string& line, const std::string& comment);
+
+    const std::string& port_name() const { return _port_name; }
+    void set_port_name(const std::string& name) { _port_name = name; }
+    const std::string& value() const { return _value; }
+    void set_value(const std::string& value) { _value = value; }
+
+    const std::string& bound_id() const { return _bound_id; }
+    // Records the id of the named port; a name the circuit lacks keeps the
+    // earlier id.
+    void bind(const BindingLookup& circuit);
+
+private:
+    std::string _port_name;
+    std::string _bound_id;
+    std::string _value;
+};

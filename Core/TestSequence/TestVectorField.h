@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// One column of a test-vector header or one cell of a test vector. In a
+// column, `text` is the signal name and `bound_id` the id of the port or net
+// it was bound to; in a cell, `text` holds the levels in the order the
+// verifier uses them and `bound_id` stays empty. `reversed` records a "~"
+// marker so that the writer can write the field the same way again.
+struct TestVectorField {
+    std::string text;
+    bool reversed = false;
+    std::string bound_id;
+    bool is_net = false;
+};
