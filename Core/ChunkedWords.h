@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// A growable array of 64-bit words whose storage never moves: it grows by
+// adding chunks of doubling size, and a chunk, once allocated, stays where it
+// is until the store is destroyed. One thread writes; other threads may read
+// words that the writer has published (see ValueHistory) without a lock,
+// because no word they can reach is ever reallocated or freed under them.
+//
+// Every word is an atomic accessed with acquire/release ordering, which costs
+// nothing over plain loads and stores on the machines we run on and keeps
+// concurrent reads free of data races.
+class ChunkedWords {
+public:
+    ChunkedWords() = default;
+    ChunkedWords(const ChunkedWords&) = delete;
+    ChunkedWords& operator=(const ChunkedWords&) = delete;
+    ~ChunkedWords();
+
+    // Makes room for `count` words (writer only). Throws std::bad_alloc when
+    // the count exceeds what the chunk directory can address.
+    void reserve(std::size_t count);
+
+    // Whether word `index` lies in allocated storage; a reader checks this
+    // before following an index that it did not get from the published size.
+    bool holds(std::size_t index) const;
+
+    std::uint64_t load(std::size_t index) const { return _word(index).load(std::memory_order_acquire); }
+    void store(std::size_t index, std::uint64_t word) { _word(index).store(word, std::memory_order_release); }
+
+    std::size_t capacity() const { return _capacity; }
+
+private:
+    using Word = std::atomic<std::uint64_t>;
+
+    static constexpr unsigned first_chunk_log2 = 3;
+    static constexpr unsigned max_chunks = 34;
+
+    struct Location {
+        unsigned chunk;
+        std::size_t offset;
+    };
+    static Location _locate(std::size_t index);
+    static std::size_t _chunk_size(unsigned chunk) { return std::size_t(1) << (chunk + first_chunk_log2); }
+
+    Word& _word(std::size_t index) const;
+
+    // The directory is allocated with the first chunk, so a store that never
+    // holds a word costs one pointer.
+    struct Directory {
+        std::atomic<Word*> chunks[max_chunks] = {};
+    };
+    std::atomic<Directory*> _directory{nullptr};
+    unsigned _chunk_count = 0;
+    std::size_t _capacity = 0;
+};

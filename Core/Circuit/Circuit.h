@@ -1,0 +1,277 @@
+#pragma once
+
+#include "Circuit/ComponentList.h"
+#include "Circuit/NetFactory.h"
+#include "Circuit/NetSide.h"
+#include "Circuit/PortDirection.h"
+#include "Comment.h"
+#include "Components/Component.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CircuitSpec;
+class MetaDataLine;
+class Net;
+class NetLine;
+class ParaMap;
+class PinLine;
+class Port;
+class PortLine;
+class SimLog;
+class UnitLine;
+
+// A component made of other components and the nets that join them: the unit
+// of hierarchy. The root circuit is the whole design; a circuit that is an
+// instance inside another is a sub-circuit; a declaration is a circuit its
+// parent keeps as the template from which instances of its type are cloned.
+//
+// Ownership: a circuit owns every component and declaration it created or
+// cloned (its owned-components list), whether or not it is still an instance
+// or a declaration, its comments and, through its net factory, its nets.
+// Taking an instance or a declaration out of a list only unlinks it, so an
+// edit can be undone by putting the same object back.
+//
+// Own ports join an inside net of this circuit; ports of instances join nets
+// of this circuit on their outside. A value crosses the boundary in the same
+// simulated time step: an own Input hands its value to its inside net through
+// `input_changed` and `evaluate`; an inside net sets an own Output, which
+// drives the parent's net.
+//
+// Dotted paths: "a.b.c" names, from this circuit down, the instances "a" and
+// "b" and then the component, port or net "c"; a bare name is this circuit's
+// own port or net.
+class Circuit : public Component {
+public:
+    Circuit(const std::string& instance_name, Circuit* parent);
+    Circuit(const std::string& type_name, const std::string& instance_name, Circuit* parent);
+    // A copy of the source's instances, nets, declarations, comments, import
+    // paths and file path under the given parent; not its metadata nor its
+    // log sink.
+    Circuit(const Circuit& source, Circuit* parent);
+    Circuit& operator=(const Circuit&) = delete;
+    ~Circuit() override;
+
+    // Tells every instance that this circuit is its parent.
+    void attached_to_circuit(Component* circuit) override;
+    void reset() override;
+    void start(int end_time) override;
+    // Hands the value of every own Input port to its inside net, now.
+    void evaluate(int time) override;
+    void evaluate(int time, Port* port) override;
+    std::vector<std::string> parameter_names() const override;
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+    // Takes every instance and every own port off the outside nets and
+    // deletes the nets of this circuit that have no port left.
+    void disconnect_ports() override;
+    void apply_parameters() override;
+    // The sink nearest the root: the parent's when it has one, else this
+    // circuit's own.
+    SimLog* log_sink() const override;
+
+    // A copy of the source under the parent, of the receiver's class.
+    virtual Circuit* clone(const Circuit& source, Circuit* parent) const;
+    // A new declaration built from an inline or imported circuit of a file;
+    // the caller owns it.
+    virtual Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent);
+    // The first declaration whose type name equals the argument exactly.
+    virtual Circuit* find_declaration(const std::string& type_name) const;
+
+    // Building from a circuit file read into a spec tree: declarations, then
+    // units, ports, pins, nets, metadata, import paths and comments. A failure
+    // leaves the circuit partly built. The spec is read only while building;
+    // the circuit keeps the file path it answered, so the spec may be freed.
+    void build_from_spec(const CircuitSpec* spec);
+    void build_contents(const CircuitSpec* spec);
+    void add_declaration_from_spec(const CircuitSpec* spec);
+    void add_units_from_line(const UnitLine& line);
+    void add_ports_from_line(const PortLine& line);
+    void add_pins_from_line(const PinLine& line);
+    void add_nets_from_line(const NetLine& line);
+    Port* create_own_port(const std::string& token, int width, PortDirection direction, const std::string& file_path,
+                          int line_number);
+    // Splits "q(ztr=off)" into the name "q" and its options; "" for a token
+    // that is no port name.
+    static std::string split_port_spec(const std::string& token, ParaMap& options);
+
+    const std::vector<Component*>& get_components() const { return _instances; }
+    std::size_t component_count() const { return _instances.size(); }
+    const std::vector<Net*>& get_nets() const { return _nets; }
+    const std::vector<Circuit*>& get_declarations() const { return _declarations; }
+    bool has_declaration(const std::string& type_name) const { return find_declaration(type_name) != nullptr; }
+    bool has_declaration_object(const Circuit* declaration) const;
+    const ComponentList& get_owned_components() const { return _owned_components; }
+    const std::set<std::string>& get_import_paths() const { return _import_paths; }
+    const std::vector<std::unique_ptr<Comment>>& get_comments() const { return _comments; }
+    std::size_t comment_count() const { return _comments.size(); }
+    Comment* get_comment(std::size_t index) const { return _comments[index].get(); }
+    void set_log_sink(SimLog* sink) { _log_sink = sink; }
+    bool is_root() const { return get_parent() == nullptr; }
+    // Whether b is a or one of a's ancestors.
+    static bool is_same_or_ancestor(const Component* a, const Component* b);
+
+    void set_file_path(const std::string& path) { _file_path = path; }
+    void clear_file_path() { _file_path.clear(); }
+    // The own file path; for a circuit without one that was built from a
+    // circuit file, the path of that file.
+    std::string get_file_path() const { return _file_path.empty() ? _built_from_file : _file_path; }
+
+    // Where the circuit's file and the files it names lie (CircuitFilePaths.cpp).
+    // Paths are texts with "/" between components; a leading "/" makes one
+    // absolute, and an absolute path is never joined to a directory.
+    //
+    // A sub-circuit with a file of its own (imported from another file).
+    bool is_external_subcircuit() const;
+    // A sub-circuit written inside its parent's file: no file of its own and
+    // not a type of the component table.
+    bool is_local_subcircuit() const;
+    // The circuit whose file holds this one: the first, going up from here,
+    // that is not a local sub-circuit.
+    Circuit* get_file_circuit() const;
+    Circuit* get_enclosing_file_circuit() const;
+    // Inside an imported sub-circuit or a chip built as a circuit, whose
+    // contents are not the user's to edit.
+    bool is_inside_external_definition() const;
+    // The path of the file holding this circuit, each imported file's path
+    // taken relative to the directory of the file that imports it.
+    std::string get_resolved_file_path() const;
+    // The name beside the file holding this circuit.
+    std::string resolve_relative_path(const std::string& name) const;
+    // A data file (memory image, logic program) named by a part of this
+    // circuit: beside the file holding the circuit. A name written with "\"
+    // is read with "/".
+    std::string resolve_data_file(const std::string& name) const;
+    // Before the circuit is saved at another path: the path of every imported
+    // declaration and instance becomes relative to the new file's directory,
+    // or absolute where no relative form exists.
+    void rebase_declaration_paths(const std::string& new_file_path);
+
+    // Lookups in this circuit only, names compared byte for byte.
+    Component* find_component(const std::string& name) const;
+    bool has_component(const std::string& name) const { return find_component(name) != nullptr; }
+    int count_components_named(const std::string& name) const;
+
+    // Lookups by dotted path; null when any step fails.
+    Component* find_component_by_path(const std::string& path) const;
+    Port* find_port_by_path(const std::string& path) const;
+    // Of several nets sharing the name, the latest one wins.
+    Net* find_net_by_path(const std::string& path) const;
+    bool has_net_by_path(const std::string& path) const { return find_net_by_path(path) != nullptr; }
+
+    // Reverse lookups: the dotted path of an object below this circuit, found
+    // depth first in instance order; "" when it is not below.
+    std::string port_path(const Port* port) const;
+    std::string port_path_from_id(const std::string& id) const;
+    std::string component_path_from_id(const std::string& id) const;
+    std::string net_path(const Net* net) const;
+    std::string net_path_from_id(const std::string& id) const;
+    // The instance names from below this circuit down to the target; this
+    // circuit's own name when the target is this circuit; empty when the
+    // target is not below.
+    std::vector<std::string> get_path_to(const Component* target) const;
+    // The names of this circuit and its ancestors below the root, top down.
+    std::vector<std::string> get_instance_path() const;
+
+    // Reports the unconnected inputs of every instance, all the way down.
+    void warn_unconnected_inputs();
+    void dump(bool recursive) const;
+
+    // Parts of a table type are made from the table, other types by cloning
+    // a declaration; neither is added to the instance list.
+    Component* create_component(const std::string& type_name, const std::string& instance_text);
+    Component* create_registry_component(const std::string& type_name, const std::string& instance_text);
+    // A clone of the declaration of the type, named `name` or, when that is
+    // empty, after the declaration with "_copy"; null without a declaration.
+    Component* instantiate_declaration(const std::string& type_name, const std::string& name);
+
+    // Adds the part as an instance; with `declare`, a sub-circuit whose type
+    // is not declared here brings a copy of itself along as the declaration.
+    void add_component(Component* part, bool declare);
+    void declare_if_missing(Circuit* instance);
+    // With a line, a taken name is reported with the line's file and number.
+    void add_component_from_line(Component* part, const UnitLine* line = nullptr);
+    // Takes the part from its current circuit and adds it here.
+    void adopt_component(Component* part);
+    // Unlinks the part (it stays owned by whoever made it) and deletes the
+    // nets left without ports.
+    void remove_component(Component* part);
+    // The replacement takes over the old part's connections, port by port
+    // name, with the old ports' ids; nets left with one port are pruned.
+    void replace_component(Component* old_part, Component* replacement);
+
+    Circuit* add_declaration(Circuit* declaration);
+    Circuit* add_declaration_copy(const Circuit* source);
+    // Unlinks the declaration; it stays owned by whoever made it.
+    void remove_declaration(Circuit* declaration);
+    // Replaces the declaration of the edited circuit's type by a fresh copy
+    // of it and makes every instance of that type a fresh clone of the copy,
+    // with the old instance's name and connections.
+    void refresh_declaration(Circuit* edited);
+    void replace_declaration(Circuit* edited);
+    void reinstantiate_declaration(Circuit* edited);
+    Component* reinstantiate(Component* old_instance, Circuit* declaration);
+
+    // Joins the ports into the net of that name: own ports on the inside,
+    // others on the outside. Ports already on nets bring their nets along,
+    // merged into one.
+    Net* connect_ports(const std::string& net_name, const std::vector<Port*>& ports);
+    Net* connect_ports_named_after_first(const std::vector<Port*>& ports);
+    // The first net takes the name and the ports of the others, which stay
+    // in the net list, empty, until the next purge.
+    Net* merge_nets(const std::string& name, const std::vector<Net*>& nets);
+    // An empty name means the net's own name.
+    void add_net(Net* net, const std::string& name);
+    void remove_net(Net* net);
+    void rename_net(Net* net, const std::string& name);
+    void replace_net(Net* old_net, Net* new_net);
+    // Drops every net with fewer than n ports, here and in every sub-circuit.
+    void remove_small_nets(int n);
+
+    Comment* add_comment(const std::string& text);
+    void remove_comment(Comment* comment);
+    void set_comment_text_at(std::size_t index, const std::string& text);
+
+    // A free store of value lists by key; the core gives it no meaning.
+    std::string get_metadata(const std::string& key) const;
+    std::vector<std::string> get_metadata_values(const std::string& key) const;
+    std::vector<std::string> get_metadata_keys() const;
+    void set_metadata(const std::string& key, const std::string& value);
+    void append_metadata(const std::string& key, const std::string& value);
+    void append_metadata(const MetaDataLine& line);
+    void remove_metadata(const std::string& key);
+
+    // Directories inside the circuit file's own directory are kept relative
+    // to it.
+    void add_import_path(const std::string& directory);
+    void remove_import_path(const std::string& directory);
+    bool is_in_file_directory(const std::string& path) const;
+    std::string relative_to_file_directory(const std::string& path) const;
+
+private:
+    Circuit* _first_declaration_of_type(const std::string& type_name) const;
+    NetSide _side_for(const Port* port) const;
+    // Takes the nets without ports out of the net list, then deletes them.
+    void _purge_nets();
+    void _copy_contents_of(const Circuit& source);
+    static PortDirection _direction_of(const char* what, const std::string& direction, int line_number);
+    Port* _add_own_port(const std::string& token, int width, PortDirection direction, const std::string& file_path,
+                        int line_number, bool pin);
+
+    std::string _file_path;
+    // The file path of the spec the circuit was built from.
+    std::string _built_from_file;
+    std::vector<Component*> _instances;
+    std::vector<Net*> _nets;
+    std::map<std::string, std::vector<std::string>> _metadata;
+    std::vector<std::unique_ptr<Comment>> _comments;
+    // Declared before the net factory so that the components are deleted
+    // after the nets, whose destruction leaves no port holding a dead net.
+    ComponentList _owned_components;
+    NetFactory _net_factory;
+    std::set<std::string> _import_paths{"./"};
+    std::vector<Circuit*> _declarations;
+    SimLog* _log_sink = nullptr;
+};

@@ -1,0 +1,126 @@
+// Copying a Circuit, its sub-circuit declarations and their refreshing.
+#include "Circuit/Circuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Components/ComponentTypeTable.h"
+
+Circuit::Circuit(const Circuit& source, Circuit* parent)
+    : Component(source), _file_path(source._file_path), _import_paths(source._import_paths)
+{
+    set_parent(parent);
+    _copy_contents_of(source);
+}
+
+void Circuit::_copy_contents_of(const Circuit& source)
+{
+    for (const Component* original : source._instances) {
+        Component* part = nullptr;
+        if (is_component_type(original->get_type())) {
+            part = _owned_components.create_component(original->get_type(), original->get_name_with_parameters());
+            if (part)
+                part->copy_state_from(*original);
+        } else if (const auto* sub = dynamic_cast<const Circuit*>(original)) {
+            part = _owned_components.append_clone(sub, this);
+        }
+        if (!part)
+            throw Error("Cannot make a copy of component '%s' in circuit '%s'.", original->get_name().c_str(),
+                        get_name().c_str());
+        part->set_comment_text(original->comment_text());
+        add_component(part, false);
+    }
+
+    for (const Net* original : source._nets) {
+        std::vector<Port*> ports;
+        for (const Port* port : original->get_ports()) {
+            const std::string path = source.port_path(port);
+            Port* counterpart = find_port_by_path(path);
+            if (!counterpart)
+                throw Error("Cann't find port path '%s' in circuit '%s'", path.c_str(), get_name().c_str());
+            ports.push_back(counterpart);
+        }
+        connect_ports(original->name(), ports)->set_comment_text(original->comment_text());
+    }
+
+    for (const Circuit* original : source._declarations) {
+        Circuit* copy = _owned_components.append_clone(original, this);
+        if (!copy)
+            throw Error("Cannot make a copy of circuit declaration '%s' in circuit '%s'.",
+                        original->get_name().c_str(), get_name().c_str());
+        for (std::size_t i = 0; i < original->comment_count() && i < copy->comment_count(); ++i)
+            copy->set_comment_text_at(i, original->get_comment(i)->text());
+        add_declaration(copy);
+    }
+
+    for (const auto& comment : source._comments)
+        add_comment(comment->text());
+}
+
+Component* Circuit::instantiate_declaration(const std::string& type_name, const std::string& name)
+{
+    const Circuit* declaration = _first_declaration_of_type(type_name);
+    if (!declaration)
+        return nullptr;
+    Circuit* instance = _owned_components.append_clone(declaration, nullptr);
+    instance->set_name(name.empty() ? declaration->get_name() + "_copy" : name);
+    return instance;
+}
+
+Circuit* Circuit::add_declaration(Circuit* declaration)
+{
+    if (find_declaration(declaration->get_type()))
+        throw Error("Ooops, already has that type pf declaration '%s'", declaration->get_type().c_str());
+    declaration->set_parent(this);
+    _declarations.push_back(declaration);
+    return declaration;
+}
+
+Circuit* Circuit::add_declaration_copy(const Circuit* source)
+{
+    return add_declaration(_owned_components.append_clone(source, this));
+}
+
+void Circuit::remove_declaration(Circuit* declaration)
+{
+    std::erase(_declarations, declaration);
+}
+
+void Circuit::refresh_declaration(Circuit* edited)
+{
+    replace_declaration(edited);
+    reinstantiate_declaration(edited);
+}
+
+void Circuit::replace_declaration(Circuit* edited)
+{
+    // Only unlinked: the edited circuit may be the old declaration itself.
+    if (Circuit* old_declaration = find_declaration(edited->get_type()))
+        remove_declaration(old_declaration);
+    add_declaration_copy(edited);
+}
+
+void Circuit::reinstantiate_declaration(Circuit* edited)
+{
+    Circuit* declaration = find_declaration(edited->get_type());
+    if (!declaration)
+        throw Error("Can't find a declaration of circuit of type '%s'.", edited->get_type().c_str());
+    std::vector<Component*> stale;
+    for (Component* instance : _instances) {
+        if (instance != edited && instance->get_type() == edited->get_type() && dynamic_cast<Circuit*>(instance))
+            stale.push_back(instance);
+    }
+    for (Component* instance : stale)
+        reinstantiate(instance, declaration);
+}
+
+Component* Circuit::reinstantiate(Component* old_instance, Circuit* declaration)
+{
+    // A name no instance can carry (instance names are words without blanks),
+    // held only while both the old and the new instance are in the circuit.
+    static const char* const temporary_name = "reinstantiation in progress 7f3c9a2e5b81";
+    Circuit* fresh = _owned_components.append_clone(declaration, nullptr);
+    fresh->set_name(temporary_name);
+    replace_component(old_instance, fresh);
+    fresh->set_name(old_instance->get_name());
+    return fresh;
+}

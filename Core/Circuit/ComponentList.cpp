@@ -1,0 +1,50 @@
+#include "Circuit/ComponentList.h"
+
+#include "Circuit/Circuit.h"
+#include "Components/ComponentTypeTable.h"
+
+#include <algorithm>
+
+ComponentList::~ComponentList()
+{
+    delete_all();
+}
+
+Component* ComponentList::create_component(const std::string& type_name, const std::string& instance_text)
+{
+    const auto [name, parameter_text] = split_instance_spec(instance_text);
+    ParaMap parameters = component_default_options(type_name);
+    parameters.parse(parameter_text);
+    const ComponentTypeEntry* row = find_component_type(type_name);
+    if (!row)
+        return nullptr;
+    std::unique_ptr<Component> part(row->create(name, parameters));
+    if (parameters.size() > 0)
+        part->set_parameters(parameters);
+    return append(std::move(part));
+}
+
+Circuit* ComponentList::append_clone(const Circuit* source, Circuit* parent)
+{
+    std::unique_ptr<Circuit> copy(source->clone(*source, parent));
+    Circuit* result = copy.get();
+    append(std::move(copy));
+    return result;
+}
+
+Component* ComponentList::append(std::unique_ptr<Component> part)
+{
+    _parts.push_back(std::move(part));
+    return _parts.back().get();
+}
+
+void ComponentList::delete_all()
+{
+    _parts.clear();
+}
+
+bool ComponentList::contains(const Component* part) const
+{
+    return std::any_of(_parts.begin(), _parts.end(),
+                       [&](const std::unique_ptr<Component>& held) { return held.get() == part; });
+}

@@ -1,0 +1,276 @@
+#include "Circuit/Net.h"
+
+#include "Circuit/Port.h"
+#include "Error.h"
+#include "EventSimulator.h"
+#include "LogicLevel.h"
+#include "PortDriveStatus.h"
+#include "TLog.h"
+
+#include <algorithm>
+
+Net::Net(const std::string& name, int width)
+    : BaseObject(name)
+    , ValueHistory(width)
+{
+    if (width < 0 || width > Value::max_width)
+        throw Error("Net '%s' cannot be %d bits wide (at most %d).", name.c_str(), width, Value::max_width);
+}
+
+Net::Net(int width)
+    : Net(std::string(), width)
+{
+}
+
+Net::~Net()
+{
+    EventSimulator::forget(this);
+    disconnect_all();
+    if (_deletion_callback)
+        _deletion_callback(this);
+}
+
+NetSide Net::_side_of(const Port* port, const Net* net)
+{
+    return port->get_net(NetSide::Outside) == net ? NetSide::Outside : NetSide::Inside;
+}
+
+bool Net::_contains(const NetSet& nets, const Net* net)
+{
+    return std::find(nets.begin(), nets.end(), net) != nets.end();
+}
+
+void Net::_check_side_free(const Port* port, NetSide side) const
+{
+    if (const Net* held = port->get_net(side))
+        throw Error("The port '%s' already belongs to net '%s' (on the %s), and is being attempted to be added to "
+                    "net '%s'.",
+                    port->get_name().c_str(), held->get_name().c_str(), net_side_word(side), get_name().c_str());
+}
+
+void Net::_join(Port* port, NetSide side)
+{
+    _ports.push_back(port);
+    port->set_net(this, side);
+}
+
+void Net::add_port(Port* port, NetSide side)
+{
+    _check_side_free(port, side);
+    if (width() != 0 && port->width() != width())
+        throw Error("The port '%s' has size %d, but is added to net '%s' with size %d.", port->get_name().c_str(),
+                    port->width(), get_name().c_str(), width());
+    if (width() == 0)
+        _set_width(port->width());
+    _join(port, side);
+}
+
+void Net::add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide side)
+{
+    _check_side_free(port, side);
+    if (pin_spec.size() != port->width())
+        throw Error("Port and pin-spec sizes does not match: %d bits in port and %d bits in pin-spec.", port->width(),
+                    pin_spec.size());
+    std::erase_if(_pin_specs, [port](const auto& entry) { return entry.first == port; });
+    _pin_specs.emplace_back(port, pin_spec);
+    _join(port, side);
+}
+
+void Net::remove_port(Port* port)
+{
+    std::erase_if(_pin_specs, [port](const auto& entry) { return entry.first == port; });
+    std::erase(_ports, port);
+    for (NetSide side : {NetSide::Outside, NetSide::Inside})
+        if (port->get_net(side) == this)
+            port->set_net(nullptr, side);
+}
+
+void Net::disconnect_all()
+{
+    for (Port* port : _ports)
+        for (NetSide side : {NetSide::Outside, NetSide::Inside})
+            if (port->get_net(side) == this)
+                port->set_net(nullptr, side);
+    _ports.clear();
+    _pin_specs.clear();
+}
+
+void Net::move_ports_to(Net* other)
+{
+    // Moved ports join plainly: nets with pin specs (a splice's own net) are
+    // never merged.
+    const std::vector<Port*> moving = other->_ports;
+    for (Port* port : moving) {
+        const NetSide side = _side_of(port, other);
+        other->remove_port(port);
+        add_port(port, side);
+    }
+}
+
+void Net::collect_connected_nets(std::set<Net*>& nets)
+{
+    if (!nets.insert(this).second)
+        return;
+    for (Port* port : _ports) {
+        if (port->get_direction() != PortDirection::Inout)
+            continue;
+        for (NetSide side : {NetSide::Outside, NetSide::Inside})
+            if (Net* net = port->get_net(side); net && !nets.count(net))
+                net->collect_connected_nets(nets);
+    }
+}
+
+const PinSpec* Net::get_pin_spec(const Port* port) const
+{
+    for (const auto& [joined, pin_spec] : _pin_specs)
+        if (joined == port)
+            return &pin_spec;
+    return nullptr;
+}
+
+Value Net::get_value_seen_by(int time, const Port* port) const
+{
+    Value value = value_at(time);
+    const PinSpec* pin_spec = get_pin_spec(port);
+    if (!pin_spec)
+        return value;
+    Value seen(port->width());
+    for (int i = 0; i < seen.width(); ++i) {
+        const int bit = pin_spec->map_bit(i);
+        // A mapping beyond this net's width finds nothing there.
+        seen.bit(i) = bit < value.width() ? value.bit(bit) : LogicLevel::undefined;
+    }
+    return seen;
+}
+
+Value Net::resolve_value(int time, bool through_inout) const
+{
+    PortDriveStatus census(width());
+    for (const Port* port : _ports) {
+        if (port->drives(this))
+            census.add(port->get_value(time));
+        if (!through_inout || port->get_direction() != PortDirection::Inout
+            || port->get_net(NetSide::Outside) != this)
+            continue;
+        if (const Net* inside = port->get_net(NetSide::Inside); inside && inside->width() == width())
+            census.add(inside->resolve_value(time, true));
+    }
+    return census.resolve();
+}
+
+void Net::update(int time)
+{
+    NetSet visited;
+    _update(time, visited);
+}
+
+void Net::_update(int time, NetSet& visited)
+{
+    bool simple = true;
+    Value value = _resolve_simple(time, simple);
+    if (!simple)
+        value = _resolve_cluster(time);
+    ValueHistory::record(value, time);
+
+    visited.push_back(this);
+    for (std::size_t i = 0; i < _ports.size(); ++i) {
+        const Port* port = _ports[i];
+        if (port->get_direction() != PortDirection::Inout)
+            continue;
+        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
+        Net* other = port->get_net(other_side);
+        if (other && !_contains(visited, other)) {
+            NetSet branch = visited;
+            other->_update(time, branch);
+        }
+    }
+
+    // Readers are set even when the value did not change; an unchanged
+    // value notifies nobody.
+    for (std::size_t i = 0; i < _ports.size(); ++i) {
+        Port* port = _ports[i];
+        const PortDirection direction = port->get_direction();
+        const bool reads = (direction == PortDirection::Input && port->get_net(NetSide::Outside) == this)
+            || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this);
+        if (!reads)
+            continue;
+        if (get_pin_spec(port))
+            port->set_value(get_value_seen_by(time, port), time);
+        else
+            port->set_value(value, time);
+    }
+}
+
+Value Net::_resolve_simple(int time, bool& simple) const
+{
+    // Without inout ports and pin specs every driver covers the whole width,
+    // so the census can count whole values.
+    simple = _pin_specs.empty();
+    if (!simple)
+        return Value();
+    PortDriveStatus census(width());
+    for (const Port* port : _ports) {
+        if (port->get_direction() == PortDirection::Inout) {
+            simple = false;
+            return Value();
+        }
+        if (port->drives(this))
+            census.add(port->get_value(time));
+    }
+    return census.resolve();
+}
+
+Value Net::_resolve_cluster(int time) const
+{
+    Value value(width());
+    for (int bit = 0; bit < width(); ++bit) {
+        NetSet visited{this};
+        PinDriveStatus census;
+        _census(bit, time, visited, census);
+        value.bit(bit) = census.resolve();
+    }
+    return value;
+}
+
+void Net::_census(int bit, int time, NetSet& visited, PinDriveStatus& census) const
+{
+    // A pin spec may map a port bit beyond a narrower net: no driver there.
+    if (bit >= width())
+        return;
+    for (const Port* port : _ports) {
+        int index = bit;
+        if (const PinSpec* pin_spec = get_pin_spec(port)) {
+            if (!pin_spec->contains_bit(bit))
+                continue;
+            index = pin_spec->index_of(bit);
+        }
+        if (port->drives(this))
+            census.add(port->get_value(time).bit(index));
+        if (port->get_direction() != PortDirection::Inout)
+            continue;
+        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
+        const Net* other = port->get_net(other_side);
+        if (!other || _contains(visited, other))
+            continue;
+        visited.push_back(other);
+        const PinSpec* other_spec = other->get_pin_spec(port);
+        PinDriveStatus other_census;
+        other->_census(other_spec ? other_spec->map_bit(index) : index, time, visited, other_census);
+        census.merge(other_census);
+    }
+}
+
+void Net::set_deletion_callback(std::function<void(Net*)> callback)
+{
+    _deletion_callback = std::move(callback);
+}
+
+void Net::dump() const
+{
+    std::string names;
+    for (const Port* port : _ports)
+        names += port->get_name() + " ";
+    TLog log;
+    log.log_message("Net '%s' %p:  %s", get_name().c_str(), static_cast<const void*>(this), names.c_str());
+    Dict::print();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "BaseObject.h"
+#include "Circuit/NetSide.h"
+#include "Circuit/PinSpec.h"
+#include "CommentableObject.h"
+#include "PinDriveStatus.h"
+#include "ValueHistory.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Port;
+
+// A wire or a bus: joins ports, resolves what their drivers put on it,
+// records the result in its own history and hands it to the ports that read
+// it. Inout ports tie nets into clusters that resolve as one wire; a port may
+// join through a PinSpec that maps its bits onto some bits of the net.
+class Net : public BaseObject, public ValueHistory, public CommentableObject {
+public:
+    Net(const std::string& name, int width);
+    explicit Net(int width);
+    // Every port that still holds this net loses the link; then the deletion
+    // callback runs.
+    ~Net() override;
+
+    const std::string& get_name() const { return name(); }
+
+    // A net of width 0 takes the width of the first port joined without a pin
+    // spec. Errors for a port already on a net on that side, or of another width.
+    void add_port(Port* port, NetSide side);
+    void add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide side);
+    void remove_port(Port* port);
+    void disconnect_all();
+    // Moves every port of `other` to this net, on the side it held `other`.
+    void move_ports_to(Net* other);
+    // This net and every net reached through inout ports.
+    void collect_connected_nets(std::set<Net*>& nets);
+    // The recorded value, narrowed through the port's pin spec if it has one.
+    Value get_value_seen_by(int time, const Port* port) const;
+    // Whole-width resolution over the drivers, and with `through_inout` over
+    // the inside nets of the inout ports whose outside net this is.
+    Value resolve_value(int time, bool through_inout) const;
+    // Resolves every bit over the cluster, records the result and sets it on
+    // the reading ports (and updates the rest of the cluster) at the same time.
+    void update(int time);
+    const std::vector<Port*>& get_ports() const { return _ports; }
+    const PinSpec* get_pin_spec(const Port* port) const;
+    void set_deletion_callback(std::function<void(Net*)> callback);
+    void dump() const;
+
+private:
+    // Nets already handled in one resolution or update; clusters are small.
+    using NetSet = std::vector<const Net*>;
+
+    void _update(int time, NetSet& visited);
+    Value _resolve_simple(int time, bool& simple) const;
+    Value _resolve_cluster(int time) const;
+    void _census(int bit, int time, NetSet& visited, PinDriveStatus& census) const;
+    void _check_side_free(const Port* port, NetSide side) const;
+    void _join(Port* port, NetSide side);
+    static NetSide _side_of(const Port* port, const Net* net);
+    static bool _contains(const NetSet& nets, const Net* net);
+
+    std::vector<Port*> _ports;
+    std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
+    std::function<void(Net*)> _deletion_callback;
+};

@@ -1,0 +1,211 @@
+#include "Circuit/Port.h"
+
+#include "Circuit/Net.h"
+#include "Components/Component.h"
+#include "Error.h"
+#include "EventSimulator.h"
+#include "LogicLevel.h"
+#include "TLog.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+unsigned long long identity(const void* object)
+{
+    return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(object));
+}
+
+}
+
+Port::Port(int width, PortDirection direction, const std::string& name)
+    : BaseObject(name)
+    , ValueHistory(width)
+    , _direction(direction)
+{
+    if (width < 0 || width > Value::max_width)
+        throw Error("Port '%s' cannot be %d bits wide (at most %d).", name.c_str(), width, Value::max_width);
+}
+
+Port::~Port()
+{
+    disconnect(NetSide::Outside);
+    disconnect(NetSide::Inside);
+    EventSimulator::forget(this);
+    for (Component* component : _listed_in)
+        component->_drop_port(this);
+}
+
+void Port::_listed_by(Component* component)
+{
+    if (std::find(_listed_in.begin(), _listed_in.end(), component) == _listed_in.end())
+        _listed_in.push_back(component);
+}
+
+void Port::_unlisted_by(Component* component)
+{
+    std::erase(_listed_in, component);
+}
+
+void Port::record(const Value& value, int time)
+{
+    set_value(value, time);
+}
+
+void Port::set_value(const Value& value, int time)
+{
+    ValueHistory::record(value, time);
+    EventSimulator* simulator = EventSimulator::instance();
+    switch (_direction) {
+    case PortDirection::Output:
+        if (!_outside_net)
+            return;
+        if (simulator)
+            simulator->schedule_net_update(time, _outside_net, this, value);
+        else
+            std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
+                         get_name().c_str());
+        return;
+    case PortDirection::Inout:
+        // Joined on both sides, an inout only ties its nets into one cluster.
+        if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
+            return;
+        simulator->schedule_net_update(time, _inside_net ? _inside_net : _outside_net, this, value);
+        return;
+    case PortDirection::Input:
+        return;
+    }
+}
+
+void Port::_apply_ztr(Value& value) const
+{
+    if (!_ztr)
+        return;
+    for (int i = 0; i < value.width(); ++i) {
+        char& level = value.char_at(i);
+        if (LogicLevel::same(level, LogicLevel::high_impedance))
+            level = 'U';
+    }
+}
+
+Value Port::_seen_on(const Net* net, int time) const
+{
+    Value value = net->get_value_seen_by(time, this);
+    _apply_ztr(value);
+    return value;
+}
+
+Value Port::get_value(int time) const
+{
+    switch (_direction) {
+    case PortDirection::Input:
+        return _outside_net ? _seen_on(_outside_net, time) : value_at(time);
+    case PortDirection::Output:
+        return _inside_net ? _seen_on(_inside_net, time) : value_at(time);
+    case PortDirection::Inout:
+        break;
+    }
+    if (!_inside_net) {
+        Value value = _outside_net ? _outside_net->get_value_seen_by(time, this) : value_at(time);
+        _apply_ztr(value);
+        return value;
+    }
+    if (_outside_net) {
+        Value value = _inside_net->get_value_seen_by(time, this);
+        if (!(_outside_net->get_value_seen_by(time, this) == value))
+            value = Value(width());
+        _apply_ztr(value);
+        return value;
+    }
+    // Inside only (a part's own inout): its own drive wins once it has one.
+    if (size() > 0)
+        return value_at(time);
+    return _seen_on(_inside_net, time);
+}
+
+Value Port::get_net_value(int time, NetSide side, bool through_inout) const
+{
+    const Net* net = get_net(side);
+    return net ? net->resolve_value(time, through_inout) : Value(width());
+}
+
+PortDirection Port::get_direction() const
+{
+    return _direction;
+}
+
+void Port::set_direction(PortDirection direction)
+{
+    _direction = direction;
+}
+
+Net* Port::get_net(NetSide side) const
+{
+    return side == NetSide::Inside ? _inside_net : _outside_net;
+}
+
+void Port::set_net(Net* net, NetSide side)
+{
+    (side == NetSide::Inside ? _inside_net : _outside_net) = net;
+}
+
+void Port::ztr_off()
+{
+    _ztr = false;
+}
+
+void Port::ztr_on()
+{
+    _ztr = true;
+}
+
+void Port::apply_options(const ParaMap& options)
+{
+    for (const auto& [key, value] : options.map()) {
+        if (key != "ztr")
+            throw Error("Invalid Port option: '%s'.", key.c_str());
+        if (_direction != PortDirection::Output)
+            throw Error("Invalid Port ztr usage: the ztr can only be used in Outputs.");
+        if (value == "off")
+            ztr_off();
+        else if (value == "on")
+            ztr_on();
+        else
+            throw Error("Invalid Port option: 'ztr' only takes 'on' or 'off' as values.");
+    }
+}
+
+bool Port::drives(const Net* net) const
+{
+    switch (_direction) {
+    case PortDirection::Input:
+        return net == _inside_net;
+    case PortDirection::Output:
+        return net == _outside_net;
+    case PortDirection::Inout:
+        return net == _inside_net && !_outside_net && size() > 0;
+    }
+    return false;
+}
+
+void Port::disconnect(NetSide side)
+{
+    if (Net* net = get_net(side))
+        net->remove_port(this);
+}
+
+void Port::resend_value(int time)
+{
+    set_value(get_value(time), time);
+}
+
+void Port::dump() const
+{
+    TLog log;
+    log.log_message("'%s' (0x%llx) (net '%s' 0x%llx)", get_name().c_str(), identity(this),
+                    _inside_net ? _inside_net->get_name().c_str() : "", identity(_inside_net));
+    Dict::print();
+    ValueHistory::print();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "BaseObject.h"
+#include "Circuit/NetSide.h"
+#include "Circuit/PortDirection.h"
+#include "CommentableObject.h"
+#include "ParaMap.h"
+#include "ValueHistory.h"
+
+#include <string>
+#include <vector>
+
+class Component;
+class Net;
+
+// A connection point of a component: a width, a direction, its own value
+// history and up to one net on each side (NetSide). Parts drive outputs and
+// read inputs through ports; a driven output posts the update of its net.
+//
+// Recording into a port's history always goes through `set_value`, which is
+// what `record` does here.
+class Port : public BaseObject, public CommentableObject, public ValueHistory {
+public:
+    Port(int width, PortDirection direction, const std::string& name);
+    // Leaves both nets and every component's port list that holds it.
+    ~Port() override;
+
+    const std::string& get_name() const { return name(); }
+
+    void record(const Value& value, int time) final;
+    // Records the value, then posts the update of the net it drives: an
+    // output's outside net, or the one net of an inout joined on one side.
+    virtual void set_value(const Value& value, int time);
+    // What the port reads at the time: the value seen on its net (with the
+    // ztr rule) or its own history; see the source for the inout cases.
+    virtual Value get_value(int time) const;
+    virtual Value get_net_value(int time, NetSide side, bool through_inout) const;
+    virtual PortDirection get_direction() const;
+    virtual void set_direction(PortDirection direction);
+    virtual Net* get_net(NetSide side) const;
+    // Plain field access: the net is not told (Net::add_port does both).
+    virtual void set_net(Net* net, NetSide side);
+    // With ztr on (the default) a z read from a net is reported as U.
+    virtual void ztr_off();
+    virtual void ztr_on();
+    bool get_ztr() const { return _ztr; }
+
+    // The options written after a port name in a circuit file: only "ztr",
+    // only on outputs, only "on" or "off". Options before a failing one stay.
+    void apply_options(const ParaMap& options);
+    bool drives(const Net* net) const;
+    void disconnect(NetSide side);
+    void resend_value(int time);
+    void dump() const;
+
+private:
+    friend class Component;
+
+    Value _seen_on(const Net* net, int time) const;
+    void _apply_ztr(Value& value) const;
+    void _listed_by(Component* component);
+    void _unlisted_by(Component* component);
+
+    PortDirection _direction;
+    Net* _outside_net = nullptr;
+    Net* _inside_net = nullptr;
+    bool _ztr = true;
+    // The components whose port lists hold this port (its maker, and a chip
+    // that adopted it under another name).
+    std::vector<Component*> _listed_in;
+};

@@ -1,0 +1,37 @@
+#include "Circuit/PortFactory.h"
+
+#include "Circuit/Pin.h"
+
+PortFactory::~PortFactory()
+{
+    for (Port* port : _ports)
+        delete port;
+}
+
+Port* PortFactory::create_port(int width, PortDirection direction, const std::string& name)
+{
+    _ports.reserve(_ports.size() + 1);
+    Port* port = new Port(width, direction, name);
+    _ports.push_back(port);
+    return port;
+}
+
+Pin* PortFactory::create_pin(PortDirection direction, const std::string& name)
+{
+    _ports.reserve(_ports.size() + 1);
+    Pin* pin = new Pin(direction, name);
+    _ports.push_back(pin);
+    return pin;
+}
+
+Port* PortFactory::copy_port(const Port& source)
+{
+    Port* copy = dynamic_cast<const Pin*>(&source) ? create_pin(source.get_direction(), source.get_name())
+                                                   : create_port(source.width(), source.get_direction(), source.get_name());
+    copy->set_comment_text(source.comment_text());
+    if (source.get_ztr())
+        copy->ztr_on();
+    else
+        copy->ztr_off();
+    return copy;
+}

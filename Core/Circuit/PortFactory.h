@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Circuit/PortDirection.h"
+
+#include <string>
+#include <vector>
+
+class Pin;
+class Port;
+
+// Makes and owns the ports of one component; they die with it.
+class PortFactory {
+public:
+    PortFactory() = default;
+    PortFactory(const PortFactory&) = delete;
+    PortFactory& operator=(const PortFactory&) = delete;
+    virtual ~PortFactory();
+
+    Port* create_port(int width, PortDirection direction, const std::string& name);
+    Pin* create_pin(PortDirection direction, const std::string& name);
+    // A new port (a pin for a pin) with the source's name, comment, width,
+    // direction and ztr flag; a new id, no attributes, no nets, no history.
+    Port* copy_port(const Port& source);
+
+private:
+    std::vector<Port*> _ports;
+};

@@ -1,0 +1,293 @@
+#include "Components/Component.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Pin.h"
+#include "Circuit/Port.h"
+#include "EventSimulator.h"
+#include "SimLog.h"
+#include "TextUtils.h"
+#include "TimeUtils.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+Component::Component(const std::string& type_name, const std::string& instance_name, Component* parent)
+    : BaseObject(instance_name)
+    , _parent(parent)
+    , _type(normalize_part_name(type_name))
+{
+}
+
+Component::Component(const std::string& type_name, const std::string& instance_name, const ParaMap& parameters)
+    : BaseObject(instance_name)
+    , _parameters(parameters)
+    , _type(normalize_part_name(type_name))
+{
+}
+
+Component::Component(const Component& source)
+    : BaseObject(source)
+    , CommentableObject(source.comment_text())
+    , ValueChangeSubscriber(source)
+    , _parent(source._parent)
+    , _parameters(source._parameters)
+    , _type(source._type)
+{
+    for (const Port* port : source._ports)
+        _add_port(_port_factory.copy_port(*port));
+    set_name(source.get_name());
+}
+
+Component::~Component()
+{
+    EventSimulator::forget(this);
+    for (Port* port : _ports) {
+        port->disconnect(NetSide::Outside);
+        port->disconnect(NetSide::Inside);
+        port->remove_subscriber(this);
+        port->_unlisted_by(this);
+    }
+    _ports.clear();
+}
+
+void Component::attached_to_circuit(Component*) {}
+
+void Component::reset()
+{
+    for (Port* port : _ports)
+        port->ValueHistory::clear();
+}
+
+void Component::start(int) {}
+
+void Component::evaluate(int time, Port*)
+{
+    evaluate(time);
+}
+
+void Component::copy_state_from(const Component&) {}
+
+void Component::add_port(Port* port)
+{
+    _add_port(port);
+}
+
+void Component::value_changed(ValueHistory* source, const ValueChange& change)
+{
+    for (Port* port : _ports) {
+        if (static_cast<ValueHistory*>(port) == source) {
+            input_changed(port, change.old_value, change.new_value, change.time);
+            return;
+        }
+    }
+}
+
+void Component::input_changed(Port*, const Value&, const Value&, int) {}
+
+void Component::disconnect_ports()
+{
+    for (Port* port : _ports)
+        port->disconnect(NetSide::Outside);
+}
+
+Component* Component::get_parent() const
+{
+    return _parent;
+}
+
+Component* Component::get_parent_circuit() const
+{
+    return _parent;
+}
+
+std::string Component::get_extra_description() const
+{
+    return {};
+}
+
+SimLog* Component::log_sink() const
+{
+    return _parent ? _parent->log_sink() : nullptr;
+}
+
+void Component::set_parameters(const ParaMap& parameters)
+{
+    _parameters = parameters;
+    apply_parameters();
+}
+
+std::string Component::get_parameters_text() const
+{
+    return _parameters.to_text();
+}
+
+std::string Component::get_nondefault_parameters_text(const ParaMap& defaults) const
+{
+    return _parameters.to_text_non_default(defaults);
+}
+
+std::string Component::get_name_with_parameters() const
+{
+    return get_name() + _parameters.to_text();
+}
+
+void Component::set_parent(Component* circuit)
+{
+    _parent = circuit;
+    attached_to_circuit(circuit);
+}
+
+Port* Component::create_port(int width, PortDirection direction, const std::string& name)
+{
+    Port* port = _port_factory.create_port(width, direction, name);
+    _add_port(port);
+    return port;
+}
+
+Pin* Component::create_pin(PortDirection direction, const std::string& name)
+{
+    Pin* pin = _port_factory.create_pin(direction, name);
+    _add_port(pin);
+    return pin;
+}
+
+void Component::_add_port(Port* port)
+{
+    if (!port)
+        throw Error("Internal error: a null port was added to component '%s' (%s:%d).", get_name().c_str(), __FILE__,
+                    __LINE__);
+    _ports.push_back(port);
+    port->_listed_by(this);
+    if (port->get_direction() == PortDirection::Input)
+        port->add_subscriber(this);
+}
+
+void Component::add_renamed_port(Port* port, const std::string& name)
+{
+    port->set_name(name);
+    _add_port(port);
+}
+
+void Component::add_renamed_port_virtual(Port* port, const std::string& name)
+{
+    port->set_name(name);
+    add_port(port);
+}
+
+void Component::remove_port(Port* port)
+{
+    port->disconnect(NetSide::Outside);
+    port->disconnect(NetSide::Inside);
+    std::erase(_ports, port);
+    port->remove_subscriber(this);
+    port->_unlisted_by(this);
+}
+
+void Component::disconnect_all_ports()
+{
+    for (Port* port : _ports) {
+        port->disconnect(NetSide::Outside);
+        port->disconnect(NetSide::Inside);
+        port->remove_subscriber(this);
+        port->_unlisted_by(this);
+    }
+    _ports.clear();
+}
+
+void Component::_drop_port(Port* port)
+{
+    std::erase(_ports, port);
+}
+
+bool Component::has_port(const Port* port) const
+{
+    return std::find(_ports.begin(), _ports.end(), port) != _ports.end();
+}
+
+Port* Component::find_port(const std::string& name) const
+{
+    for (Port* port : _ports)
+        if (port->get_name() == name)
+            return port;
+    return nullptr;
+}
+
+Port* Component::find_port_by_id(const std::string& id) const
+{
+    for (Port* port : _ports)
+        if (port->id() == id)
+            return port;
+    return nullptr;
+}
+
+Pin* Component::find_pin(const std::string& name) const
+{
+    return dynamic_cast<Pin*>(find_port(name));
+}
+
+int Component::count_ports_named(const std::string& name) const
+{
+    return static_cast<int>(
+        std::count_if(_ports.begin(), _ports.end(), [&name](const Port* port) { return port->get_name() == name; }));
+}
+
+int Component::count_ports_with_id(const std::string& id) const
+{
+    return static_cast<int>(
+        std::count_if(_ports.begin(), _ports.end(), [&id](const Port* port) { return port->id() == id; }));
+}
+
+void Component::schedule_evaluation(int time, Component* component, Port* port)
+{
+    if (EventSimulator* simulator = EventSimulator::instance())
+        simulator->schedule_evaluation(time, component, port);
+}
+
+std::string Component::_parent_circuit_name() const
+{
+    // A root circuit has no circuit around it to name.
+    const Component* circuit = get_parent_circuit();
+    return circuit ? circuit->get_name() : std::string("-");
+}
+
+void Component::_report(LogLevel level, const std::string& prefix, const char* format, va_list args)
+{
+    SimLog* sink = log_sink();
+    std::string line = prefix + format_message_v(format, args);
+    if (line.size() > Error::max_message_length)
+        line.resize(Error::max_message_length);
+    sink->log_message(level, "%s", line.c_str());
+}
+
+void Component::report(LogLevel level, const char* format, ...)
+{
+    if (!log_sink())
+        return;
+    const std::string prefix = format_string("[%s(%s) in %s | %s] ", get_name().c_str(), _type.c_str(),
+                                             _parent_circuit_name().c_str(), log_level_word(level));
+    va_list args;
+    va_start(args, format);
+    _report(level, prefix, format, args);
+    va_end(args);
+}
+
+void Component::report_at(LogLevel level, int time, const char* format, ...)
+{
+    if (!log_sink())
+        return;
+    const std::string prefix =
+        format_string("[%s(%s) in %s | T=%s | %s] ", get_name().c_str(), _type.c_str(),
+                      _parent_circuit_name().c_str(), format_time(time, 0).c_str(), log_level_word(level));
+    va_list args;
+    va_start(args, format);
+    _report(level, prefix, format, args);
+    va_end(args);
+}
+
+void Component::warn_unconnected_inputs()
+{
+    for (const Port* port : _ports)
+        if (port->get_direction() == PortDirection::Input && !port->get_net(NetSide::Outside))
+            report(LogLevel::Warning, "Input port '%s' of component '%s'/'%s' is not connected.",
+                   port->get_name().c_str(), _type.c_str(), get_name().c_str());
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "BaseObject.h"
+#include "Circuit/Pin.h"
+#include "Circuit/PortDirection.h"
+#include "Circuit/PortFactory.h"
+#include "CommentableObject.h"
+#include "Error.h"
+#include "LogLevel.h"
+#include "ParaMap.h"
+#include "ValueChangeSubscriber.h"
+
+#include <string>
+#include <vector>
+
+class SimLog;
+
+// The base of every simulated part and of circuits: identity (instance name,
+// type name, attributes, comment), ports, parameters, the place in the
+// hierarchy, the link to the event simulator and log lines.
+//
+// The parent is the circuit that holds this component as an instance. This
+// layer knows circuits only as components, so the parent is typed as one; the
+// circuit layer narrows it where it needs to.
+//
+// A part model creates its ports in its constructor, then applies its
+// parameters once; it drives outputs with Port::set_value and reads inputs
+// with Port::get_value. Input ports are subscribed automatically, so an input
+// change reaches `input_changed`.
+class Component : public BaseObject, public CommentableObject, public ValueChangeSubscriber {
+public:
+    Component(const std::string& type_name, const std::string& instance_name, Component* parent);
+    // The parameters are kept, not applied: the model applies them once its
+    // ports exist.
+    Component(const std::string& type_name, const std::string& instance_name, const ParaMap& parameters);
+    // The copy of a circuit: attributes, id, comment, parent, parameters and
+    // type, and a fresh copy of every port (no nets, no history).
+    Component(const Component& source);
+    Component& operator=(const Component&) = delete;
+    // Takes every listed port out of both its nets, then deletes the ports it made.
+    ~Component() override;
+
+    virtual void attached_to_circuit(Component* circuit);
+    // Clears the history of every own port; parts with state clear it too.
+    virtual void reset();
+    // Sources post their initial drives and timed events here.
+    virtual void start(int end_time);
+    virtual void evaluate(int time) = 0;
+    virtual void evaluate(int time, Port* port);
+    virtual void copy_state_from(const Component& source);
+    virtual std::vector<std::string> parameter_names() const = 0;
+    virtual void add_port(Port* port);
+    void value_changed(ValueHistory* source, const ValueChange& change) override;
+    virtual void input_changed(Port* port, const Value& old_value, const Value& new_value, int time);
+    // Every own port leaves its outside net.
+    virtual void disconnect_ports();
+    virtual void apply_parameters() = 0;
+    virtual Component* get_parent() const;
+    virtual Component* get_parent_circuit() const;
+    virtual std::string get_extra_description() const;
+    virtual SimLog* log_sink() const;
+
+    const std::string& get_name() const { return name(); }
+    const std::string& get_type() const { return _type; }
+    // Stores the text as given, without the part-name normalisation.
+    void set_type(const std::string& type_name) { _type = type_name; }
+    ParaMap& get_parameters() { return _parameters; }
+    const ParaMap& get_parameters() const { return _parameters; }
+    void set_parameters(const ParaMap& parameters);
+    std::string get_parameters_text() const;
+    std::string get_nondefault_parameters_text(const ParaMap& defaults) const;
+    std::string get_name_with_parameters() const;
+
+    void set_parent(Component* circuit);
+
+    Port* create_port(int width, PortDirection direction, const std::string& name);
+    Pin* create_pin(PortDirection direction, const std::string& name);
+    // Adopts a port made by another component (an inner part) under a new
+    // name; it stays owned by its maker.
+    void add_renamed_port(Port* port, const std::string& name);
+    void add_renamed_port_virtual(Port* port, const std::string& name);
+    void remove_port(Port* port);
+    void disconnect_all_ports();
+    const std::vector<Port*>& get_ports() const { return _ports; }
+    std::vector<Port*> copy_ports() const { return _ports; }
+    bool has_port(const Port* port) const;
+    Port* find_port(const std::string& name) const;
+    Port* find_port_by_id(const std::string& id) const;
+    // Only a port made as a Pin.
+    Pin* find_pin(const std::string& name) const;
+    int count_ports_named(const std::string& name) const;
+    bool has_port_named(const std::string& name) const { return count_ports_named(name) > 0; }
+    int count_ports_with_id(const std::string& id) const;
+    bool has_port_with_id(const std::string& id) const { return count_ports_with_id(id) > 0; }
+
+    // Posts an evaluation when a simulator exists; nothing otherwise.
+    void schedule_evaluation(int time, Component* component, Port* port);
+
+    // "[instance(type) in circuit | LEVEL] message" to the log sink; nothing
+    // (not even formatting) without a sink. report_at adds "T=time".
+    void report(LogLevel level, const char* format, ...) TAVRION_PRINTF(3, 4);
+    void report_at(LogLevel level, int time, const char* format, ...) TAVRION_PRINTF(4, 5);
+    void warn_unconnected_inputs();
+
+protected:
+    void _add_port(Port* port);
+
+private:
+    friend class Port;
+
+    // A port that is being destroyed leaves the list.
+    void _drop_port(Port* port);
+    void _report(LogLevel level, const std::string& prefix, const char* format, va_list args) TAVRION_PRINTF(4, 0);
+    std::string _parent_circuit_name() const;
+
+    Component* _parent = nullptr;
+    std::vector<Port*> _ports;
+    PortFactory _port_factory;
+    ParaMap _parameters;
+    std::string _type;
+};

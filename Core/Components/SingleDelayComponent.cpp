@@ -1,0 +1,61 @@
+#include "Components/SingleDelayComponent.h"
+
+#include "Error.h"
+
+#include <climits>
+#include <stdexcept>
+
+SingleDelayComponent::SingleDelayComponent(const std::string& type_name, const std::string& instance_name,
+                                           const ParaMap& parameters)
+    : Component(type_name, instance_name, parameters)
+{
+}
+
+SingleDelayComponent::SingleDelayComponent(const std::string& type_name, const std::string& instance_name, int delay)
+    : Component(type_name, instance_name, nullptr)
+{
+    set_delay(delay);
+}
+
+std::vector<std::string> SingleDelayComponent::parameter_names() const
+{
+    return {"delay"};
+}
+
+void SingleDelayComponent::_refuse_delay(const std::string& text) const
+{
+    throw Error("Invalid delay '%s' for component '%s': a delay is a whole number of nanoseconds, 0 or more.",
+                text.c_str(), get_name().c_str());
+}
+
+void SingleDelayComponent::set_delay(int delay)
+{
+    if (delay < 0)
+        _refuse_delay(std::to_string(delay));
+    _delay = delay;
+}
+
+void SingleDelayComponent::apply_parameters()
+{
+    const ParaMap& parameters = get_parameters();
+    if (!parameters.has("delay"))
+        return;
+    int delay = _delay;
+    try {
+        parameters.get_int("delay", delay);
+    } catch (const std::out_of_range&) {
+        _refuse_delay(parameters.at("delay"));
+    }
+    // A value without digits reads as -1, and one beyond 2^31 - 1 wraps.
+    if (delay < 0)
+        _refuse_delay(parameters.at("delay"));
+    _delay = delay;
+}
+
+void SingleDelayComponent::input_changed(Port* port, const Value&, const Value&, int time)
+{
+    // A time beyond the last representable one is never reached by a run.
+    if (time > INT_MAX - _delay)
+        return;
+    schedule_evaluation(time + _delay, this, port);
+}

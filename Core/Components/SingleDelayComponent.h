@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Components/Component.h"
+
+// The base of the simple parts whose outputs all follow their inputs after
+// one delay. An input change at t schedules an evaluation at t + delay; the
+// evaluation reads the inputs at its own time minus the delay and drives the
+// outputs at its own time.
+class SingleDelayComponent : public Component {
+public:
+    SingleDelayComponent(const std::string& type_name, const std::string& instance_name, const ParaMap& parameters);
+    SingleDelayComponent(const std::string& type_name, const std::string& instance_name, int delay);
+
+    // "delay"; subclasses append their own keys.
+    std::vector<std::string> parameter_names() const override;
+    // Reads "delay" when present; subclasses call it from their own.
+    void apply_parameters() override;
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+
+    int delay() const { return _delay; }
+    // A negative delay would leave the part never driving its outputs, so it
+    // is refused with an Error naming the part.
+    void set_delay(int delay);
+
+private:
+    [[noreturn]] void _refuse_delay(const std::string& text) const;
+
+    int _delay = 0;
+};

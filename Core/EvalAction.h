@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Value.h"
+
+#include <cstdint>
+
+class Component;
+class Net;
+class Port;
+
+// One scheduled action: the evaluation of a component (component set, net
+// null) or the update of a net (net set, component null). For an evaluation
+// the port is the input whose change caused it, or null, and the value is the
+// marker Q; for a net update the port drove the value. Two actions are equal
+// when they name the same objects and carry equal values.
+struct EvalAction {
+    Component* component = nullptr;
+    Net* net = nullptr;
+    Port* port = nullptr;
+    Value value;
+
+    bool is_evaluation() const { return component != nullptr; }
+    // An action whose objects were destroyed while it was queued; it does nothing.
+    bool is_cancelled() const { return component == nullptr && net == nullptr; }
+    bool refers_to(const void* object) const
+    {
+        return static_cast<const void*>(component) == object || static_cast<const void*>(net) == object
+            || static_cast<const void*>(port) == object;
+    }
+    void cancel() { component = nullptr, net = nullptr, port = nullptr; }
+    bool operator==(const EvalAction& other) const;
+    // Agrees with operator== (levels compare without regard to case).
+    std::uint64_t hash() const;
+};

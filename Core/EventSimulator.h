@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ActionSet.h"
+#include "EvalAction.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <unordered_set>
+#include <vector>
+
+class Component;
+class Net;
+class Port;
+
+// The kernel that moves simulated time forward; one per process. Parts post
+// evaluations of themselves, ports post updates of the nets they drive, and a
+// run executes the actions in time order up to a target time.
+//
+// Actions for later times wait in per-time buckets; actions for the time being
+// processed go to the same-time list. An action equal to one already queued
+// for its time is dropped; for the current time that includes the actions
+// already run in this time step, because the list is emptied only when a
+// drain completes.
+//
+// Threads: a run happens on one thread. The current time and the stop byte
+// are the only state another thread touches (progress display, stop button).
+class EventSimulator {
+public:
+    static constexpr int max_same_time_actions = 1000;
+
+    static EventSimulator* instance();
+    // The existing simulator, whatever its top component; otherwise a new one.
+    static EventSimulator* create(Component* top);
+    static void delete_instance();
+    // Destructors of components, ports and nets call these so that no queue
+    // keeps a pointer to a destroyed object.
+    static void forget(const Component* component);
+    static void forget(const Net* net);
+    static void forget(const Port* port);
+
+    // Throws Error "Simulator already created!\n" when one exists.
+    explicit EventSimulator(Component* top);
+    EventSimulator(const EventSimulator&) = delete;
+    EventSimulator& operator=(const EventSimulator&) = delete;
+    virtual ~EventSimulator();
+
+    void schedule_evaluation(int time, Component* component, Port* port);
+    void schedule_net_update(int time, Net* net, Port* port, const Value& value);
+
+    int current_time() const { return _current_time.load(std::memory_order_relaxed); }
+    int end_time() const { return _end_time; }
+    Component* top_component() const { return _top; }
+    // The caller's stop byte; a non-zero value ends a run between two times.
+    void set_stop_flag(std::atomic<std::uint8_t>* flag) { _stop_flag = flag; }
+
+    // Empties the queues, then resets and starts the top component.
+    void reset(int end_time);
+    // Runs every time up to and including the target. Exceptions thrown by
+    // actions (and the drain limit) end the run and reach the caller.
+    void run_until(int target);
+    void print_status() const;
+
+private:
+    void _post(int time, EvalAction&& action);
+    std::vector<EvalAction>& _bucket_for(int time);
+    void _release_bucket(std::uint32_t bucket);
+    void _run_time_step(std::map<int, std::uint32_t>::iterator entry);
+    void _requeue_unrun(int time);
+    void _drain_same_time();
+    static void _execute(Component* component, Net* net, Port* port, int time);
+    void _forget(const void* object);
+    void _cancel_forgotten();
+    bool _has_queued_actions() const;
+    void _clear_queues();
+
+    Component* _top;
+    // Time to bucket, in time order; a bucket is a list in `_buckets`, recycled
+    // through `_free_buckets` so that its storage is reused.
+    std::map<int, std::uint32_t> _future;
+    std::vector<std::vector<EvalAction>> _buckets;
+    std::vector<std::uint32_t> _free_buckets;
+    // The bucket last posted to: most posts of one time step go to one time.
+    int _recent_time = 0;
+    std::uint32_t _recent_bucket = 0;
+    bool _recent_valid = false;
+    // The actions of the time being processed, taken out of their bucket.
+    std::vector<EvalAction> _running;
+    std::size_t _running_next = 0;
+    ActionSet _running_seen;
+    std::vector<EvalAction> _same_time;
+    std::size_t _same_time_next = 0;
+    ActionSet _same_time_seen;
+    int _end_time = 0;
+    std::atomic<std::uint8_t>* _stop_flag = nullptr;
+    std::atomic<int> _current_time{INT_MIN};
+    // Objects destroyed while actions were queued; their actions are
+    // cancelled before the queues are used again.
+    std::unordered_set<const void*> _forgotten;
+};

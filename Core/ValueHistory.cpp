@@ -1,0 +1,345 @@
+#include "ValueHistory.h"
+
+#include "Error.h"
+#include "HexText.h"
+#include "LogicLevel.h"
+#include "PackedLevels.h"
+#include "TLog.h"
+#include "TextUtils.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr int narrow_side_index_bits = 28;
+
+bool same_text(const char* a, const char* b, int width)
+{
+    for (int i = 0; i < width; ++i)
+        if (!LogicLevel::same(a[i], b[i]))
+            return false;
+    return true;
+}
+
+}
+
+ValueHistory::ValueHistory(int width)
+    : _width(width)
+{
+}
+
+ValueHistory::~ValueHistory()
+{
+    delete _side.load(std::memory_order_relaxed);
+}
+
+int ValueHistory::width() const
+{
+    return _width.load(std::memory_order_relaxed);
+}
+
+void ValueHistory::_set_width(int width)
+{
+    clear();
+    _width.store(width, std::memory_order_relaxed);
+}
+
+std::uint64_t ValueHistory::_word(int time, std::uint32_t payload)
+{
+    return (std::uint64_t(static_cast<std::uint32_t>(time)) << 32) | payload;
+}
+
+ValueHistory::Entry ValueHistory::_entry(std::size_t i) const
+{
+    const std::uint64_t word = _entries.load(i);
+    return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
+}
+
+std::ptrdiff_t ValueHistory::_find(int time, std::size_t size) const
+{
+    if (size == 0)
+        return -1;
+    // Most reads ask for a time at or after the latest entry.
+    if (_entry(size - 1).time <= time)
+        return static_cast<std::ptrdiff_t>(size) - 1;
+    std::size_t low = 0;
+    std::size_t high = size - 1;
+    // Invariant: every entry before `low` is at or before the time; the
+    // entry at `high` is after it.
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (_entry(middle).time <= time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<std::ptrdiff_t>(low) - 1;
+}
+
+ChunkedWords& ValueHistory::_side_store()
+{
+    ChunkedWords* side = _side.load(std::memory_order_relaxed);
+    if (!side) {
+        side = new ChunkedWords;
+        _side.store(side, std::memory_order_release);
+    }
+    return *side;
+}
+
+std::uint32_t ValueHistory::_store_payload(const Value& value)
+{
+    const int w = value.width();
+    std::uint32_t packed = 0;
+    if (w <= PackedLevels::max_width && PackedLevels::pack(value.c_str(), w, packed))
+        return packed;
+
+    const std::size_t words = _side_words();
+    const std::size_t index = _side_size;
+    const std::size_t limit = w <= PackedLevels::max_width ? std::size_t(1) << narrow_side_index_bits
+                                                           : std::size_t(UINT32_MAX);
+    if (index + words > limit)
+        throw Error("ValueHistory: too many recorded values of width %d.", w);
+    ChunkedWords& side = _side_store();
+    side.reserve(index + words);
+    const char* text = value.c_str();
+    for (std::size_t k = 0; k < words; ++k) {
+        std::uint64_t word = 0;
+        for (std::size_t b = 0; b < 8 && k * 8 + b < static_cast<std::size_t>(w); ++b)
+            word |= std::uint64_t(static_cast<unsigned char>(text[k * 8 + b])) << (8 * b);
+        side.store(index + k, word);
+    }
+    _side_size = index + words;
+    if (w <= PackedLevels::max_width)
+        return static_cast<std::uint32_t>(index << 4) | PackedLevels::no_level_code;
+    return static_cast<std::uint32_t>(index);
+}
+
+bool ValueHistory::_decode(std::uint32_t payload, char* text) const
+{
+    const int w = width();
+    std::size_t index = payload;
+    if (w <= PackedLevels::max_width) {
+        if ((payload & 0xF) != PackedLevels::no_level_code) {
+            PackedLevels::unpack(payload, w, text);
+            return true;
+        }
+        index = payload >> 4;
+    }
+    const ChunkedWords* side = _side.load(std::memory_order_acquire);
+    const std::size_t words = _side_words();
+    if (!side || !side->holds(index + words - 1))
+        return false;
+    for (std::size_t k = 0; k < words; ++k) {
+        const std::uint64_t word = side->load(index + k);
+        for (std::size_t b = 0; b < 8 && k * 8 + b < static_cast<std::size_t>(w); ++b)
+            text[k * 8 + b] = static_cast<char>((word >> (8 * b)) & 0xFF);
+    }
+    return true;
+}
+
+Value ValueHistory::_value_of_payload(std::uint32_t payload) const
+{
+    char text[Value::max_width];
+    const int w = width();
+    if (!_decode(payload, text))
+        return Value(w);
+    return Value(std::string_view(text, w), w);
+}
+
+bool ValueHistory::_payload_equals(std::uint32_t payload, const Value& value) const
+{
+    const int w = width();
+    std::uint32_t packed = 0;
+    if (w <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code
+        && PackedLevels::pack(value.c_str(), w, packed))
+        return PackedLevels::same_levels(payload, packed);
+    char text[Value::max_width];
+    return _decode(payload, text) && same_text(text, value.c_str(), w);
+}
+
+bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
+{
+    const int w = width();
+    if (w <= PackedLevels::max_width && (a & 0xF) != PackedLevels::no_level_code
+        && (b & 0xF) != PackedLevels::no_level_code)
+        return PackedLevels::same_levels(a, b);
+    char text_a[Value::max_width];
+    char text_b[Value::max_width];
+    return _decode(a, text_a) && _decode(b, text_b) && same_text(text_a, text_b, w);
+}
+
+void ValueHistory::record(const Value& value, int time)
+{
+    const std::size_t size = _size.load(std::memory_order_relaxed);
+    if (size == 0 && width() == 0)
+        _width.store(value.width(), std::memory_order_relaxed);
+    else if (value.width() != width())
+        throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", width(),
+                    value.width());
+
+    const std::ptrdiff_t in_force = _find(time, size);
+    if (!_subscribers.empty())
+        _notify(value, in_force, time);
+
+    const std::uint64_t word = _word(time, _store_payload(value));
+    if (in_force >= 0 && _entry(static_cast<std::size_t>(in_force)).time == time)
+        _entries.store(static_cast<std::size_t>(in_force), word);
+    else
+        _insert(static_cast<std::size_t>(in_force + 1), size, word);
+}
+
+void ValueHistory::_notify(const Value& value, std::ptrdiff_t in_force, int time)
+{
+    if (in_force < 0) {
+        if (value.is_all_undefined())
+            return;
+    } else if (_payload_equals(_entry(static_cast<std::size_t>(in_force)).payload, value)) {
+        return;
+    }
+    const ValueChange change{value_at(time), value, time};
+    // By index: a subscriber may subscribe or unsubscribe others while told.
+    for (std::size_t i = 0; i < _subscribers.size(); ++i)
+        _subscribers[i]->value_changed(this, change);
+}
+
+void ValueHistory::_insert(std::size_t position, std::size_t size, std::uint64_t word)
+{
+    _entries.reserve(size + 1);
+    if (position == size) {
+        _entries.store(size, word);
+        _size.store(size + 1, std::memory_order_release);
+        return;
+    }
+    // An earlier time: shift the later entries up by one, last first, so the
+    // published entries stay in time order at every step.
+    _entries.store(size, _entries.load(size - 1));
+    _size.store(size + 1, std::memory_order_release);
+    for (std::size_t i = size - 1; i > position; --i)
+        _entries.store(i, _entries.load(i - 1));
+    _entries.store(position, word);
+}
+
+Value ValueHistory::value_at(int time) const
+{
+    const std::ptrdiff_t i = _find(time, size());
+    if (i < 0)
+        return Value(width());
+    return _value_of_payload(_entry(static_cast<std::size_t>(i)).payload);
+}
+
+int ValueHistory::time_of_entry(std::size_t i) const
+{
+    return _entry(i).time;
+}
+
+Value ValueHistory::value_of_entry(std::size_t i) const
+{
+    return _value_of_payload(_entry(i).payload);
+}
+
+void ValueHistory::clear()
+{
+    _size.store(0, std::memory_order_release);
+    _side_size = 0;
+}
+
+void ValueHistory::add_subscriber(ValueChangeSubscriber* subscriber)
+{
+    if (std::find(_subscribers.begin(), _subscribers.end(), subscriber) == _subscribers.end())
+        _subscribers.push_back(subscriber);
+}
+
+void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
+{
+    std::erase(_subscribers, subscriber);
+}
+
+Value ValueHistory::_value_before(int t) const
+{
+    return t == INT_MIN ? Value(width()) : value_at(t - 1);
+}
+
+bool ValueHistory::rising_edge(int t) const
+{
+    return width() == 1 && _value_before(t).is(LogicLevel::low) && value_at(t).is(LogicLevel::high);
+}
+
+bool ValueHistory::falling_edge(int t) const
+{
+    return width() == 1 && _value_before(t).is(LogicLevel::high) && value_at(t).is(LogicLevel::low);
+}
+
+bool ValueHistory::changed_at(int t) const
+{
+    return !(_value_before(t) == value_at(t));
+}
+
+bool ValueHistory::stable_between(int a, int b) const
+{
+    const int low = std::min(a, b);
+    const int high = std::max(a, b);
+    const std::size_t n = size();
+    const std::ptrdiff_t first = _find(low, n);
+    const std::ptrdiff_t last = _find(high, n);
+    if (last < 0)
+        return true;
+    // Entries after the one in force at `low` up to `high` must repeat it; with
+    // no entry at `low`, every entry up to `high` must be all u.
+    if (first < 0) {
+        for (std::ptrdiff_t i = 0; i <= last; ++i)
+            if (!value_of_entry(static_cast<std::size_t>(i)).is_all_undefined())
+                return false;
+        return true;
+    }
+    const std::uint32_t reference = _entry(static_cast<std::size_t>(first)).payload;
+    for (std::ptrdiff_t i = first + 1; i <= last; ++i)
+        if (!_payloads_equal(reference, _entry(static_cast<std::size_t>(i)).payload))
+            return false;
+    return true;
+}
+
+bool ValueHistory::stable_at_value(int a, int b, const Value& v) const
+{
+    return value_at(std::min(a, b)) == v && stable_between(a, b);
+}
+
+int ValueHistory::last_change_time(int t) const
+{
+    const std::size_t n = size();
+    std::ptrdiff_t i = _find(t, n);
+    if (i < 0)
+        return no_time;
+    const std::uint32_t in_force = _entry(static_cast<std::size_t>(i)).payload;
+    while (i > 0 && _payloads_equal(in_force, _entry(static_cast<std::size_t>(i - 1)).payload))
+        --i;
+    if (i > 0)
+        return _entry(static_cast<std::size_t>(i)).time;
+    if (_value_of_payload(in_force).is_all_undefined())
+        return no_time;
+    return _entry(0).time;
+}
+
+bool ValueHistory::accepts_value_text(const std::string& text, PortDirection direction) const
+{
+    const int w = width();
+    if (is_hex_text(text)) {
+        const unsigned long long number = std::stoull(text, nullptr, 16);
+        const unsigned long long largest = w >= 64 ? ~0ull : (1ull << w) - 1;
+        return number <= largest;
+    }
+    const std::string levels = hex_to_binary(text);
+    const std::string_view allowed = direction == PortDirection::Input ? "HLUZhluz" : "HLUZXhluzx";
+    for (char c : levels)
+        if (allowed.find(c) == std::string_view::npos)
+            return false;
+    return levels.size() <= static_cast<std::size_t>(w);
+}
+
+void ValueHistory::print() const
+{
+    TLog log;
+    const std::size_t n = size();
+    for (std::size_t i = 0; i < n; ++i)
+        log.log_message("%d: %s", time_of_entry(i), value_of_entry(i).c_str());
+}

@@ -1,0 +1,171 @@
+#include "Circuit/CircuitSpec.h"
+#include "Core/Circuit/CircuitTestParts.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class CircuitBuildingTest : public testing::Test {
+protected:
+    ~CircuitBuildingTest() override { EventSimulator::delete_instance(); }
+
+    // A root built from the file as the programs build it; the spec is freed
+    // before the circuit is handed out.
+    std::unique_ptr<Circuit> build(const std::string& path)
+    {
+        const CircuitSpec spec(path);
+        auto root = std::make_unique<Circuit>(spec.get_name(), nullptr);
+        root->build_from_spec(&spec);
+        return root;
+    }
+
+    std::string build_error(const std::string& contents)
+    {
+        const std::string path = folder.write("bad.ctc", contents);
+        try {
+            build(path);
+        } catch (const Error& error) {
+            return error.message;
+        }
+        return "no error";
+    }
+
+    TestPartTypes types;
+    TempFolder folder;
+};
+
+TEST_F(CircuitBuildingTest, BuildsAHierarchyFromAFile)
+{
+    const std::string path = folder.write("top.ctc", "# A two-stage chain\n"
+                                                     "\n"
+                                                     "Circuit Stage {\n"
+                                                     "Pin Input a\n"
+                                                     "Pin Output y\n"
+                                                     "Unit Buf g\n"
+                                                     "Net in a g.a\n"
+                                                     "Net out g.y y\n"
+                                                     "}\n"
+                                                     "Pin Input in\n"
+                                                     "Pin Output out\n"
+                                                     "# the first stage\n"
+                                                     "Unit Stage s1 s2\n"
+                                                     "# between the stages\n"
+                                                     "Net mid s1.y s2.a\n"
+                                                     "Net n_in in s1.a\n"
+                                                     "Net n_out s2.y out\n"
+                                                     "MetaData k \"1\"\n"
+                                                     "MetaData k \"2\"\n"
+                                                     "ImportPath \"" +
+                                                         folder.path() + "/lib\"\n"
+                                                                         "ImportPath \"/elsewhere/lib\"\n");
+    const auto root = build(path);
+
+    EXPECT_EQ(root->get_name(), path);
+    EXPECT_EQ(root->get_file_path(), path);
+    Circuit* declaration = root->find_declaration("Stage");
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_EQ(declaration->get_name(), "Stage");
+    EXPECT_EQ(declaration->get_parent(), root.get());
+    EXPECT_EQ(declaration->get_file_path(), path) << "recorded while building; the spec is gone";
+    declaration->set_file_path("own.ctc");
+    EXPECT_EQ(declaration->get_file_path(), "own.ctc");
+    declaration->clear_file_path();
+    EXPECT_EQ(declaration->get_file_path(), path);
+
+    EXPECT_EQ(root->find_component("s1")->comment_text(), "the first stage\n");
+    EXPECT_EQ(root->find_component("s2")->comment_text(), "");
+    EXPECT_EQ(root->find_net_by_path("mid")->comment_text(), "between the stages\n");
+    EXPECT_NE(root->find_pin("in"), nullptr);
+    EXPECT_NE(root->find_port_by_path("s2.g.y"), nullptr);
+    EXPECT_EQ(root->get_metadata("k"), "1");
+    EXPECT_EQ(root->get_metadata_values("k"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(root->get_import_paths(), (std::set<std::string>{"./", "/elsewhere/lib", "lib"}));
+    ASSERT_EQ(root->comment_count(), 1u);
+    EXPECT_EQ(root->get_comment(0)->text(), "A two-stage chain\n");
+
+    EventSimulator* simulator = EventSimulator::create(root.get());
+    simulator->reset(100);
+    root->find_port("in")->set_value(Value('H', 1), 10);
+    simulator->run_until(100);
+    EXPECT_EQ(root->find_port("out")->get_value(19).to_string(), "u");
+    EXPECT_EQ(root->find_port("out")->get_value(20).to_string(), "H");
+}
+
+TEST_F(CircuitBuildingTest, ImportedDeclarationKeepsItsFilePath)
+{
+    folder.write("lib/sub.ctc", "Pin Input a\n"
+                                "Pin Output y\n"
+                                "Unit Buf g\n"
+                                "Net in a g.a\n"
+                                "Net out g.y y\n");
+    const auto root = build(folder.write("top.ctc", "Circuit Sub \"lib/sub.ctc\"\n"
+                                                    "Unit Sub s\n"));
+    Circuit* declaration = root->find_declaration("Sub");
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_EQ(declaration->get_file_path(), "lib/sub.ctc");
+    auto* instance = dynamic_cast<Circuit*>(root->find_component("s"));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->get_file_path(), "lib/sub.ctc");
+    EXPECT_EQ(instance->get_type(), "Sub");
+    EXPECT_NE(instance->find_component("g"), nullptr);
+}
+
+TEST_F(CircuitBuildingTest, PortOptions)
+{
+    const auto root = build(folder.write("ports.ctc", "Pin Output q(ztr=off)\n"
+                                                      "Port Output 4 r bus[3]\n"));
+    EXPECT_FALSE(root->find_port("q")->get_ztr());
+    EXPECT_NE(root->find_pin("q"), nullptr);
+    EXPECT_TRUE(root->find_port("r")->get_ztr());
+    EXPECT_EQ(root->find_port("r")->width(), 4);
+    EXPECT_EQ(root->find_pin("r"), nullptr);
+    EXPECT_NE(root->find_port("bus[3]"), nullptr);
+
+    struct Case {
+        const char* token;
+        const char* name;
+        const char* options;
+    };
+    const Case cases[] = {
+        {"q(ztr=off)", "q", "(ztr=off)"}, {"a[3]", "a[3]", ""}, {"x(a=1.5/2#%:+-)", "x", "(a=1.5/2#%:+-)"},
+        {"x(", "", ""},                   {"x()", "", ""},      {"(a=1)", "", ""},
+        {"a-b", "", ""},                  {"x(a b)", "", ""},   {"x(a=1)y", "", ""},
+    };
+    for (const Case& c : cases) {
+        ParaMap options;
+        EXPECT_EQ(Circuit::split_port_spec(c.token, options), c.name) << c.token;
+        EXPECT_EQ(options.to_text(), c.options) << c.token;
+    }
+}
+
+TEST_F(CircuitBuildingTest, RefusesBadRecords)
+{
+    const std::string file = folder.file("bad.ctc");
+    struct Case {
+        const char* contents;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Unit Nothing x1\n", "Error at " + file + ":1: Component type not found: 'Nothing'."},
+        {"Port Input 8 a b\nPort Input 1 a\n", "Error in " + file + ":2: pin/port name duplication 'a'."},
+        {"Port Input 8 a\nPin Output a(ztr=off)\n", "Error in " + file + ":2: pin/port name duplication 'a'."},
+        {"Pin Input q(ztr=off)\n", "Invalid Port ztr usage: the ztr can only be used in Outputs."},
+        {"Pin Input a-b\n", "Error in " + file + ":1: invalid port name 'a-b'."},
+        {"Pin Sideways p\n", "Unsupported pin direction 'Sideways' on line 1."},
+        {"Port Input 300 a\n", "Error in " + file + ":1: port size '300' is out of range (1 to 255)."},
+        {"Port Input 0 a\n", "Error in " + file + ":1: port size '0' is out of range (1 to 255)."},
+        {"Port Input 99999999999999999999 a\n",
+         "Error in " + file + ":1: port size '99999999999999999999' is out of range (1 to 255)."},
+        {"Unit Buf u1\nUnit Buf u1\n", "Error in " + file + ":2: Duplicated component instance name: 'u1'."},
+        {"Unit Buf u1\nNet n u1.y u2.a\n", "Error at " + file + ":2: Port not found: 'u2.a'."},
+        {"Circuit And2 {\n}\n", "Error: Circuit name 'And2' (within '" + file + "') identical to a component."},
+        {"Circuit S {\n}\nCircuit S {\n}\n", "Error: Duplicated sub-circuits 'S' within circuit '" + file + "'."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(build_error(c.contents), c.message) << c.contents;
+}
+
+}

@@ -1,0 +1,229 @@
+#include "Core/Circuit/CircuitTestParts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// A root "Root" with own ports in and out and two Stage instances in a chain:
+// in -> s1 -> s2 -> out, each stage a 5 ns buffer.
+class CircuitDeclarationsTest : public testing::Test {
+protected:
+    CircuitDeclarationsTest()
+    {
+        root.create_port(1, PortDirection::Input, "in");
+        root.create_port(1, PortDirection::Output, "out");
+        declare_stage(root);
+        add_part(root, "Stage", "s1");
+        add_part(root, "Stage", "s2");
+        connect(root, "n_in", {"in", "s1.a"});
+        connect(root, "mid", {"s1.y", "s2.a"});
+        connect(root, "n_out", {"s2.y", "out"});
+    }
+    ~CircuitDeclarationsTest() override { EventSimulator::delete_instance(); }
+
+    // The time at which "out" first reads H after "in" rises at 10.
+    static int rise_time_at_out(Circuit& circuit)
+    {
+        EventSimulator::delete_instance();
+        EventSimulator* simulator = EventSimulator::create(&circuit);
+        simulator->reset(200);
+        circuit.find_port("in")->set_value(Value('H', 1), 10);
+        simulator->run_until(200);
+        for (int t = 0; t <= 200; ++t) {
+            if (circuit.find_port("out")->get_value(t).to_string() == "H")
+                return t;
+        }
+        return -1;
+    }
+
+    // Every net with the sorted dotted paths of its ports, as seen from the
+    // circuit (a replacement joins its nets last).
+    static std::vector<std::string> wiring(const Circuit& circuit)
+    {
+        std::vector<std::string> lines;
+        for (const Net* net : circuit.get_nets()) {
+            std::vector<std::string> paths;
+            for (const Port* port : net->get_ports())
+                paths.push_back(circuit.port_path(port));
+            std::sort(paths.begin(), paths.end());
+            std::string line = net->get_name() + ":";
+            for (const std::string& path : paths)
+                line += " " + path;
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    TestPartTypes types;
+    Circuit root{"Root", nullptr};
+};
+
+TEST_F(CircuitDeclarationsTest, DeclarationsAreUniquePerType)
+{
+    Circuit other_stage("Stage", "Stage", nullptr);
+    try {
+        root.add_declaration_copy(&other_stage);
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Ooops, already has that type pf declaration 'Stage'");
+    }
+    ASSERT_EQ(root.get_declarations().size(), 1u);
+    Circuit* declaration = root.get_declarations().front();
+    EXPECT_EQ(root.find_declaration("Stage"), declaration);
+    EXPECT_TRUE(root.has_declaration("Stage"));
+    EXPECT_FALSE(root.has_declaration("stage"));
+    EXPECT_TRUE(root.has_declaration_object(declaration));
+    EXPECT_EQ(declaration->get_parent(), &root);
+    EXPECT_TRUE(root.get_owned_components().contains(declaration));
+}
+
+TEST_F(CircuitDeclarationsTest, InstancesAreClonesOfTheDeclaration)
+{
+    auto* s1 = dynamic_cast<Circuit*>(root.find_component("s1"));
+    Circuit* declaration = root.find_declaration("Stage");
+    ASSERT_NE(s1, nullptr);
+    EXPECT_NE(s1, declaration);
+    EXPECT_EQ(s1->get_type(), "Stage");
+    EXPECT_EQ(wiring(*s1), wiring(*declaration));
+    EXPECT_NE(s1->find_component("g"), declaration->find_component("g"));
+    EXPECT_EQ(rise_time_at_out(root), 20);
+}
+
+TEST_F(CircuitDeclarationsTest, AnUndeclaredSubCircuitBringsItsDeclaration)
+{
+    Circuit other("Other", nullptr);
+    auto* s1 = dynamic_cast<Circuit*>(root.find_component("s1"));
+    s1->set_file_path("lib/stage.ctc");
+    other.adopt_component(s1);
+
+    Circuit* brought = other.find_declaration("Stage");
+    ASSERT_NE(brought, nullptr);
+    EXPECT_NE(brought, s1);
+    EXPECT_EQ(s1->get_file_path(), "") << "a local declaration now";
+    EXPECT_EQ(wiring(*brought), wiring(*s1));
+    root.adopt_component(s1);
+}
+
+TEST_F(CircuitDeclarationsTest, RefreshMakesFreshInstancesWithTheOldNamesAndConnections)
+{
+    Component* old_s1 = root.find_component("s1");
+    Component* old_s2 = root.find_component("s2");
+    const std::string old_a_id = old_s1->find_port("a")->id();
+    const auto wiring_before = wiring(root);
+    const std::size_t owned_before = root.get_owned_components().size();
+
+    Circuit edited(*root.find_declaration("Stage"), nullptr);
+    edited.find_component("g")->set_parameters(ParaMap("(delay=20)"));
+    root.refresh_declaration(&edited);
+
+    Circuit* declaration = root.find_declaration("Stage");
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_NE(declaration, &edited);
+    EXPECT_EQ(root.get_declarations().size(), 1u);
+    EXPECT_EQ(dynamic_cast<SingleDelayComponent*>(declaration->find_component("g"))->delay(), 20);
+
+    std::vector<std::string> names;
+    for (const Component* instance : root.get_components())
+        names.push_back(instance->get_name());
+    EXPECT_EQ(names, (std::vector<std::string>{"s1", "s2"}));
+    EXPECT_NE(root.find_component("s1"), old_s1);
+    EXPECT_NE(root.find_component("s2"), old_s2);
+    EXPECT_EQ(wiring(root), wiring_before);
+    EXPECT_EQ(root.find_port_by_path("s1.a")->id(), old_a_id);
+    EXPECT_EQ(root.get_owned_components().size(), owned_before + 3) << "a declaration and two instances";
+    EXPECT_TRUE(root.get_owned_components().contains(old_s1)) << "the old instances are only unlinked";
+    EXPECT_EQ(old_s1->find_port("a")->get_net(NetSide::Outside), nullptr);
+    EXPECT_EQ(rise_time_at_out(root), 50);
+}
+
+TEST_F(CircuitDeclarationsTest, RefreshFromAnEditedInstanceKeepsThatInstance)
+{
+    auto* s1 = dynamic_cast<Circuit*>(root.find_component("s1"));
+    Component* old_s2 = root.find_component("s2");
+    Circuit* old_declaration = root.find_declaration("Stage");
+    s1->find_component("g")->set_parameters(ParaMap("(delay=20)"));
+
+    root.refresh_declaration(s1);
+    EXPECT_EQ(root.find_component("s1"), s1);
+    EXPECT_NE(root.find_component("s2"), old_s2);
+    EXPECT_NE(root.find_declaration("Stage"), old_declaration);
+    EXPECT_FALSE(root.has_declaration_object(old_declaration));
+    EXPECT_EQ(rise_time_at_out(root), 50);
+
+    // The declaration itself edited in place and refreshed with itself.
+    Circuit* declaration = root.find_declaration("Stage");
+    declaration->find_component("g")->set_parameters(ParaMap("(delay=1)"));
+    root.refresh_declaration(declaration);
+    EXPECT_EQ(rise_time_at_out(root), 12);
+}
+
+TEST_F(CircuitDeclarationsTest, RefreshingAnUnknownTypeFails)
+{
+    Circuit stranger("Stranger", "x", nullptr);
+    try {
+        root.reinstantiate_declaration(&stranger);
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Can't find a declaration of circuit of type 'Stranger'.");
+    }
+}
+
+TEST_F(CircuitDeclarationsTest, CopyHasTheSameStructureButNoMetadata)
+{
+    root.set_file_path("C:/w/top.ctc");
+    root.add_import_path("C:/w/lib");
+    root.add_comment("about the root");
+    root.find_declaration("Stage")->add_comment("about stages");
+    root.find_component("s1")->set_comment_text("first stage");
+    root.find_net_by_path("mid")->set_comment_text("between the stages");
+    root.set_metadata("Layout", "x");
+    connect(root, "dangling", {});
+
+    Circuit copy(root, nullptr);
+    EXPECT_EQ(copy.get_name(), "Root");
+    EXPECT_EQ(copy.get_file_path(), "C:/w/top.ctc");
+    EXPECT_EQ(copy.get_import_paths(), root.get_import_paths());
+    EXPECT_EQ(wiring(copy), wiring(root));
+    EXPECT_EQ(copy.find_component("s1")->comment_text(), "first stage");
+    EXPECT_EQ(copy.find_net_by_path("mid")->comment_text(), "between the stages");
+    ASSERT_EQ(copy.comment_count(), 1u);
+    EXPECT_EQ(copy.get_comment(0)->text(), "about the root");
+    ASSERT_EQ(copy.get_declarations().size(), 1u);
+    EXPECT_NE(copy.get_declarations().front(), root.get_declarations().front());
+    EXPECT_EQ(copy.get_declarations().front()->get_comment(0)->text(), "about stages");
+    EXPECT_TRUE(copy.get_metadata_keys().empty());
+    EXPECT_NE(copy.find_component("s1"), root.find_component("s1"));
+    EXPECT_EQ(copy.find_component("s1")->get_parent(), &copy);
+    EXPECT_EQ(rise_time_at_out(copy), 20);
+}
+
+TEST_F(CircuitDeclarationsTest, CopyRefusesAPartItCannotRemake)
+{
+    TestGate odd("Odd", "odd", ParaMap(), 1);
+    root.add_component(&odd, false);
+    try {
+        Circuit copy(root, nullptr);
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Cannot make a copy of component 'odd' in circuit 'Root'.");
+    }
+    root.remove_component(&odd);
+}
+
+TEST(CircuitOwnershipTest, APartMovedIntoASubCircuitDiesCleanlyWithItsMaker)
+{
+    TestPartTypes types;
+    auto root = std::make_unique<Circuit>("Root", nullptr);
+    declare_stage(*root);
+    Component* part = add_part(*root, "Buf", "p");
+    auto* sub = dynamic_cast<Circuit*>(add_part(*root, "Stage", "sub"));
+    sub->adopt_component(part);
+    connect(*sub, "n", {"p.a", "g.y"});
+    EXPECT_EQ(part->get_parent(), sub);
+    EXPECT_FALSE(sub->get_owned_components().contains(part));
+    root.reset();
+}
+
+}

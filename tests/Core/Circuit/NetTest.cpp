@@ -1,0 +1,218 @@
+#include "Circuit/Net.h"
+
+#include "Circuit/NetFactory.h"
+#include "Support/KernelParts.h"
+#include "Core/ValuePrint.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A part with freely made ports, standing in for drivers, readers and splices.
+class Pins : public Component {
+public:
+    Pins()
+        : Component("Pins", "pins", nullptr)
+    {
+    }
+    void evaluate(int) override {}
+    std::vector<std::string> parameter_names() const override { return {}; }
+    void apply_parameters() override {}
+    void input_changed(Port* port, const Value&, const Value& new_value, int time) override
+    {
+        changes.push_back(port->get_name() + "=" + new_value.to_string() + "@" + std::to_string(time));
+    }
+
+    std::vector<std::string> changes;
+};
+
+class NetTest : public ::testing::Test {
+protected:
+    // Drives each (port, value) at time 0 and runs the updates that posts.
+    void drive_and_run(std::initializer_list<std::pair<Port*, const char*>> drives)
+    {
+        for (const auto& [port, text] : drives)
+            port->set_value(Value(text, 0), 0);
+        scope.simulator->run_until(0);
+    }
+
+    SimulatorScope scope;
+    Pins pins;
+};
+
+}
+
+TEST_F(NetTest, ResolutionOverDrivers)
+{
+    struct Case {
+        std::vector<const char*> drives;
+        const char* net;
+        const char* reader;
+    } cases[] = {
+        {{}, "z", "U"},
+        {{"H", "L"}, "u", "u"},
+        {{"H", "H"}, "u", "u"},
+        {{"z", "p"}, "H", "H"},
+        {{"z", "n"}, "L", "L"},
+        {{"h"}, "H", "H"},
+    };
+    for (const Case& c : cases) {
+        Net net("n", 1);
+        Port* reader = pins.create_pin(PortDirection::Input, "r");
+        net.add_port(reader, NetSide::Outside);
+        for (const char* level : c.drives) {
+            Port* driver = pins.create_pin(PortDirection::Output, "d");
+            net.add_port(driver, NetSide::Outside);
+            driver->set_value(Value(level, 0), 0);
+        }
+        if (c.drives.empty())
+            scope.simulator->schedule_net_update(0, &net, nullptr, Value(1));
+        scope.simulator->run_until(0);
+        const std::string name = c.drives.empty() ? "none" : std::string(c.drives[0]) + "," + c.drives.back();
+        EXPECT_EQ(net.value_at(0).to_string(), c.net) << name;
+        EXPECT_EQ(reader->get_value(0).to_string(), c.reader) << name;
+        scope.simulator->reset(0);
+    }
+}
+
+TEST_F(NetTest, JoiningChecksWidthAndSide)
+{
+    Net net("bus", 0);
+    Port* four = pins.create_port(4, PortDirection::Input, "a");
+    Port* eight = pins.create_port(8, PortDirection::Input, "b");
+    net.add_port(four, NetSide::Outside);
+    EXPECT_EQ(net.width(), 4);
+    try {
+        net.add_port(eight, NetSide::Outside);
+        FAIL() << "an 8-bit port joined a 4-bit net";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "The port 'b' has size 8, but is added to net 'bus' with size 4.");
+    }
+    Net other("other", 4);
+    try {
+        other.add_port(four, NetSide::Outside);
+        FAIL() << "a port joined two nets on one side";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "The port 'a' already belongs to net 'bus' (on the outside), and is being "
+                                 "attempted to be added to net 'other'.");
+    }
+    try {
+        other.add_port_with_pinspec(eight, PinSpec("3:0"), NetSide::Inside);
+        FAIL() << "a pin spec of another size was accepted";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Port and pin-spec sizes does not match: 8 bits in port and 4 bits in pin-spec.");
+    }
+    EXPECT_EQ(net.get_ports().size(), 1u);
+    EXPECT_TRUE(other.get_ports().empty());
+    EXPECT_EQ(eight->get_net(NetSide::Inside), nullptr);
+}
+
+TEST_F(NetTest, InoutClusterWithPinSpecResolvesAsOneWire)
+{
+    // An 8-bit splice net, its 4-bit inout port mapped by 7:4, and a 4-bit bus.
+    Net splice("splice", 8);
+    Net bus("bus", 4);
+    Port* high = pins.create_port(4, PortDirection::Inout, "hi");
+    Port* driver = pins.create_port(4, PortDirection::Output, "d");
+    Port* reader = pins.create_port(8, PortDirection::Input, "r");
+    splice.add_port_with_pinspec(high, PinSpec("7:4"), NetSide::Inside);
+    splice.add_port(reader, NetSide::Outside);
+    bus.add_port(high, NetSide::Outside);
+    bus.add_port(driver, NetSide::Outside);
+    drive_and_run({{driver, "LLHL"}});
+    EXPECT_EQ(bus.value_at(0).to_string(), "LLHL");
+    EXPECT_EQ(splice.value_at(0).to_string(), "LLHLzzzz");
+    EXPECT_EQ(reader->get_value(0).to_string(), "LLHLUUUU");
+    EXPECT_EQ(high->get_value(0).to_string(), "LLHL");
+    std::set<Net*> cluster;
+    bus.collect_connected_nets(cluster);
+    EXPECT_EQ(cluster, (std::set<Net*>{&bus, &splice}));
+}
+
+TEST_F(NetTest, PortWithoutPinSpecCoversTheBitItself)
+{
+    Net net("n", 4);
+    Port* upper = pins.create_port(2, PortDirection::Output, "upper");
+    Port* lower = pins.create_port(2, PortDirection::Output, "lower");
+    Port* whole = pins.create_port(4, PortDirection::Output, "whole");
+    net.add_port_with_pinspec(upper, PinSpec("3:2"), NetSide::Outside);
+    net.add_port_with_pinspec(lower, PinSpec("1:0"), NetSide::Outside);
+    net.add_port(whole, NetSide::Outside);
+    drive_and_run({{upper, "HH"}, {lower, "Lz"}, {whole, "zzzH"}});
+    EXPECT_EQ(net.value_at(0).to_string(), "HHLH");
+    EXPECT_EQ(net.get_value_seen_by(0, upper).to_string(), "HH");
+}
+
+TEST_F(NetTest, UpdateSetsReadersAndDrivesCircuitOutputsOutward)
+{
+    Net inner("inner", 1);
+    Net parent("parent", 1);
+    Port* driver = pins.create_pin(PortDirection::Output, "d");
+    Port* reader = pins.create_pin(PortDirection::Input, "r");
+    Port* own_output = pins.create_pin(PortDirection::Output, "q");
+    inner.add_port(driver, NetSide::Outside);
+    inner.add_port(reader, NetSide::Outside);
+    inner.add_port(own_output, NetSide::Inside);
+    parent.add_port(own_output, NetSide::Outside);
+    drive_and_run({{driver, "H"}});
+    EXPECT_EQ(pins.changes, (std::vector<std::string>{"r=H@0"}));
+    EXPECT_EQ(parent.value_at(0), "H") << "the parent net is updated in the same time step";
+}
+
+TEST_F(NetTest, ResolveValueThroughInout)
+{
+    Net outer("outer", 1);
+    Net inner("inner", 1);
+    Port* io = pins.create_pin(PortDirection::Inout, "io");
+    Port* driver = pins.create_pin(PortDirection::Output, "d");
+    outer.add_port(io, NetSide::Outside);
+    inner.add_port(io, NetSide::Inside);
+    inner.add_port(driver, NetSide::Outside);
+    driver->set_value(Value("L", 0), 0);
+    EXPECT_EQ(outer.resolve_value(0, false).to_string(), "z");
+    EXPECT_EQ(outer.resolve_value(0, true).to_string(), "L");
+    EXPECT_EQ(io->get_net_value(0, NetSide::Outside, true).to_string(), "L");
+    EXPECT_EQ(driver->get_net_value(0, NetSide::Inside, false).to_string(), "u");
+}
+
+TEST_F(NetTest, MergeMovesPortsWithTheirSide)
+{
+    Net kept("kept", 0);
+    Net merged("merged", 1);
+    Port* a = pins.create_pin(PortDirection::Input, "a");
+    Port* b = pins.create_pin(PortDirection::Output, "b");
+    merged.add_port(a, NetSide::Outside);
+    merged.add_port(b, NetSide::Inside);
+    kept.move_ports_to(&merged);
+    EXPECT_TRUE(merged.get_ports().empty());
+    EXPECT_EQ(kept.get_ports(), (std::vector<Port*>{a, b}));
+    EXPECT_EQ(a->get_net(NetSide::Outside), &kept);
+    EXPECT_EQ(b->get_net(NetSide::Inside), &kept);
+    EXPECT_EQ(kept.width(), 1);
+}
+
+TEST_F(NetTest, DeletedNetReleasesItsPortsAndCallsBackOnce)
+{
+    auto net = std::make_unique<Net>("n", 1);
+    Port* a = pins.create_pin(PortDirection::Input, "a");
+    net->add_port(a, NetSide::Outside);
+    int calls = 0;
+    net->set_deletion_callback([&calls](Net*) { ++calls; });
+    net.reset();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(a->get_net(NetSide::Outside), nullptr);
+}
+
+TEST_F(NetTest, FactoryDeletesOnlyUnconnectedNets)
+{
+    NetFactory factory;
+    Net* used = factory.create_net("used", 1);
+    factory.create_net("unused", 1);
+    used->add_port(pins.create_pin(PortDirection::Input, "a"), NetSide::Outside);
+    factory.delete_unconnected_nets();
+    EXPECT_EQ(factory.get_nets(), (std::vector<Net*>{used}));
+}

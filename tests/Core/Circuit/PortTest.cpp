@@ -1,0 +1,195 @@
+#include "Circuit/Port.h"
+
+#include "Circuit/PortFactory.h"
+#include "Support/KernelParts.h"
+#include "Core/ValuePrint.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A net holding one recorded value, as an update would leave it.
+std::unique_ptr<Net> net_reading(const char* text, int width)
+{
+    auto net = std::make_unique<Net>("n", width);
+    net->ValueHistory::record(Value(text, 0), 0);
+    return net;
+}
+
+}
+
+TEST(PortTest, ZtrRuleTurnsZFromANetIntoU)
+{
+    Port input(2, PortDirection::Input, "in");
+    EXPECT_TRUE(input.get_ztr());
+    auto net = net_reading("zH", 2);
+    net->add_port(&input, NetSide::Outside);
+    EXPECT_EQ(input.get_value(5).to_string(), "UH");
+    input.ztr_off();
+    EXPECT_EQ(input.get_value(5).to_string(), "zH");
+}
+
+TEST(PortTest, CircuitOutputPassesZOutwardOnlyWithZtrOff)
+{
+    Port output(1, PortDirection::Output, "q");
+    auto inside = net_reading("z", 1);
+    inside->add_port(&output, NetSide::Inside);
+    EXPECT_EQ(output.get_value(1).to_string(), "U");
+    output.apply_options(ParaMap("(ztr=off)"));
+    EXPECT_EQ(output.get_value(1).to_string(), "z");
+}
+
+TEST(PortTest, UnconnectedInputReadsItsOwnHistory)
+{
+    Port input(1, PortDirection::Input, "a");
+    input.set_value(Value("H", 0), 10);
+    EXPECT_EQ(input.get_value(9), "u");
+    EXPECT_EQ(input.get_value(10), "H");
+}
+
+TEST(PortTest, InoutReadings)
+{
+    Port both(1, PortDirection::Inout, "io");
+    auto inside = net_reading("H", 1);
+    auto outside = net_reading("L", 1);
+    inside->add_port(&both, NetSide::Inside);
+    outside->add_port(&both, NetSide::Outside);
+    EXPECT_EQ(both.get_value(1), "u") << "inside and outside disagree";
+
+    Port own(1, PortDirection::Inout, "own");
+    auto net = net_reading("L", 1);
+    net->add_port(&own, NetSide::Inside);
+    EXPECT_EQ(own.get_value(1), "L");
+    own.set_value(Value("z", 0), 0);
+    EXPECT_EQ(own.get_value(1).to_string(), "z") << "its own drive, without the ztr rule";
+}
+
+TEST(PortTest, ApplyOptions)
+{
+    struct Case {
+        const char* options;
+        PortDirection direction;
+        const char* error;
+    } cases[] = {
+        {"(ztr=off)", PortDirection::Output, nullptr},
+        {"(ztr=on)", PortDirection::Output, nullptr},
+        {"(ztr=off)", PortDirection::Input, "Invalid Port ztr usage: the ztr can only be used in Outputs."},
+        {"(ztr=off)", PortDirection::Inout, "Invalid Port ztr usage: the ztr can only be used in Outputs."},
+        {"(ztr=maybe)", PortDirection::Output, "Invalid Port option: 'ztr' only takes 'on' or 'off' as values."},
+        {"(zztop=on)", PortDirection::Output, "Invalid Port option: 'zztop'."},
+    };
+    for (const Case& c : cases) {
+        Port port(1, c.direction, "p");
+        port.ztr_off();
+        try {
+            port.apply_options(ParaMap(c.options));
+            EXPECT_EQ(c.error, nullptr) << c.options;
+            EXPECT_EQ(port.get_ztr(), std::string(c.options) == "(ztr=on)") << c.options;
+        } catch (const Error& error) {
+            ASSERT_NE(c.error, nullptr) << c.options << ": " << error.message;
+            EXPECT_EQ(error.message, c.error) << c.options;
+        }
+    }
+}
+
+TEST(PortTest, WhatAPortDrives)
+{
+    Net inner("inner", 1);
+    Net outer("outer", 1);
+    Port input(1, PortDirection::Input, "i");
+    Port output(1, PortDirection::Output, "o");
+    Port inout(1, PortDirection::Inout, "io");
+    inner.add_port(&input, NetSide::Inside);
+    outer.add_port(&output, NetSide::Outside);
+    inner.add_port(&inout, NetSide::Inside);
+    EXPECT_TRUE(input.drives(&inner)) << "a circuit's input feeds its inner net";
+    EXPECT_FALSE(input.drives(&outer));
+    EXPECT_TRUE(output.drives(&outer));
+    EXPECT_FALSE(inout.drives(&inner)) << "an inout drives once it has a value of its own";
+    SimulatorScope scope;
+    inout.set_value(Value("H", 0), 0);
+    EXPECT_TRUE(inout.drives(&inner));
+    outer.add_port(&inout, NetSide::Outside);
+    EXPECT_FALSE(inout.drives(&inner)) << "joined on both sides it only ties the nets";
+}
+
+TEST(PortTest, DrivingPostsTheNetUpdate)
+{
+    SimulatorScope scope;
+    Net outer("outer", 1);
+    Net inner("inner", 1);
+    Port output(1, PortDirection::Output, "o");
+    Port both(1, PortDirection::Inout, "io");
+    outer.add_port(&output, NetSide::Outside);
+    inner.add_port(&both, NetSide::Inside);
+    outer.add_port(&both, NetSide::Outside);
+    both.set_value(Value("H", 0), 4);
+    output.set_value(Value("L", 0), 5);
+    EXPECT_THROW(output.set_value(Value("LL", 0), 6), Error);
+    scope.simulator->run_until(10);
+    // Only the output's drive at 5 updated the cluster of both nets.
+    ASSERT_EQ(outer.size(), 1u);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(outer.time_of_entry(0), 5);
+    EXPECT_EQ(inner.time_of_entry(0), 5);
+    EXPECT_EQ(inner.value_at(5), "L");
+}
+
+TEST(PortTest, DrivingANetWithoutSimulatorOnlyRecords)
+{
+    Net net("n", 1);
+    Port output(1, PortDirection::Output, "o");
+    net.add_port(&output, NetSide::Outside);
+    testing::internal::CaptureStderr();
+    output.set_value(Value("H", 0), 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "*** ERROR: port 'o' set without simulator. Can't set external net.\n");
+    EXPECT_EQ(output.value_at(3), "H");
+}
+
+TEST(PortTest, DestroyedPortLeavesItsNetsAndPortLists)
+{
+    Net inner("inner", 1);
+    Net outer("outer", 1);
+    Holder chip("chip");
+    auto port = std::make_unique<Port>(1, PortDirection::Inout, "io");
+    inner.add_port(port.get(), NetSide::Inside);
+    outer.add_port(port.get(), NetSide::Outside);
+    chip.add_renamed_port(port.get(), "pin1");
+    EXPECT_EQ(port->get_name(), "pin1");
+    port.reset();
+    EXPECT_TRUE(inner.get_ports().empty());
+    EXPECT_TRUE(outer.get_ports().empty());
+    EXPECT_TRUE(chip.get_ports().empty());
+}
+
+TEST(PortTest, FactoryCopiesPortsWithoutNetsOrHistory)
+{
+    PortFactory factory;
+    Port* pin = factory.create_pin(PortDirection::Output, "q");
+    pin->set_comment_text("the output");
+    pin->ztr_off();
+    pin->set_string("x", "1");
+    pin->set_value(Value("H", 0), 0);
+    Port* copy = factory.copy_port(*pin);
+    EXPECT_NE(dynamic_cast<Pin*>(copy), nullptr);
+    EXPECT_EQ(copy->get_name(), "q");
+    EXPECT_NE(copy->id(), pin->id());
+    EXPECT_EQ(copy->comment_text(), "the output");
+    EXPECT_FALSE(copy->get_ztr());
+    EXPECT_EQ(copy->size(), 0u);
+    EXPECT_FALSE(copy->has_string("x"));
+    Port* bus = factory.copy_port(*factory.create_port(8, PortDirection::Inout, "d"));
+    EXPECT_EQ(dynamic_cast<Pin*>(bus), nullptr);
+    EXPECT_EQ(bus->width(), 8);
+    EXPECT_EQ(bus->get_direction(), PortDirection::Inout);
+}
+
+TEST(PortTest, WidthBeyondAValueIsRefused)
+{
+    EXPECT_THROW(Port(256, PortDirection::Input, "p"), Error);
+    EXPECT_THROW(Port(-1, PortDirection::Input, "p"), Error);
+}

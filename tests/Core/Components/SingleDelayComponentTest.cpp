@@ -1,0 +1,122 @@
+#include "Components/SingleDelayComponent.h"
+
+#include "Core/ValuePrint.h"
+#include "Support/KernelParts.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Two inputs; notes when it evaluates and what its inputs read then.
+class TwoInputs : public SingleDelayComponent {
+public:
+    TwoInputs(const std::string& name, const ParaMap& parameters)
+        : SingleDelayComponent("TwoInputs", name, parameters)
+        , a(create_pin(PortDirection::Input, "a"))
+        , b(create_pin(PortDirection::Input, "b"))
+        , q(create_pin(PortDirection::Output, "q"))
+    {
+        apply_parameters();
+    }
+
+    void evaluate(int time) override
+    {
+        const Value both = Logic::bitwise_and(a->get_value(time - delay()), b->get_value(time - delay()));
+        seen.push_back(std::to_string(time) + ":" + both.to_string());
+        q->set_value(both, time);
+    }
+
+    Port* a;
+    Port* b;
+    Port* q;
+    std::vector<std::string> seen;
+};
+
+}
+
+TEST(SingleDelayComponentTest, EvaluatesOneDelayLaterAndReadsInputsAtTheChange)
+{
+    SimulatorScope scope;
+    TwoInputs part("u1", ParaMap("(delay=7)"));
+    EXPECT_EQ(part.delay(), 7);
+    EXPECT_EQ(part.parameter_names(), std::vector<std::string>{"delay"});
+    part.a->set_value(Value("H", 0), 100);
+    part.b->set_value(Value("H", 0), 100);
+    part.a->set_value(Value("L", 0), 103);
+    scope.simulator->run_until(1000);
+    // One evaluation per changed input at 107: the second drives no change.
+    EXPECT_EQ(part.seen, (std::vector<std::string>{"107:H", "107:H", "110:L"}));
+    ASSERT_EQ(part.q->size(), 2u);
+    EXPECT_EQ(part.q->value_at(107), "H");
+}
+
+TEST(SingleDelayComponentTest, DelayParameter)
+{
+    struct Case {
+        const char* parameters;
+        int delay;
+        bool refused;
+    } cases[] = {
+        {"(size=4)", 5, false},     {"(delay=0)", 0, false},   {"(delay=12ns)", 12, false},
+        {"(delay=)", 5, true},      {"(delay=fast)", 5, true}, {"(delay=3000000000)", 5, true},
+        {"(delay=99999999999)", 5, true},
+    };
+    for (const Case& c : cases) {
+        TwoInputs part("u7", ParaMap());
+        part.set_delay(5);
+        try {
+            part.set_parameters(ParaMap(c.parameters));
+            EXPECT_FALSE(c.refused) << c.parameters;
+        } catch (const Error& error) {
+            EXPECT_TRUE(c.refused) << c.parameters << ": " << error.message;
+            EXPECT_NE(error.message.find("'u7'"), std::string::npos) << error.message;
+        }
+        EXPECT_EQ(part.delay(), c.delay) << c.parameters;
+    }
+    TwoInputs part("u8", ParaMap());
+    try {
+        part.set_delay(-1);
+        FAIL() << "a negative delay was set";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message,
+                  "Invalid delay '-1' for component 'u8': a delay is a whole number of nanoseconds, 0 or more.");
+    }
+    EXPECT_THROW(TwoInputs("u9", ParaMap("(delay=none)")), Error);
+}
+
+TEST(SingleDelayComponentTest, EvaluationBeyondTheLastTimeIsNotScheduled)
+{
+    SimulatorScope scope;
+    TwoInputs part("u1", ParaMap("(delay=10)"));
+    part.a->set_value(Value("H", 0), INT_MAX - 5);
+    scope.simulator->run_until(INT_MAX);
+    EXPECT_TRUE(part.seen.empty());
+}
+
+TEST(SingleDelayComponentTest, ChainOfGatesFollowsTheSourceOneDelayPerStage)
+{
+    Holder top("top");
+    WaveSource source("src", 1, {{0, Value("L", 0)}, {10, Value("H", 0)}, {20, Value("L", 0)}});
+    Gate buffer("buf", 2, false);
+    Gate inverter("inv", 3, true);
+    top.hold(&source);
+    top.hold(&buffer);
+    top.hold(&inverter);
+    auto a = wire("a", source.out, {buffer.in});
+    auto b = wire("b", buffer.out, {inverter.in});
+    SimulatorScope scope(&top);
+    for (int run = 0; run < 2; ++run) {
+        scope.simulator->reset(100);
+        scope.simulator->run_until(101);
+        std::vector<std::string> trace;
+        for (std::size_t i = 0; i < inverter.out->size(); ++i)
+            trace.push_back(std::to_string(inverter.out->time_of_entry(i)) + ":"
+                            + inverter.out->value_of_entry(i).to_string());
+        EXPECT_EQ(trace, (std::vector<std::string>{"5:H", "15:L", "25:H"})) << "run " << run;
+        EXPECT_EQ(b->value_at(12), "H");
+    }
+}
