@@ -1,7 +1,19 @@
 #include "PalAsmCompiler.h"
 
+#include "ATF22V10C.h"
+#include "CombinatorialOLMC.h"
+#include "CompositeExpr.h"
+#include "ConstantExpr.h"
 #include "Error.h"
+#include "InputPort.h"
+#include "OLMCFeedback.h"
+#include "PinNameForms.h"
+#include "PldOutputPin.h"
+#include "RegisterOLMC.h"
 #include "TextUtils.h"
+
+#include <algorithm>
+#include <memory>
 
 // Letters are those of the C locale whatever locale the program runs in, so a
 // program text means the same on every machine.
@@ -22,6 +34,13 @@ static bool is_identifier_char(const std::string& so_far, char c)
 }
 
 PalAsmCompiler::PalAsmCompiler(ATF22V10C* device_) : device(device_) {}
+
+void PalAsmCompiler::compile(const std::string& text)
+{
+    PldTokens tokens;
+    tokenize(text, tokens);
+    build(tokens);
+}
 
 void PalAsmCompiler::tokenize(const std::string& text, PldTokens& tokens)
 {
@@ -201,4 +220,214 @@ void PalAsmCompiler::lex_expression(const std::string& piece, int piece_line, Pl
                                record.line, c);
         identifier += c;
     }
+}
+
+void PalAsmCompiler::build(const PldTokens& tokens)
+{
+    device->pld_program.device = tokens.device;
+    device->pld_program.name = device->get_name();
+    device->pld_program.description = tokens.description;
+
+    int number = 0;
+    for (const std::string& name : tokens.pin_line_1)
+        create_pin(name, false, ++number);
+    for (const std::string& name : tokens.pin_line_2) {
+        ++number;
+        create_pin(name, number != 13, number);
+    }
+
+    for (const PldEquation& equation : tokens.equations) {
+        LogicExpression* expr = build_expression(equation.tokens);
+        if (equation.name == "AR") {
+            device->set_ar_expression(equation, expr);
+            continue;
+        }
+        if (equation.name == "SP") {
+            device->set_sp_expression(equation, expr);
+            continue;
+        }
+        if (!device->has_olmc(equation.name))
+            create_olmc(equation);
+        OLMC* cell = device->find_olmc(equation.name);
+        if (equation.suffix == "E" &&
+            starts_with(equation.name, "/") != starts_with(cell->pin_name(), "_"))
+            throw ErrorWithPos(equation.line, 0,
+                               "Error on line %d: 'inverted' tristate expressions for output '%s' are "
+                               "not allowed.",
+                               equation.line, equation.name.c_str());
+        attach_expression(equation, expr, cell);
+    }
+
+    device->share_ar_sp();
+    device->resolve_expressions();
+    device->check_logic();
+}
+
+void PalAsmCompiler::create_pin(const std::string& name, bool output, int number)
+{
+    std::string lower = to_lower(name);
+    if (lower == "vcc" || lower == "gnd" || lower == "nc")
+        return;
+    std::string pin_name = normalize_pin_name(name);
+    // A later declaration of the same name wins; the earlier pin stays owned
+    // by the device until its logic is cleared.
+    if (Port* earlier = device->find_port(pin_name))
+        device->remove_port(earlier);
+    std::unique_ptr<Pin> pin;
+    if (output)
+        pin = std::make_unique<PldOutputPin>(pin_name, starts_with(name, "/"), number);
+    else
+        pin = std::make_unique<Pin>(PortDirection::Input, pin_name);
+    device->add_port(pin.get());
+    pin.release();
+}
+
+void PalAsmCompiler::create_olmc(const PldEquation& equation)
+{
+    const char* name = equation.name.c_str();
+    ATF22V10C::SignalPin found = device->find_signal_pin(equation.name);
+    if (!found.pin)
+        throw ErrorWithPos(equation.line, 0,
+                           "Error on line %d: Cannot find port '%s'. There is a equation that refers "
+                           "to it. Check that it exits.",
+                           equation.line, name);
+    auto* output = dynamic_cast<PldOutputPin*>(found.pin);
+    if (found.pin->get_direction() == PortDirection::Input || !output)
+        throw ErrorWithPos(equation.line, 0, "Error on line %d: Pin '%s' cannot be used as an output.",
+                           equation.line, name);
+    const std::string& suffix = equation.suffix;
+    if (suffix.empty() || suffix == "T") {
+        auto cell = std::make_unique<CombinatorialOLMC>(device, output, found.negated, suffix == "T");
+        device->add_combinatorial_olmc(cell.get());
+        cell.release();
+    } else if (suffix == "R") {
+        auto cell = std::make_unique<RegisterOLMC>(device, output, found.negated);
+        device->add_registered_olmc(cell.get());
+        cell.release();
+    } else if (suffix == "E") {
+        throw ErrorWithPos(equation.line, 0,
+                           "Error on line %d: Tristate expression precedes signal expression for "
+                           "output '%s'",
+                           equation.line, name);
+    } else {
+        throw ErrorWithPos(equation.line, 0, "Error on line %d: Unknown suffix '%s' for signal '%s'",
+                           equation.line, suffix.c_str(), name);
+    }
+}
+
+void PalAsmCompiler::attach_expression(const PldEquation& equation, LogicExpression* expr, OLMC* cell)
+{
+    const std::string& suffix = equation.suffix;
+    const std::string pin_name = cell->pin_name();
+    if (suffix.empty() || suffix == "R" || suffix == "T") {
+        int terms = expr->product_term_count();
+        int capacity = cell->capacity();
+        if (terms > capacity)
+            throw ErrorWithPos(equation.line, 0,
+                               "Error on line %d: too many product terms (%d) for pin '%s' (pin %d on "
+                               "device). Maximum capacity for this pin is %d.",
+                               equation.line, terms, pin_name.c_str(), cell->pin_number(), capacity);
+        cell->signal_expression = expr;
+    } else if (suffix == "E") {
+        if (!cell->has_tristate_control())
+            throw ErrorWithPos(equation.line, 0,
+                               "Error on line %d: signal '%s' does not have a tristate configuration, "
+                               "i.e. lacks a .T or .R suffix.",
+                               equation.line, pin_name.c_str());
+        if (expr->product_term_count() > 1)
+            throw ErrorWithPos(equation.line, 0,
+                               "Error on line %d: tristate expression for pin '%s' has too many terms. "
+                               "Only one is allowed.",
+                               equation.line, pin_name.c_str());
+        cell->tristate_expression = expr;
+    } else {
+        throw ErrorWithPos(equation.line, 0, "Error on line %d: Unknown suffix '%s' for signal '%s'",
+                           equation.line, suffix.c_str(), pin_name.c_str());
+    }
+}
+
+template <typename Node, typename... Arguments>
+Node* PalAsmCompiler::_new_node(Arguments&&... arguments)
+{
+    auto node = std::make_unique<Node>(std::forward<Arguments>(arguments)...);
+    device->own_expression(node.get());
+    return node.release();
+}
+
+LogicExpression* PalAsmCompiler::build_expression(const std::vector<PldToken>& tokens)
+{
+    auto count = [&tokens](const char* op) {
+        return std::count_if(tokens.begin(), tokens.end(), [op](const PldToken& t) { return t.text == op; });
+    };
+    bool sums = count("+") > 0;
+    bool products = count("*") > 0;
+    if (sums && products)
+        return build_sum_of_products(tokens);
+    if (sums)
+        return _build_chain(tokens, EqOperator::OR);
+    if (products)
+        return _build_chain(tokens, EqOperator::AND);
+    return build_term(tokens.front().text, tokens.front().line);
+}
+
+LogicExpression* PalAsmCompiler::_build_chain(const std::vector<PldToken>& tokens, EqOperator op)
+{
+    CompositeExpr* chain = _new_node<CompositeExpr>(op);
+    for (const PldToken& token : tokens)
+        if (token.text != "+" && token.text != "*")
+            chain->add_child(build_term(token.text, token.line));
+    return chain;
+}
+
+LogicExpression* PalAsmCompiler::build_sum_of_products(const std::vector<PldToken>& tokens)
+{
+    CompositeExpr* sum = _new_node<CompositeExpr>(EqOperator::OR);
+    // The product under construction joins the device only once it is part
+    // of the sum, so an unused empty one is simply dropped.
+    auto product = std::make_unique<CompositeExpr>(EqOperator::AND);
+    std::string term;
+    auto close_sum_term = [&](int line) {
+        LogicExpression* leaf = build_term(term, line);
+        if (product->children.empty()) {
+            sum->add_child(leaf);
+            return;
+        }
+        product->add_child(leaf);
+        device->own_expression(product.get());
+        sum->add_child(product.release());
+        product = std::make_unique<CompositeExpr>(EqOperator::AND);
+    };
+    for (const PldToken& token : tokens) {
+        if (token.text == "*")
+            product->add_child(build_term(term, token.line));
+        else if (token.text == "+")
+            close_sum_term(token.line);
+        else
+            term = token.text;
+    }
+    close_sum_term(tokens.back().line);
+    return sum;
+}
+
+LogicExpression* PalAsmCompiler::build_term(const std::string& identifier, int term_line)
+{
+    std::string lower = to_lower(identifier);
+    if (lower == "vcc")
+        return _new_node<Vcc>();
+    if (lower == "gnd")
+        return _new_node<Gnd>();
+    ATF22V10C::SignalPin found = device->find_signal_pin(identifier);
+    if (!found.pin)
+        throw ErrorWithPos(term_line, 0,
+                           "Error on line %d: Cannot make sense of expression '%s' on Maybe a missing "
+                           "pin declaration?",
+                           term_line, identifier.c_str());
+    LogicExpression* leaf;
+    if (found.pin->get_direction() == PortDirection::Input)
+        leaf = _new_node<InputPort>(found.pin, found.active_low);
+    else
+        leaf = _new_node<OLMCFeedback>(found.pin->get_name());
+    if (!found.negated)
+        return leaf;
+    return _new_node<CompositeExpr>(EqOperator::Invert, std::vector<LogicExpression*>{leaf});
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 class ATF22V10C;
+class LogicExpression;
+class OLMC;
+enum class EqOperator : int;
 
 // A program line kept with its number while an equation is being collected.
 struct PldLine {
@@ -25,6 +28,10 @@ public:
     PalAsmCompiler(const PalAsmCompiler&) = delete;
     PalAsmCompiler& operator=(const PalAsmCompiler&) = delete;
 
+    // Tokenizes the text and builds its pins, cells and expressions into the
+    // device, whose previous logic the caller has cleared. On an error the
+    // device keeps what was built so far (it owns it) and is not usable.
+    void compile(const std::string& text);
     // Fills tokens, which the caller creates empty; on an error the record is
     // incomplete and meant to be discarded.
     void tokenize(const std::string& text, PldTokens& tokens);
@@ -51,6 +58,15 @@ protected:
     void lex_expression(const std::string& piece, int piece_line, PldEquation& record,
                         std::string& identifier) const;
 
+    // The build stage.
+    void build(const PldTokens& tokens);
+    void create_pin(const std::string& name, bool output, int number);
+    void create_olmc(const PldEquation& equation);
+    void attach_expression(const PldEquation& equation, LogicExpression* expr, OLMC* cell);
+    LogicExpression* build_expression(const std::vector<PldToken>& tokens);
+    LogicExpression* build_sum_of_products(const std::vector<PldToken>& tokens);
+    LogicExpression* build_term(const std::string& identifier, int term_line);
+
     LineState state = DeviceLine;
     int line = 1;
     // The line the first pin line was read from, so that its errors point at
@@ -58,4 +74,12 @@ protected:
     int first_pin_line = 0;
     ATF22V10C* device;
     std::vector<PldLine> pending;
+
+private:
+    // Makes a node and hands it to the device at once, so that no node is
+    // lost when the build fails halfway.
+    template <typename Node, typename... Arguments>
+    Node* _new_node(Arguments&&... arguments);
+    // An AND or OR node over a term of every identifier of the tokens.
+    LogicExpression* _build_chain(const std::vector<PldToken>& tokens, EqOperator op);
 };
