@@ -18,8 +18,10 @@ struct PldLine {
 };
 
 // Turns the text of a logic program into tokens (every purely textual check is
-// made here) and, from the tokens, into the logic of a device. All errors are
-// ErrorWithPos carrying the program's line number and column 0.
+// made here) and, from the tokens, into the logic of a device. Its own errors
+// are ErrorWithPos carrying the program's line number and column 0, so that an
+// editor can move to the line; the device's checks after the build (AR and SP
+// terms, unresolved terms, the clock) throw plain Error.
 class PalAsmCompiler {
 public:
     explicit PalAsmCompiler(ATF22V10C* device);
