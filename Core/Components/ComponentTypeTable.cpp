@@ -1,14 +1,87 @@
 #include "Components/ComponentTypeTable.h"
 
+#include "Components/And.h"
+#include "Components/BusBuffer.h"
+#include "Components/Const.h"
+#include "Components/DM74LS00.h"
+#include "Components/DM74LS04.h"
+#include "Components/DM74LS08.h"
+#include "Components/DM74LS32.h"
+#include "Components/D_flip_flop.h"
+#include "Components/Delay.h"
+#include "Components/Demux1to4.h"
+#include "Components/High.h"
+#include "Components/Inv.h"
+#include "Components/Join.h"
+#include "Components/Low.h"
+#include "Components/Memories/HM62256B.h"
+#include "Components/Memories/IDT7132LA.h"
+#include "Components/Memories/MC27C64.h"
+#include "Components/Nand.h"
+#include "Components/Nor.h"
+#include "Components/Or.h"
+#include "Components/Oscillator.h"
+#include "Components/PullDown.h"
+#include "Components/PullUp.h"
+#include "Components/Splice.h"
+#include "Components/Split.h"
+#include "Components/Step.h"
+#include "Components/ThreeStateBuf.h"
+#include "Components/Xnor.h"
+#include "Components/Xor.h"
 #include "Error.h"
+#include "TextUtils.h"
 
 #include <vector>
 
 namespace {
 
+// The row of a part model: its class name, its (name, parameters)
+// constructor and its static default options and help text.
+template <typename Part>
+ComponentTypeEntry part_row()
+{
+    return {
+        [] { return normalize_part_name(Part::class_name); },
+        [](const std::string& name, const ParaMap& parameters) -> Component* { return new Part(name, parameters); },
+        &Part::default_options,
+        &Part::help_text,
+    };
+}
+
 // The part models of the library, in search order. Each model adds its row
 // here as it is built.
-const std::vector<ComponentTypeEntry> built_in_rows;
+const std::vector<ComponentTypeEntry> built_in_rows{
+    part_row<High>(),
+    part_row<Low>(),
+    part_row<PullUp>(),
+    part_row<PullDown>(),
+    part_row<Step>(),
+    part_row<Delay>(),
+    part_row<Inv>(),
+    part_row<And>(),
+    part_row<Nand>(),
+    part_row<Xor>(),
+    part_row<Xnor>(),
+    part_row<Or>(),
+    part_row<Nor>(),
+    part_row<Oscillator>(),
+    part_row<D_flip_flop>(),
+    part_row<ThreeStateBuf>(),
+    part_row<BusBuffer>(),
+    part_row<Demux1to4>(),
+    part_row<Join>(),
+    part_row<Split>(),
+    part_row<Splice>(),
+    part_row<Const>(),
+    part_row<DM74LS00>(),
+    part_row<DM74LS04>(),
+    part_row<DM74LS08>(),
+    part_row<DM74LS32>(),
+    part_row<HM62256B>(),
+    part_row<MC27C64>(),
+    part_row<IDT7132LA>(),
+};
 
 std::vector<ComponentTypeEntry>& registered_rows()
 {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Components/SingleDelayComponent.h"
+#include "ValueHistory.h"
+
+class Pin;
+
+// A positive-edge D flip-flop with complementary outputs and an active-low
+// output enable. An edge is seen between two evaluations: the clock one delay
+// before the previous evaluation against the clock one delay before this one.
+class D_flip_flop : public SingleDelayComponent {
+public:
+    static constexpr const char* class_name = "D_flip_flop";
+
+    D_flip_flop(const std::string& name, const ParaMap& parameters);
+    // For register chips built of flip-flops.
+    D_flip_flop(const std::string& name, int delay);
+    ~D_flip_flop() override = default;
+
+    void reset() override;
+    void evaluate(int time) override;
+
+    const ValueHistory& state() const { return _state; }
+    int last_time() const { return _last_time; }
+
+    static ParaMap default_options();
+    static std::string help_text();
+
+private:
+    void _create_pins();
+
+    Pin* _q = nullptr;
+    Pin* _q_inverted = nullptr;
+    Pin* _d = nullptr;
+    Pin* _clk = nullptr;
+    Pin* _oe = nullptr;
+    // The stored bit by time; all u until the first edge.
+    ValueHistory _state{1};
+    int _last_time = -1;
+};

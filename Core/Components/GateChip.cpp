@@ -1,0 +1,45 @@
+#include "Components/GateChip.h"
+
+#include "Circuit/Port.h"
+#include "Components/DelayParameter.h"
+#include "Error.h"
+
+GateChip::GateChip(const std::string& type, const std::string& name, const ParaMap& parameters,
+                   int gate_count, int gate_delay, GateMaker make_gate)
+    : SingleDelayComponent(type, name, parameters)
+{
+    for (int number = 1; number <= gate_count; ++number) {
+        _gates.push_back(make_gate(gate_delay));
+        char input_letter = 'A';
+        for (Port* pin : _gates.back()->copy_ports()) {
+            const bool input = pin->get_direction() == PortDirection::Input;
+            add_renamed_port(pin, format_message("%c%d", input ? input_letter++ : 'Y', number));
+        }
+    }
+    apply_parameters();
+}
+
+void GateChip::reset()
+{
+    for (const auto& gate : _gates)
+        gate->reset();
+    SingleDelayComponent::reset();
+}
+
+void GateChip::evaluate(int time)
+{
+    for (const auto& gate : _gates)
+        gate->evaluate(time);
+}
+
+void GateChip::apply_parameters()
+{
+    SingleDelayComponent::apply_parameters();
+    for (const auto& gate : _gates)
+        gate->set_delay(delay());
+}
+
+std::string GateChip::help_text()
+{
+    return DelayParameter::help_text;
+}

@@ -1,0 +1,60 @@
+#include "Components/PartParameters.h"
+
+#include "Components/Component.h"
+#include "Error.h"
+#include "NumberUtils.h"
+#include "Value.h"
+
+#include <stdexcept>
+
+static Error width_error(const std::string& type, const std::string& instance,
+                         const std::string& parameter, const std::string& text)
+{
+    return Error("%s '%s': '%s' = '%s' is not a bit width from 1 to %d.", type.c_str(),
+                 instance.c_str(), parameter.c_str(), text.c_str(), Value::max_width);
+}
+
+int parse_part_width(const std::string& type, const std::string& instance,
+                     const std::string& parameter, const std::string& text)
+{
+    // parse_number answers 0xFFFFFFFF for a text without digits and throws
+    // for more than 32 bits; both are simply widths out of range here.
+    std::uint32_t width = 0;
+    try {
+        width = parse_number(text);
+    } catch (const std::out_of_range&) {
+        throw width_error(type, instance, parameter, text);
+    }
+    if (width < 1 || width > static_cast<std::uint32_t>(Value::max_width))
+        throw width_error(type, instance, parameter, text);
+    return static_cast<int>(width);
+}
+
+int checked_part_width(const std::string& type, const std::string& instance,
+                       const std::string& parameter, long long width)
+{
+    if (width < 1 || width > Value::max_width)
+        throw width_error(type, instance, parameter, format_message("%lld", width));
+    return static_cast<int>(width);
+}
+
+void read_int_parameter(const Component& part, const std::string& parameter, int& out)
+{
+    const ParaMap& parameters = part.get_parameters();
+    try {
+        parameters.get_int(parameter, out);
+    } catch (const std::out_of_range&) {
+        throw Error("%s '%s': '%s' = '%s' is not a number that fits in 32 bits.", part.get_type().c_str(),
+                    part.get_name().c_str(), parameter.c_str(), parameters.at(parameter).c_str());
+    }
+}
+
+void read_time_parameter(const Component& part, const std::string& parameter, int& out)
+{
+    int time = out;
+    read_int_parameter(part, parameter, time);
+    if (time < 0)
+        throw Error("%s '%s': '%s' = '%s' is not a time of 0 ns or more.", part.get_type().c_str(),
+                    part.get_name().c_str(), parameter.c_str(), part.get_parameters().at(parameter).c_str());
+    out = time;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Components/BusPart.h"
+
+// Spreads the input bus "in" over output ports, at once when it changes.
+// Several outputs may take the same input bit.
+class Split : public BusPart {
+public:
+    static constexpr const char* class_name = "Split";
+
+    Split(const std::string& name, const ParaMap& parameters);
+    // The outputs in list order.
+    Split(const std::string& name, int size, const std::vector<BusPortRange>& outputs);
+    ~Split() override = default;
+
+    void evaluate(int time) override;
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+
+    static ParaMap default_options();
+    static std::string help_text();
+
+private:
+    void _build(int size, const std::vector<BusPortRange>& outputs);
+
+    Port* _in = nullptr;
+};

@@ -1,0 +1,44 @@
+#include "Components/TwoInputGate.h"
+
+#include "Circuit/Pin.h"
+#include "Components/DelayParameter.h"
+
+static const ParaMap gate_defaults = DelayParameter::defaults(3);
+
+TwoInputGate::TwoInputGate(const std::string& type, const std::string& name,
+                           const ParaMap& parameters, Function function)
+    : SingleDelayComponent(type, name, parameters), _function(function)
+{
+    _create_pins();
+    apply_parameters();
+}
+
+TwoInputGate::TwoInputGate(const std::string& type, const std::string& name, int delay,
+                           Function function)
+    : SingleDelayComponent(type, name, delay), _function(function)
+{
+    _create_pins();
+}
+
+void TwoInputGate::_create_pins()
+{
+    _a = create_pin(PortDirection::Input, "a");
+    _b = create_pin(PortDirection::Input, "b");
+    _out = create_pin(PortDirection::Output, "out");
+}
+
+void TwoInputGate::evaluate(int time)
+{
+    const int input_time = time - delay();
+    _out->set_value(_function(_a->get_value(input_time), _b->get_value(input_time)), time);
+}
+
+ParaMap TwoInputGate::default_options()
+{
+    return gate_defaults;
+}
+
+std::string TwoInputGate::help_text()
+{
+    return DelayParameter::help_text;
+}
