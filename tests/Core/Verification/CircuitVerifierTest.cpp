@@ -1,6 +1,7 @@
 #include "Verification/CircuitVerifier.h"
 
 #include "Core/Verification/VerificationFixture.h"
+#include "Support/KernelParts.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,17 @@ TEST_F(CircuitVerifierTest, AMissingOutputStopsTheCheckWithTheCountSoFar)
         EXPECT_EQ(error.message, "Error in test sequence: no such net in circuit: 'nowhere'");
     }
     EXPECT_EQ(verifier.mismatch_count(), 1);
+}
+
+TEST_F(CircuitVerifierTest, ASinkInstalledAfterSetUpHearsTheStartOfTheRun)
+{
+    auto tv = sequence("time a => y\n0 5 5\n");
+    RecordingVerifier verifier(&root, tv.get(), false, 10);
+    LineLog log;
+    root.set_log_sink(&log);
+    verifier.run();
+    root.set_log_sink(nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"[p(Pulse) in root | WARNING] starts"});
 }
 
 TEST_F(CircuitVerifierTest, PortAssignmentsAreDrivenAtTimeZero)
