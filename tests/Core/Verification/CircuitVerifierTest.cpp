@@ -85,6 +85,15 @@ TEST_F(CircuitVerifierTest, EachVectorIsComparedWithItsOwnCells)
     EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
 }
 
+TEST_F(CircuitVerifierTest, TwoColumnsOfOneOutputKeepTheirOwnCells)
+{
+    auto tv = sequence("time a ==(dT)=> y y\n"
+                       "0 9 10 9 5\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 10);
+    EXPECT_FALSE(verifier.run());
+    EXPECT_EQ(verifier.mismatches, (std::vector<Mismatch>{{10, "y", "LHLH", "HLLH"}}));
+}
+
 TEST_F(CircuitVerifierTest, WithoutOutputChecksARunOnlySimulates)
 {
     auto tv = sequence("time a ==(dT)=> y\n0 5 10 6\n");
