@@ -14,6 +14,9 @@
 #include "Components/Inv.h"
 #include "Components/Join.h"
 #include "Components/Low.h"
+#include "Components/Memories/HM62256B.h"
+#include "Components/Memories/IDT7132LA.h"
+#include "Components/Memories/MC27C64.h"
 #include "Components/Nand.h"
 #include "Components/Nor.h"
 #include "Components/Or.h"
@@ -75,6 +78,9 @@ const std::vector<ComponentTypeEntry> built_in_rows{
     part_row<DM74LS04>(),
     part_row<DM74LS08>(),
     part_row<DM74LS32>(),
+    part_row<HM62256B>(),
+    part_row<MC27C64>(),
+    part_row<IDT7132LA>(),
 };
 
 std::vector<ComponentTypeEntry>& registered_rows()
