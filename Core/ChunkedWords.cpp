@@ -52,6 +52,9 @@ void ChunkedWords::reserve(std::size_t count)
         Word* chunk = new Word[size];
         directory->chunks[_chunk_count].store(chunk, std::memory_order_release);
         ++_chunk_count;
+        _newest = chunk;
+        _newest_begin = _capacity;
+        _newest_size = size;
         _capacity += size;
     }
 }

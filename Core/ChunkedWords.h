@@ -29,7 +29,14 @@ public:
     bool holds(std::size_t index) const;
 
     std::uint64_t load(std::size_t index) const { return _word(index).load(std::memory_order_acquire); }
-    void store(std::size_t index, std::uint64_t word) { _word(index).store(word, std::memory_order_release); }
+    void store(std::size_t index, std::uint64_t word)
+    {
+        // Appends land in the newest chunk; reach it without the directory.
+        if (index - _newest_begin < _newest_size)
+            _newest[index - _newest_begin].store(word, std::memory_order_release);
+        else
+            _word(index).store(word, std::memory_order_release);
+    }
 
     std::size_t capacity() const { return _capacity; }
 
@@ -56,4 +63,7 @@ private:
     std::atomic<Directory*> _directory{nullptr};
     unsigned _chunk_count = 0;
     std::size_t _capacity = 0;
+    Word* _newest = nullptr;
+    std::size_t _newest_begin = 0;
+    std::size_t _newest_size = 0;
 };

@@ -209,7 +209,7 @@ void EventSimulator::run_until(int target)
     }
 }
 
-void EventSimulator::_run_time_step(std::map<int, std::uint32_t>::iterator entry)
+void EventSimulator::_run_time_step(std::pmr::map<int, std::uint32_t>::iterator entry)
 {
     const int time = entry->first;
     const std::uint32_t bucket = entry->second;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -66,7 +67,7 @@ private:
     void _post(int time, EvalAction&& action);
     std::vector<EvalAction>& _bucket_for(int time);
     void _release_bucket(std::uint32_t bucket);
-    void _run_time_step(std::map<int, std::uint32_t>::iterator entry);
+    void _run_time_step(std::pmr::map<int, std::uint32_t>::iterator entry);
     void _requeue_unrun(int time);
     void _drain_same_time();
     static void _execute(Component* component, Net* net, Port* port, int time);
@@ -77,8 +78,10 @@ private:
 
     Component* _top;
     // Time to bucket, in time order; a bucket is a list in `_buckets`, recycled
-    // through `_free_buckets` so that its storage is reused.
-    std::map<int, std::uint32_t> _future;
+    // through `_free_buckets` so that its storage is reused. The map's nodes
+    // come from a pool, as one is made and dropped at nearly every time step.
+    std::pmr::unsynchronized_pool_resource _future_nodes;
+    std::pmr::map<int, std::uint32_t> _future{&_future_nodes};
     std::vector<std::vector<EvalAction>> _buckets;
     std::vector<std::uint32_t> _free_buckets;
     // The bucket last posted to: most posts of one time step go to one time.

@@ -50,19 +50,24 @@ std::uint64_t ValueHistory::_word(int time, std::uint32_t payload)
     return (std::uint64_t(static_cast<std::uint32_t>(time)) << 32) | payload;
 }
 
-ValueHistory::Entry ValueHistory::_entry(std::size_t i) const
+ValueHistory::Entry ValueHistory::_unpack(std::uint64_t word)
 {
-    const std::uint64_t word = _entries.load(i);
     return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
 }
 
-std::ptrdiff_t ValueHistory::_find(int time, std::size_t size) const
+ValueHistory::Entry ValueHistory::_entry(std::size_t i) const
+{
+    return _unpack(_entries.load(i));
+}
+
+ValueHistory::Found ValueHistory::_find(int time, std::size_t size) const
 {
     if (size == 0)
-        return -1;
+        return {-1, {}};
     // Most reads ask for a time at or after the latest entry.
-    if (_entry(size - 1).time <= time)
-        return static_cast<std::ptrdiff_t>(size) - 1;
+    const Entry latest = _unpack(_latest.load(std::memory_order_acquire));
+    if (latest.time <= time)
+        return {static_cast<std::ptrdiff_t>(size) - 1, latest};
     std::size_t low = 0;
     std::size_t high = size - 1;
     // Invariant: every entry before `low` is at or before the time; the
@@ -74,7 +79,9 @@ std::ptrdiff_t ValueHistory::_find(int time, std::size_t size) const
         else
             high = middle;
     }
-    return static_cast<std::ptrdiff_t>(low) - 1;
+    if (low == 0)
+        return {-1, {}};
+    return {static_cast<std::ptrdiff_t>(low) - 1, _entry(low - 1)};
 }
 
 ChunkedWords& ValueHistory::_side_store()
@@ -87,13 +94,9 @@ ChunkedWords& ValueHistory::_side_store()
     return *side;
 }
 
-std::uint32_t ValueHistory::_store_payload(const Value& value)
+std::uint32_t ValueHistory::_side_payload(const Value& value)
 {
     const int w = value.width();
-    std::uint32_t packed = 0;
-    if (w <= PackedLevels::max_width && PackedLevels::pack(value.c_str(), w, packed))
-        return packed;
-
     const std::size_t words = _side_words();
     const std::size_t index = _side_size;
     const std::size_t limit = w <= PackedLevels::max_width ? std::size_t(1) << narrow_side_index_bits
@@ -147,22 +150,26 @@ Value ValueHistory::_value_of_payload(std::uint32_t payload) const
     return Value(std::string_view(text, w), w);
 }
 
-bool ValueHistory::_payload_equals(std::uint32_t payload, const Value& value) const
+bool ValueHistory::_is_packed(std::uint32_t payload) const
 {
-    const int w = width();
-    std::uint32_t packed = 0;
-    if (w <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code
-        && PackedLevels::pack(value.c_str(), w, packed))
-        return PackedLevels::same_levels(payload, packed);
+    return width() <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code;
+}
+
+bool ValueHistory::_differs(const Value& value, const Packing& packing, const Found& in_force) const
+{
+    if (in_force.index < 0)
+        return !value.is_all_undefined();
+    const std::uint32_t payload = in_force.entry.payload;
+    if (packing.packed && _is_packed(payload))
+        return !PackedLevels::same_levels(payload, packing.payload);
     char text[Value::max_width];
-    return _decode(payload, text) && same_text(text, value.c_str(), w);
+    return !_decode(payload, text) || !same_text(text, value.c_str(), width());
 }
 
 bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
 {
     const int w = width();
-    if (w <= PackedLevels::max_width && (a & 0xF) != PackedLevels::no_level_code
-        && (b & 0xF) != PackedLevels::no_level_code)
+    if (_is_packed(a) && _is_packed(b))
         return PackedLevels::same_levels(a, b);
     char text_a[Value::max_width];
     char text_b[Value::max_width];
@@ -178,26 +185,28 @@ void ValueHistory::record(const Value& value, int time)
         throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", width(),
                     value.width());
 
-    const std::ptrdiff_t in_force = _find(time, size);
-    if (!_subscribers.empty())
+    Packing packing;
+    packing.packed = value.width() <= PackedLevels::max_width
+        && PackedLevels::pack(value.c_str(), value.width(), packing.payload);
+    const Found in_force = _find(time, size);
+    if (!_subscribers.empty() && _differs(value, packing, in_force))
         _notify(value, in_force, time);
 
-    const std::uint64_t word = _word(time, _store_payload(value));
-    if (in_force >= 0 && _entry(static_cast<std::size_t>(in_force)).time == time)
-        _entries.store(static_cast<std::size_t>(in_force), word);
-    else
-        _insert(static_cast<std::size_t>(in_force + 1), size, word);
+    const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
+    if (in_force.index >= 0 && in_force.entry.time == time) {
+        const auto index = static_cast<std::size_t>(in_force.index);
+        _entries.store(index, word);
+        if (index + 1 == size)
+            _latest.store(word, std::memory_order_release);
+    } else {
+        _insert(static_cast<std::size_t>(in_force.index + 1), size, word);
+    }
 }
 
-void ValueHistory::_notify(const Value& value, std::ptrdiff_t in_force, int time)
+void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
-    if (in_force < 0) {
-        if (value.is_all_undefined())
-            return;
-    } else if (_payload_equals(_entry(static_cast<std::size_t>(in_force)).payload, value)) {
-        return;
-    }
-    const ValueChange change{value_at(time), value, time};
+    const Value old_value = in_force.index < 0 ? Value(width()) : _value_of_payload(in_force.entry.payload);
+    const ValueChange change{old_value, value, time};
     // By index: a subscriber may subscribe or unsubscribe others while told.
     for (std::size_t i = 0; i < _subscribers.size(); ++i)
         _subscribers[i]->value_changed(this, change);
@@ -208,6 +217,7 @@ void ValueHistory::_insert(std::size_t position, std::size_t size, std::uint64_t
     _entries.reserve(size + 1);
     if (position == size) {
         _entries.store(size, word);
+        _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
         return;
     }
@@ -222,10 +232,10 @@ void ValueHistory::_insert(std::size_t position, std::size_t size, std::uint64_t
 
 Value ValueHistory::value_at(int time) const
 {
-    const std::ptrdiff_t i = _find(time, size());
-    if (i < 0)
+    const Found found = _find(time, size());
+    if (found.index < 0)
         return Value(width());
-    return _value_of_payload(_entry(static_cast<std::size_t>(i)).payload);
+    return _value_of_payload(found.entry.payload);
 }
 
 int ValueHistory::time_of_entry(std::size_t i) const
@@ -280,8 +290,8 @@ bool ValueHistory::stable_between(int a, int b) const
     const int low = std::min(a, b);
     const int high = std::max(a, b);
     const std::size_t n = size();
-    const std::ptrdiff_t first = _find(low, n);
-    const std::ptrdiff_t last = _find(high, n);
+    const std::ptrdiff_t first = _find(low, n).index;
+    const std::ptrdiff_t last = _find(high, n).index;
     if (last < 0)
         return true;
     // Entries after the one in force at `low` up to `high` must repeat it; with
@@ -307,7 +317,7 @@ bool ValueHistory::stable_at_value(int a, int b, const Value& v) const
 int ValueHistory::last_change_time(int t) const
 {
     const std::size_t n = size();
-    std::ptrdiff_t i = _find(t, n);
+    std::ptrdiff_t i = _find(t, n).index;
     if (i < 0)
         return no_time;
     const std::uint32_t in_force = _entry(static_cast<std::size_t>(i)).payload;
