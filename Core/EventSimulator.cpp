@@ -94,11 +94,14 @@ bool EventSimulator::_has_queued_actions() const
     return !_future.empty() || _running_next < _running.size() || !_same_time.empty();
 }
 
+bool EventSimulator::_is_forgotten(const EvalAction& action) const
+{
+    return _forgotten.count(action.component) || _forgotten.count(action.net) || _forgotten.count(action.port);
+}
+
 void EventSimulator::_cancel_forgotten()
 {
-    const auto forgotten = [this](const EvalAction& action) {
-        return _forgotten.count(action.component) || _forgotten.count(action.net) || _forgotten.count(action.port);
-    };
+    const auto forgotten = [this](const EvalAction& action) { return _is_forgotten(action); };
     for (auto& [time, bucket] : _future)
         std::erase_if(_buckets[bucket], forgotten);
     // Lists being worked through keep their positions; their entries are
@@ -295,8 +298,10 @@ void EventSimulator::print_status() const
 {
     TLog log("Event Simulator Status for t=%d", current_time());
     log.log_message("- Same time actions:");
+    // Actions of objects destroyed since the queues were last used are
+    // skipped: their pointers must not be followed.
     for (const EvalAction& action : _same_time)
-        if (!action.is_cancelled())
+        if (!action.is_cancelled() && !_is_forgotten(action))
             print_action(log, "  ", action);
     log.log_message("- Future actions:");
     for (const auto& [time, bucket] : _future) {
@@ -304,6 +309,7 @@ void EventSimulator::print_status() const
             continue;
         log.log_message("  t=%d:", time);
         for (const EvalAction& action : _buckets[bucket])
-            print_action(log, "    ", action);
+            if (!_is_forgotten(action))
+                print_action(log, "    ", action);
     }
 }

@@ -72,6 +72,7 @@ private:
     void _drain_same_time();
     static void _execute(Component* component, Net* net, Port* port, int time);
     void _forget(const void* object);
+    bool _is_forgotten(const EvalAction& action) const;
     void _cancel_forgotten();
     bool _has_queued_actions() const;
     void _clear_queues();
