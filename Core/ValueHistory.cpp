@@ -205,8 +205,8 @@ void ValueHistory::record(const Value& value, int time)
 
 void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
-    const Value old_value = in_force.index < 0 ? Value(width()) : _value_of_payload(in_force.entry.payload);
-    const ValueChange change{old_value, value, time};
+    const ValueChange change{in_force.index < 0 ? Value(width()) : _value_of_payload(in_force.entry.payload), value,
+                             time};
     // By index: a subscriber may subscribe or unsubscribe others while told.
     for (std::size_t i = 0; i < _subscribers.size(); ++i)
         _subscribers[i]->value_changed(this, change);

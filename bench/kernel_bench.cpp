@@ -2,8 +2,10 @@
 //   - a chain of one-delay inverters driven by a square wave (long paths, few
 //     actions per time step), and
 //   - one net read by many inputs (wide fan-out, many actions per time step).
-// Reported per run: events per second (net updates + evaluations) and the heap
-// held by the recorded histories per recorded value.
+// Reported: events per second (net updates + evaluations; a net update is
+// counted by the entry it records) and the peak heap growth over the runs
+// (histories and queues) per recorded value (every entry of every port and
+// net history). Each iteration resets the circuit and runs it to the end.
 
 #include "../tests/Support/KernelParts.h"
 
@@ -175,5 +177,5 @@ void fan_out(benchmark::State& state)
 
 }
 
-BENCHMARK(inverter_chain)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(inverter_chain)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(fan_out)->Arg(1000)->Unit(benchmark::kMillisecond);
