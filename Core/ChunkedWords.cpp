@@ -29,6 +29,14 @@ ChunkedWords::Word& ChunkedWords::_word(std::size_t index) const
     return directory->chunks[at.chunk].load(std::memory_order_acquire)[at.offset];
 }
 
+void ChunkedWords::_move_cursor(std::size_t index)
+{
+    const Location at = _locate(index);
+    _cursor = _directory.load(std::memory_order_relaxed)->chunks[at.chunk].load(std::memory_order_relaxed);
+    _cursor_begin = index - at.offset;
+    _cursor_size = _chunk_size(at.chunk);
+}
+
 bool ChunkedWords::holds(std::size_t index) const
 {
     const Directory* directory = _directory.load(std::memory_order_acquire);
@@ -52,9 +60,6 @@ void ChunkedWords::reserve(std::size_t count)
         Word* chunk = new Word[size];
         directory->chunks[_chunk_count].store(chunk, std::memory_order_release);
         ++_chunk_count;
-        _newest = chunk;
-        _newest_begin = _capacity;
-        _newest_size = size;
         _capacity += size;
     }
 }

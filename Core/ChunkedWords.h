@@ -31,11 +31,11 @@ public:
     std::uint64_t load(std::size_t index) const { return _word(index).load(std::memory_order_acquire); }
     void store(std::size_t index, std::uint64_t word)
     {
-        // Appends land in the newest chunk; reach it without the directory.
-        if (index - _newest_begin < _newest_size)
-            _newest[index - _newest_begin].store(word, std::memory_order_release);
-        else
-            _word(index).store(word, std::memory_order_release);
+        // Writes are mostly appends: they land in the chunk of the previous
+        // write, reached without the directory.
+        if (index - _cursor_begin >= _cursor_size)
+            _move_cursor(index);
+        _cursor[index - _cursor_begin].store(word, std::memory_order_release);
     }
 
     std::size_t capacity() const { return _capacity; }
@@ -54,7 +54,12 @@ private:
     static std::size_t _chunk_size(unsigned chunk) { return std::size_t(1) << (chunk + first_chunk_log2); }
 
     Word& _word(std::size_t index) const;
+    void _move_cursor(std::size_t index);
 
+    // The chunk written last (writer only); kept first, as every append reads it.
+    Word* _cursor = nullptr;
+    std::size_t _cursor_begin = 0;
+    std::size_t _cursor_size = 0;
     // The directory is allocated with the first chunk, so a store that never
     // holds a word costs one pointer.
     struct Directory {
@@ -63,7 +68,4 @@ private:
     std::atomic<Directory*> _directory{nullptr};
     unsigned _chunk_count = 0;
     std::size_t _capacity = 0;
-    Word* _newest = nullptr;
-    std::size_t _newest_begin = 0;
-    std::size_t _newest_size = 0;
 };

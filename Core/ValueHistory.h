@@ -121,8 +121,8 @@ private:
     // here they need not reach into the chunks.
     std::atomic<std::uint64_t> _latest{0};
     ChunkedWords _entries;
+    std::vector<ValueChangeSubscriber*> _subscribers;
     // Texts that do not pack into an entry word; created on first need.
     std::atomic<ChunkedWords*> _side{nullptr};
     std::size_t _side_size = 0;
-    std::vector<ValueChangeSubscriber*> _subscribers;
 };
