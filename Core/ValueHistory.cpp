@@ -121,14 +121,11 @@ std::uint32_t ValueHistory::_side_payload(const Value& value)
 bool ValueHistory::_decode(std::uint32_t payload, char* text) const
 {
     const int w = width();
-    std::size_t index = payload;
-    if (w <= PackedLevels::max_width) {
-        if ((payload & 0xF) != PackedLevels::no_level_code) {
-            PackedLevels::unpack(payload, w, text);
-            return true;
-        }
-        index = payload >> 4;
+    if (_is_packed(payload)) {
+        PackedLevels::unpack(payload, w, text);
+        return true;
     }
+    const std::size_t index = w <= PackedLevels::max_width ? payload >> 4 : payload;
     const ChunkedWords* side = _side.load(std::memory_order_acquire);
     const std::size_t words = _side_words();
     if (!side || !side->holds(index + words - 1))
