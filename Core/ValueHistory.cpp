@@ -186,7 +186,7 @@ void ValueHistory::record(const Value& value, int time)
     packing.packed = value.width() <= PackedLevels::max_width
         && PackedLevels::pack(value.c_str(), value.width(), packing.payload);
     const Found in_force = _find(time, size);
-    if (!_subscribers.empty() && _differs(value, packing, in_force))
+    if (_first_subscriber && _differs(value, packing, in_force))
         _notify(value, in_force, time);
 
     const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
@@ -204,9 +204,10 @@ void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
     const ValueChange change{in_force.index < 0 ? Value(width()) : _value_of_payload(in_force.entry.payload), value,
                              time};
+    _first_subscriber->value_changed(this, change);
     // By index: a subscriber may subscribe or unsubscribe others while told.
-    for (std::size_t i = 0; i < _subscribers.size(); ++i)
-        _subscribers[i]->value_changed(this, change);
+    for (std::size_t i = 0; i < _other_subscribers.size(); ++i)
+        _other_subscribers[i]->value_changed(this, change);
 }
 
 void ValueHistory::_insert(std::size_t position, std::size_t size, std::uint64_t word)
@@ -253,13 +254,25 @@ void ValueHistory::clear()
 
 void ValueHistory::add_subscriber(ValueChangeSubscriber* subscriber)
 {
-    if (std::find(_subscribers.begin(), _subscribers.end(), subscriber) == _subscribers.end())
-        _subscribers.push_back(subscriber);
+    if (!_first_subscriber)
+        _first_subscriber = subscriber;
+    else if (subscriber != _first_subscriber
+             && std::find(_other_subscribers.begin(), _other_subscribers.end(), subscriber)
+                 == _other_subscribers.end())
+        _other_subscribers.push_back(subscriber);
 }
 
 void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
 {
-    std::erase(_subscribers, subscriber);
+    if (subscriber != _first_subscriber) {
+        std::erase(_other_subscribers, subscriber);
+        return;
+    }
+    _first_subscriber = nullptr;
+    if (!_other_subscribers.empty()) {
+        _first_subscriber = _other_subscribers.front();
+        _other_subscribers.erase(_other_subscribers.begin());
+    }
 }
 
 Value ValueHistory::_value_before(int t) const

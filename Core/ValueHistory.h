@@ -121,7 +121,10 @@ private:
     // here they need not reach into the chunks.
     std::atomic<std::uint64_t> _latest{0};
     ChunkedWords _entries;
-    std::vector<ValueChangeSubscriber*> _subscribers;
+    // Nearly every history has at most one subscriber (the component of an
+    // input); it is kept in the object, the rest in a list. No first, no others.
+    ValueChangeSubscriber* _first_subscriber = nullptr;
+    std::vector<ValueChangeSubscriber*> _other_subscribers;
     // Texts that do not pack into an entry word; created on first need.
     std::atomic<ChunkedWords*> _side{nullptr};
     std::size_t _side_size = 0;
