@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// The time-ordered record of the values a port, net or piece of part state has
+// The time-ordered record of the values a port, net or item of part state has
 // had. Components read their inputs from it at any past time, the verifier
 // reads outputs after a run and the GUI draws traces from it while a run is in
 // progress.
