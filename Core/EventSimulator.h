@@ -23,7 +23,8 @@ class Port;
 // processed go to the same-time list. An action equal to one already queued
 // for its time is dropped; for the current time that includes the actions
 // already run in this time step, because the list is emptied only when a
-// drain completes.
+// drain completes. A time is taken out of the queue when it is run; a time
+// earlier than the one being run, posted during a run, waits for the next run.
 //
 // Threads: a run happens on one thread. The current time and the stop byte
 // are the only state another thread touches (progress display, stop button).
