@@ -68,10 +68,11 @@ ValueHistory::Found ValueHistory::_find(int time, std::size_t size) const
     const Entry latest = _unpack(_latest.load(std::memory_order_acquire));
     if (latest.time <= time)
         return {static_cast<std::ptrdiff_t>(size) - 1, latest};
+    // The first entry after the time lies in [low, high]. A reader may see a
+    // latest entry newer than its size, so the entry at size - 1 is not
+    // known to be after the time.
     std::size_t low = 0;
-    std::size_t high = size - 1;
-    // Invariant: every entry before `low` is at or before the time; the
-    // entry at `high` is after it.
+    std::size_t high = size;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (_entry(middle).time <= time)

@@ -258,10 +258,10 @@ Value Net::_resolve_simple(int time, bool& simple) const
         Value value = driver->get_value(time);
         if (value.width() == width()) {
             const std::array<char, 256>& levels = single_driver_levels();
-            for (int i = 0; i < value.width(); ++i) {
-                char& level = value.char_at(i);
-                level = levels[static_cast<unsigned char>(level)];
-            }
+            const char* text = value.c_str();
+            for (int i = 0; i < value.width(); ++i)
+                if (const char resolved = levels[static_cast<unsigned char>(text[i])]; resolved != text[i])
+                    value.char_at(i) = resolved;
             return value;
         }
     }
