@@ -288,7 +288,10 @@ TEST(ValueHistoryTest, ReaderSeesOnlyCompleteEntriesWhileTheWriterRecords)
             const int time = history.time_of_entry(i);
             Value expected(8);
             expected.set_int(time % 256);
-            if (!(history.value_of_entry(i) == expected) || !(history.value_at(time) == expected))
+            Value earlier(8);
+            earlier.set_int(time / 2 % 256);
+            if (!(history.value_of_entry(i) == expected) || !(history.value_at(time) == expected)
+                || !(history.value_at(time / 2) == earlier))
                 ++bad;
         }
     });
