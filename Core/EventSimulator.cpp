@@ -12,12 +12,6 @@ namespace {
 
 std::atomic<EventSimulator*> s_instance{nullptr};
 
-const Value& evaluation_marker()
-{
-    static const Value marker("Q", 1);
-    return marker;
-}
-
 const char* name_or_dash(const BaseObject* object)
 {
     return object ? object->name().c_str() : "-";
@@ -25,8 +19,9 @@ const char* name_or_dash(const BaseObject* object)
 
 void print_action(TLog& log, const char* indent, const EvalAction& action)
 {
+    // An evaluation carries no value; it is shown as the marker Q.
     log.log_message("%sC=%s N=%s P=%s V=%s", indent, name_or_dash(action.component), name_or_dash(action.net),
-                    name_or_dash(action.port), action.value.c_str());
+                    name_or_dash(action.port), action.is_evaluation() ? "Q" : action.value.c_str());
 }
 
 }
@@ -117,7 +112,7 @@ void EventSimulator::_cancel_forgotten()
 
 void EventSimulator::schedule_evaluation(int time, Component* component, Port* port)
 {
-    _post(time, EvalAction{component, nullptr, port, evaluation_marker()});
+    _post(time, EvalAction{component, nullptr, port, Value()});
 }
 
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)

@@ -121,7 +121,7 @@ std::uint32_t ValueHistory::_side_payload(const Value& value)
 
 bool ValueHistory::_decode(std::uint32_t payload, char* text) const
 {
-    const int w = width();
+    const int w = _bits();
     if (_is_packed(payload)) {
         PackedLevels::unpack(payload, w, text);
         return true;
@@ -142,15 +142,17 @@ bool ValueHistory::_decode(std::uint32_t payload, char* text) const
 Value ValueHistory::_value_of_payload(std::uint32_t payload) const
 {
     char text[Value::max_width];
-    const int w = width();
-    if (!_decode(payload, text))
-        return Value(w);
-    return Value(std::string_view(text, w), w);
+    const int w = _bits();
+    Value value(w);
+    if (_decode(payload, text))
+        for (int i = 0; i < w; ++i)
+            value.char_at(i) = text[i];
+    return value;
 }
 
 bool ValueHistory::_is_packed(std::uint32_t payload) const
 {
-    return width() <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code;
+    return _bits() <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code;
 }
 
 bool ValueHistory::_differs(const Value& value, const Packing& packing, const Found& in_force) const
@@ -161,12 +163,12 @@ bool ValueHistory::_differs(const Value& value, const Packing& packing, const Fo
     if (packing.packed && _is_packed(payload))
         return !PackedLevels::same_levels(payload, packing.payload);
     char text[Value::max_width];
-    return !_decode(payload, text) || !same_text(text, value.c_str(), width());
+    return !_decode(payload, text) || !same_text(text, value.c_str(), _bits());
 }
 
 bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
 {
-    const int w = width();
+    const int w = _bits();
     if (_is_packed(a) && _is_packed(b))
         return PackedLevels::same_levels(a, b);
     char text_a[Value::max_width];
@@ -177,10 +179,10 @@ bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
 void ValueHistory::record(const Value& value, int time)
 {
     const std::size_t size = _size.load(std::memory_order_relaxed);
-    if (size == 0 && width() == 0)
+    if (size == 0 && _bits() == 0)
         _width.store(value.width(), std::memory_order_relaxed);
-    else if (value.width() != width())
-        throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", width(),
+    else if (value.width() != _bits())
+        throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", _bits(),
                     value.width());
 
     Packing packing;
@@ -203,7 +205,7 @@ void ValueHistory::record(const Value& value, int time)
 
 void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
-    const ValueChange change{in_force.index < 0 ? Value(width()) : _value_of_payload(in_force.entry.payload), value,
+    const ValueChange change{in_force.index < 0 ? Value(_bits()) : _value_of_payload(in_force.entry.payload), value,
                              time};
     _first_subscriber->value_changed(this, change);
     // By index: a subscriber may subscribe or unsubscribe others while told.
@@ -233,7 +235,7 @@ Value ValueHistory::value_at(int time) const
 {
     const Found found = _find(time, size());
     if (found.index < 0)
-        return Value(width());
+        return Value(_bits());
     return _value_of_payload(found.entry.payload);
 }
 
@@ -278,17 +280,17 @@ void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
 
 Value ValueHistory::_value_before(int t) const
 {
-    return t == INT_MIN ? Value(width()) : value_at(t - 1);
+    return t == INT_MIN ? Value(_bits()) : value_at(t - 1);
 }
 
 bool ValueHistory::rising_edge(int t) const
 {
-    return width() == 1 && _value_before(t).is(LogicLevel::low) && value_at(t).is(LogicLevel::high);
+    return _bits() == 1 && _value_before(t).is(LogicLevel::low) && value_at(t).is(LogicLevel::high);
 }
 
 bool ValueHistory::falling_edge(int t) const
 {
-    return width() == 1 && _value_before(t).is(LogicLevel::high) && value_at(t).is(LogicLevel::low);
+    return _bits() == 1 && _value_before(t).is(LogicLevel::high) && value_at(t).is(LogicLevel::low);
 }
 
 bool ValueHistory::changed_at(int t) const
@@ -343,7 +345,7 @@ int ValueHistory::last_change_time(int t) const
 
 bool ValueHistory::accepts_value_text(const std::string& text, PortDirection direction) const
 {
-    const int w = width();
+    const int w = _bits();
     if (is_hex_text(text)) {
         const unsigned long long number = std::stoull(text, nullptr, 16);
         const unsigned long long largest = w >= 64 ? ~0ull : (1ull << w) - 1;

@@ -108,8 +108,9 @@ private:
     Value _value_of_payload(std::uint32_t payload) const;
     bool _differs(const Value& value, const Packing& packing, const Found& in_force) const;
     bool _payloads_equal(std::uint32_t a, std::uint32_t b) const;
-    bool _is_narrow() const { return width() <= 8; }
-    std::size_t _side_words() const { return (static_cast<std::size_t>(width()) + 7) / 8; }
+    // The width without a virtual call, for the hot paths inside.
+    int _bits() const { return _width.load(std::memory_order_relaxed); }
+    std::size_t _side_words() const { return (static_cast<std::size_t>(_bits()) + 7) / 8; }
     ChunkedWords& _side_store();
     void _insert(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
