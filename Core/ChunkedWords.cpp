@@ -1,6 +1,5 @@
 #include "ChunkedWords.h"
 
-#include <bit>
 #include <new>
 
 ChunkedWords::~ChunkedWords()
@@ -11,22 +10,6 @@ ChunkedWords::~ChunkedWords()
     for (unsigned k = 0; k < _chunk_count; ++k)
         delete[] directory->chunks[k].load(std::memory_order_relaxed);
     delete directory;
-}
-
-ChunkedWords::Location ChunkedWords::_locate(std::size_t index)
-{
-    // Chunk k starts at word (2^k - 1) * first chunk size.
-    const std::size_t j = (index >> first_chunk_log2) + 1;
-    const unsigned chunk = static_cast<unsigned>(std::bit_width(j)) - 1;
-    const std::size_t start = ((std::size_t(1) << chunk) - 1) << first_chunk_log2;
-    return {chunk, index - start};
-}
-
-ChunkedWords::Word& ChunkedWords::_word(std::size_t index) const
-{
-    const Location at = _locate(index);
-    Directory* directory = _directory.load(std::memory_order_acquire);
-    return directory->chunks[at.chunk].load(std::memory_order_acquire)[at.offset];
 }
 
 void ChunkedWords::_move_cursor(std::size_t index)

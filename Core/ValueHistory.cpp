@@ -45,29 +45,8 @@ void ValueHistory::_set_width(int width)
     _width.store(width, std::memory_order_relaxed);
 }
 
-std::uint64_t ValueHistory::_word(int time, std::uint32_t payload)
+ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
 {
-    return (std::uint64_t(static_cast<std::uint32_t>(time)) << 32) | payload;
-}
-
-ValueHistory::Entry ValueHistory::_unpack(std::uint64_t word)
-{
-    return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
-}
-
-ValueHistory::Entry ValueHistory::_entry(std::size_t i) const
-{
-    return _unpack(_entries.load(i));
-}
-
-ValueHistory::Found ValueHistory::_find(int time, std::size_t size) const
-{
-    if (size == 0)
-        return {-1, {}};
-    // Most reads ask for a time at or after the latest entry.
-    const Entry latest = _unpack(_latest.load(std::memory_order_acquire));
-    if (latest.time <= time)
-        return {static_cast<std::ptrdiff_t>(size) - 1, latest};
     // The first entry after the time lies in [low, high]. A reader may see a
     // latest entry newer than its size, so the entry at size - 1 is not
     // known to be after the time.
@@ -148,11 +127,6 @@ Value ValueHistory::_value_of_payload(std::uint32_t payload) const
         for (int i = 0; i < w; ++i)
             value.char_at(i) = text[i];
     return value;
-}
-
-bool ValueHistory::_is_packed(std::uint32_t payload) const
-{
-    return _bits() <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code;
 }
 
 bool ValueHistory::_differs(const Value& value, const Packing& packing, const Found& in_force) const

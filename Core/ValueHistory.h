@@ -2,6 +2,7 @@
 
 #include "ChunkedWords.h"
 #include "Circuit/PortDirection.h"
+#include "PackedLevels.h"
 #include "Value.h"
 #include "ValueChangeSubscriber.h"
 
@@ -91,17 +92,36 @@ private:
         std::ptrdiff_t index;
         Entry entry;
     };
-    static std::uint64_t _word(int time, std::uint32_t payload);
-    static Entry _unpack(std::uint64_t word);
-    Entry _entry(std::size_t i) const;
-    Found _find(int time, std::size_t size) const;
+    static std::uint64_t _word(int time, std::uint32_t payload)
+    {
+        return (std::uint64_t(static_cast<std::uint32_t>(time)) << 32) | payload;
+    }
+    static Entry _unpack(std::uint64_t word)
+    {
+        return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
+    }
+    Entry _entry(std::size_t i) const { return _unpack(_entries.load(i)); }
+    Found _find(int time, std::size_t size) const
+    {
+        if (size == 0)
+            return {-1, {}};
+        // Most reads ask for a time at or after the latest entry.
+        const Entry latest = _unpack(_latest.load(std::memory_order_acquire));
+        if (latest.time <= time)
+            return {static_cast<std::ptrdiff_t>(size) - 1, latest};
+        return _search(time, size);
+    }
+    Found _search(int time, std::size_t size) const;
     // How a recorded value fits an entry word: packed, or through the side store.
     struct Packing {
         bool packed = false;
         std::uint32_t payload = 0;
     };
     std::uint32_t _side_payload(const Value& value);
-    bool _is_packed(std::uint32_t payload) const;
+    bool _is_packed(std::uint32_t payload) const
+    {
+        return _bits() <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code;
+    }
     // The text of a payload into `text` (width characters); false when a
     // reader met a stale reference after a clear.
     bool _decode(std::uint32_t payload, char* text) const;
