@@ -3,7 +3,6 @@
 #include "Circuit/Net.h"
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
-#include "Components/ComponentTypeTable.h"
 #include "EventSimulator.h"
 #include "SimLog.h"
 #include "TextUtils.h"
@@ -130,11 +129,6 @@ std::string Component::get_nondefault_parameters_text(const ParaMap& defaults) c
 std::string Component::get_name_with_parameters() const
 {
     return get_name() + _parameters.to_text();
-}
-
-std::string Component::get_help_text() const
-{
-    return component_help_text(_type);
 }
 
 void Component::set_parent(Component* circuit)

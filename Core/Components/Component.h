@@ -70,8 +70,6 @@ public:
     std::string get_parameters_text() const;
     std::string get_nondefault_parameters_text(const ParaMap& defaults) const;
     std::string get_name_with_parameters() const;
-    // The help text of the component's type in the component-type table.
-    std::string get_help_text() const;
 
     void set_parent(Component* circuit);
 
