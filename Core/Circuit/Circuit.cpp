@@ -15,14 +15,15 @@ Circuit::Circuit(const std::string& type_name, const std::string& instance_name,
 {
 }
 
+// The instances are not touched: an instance made by another circuit (a part
+// moved in here) may already be gone with its maker. Their ports leave this
+// circuit's nets when the nets are deleted.
 Circuit::~Circuit()
 {
     for (Port* port : get_ports()) {
         port->disconnect(NetSide::Inside);
         port->disconnect(NetSide::Outside);
     }
-    for (Component* instance : _instances)
-        instance->disconnect_ports();
     _comments.clear();
     _instances.clear();
     _purge_nets();

@@ -212,4 +212,18 @@ TEST_F(CircuitDeclarationsTest, CopyRefusesAPartItCannotRemake)
     root.remove_component(&odd);
 }
 
+TEST(CircuitOwnershipTest, APartMovedIntoASubCircuitDiesCleanlyWithItsMaker)
+{
+    TestPartTypes types;
+    auto root = std::make_unique<Circuit>("Root", nullptr);
+    declare_stage(*root);
+    Component* part = add_part(*root, "Buf", "p");
+    auto* sub = dynamic_cast<Circuit*>(add_part(*root, "Stage", "sub"));
+    sub->adopt_component(part);
+    connect(*sub, "n", {"p.a", "g.y"});
+    EXPECT_EQ(part->get_parent(), sub);
+    EXPECT_FALSE(sub->get_owned_components().contains(part));
+    root.reset();
+}
+
 }

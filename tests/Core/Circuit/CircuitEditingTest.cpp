@@ -163,6 +163,19 @@ TEST_F(CircuitEditingTest, AddingChecksNameAndParent)
     EXPECT_EQ(other.component_count(), 0u);
 }
 
+TEST_F(CircuitEditingTest, RenamedComponentIsFoundUnderItsNewName)
+{
+    Component* u1 = root.find_component("u1");
+    connect(root, "n", {"u1.y", "u2.a"});
+    u1->set_name("u2");
+    EXPECT_EQ(root.count_components_named("u2"), 2) << "the GUI checks this while renaming";
+    u1->set_name("v1");
+    EXPECT_EQ(root.count_components_named("u2"), 1);
+    EXPECT_EQ(root.find_component_by_path("v1"), u1);
+    EXPECT_EQ(root.find_component("u1"), nullptr);
+    EXPECT_EQ(root.port_path(u1->find_port("y")), "v1.y");
+}
+
 TEST_F(CircuitEditingTest, CreatesByTableOrDeclaration)
 {
     EXPECT_EQ(error_of([&] { root.create_component("Nothing", "x1"); }),

@@ -8,14 +8,6 @@
 
 #include <functional>
 
-static std::string port_names(const Component& part)
-{
-    std::string names;
-    for (const Port* port : part.get_ports())
-        names += port->get_name() + " ";
-    return names;
-}
-
 TEST(BusParts, RefuseBadParameterMaps)
 {
     std::string wide_range;
@@ -61,10 +53,10 @@ TEST(BusParts, RefuseBadParameterMaps)
 
 TEST(BusParts, PortsInNameOrderOrListOrder)
 {
-    EXPECT_EQ(port_names(Join("j", ParaMap("(out=8,lo=3:0,hi=7:4)"))), "out hi lo ");
-    EXPECT_EQ(port_names(Join("j", 8, {{"lo", "3:0"}, {"hi", "7:4"}})), "out lo hi ");
-    EXPECT_EQ(port_names(Split("s", ParaMap("(in=8,b=0,a=1)"))), "in a b ");
-    EXPECT_EQ(port_names(Split("s", ParaMap("(in=8)"))), "in ");
+    EXPECT_EQ(port_names(Join("j", ParaMap("(out=8,lo=3:0,hi=7:4)"))), "out> hi< lo< ");
+    EXPECT_EQ(port_names(Join("j", 8, {{"lo", "3:0"}, {"hi", "7:4"}})), "out> lo< hi< ");
+    EXPECT_EQ(port_names(Split("s", ParaMap("(in=8,b=0,a=1)"))), "in< a> b> ");
+    EXPECT_EQ(port_names(Split("s", ParaMap("(in=8)"))), "in< ");
     EXPECT_EQ(port_names(Splice("sp", ParaMap("(size=8)"))), "");
     // The list form keeps its values as parameters.
     const Split listed("s", 16, {{"hi", "15:8"}, {"lo", "7:0"}});
@@ -73,7 +65,6 @@ TEST(BusParts, PortsInNameOrderOrListOrder)
     const Join join("j", ParaMap("(out=8,a=0,b=7:5)"));
     EXPECT_EQ(join.find_port("a")->width(), 1);
     EXPECT_EQ(join.find_port("b")->width(), 3);
-    EXPECT_EQ(join.find_port("out")->get_direction(), PortDirection::Output);
     EXPECT_FALSE(join.find_port("b")->get_ztr());
 }
 
@@ -118,7 +109,7 @@ TEST(Split, SpreadsTheInputAtTheTimeItChanges)
 TEST(Splice, MapsItsPortsOntoTheInternalNet)
 {
     Splice splice("sp", ParaMap("(size=8,byte=7:0,hi=7:4,lo=3:0)"));
-    EXPECT_EQ(port_names(splice), "byte hi lo ");
+    EXPECT_EQ(port_names(splice), "byte<> hi<> lo<> ");
     Net* net = splice.internal_net();
     EXPECT_EQ(net->get_name(), "Splice sp");
     EXPECT_EQ(net->width(), 8);
@@ -128,7 +119,6 @@ TEST(Splice, MapsItsPortsOntoTheInternalNet)
     };
     for (const Case c : {Case{"byte", 0}, Case{"hi", 4}, Case{"lo", 0}}) {
         Port* port = splice.find_port(c.port);
-        EXPECT_EQ(port->get_direction(), PortDirection::Inout) << c.port;
         EXPECT_EQ(port->get_net(NetSide::Inside), net) << c.port;
         EXPECT_FALSE(port->get_ztr()) << c.port;
         for (int i = 0; i < port->width(); ++i)

@@ -17,6 +17,13 @@ static Value evaluate_with(SingleDelayComponent& part,
     return part.find_port("out")->value_at(part.delay());
 }
 
+TEST(DelayLineAndBuffers, PortsInCreationOrder)
+{
+    EXPECT_EQ(port_names(Delay("d", ParaMap())), "in< out> ");
+    EXPECT_EQ(port_names(ThreeStateBuf("t", ParaMap())), "in< _g< out> ");
+    EXPECT_EQ(port_names(ThreeStateBuf("t", 5)), "in< _g< out> ");
+}
+
 TEST(ThreeStateBuf, EnableDecidesBetweenInputZAndU)
 {
     struct Case {
@@ -59,6 +66,7 @@ TEST(BusBuffer, EnableDecidesForEveryBit)
 TEST(BusBuffer, SizeSetsThePortWidths)
 {
     BusBuffer wide("b", ParaMap("(delay=10,size=16)"));
+    EXPECT_EQ(port_names(wide), "in< out> _g< ");
     EXPECT_EQ(wide.find_port("in")->width(), 16);
     EXPECT_EQ(wide.find_port("out")->width(), 16);
     EXPECT_EQ(wide.find_port("_g")->width(), 1);

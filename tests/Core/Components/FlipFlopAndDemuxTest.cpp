@@ -62,10 +62,7 @@ TEST_F(DFlipFlopRun, ResetForgetsTheStoredBit)
 TEST(D_flip_flop, PinsAndDefaults)
 {
     D_flip_flop made("ff", 7);
-    std::string names;
-    for (const Port* port : made.get_ports())
-        names += port->get_name() + " ";
-    EXPECT_EQ(names, "Q _Q D clk _OE ");
+    EXPECT_EQ(port_names(made), "Q> _Q> D< clk< _OE< ");
     EXPECT_EQ(made.delay(), 7);
     EXPECT_EQ(made.last_time(), -1);
     EXPECT_EQ(made.state().width(), 1);
@@ -137,21 +134,18 @@ TEST(Demux1to4, BusIoChoosesThePortForm)
         const char* parameters;
         const char* ports;
     };
-    const char* pins = "x y0 y1 y2 y3 s0 s1 ";
+    const char* pins = "x< y0> y1> y2> y3> s0< s1< ";
     const Case cases[] = {
         {"(delay=10)", pins},
-        {"(bus_io=Yes)", "x S Y "},
-        {"(bus_io= TRUE )", "x S Y "},
-        {"(bus_io=1)", "x S Y "},
+        {"(bus_io=Yes)", "x< S< Y> "},
+        {"(bus_io= TRUE )", "x< S< Y> "},
+        {"(bus_io=1)", "x< S< Y> "},
         {"(bus_io=on)", pins},
         {"(bus_io=no)", pins},
     };
     for (const Case& c : cases) {
         Demux1to4 demux("d", ParaMap(c.parameters));
-        std::string names;
-        for (const Port* port : demux.get_ports())
-            names += port->get_name() + " ";
-        EXPECT_EQ(names, c.ports) << c.parameters;
+        EXPECT_EQ(port_names(demux), c.ports) << c.parameters;
         EXPECT_EQ(demux.delay(), 10) << c.parameters;
     }
     Demux1to4 bus("d", ParaMap("(bus_io=yes)"));

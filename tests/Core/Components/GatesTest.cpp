@@ -75,14 +75,8 @@ TEST(Inv, TruthTable)
 
 TEST(Gates, PinsInCreationOrder)
 {
-    const auto names = [](const Component& part) {
-        std::string text;
-        for (const Port* port : part.get_ports())
-            text += port->get_name() + " ";
-        return text;
-    };
-    EXPECT_EQ(names(Xor("g", ParaMap())), "a b out ");
-    EXPECT_EQ(names(Inv("g", ParaMap())), "in out ");
+    EXPECT_EQ(port_names(Xor("g", ParaMap())), "a< b< out> ");
+    EXPECT_EQ(port_names(Inv("g", ParaMap())), "in< out> ");
     EXPECT_EQ(Nor("g", ParaMap()).parameter_names(), std::vector<std::string>{"delay"});
 }
 
@@ -122,14 +116,6 @@ TEST(And, LowInputDecidesAgainstAnUnconnectedOne)
     drive(a, "H", 50);
     bench.run(100);
     EXPECT_EQ(entries(*gate.find_port("out")), "13:L 53:u");
-}
-
-static std::string port_names(const Component& part)
-{
-    std::string text;
-    for (const Port* port : part.get_ports())
-        text += port->get_name() + (port->get_direction() == PortDirection::Input ? "<" : ">") + " ";
-    return text;
 }
 
 TEST(GateChip, PortsDelaysAndTypeNames)

@@ -96,3 +96,14 @@ inline std::string entries(const ValueHistory& history)
     }
     return text;
 }
+
+// The ports of a part in order, each marked with its direction ("<" input,
+// ">" output, "<>" inout) and followed by a blank: "a< b< out> ".
+inline std::string port_names(const Component& part)
+{
+    static const char* const marks[] = {"<", ">", "<>"};
+    std::string names;
+    for (const Port* port : part.get_ports())
+        names += port->get_name() + marks[static_cast<int>(port->get_direction())] + " ";
+    return names;
+}

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-struct Row {
+struct PartTypeRow {
     const char* type;
     const char* defaults;
     const char* help;
@@ -16,7 +16,7 @@ static const char* const delay_help = "<b>delay</b> The gate delay in ns.";
 
 // Every type these parts bring to the table, with its default parameters and
 // the beginning of its help text (the whole text where it is short).
-static const Row rows[] = {
+static const PartTypeRow rows[] = {
     {"High", "", ""},
     {"Low", "", ""},
     {"PullUp", "", ""},
@@ -67,7 +67,7 @@ static bool is_bus_part(const std::string& type)
 
 TEST(PartTypeRows, DefaultsAndHelpTexts)
 {
-    for (const Row& row : rows) {
+    for (const PartTypeRow& row : rows) {
         EXPECT_TRUE(is_component_type(row.type)) << row.type;
         EXPECT_EQ(component_default_options(row.type).to_text(), row.defaults) << row.type;
         const std::string help = component_help_text(row.type);
@@ -81,7 +81,7 @@ TEST(PartTypeRows, DefaultsAndHelpTexts)
 TEST(PartTypeRows, CreateEachTypeByNameWithItsDefaults)
 {
     ComponentList list;
-    for (const Row& row : rows) {
+    for (const PartTypeRow& row : rows) {
         Component* part = list.create_component(row.type, "u1");
         ASSERT_NE(part, nullptr) << row.type;
         EXPECT_EQ(part->get_type(), row.type);

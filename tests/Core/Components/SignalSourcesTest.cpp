@@ -47,6 +47,7 @@ TEST(FixedLevelSource, HoldsItsLevelFromTimeZeroAndIgnoresParameters)
         c.part->start(1000);
         EXPECT_EQ(entries(*out_of(*c.part)), std::string("0:") + c.level) << c.part->get_type();
         EXPECT_TRUE(c.part->parameter_names().empty()) << c.part->get_type();
+        EXPECT_EQ(port_names(*c.part), "out> ") << c.part->get_type();
     }
 }
 
@@ -77,6 +78,7 @@ TEST(Const, ReadsValueAsHexadecimalCutOrWidenedToSize)
         // The constant is there from construction on, before any run.
         EXPECT_EQ(entries(*out_of(part)), std::string("0:") + c.levels) << what;
         EXPECT_EQ(part.value(), c.levels) << what;
+        EXPECT_EQ(port_names(part), "out> ") << what;
     }
 }
 
