@@ -119,6 +119,36 @@ public:
     // circuit file, the path of that file.
     std::string get_file_path() const { return _file_path.empty() ? _built_from_file : _file_path; }
 
+    // Where the circuit's file and the files it names lie (CircuitFilePaths.cpp).
+    // Paths are texts with "/" between components; a leading "/" makes one
+    // absolute, and an absolute path is never joined to a directory.
+    //
+    // A sub-circuit with a file of its own (imported from another file).
+    bool is_external_subcircuit() const;
+    // A sub-circuit written inside its parent's file: no file of its own and
+    // not a type of the component table.
+    bool is_local_subcircuit() const;
+    // The circuit whose file holds this one: the first, going up from here,
+    // that is not a local sub-circuit.
+    Circuit* get_file_circuit() const;
+    Circuit* get_enclosing_file_circuit() const;
+    // Inside an imported sub-circuit or a chip built as a circuit, whose
+    // contents are not the user's to edit.
+    bool is_inside_external_definition() const;
+    // The path of the file holding this circuit, each imported file's path
+    // taken relative to the directory of the file that imports it.
+    std::string get_resolved_file_path() const;
+    // The name beside the file holding this circuit.
+    std::string resolve_relative_path(const std::string& name) const;
+    // A data file (memory image, logic program) named by a part of this
+    // circuit: beside the file holding the circuit. A name written with "\"
+    // is read with "/".
+    std::string resolve_data_file(const std::string& name) const;
+    // Before the circuit is saved at another path: the path of every imported
+    // declaration and instance becomes relative to the new file's directory,
+    // or absolute where no relative form exists.
+    void rebase_declaration_paths(const std::string& new_file_path);
+
     // Lookups in this circuit only, names compared byte for byte.
     Component* find_component(const std::string& name) const;
     bool has_component(const std::string& name) const { return find_component(name) != nullptr; }

@@ -19,10 +19,10 @@ CircuitFileReader::CircuitFileReader(CircuitSpec& root) : _root(root) {}
 void CircuitFileReader::read()
 {
     _blocks.push_back(Block{&_root, 0, std::string(), 0});
-    _import_file(_root._file_path);
+    _import_file(_root._file_path, false);
 }
 
-void CircuitFileReader::_import_file(const std::string& path)
+void CircuitFileReader::_import_file(const std::string& path, bool included)
 {
     const std::string resolved = _resolve_path(path);
     std::error_code error;
@@ -43,7 +43,7 @@ void CircuitFileReader::_import_file(const std::string& path)
     const std::size_t block = _blocks.size() - 1;
     const int saved_line_number = _blocks[block].line_number;
     _blocks[block].line_number = 0;
-    _files.push_back(OpenFile{path, canonical_path, block});
+    _files.push_back(OpenFile{path, canonical_path, block, included});
     std::string line;
     while (std::getline(stream, line))
         _parse_line(line);
@@ -134,7 +134,7 @@ void CircuitFileReader::_parse_statement(const std::string& statement)
 void CircuitFileReader::_parse_import(const std::string& statement)
 {
     _flush_comment();
-    _import_file(_relative_to_current_file(_path_field(statement)));
+    _import_file(_relative_to_current_file(_path_field(statement)), true);
 }
 
 void CircuitFileReader::_parse_import_path(const std::string& statement)
@@ -170,8 +170,8 @@ void CircuitFileReader::_parse_circuit(const std::string& statement, const std::
     case '"': {
         const std::string text = _path_field(statement);
         const std::string path = _relative_to_current_file(text);
-        _open_nested(name, text);
-        _import_file(path);
+        _open_nested(name, _declared_file_path(text, path));
+        _import_file(path, false);
         _blocks.pop_back();
         break;
     }
@@ -230,6 +230,24 @@ std::string CircuitFileReader::_relative_to_current_file(const std::string& text
     if (slash == std::string::npos)
         return text;
     return file.substr(0, slash) + "/" + text;
+}
+
+std::string CircuitFileReader::_declared_file_path(const std::string& text, const std::string& path) const
+{
+    // A declaration's file path is relative to the directory of the file of
+    // the spec that receives it. A statement read through an Import from
+    // another directory is rebased onto that file, or else the declaration
+    // would name a file that is not there once the circuit is built or saved.
+    auto home = _files.rbegin();
+    while (home->included)
+        ++home;
+    if (home == _files.rbegin())
+        return text;
+    const std::size_t slash = home->path.rfind('/');
+    if (slash == std::string::npos)
+        return path;
+    const std::string directory = home->path.substr(0, slash + 1);
+    return starts_with(path, directory) ? path.substr(directory.size()) : path;
 }
 
 void CircuitFileReader::_check_nets(const CircuitSpec& spec)

@@ -36,9 +36,11 @@ private:
         std::string path;
         std::filesystem::path canonical_path;
         std::size_t first_block;
+        // Read by an Import statement into the spec of another file.
+        bool included;
     };
 
-    void _import_file(const std::string& path);
+    void _import_file(const std::string& path, bool included);
     std::string _resolve_path(const std::string& path) const;
     void _parse_line(std::string& line);
     bool _split_line_comment(std::string& line, std::string& comment) const;
@@ -53,6 +55,7 @@ private:
     void _add_record(std::vector<Record>& records, const std::vector<std::string>& tokens);
     std::string _path_field(const std::string& statement) const;
     std::string _relative_to_current_file(const std::string& text) const;
+    std::string _declared_file_path(const std::string& text, const std::string& path) const;
     static void _check_nets(const CircuitSpec& spec);
     void _flush_comment();
     std::string _take_pending_comment();
