@@ -28,7 +28,7 @@ std::vector<int> flip_flop_delays(const DM74LS374& chip)
 TEST(DM74LS374, IsACircuitOfEightFlipFlopsASplitAndAJoin)
 {
     DM74LS374 chip("u1", ParaMap());
-    EXPECT_EQ(port_names(chip), "clk _OE Q D");
+    EXPECT_EQ(port_names(chip), "clk< _OE< Q> D< ");
     std::string instances;
     for (const Component* part : chip.get_components())
         instances += part->get_name() + " ";
