@@ -29,6 +29,9 @@
 #include "Components/Inv.h"
 #include "Components/Join.h"
 #include "Components/Low.h"
+#include "Components/Memories/HM62256B.h"
+#include "Components/Memories/IDT7132LA.h"
+#include "Components/Memories/MC27C64.h"
 #include "Components/Nand.h"
 #include "Components/Nor.h"
 #include "Components/Or.h"
@@ -105,6 +108,9 @@ const std::vector<ComponentTypeEntry> built_in_rows{
     part_row<DM74x574>(),
     part_row<SN74x688>(),
     part_row<SN74AS867>(),
+    part_row<HM62256B>(),
+    part_row<MC27C64>(),
+    part_row<IDT7132LA>(),
 };
 
 std::vector<ComponentTypeEntry>& registered_rows()

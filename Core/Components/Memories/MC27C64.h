@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Components/Memories/SingleDelayMemory.h"
+
+#include <vector>
+
+class Pin;
+class Port;
+
+// An 8K x 8 EPROM: the circuit only reads it. A cell has one content for all
+// simulation times, and addresses wrap around at 8192 (negative ones too), so
+// an image longer than the chip overwrites its start.
+class MC27C64 : public SingleDelayMemory {
+public:
+    static constexpr const char* class_name = "MC27C64";
+    static constexpr int size = 8192;
+
+    MC27C64(const std::string& name, const ParaMap& parameters);
+
+    int cell_count() const override { return size; }
+    int bits_per_cell() const override { return 8; }
+    // The time is ignored: the cell holds one content for every time.
+    Value read_cell(int address, int time) const override;
+    void write_cell(const Value& value, int address, int time) override;
+    // Every non-negative address lands on a cell.
+    bool accepts_address(int address) const override;
+
+    void reset() override;
+    void evaluate(int time) override;
+
+    static ParaMap default_options();
+    static std::string help_text();
+
+private:
+    static int _cell_index(int address);
+
+    std::vector<Value> _cells;
+    Port* _a;
+    Port* _d;
+    Pin* _oe;
+    Pin* _cs;
+};

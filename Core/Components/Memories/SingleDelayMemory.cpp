@@ -1,0 +1,40 @@
+#include "Components/Memories/SingleDelayMemory.h"
+
+SingleDelayMemory::SingleDelayMemory(const std::string& type_name, const std::string& instance_name,
+                                     const ParaMap& parameters)
+    : SingleDelayComponent(type_name, instance_name, parameters)
+    , GenericMemory(this)
+{
+}
+
+std::vector<std::string> SingleDelayMemory::parameter_names() const
+{
+    std::vector<std::string> names = SingleDelayComponent::parameter_names();
+    for (const std::string& key : parameter_keys())
+        names.push_back(key);
+    return names;
+}
+
+void SingleDelayMemory::apply_parameters()
+{
+    SingleDelayComponent::apply_parameters();
+    init_in(get_parent_circuit());
+}
+
+void SingleDelayMemory::attached_to_circuit(Component* circuit)
+{
+    SingleDelayComponent::apply_parameters();
+    init_in(circuit);
+}
+
+void SingleDelayMemory::start(int)
+{
+    apply_parameters();
+}
+
+std::string SingleDelayMemory::help_text(const char* object_file_kind)
+{
+    return "<b>delay</b> The access time in ns; the time from address, _OE and _CS stabilization to data "
+           "stabilization." +
+           contents_help_text(object_file_kind);
+}

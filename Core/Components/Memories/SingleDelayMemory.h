@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Components/Memories/GenericMemory.h"
+#include "Components/SingleDelayComponent.h"
+
+// The single-port memories with one access time: their outputs follow their
+// inputs after "delay" like any single-delay part, and their contents come
+// from the parameters whenever the part is in a circuit: on attachment, when
+// parameters are applied and at every simulation start (after the reset that
+// cleared the cells).
+class SingleDelayMemory : public SingleDelayComponent, public GenericMemory {
+public:
+    SingleDelayMemory(const std::string& type_name, const std::string& instance_name, const ParaMap& parameters);
+
+    // "delay", then the content keys.
+    std::vector<std::string> parameter_names() const override;
+    void apply_parameters() override;
+    void attached_to_circuit(Component* circuit) override;
+    void start(int end_time) override;
+
+    // "delay" and the content keys; the maker is spelt as `object_file_kind`.
+    static std::string help_text(const char* object_file_kind);
+};

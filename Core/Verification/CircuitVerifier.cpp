@@ -1,0 +1,266 @@
+#include "Verification/CircuitVerifier.h"
+
+#include "Circuit/Circuit.h"
+#include "Circuit/CircuitSpec.h"
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Error.h"
+#include "EventSimulator.h"
+#include "TestSequence/TestSequence.h"
+#include "Value.h"
+#include "Verification/CellFitting.h"
+#include "Verification/TestSequencePrinter.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <utility>
+
+namespace {
+
+constexpr const char* example_column = "<example>";
+// The cell of a vector that is shorter than its header.
+const std::string no_text;
+
+int latest_check_time(const TestSequence& sequence)
+{
+    int latest = 0;
+    for (const auto& vector : sequence.vectors())
+        latest = std::max(latest, vector->check_time());
+    return latest;
+}
+
+// The text of whatever was thrown, for wrapping it into an Error.
+std::string text_of_current_exception()
+{
+    try {
+        throw;
+    } catch (const Error& error) {
+        return error.message;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (const std::string& text) {
+        return text;
+    } catch (const char* text) {
+        return text;
+    } catch (...) {
+        return "Unknown exception thrown.";
+    }
+}
+
+} // namespace
+
+CircuitVerifier::CircuitVerifier(const std::string& circuit_file_path, const std::string& test_file_path,
+                                 int end_time)
+{
+    const CircuitSpec spec(circuit_file_path);
+    _owned_sequence = std::make_unique<TestSequence>(test_file_path);
+    _sequence = _owned_sequence.get();
+    _owned_circuit = std::make_unique<Circuit>(spec.get_name(), nullptr);
+    _circuit = _owned_circuit.get();
+    try {
+        _circuit->build_from_spec(&spec);
+        _setup(end_time == 0 ? latest_check_time(*_sequence) : end_time);
+    } catch (...) {
+        // The circuit is freed on the way out; no simulator may keep it.
+        _release_simulator();
+        throw;
+    }
+}
+
+CircuitVerifier::CircuitVerifier(Circuit* circuit, TestSequence* sequence, bool check_outputs, int end_time)
+    : _circuit(circuit), _sequence(sequence), _check_outputs(check_outputs)
+{
+    _setup(end_time);
+}
+
+CircuitVerifier::~CircuitVerifier()
+{
+    EventSimulator::delete_instance();
+}
+
+void CircuitVerifier::_release_simulator()
+{
+    const EventSimulator* simulator = EventSimulator::instance();
+    if (simulator && simulator->top_component() == _circuit)
+        EventSimulator::delete_instance();
+}
+
+void CircuitVerifier::_setup(int end_time)
+{
+    const EventSimulator* simulator = EventSimulator::instance();
+    if (simulator && simulator->top_component() != _circuit)
+        EventSimulator::delete_instance();
+    EventSimulator::create(_circuit);
+    _bind_inputs();
+    _end_time = end_time;
+    _prepare_run();
+    _mismatch_count = 0;
+}
+
+void CircuitVerifier::_bind_inputs()
+{
+    if (const TestVectorHeader* header = _sequence->header())
+        for (const TestVectorField& input : header->inputs())
+            if (input.text != example_column)
+                _bind_input(input.text);
+    for (const auto& assignment : _sequence->port_assignments())
+        _bind_input(assignment->port_name());
+}
+
+void CircuitVerifier::_bind_input(const std::string& name)
+{
+    Port* port = _circuit->find_port_by_path(name);
+    if (!port)
+        throw Error("Can't find port_name '%s'.", name.c_str());
+    if (port->get_direction() == PortDirection::Output)
+        throw Error("Can't use an output to drive the value of an internal net (port '%s')", name.c_str());
+    _input_ports[name] = port;
+}
+
+void CircuitVerifier::_prepare_run()
+{
+    EventSimulator::instance()->reset(_end_time);
+    for (const auto& vector : _sequence->vectors())
+        _apply_vector_inputs(*vector);
+    _apply_port_assignments();
+}
+
+void CircuitVerifier::_apply_vector_inputs(const TestVector& vector)
+{
+    const TestVectorHeader* header = _sequence->header();
+    for (int i = 0; header && i < header->input_count(); ++i) {
+        const std::string& name = header->inputs()[i].text;
+        if (name == example_column)
+            continue;
+        try {
+            Port* port = _input_ports.at(name);
+            const std::string& cell = i < vector.input_count() ? vector.inputs()[i].text : no_text;
+            port->set_value(Value(fit_input_text(cell, port->width()), 0), vector.time());
+        } catch (...) {
+            throw Error("Error when initializing input '%s' at time = %d (column %d in '%s'): %s", name.c_str(),
+                        vector.time(), i + 2, _sequence->file_path().c_str(), text_of_current_exception().c_str());
+        }
+    }
+}
+
+void CircuitVerifier::_apply_port_assignments()
+{
+    for (const auto& assignment : _sequence->port_assignments()) {
+        Port* port = _input_ports.at(assignment->port_name());
+        Value value(port->width());
+        try {
+            value.set_hex_text(assignment->value());
+        } catch (...) {
+            throw Error("Error when assigning '%s' to port '%s': %s", assignment->value().c_str(),
+                        assignment->port_name().c_str(), text_of_current_exception().c_str());
+        }
+        port->set_value(value, 0);
+    }
+}
+
+bool CircuitVerifier::run()
+{
+    simulate();
+    _mismatch_count = 0;
+    if (!_check_outputs)
+        return true;
+    check_outputs();
+    return _mismatch_count == 0;
+}
+
+void CircuitVerifier::simulate()
+{
+    try {
+        _override_options();
+        // Parts read some parameters only when a run starts (a frequency, a
+        // step time, a constant), so the run starts after the overrides.
+        _prepare_run();
+        EventSimulator::instance()->run_until(_end_time < INT_MAX ? _end_time + 1 : INT_MAX);
+    } catch (...) {
+        _restore_options();
+        throw;
+    }
+    _restore_options();
+}
+
+void CircuitVerifier::_override_options()
+{
+    for (const auto& line : _sequence->component_options_list()) {
+        Component* component = _circuit->find_component_by_path(line->component_name());
+        if (!component)
+            throw Error("Erroneous component option: can't find component '%s'.", line->component_name().c_str());
+        const bool saved = std::any_of(_saved_parameters.begin(), _saved_parameters.end(),
+                                       [component](const auto& entry) { return entry.first == component; });
+        if (!saved)
+            _saved_parameters.emplace_back(component, component->get_parameters());
+        for (const auto& [key, value] : line->options())
+            component->get_parameters()[key] = value;
+        component->apply_parameters();
+    }
+}
+
+void CircuitVerifier::_restore_options()
+{
+    // Every map goes back first, so that a part refusing its own parameters
+    // cannot keep the others on their overrides.
+    const auto saved = std::exchange(_saved_parameters, {});
+    for (const auto& [component, parameters] : saved)
+        component->get_parameters() = parameters;
+    for (const auto& entry : saved)
+        entry.first->apply_parameters();
+}
+
+void CircuitVerifier::check_outputs()
+{
+    const TestVectorHeader* header = _sequence->header();
+    if (!header)
+        return;
+    _output_signals.assign(header->output_count(), OutputSignal{});
+    for (const auto& vector : _sequence->vectors())
+        for (int column = 0; column < header->output_count(); ++column)
+            _compare(*vector, column);
+}
+
+const CircuitVerifier::OutputSignal& CircuitVerifier::_output_signal(int column)
+{
+    OutputSignal& signal = _output_signals[column];
+    if (signal.port || signal.net)
+        return signal;
+    const TestVectorHeader* header = _sequence->header();
+    const std::string name = header->output_name(column);
+    if (header->output_is_net(column)) {
+        signal.net = _circuit->find_net_by_path(name);
+        if (!signal.net)
+            throw Error("Error in test sequence: no such net in circuit: '%s'", name.c_str());
+    } else {
+        signal.port = _circuit->find_port_by_path(name);
+        if (!signal.port)
+            throw Error("Error in test sequence: no such port in circuit: '%s'", name.c_str());
+    }
+    return signal;
+}
+
+void CircuitVerifier::_compare(const TestVector& vector, int column)
+{
+    const OutputSignal& signal = _output_signal(column);
+    const int t = vector.check_time();
+    const Value actual = signal.port ? signal.port->get_value(t) : signal.net->get_value_seen_by(t, nullptr);
+    const std::string& cell = column < vector.output_count() ? vector.outputs()[column].text : no_text;
+    const std::string expected = fit_expected_text(cell, actual.width());
+    if (actual.matches(expected))
+        return;
+    ++_mismatch_count;
+    report_mismatch(t, _sequence->header()->output_name(column), Value(expected, 0), actual);
+}
+
+void CircuitVerifier::print_results(int step, const std::string& pins, const std::string& nets, bool hex)
+{
+    TestSequencePrinter printer(*_sequence, *_circuit, EventSimulator::instance()->end_time(), hex);
+    printer.print(step, pins, nets);
+}
+
+void CircuitVerifier::warn_unconnected_inputs()
+{
+    _circuit->warn_unconnected_inputs();
+}

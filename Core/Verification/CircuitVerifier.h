@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ParaMap.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Circuit;
+class Component;
+class Port;
+class TestSequence;
+class TestVector;
+class Net;
+class Value;
+
+// Drives one circuit through one test sequence: binds the input columns and
+// port assignments to ports, schedules every input value in the process-wide
+// simulator, runs it past the last check time with the sequence's parameter
+// overrides in force, and compares each expected output with what the
+// circuit did. Subclasses decide where mismatches go.
+//
+// Only one verifier exists at a time: it makes its circuit the simulator's
+// top component, and its destructor deletes the simulator.
+class CircuitVerifier {
+public:
+    // Reads both files and builds the circuit; owns the circuit and the
+    // sequence. An end time of 0 means the latest check time of the sequence.
+    CircuitVerifier(const std::string& circuit_file_path, const std::string& test_file_path, int end_time);
+    // Works on the caller's circuit and sequence; the end time is used as given.
+    CircuitVerifier(Circuit* circuit, TestSequence* sequence, bool check_outputs, int end_time);
+    CircuitVerifier(const CircuitVerifier&) = delete;
+    CircuitVerifier& operator=(const CircuitVerifier&) = delete;
+    virtual ~CircuitVerifier();
+
+    // Simulates, then, when outputs are checked, compares; true without mismatches.
+    bool run();
+    // Runs the simulator to end time + 1 with the overrides in force; the
+    // circuit's own parameters are back in place afterwards, also on failure.
+    void simulate();
+    // Compares every output cell of every vector at that vector's check time.
+    void check_outputs();
+    void print_results(int step, const std::string& pins, const std::string& nets, bool hex);
+    void warn_unconnected_inputs();
+
+    int mismatch_count() const { return _mismatch_count; }
+    int end_time() const { return _end_time; }
+    void set_end_time(int end_time) { _end_time = end_time; }
+    Circuit* circuit() const { return _circuit; }
+
+protected:
+    // Called once per mismatch; in the GUI on the simulation worker thread.
+    virtual void report_mismatch(int time, const std::string& name, const Value& expected, const Value& actual) = 0;
+
+private:
+    void _setup(int end_time);
+    void _bind_inputs();
+    void _bind_input(const std::string& name);
+    // Resets the simulator, which resets and starts every component, then
+    // schedules the inputs again: the reset drops what was scheduled.
+    void _prepare_run();
+    void _apply_vector_inputs(const TestVector& vector);
+    void _apply_port_assignments();
+    void _override_options();
+    void _restore_options();
+    struct OutputSignal {
+        const Port* port = nullptr;
+        const Net* net = nullptr;
+    };
+    const OutputSignal& _output_signal(int column);
+    void _compare(const TestVector& vector, int column);
+    void _release_simulator();
+
+    int _end_time = 0;
+    int _mismatch_count = 0;
+    std::unique_ptr<Circuit> _owned_circuit;
+    std::unique_ptr<TestSequence> _owned_sequence;
+    Circuit* _circuit = nullptr;
+    TestSequence* _sequence = nullptr;
+    std::map<std::string, Port*> _input_ports;
+    bool _check_outputs = true;
+    // Parameters as they were before the overrides, in the order saved.
+    std::vector<std::pair<Component*, ParaMap>> _saved_parameters;
+    // Output signals by column, found on first use.
+    std::vector<OutputSignal> _output_signals;
+};

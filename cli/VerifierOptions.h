@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// What the command line asks of one run of the console verifier.
+struct VerifierOptions {
+    std::string circuit_file_path;
+    std::string test_file_path;
+    std::string pins_to_print;
+    std::string nets_to_print;
+    int print_time_step = 0;
+    bool verify = false;
+    bool print_suppressed = false;
+    bool force_print = false;
+    bool warn_unconnected = true;
+    bool hex = false;
+
+    // Verifies the outputs (-v): the exit code is the number of mismatches,
+    // or 1 when anything fails.
+    int run_verification() const;
+    // Simulates and prints the value table: exit code 0, or 1 when anything fails.
+    int run_and_print() const;
+};

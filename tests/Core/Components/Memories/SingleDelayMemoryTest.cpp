@@ -1,0 +1,188 @@
+#include "Components/Memories/HM62256B.h"
+#include "Components/Memories/MC27C64.h"
+
+#include "Core/Components/PartBench.h"
+#include "TLog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Probe {
+    int time;
+    const char* levels;
+};
+
+void expect_waveform(const Port* port, std::initializer_list<Probe> probes)
+{
+    for (const Probe& p : probes)
+        EXPECT_EQ(port->value_at(p.time), p.levels) << port->get_name() << " at " << p.time;
+}
+
+}
+
+// An EPROM with its address, _OE and _CS driven by the bench.
+class Eprom : public ::testing::Test {
+protected:
+    Eprom()
+    {
+        bench.connect({a, rom.find_port("A")});
+        bench.connect({oe, rom.find_port("_OE")});
+        bench.connect({cs, rom.find_port("_CS")});
+        bench.prepare(1000);
+    }
+
+    PartBench bench;
+    MC27C64& rom = bench.add<MC27C64>("rom", MC27C64::default_options());
+    Port* a = bench.stimulus("a", 13);
+    Port* oe = bench.stimulus("oe");
+    Port* cs = bench.stimulus("cs");
+    const Port* d = rom.find_port("D");
+};
+
+TEST_F(Eprom, ShowsTheCellOneAccessTimeAfterTheLastChange)
+{
+    rom.write_cell(Value("HLHLLHLH", 0), 5, 0);
+    drive(cs, "L", 0);
+    drive(oe, "L", 0);
+    drive(a, "LLLLLLLLLLLLL", 0);
+    drive(a, "LLLLLLLLLLHLH", 100);
+    bench.run(1000);
+    expect_waveform(d, {{119, "UUUUUUUU"}, {120, "UUUUUUUU"}, {219, "UUUUUUUU"}, {220, "HLHLLHLH"}});
+}
+
+TEST_F(Eprom, OutputStates)
+{
+    rom.write_cell(Value("HHHHLLLL", 0), 0, 0);
+    drive(a, "LLLLLLLLLLLLL", 0);
+    drive(cs, "H", 0);
+    drive(oe, "L", 0);
+    drive(cs, "L", 200);
+    drive(oe, "H", 400);
+    drive(oe, "U", 600);
+    drive(a, "LLLLLLLLLLLLU", 700);
+    drive(oe, "L", 700);
+    bench.run(1000);
+    expect_waveform(d, {{120, "ZZZZZZZZ"}, {320, "HHHHLLLL"}, {520, "ZZZZZZZZ"}, {720, "UUUUUUUU"}, {820, "UUUUUUUU"}});
+}
+
+TEST_F(Eprom, ACellWrittenDirectlyHoldsForEveryTimeUntilTheReset)
+{
+    rom.write_cell(Value("HHHHHHHH", 0), 7, 500);
+    EXPECT_EQ(rom.read_cell(7, 0), "HHHHHHHH");
+    bench.prepare(1000);
+    EXPECT_EQ(rom.read_cell(7, 500), "UUUUUUUU");
+}
+
+// A static RAM with its own address, data and control lines driven by the
+// bench and a delay of 10 ns to keep the times short.
+class StaticRam : public ::testing::Test {
+protected:
+    StaticRam()
+    {
+        bench.connect({a, ram.find_port("A")});
+        bench.connect({din, ram.find_port("Din")});
+        bench.connect({we, ram.find_port("_WE")});
+        bench.connect({oe, ram.find_port("_OE")});
+        bench.connect({cs, ram.find_port("_CS")});
+        bench.prepare(1000);
+    }
+
+    PartBench bench;
+    HM62256B& ram = bench.add<HM62256B>("ram", ParaMap("(delay=10)"));
+    Port* a = bench.stimulus("a", 15);
+    Port* din = bench.stimulus("din", 8);
+    Port* we = bench.stimulus("we");
+    Port* oe = bench.stimulus("oe");
+    Port* cs = bench.stimulus("cs");
+    const Port* dout = ram.find_port("Dout");
+};
+
+TEST_F(StaticRam, DefaultAccessTime)
+{
+    EXPECT_EQ(HM62256B("r", HM62256B::default_options()).delay(), 70);
+    EXPECT_EQ(MC27C64("r", MC27C64::default_options()).delay(), 120);
+}
+
+// The write is recorded at its evaluation time t (input change + delay); a
+// read sees it when its own sample time, one delay before its evaluation,
+// is t or later.
+TEST_F(StaticRam, WriteThenReadTheSameCell)
+{
+    drive(cs, "L", 0);
+    drive(a, "LLLLLLLLLLLLLHL", 0);
+    drive(oe, "L", 0);
+    drive(we, "H", 0);
+    drive(din, "HLHLHLHL", 100);
+    drive(we, "L", 100);
+    drive(we, "H", 120);
+    bench.run(300);
+    EXPECT_EQ(ram.read_cell(2, 109), "UUUUUUUU");
+    EXPECT_EQ(ram.read_cell(2, 110), "HLHLHLHL");
+    expect_waveform(dout, {{10, "UUUUUUUU"}, {110, "ZZZZZZZZ"}, {130, "HLHLHLHL"}});
+}
+
+TEST_F(StaticRam, WritesAreLevelSensitive)
+{
+    drive(cs, "L", 0);
+    drive(a, "LLLLLLLLLLLLLLH", 0);
+    drive(oe, "H", 0);
+    drive(we, "L", 100);
+    drive(din, "HHHHLLLL", 100);
+    drive(din, "LLLLHHHH", 150);
+    drive(we, "H", 200);
+    bench.run(300);
+    EXPECT_EQ(ram.read_cell(1, 110), "HHHHLLLL");
+    EXPECT_EQ(ram.read_cell(1, 300), "LLLLHHHH") << "the last value recorded before the write ends stays";
+}
+
+TEST_F(StaticRam, OutputStates)
+{
+    const struct {
+        const char* cs;
+        const char* we;
+        const char* oe;
+        const char* dout;
+    } cases[] = {
+        {"H", "L", "L", "ZZZZZZZZ"}, {"U", "H", "L", "UUUUUUUU"}, {"L", "H", "H", "ZZZZZZZZ"},
+        {"L", "L", "L", "ZZZZZZZZ"}, {"L", "L", "U", "UUUUUUUU"}, {"L", "H", "U", "UUUUUUUU"},
+        {"L", "U", "H", "UUUUUUUU"},
+    };
+    for (const auto& c : cases) {
+        bench.prepare(100);
+        drive(a, "LLLLLLLLLLLLLLL", 0);
+        drive(din, "LLLLLLLL", 0);
+        drive(cs, c.cs, 0);
+        drive(we, c.we, 0);
+        drive(oe, c.oe, 0);
+        bench.run(100);
+        EXPECT_EQ(dout->value_at(10), c.dout) << "_CS " << c.cs << " _WE " << c.we << " _OE " << c.oe;
+    }
+}
+
+TEST_F(StaticRam, WriteWithUndefinedAddressStoresNothing)
+{
+    drive(cs, "L", 0);
+    drive(oe, "H", 0);
+    drive(a, "LLLLLLLLLLLLLLU", 0);
+    drive(din, "HHHHHHHH", 0);
+    drive(we, "L", 0);
+    TLog::enable();
+    testing::internal::CaptureStdout();
+    bench.run(100);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_NE(trace.find("*** WARNING: writing to memory 'ram' ('HM62256B') with unstable address at time=10!!\n"),
+              std::string::npos)
+        << trace;
+    EXPECT_EQ(ram.read_cell(0, 100), "UUUUUUUU");
+    EXPECT_EQ(ram.read_cell(1, 100), "UUUUUUUU");
+}
+
+TEST_F(StaticRam, ACellWrittenDirectlyIsSeenFromItsTimeOnUntilTheReset)
+{
+    ram.write_cell(Value("HHHHHHHH", 0), 7, 500);
+    EXPECT_EQ(ram.read_cell(7, 499), "UUUUUUUU");
+    EXPECT_EQ(ram.read_cell(7, 500), "HHHHHHHH");
+    bench.prepare(1000);
+    EXPECT_EQ(ram.read_cell(7, 500), "UUUUUUUU");
+}

@@ -1,0 +1,239 @@
+#include "Verification/CircuitVerifier.h"
+
+#include "Core/Verification/VerificationFixture.h"
+#include "Support/KernelParts.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Mismatch {
+    int time;
+    std::string name;
+    std::string expected;
+    std::string actual;
+    bool operator==(const Mismatch&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Mismatch& m)
+{
+    return out << m.time << " " << m.name << " expected " << m.expected << " got " << m.actual;
+}
+
+// Keeps every reported mismatch, as the GUI's issue list does.
+class RecordingVerifier : public CircuitVerifier {
+public:
+    using CircuitVerifier::CircuitVerifier;
+    std::vector<Mismatch> mismatches;
+
+protected:
+    void report_mismatch(int time, const std::string& name, const Value& expected, const Value& actual) override
+    {
+        mismatches.push_back({time, name, expected.to_string(), actual.to_string()});
+    }
+};
+
+class CircuitVerifierTest : public VerificationFixture {
+protected:
+    std::string parameter(const char* part, const char* key)
+    {
+        return root.find_component(part)->get_parameters().at(key);
+    }
+};
+
+TEST_F(CircuitVerifierTest, APassingSequenceReportsNothing)
+{
+    auto tv = sequence("time a ==(dT)=> y %ny q\n"
+                       "0 5 10 5 5 L\n"
+                       "20 F 10 F F L\n"
+                       "100 H 10 1 X H\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 111);
+    EXPECT_TRUE(verifier.run());
+    EXPECT_EQ(verifier.mismatch_count(), 0);
+    EXPECT_TRUE(verifier.mismatches.empty());
+}
+
+TEST_F(CircuitVerifierTest, EveryMismatchIsReportedAtItsCheckTime)
+{
+    // Expected texts: a wrong value, a text shorter than the output (never
+    // a match), a longer one compared on its last levels, a lone x.
+    auto tv = sequence("time a ==(dT)=> y q\n"
+                       "0 5 10 6 H\n"
+                       "20 F 10 HL x\n"
+                       "40 3 10 HLLHH L\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 51);
+    EXPECT_FALSE(verifier.run());
+    const std::vector<Mismatch> expected = {
+        {10, "y", "LHHL", "LHLH"},
+        {10, "q", "H", "L"},
+        {30, "y", "HL", "HHHH"},
+    };
+    EXPECT_EQ(verifier.mismatches, expected);
+    EXPECT_EQ(verifier.mismatch_count(), 3);
+}
+
+TEST_F(CircuitVerifierTest, EachVectorIsComparedWithItsOwnCells)
+{
+    // The second vector checks before the first; each still uses its own
+    // expected cells.
+    auto tv = sequence("time a ==(dT)=> y\n"
+                       "0 5 50 9\n"
+                       "30 9 5 9\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 50);
+    EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
+}
+
+TEST_F(CircuitVerifierTest, TwoColumnsOfOneOutputKeepTheirOwnCells)
+{
+    auto tv = sequence("time a ==(dT)=> y y\n"
+                       "0 9 10 9 5\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 10);
+    EXPECT_FALSE(verifier.run());
+    EXPECT_EQ(verifier.mismatches, (std::vector<Mismatch>{{10, "y", "LHLH", "HLLH"}}));
+}
+
+TEST_F(CircuitVerifierTest, WithoutOutputChecksARunOnlySimulates)
+{
+    auto tv = sequence("time a ==(dT)=> y\n0 5 10 6\n");
+    RecordingVerifier verifier(&root, tv.get(), false, 11);
+    EXPECT_TRUE(verifier.run());
+    EXPECT_EQ(verifier.mismatch_count(), 0);
+    EXPECT_EQ(root.find_port_by_path("y")->get_value(10).to_string(), "LHLH");
+}
+
+TEST_F(CircuitVerifierTest, OverridesActInTheirRunAndAreRestoredAfterIt)
+{
+    auto tv = sequence("p(at=7)\n"
+                       "p(at=30)\n"
+                       "f(delay=5)\n"
+                       "time a ==(dT)=> y q\n"
+                       "0 5 4 U L\n"
+                       "10 5 25 5 H\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 40);
+    EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
+    EXPECT_EQ(parameter("p", "at"), "100");
+    EXPECT_EQ(parameter("f", "delay"), "2");
+}
+
+TEST_F(CircuitVerifierTest, OverridesAreRestoredWhenALaterLineFails)
+{
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a line naming no component", "f(delay=9)\nghost(x=1)\n",
+         "Erroneous component option: can't find component 'ghost'."},
+        {"a refused parameter", "f(delay=9)\np(at=refuse)\n", "Pulse refuses its parameters."},
+    };
+    for (const Case& c : cases) {
+        auto tv = sequence(std::string(c.options) + "time a => y\n0 5 5\n");
+        RecordingVerifier verifier(&root, tv.get(), true, 10);
+        try {
+            verifier.run();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message, c.message) << c.name;
+        }
+        EXPECT_EQ(parameter("f", "delay"), "2") << c.name;
+        EXPECT_EQ(parameter("p", "at"), "100") << c.name;
+    }
+}
+
+TEST_F(CircuitVerifierTest, SetUpRefusesInputsItCannotDrive)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an output as input column", "time y => a\n0 5 5\n",
+         "Can't use an output to drive the value of an internal net (port 'y')"},
+        {"an unknown input column", "time b => y\n0 5 5\n", "Can't find port_name 'b'."},
+        {"an assignment to an unknown port", "b = 1\ntime a => y\n0 5 5\n", "Can't find port_name 'b'."},
+        {"an assignment too wide for its port", "s = 3\ntime a => y\n0 5 5\n",
+         "Error when assigning '3' to port 's': Initializer 'LLHH' too long for type (Value 1)."},
+    };
+    for (const Case& c : cases) {
+        auto tv = sequence(c.text);
+        try {
+            RecordingVerifier verifier(&root, tv.get(), true, 10);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message, c.message) << c.name;
+        }
+    }
+}
+
+TEST_F(CircuitVerifierTest, AMissingOutputStopsTheCheckWithTheCountSoFar)
+{
+    auto tv = sequence("time a ==(dT)=> y %nowhere\n0 5 10 6 L\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 11);
+    try {
+        verifier.run();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Error in test sequence: no such net in circuit: 'nowhere'");
+    }
+    EXPECT_EQ(verifier.mismatch_count(), 1);
+}
+
+TEST_F(CircuitVerifierTest, ASinkInstalledAfterSetUpHearsTheStartOfTheRun)
+{
+    auto tv = sequence("time a => y\n0 5 5\n");
+    RecordingVerifier verifier(&root, tv.get(), false, 10);
+    LineLog log;
+    root.set_log_sink(&log);
+    verifier.run();
+    root.set_log_sink(nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"[p(Pulse) in root | WARNING] starts"});
+}
+
+TEST_F(CircuitVerifierTest, PortAssignmentsAreDrivenAtTimeZero)
+{
+    auto tv = sequence("a = 9\ntime s ==(dT)=> y\n50 H 10 9\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 60);
+    EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
+}
+
+class CircuitVerifierFromFilesTest : public ::testing::Test {
+protected:
+    ~CircuitVerifierFromFilesTest() override { EventSimulator::delete_instance(); }
+
+    TempFolder folder;
+    const std::string circuit = folder.write("inv.ctc", "Pin Input a\n"
+                                                        "Pin Output y\n"
+                                                        "Unit Inv inv\n"
+                                                        "Net na a inv.in\n"
+                                                        "Net ny inv.out y\n");
+};
+
+TEST_F(CircuitVerifierFromFilesTest, TheRunReachesTheLatestCheckTime)
+{
+    // The last vector checks before the first one does.
+    const std::string tv = folder.write("inv.tv", "time a ==(dT)=> y\n"
+                                                  "0 L 50 L\n"
+                                                  "10 H 5 L\n");
+    RecordingVerifier verifier(circuit, tv, 0);
+    EXPECT_EQ(verifier.end_time(), 50);
+    EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
+    EXPECT_EQ(EventSimulator::instance()->end_time(), 51);
+}
+
+TEST_F(CircuitVerifierFromFilesTest, AFailedConstructionLeavesNoSimulator)
+{
+    const std::string tv = folder.write("bad.tv", "time b => y\n0 L H\n");
+    try {
+        RecordingVerifier verifier(circuit, tv, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Can't find port_name 'b'.");
+    }
+    EXPECT_EQ(EventSimulator::instance(), nullptr);
+}
+
+} // namespace
