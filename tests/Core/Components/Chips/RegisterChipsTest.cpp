@@ -90,6 +90,8 @@ TEST(RegisterChips, ASecondRunAfterTheResetRepeatsTheFirst)
     }
 }
 
+namespace {
+
 // Two registers of one kind driving one bus: only the enabled one shows.
 template <typename Register>
 std::string shared_bus(int end_time)
@@ -119,6 +121,8 @@ std::string shared_bus(int end_time)
     drive(oe_b, "L", 200);
     bench.run(end_time);
     return entries(bus);
+}
+
 }
 
 TEST(RegisterChips, TheDisabledRegisterReleasesASharedBus)
