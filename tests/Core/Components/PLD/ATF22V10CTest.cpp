@@ -287,10 +287,12 @@ TEST_F(ATF22V10CInCircuit, ARenameNeverOverwritesNorLeavesTheFolder)
     EXPECT_EQ(folder.entry_count(), 2u);
 }
 
-// A program with a backslash and a comma survives the circuit file.
+// A program with backslashes, a comma, quotes and a hash survives the
+// circuit file.
 TEST_F(ATF22V10CInCircuit, TheProgramReadsBackFromTheCircuitFile)
 {
-    const std::string program = no_clock_pins + "O14 = IA * IB ; C:\\new, (not a path)\nDESCRIPTION\na\\nb";
+    const std::string program =
+        no_clock_pins + "O14 = IA * IB ; C:\\new, (not a path) 'IA' #1\t\\\nDESCRIPTION\na\\nb";
     ATF22V10C& device = add("U1");
     device.set_program(program);
     const std::string path = folder.file("top.ctc");
