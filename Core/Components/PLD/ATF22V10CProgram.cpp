@@ -146,25 +146,30 @@ void ATF22V10C::load_default_program()
     compile_program();
 }
 
-// A file name made from an instance name must stay in the circuit's folder.
-static void check_plain_file_name(const std::string& file_name)
+// A name without a folder part, so that it can only name a file in the
+// circuit's own folder.
+static bool is_plain_file_name(const std::string& file_name)
 {
-    if (file_name.find_first_of("/\\") != std::string::npos || file_name.find("..") != std::string::npos)
+    return file_name.find_first_of("/\\") == std::string::npos && file_name.find("..") == std::string::npos;
+}
+
+static std::string program_file_name(const std::string& instance_name, const std::string& suffix)
+{
+    std::string file_name = instance_name + suffix + ".pld";
+    if (!is_plain_file_name(file_name))
         throw Error("The program file name '%s' is not a plain file name: it must hold no '/', '\\' or '..'.",
                     file_name.c_str());
+    return file_name;
 }
 
 std::string ATF22V10C::pld_file_name(const std::string& suffix) const
 {
-    std::string file_name = get_name() + suffix + ".pld";
-    check_plain_file_name(file_name);
-    return file_name;
+    return program_file_name(get_name(), suffix);
 }
 
 std::string ATF22V10C::_program_file_path(const std::string& instance_name) const
 {
-    const std::string file_name = instance_name + ".pld";
-    check_plain_file_name(file_name);
+    const std::string file_name = program_file_name(instance_name, "");
     if (const auto* circuit = dynamic_cast<const Circuit*>(get_parent_circuit()))
         return circuit->resolve_data_file(file_name);
     return file_name;
@@ -188,14 +193,11 @@ void ATF22V10C::before_rename(const std::string& current_name, const std::string
     if (current_name == new_name)
         return;
     const std::string new_file = _program_file_path(new_name);
-    std::string old_file;
-    try {
-        old_file = _program_file_path(current_name);
-    } catch (const Error&) {
-        // No program file of this device can carry a name that is no plain
-        // file name, so there is nothing to take along.
+    // No program file of this device can carry a name that is no plain file
+    // name, so there is nothing to take along.
+    if (!is_plain_file_name(current_name + ".pld"))
         return;
-    }
+    const std::string old_file = _program_file_path(current_name);
     if (!file_exists(old_file))
         return;
     if (file_exists(new_file))
