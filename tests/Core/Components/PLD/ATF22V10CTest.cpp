@@ -315,8 +315,11 @@ TEST(ATF22V10CSimulation, StartEvaluatesEveryCellAtTimeZero)
     device.store_program_text(no_clock_pins + "O14 = /IA\nO15 = IA");
     device.compile_program();
     device.find_port("IA")->set_value(Value('H', 1), -100);
+    Port* o15 = device.find_port("O15");
     SimulatorScope scope;
     device.start(100);
+    // A compiled program is not built again: the nets keep their pins.
+    EXPECT_EQ(device.find_port("O15"), o15);
     scope.simulator->run_until(0);
     EXPECT_EQ(device.find_port("O15")->get_value(-1).to_string(), "L");
     EXPECT_EQ(device.find_port("O15")->get_value(0).to_string(), "H");
