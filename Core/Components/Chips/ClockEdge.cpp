@@ -5,12 +5,12 @@
 
 bool ClockLevels::rising() const
 {
-    return LogicLevel::same(before, LogicLevel::low) && LogicLevel::same(now, LogicLevel::high);
+    return LogicLevel::is_low(before) && LogicLevel::is_high(now);
 }
 
 bool ClockLevels::falling() const
 {
-    return LogicLevel::same(before, LogicLevel::high) && LogicLevel::same(now, LogicLevel::low);
+    return LogicLevel::is_high(before) && LogicLevel::is_low(now);
 }
 
 bool ClockLevels::defined() const

@@ -6,22 +6,9 @@
 
 static const ParaMap chip_defaults = DelayParameter::defaults(38);
 
-namespace {
-
-constexpr char L = LogicLevel::low;
-constexpr char H = LogicLevel::high;
-constexpr char u = LogicLevel::undefined;
-
-bool is(char level, char expected)
+static bool reads_high(const Pin* pin, int time)
 {
-    return LogicLevel::same(level, expected);
-}
-
-bool is_high(const Pin* pin, int time)
-{
-    return is(pin->get_value(time).as_char(), H);
-}
-
+    return LogicLevel::is_high(pin->get_value(time).as_char());
 }
 
 DM74LS137::DM74LS137(const std::string& name, const ParaMap& parameters)
@@ -39,7 +26,7 @@ DM74LS137::DM74LS137(const std::string& name, const ParaMap& parameters)
 
 int DM74LS137::_address(int time) const
 {
-    return 4 * is_high(_c, time) + 2 * is_high(_b, time) + is_high(_a, time);
+    return 4 * reads_high(_c, time) + 2 * reads_high(_b, time) + reads_high(_a, time);
 }
 
 int DM74LS137::_last_time_latch_open(int time) const
@@ -49,7 +36,7 @@ int DM74LS137::_last_time_latch_open(int time) const
     // the answer in a few steps however long the latch has been closed.
     const ValueHistory& history = *_latch;
     for (int t = time; t >= 0;) {
-        if (is(history.value_at(t).as_char(), L))
+        if (LogicLevel::is_low(history.value_at(t).as_char()))
             return t;
         const int run_start = history.last_change_time(t);
         if (run_start == ValueHistory::no_time || run_start <= 0)
@@ -65,20 +52,23 @@ void DM74LS137::evaluate(int time)
     const char latch = _latch->get_value(input_time).as_char();
     const char g1 = _g1->get_value(input_time).as_char();
     const char g2 = _g2->get_value(input_time).as_char();
-    const bool enabled = is(g1, H) && is(g2, L);
-    const bool enables_undefined = (is(g2, u) && (is(g1, u) || is(g1, H))) || (is(g2, L) && is(g1, u));
+    const bool enabled = LogicLevel::is_high(g1) && LogicLevel::is_low(g2);
+    // _G2 at u with G1 at u or H, or _G2 at L with G1 at u.
+    const bool enables_undefined =
+        (LogicLevel::is_undefined(g2) && (LogicLevel::is_undefined(g1) || LogicLevel::is_high(g1)))
+        || (LogicLevel::is_low(g2) && LogicLevel::is_undefined(g1));
 
     Value out("HHHHHHHH", 8);
-    if (is(latch, L) && enabled) {
-        out.bit(_address(input_time)) = L;
+    if (LogicLevel::is_low(latch) && enabled) {
+        out.bit(_address(input_time)) = LogicLevel::low;
     } else if (enables_undefined) {
-        out.bit(_address(input_time)) = u;
-    } else if (is(latch, H) && enabled) {
+        out.bit(_address(input_time)) = LogicLevel::undefined;
+    } else if (LogicLevel::is_high(latch) && enabled) {
         const int opened = _last_time_latch_open(input_time);
         if (opened == ValueHistory::no_time)
             out = Value("UUUUUUUU", 8);
         else
-            out.bit(_address(opened)) = L;
+            out.bit(_address(opened)) = LogicLevel::low;
     }
     _y->set_value(out, time);
 }

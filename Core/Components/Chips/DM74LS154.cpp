@@ -45,16 +45,16 @@ Value DM74LS154::_decode(int input_time) const
     int selected = 0;
     for (int i = 0; i < 4; ++i) {
         const char level = _address[i]->get_value(input_time).as_char();
-        any_undefined = any_undefined || LogicLevel::same(level, LogicLevel::undefined);
-        selected |= LogicLevel::same(level, LogicLevel::high) << i;
+        any_undefined = any_undefined || LogicLevel::is_undefined(level);
+        selected |= LogicLevel::is_high(level) << i;
     }
     const char g1 = _g1->get_value(input_time).as_char();
     const char g2 = _g2->get_value(input_time).as_char();
     // An undefined input makes every output undefined, even on a disabled chip.
-    if (any_undefined || LogicLevel::same(g1, LogicLevel::undefined) || LogicLevel::same(g2, LogicLevel::undefined))
+    if (any_undefined || LogicLevel::is_undefined(g1) || LogicLevel::is_undefined(g2))
         return Value("UUUUUUUUUUUUUUUU", 16);
     Value word("HHHHHHHHHHHHHHHH", 16);
-    if (LogicLevel::same(g1, LogicLevel::low) && LogicLevel::same(g2, LogicLevel::low))
+    if (LogicLevel::is_low(g1) && LogicLevel::is_low(g2))
         word.bit(selected) = LogicLevel::low;
     return word;
 }

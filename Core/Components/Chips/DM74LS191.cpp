@@ -7,19 +7,6 @@
 
 static const ParaMap chip_defaults = DelayParameter::defaults(52);
 
-namespace {
-
-constexpr char L = LogicLevel::low;
-constexpr char H = LogicLevel::high;
-constexpr char u = LogicLevel::undefined;
-
-bool is(char level, char expected)
-{
-    return LogicLevel::same(level, expected);
-}
-
-}
-
 DM74LS191::DM74LS191(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
@@ -48,9 +35,9 @@ void DM74LS191::evaluate(int time)
     const char up_down = _up_down->get_value(input_time).as_char();
 
     _state.record(_state.at(time - 1), time);
-    if (is(_load->get_value(input_time).as_char(), L)) {
+    if (LogicLevel::is_low(_load->get_value(input_time).as_char())) {
         _state.record(_data->get_value(input_time), time);
-    } else if (is(count_enable, L) && clock.rising()) {
+    } else if (LogicLevel::is_low(count_enable) && clock.rising()) {
         if (LogicLevel::is_strong(up_down))
             _count(up_down, time);
         else
@@ -59,11 +46,12 @@ void DM74LS191::evaluate(int time)
 
     const Value state = _state.at(time);
     const char max_min = _max_min(up_down, state);
-    char ripple_clock = H;
-    if (is(max_min, u) || is(clock.now, u) || is(count_enable, u))
-        ripple_clock = u;
-    else if (is(max_min, H) && is(clock.now, L) && is(count_enable, L))
-        ripple_clock = L;
+    char ripple_clock = LogicLevel::high;
+    if (LogicLevel::is_undefined(max_min) || LogicLevel::is_undefined(clock.now)
+        || LogicLevel::is_undefined(count_enable))
+        ripple_clock = LogicLevel::undefined;
+    else if (LogicLevel::is_high(max_min) && LogicLevel::is_low(clock.now) && LogicLevel::is_low(count_enable))
+        ripple_clock = LogicLevel::low;
     _max_min_pin->set_value(Value(max_min, 1), time);
     _ripple_clock->set_value(Value(ripple_clock, 1), time);
     _q->set_value(state, time);
@@ -71,7 +59,7 @@ void DM74LS191::evaluate(int time)
 
 void DM74LS191::_count(char up_down, int time)
 {
-    const bool up = is(up_down, L);
+    const bool up = LogicLevel::is_low(up_down);
     if (_state.count(up, time))
         return;
     report_at(LogLevel::Warning, time - 1, "the internal counter state is UNDEFINED when a counter %s is attempted.",
@@ -81,10 +69,11 @@ void DM74LS191::_count(char up_down, int time)
 char DM74LS191::_max_min(char up_down, const Value& state) const
 {
     // A state holding any level but H and L has no number either.
-    if (is(up_down, u) || !state.is_defined())
-        return u;
+    if (LogicLevel::is_undefined(up_down) || !state.is_defined())
+        return LogicLevel::undefined;
     const int n = state.to_int();
-    return (is(up_down, L) && n == 15) || (is(up_down, H) && n == 0) ? H : L;
+    const bool at_end = (LogicLevel::is_low(up_down) && n == 15) || (LogicLevel::is_high(up_down) && n == 0);
+    return at_end ? LogicLevel::high : LogicLevel::low;
 }
 
 ParaMap DM74LS191::default_options()

@@ -24,9 +24,9 @@ void DM74LS244::evaluate(int time)
     const int input_time = time - delay();
     for (const Half& half : _halves) {
         const char g = half.g->get_value(input_time).as_char();
-        if (LogicLevel::same(g, LogicLevel::high))
+        if (LogicLevel::is_high(g))
             half.y->set_value(Value("zzzz", 4), time);
-        else if (LogicLevel::same(g, LogicLevel::undefined))
+        else if (LogicLevel::is_undefined(g))
             half.y->set_value(Value("uuuu", 4), time);
         else
             half.y->set_value(half.a->get_value(input_time), time);

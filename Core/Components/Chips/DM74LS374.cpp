@@ -10,7 +10,7 @@
 
 static const ParaMap chip_defaults = DelayParameter::defaults(28);
 
-DM74LS374::DM74LS374(const std::string& name, const ParaMap& parameters) : Circuit(class_name, name, nullptr)
+DM74LS374::DM74LS374(const std::string& name, const ParaMap& parameters) : FixedCircuitChip(class_name, name)
 {
     Pin* clock = create_pin(PortDirection::Input, "clk");
     Pin* output_enable = create_pin(PortDirection::Input, "_OE");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Circuit/Circuit.h"
+#include "Components/Chips/FixedCircuitChip.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ class D_flip_flop;
 //
 // A disabled register passes z out of "Q" (its ztr is off), so that it
 // releases a bus it shares with other drivers.
-class DM74LS374 : public Circuit {
+class DM74LS374 : public FixedCircuitChip {
 public:
     static constexpr const char* class_name = "DM74LS374";
 

@@ -7,28 +7,6 @@
 
 static const ParaMap chip_defaults = DelayParameter::defaults(20);
 
-namespace {
-
-constexpr char L = LogicLevel::low;
-constexpr char H = LogicLevel::high;
-constexpr char u = LogicLevel::undefined;
-
-bool is(char level, char expected)
-{
-    return LogicLevel::same(level, expected);
-}
-
-char toggled(char level)
-{
-    if (is(level, H))
-        return L;
-    if (is(level, L))
-        return H;
-    return u;
-}
-
-}
-
 DM74LS78A::DM74LS78A(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
@@ -41,7 +19,7 @@ DM74LS78A::DM74LS78A(const std::string& name, const ParaMap& parameters)
         flip_flop.k = create_pin(PortDirection::Input, format_message("%dK", n));
         flip_flop.q = create_pin(PortDirection::Output, format_message("%dQ", n));
         flip_flop.q_inverted = create_pin(PortDirection::Output, format_message("_%dQ", n));
-        flip_flop.q_state = flip_flop.q_inverted_state = u;
+        flip_flop.q_state = flip_flop.q_inverted_state = LogicLevel::undefined;
     }
     apply_parameters();
 }
@@ -49,7 +27,7 @@ DM74LS78A::DM74LS78A(const std::string& name, const ParaMap& parameters)
 void DM74LS78A::reset()
 {
     for (FlipFlop& flip_flop : _flip_flops)
-        flip_flop.q_state = flip_flop.q_inverted_state = u;
+        flip_flop.q_state = flip_flop.q_inverted_state = LogicLevel::undefined;
     _edge.set_last_time(-1);
     SingleDelayComponent::reset();
 }
@@ -62,19 +40,19 @@ void DM74LS78A::evaluate(int time)
     const bool falling = _edge.levels(*_clock_pin, time, delay()).falling();
     for (FlipFlop& flip_flop : _flip_flops) {
         const char preset = flip_flop.preset->get_value(input_time).as_char();
-        char q = u;
-        char q_inverted = u;
-        if (is(clear, H) && is(preset, H)) {
+        char q = LogicLevel::undefined;
+        char q_inverted = LogicLevel::undefined;
+        if (LogicLevel::is_high(clear) && LogicLevel::is_high(preset)) {
             if (falling)
                 _clock(flip_flop, input_time);
             q = flip_flop.q_state;
             q_inverted = flip_flop.q_inverted_state;
-        } else if (is(clear, H) && is(preset, L)) {
-            q = H;
-            q_inverted = L;
-        } else if (is(clear, L) && is(preset, H)) {
-            q = L;
-            q_inverted = H;
+        } else if (LogicLevel::is_high(clear) && LogicLevel::is_low(preset)) {
+            q = LogicLevel::high;
+            q_inverted = LogicLevel::low;
+        } else if (LogicLevel::is_low(clear) && LogicLevel::is_high(preset)) {
+            q = LogicLevel::low;
+            q_inverted = LogicLevel::high;
         }
         flip_flop.q_state = q;
         flip_flop.q_inverted_state = q_inverted;
@@ -89,16 +67,16 @@ void DM74LS78A::_clock(FlipFlop& flip_flop, int input_time)
     const char j = flip_flop.j->get_value(input_time).as_char();
     const char k = flip_flop.k->get_value(input_time).as_char();
     if (!LogicLevel::is_strong(j) || !LogicLevel::is_strong(k)) {
-        flip_flop.q_state = flip_flop.q_inverted_state = u;
-    } else if (is(j, H) && is(k, H)) {
-        flip_flop.q_state = toggled(flip_flop.q_state);
-        flip_flop.q_inverted_state = toggled(flip_flop.q_inverted_state);
-    } else if (is(j, H)) {
-        flip_flop.q_state = H;
-        flip_flop.q_inverted_state = L;
-    } else if (is(k, H)) {
-        flip_flop.q_state = L;
-        flip_flop.q_inverted_state = H;
+        flip_flop.q_state = flip_flop.q_inverted_state = LogicLevel::undefined;
+    } else if (LogicLevel::is_high(j) && LogicLevel::is_high(k)) {
+        flip_flop.q_state = LogicLevel::complement(flip_flop.q_state);
+        flip_flop.q_inverted_state = LogicLevel::complement(flip_flop.q_inverted_state);
+    } else if (LogicLevel::is_high(j)) {
+        flip_flop.q_state = LogicLevel::high;
+        flip_flop.q_inverted_state = LogicLevel::low;
+    } else if (LogicLevel::is_high(k)) {
+        flip_flop.q_state = LogicLevel::low;
+        flip_flop.q_inverted_state = LogicLevel::high;
     }
 }
 

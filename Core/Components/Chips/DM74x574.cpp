@@ -34,11 +34,11 @@ void DM74x574::evaluate(int time)
 
     // A load while the outputs are off shows once "_OE" is L.
     const char enable = _output_enable->get_value(input_time).as_char();
-    if (LogicLevel::same(enable, LogicLevel::high))
+    if (LogicLevel::is_high(enable))
         _q->set_value(Value("ZZZZZZZZ", 8), time);
-    else if (LogicLevel::same(enable, LogicLevel::undefined))
+    else if (LogicLevel::is_undefined(enable))
         _q->set_value(Value("UUUUUUUU", 8), time);
-    else if (LogicLevel::same(enable, LogicLevel::low))
+    else if (LogicLevel::is_low(enable))
         _q->set_value(_state, time);
 }
 

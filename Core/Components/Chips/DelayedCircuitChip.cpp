@@ -3,7 +3,7 @@
 #include <climits>
 
 DelayedCircuitChip::DelayedCircuitChip(const std::string& type_name, const std::string& instance_name, int delay)
-    : Circuit(type_name, instance_name, nullptr), _delay(delay)
+    : FixedCircuitChip(type_name, instance_name), _delay(delay)
 {
 }
 

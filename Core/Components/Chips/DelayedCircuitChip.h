@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Circuit/Circuit.h"
+#include "Components/Chips/FixedCircuitChip.h"
 
 // A chip modelled as a circuit (so that it can hold inner parts and nets, or
 // stand where a circuit is expected) that evaluates itself like a
 // single-delay part: an input change at t schedules its evaluation at
 // t + delay.
-class DelayedCircuitChip : public Circuit {
+class DelayedCircuitChip : public FixedCircuitChip {
 public:
     void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
 

@@ -7,18 +7,6 @@
 
 static const ParaMap chip_defaults = DelayParameter::defaults(16);
 
-namespace {
-
-constexpr char L = LogicLevel::low;
-constexpr char H = LogicLevel::high;
-
-bool is(char level, char expected)
-{
-    return LogicLevel::same(level, expected);
-}
-
-}
-
 SN74AS867::SN74AS867(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
@@ -46,9 +34,9 @@ SN74AS867::Mode SN74AS867::_mode(int input_time) const
     const char s1 = _s1->get_value(input_time).as_char();
     if (!LogicLevel::is_strong(s0) || !LogicLevel::is_strong(s1))
         return Mode::unknown;
-    if (is(s1, L))
-        return is(s0, L) ? Mode::clear : Mode::count_down;
-    return is(s0, L) ? Mode::load : Mode::count_up;
+    if (LogicLevel::is_low(s1))
+        return LogicLevel::is_low(s0) ? Mode::clear : Mode::count_down;
+    return LogicLevel::is_low(s0) ? Mode::load : Mode::count_up;
 }
 
 void SN74AS867::evaluate(int time)
@@ -60,7 +48,7 @@ void SN74AS867::evaluate(int time)
     const Mode mode = _mode(input_time);
     const bool undefined = mode == Mode::unknown || !clock.defined() || !LogicLevel::is_strong(enable_t)
                            || !LogicLevel::is_strong(enable_p);
-    const bool inhibited = is(enable_t, H) || is(enable_p, H);
+    const bool inhibited = LogicLevel::is_high(enable_t) || LogicLevel::is_high(enable_p);
     _edge.set_last_time(time);
 
     if (undefined && mode != Mode::clear && mode != Mode::load) {
@@ -101,10 +89,10 @@ char SN74AS867::_ripple_carry(Mode mode, const Value& state)
     if (!state.is_defined())
         return LogicLevel::undefined;
     if (mode == Mode::count_down)
-        return state == "LLLLLLLL" ? L : H;
+        return state == "LLLLLLLL" ? LogicLevel::low : LogicLevel::high;
     if (mode == Mode::count_up)
-        return state == "HHHHHHHH" ? L : H;
-    return H;
+        return state == "HHHHHHHH" ? LogicLevel::low : LogicLevel::high;
+    return LogicLevel::high;
 }
 
 ParaMap SN74AS867::default_options()

@@ -33,13 +33,13 @@ void SN74x174::evaluate(int time)
     const ClockLevels clock = _edge.levels(*_clock, time, delay());
     _edge.set_last_time(time);
 
-    if (LogicLevel::same(clear, LogicLevel::low)) {
+    if (LogicLevel::is_low(clear)) {
         for (Pin* q : _q)
             q->set_value(Value(LogicLevel::low, 1), time);
-    } else if (LogicLevel::same(clear, LogicLevel::high) && clock.rising()) {
+    } else if (LogicLevel::is_high(clear) && clock.rising()) {
         for (int i = 0; i < bits; ++i)
             _q[i]->set_value(_d[i]->get_value(input_time), time);
-    } else if (!LogicLevel::same(clear, LogicLevel::high) || !clock.defined()) {
+    } else if (!LogicLevel::is_high(clear) || !clock.defined()) {
         for (Pin* q : _q)
             q->set_value(Value(LogicLevel::undefined, 1), time);
     }

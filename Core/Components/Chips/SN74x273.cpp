@@ -33,10 +33,10 @@ void SN74x273::evaluate(int time)
 
     // A load while the clear is undefined shows once the clear is H again.
     const char clear = _clear->get_value(input_time).as_char();
-    if (LogicLevel::same(clear, LogicLevel::low)) {
+    if (LogicLevel::is_low(clear)) {
         _state = Value("LLLLLLLL", 8);
         _q->set_value(_state, time);
-    } else if (LogicLevel::same(clear, LogicLevel::high)) {
+    } else if (LogicLevel::is_high(clear)) {
         _q->set_value(_state, time);
     } else {
         _q->set_value(Value("UUUUUUUU", 8), time);

@@ -26,9 +26,9 @@ void SN74x688::evaluate(int time)
 char SN74x688::_equality(int input_time) const
 {
     const char enable = _enable->get_value(input_time).as_char();
-    if (LogicLevel::same(enable, LogicLevel::high))
+    if (LogicLevel::is_high(enable))
         return LogicLevel::high;
-    if (!LogicLevel::same(enable, LogicLevel::low))
+    if (!LogicLevel::is_low(enable))
         return LogicLevel::undefined;
     const Value p = _p->get_value(input_time);
     const Value q = _q->get_value(input_time);

@@ -37,16 +37,6 @@ void SN74x74::evaluate(int time)
     _edge.set_last_time(time);
 }
 
-// The inverted output of a stored level: u for anything but H and L.
-static char inverted(char level)
-{
-    if (LogicLevel::same(level, LogicLevel::low))
-        return LogicLevel::high;
-    if (LogicLevel::same(level, LogicLevel::high))
-        return LogicLevel::low;
-    return LogicLevel::undefined;
-}
-
 void SN74x74::_evaluate(const FlipFlop& flip_flop, int time) const
 {
     const std::optional<Outputs> outputs = _outputs(flip_flop, time);
@@ -65,23 +55,23 @@ std::optional<SN74x74::Outputs> SN74x74::_outputs(const FlipFlop& flip_flop, int
     const char clear = flip_flop.clear->get_value(input_time).as_char();
     const char set = flip_flop.set->get_value(input_time).as_char();
 
-    if (LogicLevel::same(clear, L)) {
-        if (LogicLevel::same(set, H))
+    if (LogicLevel::is_low(clear)) {
+        if (LogicLevel::is_high(set))
             return Outputs{L, H};
-        if (LogicLevel::same(set, L))
+        if (LogicLevel::is_low(set))
             return Outputs{H, H};
         return undefined;
     }
-    if (!LogicLevel::same(clear, H))
+    if (!LogicLevel::is_high(clear))
         return undefined;
-    if (LogicLevel::same(set, L))
+    if (LogicLevel::is_low(set))
         return Outputs{H, L};
-    if (!LogicLevel::same(set, H))
+    if (!LogicLevel::is_high(set))
         return undefined;
     const ClockLevels clock = _edge.levels(*flip_flop.clock, time, delay());
     if (clock.rising()) {
         const char d = flip_flop.d->get_value(input_time).as_char();
-        return Outputs{d, inverted(d)};
+        return Outputs{d, LogicLevel::complement(d)};
     }
     if (clock.defined())
         return std::nullopt;

@@ -81,7 +81,7 @@ TEST(DM74LS125, EachBufferHasItsOwnEnable)
 {
     ChipBench chip;
     const DM74LS125& made = chip.make<DM74LS125>(DM74LS125::default_options());
-    EXPECT_EQ(chip_port_names(made), "A1 C1 Y1 A2 C2 Y2 A3 C3 Y3 A4 C4 Y4");
+    EXPECT_EQ(port_names(made), "A1< C1< Y1> A2< C2< Y2> A3< C3< Y3> A4< C4< Y4> ");
     chip.run(300, {{0, "A2", "H"}, {0, "C2", "L"}, {0, "A3", "L"}, {0, "C3", "u"}, {100, "C2", "H"},
                    {200, "A2", "L"}, {200, "C2", "L"}});
     EXPECT_EQ(chip.sample("Y2", {24, 25, 124, 125, 224, 225}), "24:u 25:H 124:H 125:z 224:z 225:L");
@@ -92,7 +92,7 @@ TEST(DM74LS139, EachDecoderSelectsOneLowOutput)
 {
     ChipBench chip;
     const DM74LS139& made = chip.make<DM74LS139>(DM74LS139::default_options());
-    EXPECT_EQ(chip_port_names(made), "E1 A1 O1 E2 A2 O2");
+    EXPECT_EQ(port_names(made), "E1< A1< O1> E2< A2< O2> ");
     chip.run(300, {{0, "E1", "L"}, {0, "A1", "HL"}, {0, "E2", "H"}, {100, "E1", "H"}, {200, "E1", "u"}});
     EXPECT_EQ(chip.sample("O1", {37, 38, 137, 138, 237, 238}),
               "37:uuuu 38:HLHH 137:HLHH 138:HHHH 237:HHHH 238:UUUU");

@@ -69,12 +69,3 @@ private:
     Component* _chip = nullptr;
     std::map<std::string, Port*> _stimuli;
 };
-
-// The names of the part's ports in list order, joined by blanks.
-inline std::string chip_port_names(const Component& part)
-{
-    std::string names;
-    for (const Port* port : part.get_ports())
-        names += (names.empty() ? "" : " ") + port->get_name();
-    return names;
-}

@@ -1,4 +1,5 @@
 #include "Circuit/Circuit.h"
+#include "Circuit/CircuitFileWriter.h"
 #include "Circuit/CircuitSpec.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
@@ -210,4 +211,26 @@ TEST_F(ChipCircuitFiles, IdentityComparator)
           "Net eq cmp._P=Q\n");
     run_twice(200);
     EXPECT_EQ(net("eq", {22, 121, 122}), "22:H 121:H 122:L");
+}
+
+TEST_F(ChipCircuitFiles, ChipsAreWrittenBackAsUnitsWithTheirOwnParameters)
+{
+    // The chips built as circuits are units like any other part: no
+    // declaration, no inner parts, only the parameters that differ from the
+    // defaults.
+    const std::string text = "Pin Input clk\n"
+                             "\n"
+                             "Port Output 8 q\n"
+                             "\n"
+                             "Unit 74LS154 dec\n"
+                             "Unit 74LS374 r1(delay=12)\n"
+                             "Unit 74x174 hex(family=F)\n"
+                             "Unit 74x574 r2(family=AS)\n"
+                             "\n"
+                             "Net n_clk clk r1.clk r2.clk hex.CLK\n"
+                             "Net n_q r1.Q r2.Q q\n"
+                             "Net n_y7 dec.Y7 hex.1D\n"
+                             "\n";
+    build(text);
+    EXPECT_EQ(CircuitFileWriter(root.get()).text(false), text);
 }

@@ -1,6 +1,7 @@
 #include "Circuit/ComponentList.h"
 #include "Components/Component.h"
 #include "Components/ComponentTypeTable.h"
+#include "Core/Components/PartBench.h"
 #include "Error.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,24 @@ TEST(ChipTypeRows, ParameterNames)
     EXPECT_EQ(list.create_component("74LS374", "g")->parameter_names(), Names{});
     EXPECT_EQ(list.create_component("74x574", "h")->parameter_names(), Names{});
     EXPECT_EQ(list.create_component("74LS154", "i")->parameter_names(), Names{});
+}
+
+TEST(ChipTypeRows, PortsInCreationOrder)
+{
+    const std::pair<const char*, const char*> chips[] = {
+        {"74LS244", "1A< 1Y> 1_G< 2A< 2Y> 2_G< "},
+        {"74LS283", "A< B< C> cin< cout> "},
+        {"74x74", "_SD1< _CD1< CP1< D1< Q1> _Q1> _SD2< _CD2< CP2< D2< Q2> _Q2> "},
+        {"74LS78A", "_CLR< _CLK< _1PRE< 1J< 1K< 1Q> _1Q> _2PRE< 2J< 2K< 2Q> _2Q> "},
+        {"74x174", "_CLR< CLK< 1Q> 1D< 2Q> 2D< 3Q> 3D< 4Q> 4D< 5Q> 5D< 6Q> 6D< "},
+        {"74x273", "_CLR< clk< D< Q> "},
+        {"74x574", "clk< _OE< Q> D< "},
+        {"74LS191", "_CTEN< D_U< CLK< _LOAD< MAXMIN> _RCO> DCBA< QDCBA> "},
+        {"74AS867", "S0< S1< _ENT< _ENP< CLK< _RCO> HA< QHA> "},
+        {"74LS137", "A< B< C< _GL< G1< _G2< Y> "},
+        {"74x688", "_G< _P=Q> P< Q< "},
+    };
+    ComponentList list;
+    for (const auto& [type, ports] : chips)
+        EXPECT_EQ(port_names(*list.create_component(type, "u1")), ports) << type;
 }

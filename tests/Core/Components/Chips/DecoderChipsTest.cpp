@@ -90,8 +90,8 @@ TEST_F(Decoder154, PortsAreTheInputsTheWordAndSixteenPins)
 {
     std::string pins;
     for (int i = 0; i < 16; ++i)
-        pins += " Y" + std::to_string(i);
-    EXPECT_EQ(chip_port_names(decoder), "A B C D _G1 _G2 Y" + pins);
+        pins += "Y" + std::to_string(i) + "> ";
+    EXPECT_EQ(port_names(decoder), "A< B< C< D< _G1< _G2< Y> " + pins);
     EXPECT_EQ(decoder.delay(), 23);
 }
 

@@ -1,4 +1,5 @@
 #include "ChipBench.h"
+#include "Circuit/Circuit.h"
 #include "Components/Chips/DM74LS374.h"
 #include "Components/Chips/DM74x574.h"
 #include "Components/D_flip_flop.h"
@@ -28,7 +29,7 @@ std::vector<int> flip_flop_delays(const DM74LS374& chip)
 TEST(DM74LS374, IsACircuitOfEightFlipFlopsASplitAndAJoin)
 {
     DM74LS374 chip("u1", ParaMap());
-    EXPECT_EQ(chip_port_names(chip), "clk _OE Q D");
+    EXPECT_EQ(port_names(chip), "clk< _OE< Q> D< ");
     std::string instances;
     for (const Component* part : chip.get_components())
         instances += part->get_name() + " ";
@@ -90,6 +91,8 @@ TEST(RegisterChips, ASecondRunAfterTheResetRepeatsTheFirst)
     }
 }
 
+namespace {
+
 // Two registers of one kind driving one bus: only the enabled one shows.
 template <typename Register>
 std::string shared_bus(int end_time)
@@ -121,8 +124,49 @@ std::string shared_bus(int end_time)
     return entries(bus);
 }
 
+}
+
 TEST(RegisterChips, TheDisabledRegisterReleasesASharedBus)
 {
     EXPECT_EQ(shared_bus<DM74LS374>(300), "28:uuuuuuuu 128:HHHHLLLL 228:LHLHLHLH");
     EXPECT_EQ(shared_bus<DM74x574>(300), "28:uuuuuuuu 128:HHHHLLLL 228:LHLHLHLH");
+}
+
+// A chip built as a circuit keeps its inner wiring when it leaves a circuit:
+// only its own ports leave their nets there.
+TEST(RegisterChips, KeepTheirInnerWiringWhenMovedToAnotherCircuit)
+{
+    Circuit first("first", nullptr);
+    Circuit second("second", nullptr);
+    Component* reg = first.create_component("74LS374", "reg");
+    Component* dec = first.create_component("74LS154", "dec");
+    Component* low = first.create_component("Low", "lo");
+    first.add_component(reg, false);
+    first.add_component(dec, false);
+    first.add_component(low, false);
+    first.connect_ports("lo", {low->find_port("out"), reg->find_port("_OE"), dec->find_port("_G1")});
+    second.adopt_component(reg);
+    second.adopt_component(dec);
+    EXPECT_EQ(reg->find_port("_OE")->get_net(NetSide::Outside), nullptr);
+
+    Component* clock = second.create_component("Oscillator", "clk(frequency=10000000,offset=50)");
+    Component* data = second.create_component("Const", "data(size=8,value=3c)");
+    Component* zero = second.create_component("Low", "zero");
+    second.add_component(clock, false);
+    second.add_component(data, false);
+    second.add_component(zero, false);
+    second.connect_ports("clk", {clock->find_port("out"), reg->find_port("clk")});
+    second.connect_ports("d", {data->find_port("out"), reg->find_port("D")});
+    second.connect_ports("zero", {zero->find_port("out"), reg->find_port("_OE"), dec->find_port("_G1"),
+                                  dec->find_port("_G2"), dec->find_port("A"), dec->find_port("B"),
+                                  dec->find_port("C"), dec->find_port("D")});
+    second.connect_ports("q", {reg->find_port("Q")});
+    second.connect_ports("y0", {dec->find_port("Y0")});
+    EventSimulator::delete_instance();
+    EventSimulator* simulator = EventSimulator::create(&second);
+    simulator->reset(200);
+    simulator->run_until(201);
+    EventSimulator::delete_instance();
+    EXPECT_EQ(second.find_net_by_path("q")->value_at(200), "LLHHHHLL");
+    EXPECT_EQ(second.find_net_by_path("y0")->value_at(200), "L");
 }
