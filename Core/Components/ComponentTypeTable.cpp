@@ -2,6 +2,8 @@
 
 #include "Components/And.h"
 #include "Components/BusBuffer.h"
+#include "Components/CPUs/MOS6502/MOS6502.h"
+#include "Components/CPUs/W65C02/W65C02.h"
 #include "Components/Chips/DM74LS125.h"
 #include "Components/Chips/DM74LS137.h"
 #include "Components/Chips/DM74LS139.h"
@@ -113,6 +115,8 @@ const std::vector<ComponentTypeEntry> built_in_rows{
     part_row<MC27C64>(),
     part_row<IDT7132LA>(),
     part_row<ATF22V10C>(),
+    part_row<MOS6502>(),
+    part_row<W65C02>(),
 };
 
 std::vector<ComponentTypeEntry>& registered_rows()
