@@ -15,7 +15,9 @@
 # The time of a run covers everything the user waits for: tavrion reads the
 # circuit and vector files, simulates and prints its table; Icarus runs the
 # compiled netlist (vvp) and prints its samples. The compile step of Icarus
-# (iverilog) is timed apart and not part of the ratio.
+# (iverilog) is timed apart and not part of the ratio. As tavrion keeps the
+# history of every net in memory, Icarus is also timed writing the waveform
+# of every net (a VCD dump, sent to /dev/null).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -73,13 +75,14 @@ compare() {
   local dir=$work/$name
   python3 bench/make_designs.py "$name" "$size" "$end_time" "$step" "$dir"
 
-  local compile_start compile_time t_tavrion t_icarus samples
+  local compile_start compile_time t_tavrion t_icarus t_dump samples
   compile_start=$(now)
   iverilog -o "$dir/$name.vvp" "$dir/$name.v"
   compile_time=$(awk -v s="$compile_start" -v e="$(now)" 'BEGIN { print e - s }')
 
   t_tavrion=$(best_time "$dir/tavrion.out" "$TAVRION" -q -R "$step" "$dir/$name.ctc" "$dir/$name.tv")
   t_icarus=$(best_time "$dir/icarus.out" vvp -n "$dir/$name.vvp")
+  t_dump=$(best_time "$dir/icarus_dump.out" vvp -n "$dir/$name.vvp" +dump=/dev/null)
 
   tavrion_samples "$dir/tavrion.out" >"$dir/tavrion.samples"
   icarus_samples "$dir/icarus.out" >"$dir/icarus.samples"
@@ -93,8 +96,11 @@ compare() {
   fi
 
   echo "$description, $end_time ns simulated, $samples samples agree"
-  awk -v t="$t_tavrion" -v i="$t_icarus" -v c="$compile_time" 'BEGIN {
-    printf "  tavrion %.3f s   Icarus Verilog %.3f s (compile %.3f s)   ratio tavrion/Icarus %.2f\n", t, i, c, t / i
+  awk -v t="$t_tavrion" -v i="$t_icarus" -v d="$t_dump" -v c="$compile_time" 'BEGIN {
+    printf "  tavrion                             %8.3f s\n", t
+    printf "  Icarus Verilog                      %8.3f s   ratio tavrion/Icarus %.2f\n", i, t / i
+    printf "  Icarus Verilog dumping every net    %8.3f s   ratio tavrion/Icarus %.2f\n", d, t / d
+    printf "  (Icarus compile step, not counted:  %8.3f s)\n", c
   }'
 }
 
@@ -103,7 +109,7 @@ designs=("$@")
 status=0
 for design in "${designs[@]}"; do
   case $design in
-    chain) compare chain 1000 2000000 1010 "Inverter chain of 1000 gates" || status=1 ;;
+    chain) compare chain 1000 500000 1010 "Inverter chain of 1000 gates" || status=1 ;;
     adder) compare adder 16 100000000 20000 "16-bit ripple-carry adder fed by counters" || status=1 ;;
     *) echo "Unknown design '$design' (chain or adder)." >&2; exit 2 ;;
   esac

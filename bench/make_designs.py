@@ -180,7 +180,14 @@ def _sampler(outputs, end_time, step):
     final values of each instant, then ends the run one ns after the end time
     (where tavrion stops too)."""
     fmt = "%0d " + "%b" * len(outputs)
-    return ["  initial begin",
+    return ["  // vvp ... +dump=FILE also writes every net's waveform to FILE, as",
+            "  // tavrion keeps every net's history in memory.",
+            "  reg [8*256-1:0] dump_file;",
+            "  initial if ($value$plusargs(\"dump=%s\", dump_file)) begin",
+            "    $dumpfile(dump_file);",
+            "    $dumpvars(0, dut);",
+            "  end",
+            "  initial begin",
             f"    repeat ({end_time // step + 1}) begin $strobe(\"{fmt}\", $time, {', '.join(outputs)}); #{step}; end",
             "  end",
             f"  initial #{end_time + 1} $finish;",
