@@ -21,6 +21,7 @@
 #include "Components/Nor.h"
 #include "Components/Or.h"
 #include "Components/Oscillator.h"
+#include "Components/PLD/ATF22V10C.h"
 #include "Components/PullDown.h"
 #include "Components/PullUp.h"
 #include "Components/Splice.h"
@@ -81,6 +82,7 @@ const std::vector<ComponentTypeEntry> built_in_rows{
     part_row<HM62256B>(),
     part_row<MC27C64>(),
     part_row<IDT7132LA>(),
+    part_row<ATF22V10C>(),
 };
 
 std::vector<ComponentTypeEntry>& registered_rows()
