@@ -8,7 +8,7 @@
 # Usage: bench/compare_iverilog.sh [chain|adder]...   (default: both)
 # Environment:
 #   TAVRION   the program to measure (default: build/release/cli/tavrion,
-#             configured and built as by scripts/demo when absent)
+#             configured and brought up to date as by scripts/demo)
 #   REPEAT    runs per program and design; the fastest counts (default 3)
 #   KEEP      a folder that keeps the generated files and printouts
 #
@@ -21,17 +21,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TAVRION=${TAVRION:-build/release/cli/tavrion}
 REPEAT=${REPEAT:-3}
 
-if ! command -v iverilog >/dev/null || ! command -v vvp >/dev/null; then
-  echo "Installing Icarus Verilog..."
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq iverilog >/dev/null
+# Icarus Verilog is needed here only, so it is not among the project's
+# dependencies; neither is Python, which runs the generator.
+missing=()
+command -v iverilog >/dev/null && command -v vvp >/dev/null || missing+=(iverilog)
+command -v python3 >/dev/null || missing+=(python3)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${missing[*]}..."
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-if [ ! -x "$TAVRION" ]; then
+if [ -z "${TAVRION:-}" ]; then
+  # The optimised build of scripts/demo, brought up to date.
+  scripts/install-deps
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRION_TESTS=OFF >/dev/null
-  cmake --build build/release -j "$(nproc)"
+  cmake --build build/release -j "$(nproc)" >/dev/null
+  TAVRION=build/release/cli/tavrion
 fi
 
 work=${KEEP:-$(mktemp -d)}
