@@ -1,6 +1,5 @@
 #include "ChunkedWords.h"
 
-#include <bit>
 #include <new>
 
 ChunkedWords::~ChunkedWords()
@@ -13,20 +12,12 @@ ChunkedWords::~ChunkedWords()
     delete directory;
 }
 
-ChunkedWords::Location ChunkedWords::_locate(std::size_t index)
-{
-    // Chunk k starts at word (2^k - 1) * first chunk size.
-    const std::size_t j = (index >> first_chunk_log2) + 1;
-    const unsigned chunk = static_cast<unsigned>(std::bit_width(j)) - 1;
-    const std::size_t start = ((std::size_t(1) << chunk) - 1) << first_chunk_log2;
-    return {chunk, index - start};
-}
-
-ChunkedWords::Word& ChunkedWords::_word(std::size_t index) const
+void ChunkedWords::_move_cursor(std::size_t index)
 {
     const Location at = _locate(index);
-    Directory* directory = _directory.load(std::memory_order_acquire);
-    return directory->chunks[at.chunk].load(std::memory_order_acquire)[at.offset];
+    _cursor = _directory.load(std::memory_order_relaxed)->chunks[at.chunk].load(std::memory_order_relaxed);
+    _cursor_begin = index - at.offset;
+    _cursor_size = _chunk_size(at.chunk);
 }
 
 bool ChunkedWords::holds(std::size_t index) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,9 +30,14 @@ public:
     bool holds(std::size_t index) const;
 
     std::uint64_t load(std::size_t index) const { return _word(index).load(std::memory_order_acquire); }
-    void store(std::size_t index, std::uint64_t word) { _word(index).store(word, std::memory_order_release); }
-
-    std::size_t capacity() const { return _capacity; }
+    void store(std::size_t index, std::uint64_t word)
+    {
+        // Writes are mostly appends: they land in the chunk of the previous
+        // write, reached without the directory.
+        if (index - _cursor_begin >= _cursor_size)
+            _move_cursor(index);
+        _cursor[index - _cursor_begin].store(word, std::memory_order_release);
+    }
 
 private:
     using Word = std::atomic<std::uint64_t>;
@@ -43,16 +49,33 @@ private:
         unsigned chunk;
         std::size_t offset;
     };
-    static Location _locate(std::size_t index);
-    static std::size_t _chunk_size(unsigned chunk) { return std::size_t(1) << (chunk + first_chunk_log2); }
-
-    Word& _word(std::size_t index) const;
-
     // The directory is allocated with the first chunk, so a store that never
     // holds a word costs one pointer.
     struct Directory {
         std::atomic<Word*> chunks[max_chunks] = {};
     };
+    static Location _locate(std::size_t index)
+    {
+        // Chunk k starts at word (2^k - 1) * first chunk size.
+        const std::size_t j = (index >> first_chunk_log2) + 1;
+        const unsigned chunk = static_cast<unsigned>(std::bit_width(j)) - 1;
+        const std::size_t start = ((std::size_t(1) << chunk) - 1) << first_chunk_log2;
+        return {chunk, index - start};
+    }
+    static std::size_t _chunk_size(unsigned chunk) { return std::size_t(1) << (chunk + first_chunk_log2); }
+
+    Word& _word(std::size_t index) const
+    {
+        const Location at = _locate(index);
+        Directory* directory = _directory.load(std::memory_order_acquire);
+        return directory->chunks[at.chunk].load(std::memory_order_acquire)[at.offset];
+    }
+    void _move_cursor(std::size_t index);
+
+    // The chunk written last (writer only); kept first, as every append reads it.
+    Word* _cursor = nullptr;
+    std::size_t _cursor_begin = 0;
+    std::size_t _cursor_size = 0;
     std::atomic<Directory*> _directory{nullptr};
     unsigned _chunk_count = 0;
     std::size_t _capacity = 0;

@@ -28,9 +28,9 @@ bool EvalAction::operator==(const EvalAction& other) const
 
 std::uint64_t EvalAction::hash() const
 {
-    std::uint64_t h = mix(address(component) * 3 + address(net) * 5 + address(port) * 7);
+    std::uint64_t h = address(component) * 3 + address(net) * 5 + address(port) * 7;
     const char* text = value.c_str();
     for (int i = 0; i < value.width(); ++i)
-        h = (h ^ static_cast<unsigned char>(LogicLevel::lower(text[i]))) * 0x100000001b3ull;
+        h = h * 31 + static_cast<unsigned char>(LogicLevel::lower(text[i]));
     return mix(h);
 }

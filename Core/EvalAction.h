@@ -10,9 +10,10 @@ class Port;
 
 // One scheduled action: the evaluation of a component (component set, net
 // null) or the update of a net (net set, component null). For an evaluation
-// the port is the input whose change caused it, or null, and the value is the
-// marker Q; for a net update the port drove the value. Two actions are equal
-// when they name the same objects and carry equal values.
+// the port is the input whose change caused it, or null, and the value is
+// empty (every evaluation carries the same marker, shown as Q); for a net
+// update the port drove the value. Two actions are equal when they name the
+// same objects and carry equal values.
 struct EvalAction {
     Component* component = nullptr;
     Net* net = nullptr;

@@ -12,12 +12,6 @@ namespace {
 
 std::atomic<EventSimulator*> s_instance{nullptr};
 
-const Value& evaluation_marker()
-{
-    static const Value marker("Q", 1);
-    return marker;
-}
-
 const char* name_or_dash(const BaseObject* object)
 {
     return object ? object->name().c_str() : "-";
@@ -25,8 +19,9 @@ const char* name_or_dash(const BaseObject* object)
 
 void print_action(TLog& log, const char* indent, const EvalAction& action)
 {
+    // An evaluation carries no value; it is shown as the marker Q.
     log.log_message("%sC=%s N=%s P=%s V=%s", indent, name_or_dash(action.component), name_or_dash(action.net),
-                    name_or_dash(action.port), action.value.c_str());
+                    name_or_dash(action.port), action.is_evaluation() ? "Q" : action.value.c_str());
 }
 
 }
@@ -94,11 +89,14 @@ bool EventSimulator::_has_queued_actions() const
     return !_future.empty() || _running_next < _running.size() || !_same_time.empty();
 }
 
+bool EventSimulator::_is_forgotten(const EvalAction& action) const
+{
+    return _forgotten.count(action.component) || _forgotten.count(action.net) || _forgotten.count(action.port);
+}
+
 void EventSimulator::_cancel_forgotten()
 {
-    const auto forgotten = [this](const EvalAction& action) {
-        return _forgotten.count(action.component) || _forgotten.count(action.net) || _forgotten.count(action.port);
-    };
+    const auto forgotten = [this](const EvalAction& action) { return _is_forgotten(action); };
     for (auto& [time, bucket] : _future)
         std::erase_if(_buckets[bucket], forgotten);
     // Lists being worked through keep their positions; their entries are
@@ -114,7 +112,7 @@ void EventSimulator::_cancel_forgotten()
 
 void EventSimulator::schedule_evaluation(int time, Component* component, Port* port)
 {
-    _post(time, EvalAction{component, nullptr, port, evaluation_marker()});
+    _post(time, EvalAction{component, nullptr, port, Value()});
 }
 
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
@@ -209,7 +207,7 @@ void EventSimulator::run_until(int target)
     }
 }
 
-void EventSimulator::_run_time_step(std::map<int, std::uint32_t>::iterator entry)
+void EventSimulator::_run_time_step(std::pmr::map<int, std::uint32_t>::iterator entry)
 {
     const int time = entry->first;
     const std::uint32_t bucket = entry->second;
@@ -295,8 +293,10 @@ void EventSimulator::print_status() const
 {
     TLog log("Event Simulator Status for t=%d", current_time());
     log.log_message("- Same time actions:");
+    // Actions of objects destroyed since the queues were last used are
+    // skipped: their pointers must not be followed.
     for (const EvalAction& action : _same_time)
-        if (!action.is_cancelled())
+        if (!action.is_cancelled() && !_is_forgotten(action))
             print_action(log, "  ", action);
     log.log_message("- Future actions:");
     for (const auto& [time, bucket] : _future) {
@@ -304,6 +304,7 @@ void EventSimulator::print_status() const
             continue;
         log.log_message("  t=%d:", time);
         for (const EvalAction& action : _buckets[bucket])
-            print_action(log, "    ", action);
+            if (!_is_forgotten(action))
+                print_action(log, "    ", action);
     }
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -22,7 +23,8 @@ class Port;
 // processed go to the same-time list. An action equal to one already queued
 // for its time is dropped; for the current time that includes the actions
 // already run in this time step, because the list is emptied only when a
-// drain completes.
+// drain completes. A time is taken out of the queue when it is run; a time
+// earlier than the one being run, posted during a run, waits for the next run.
 //
 // Threads: a run happens on one thread. The current time and the stop byte
 // are the only state another thread touches (progress display, stop button).
@@ -66,19 +68,22 @@ private:
     void _post(int time, EvalAction&& action);
     std::vector<EvalAction>& _bucket_for(int time);
     void _release_bucket(std::uint32_t bucket);
-    void _run_time_step(std::map<int, std::uint32_t>::iterator entry);
+    void _run_time_step(std::pmr::map<int, std::uint32_t>::iterator entry);
     void _requeue_unrun(int time);
     void _drain_same_time();
     static void _execute(Component* component, Net* net, Port* port, int time);
     void _forget(const void* object);
+    bool _is_forgotten(const EvalAction& action) const;
     void _cancel_forgotten();
     bool _has_queued_actions() const;
     void _clear_queues();
 
     Component* _top;
     // Time to bucket, in time order; a bucket is a list in `_buckets`, recycled
-    // through `_free_buckets` so that its storage is reused.
-    std::map<int, std::uint32_t> _future;
+    // through `_free_buckets` so that its storage is reused. The map's nodes
+    // come from a pool, as one is made and dropped at nearly every time step.
+    std::pmr::unsynchronized_pool_resource _future_nodes;
+    std::pmr::map<int, std::uint32_t> _future{&_future_nodes};
     std::vector<std::vector<EvalAction>> _buckets;
     std::vector<std::uint32_t> _free_buckets;
     // The bucket last posted to: most posts of one time step go to one time.

@@ -45,28 +45,13 @@ void ValueHistory::_set_width(int width)
     _width.store(width, std::memory_order_relaxed);
 }
 
-std::uint64_t ValueHistory::_word(int time, std::uint32_t payload)
+ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
 {
-    return (std::uint64_t(static_cast<std::uint32_t>(time)) << 32) | payload;
-}
-
-ValueHistory::Entry ValueHistory::_entry(std::size_t i) const
-{
-    const std::uint64_t word = _entries.load(i);
-    return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
-}
-
-std::ptrdiff_t ValueHistory::_find(int time, std::size_t size) const
-{
-    if (size == 0)
-        return -1;
-    // Most reads ask for a time at or after the latest entry.
-    if (_entry(size - 1).time <= time)
-        return static_cast<std::ptrdiff_t>(size) - 1;
+    // The first entry after the time lies in [low, high]. A reader may see a
+    // latest entry newer than its size, so the entry at size - 1 is not
+    // known to be after the time.
     std::size_t low = 0;
-    std::size_t high = size - 1;
-    // Invariant: every entry before `low` is at or before the time; the
-    // entry at `high` is after it.
+    std::size_t high = size;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (_entry(middle).time <= time)
@@ -74,7 +59,9 @@ std::ptrdiff_t ValueHistory::_find(int time, std::size_t size) const
         else
             high = middle;
     }
-    return static_cast<std::ptrdiff_t>(low) - 1;
+    if (low == 0)
+        return {-1, {}};
+    return {static_cast<std::ptrdiff_t>(low) - 1, _entry(low - 1)};
 }
 
 ChunkedWords& ValueHistory::_side_store()
@@ -87,13 +74,9 @@ ChunkedWords& ValueHistory::_side_store()
     return *side;
 }
 
-std::uint32_t ValueHistory::_store_payload(const Value& value)
+std::uint32_t ValueHistory::_side_payload(const Value& value)
 {
     const int w = value.width();
-    std::uint32_t packed = 0;
-    if (w <= PackedLevels::max_width && PackedLevels::pack(value.c_str(), w, packed))
-        return packed;
-
     const std::size_t words = _side_words();
     const std::size_t index = _side_size;
     const std::size_t limit = w <= PackedLevels::max_width ? std::size_t(1) << narrow_side_index_bits
@@ -117,15 +100,12 @@ std::uint32_t ValueHistory::_store_payload(const Value& value)
 
 bool ValueHistory::_decode(std::uint32_t payload, char* text) const
 {
-    const int w = width();
-    std::size_t index = payload;
-    if (w <= PackedLevels::max_width) {
-        if ((payload & 0xF) != PackedLevels::no_level_code) {
-            PackedLevels::unpack(payload, w, text);
-            return true;
-        }
-        index = payload >> 4;
+    const int w = _bits();
+    if (_is_packed(payload)) {
+        PackedLevels::unpack(payload, w, text);
+        return true;
     }
+    const std::size_t index = w <= PackedLevels::max_width ? payload >> 4 : payload;
     const ChunkedWords* side = _side.load(std::memory_order_acquire);
     const std::size_t words = _side_words();
     if (!side || !side->holds(index + words - 1))
@@ -141,28 +121,29 @@ bool ValueHistory::_decode(std::uint32_t payload, char* text) const
 Value ValueHistory::_value_of_payload(std::uint32_t payload) const
 {
     char text[Value::max_width];
-    const int w = width();
-    if (!_decode(payload, text))
-        return Value(w);
-    return Value(std::string_view(text, w), w);
+    const int w = _bits();
+    Value value(w);
+    if (_decode(payload, text))
+        for (int i = 0; i < w; ++i)
+            value.char_at(i) = text[i];
+    return value;
 }
 
-bool ValueHistory::_payload_equals(std::uint32_t payload, const Value& value) const
+bool ValueHistory::_differs(const Value& value, const Packing& packing, const Found& in_force) const
 {
-    const int w = width();
-    std::uint32_t packed = 0;
-    if (w <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code
-        && PackedLevels::pack(value.c_str(), w, packed))
-        return PackedLevels::same_levels(payload, packed);
+    if (in_force.index < 0)
+        return !value.is_all_undefined();
+    const std::uint32_t payload = in_force.entry.payload;
+    if (packing.packed && _is_packed(payload))
+        return !PackedLevels::same_levels(payload, packing.payload);
     char text[Value::max_width];
-    return _decode(payload, text) && same_text(text, value.c_str(), w);
+    return !_decode(payload, text) || !same_text(text, value.c_str(), _bits());
 }
 
 bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
 {
-    const int w = width();
-    if (w <= PackedLevels::max_width && (a & 0xF) != PackedLevels::no_level_code
-        && (b & 0xF) != PackedLevels::no_level_code)
+    const int w = _bits();
+    if (_is_packed(a) && _is_packed(b))
         return PackedLevels::same_levels(a, b);
     char text_a[Value::max_width];
     char text_b[Value::max_width];
@@ -172,35 +153,38 @@ bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
 void ValueHistory::record(const Value& value, int time)
 {
     const std::size_t size = _size.load(std::memory_order_relaxed);
-    if (size == 0 && width() == 0)
+    if (size == 0 && _bits() == 0)
         _width.store(value.width(), std::memory_order_relaxed);
-    else if (value.width() != width())
-        throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", width(),
+    else if (value.width() != _bits())
+        throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", _bits(),
                     value.width());
 
-    const std::ptrdiff_t in_force = _find(time, size);
-    if (!_subscribers.empty())
+    Packing packing;
+    packing.packed = value.width() <= PackedLevels::max_width
+        && PackedLevels::pack(value.c_str(), value.width(), packing.payload);
+    const Found in_force = _find(time, size);
+    if (_first_subscriber && _differs(value, packing, in_force))
         _notify(value, in_force, time);
 
-    const std::uint64_t word = _word(time, _store_payload(value));
-    if (in_force >= 0 && _entry(static_cast<std::size_t>(in_force)).time == time)
-        _entries.store(static_cast<std::size_t>(in_force), word);
-    else
-        _insert(static_cast<std::size_t>(in_force + 1), size, word);
+    const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
+    if (in_force.index >= 0 && in_force.entry.time == time) {
+        const auto index = static_cast<std::size_t>(in_force.index);
+        _entries.store(index, word);
+        if (index + 1 == size)
+            _latest.store(word, std::memory_order_release);
+    } else {
+        _insert(static_cast<std::size_t>(in_force.index + 1), size, word);
+    }
 }
 
-void ValueHistory::_notify(const Value& value, std::ptrdiff_t in_force, int time)
+void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
-    if (in_force < 0) {
-        if (value.is_all_undefined())
-            return;
-    } else if (_payload_equals(_entry(static_cast<std::size_t>(in_force)).payload, value)) {
-        return;
-    }
-    const ValueChange change{value_at(time), value, time};
+    const ValueChange change{in_force.index < 0 ? Value(_bits()) : _value_of_payload(in_force.entry.payload), value,
+                             time};
+    _first_subscriber->value_changed(this, change);
     // By index: a subscriber may subscribe or unsubscribe others while told.
-    for (std::size_t i = 0; i < _subscribers.size(); ++i)
-        _subscribers[i]->value_changed(this, change);
+    for (std::size_t i = 0; i < _other_subscribers.size(); ++i)
+        _other_subscribers[i]->value_changed(this, change);
 }
 
 void ValueHistory::_insert(std::size_t position, std::size_t size, std::uint64_t word)
@@ -208,6 +192,7 @@ void ValueHistory::_insert(std::size_t position, std::size_t size, std::uint64_t
     _entries.reserve(size + 1);
     if (position == size) {
         _entries.store(size, word);
+        _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
         return;
     }
@@ -222,10 +207,10 @@ void ValueHistory::_insert(std::size_t position, std::size_t size, std::uint64_t
 
 Value ValueHistory::value_at(int time) const
 {
-    const std::ptrdiff_t i = _find(time, size());
-    if (i < 0)
-        return Value(width());
-    return _value_of_payload(_entry(static_cast<std::size_t>(i)).payload);
+    const Found found = _find(time, size());
+    if (found.index < 0)
+        return Value(_bits());
+    return _value_of_payload(found.entry.payload);
 }
 
 int ValueHistory::time_of_entry(std::size_t i) const
@@ -246,28 +231,40 @@ void ValueHistory::clear()
 
 void ValueHistory::add_subscriber(ValueChangeSubscriber* subscriber)
 {
-    if (std::find(_subscribers.begin(), _subscribers.end(), subscriber) == _subscribers.end())
-        _subscribers.push_back(subscriber);
+    if (!_first_subscriber)
+        _first_subscriber = subscriber;
+    else if (subscriber != _first_subscriber
+             && std::find(_other_subscribers.begin(), _other_subscribers.end(), subscriber)
+                 == _other_subscribers.end())
+        _other_subscribers.push_back(subscriber);
 }
 
 void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
 {
-    std::erase(_subscribers, subscriber);
+    if (subscriber != _first_subscriber) {
+        std::erase(_other_subscribers, subscriber);
+        return;
+    }
+    _first_subscriber = nullptr;
+    if (!_other_subscribers.empty()) {
+        _first_subscriber = _other_subscribers.front();
+        _other_subscribers.erase(_other_subscribers.begin());
+    }
 }
 
 Value ValueHistory::_value_before(int t) const
 {
-    return t == INT_MIN ? Value(width()) : value_at(t - 1);
+    return t == INT_MIN ? Value(_bits()) : value_at(t - 1);
 }
 
 bool ValueHistory::rising_edge(int t) const
 {
-    return width() == 1 && _value_before(t).is(LogicLevel::low) && value_at(t).is(LogicLevel::high);
+    return _bits() == 1 && _value_before(t).is(LogicLevel::low) && value_at(t).is(LogicLevel::high);
 }
 
 bool ValueHistory::falling_edge(int t) const
 {
-    return width() == 1 && _value_before(t).is(LogicLevel::high) && value_at(t).is(LogicLevel::low);
+    return _bits() == 1 && _value_before(t).is(LogicLevel::high) && value_at(t).is(LogicLevel::low);
 }
 
 bool ValueHistory::changed_at(int t) const
@@ -280,8 +277,8 @@ bool ValueHistory::stable_between(int a, int b) const
     const int low = std::min(a, b);
     const int high = std::max(a, b);
     const std::size_t n = size();
-    const std::ptrdiff_t first = _find(low, n);
-    const std::ptrdiff_t last = _find(high, n);
+    const std::ptrdiff_t first = _find(low, n).index;
+    const std::ptrdiff_t last = _find(high, n).index;
     if (last < 0)
         return true;
     // Entries after the one in force at `low` up to `high` must repeat it; with
@@ -307,7 +304,7 @@ bool ValueHistory::stable_at_value(int a, int b, const Value& v) const
 int ValueHistory::last_change_time(int t) const
 {
     const std::size_t n = size();
-    std::ptrdiff_t i = _find(t, n);
+    std::ptrdiff_t i = _find(t, n).index;
     if (i < 0)
         return no_time;
     const std::uint32_t in_force = _entry(static_cast<std::size_t>(i)).payload;
@@ -322,7 +319,7 @@ int ValueHistory::last_change_time(int t) const
 
 bool ValueHistory::accepts_value_text(const std::string& text, PortDirection direction) const
 {
-    const int w = width();
+    const int w = _bits();
     if (is_hex_text(text)) {
         const unsigned long long number = std::stoull(text, nullptr, 16);
         const unsigned long long largest = w >= 64 ? ~0ull : (1ull << w) - 1;

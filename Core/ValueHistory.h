@@ -2,6 +2,7 @@
 
 #include "ChunkedWords.h"
 #include "Circuit/PortDirection.h"
+#include "PackedLevels.h"
 #include "Value.h"
 #include "ValueChangeSubscriber.h"
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-// The time-ordered record of the values a port, net or piece of part state has
+// The time-ordered record of the values a port, net or item of part state has
 // had. Components read their inputs from it at any past time, the verifier
 // reads outputs after a run and the GUI draws traces from it while a run is in
 // progress.
@@ -86,30 +87,66 @@ private:
         int time;
         std::uint32_t payload;
     };
-    static std::uint64_t _word(int time, std::uint32_t payload);
-    Entry _entry(std::size_t i) const;
-
-    // Index of the entry in force at the time, or -1 before the first one.
-    std::ptrdiff_t _find(int time, std::size_t size) const;
-    std::uint32_t _store_payload(const Value& value);
+    // The entry in force at a time and its index (-1 before the first one).
+    struct Found {
+        std::ptrdiff_t index;
+        Entry entry;
+    };
+    static std::uint64_t _word(int time, std::uint32_t payload)
+    {
+        return (std::uint64_t(static_cast<std::uint32_t>(time)) << 32) | payload;
+    }
+    static Entry _unpack(std::uint64_t word)
+    {
+        return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
+    }
+    Entry _entry(std::size_t i) const { return _unpack(_entries.load(i)); }
+    Found _find(int time, std::size_t size) const
+    {
+        if (size == 0)
+            return {-1, {}};
+        // Most reads ask for a time at or after the latest entry.
+        const Entry latest = _unpack(_latest.load(std::memory_order_acquire));
+        if (latest.time <= time)
+            return {static_cast<std::ptrdiff_t>(size) - 1, latest};
+        return _search(time, size);
+    }
+    Found _search(int time, std::size_t size) const;
+    // How a recorded value fits an entry word: packed, or through the side store.
+    struct Packing {
+        bool packed = false;
+        std::uint32_t payload = 0;
+    };
+    std::uint32_t _side_payload(const Value& value);
+    bool _is_packed(std::uint32_t payload) const
+    {
+        return _bits() <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code;
+    }
     // The text of a payload into `text` (width characters); false when a
     // reader met a stale reference after a clear.
     bool _decode(std::uint32_t payload, char* text) const;
     Value _value_of_payload(std::uint32_t payload) const;
-    bool _payload_equals(std::uint32_t payload, const Value& value) const;
+    bool _differs(const Value& value, const Packing& packing, const Found& in_force) const;
     bool _payloads_equal(std::uint32_t a, std::uint32_t b) const;
-    bool _is_narrow() const { return width() <= 8; }
-    std::size_t _side_words() const { return (static_cast<std::size_t>(width()) + 7) / 8; }
+    // The width without a virtual call, for the hot paths inside.
+    int _bits() const { return _width.load(std::memory_order_relaxed); }
+    std::size_t _side_words() const { return (static_cast<std::size_t>(_bits()) + 7) / 8; }
     ChunkedWords& _side_store();
     void _insert(std::size_t position, std::size_t size, std::uint64_t word);
-    void _notify(const Value& value, std::ptrdiff_t in_force, int time);
+    void _notify(const Value& value, const Found& in_force, int time);
     Value _value_before(int t) const;
 
     std::atomic<int> _width;
     std::atomic<std::size_t> _size{0};
+    // A copy of the latest entry: most reads and every record look at it, and
+    // here they need not reach into the chunks.
+    std::atomic<std::uint64_t> _latest{0};
     ChunkedWords _entries;
+    // Nearly every history has at most one subscriber (the component of an
+    // input); it is kept in the object, the rest in a list. No first, no others.
+    ValueChangeSubscriber* _first_subscriber = nullptr;
+    std::vector<ValueChangeSubscriber*> _other_subscribers;
     // Texts that do not pack into an entry word; created on first need.
     std::atomic<ChunkedWords*> _side{nullptr};
     std::size_t _side_size = 0;
-    std::vector<ValueChangeSubscriber*> _subscribers;
 };

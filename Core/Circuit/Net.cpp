@@ -8,6 +8,26 @@
 #include "TLog.h"
 
 #include <algorithm>
+#include <array>
+
+namespace {
+
+// The level one driver alone puts on a bit, as the driver census resolves it.
+const std::array<char, 256>& single_driver_levels()
+{
+    static const std::array<char, 256> levels = [] {
+        std::array<char, 256> table{};
+        for (int c = 0; c < 256; ++c) {
+            PinDriveStatus census;
+            census.add(static_cast<char>(c));
+            table[static_cast<std::size_t>(c)] = census.resolve();
+        }
+        return table;
+    }();
+    return levels;
+}
+
+}
 
 Net::Net(const std::string& name, int width)
     : BaseObject(name)
@@ -160,16 +180,20 @@ Value Net::resolve_value(int time, bool through_inout) const
 
 void Net::update(int time)
 {
-    NetSet visited;
-    _update(time, visited);
+    bool simple = true;
+    const Value value = _resolve_simple(time, simple);
+    if (!simple) {
+        NetSet visited;
+        _update(time, visited);
+        return;
+    }
+    ValueHistory::record(value, time);
+    _set_readers(value, time);
 }
 
 void Net::_update(int time, NetSet& visited)
 {
-    bool simple = true;
-    Value value = _resolve_simple(time, simple);
-    if (!simple)
-        value = _resolve_cluster(time);
+    const Value value = _resolve_cluster(time);
     ValueHistory::record(value, time);
 
     visited.push_back(this);
@@ -184,7 +208,11 @@ void Net::_update(int time, NetSet& visited)
             other->_update(time, branch);
         }
     }
+    _set_readers(value, time);
+}
 
+void Net::_set_readers(const Value& value, int time)
+{
     // Readers are set even when the value did not change; an unchanged
     // value notifies nobody.
     for (std::size_t i = 0; i < _ports.size(); ++i) {
@@ -203,20 +231,44 @@ void Net::_update(int time, NetSet& visited)
 
 Value Net::_resolve_simple(int time, bool& simple) const
 {
-    // Without inout ports and pin specs every driver covers the whole width,
-    // so the census can count whole values.
+    // Without inout ports and pin specs the net is a cluster of its own and
+    // every driver covers the whole width, so the census can count whole
+    // values.
     simple = _pin_specs.empty();
     if (!simple)
         return Value();
-    PortDriveStatus census(width());
+    const Port* driver = nullptr;
+    int drivers = 0;
     for (const Port* port : _ports) {
         if (port->get_direction() == PortDirection::Inout) {
             simple = false;
             return Value();
         }
+        if (port->drives(this)) {
+            driver = port;
+            ++drivers;
+        }
+    }
+    if (drivers == 0) {
+        Value value(width());
+        value.set_high_impedance();
+        return value;
+    }
+    if (drivers == 1) {
+        Value value = driver->get_value(time);
+        if (value.width() == width()) {
+            const std::array<char, 256>& levels = single_driver_levels();
+            const char* text = value.c_str();
+            for (int i = 0; i < value.width(); ++i)
+                if (const char resolved = levels[static_cast<unsigned char>(text[i])]; resolved != text[i])
+                    value.char_at(i) = resolved;
+            return value;
+        }
+    }
+    PortDriveStatus census(width());
+    for (const Port* port : _ports)
         if (port->drives(this))
             census.add(port->get_value(time));
-    }
     return census.resolve();
 }
 

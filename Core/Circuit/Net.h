@@ -57,6 +57,7 @@ private:
     using NetSet = std::vector<const Net*>;
 
     void _update(int time, NetSet& visited);
+    void _set_readers(const Value& value, int time);
     Value _resolve_simple(int time, bool& simple) const;
     Value _resolve_cluster(int time) const;
     void _census(int bit, int time, NetSet& visited, PinDriveStatus& census) const;

@@ -83,11 +83,10 @@ void Port::_apply_ztr(Value& value) const
 {
     if (!_ztr)
         return;
-    for (int i = 0; i < value.width(); ++i) {
-        char& level = value.char_at(i);
-        if (LogicLevel::same(level, LogicLevel::high_impedance))
-            level = 'U';
-    }
+    const char* text = value.c_str();
+    for (int i = 0; i < value.width(); ++i)
+        if (LogicLevel::same(text[i], LogicLevel::high_impedance))
+            value.char_at(i) = 'U';
 }
 
 Value Port::_seen_on(const Net* net, int time) const

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -203,10 +204,9 @@ void CircuitVerifier::_restore_options()
 {
     // Every map goes back first, so that a part refusing its own parameters
     // cannot keep the others on their overrides.
-    for (auto& [component, parameters] : _saved_parameters)
+    const auto saved = std::exchange(_saved_parameters, {});
+    for (const auto& [component, parameters] : saved)
         component->get_parameters() = parameters;
-    const auto saved = std::move(_saved_parameters);
-    _saved_parameters.clear();
     for (const auto& entry : saved)
         entry.first->apply_parameters();
 }

@@ -37,16 +37,16 @@ void TestSequencePrinter::print(int step, const std::string& pins, const std::st
     _outputs.clear();
     if (const TestVectorHeader* header = _sequence.header()) {
         for (const TestVectorField& input : header->inputs())
-            _add_port_column(_inputs, input.text, input.text);
+            _add_port_column(_inputs, input.text);
         for (const TestVectorField& output : header->outputs()) {
             if (output.is_net)
                 _add_net_column(_outputs, output.text);
             else
-                _add_port_column(_outputs, output.text, output.text);
+                _add_port_column(_outputs, output.text);
         }
     }
     for (const std::string& pin : split_comma_list(pins))
-        _add_port_column(_outputs, pin, pin);
+        _add_port_column(_outputs, pin);
     for (const std::string& net : split_comma_list(nets))
         _add_net_column(_outputs, net);
 
@@ -62,13 +62,12 @@ void TestSequencePrinter::print(int step, const std::string& pins, const std::st
     }
 }
 
-void TestSequencePrinter::_add_port_column(std::vector<PrintColumn>& group, const std::string& path,
-                                           const std::string& label)
+void TestSequencePrinter::_add_port_column(std::vector<PrintColumn>& group, const std::string& path)
 {
     const Port* port = _circuit.find_port_by_path(path);
     if (!port)
         throw Error("Error: port '%s' cannot be found.", path.c_str());
-    group.push_back({port, label, std::max(static_cast<int>(label.size()), port->width())});
+    group.push_back({port, path, std::max(static_cast<int>(path.size()), port->width())});
 }
 
 void TestSequencePrinter::_add_net_column(std::vector<PrintColumn>& group, const std::string& path)

@@ -32,7 +32,7 @@ private:
         int width;
     };
 
-    void _add_port_column(std::vector<PrintColumn>& group, const std::string& path, const std::string& label);
+    void _add_port_column(std::vector<PrintColumn>& group, const std::string& path);
     void _add_net_column(std::vector<PrintColumn>& group, const std::string& path);
     void _print_row(long long time);
     void _print_heading();

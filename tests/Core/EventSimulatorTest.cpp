@@ -263,6 +263,13 @@ TEST_F(EventSimulatorTest, QueuedActionsOfDestroyedObjectsAreDropped)
     doomed.reset();
     net.reset();
     port_holder.reset();
+    testing::internal::CaptureStdout();
+    sim.print_status();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event Simulator Status for t=-2147483648\n"
+                                                      "- Same time actions:\n"
+                                                      "- Future actions:\n"
+                                                      "  t=5:\n"
+                                                      "  t=6:\n");
     auto reused = std::make_unique<Probe>("reused");
     sim.schedule_evaluation(7, reused.get(), reused->a);
     sim.run_until(100);

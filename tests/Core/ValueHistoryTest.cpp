@@ -85,6 +85,22 @@ TEST(ValueHistoryTest, RepeatedValueIsStoredButNotifiedOnce)
     EXPECT_EQ(recorder.seen[0].recorded_then, "uu") << "subscribers are told before the value is stored";
 }
 
+TEST(ValueHistoryTest, EverySubscriberIsToldOnceUntilRemoved)
+{
+    ValueHistory history(1);
+    Recorder first, second, third;
+    for (Recorder* recorder : {&first, &second, &third, &second})
+        history.add_subscriber(recorder);
+    history.record(Value("H", 0), 1);
+    history.remove_subscriber(&first);
+    history.record(Value("L", 0), 2);
+    history.remove_subscriber(&third);
+    history.record(Value("H", 0), 3);
+    EXPECT_EQ(first.seen.size(), 1u);
+    EXPECT_EQ(second.seen.size(), 3u);
+    EXPECT_EQ(third.seen.size(), 2u);
+}
+
 TEST(ValueHistoryTest, EarlierTimeIsInsertedAndComparedWithTheValueInForceThere)
 {
     ValueHistory history(1);
@@ -272,7 +288,10 @@ TEST(ValueHistoryTest, ReaderSeesOnlyCompleteEntriesWhileTheWriterRecords)
             const int time = history.time_of_entry(i);
             Value expected(8);
             expected.set_int(time % 256);
-            if (!(history.value_of_entry(i) == expected) || !(history.value_at(time) == expected))
+            Value earlier(8);
+            earlier.set_int(time / 2 % 256);
+            if (!(history.value_of_entry(i) == expected) || !(history.value_at(time) == expected)
+                || !(history.value_at(time / 2) == earlier))
                 ++bad;
         }
     });

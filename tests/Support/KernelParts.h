@@ -79,8 +79,8 @@ public:
     std::vector<LogLevel> levels;
 };
 
-// A stand-in for the circuit that holds parts: it resets and starts them, names
-// them in log lines and hands out its log sink.
+// A stand-in for the circuit that holds parts and nets: it resets them, starts
+// the parts, names them in log lines and hands out its log sink.
 class Holder : public Component {
 public:
     explicit Holder(const std::string& name, SimLog* sink = nullptr)
@@ -97,6 +97,8 @@ public:
     void reset() override
     {
         Component::reset();
+        for (Net* net : nets)
+            net->ValueHistory::clear();
         for (Component* part : parts)
             part->reset();
     }
@@ -111,6 +113,7 @@ public:
     SimLog* log_sink() const override { return _sink; }
 
     std::vector<Component*> parts;
+    std::vector<Net*> nets;
 
 private:
     SimLog* _sink;

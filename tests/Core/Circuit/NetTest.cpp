@@ -216,3 +216,19 @@ TEST_F(NetTest, FactoryDeletesOnlyUnconnectedNets)
     factory.delete_unconnected_nets();
     EXPECT_EQ(factory.get_nets(), (std::vector<Net*>{used}));
 }
+
+TEST_F(NetTest, MoreThan255DriversEndTheRun)
+{
+    Net net("n", 1);
+    for (int i = 0; i < 256; ++i) {
+        Port* driver = pins.create_pin(PortDirection::Output, "d");
+        net.add_port(driver, NetSide::Outside);
+        driver->set_value(Value("z", 0), 0);
+    }
+    try {
+        scope.simulator->run_until(0);
+        FAIL() << "256 drivers were resolved";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "*** ERROR: Maximum size of a a network is reached. Max 255 ports per net.");
+    }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,4 +120,30 @@ TEST(SingleDelayComponentTest, ChainOfGatesFollowsTheSourceOneDelayPerStage)
         EXPECT_EQ(trace, (std::vector<std::string>{"5:H", "15:L", "25:H"})) << "run " << run;
         EXPECT_EQ(b->value_at(12), "H");
     }
+}
+
+TEST(SingleDelayComponentTest, CircuitTornDownMidRunLeavesNoQueuedPointers)
+{
+    auto top = std::make_unique<Holder>("top");
+    auto source = std::make_unique<WaveSource>(
+        "src", 1, std::vector<std::pair<int, Value>>{{0, Value("L", 0)}, {10, Value("H", 0)}});
+    auto gate = std::make_unique<Gate>("g", 5, true);
+    top->hold(source.get());
+    top->hold(gate.get());
+    auto net = wire("a", source->out, {gate->in});
+    top->nets.push_back(net.get());
+    SimulatorScope scope(top.get());
+    scope.simulator->reset(100);
+    scope.simulator->run_until(3);
+    EXPECT_EQ(scope.simulator->current_time(), 5) << "the gate's evaluation at 5 is still queued";
+    gate.reset();
+    net.reset();
+    source.reset();
+    top.reset();
+    testing::internal::CaptureStdout();
+    scope.simulator->print_status();
+    testing::internal::GetCapturedStdout();
+    scope.simulator->run_until(100);
+    EXPECT_EQ(scope.simulator->top_component(), nullptr);
+    scope.simulator->reset(100);
 }

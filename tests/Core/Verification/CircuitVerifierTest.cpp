@@ -1,6 +1,7 @@
 #include "Verification/CircuitVerifier.h"
 
 #include "Core/Verification/VerificationFixture.h"
+#include "Support/KernelParts.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,15 @@ TEST_F(CircuitVerifierTest, EachVectorIsComparedWithItsOwnCells)
                        "30 9 5 9\n");
     RecordingVerifier verifier(&root, tv.get(), true, 50);
     EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
+}
+
+TEST_F(CircuitVerifierTest, TwoColumnsOfOneOutputKeepTheirOwnCells)
+{
+    auto tv = sequence("time a ==(dT)=> y y\n"
+                       "0 9 10 9 5\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 10);
+    EXPECT_FALSE(verifier.run());
+    EXPECT_EQ(verifier.mismatches, (std::vector<Mismatch>{{10, "y", "LHLH", "HLLH"}}));
 }
 
 TEST_F(CircuitVerifierTest, WithoutOutputChecksARunOnlySimulates)
@@ -170,6 +180,17 @@ TEST_F(CircuitVerifierTest, AMissingOutputStopsTheCheckWithTheCountSoFar)
         EXPECT_EQ(error.message, "Error in test sequence: no such net in circuit: 'nowhere'");
     }
     EXPECT_EQ(verifier.mismatch_count(), 1);
+}
+
+TEST_F(CircuitVerifierTest, ASinkInstalledAfterSetUpHearsTheStartOfTheRun)
+{
+    auto tv = sequence("time a => y\n0 5 5\n");
+    RecordingVerifier verifier(&root, tv.get(), false, 10);
+    LineLog log;
+    root.set_log_sink(&log);
+    verifier.run();
+    root.set_log_sink(nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"[p(Pulse) in root | WARNING] starts"});
 }
 
 TEST_F(CircuitVerifierTest, PortAssignmentsAreDrivenAtTimeZero)

@@ -30,8 +30,8 @@ private:
 };
 
 // L from 0, H from its "at" time. Like the library's sources it reads the
-// time in apply_parameters and writes its waveform when a run starts; the
-// value "refuse" is refused as a bad parameter.
+// time in apply_parameters and writes its waveform when a run starts, where
+// it also logs a warning; the value "refuse" is refused as a bad parameter.
 class Pulse : public Component {
 public:
     Pulse(const std::string& name, const ParaMap& parameters) : Component("Pulse", name, parameters)
@@ -49,6 +49,7 @@ public:
     }
     void start(int) override
     {
+        report(LogLevel::Warning, "starts");
         _out->set_value(Value("L", 0), 0);
         _out->set_value(Value("H", 0), _at);
     }
