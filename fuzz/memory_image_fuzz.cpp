@@ -20,7 +20,10 @@ public:
     void clear() override {}
 };
 
-const std::array<const char*, 3> memory_types = {"27C64", "HM62256B", "IDT7132LA"};
+// The static RAM's 32K cells with their histories take far longer to make
+// than the loads take to run, so it gets one slot of eight.
+const std::array<const char*, 8> memory_types = {"27C64",     "IDT7132LA", "27C64",     "IDT7132LA",
+                                                 "27C64",     "IDT7132LA", "27C64",     "HM62256B"};
 
 } // namespace
 
