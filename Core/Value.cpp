@@ -124,10 +124,12 @@ void Value::set_text(std::string_view text)
     bool unknown = false;
     for (char c : text)
         unknown = unknown || !LogicLevel::is_strong(c);
-    // The text may be a view of this value's own storage.
+    // The text may be a view of this value's own storage, or an empty view
+    // without storage, whose null pointer memmove must not get.
     char* target = _text();
     const std::size_t offset = _width - text.size();
-    std::memmove(target + offset, text.data(), text.size());
+    if (!text.empty())
+        std::memmove(target + offset, text.data(), text.size());
     std::memset(target, fill_for(unknown), offset);
 }
 

@@ -1,14 +1,6 @@
-#include "CommandLine.h"
-#include "VerifierOptions.h"
-
-#include <algorithm>
+#include "TavrionProgram.h"
 
 int main(int argc, char* argv[])
 {
-    VerifierOptions options;
-    if (const auto exit_code = parse_options(argc, argv, options))
-        return *exit_code;
-    if (options.verify)
-        return std::min(options.run_verification(), 255);
-    return options.run_and_print();
+    return run_tavrion(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -96,6 +97,13 @@ void GenericMemory::load_file(const std::string& path, int address, bool cbm_hea
     std::ifstream file(path, std::ios::binary);
     if (!file.good()) {
         _owner->report(LogLevel::Error, "Cannot find the specified file '%s'.", path.c_str());
+        return;
+    }
+    // Only a regular file has an end: a device such as /dev/zero named as an
+    // image would load for ever into a part that wraps its addresses.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        _owner->report(LogLevel::Error, "Cannot read the file '%s'.", path.c_str());
         return;
     }
     if (cbm_header) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -166,6 +167,25 @@ TEST_F(CircuitBuildingTest, RefusesBadRecords)
     };
     for (const Case& c : cases)
         EXPECT_EQ(build_error(c.contents), c.message) << c.contents;
+}
+
+// Each level of a hierarchy is a level of recursion when the circuit is built
+// and freed: a depth the stack cannot take is refused before building it.
+TEST_F(CircuitBuildingTest, RefusesDeclarationsNestedBeyondAHundredLevels)
+{
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int level = 1; level <= depth; ++level)
+            text += "Circuit C" + std::to_string(level) + " {\n";
+        for (int level = 0; level < depth; ++level)
+            text += "}\n";
+        return text;
+    };
+    EXPECT_NO_THROW(build(folder.write("deep.ctc", nested(100))));
+    EXPECT_EQ(build_error(nested(101)), "Error in " + folder.file("bad.ctc") +
+                                            ": Circuit 'C101' is nested more than 100 levels deep.");
+    EXPECT_EQ(build_error(nested(100000)), "Error in " + folder.file("bad.ctc") +
+                                               ": Circuit 'C101' is nested more than 100 levels deep.");
 }
 
 }

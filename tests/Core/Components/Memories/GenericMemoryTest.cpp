@@ -100,11 +100,17 @@ TEST_F(ImageLoading, MissingFileIsReportedAndCellsAreStillStored)
     EXPECT_EQ(cell(ram, 0x10), 5);
 }
 
-TEST_F(ImageLoading, FolderInPlaceOfAFileIsAnError)
+TEST_F(ImageLoading, FolderOrDeviceInPlaceOfAFileIsAnError)
 {
     std::filesystem::create_directory(folder.file("images"));
     add("HM62256B", "ram(rawfile=images)");
     EXPECT_TRUE(logged("| ERROR] Cannot read the file '" + folder.file("images") + "'.")) << log_text();
+    // A device without an end must not keep the load going round a part
+    // whose addresses wrap.
+    add("27C64", "rom(rawfile=/dev/zero)");
+    add("27C64", "rom2(cbmfile=/dev/zero)");
+    EXPECT_TRUE(logged("[rom(27C64) in Root | ERROR] Cannot read the file '/dev/zero'.")) << log_text();
+    EXPECT_TRUE(logged("[rom2(27C64) in Root | ERROR] Cannot read the file '/dev/zero'.")) << log_text();
     EXPECT_FALSE(logged("Loaded")) << log_text();
 }
 

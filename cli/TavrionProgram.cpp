@@ -1,0 +1,16 @@
+#include "TavrionProgram.h"
+
+#include "CommandLine.h"
+#include "VerifierOptions.h"
+
+#include <algorithm>
+
+int run_tavrion(int argc, char* argv[])
+{
+    VerifierOptions options;
+    if (const auto exit_code = parse_options(argc, argv, options))
+        return *exit_code;
+    if (options.verify)
+        return std::min(options.run_verification(), 255);
+    return options.run_and_print();
+}
