@@ -16,4 +16,9 @@ struct LogicLevel {
     static constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
     static constexpr bool same(char a, char b) { return lower(a) == lower(b); }
     static constexpr bool is_strong(char c) { return same(c, low) || same(c, high); }
+    static constexpr bool is_low(char c) { return same(c, low); }
+    static constexpr bool is_high(char c) { return same(c, high); }
+    static constexpr bool is_undefined(char c) { return same(c, undefined); }
+    // The other strong level; u for any level that is not strong.
+    static constexpr char complement(char c) { return same(c, low) ? high : same(c, high) ? low : undefined; }
 };

@@ -2,6 +2,23 @@
 
 #include "Components/And.h"
 #include "Components/BusBuffer.h"
+#include "Components/CPUs/MOS6502/MOS6502.h"
+#include "Components/CPUs/W65C02/W65C02.h"
+#include "Components/Chips/DM74LS125.h"
+#include "Components/Chips/DM74LS137.h"
+#include "Components/Chips/DM74LS139.h"
+#include "Components/Chips/DM74LS154.h"
+#include "Components/Chips/DM74LS191.h"
+#include "Components/Chips/DM74LS244.h"
+#include "Components/Chips/DM74LS283.h"
+#include "Components/Chips/DM74LS374.h"
+#include "Components/Chips/DM74LS78A.h"
+#include "Components/Chips/DM74x574.h"
+#include "Components/Chips/SN74AS867.h"
+#include "Components/Chips/SN74x174.h"
+#include "Components/Chips/SN74x273.h"
+#include "Components/Chips/SN74x688.h"
+#include "Components/Chips/SN74x74.h"
 #include "Components/Const.h"
 #include "Components/DM74LS00.h"
 #include "Components/DM74LS04.h"
@@ -21,6 +38,7 @@
 #include "Components/Nor.h"
 #include "Components/Or.h"
 #include "Components/Oscillator.h"
+#include "Components/PLD/ATF22V10C.h"
 #include "Components/PullDown.h"
 #include "Components/PullUp.h"
 #include "Components/Splice.h"
@@ -78,9 +96,27 @@ const std::vector<ComponentTypeEntry> built_in_rows{
     part_row<DM74LS04>(),
     part_row<DM74LS08>(),
     part_row<DM74LS32>(),
+    part_row<SN74x74>(),
+    part_row<DM74LS78A>(),
+    part_row<DM74LS125>(),
+    part_row<DM74LS137>(),
+    part_row<DM74LS139>(),
+    part_row<DM74LS154>(),
+    part_row<SN74x174>(),
+    part_row<DM74LS191>(),
+    part_row<DM74LS244>(),
+    part_row<SN74x273>(),
+    part_row<DM74LS283>(),
+    part_row<DM74LS374>(),
+    part_row<DM74x574>(),
+    part_row<SN74x688>(),
+    part_row<SN74AS867>(),
     part_row<HM62256B>(),
     part_row<MC27C64>(),
     part_row<IDT7132LA>(),
+    part_row<ATF22V10C>(),
+    part_row<MOS6502>(),
+    part_row<W65C02>(),
 };
 
 std::vector<ComponentTypeEntry>& registered_rows()

@@ -5,15 +5,17 @@
 #include "Error.h"
 
 GateChip::GateChip(const std::string& type, const std::string& name, const ParaMap& parameters,
-                   int gate_count, int gate_delay, GateMaker make_gate)
+                   int gate_count, int gate_delay, GateMaker make_gate, const char* pin_letters)
     : SingleDelayComponent(type, name, parameters)
 {
     for (int number = 1; number <= gate_count; ++number) {
         _gates.push_back(make_gate(gate_delay));
         char input_letter = 'A';
+        const char* given_letter = pin_letters;
         for (Port* pin : _gates.back()->copy_ports()) {
             const bool input = pin->get_direction() == PortDirection::Input;
-            add_renamed_port(pin, format_message("%c%d", input ? input_letter++ : 'Y', number));
+            const char letter = given_letter ? *given_letter++ : input ? input_letter++ : 'Y';
+            add_renamed_port(pin, format_message("%c%d", letter, number));
         }
     }
     apply_parameters();

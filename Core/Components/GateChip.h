@@ -5,10 +5,11 @@
 #include <memory>
 #include <vector>
 
-// A 74-series chip made of identical one-bit gates. The gates are inner parts
-// of the chip; their pins are the chip's ports, renamed A<n>, B<n> (inputs in
-// order) and Y<n> (the output) after the gate number n counted from 1. The
-// chip hands its delay, evaluation and reset on to every gate.
+// A 74-series chip made of identical inner parts: gates, buffers or decoders.
+// The parts' ports are the chip's ports, renamed with a letter and the part
+// number n counted from 1: for gates A<n>, B<n> (inputs in order) and Y<n>
+// (the output), for other parts the letters the chip gives. The chip hands
+// its delay, evaluation and reset on to every part.
 class GateChip : public SingleDelayComponent {
 public:
     // The gates go first and take their pins, which leave their nets and
@@ -28,9 +29,10 @@ protected:
     using GateMaker = std::unique_ptr<SingleDelayComponent> (*)(int delay);
 
     // The gates are built with `gate_delay`; the parameters then set the
-    // delay of the chip and of every gate.
+    // delay of the chip and of every gate. `pin_letters` holds one letter per
+    // port of a part, in the part's port order; null names them as gate pins.
     GateChip(const std::string& type, const std::string& name, const ParaMap& parameters,
-             int gate_count, int gate_delay, GateMaker make_gate);
+             int gate_count, int gate_delay, GateMaker make_gate, const char* pin_letters = nullptr);
 
     template <typename Gate>
     static std::unique_ptr<SingleDelayComponent> make_gate(int delay)

@@ -11,14 +11,69 @@
 #include "TLog.h"
 #include "TextUtils.h"
 
+ATF22V10C::ATF22V10C(const std::string& instance_name, const ParaMap& parameters)
+    : SingleDelayComponent(class_name, instance_name, parameters)
+{
+    try {
+        apply_parameters();
+    } catch (...) {
+        // The destructor does not run for a half-made object, and the failed
+        // build has already handed pins, cells and nodes to the device.
+        clear_logic();
+        throw;
+    }
+}
+
 ATF22V10C::ATF22V10C(const std::string& instance_name, int delay)
-    : SingleDelayComponent("ATF22V10C", instance_name, delay)
+    : SingleDelayComponent(class_name, instance_name, delay)
 {
 }
 
 ATF22V10C::~ATF22V10C()
 {
     clear_logic();
+}
+
+void ATF22V10C::attached_to_circuit(Component*)
+{
+    // The parent is already recorded; the default program is signed with it.
+    if (_source.empty())
+        load_default_program();
+}
+
+void ATF22V10C::start(int)
+{
+    if (!_compiled) {
+        try {
+            compile_program();
+        } catch (const ErrorWithPos& error) {
+            // Its own message is empty: the text would never reach the user.
+            throw Error("ATF22V10C program error for '%s': %s", get_name().c_str(), error.text.c_str());
+        }
+    }
+    for (RegisterOLMC* cell : _registered)
+        cell->init();
+    for (CombinatorialOLMC* cell : _combinatorial)
+        cell->init();
+    schedule_evaluation(0, this, nullptr);
+}
+
+std::vector<std::string> ATF22V10C::parameter_names() const
+{
+    std::vector<std::string> names = SingleDelayComponent::parameter_names();
+    names.push_back("program");
+    return names;
+}
+
+void ATF22V10C::apply_parameters()
+{
+    SingleDelayComponent::apply_parameters();
+    try {
+        load_program_parameter();
+    } catch (const ErrorWithPos& error) {
+        throw Error("ATF22V10C component instantiation error for '%s': %s", get_name().c_str(),
+                    error.text.c_str());
+    }
 }
 
 void ATF22V10C::evaluate(int time)

@@ -16,10 +16,16 @@ struct PldEquation;
 // The programmable logic device: a 24-pin part whose pins, output cells and
 // logic come from its logic program. One delay applies to every output.
 //
+// The program text travels inside the circuit file as the "program"
+// parameter, and a copy of it may lie beside the circuit file in a ".pld"
+// file named after the instance; a rename takes that file along.
+//
 // The device owns everything its program's build created: the pins, the
 // cells and every expression node; clear_logic deletes them together.
 class ATF22V10C : public SingleDelayComponent {
 public:
+    static constexpr const char* class_name = "ATF22V10C";
+
     // A pin found for a signal name of an equation.
     struct SignalPin {
         Pin* pin = nullptr;
@@ -27,8 +33,22 @@ public:
         bool active_low = false; // the pin's name begins with "_"
     };
 
+    // Reads "delay" and compiles the "program" parameter. A program error is
+    // an Error naming the instance; nothing the failed build made is kept.
+    ATF22V10C(const std::string& instance_name, const ParaMap& parameters);
+    // Without parameters and without a program: the target of a trial
+    // tokenization in the logic editor.
     ATF22V10C(const std::string& instance_name, int delay);
     ~ATF22V10C() override;
+
+    // A device still without a program text gets the default one.
+    void attached_to_circuit(Component* circuit) override;
+    // Compiles when the cells do not reflect the text, starts the cells and
+    // evaluates every cell at time 0.
+    void start(int end_time) override;
+    std::vector<std::string> parameter_names() const override;
+    // "delay", then the "program" parameter while the device has no text.
+    void apply_parameters() override;
 
     // Evaluates every combinational cell, then every registered cell.
     void evaluate(int time) override;
@@ -68,10 +88,55 @@ public:
     // the device is left without AR, SP and clock pin.
     void clear_logic();
 
+    // The program text, decoded (real newlines).
+    std::string program_text() const { return _source; }
+    bool is_compiled() const { return _compiled; }
+    // Keeps the cells marked compiled only when the text is unchanged.
+    void store_program_text(const std::string& text);
+    // The text and the "program" parameter; a text that the circuit file
+    // could not carry (a double quote) is refused with an Error, unchanged.
+    void set_program(const std::string& text);
+    // Clears the logic and builds the text into the device. Errors pass
+    // unchanged (ErrorWithPos with the program line for the editor) and leave
+    // the device not compiled.
+    void compile_program();
+    // Takes the text from the "program" parameter while the device has none,
+    // and compiles it unless the cells already reflect it.
+    void load_program_parameter();
+    // The default program, signed with the instance name, compiled.
+    void load_default_program();
+    // Instance name, suffix, ".pld". Error unless that is a plain file name
+    // (no "/", "\" or ".."), so that it can only name a file in the
+    // circuit's own folder.
+    std::string pld_file_name(const std::string& suffix) const;
+
+    // The "program" parameter form: in double quotes, with every newline,
+    // tab, carriage return and backslash written as a backslash pair, so
+    // that it stays one token of the circuit file and reads back unchanged.
+    // A double quote in the text is refused with an Error.
+    static std::string encode_program_parameter(const std::string& text);
+    // The first and the last character (the quotes) dropped, the backslash
+    // pairs undone; any other backslash stays as it stands.
+    static std::string decode_program_parameter(const std::string& value);
+    // The decoded default program, still signed "instance_name".
+    static std::string default_program();
+    static ParaMap default_options();
+    static std::string help_text();
+
     Pin* clock_pin = nullptr;
     PldProgram pld_program;
 
+protected:
+    // The program file follows the name. A name that is no plain file name,
+    // an existing file of the new name and a failed rename are refused with
+    // an Error, which keeps the old name.
+    void before_rename(const std::string& current_name, const std::string& new_name) override;
+
 private:
+    // Where the program file of an instance of that name lies: beside the
+    // circuit's file when the device is in a circuit.
+    std::string _program_file_path(const std::string& instance_name) const;
+
     LogicExpression* _single_product(const char* kind, const PldEquation& equation, LogicExpression* root);
 
     std::vector<RegisterOLMC*> _registered;
@@ -80,4 +145,6 @@ private:
     std::set<Port*> _pins;
     LogicExpression* _ar = nullptr;
     LogicExpression* _sp = nullptr;
+    std::string _source;
+    bool _compiled = false;
 };

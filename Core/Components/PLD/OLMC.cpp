@@ -81,13 +81,17 @@ int OLMC::capacity() const
 
 Value OLMC::signal_value(int time)
 {
+    Value v = peek_signal_value(time);
+    record(v, time);
+    return v;
+}
+
+Value OLMC::peek_signal_value(int time) const
+{
     // Only a build that failed leaves a cell without expression; the device
     // then never runs, but the inspection window may still ask.
     Value v = signal_expression ? signal_expression->value(time) : Value('u', 1);
-    if (inverted)
-        v = Logic::bitwise_not(v);
-    record(v, time);
-    return v;
+    return inverted ? Logic::bitwise_not(v) : v;
 }
 
 Value OLMC::output_enable_value(int time) const

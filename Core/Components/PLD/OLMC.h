@@ -42,6 +42,9 @@ public:
     // The signal expression's value (after the equation's inversion), also
     // recorded in the cell's own history at that time.
     Value signal_value(int time);
+    // The same value without recording it: what a display may ask for at any
+    // time without rewriting the history that feedback terms read.
+    Value peek_signal_value(int time) const;
     Value output_enable_value(int time) const;
     // Drives the pin; unless quiet, a change schedules the cells that read it.
     void drive_output(const Value& v, int time, const Value& enable, bool quiet);

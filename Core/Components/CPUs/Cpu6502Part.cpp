@@ -1,0 +1,188 @@
+#include "Components/CPUs/Cpu6502Part.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Pin.h"
+#include "Circuit/Port.h"
+#include "Components/PartParameters.h"
+#include "LogicLevel.h"
+
+#include <climits>
+
+const Value Cpu6502Part::undefined_address("UUUUUUUUUUUUUUUU", 0);
+const Value Cpu6502Part::floating_address("ZZZZZZZZZZZZZZZZ", 0);
+const Value Cpu6502Part::undefined_byte("UUUUUUUU", 0);
+const Value Cpu6502Part::floating_byte("ZZZZZZZZ", 0);
+const Value Cpu6502Part::undefined_bit("u", 0);
+const Value Cpu6502Part::floating_bit("Z", 0);
+const Value Cpu6502Part::high("H", 0);
+const Value Cpu6502Part::low("L", 0);
+
+Cpu6502Part::Cpu6502Part(const char* class_name, const std::string& instance_name, const ParaMap& parameters,
+                         Cpu6502Core::Model model, const char* rw_name, const Timing& timing)
+    : Component(class_name, instance_name, parameters)
+    , _a(create_port(16, PortDirection::Output, "A"))
+    , _d(create_port(8, PortDirection::Inout, "D"))
+    , _rw(create_pin(PortDirection::Output, rw_name))
+    , _irq(create_pin(PortDirection::Input, "_IRQ"))
+    , _nmi(create_pin(PortDirection::Input, "_NMI"))
+    , _rdy(create_pin(PortDirection::Input, "RDY"))
+    , _sync(create_pin(PortDirection::Output, "SYNC"))
+    , _phi0(create_pin(PortDirection::Input, "PHI0"))
+    , _phi1(create_pin(PortDirection::Output, "PHI1"))
+    , _phi2(create_pin(PortDirection::Output, "PHI2"))
+    , _so(create_pin(PortDirection::Input, "_SO"))
+    , _res(create_pin(PortDirection::Input, "_RES"))
+    , _d_read(std::make_unique<Port>(8, PortDirection::Input, "d_read"))
+    , _d_write(std::make_unique<Port>(8, PortDirection::Output, "d_write"))
+    , _databus(std::make_unique<Net>("databus", 8))
+    , _timing(timing)
+    , _model(model)
+{
+    _d->ztr_off();
+    _databus->add_port(_d, NetSide::Inside);
+    _databus->add_port(_d_read.get(), NetSide::Outside);
+    _databus->add_port(_d_write.get(), NetSide::Outside);
+    // Recorded without posting: there may be no simulator yet.
+    _d_write->ValueHistory::record(floating_byte, -1);
+    _pins = _cpu.init(_model);
+}
+
+Cpu6502Part::~Cpu6502Part() = default;
+
+std::string Cpu6502Part::timing_help_text()
+{
+    return "<b>t_ads</b> The Address Setup Time, in ns. Time from negative clock flank until address, R/W, SYNC "
+           "and _VP has stabilized. Default 30 ns.<p><b>t_ah</b> The Address Hold Time, in ns. The time the "
+           "address, R/W, SYNC and _VP are stable after negative clock flank. Default 10 ns.<p><b>t_mds</b> The "
+           "Write Delay Time, in ns. The time after positive clock flank that the (write) data becomes valid. "
+           "Default 25 ns.<p><b>t_dhw</b> The Write Hold Time, in ns. The time after negative clock flank that the "
+           "(write) data still is valid. Default 10 ns.<p>";
+}
+
+void Cpu6502Part::reset()
+{
+    _databus->ValueHistory::clear();
+    _d_read->ValueHistory::clear();
+    _d_write->ValueHistory::clear();
+    _pins = _cpu.init(_model);
+    // A count left over from the previous run would let a single reset edge
+    // of this run re-initialise the core.
+    _reset_count = 0;
+    Component::reset();
+}
+
+void Cpu6502Part::start(int)
+{
+    _d_write->set_value(floating_byte, -1);
+}
+
+void Cpu6502Part::evaluate(int) {}
+
+void Cpu6502Part::input_changed(Port* port, const Value&, const Value&, int time)
+{
+    schedule_evaluation(time, this, port);
+}
+
+void Cpu6502Part::apply_parameters()
+{
+    read_time_parameter(*this, "t_ads", _timing.t_ads);
+    read_time_parameter(*this, "t_ah", _timing.t_ah);
+    read_time_parameter(*this, "t_mds", _timing.t_mds);
+    read_time_parameter(*this, "t_dhw", _timing.t_dhw);
+}
+
+std::vector<std::string> Cpu6502Part::parameter_names() const
+{
+    return {"t_ads", "t_ah", "t_mds", "t_dhw"};
+}
+
+void Cpu6502Part::_sample_control_lines(int time, Port* port)
+{
+    const auto line = [this, time](const Pin* pin, std::uint64_t bit) {
+        if (pin->get_value(time).is(LogicLevel::low))
+            _pins |= bit;
+        else
+            _pins &= ~bit;
+    };
+    line(_irq, Cpu6502Core::pin_irq);
+    line(_nmi, Cpu6502Core::pin_nmi);
+    line(_rdy, Cpu6502Core::pin_rdy);
+    if (port == _so && _so->get_value(time).is(LogicLevel::low))
+        _cpu.set_status(_cpu.status() | Cpu6502Core::flag_v);
+}
+
+bool Cpu6502Part::_falling_edge_cycle(int time, const Value& reset)
+{
+    if (reset.is(LogicLevel::high)) {
+        if (_reset_count > 1)
+            _pins = _cpu.init(_model);
+        _reset_count = 0;
+    }
+    if (reset.is(LogicLevel::low)) {
+        ++_reset_count;
+        return false;
+    }
+    if (_reading()) {
+        const Value data = _d_read->get_value(time);
+        if (data.is_defined())
+            _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(data.to_int()));
+    }
+    _pins = _cpu.tick(_pins);
+    return true;
+}
+
+void Cpu6502Part::_drive_clock_phases(int time)
+{
+    const Value clock = _phi0->get_value(time);
+    if (clock.is(LogicLevel::low)) {
+        _phi1->set_value(high, time);
+        _phi2->set_value(low, time);
+    } else if (clock.is(LogicLevel::high)) {
+        _phi1->set_value(low, time);
+        _phi2->set_value(high, time);
+    } else {
+        _phi1->set_value(undefined_bit, time);
+        _phi2->set_value(undefined_bit, time);
+    }
+}
+
+void Cpu6502Part::_drive(Port* port, const Value& value, int time, int delay)
+{
+    if (time <= INT_MAX - delay)
+        port->set_value(value, time + delay);
+}
+
+void Cpu6502Part::_resend(std::initializer_list<Port*> ports, int time)
+{
+    for (Port* port : ports)
+        port->resend_value(time);
+}
+
+Value Cpu6502Part::_address_value() const
+{
+    Value address(16);
+    address.set_int(Cpu6502Core::address(_pins));
+    return address;
+}
+
+Value Cpu6502Part::_data_value() const
+{
+    Value data(8);
+    data.set_int(Cpu6502Core::data(_pins));
+    return data;
+}
+
+Value Cpu6502Part::_rw_value() const
+{
+    return _reading() ? high : low;
+}
+
+Value Cpu6502Part::_sync_value() const
+{
+    return (_pins & Cpu6502Core::pin_sync) ? high : low;
+}
+
+const Value& Cpu6502Part::_released_data() const
+{
+    return _reading() ? floating_byte : undefined_byte;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Components/CPUs/Cpu6502Core.h"
+#include "Components/Component.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Net;
+class Pin;
+class Port;
+
+// What the two bus-level 6502 parts share: the pins that both have, the inner
+// data bus through which the part reads "D" and drives it, the emulator core
+// with its pin mask, the reset counting and the four bus timings. Each part
+// adds its own clock-edge handling on top.
+//
+// The data bus: "D" joins the inner net "databus" on its inside; the ownerless
+// ports "d_read" (what the bus carries) and "d_write" (the part's own driver)
+// join it on their outside.
+class Cpu6502Part : public Component {
+public:
+    // Bus timings in ns, after a clock edge.
+    struct Timing {
+        int t_ads; // falling edge to the new address, R/W, SYNC (and _VP)
+        int t_ah;  // falling edge to the old address turning undefined
+        int t_mds; // rising edge of a write cycle to its data
+        int t_dhw; // falling edge to the release of the write data
+    };
+
+    Cpu6502Part(const Cpu6502Part&) = delete;
+    Cpu6502Part& operator=(const Cpu6502Part&) = delete;
+    ~Cpu6502Part() override;
+
+    void reset() override;
+    void start(int end_time) override;
+    // Every evaluation these parts schedule carries its port.
+    void evaluate(int time) override;
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+    // Times are refused when negative or beyond 32 bits; a missing key keeps
+    // the field.
+    void apply_parameters() override;
+    std::vector<std::string> parameter_names() const override;
+
+    const Timing& timing() const { return _timing; }
+    std::uint64_t pins() const { return _pins; }
+    int reset_count() const { return _reset_count; }
+    const Cpu6502Core& core() const { return _cpu; }
+
+protected:
+    Cpu6502Part(const char* class_name, const std::string& instance_name, const ParaMap& parameters,
+                Cpu6502Core::Model model, const char* rw_name, const Timing& timing);
+
+    // The help on the four shared timings.
+    static std::string timing_help_text();
+
+    // The interrupt and ready bits from "_IRQ", "_NMI" and "RDY", and the
+    // overflow flag when the evaluation is for "_SO" going L.
+    void _sample_control_lines(int time, Port* port);
+    // At a falling clock edge: counts the edge while `reset` is L (the core
+    // then stands still), re-initialises the core on the first edge with
+    // `reset` H after two or more such edges, and otherwise runs one core
+    // cycle on the byte read from the data bus. True when the core ran.
+    bool _falling_edge_cycle(int time, const Value& reset);
+    // "PHI1" inverted and "PHI2" equal to "PHI0", at the same time.
+    void _drive_clock_phases(int time);
+    // A drive that no run can reach (beyond the last time) is dropped.
+    static void _drive(Port* port, const Value& value, int time, int delay);
+    static void _resend(std::initializer_list<Port*> ports, int time);
+
+    bool _reading() const { return (_pins & Cpu6502Core::pin_rw) != 0; }
+    Value _address_value() const;
+    Value _data_value() const;
+    // H for a read cycle, L for a write cycle.
+    Value _rw_value() const;
+    Value _sync_value() const;
+    // What "d_write" (or the staged data) turns to when the write data is
+    // released: Z before a read cycle, U before a write cycle.
+    const Value& _released_data() const;
+
+    static const Value undefined_address;
+    static const Value floating_address;
+    static const Value undefined_byte;
+    static const Value floating_byte;
+    static const Value undefined_bit;
+    static const Value floating_bit;
+    static const Value high;
+    static const Value low;
+
+    Port* _a;
+    Port* _d;
+    Pin* _rw;
+    Pin* _irq;
+    Pin* _nmi;
+    Pin* _rdy;
+    Pin* _sync;
+    Pin* _phi0;
+    Pin* _phi1;
+    Pin* _phi2;
+    Pin* _so;
+    Pin* _res;
+    std::unique_ptr<Port> _d_read;
+    std::unique_ptr<Port> _d_write;
+    std::unique_ptr<Net> _databus;
+    Timing _timing;
+
+private:
+    Cpu6502Core::Model _model;
+    Cpu6502Core _cpu;
+    std::uint64_t _pins = 0;
+    int _reset_count = 0;
+};

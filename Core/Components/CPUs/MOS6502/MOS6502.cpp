@@ -1,0 +1,43 @@
+#include "Components/CPUs/MOS6502/MOS6502.h"
+
+#include "Circuit/Pin.h"
+#include "Circuit/Port.h"
+
+MOS6502::MOS6502(const std::string& name, const ParaMap& parameters)
+    : Cpu6502Part(class_name, name, parameters, Cpu6502Core::Model::Nmos6502, "_R/W", {200, 10, 25, 10})
+{
+    apply_parameters();
+}
+
+void MOS6502::evaluate(int time, Port* port)
+{
+    _sample_control_lines(time, port);
+    const Value reset = _res->get_value(time);
+    if (port == _phi0) {
+        const Timing& t = timing();
+        if (_phi0->falling_edge(time)) {
+            if (_falling_edge_cycle(time, reset))
+                _drive(_d_write.get(), _released_data(), time, t.t_dhw);
+            _drive(_a, undefined_address, time, t.t_ah);
+            _drive(_a, _address_value(), time, t.t_ads);
+            _drive(_rw, undefined_bit, time, t.t_ah);
+            _drive(_rw, _rw_value(), time, t.t_ads);
+            _drive(_sync, undefined_bit, time, t.t_ah);
+            _drive(_sync, _sync_value(), time, t.t_ads);
+        } else if (_phi0->rising_edge(time) && reset.is('H') && !_reading()) {
+            _drive(_d_write.get(), _data_value(), time, t.t_mds);
+        }
+    }
+    _drive_clock_phases(time);
+    _resend({_a, _d_write.get(), _rw, _sync, _phi1, _phi2}, time);
+}
+
+ParaMap MOS6502::default_options()
+{
+    return ParaMap("(t_ads=200,t_ah=10,t_mds=25,t_dhw=10)");
+}
+
+std::string MOS6502::help_text()
+{
+    return timing_help_text();
+}

@@ -1,0 +1,156 @@
+#include "Components/CPUs/W65C02/W65C02.h"
+
+#include "Circuit/Pin.h"
+#include "Circuit/Port.h"
+#include "Components/PartParameters.h"
+#include "LogicLevel.h"
+
+#include <climits>
+
+namespace {
+
+bool all_floating(const Value& value)
+{
+    for (int i = 0; i < value.width(); ++i)
+        if (!LogicLevel::same(value.bit(i), LogicLevel::high_impedance))
+            return false;
+    return true;
+}
+
+}
+
+W65C02::W65C02(const std::string& name, const ParaMap& parameters)
+    : Cpu6502Part(class_name, name, parameters, Cpu6502Core::Model::Wdc65C02, "R/W", {30, 10, 25, 10})
+    , _vp(create_pin(PortDirection::Output, "_VP"))
+    , _be(create_pin(PortDirection::Input, "BE"))
+    , _staged_address(std::make_unique<Port>(16, PortDirection::Output, ""))
+    , _staged_data(std::make_unique<Port>(8, PortDirection::Output, ""))
+    , _staged_rw(std::make_unique<Port>(1, PortDirection::Output, ""))
+{
+    apply_parameters();
+}
+
+W65C02::~W65C02() = default;
+
+void W65C02::reset()
+{
+    _staged_address->ValueHistory::clear();
+    _staged_data->ValueHistory::clear();
+    _staged_rw->ValueHistory::clear();
+    Cpu6502Part::reset();
+}
+
+void W65C02::start(int end_time)
+{
+    Cpu6502Part::start(end_time);
+    _sync->set_value(low, -1);
+}
+
+void W65C02::input_changed(Port* port, const Value& old_value, const Value& new_value, int time)
+{
+    if (port != _be)
+        Cpu6502Part::input_changed(port, old_value, new_value, time);
+    else if (time <= INT_MAX - _t_bvd)
+        schedule_evaluation(time + _t_bvd, this, port);
+}
+
+void W65C02::evaluate(int time, Port* port)
+{
+    _resend({_d_read.get(), _irq, _nmi, _rdy, _phi0, _so}, time);
+    _sample_control_lines(time, port);
+    const Value reset = _res->get_value(time);
+    if (reset.is(LogicLevel::low)) {
+        const Value staged = _staged_data->get_value(time);
+        if (!all_floating(staged)) {
+            _drive(_staged_data.get(), floating_byte, time, timing().t_dhw);
+            _d_write->set_value(staged, time);
+        }
+    }
+    if (port == _phi0) {
+        _clock_edge(time, reset);
+        _bus_enable_gate(time);
+        _drive_clock_phases(time);
+        _resend({_a, _rw, _vp, _sync, _phi1, _phi2}, time);
+    } else if (port == _be) {
+        _bus_enable_changed(time);
+    }
+}
+
+void W65C02::_clock_edge(int time, const Value& reset)
+{
+    const Timing& t = timing();
+    if (_phi0->falling_edge(time)) {
+        if (_falling_edge_cycle(time, reset))
+            _drive(_staged_data.get(), _released_data(), time, t.t_dhw);
+        _drive(_staged_address.get(), undefined_address, time, t.t_ah);
+        _drive(_staged_address.get(), _address_value(), time, t.t_ads);
+        _drive(_staged_rw.get(), undefined_bit, time, t.t_ah);
+        _drive(_staged_rw.get(), _rw_value(), time, t.t_ads);
+        _drive(_vp, undefined_bit, time, t.t_ah);
+        _drive(_vp, (pins() & Cpu6502Core::pin_vp) ? low : high, time, t.t_ads);
+        _drive(_sync, _sync_value(), time, t.t_ads);
+    } else if (_phi0->rising_edge(time) && reset.is(LogicLevel::high) && !_reading()) {
+        _drive(_staged_data.get(), _data_value(), time, t.t_mds);
+    }
+}
+
+void W65C02::_bus_enable_gate(int time)
+{
+    if (time < INT_MIN + _t_bvd || !_be->get_value(time - _t_bvd).is(LogicLevel::high))
+        return;
+    const Timing& t = timing();
+    const auto copy = [time](Port* from, Port* to, int delay) {
+        if (time <= INT_MAX - delay)
+            to->set_value(from->get_value(time + delay), time + delay);
+    };
+    copy(_staged_address.get(), _a, t.t_ah);
+    copy(_staged_address.get(), _a, t.t_ads);
+    copy(_staged_data.get(), _d_write.get(), t.t_dhw);
+    copy(_staged_data.get(), _d_write.get(), t.t_mds);
+    copy(_staged_rw.get(), _rw, t.t_ah);
+    copy(_staged_rw.get(), _rw, t.t_ads);
+}
+
+void W65C02::_bus_enable_changed(int time)
+{
+    const Value enable = _be->get_value(time - _t_bvd);
+    if (enable.is(LogicLevel::low)) {
+        _a->set_value(floating_address, time);
+        _d_write->set_value(floating_byte, time);
+        _rw->set_value(floating_bit, time);
+    } else if (enable.is(LogicLevel::high)) {
+        _a->set_value(_staged_address->get_value(time), time);
+        _d_write->set_value(_staged_data->get_value(time), time);
+        _rw->set_value(_staged_rw->get_value(time), time);
+    } else {
+        _a->set_value(undefined_address, time);
+        _d_write->set_value(undefined_byte, time);
+        _rw->set_value(undefined_bit, time);
+    }
+}
+
+void W65C02::apply_parameters()
+{
+    Cpu6502Part::apply_parameters();
+    read_time_parameter(*this, "t_bvd", _t_bvd);
+}
+
+std::vector<std::string> W65C02::parameter_names() const
+{
+    std::vector<std::string> names = Cpu6502Part::parameter_names();
+    names.push_back("t_bvd");
+    return names;
+}
+
+ParaMap W65C02::default_options()
+{
+    return ParaMap("(t_ads=30,t_ah=10,t_mds=25,t_dhw=10,t_bvd=25)");
+}
+
+std::string W65C02::help_text()
+{
+    return timing_help_text() +
+           "<b>t_bvd</b> The BE to Valida Data time, in ns. The time from positive BE flank until address, R/W and "
+           "data lines are valid. Default is 25 ns. The data sheet provides no value for the negative flank until "
+           "invalid data, but states that it probably is the same, and that is the value used in this model.";
+}
