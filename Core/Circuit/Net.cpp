@@ -274,17 +274,72 @@ Value Net::_resolve_simple(int time, bool& simple) const
 
 Value Net::_resolve_cluster(int time) const
 {
-    Value value(width());
+    Value value;
+    if (_resolve_uniform(time, value))
+        return value;
+    value = Value(width());
+    DriverValues drivers;
+    NetSet visited;
     for (int bit = 0; bit < width(); ++bit) {
-        NetSet visited{this};
+        visited.assign(1, this);
         PinDriveStatus census;
-        _census(bit, time, visited, census);
+        _census(bit, time, visited, drivers, census);
         value.bit(bit) = census.resolve();
     }
     return value;
 }
 
-void Net::_census(int bit, int time, NetSet& visited, PinDriveStatus& census) const
+void Net::_collect_cluster(NetSet& nets) const
+{
+    nets.push_back(this);
+    for (const Port* port : _ports) {
+        if (port->get_direction() != PortDirection::Inout)
+            continue;
+        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
+        if (const Net* other = port->get_net(other_side); other && !_contains(nets, other))
+            other->_collect_cluster(nets);
+    }
+}
+
+bool Net::_resolve_uniform(int time, Value& value) const
+{
+    // When every net of the cluster has this width and none maps bits through
+    // a pin spec, the census of bit b visits every net of the cluster and
+    // counts bit b of every driver exactly once, whatever the route. Counting
+    // whole driver values over the cluster then gives the same census with
+    // one read of each driver instead of one per bit.
+    NetSet cluster;
+    cluster.reserve(4);
+    _collect_cluster(cluster);
+    for (const Net* net : cluster)
+        if (net->width() != width() || !net->_pin_specs.empty())
+            return false;
+    PortDriveStatus census(width());
+    for (const Net* net : cluster)
+        for (const Port* port : net->_ports) {
+            if (!port->drives(net))
+                continue;
+            const Value driven = port->get_value(time);
+            if (driven.width() != width())
+                return false;
+            census.add(driven);
+        }
+    value = census.resolve();
+    return true;
+}
+
+const Value& Net::_driver_value(const Port* port, int time, DriverValues& drivers)
+{
+    // Reading a driver is a history lookup; the census of every bit of one
+    // resolution sees the same value, so it is read once.
+    for (const auto& [known, value] : drivers)
+        if (known == port)
+            return value;
+    drivers.emplace_back(port, port->get_value(time));
+    return drivers.back().second;
+}
+
+void Net::_census(int bit, int time, NetSet& visited, DriverValues& drivers, PinDriveStatus& census) const
 {
     // A pin spec may map a port bit beyond a narrower net: no driver there.
     if (bit >= width())
@@ -297,7 +352,7 @@ void Net::_census(int bit, int time, NetSet& visited, PinDriveStatus& census) co
             index = pin_spec->index_of(bit);
         }
         if (port->drives(this))
-            census.add(port->get_value(time).bit(index));
+            census.add(_driver_value(port, time, drivers).bit(index));
         if (port->get_direction() != PortDirection::Inout)
             continue;
         const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
@@ -307,7 +362,7 @@ void Net::_census(int bit, int time, NetSet& visited, PinDriveStatus& census) co
         visited.push_back(other);
         const PinSpec* other_spec = other->get_pin_spec(port);
         PinDriveStatus other_census;
-        other->_census(other_spec ? other_spec->map_bit(index) : index, time, visited, other_census);
+        other->_census(other_spec ? other_spec->map_bit(index) : index, time, visited, drivers, other_census);
         census.merge(other_census);
     }
 }

@@ -55,12 +55,17 @@ public:
 private:
     // Nets already handled in one resolution or update; clusters are small.
     using NetSet = std::vector<const Net*>;
+    // The value each driver puts on the cluster, read once per resolution.
+    using DriverValues = std::vector<std::pair<const Port*, Value>>;
 
     void _update(int time, NetSet& visited);
     void _set_readers(const Value& value, int time);
     Value _resolve_simple(int time, bool& simple) const;
     Value _resolve_cluster(int time) const;
-    void _census(int bit, int time, NetSet& visited, PinDriveStatus& census) const;
+    bool _resolve_uniform(int time, Value& value) const;
+    void _collect_cluster(NetSet& nets) const;
+    void _census(int bit, int time, NetSet& visited, DriverValues& drivers, PinDriveStatus& census) const;
+    static const Value& _driver_value(const Port* port, int time, DriverValues& drivers);
     void _check_side_free(const Port* port, NetSide side) const;
     void _join(Port* port, NetSide side);
     static NetSide _side_of(const Port* port, const Net* net);
