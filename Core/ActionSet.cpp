@@ -7,14 +7,16 @@ bool ActionSet::contains_or_add(const EvalAction& candidate, const std::vector<E
         _grow();
     const std::uint64_t hash = candidate.hash();
     const std::size_t mask = _slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = _slots[i];
+    std::size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+        const Slot& slot = _slots[i];
         if (slot.generation != _generation)
             break;
         if (slot.hash == hash && list[slot.position] == candidate)
             return true;
     }
-    _place(hash, static_cast<std::uint32_t>(position));
+    // The probe ended on the free slot where the candidate belongs.
+    _slots[i] = {hash, static_cast<std::uint32_t>(position), _generation};
     ++_count;
     return false;
 }

@@ -95,6 +95,8 @@ public:
 
     int width() const { return _width; }
     const char* c_str() const { return _text(); }
+    // The width characters of the text, for callers that fill a value in one go.
+    char* data() { return _text(); }
     std::string to_string() const { return std::string(_text(), _width); }
 
     // Bit i counted from the least significant end.

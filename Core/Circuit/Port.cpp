@@ -176,19 +176,6 @@ void Port::apply_options(const ParaMap& options)
     }
 }
 
-bool Port::drives(const Net* net) const
-{
-    switch (_direction) {
-    case PortDirection::Input:
-        return net == _inside_net;
-    case PortDirection::Output:
-        return net == _outside_net;
-    case PortDirection::Inout:
-        return net == _inside_net && !_outside_net && size() > 0;
-    }
-    return false;
-}
-
 void Port::disconnect(NetSide side)
 {
     if (Net* net = get_net(side))

@@ -48,7 +48,19 @@ public:
     // The options written after a port name in a circuit file: only "ztr",
     // only on outputs, only "on" or "off". Options before a failing one stay.
     void apply_options(const ParaMap& options);
-    bool drives(const Net* net) const;
+    // Inline: a net asks every port of it on each update.
+    bool drives(const Net* net) const
+    {
+        switch (_direction) {
+        case PortDirection::Input:
+            return net == _inside_net;
+        case PortDirection::Output:
+            return net == _outside_net;
+        case PortDirection::Inout:
+            return net == _inside_net && !_outside_net && size() > 0;
+        }
+        return false;
+    }
     void disconnect(NetSide side);
     void resend_value(int time);
     void dump() const;
