@@ -27,6 +27,25 @@ const std::array<char, 256>& single_driver_levels()
     return levels;
 }
 
+// Turns a driver's value into what the net carries with that driver alone.
+void resolve_alone(Value& value)
+{
+    const std::array<char, 256>& levels = single_driver_levels();
+    const char* text = value.c_str();
+    for (int i = 0; i < value.width(); ++i)
+        if (const char resolved = levels[static_cast<unsigned char>(text[i])]; resolved != text[i])
+            value.char_at(i) = resolved;
+}
+
+bool floats(const Value& value)
+{
+    const char* text = value.c_str();
+    for (int i = 0; i < value.width(); ++i)
+        if (!LogicLevel::same(text[i], LogicLevel::high_impedance))
+            return false;
+    return true;
+}
+
 }
 
 Net::Net(const std::string& name, int width)
@@ -257,11 +276,7 @@ Value Net::_resolve_simple(int time, bool& simple) const
     if (drivers == 1) {
         Value value = driver->get_value(time);
         if (value.width() == width()) {
-            const std::array<char, 256>& levels = single_driver_levels();
-            const char* text = value.c_str();
-            for (int i = 0; i < value.width(); ++i)
-                if (const char resolved = levels[static_cast<unsigned char>(text[i])]; resolved != text[i])
-                    value.char_at(i) = resolved;
+            resolve_alone(value);
             return value;
         }
     }
@@ -314,17 +329,43 @@ bool Net::_resolve_uniform(int time, Value& value) const
     for (const Net* net : cluster)
         if (net->width() != width() || !net->_pin_specs.empty())
             return false;
+    // A driver that floats every bit changes no bit's census unless every
+    // driver floats, so only the others are counted; with one of them left,
+    // the cluster carries what that driver alone gives.
+    int drivers = 0;
+    int active = 0;
+    Value single;
     PortDriveStatus census(width());
     for (const Net* net : cluster)
         for (const Port* port : net->_ports) {
             if (!port->drives(net))
                 continue;
-            const Value driven = port->get_value(time);
+            Value driven = port->get_value(time);
             if (driven.width() != width())
                 return false;
+            ++drivers;
+            if (floats(driven))
+                continue;
+            if (++active == 1) {
+                single = std::move(driven);
+                continue;
+            }
+            if (active == 2)
+                census.add(single);
             census.add(driven);
         }
-    value = census.resolve();
+    // Too many drivers: the bit-by-bit census reports it.
+    if (drivers > PinDriveStatus::max_drivers)
+        return false;
+    if (active == 0) {
+        value = Value(width());
+        value.set_high_impedance();
+    } else if (active == 1) {
+        resolve_alone(single);
+        value = single;
+    } else {
+        value = census.resolve();
+    }
     return true;
 }
 
