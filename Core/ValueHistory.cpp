@@ -8,6 +8,7 @@
 #include "TextUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -233,6 +234,12 @@ void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
 Value ValueHistory::_value_before(int t) const
 {
     return t == INT_MIN ? Value(_bits()) : value_at(t - 1);
+}
+
+bool ValueHistory::_latest_text_is(const Value& value, std::uint32_t payload) const
+{
+    char text[Value::max_width];
+    return _decode(payload, text) && std::memcmp(text, value.c_str(), static_cast<std::size_t>(_bits())) == 0;
 }
 
 bool ValueHistory::rising_edge(int t) const

@@ -62,6 +62,20 @@ public:
     bool rising_edge(int t) const;
     bool falling_edge(int t) const;
     bool changed_at(int t) const;
+    // Whether the latest entry lies at or before the time and holds this very
+    // text, case included (writer side: a record of it would only repeat it).
+    bool latest_repeats(const Value& value, int time) const
+    {
+        if (size() == 0 || value.width() != _bits())
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        if (latest.time > time)
+            return false;
+        std::uint32_t packed = 0;
+        if (_is_packed(latest.payload) && value.width() <= PackedLevels::max_width)
+            return PackedLevels::pack(value.c_str(), value.width(), packed) && packed == latest.payload;
+        return _latest_text_is(value, latest.payload);
+    }
     // Every entry within [min(a, b), max(a, b)] equals the value in force at the
     // lower end (and, for the second, that value is v).
     bool stable_between(int a, int b) const;
@@ -160,6 +174,7 @@ private:
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
     Value _value_before(int t) const;
+    bool _latest_text_is(const Value& value, std::uint32_t payload) const;
 
     std::atomic<int> _width;
     std::atomic<std::size_t> _size{0};

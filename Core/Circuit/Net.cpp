@@ -37,6 +37,20 @@ void resolve_alone(Value& value)
             value.char_at(i) = resolved;
 }
 
+// Whether recording the value at the time would only repeat, text for text,
+// the latest entry of the history. In a run every net update, and every input
+// it sets, records at the simulator's current time, which never goes back
+// until the histories are cleared; such a repeat then changes no value the
+// history gives at any time, only its count of entries, which in a long run
+// of a bus that mostly holds still is most of its memory.
+bool repeats_latest(const ValueHistory& history, const Value& value, int time)
+{
+    if (!history.latest_repeats(value, time))
+        return false;
+    const EventSimulator* simulator = EventSimulator::instance();
+    return simulator && time == simulator->current_time();
+}
+
 bool floats(const Value& value)
 {
     const char* text = value.c_str();
@@ -206,14 +220,14 @@ void Net::update(int time)
         _update(time, visited);
         return;
     }
-    ValueHistory::record(value, time);
+    _record(value, time);
     _set_readers(value, time);
 }
 
 void Net::_update(int time, NetSet& visited)
 {
     const Value value = _resolve_cluster(time);
-    ValueHistory::record(value, time);
+    _record(value, time);
 
     visited.push_back(this);
     for (std::size_t i = 0; i < _ports.size(); ++i) {
@@ -241,11 +255,19 @@ void Net::_set_readers(const Value& value, int time)
             || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this);
         if (!reads)
             continue;
-        if (get_pin_spec(port))
-            port->set_value(get_value_seen_by(time, port), time);
-        else
-            port->set_value(value, time);
+        const Value seen = get_pin_spec(port) ? get_value_seen_by(time, port) : value;
+        // An input only records what it is set to; an output of a circuit
+        // also passes it on, so it is always set.
+        if (direction == PortDirection::Input && repeats_latest(*port, seen, time))
+            continue;
+        port->set_value(seen, time);
     }
+}
+
+void Net::_record(const Value& value, int time)
+{
+    if (!repeats_latest(*this, value, time))
+        ValueHistory::record(value, time);
 }
 
 Value Net::_resolve_simple(int time, bool& simple) const

@@ -60,6 +60,8 @@ private:
 
     void _update(int time, NetSet& visited);
     void _set_readers(const Value& value, int time);
+    // Records the resolved value, leaving out a mere repeat of the latest entry.
+    void _record(const Value& value, int time);
     Value _resolve_simple(int time, bool& simple) const;
     Value _resolve_cluster(int time) const;
     bool _resolve_uniform(int time, Value& value) const;
