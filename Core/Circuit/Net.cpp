@@ -30,8 +30,8 @@ const std::array<char, 256>& single_driver_levels()
 }
 
 Net::Net(const std::string& name, int width)
-    : BaseObject(name)
-    , ValueHistory(width)
+    : ValueHistory(width)
+    , BaseObject(name)
 {
     if (width < 0 || width > Value::max_width)
         throw Error("Net '%s' cannot be %d bits wide (at most %d).", name.c_str(), width, Value::max_width);

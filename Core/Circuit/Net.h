@@ -19,7 +19,7 @@ class Port;
 // records the result in its own history and hands it to the ports that read
 // it. Inout ports tie nets into clusters that resolve as one wire; a port may
 // join through a PinSpec that maps its bits onto some bits of the net.
-class Net : public BaseObject, public ValueHistory, public CommentableObject {
+class Net : public ValueHistory, public BaseObject, public CommentableObject {
 public:
     Net(const std::string& name, int width);
     explicit Net(int width);

@@ -21,8 +21,8 @@ unsigned long long identity(const void* object)
 }
 
 Port::Port(int width, PortDirection direction, const std::string& name)
-    : BaseObject(name)
-    , ValueHistory(width)
+    : ValueHistory(width)
+    , BaseObject(name)
     , _direction(direction)
 {
     if (width < 0 || width > Value::max_width)

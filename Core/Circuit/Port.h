@@ -19,7 +19,7 @@ class Net;
 //
 // Recording into a port's history always goes through `set_value`, which is
 // what `record` does here.
-class Port : public BaseObject, public CommentableObject, public ValueHistory {
+class Port : public ValueHistory, public BaseObject, public CommentableObject {
 public:
     Port(int width, PortDirection direction, const std::string& name);
     // Leaves both nets and every component's port list that holds it.
