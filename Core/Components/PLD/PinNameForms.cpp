@@ -1,10 +1,23 @@
 #include "PinNameForms.h"
 
+namespace {
+
+// Built by append rather than "_" + text: g++ 12 warns falsely (-Wrestrict)
+// about the operator form in optimised builds.
+std::string with_underscore(const std::string& text, std::size_t from)
+{
+    std::string result(1, '_');
+    result.append(text, from);
+    return result;
+}
+
+} // namespace
+
 std::string normalize_pin_name(const std::string& name)
 {
     if (name.empty() || name.front() != '/')
         return name;
-    return "_" + name.substr(1);
+    return with_underscore(name, 1);
 }
 
 PinNameForms pin_name_forms(const std::string& name)
@@ -17,7 +30,7 @@ PinNameForms pin_name_forms(const std::string& name)
         forms.underscore = normalized;
     } else {
         forms.plain = normalized;
-        forms.underscore = "_" + normalized;
+        forms.underscore = with_underscore(normalized, 0);
     }
     return forms;
 }
