@@ -148,7 +148,7 @@ const PinSpec* Net::get_pin_spec(const Port* port) const
     return nullptr;
 }
 
-Value Net::get_value_seen_by(int time, const Port* port) const
+Value Net::_narrowed_value_at(int time, const Port* port) const
 {
     Value value = value_at(time);
     const PinSpec* pin_spec = get_pin_spec(port);

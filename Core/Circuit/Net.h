@@ -40,7 +40,13 @@ public:
     // This net and every net reached through inout ports.
     void collect_connected_nets(std::set<Net*>& nets);
     // The recorded value, narrowed through the port's pin spec if it has one.
-    Value get_value_seen_by(int time, const Port* port) const;
+    // Inline for the common net without pin specs: every input read passes here.
+    Value get_value_seen_by(int time, const Port* port) const
+    {
+        if (_pin_specs.empty())
+            return value_at(time);
+        return _narrowed_value_at(time, port);
+    }
     // Whole-width resolution over the drivers, and with `through_inout` over
     // the inside nets of the inout ports whose outside net this is.
     Value resolve_value(int time, bool through_inout) const;
@@ -56,6 +62,7 @@ private:
     // Nets already handled in one resolution or update; clusters are small.
     using NetSet = std::vector<const Net*>;
 
+    Value _narrowed_value_at(int time, const Port* port) const;
     void _update(int time, NetSet& visited);
     void _set_readers(const Value& value, int time);
     Value _resolve_simple(int time, bool& simple) const;
