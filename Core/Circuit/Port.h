@@ -69,6 +69,8 @@ private:
     friend class Component;
 
     Value _seen_on(const Net* net, int time) const;
+    // Kept apart from get_value, whose input and output cases are the hot ones.
+    Value _inout_value(int time) const;
     void _apply_ztr(Value& value) const;
     void _listed_by(Component* component);
     void _unlisted_by(Component* component);
