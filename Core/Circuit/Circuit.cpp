@@ -141,6 +141,7 @@ NetSide Circuit::_side_for(const Port* port) const
 
 void Circuit::_purge_nets()
 {
+    _build_index.reset();
     std::erase_if(_nets, [](const Net* net) { return net->get_ports().empty(); });
     _net_factory.delete_unconnected_nets();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Circuit/CircuitNameIndex.h"
 #include "Circuit/ComponentList.h"
 #include "Circuit/NetFactory.h"
 #include "Circuit/NetSide.h"
@@ -255,6 +256,7 @@ private:
     NetSide _side_for(const Port* port) const;
     // Takes the nets without ports out of the net list, then deletes them.
     void _purge_nets();
+    void _add_contents(const CircuitSpec* spec);
     void _copy_contents_of(const Circuit& source);
     static PortDirection _direction_of(const char* what, const std::string& direction, int line_number);
     Port* _add_own_port(const std::string& token, int width, PortDirection direction, const std::string& file_path,
@@ -274,4 +276,7 @@ private:
     std::set<std::string> _import_paths{"./"};
     std::vector<Circuit*> _declarations;
     SimLog* _log_sink = nullptr;
+    // Present only while `build_contents` runs; any other edit of the lists
+    // drops it.
+    std::unique_ptr<CircuitNameIndex> _build_index;
 };

@@ -52,6 +52,22 @@ void Circuit::build_from_spec(const CircuitSpec* spec)
 
 void Circuit::build_contents(const CircuitSpec* spec)
 {
+    if (_build_index) {
+        _add_contents(spec);
+        return;
+    }
+    _build_index = std::make_unique<CircuitNameIndex>(_instances, _nets);
+    try {
+        _add_contents(spec);
+    } catch (...) {
+        _build_index.reset();
+        throw;
+    }
+    _build_index.reset();
+}
+
+void Circuit::_add_contents(const CircuitSpec* spec)
+{
     for (const auto& child : spec->children())
         add_declaration_from_spec(child.get());
     for (const UnitLine& line : spec->units())

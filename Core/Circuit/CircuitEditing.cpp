@@ -35,6 +35,8 @@ void Circuit::add_component(Component* part, bool declare)
                     part->get_name().c_str(), current->get_name().c_str(), get_name().c_str());
     part->set_parent(this);
     _instances.push_back(part);
+    if (_build_index)
+        _build_index->add_instance(part);
     if (auto* sub = dynamic_cast<Circuit*>(part); sub && declare)
         declare_if_missing(sub);
 }
@@ -67,6 +69,7 @@ void Circuit::adopt_component(Component* part)
 
 void Circuit::remove_component(Component* part)
 {
+    _build_index.reset();
     part->disconnect_ports();
     std::erase(_instances, part);
     _purge_nets();
@@ -84,6 +87,7 @@ void Circuit::replace_component(Component* old_part, Component* replacement)
         }
         net->remove_port(old_port);
     }
+    _build_index.reset();
     std::erase(_instances, old_part);
     add_component_from_line(replacement);
     remove_small_nets(2);
@@ -140,12 +144,17 @@ void Circuit::add_net(Net* net, const std::string& name)
     if (existing && existing != net)
         throw Error("Error: There is already a net called '%s' in circuit '%s'/'%s'. ", key.c_str(),
                     get_type().c_str(), get_name().c_str());
-    if (std::find(_nets.begin(), _nets.end(), net) == _nets.end())
+    const bool listed =
+        _build_index ? _build_index->holds_net(net) : std::find(_nets.begin(), _nets.end(), net) != _nets.end();
+    if (!listed)
         _nets.push_back(net);
+    if (_build_index)
+        _build_index->add_net(net, key);
 }
 
 void Circuit::remove_net(Net* net)
 {
+    _build_index.reset();
     net->disconnect_all();
     std::erase(_nets, net);
 }
@@ -154,6 +163,7 @@ void Circuit::rename_net(Net* net, const std::string& name)
 {
     if (!net)
         throw Error("Internal error: net is NULL in %s:%d", __FILE__, __LINE__);
+    _build_index.reset();
     net->set_name(name);
 }
 
@@ -163,6 +173,7 @@ void Circuit::replace_net(Net* old_net, Net* new_net)
         throw Error("Internal error: old_net is NULL in %s:%d", __FILE__, __LINE__);
     if (!new_net)
         throw Error("Internal error: new_net is NULL in %s:%d", __FILE__, __LINE__);
+    _build_index.reset();
     std::erase(_nets, old_net);
     if (std::find(_nets.begin(), _nets.end(), new_net) == _nets.end())
         _nets.push_back(new_net);
@@ -171,6 +182,7 @@ void Circuit::replace_net(Net* old_net, Net* new_net)
 
 void Circuit::remove_small_nets(int n)
 {
+    _build_index.reset();
     const std::vector<Net*> nets = _nets;
     for (Net* net : nets) {
         const std::vector<Port*> ports = net->get_ports();

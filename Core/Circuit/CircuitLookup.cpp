@@ -90,6 +90,12 @@ Names not_an_instance(const Component&)
 
 Component* Circuit::find_component(const std::string& name) const
 {
+    if (_build_index) {
+        Component* found = nullptr;
+        const auto answer = _build_index->find_instance(name, found);
+        if (answer != CircuitNameIndex::Answer::unsure)
+            return found;
+    }
     for (Component* instance : _instances) {
         if (instance->get_name() == name)
             return instance;
@@ -122,6 +128,12 @@ Net* Circuit::find_net_by_path(const std::string& path) const
     const auto* holder = dynamic_cast<const Circuit*>(walk(*this, elements, elements.size() - 1));
     if (!holder)
         return nullptr;
+    if (holder->_build_index) {
+        Net* found = nullptr;
+        const auto answer = holder->_build_index->find_net(elements.back(), found);
+        if (answer != CircuitNameIndex::Answer::unsure)
+            return found;
+    }
     const auto& nets = holder->_nets;
     const auto latest = std::find_if(nets.rbegin(), nets.rend(),
                                      [&](const Net* net) { return net->name() == elements.back(); });

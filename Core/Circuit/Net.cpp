@@ -63,8 +63,8 @@ bool floats(const Value& value)
 }
 
 Net::Net(const std::string& name, int width)
-    : BaseObject(name)
-    , ValueHistory(width)
+    : ValueHistory(width)
+    , BaseObject(name)
 {
     if (width < 0 || width > Value::max_width)
         throw Error("Net '%s' cannot be %d bits wide (at most %d).", name.c_str(), width, Value::max_width);
@@ -181,7 +181,7 @@ const PinSpec* Net::get_pin_spec(const Port* port) const
     return nullptr;
 }
 
-Value Net::get_value_seen_by(int time, const Port* port) const
+Value Net::_narrowed_value_at(int time, const Port* port) const
 {
     Value value = value_at(time);
     const PinSpec* pin_spec = get_pin_spec(port);

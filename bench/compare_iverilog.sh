@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Compares the speed of tavrion with Icarus Verilog on the same gate-level
+# designs: each design is generated twice (bench/make_designs.py), simulated
+# by both programs over the same time with the same stimulus, the printed
+# output samples are checked to agree, and the wall times are set side by side
+# with their ratio (tavrion / Icarus; below 1 means tavrion is faster).
+#
+# Usage: bench/compare_iverilog.sh [chain|adder]...   (default: both)
+# Environment:
+#   TAVRION   the program to measure (default: build/release/cli/tavrion,
+#             configured and brought up to date as by scripts/demo)
+#   REPEAT    runs per program and design; the fastest counts (default 3)
+#   KEEP      a folder that keeps the generated files and printouts
+#
+# The time of a run covers everything the user waits for: tavrion reads the
+# circuit and vector files, simulates and prints its table; Icarus runs the
+# compiled netlist (vvp) and prints its samples. The compile step of Icarus
+# (iverilog) is timed apart and not part of the ratio. As tavrion keeps the
+# history of every net in memory, Icarus is also timed writing the waveform
+# of every net (a VCD dump, sent to /dev/null).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+REPEAT=${REPEAT:-3}
+
+# Icarus Verilog is needed here only, so it is not among the project's
+# dependencies; neither is Python, which runs the generator.
+missing=()
+command -v iverilog >/dev/null && command -v vvp >/dev/null || missing+=(iverilog)
+command -v python3 >/dev/null || missing+=(python3)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${missing[*]}..."
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [ -z "${TAVRION:-}" ]; then
+  # The optimised build of scripts/demo, brought up to date.
+  scripts/install-deps
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRION_TESTS=OFF >/dev/null
+  cmake --build build/release -j "$(nproc)" >/dev/null
+  TAVRION=build/release/cli/tavrion
+fi
+
+work=${KEEP:-$(mktemp -d)}
+mkdir -p "$work"
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+
+now() { date +%s.%N; }
+
+# Runs a command REPEAT times with its output in a file; prints the fastest
+# wall time in seconds.
+best_time() {
+  local out=$1; shift
+  local best= start end
+  for _ in $(seq "$REPEAT"); do
+    start=$(now)
+    "$@" >"$out"
+    end=$(now)
+    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; print (b == "" || t < b) ? t : b }')
+  done
+  echo "$best"
+}
+
+# "time levels" per table row, the levels of all output columns joined and
+# written as Verilog prints them (0, 1, x, z). The table has one input column.
+tavrion_samples() {
+  awk '$1 ~ /^-?[0-9]+:$/ {
+         t = $1; sub(":", "", t); s = ""
+         for (i = 3; i <= NF; i++) s = s $i
+         gsub("L", "0", s); gsub("H", "1", s); gsub("u", "x", s)
+         print t, s
+       }' "$1"
+}
+
+icarus_samples() {
+  grep -E '^[0-9]+ [01xz]+$' "$1"
+}
+
+# compare NAME SIZE END_TIME SAMPLE_STEP DESCRIPTION
+compare() {
+  local name=$1 size=$2 end_time=$3 step=$4 description=$5
+  local dir=$work/$name
+  python3 bench/make_designs.py "$name" "$size" "$end_time" "$step" "$dir"
+
+  local compile_start compile_time t_tavrion t_icarus t_dump samples
+  compile_start=$(now)
+  iverilog -o "$dir/$name.vvp" "$dir/$name.v"
+  compile_time=$(awk -v s="$compile_start" -v e="$(now)" 'BEGIN { print e - s }')
+
+  t_tavrion=$(best_time "$dir/tavrion.out" "$TAVRION" -q -R "$step" "$dir/$name.ctc" "$dir/$name.tv")
+  t_icarus=$(best_time "$dir/icarus.out" vvp -n "$dir/$name.vvp")
+  t_dump=$(best_time "$dir/icarus_dump.out" vvp -n "$dir/$name.vvp" +dump=/dev/null)
+
+  tavrion_samples "$dir/tavrion.out" >"$dir/tavrion.samples"
+  icarus_samples "$dir/icarus.out" >"$dir/icarus.samples"
+  samples=$(wc -l <"$dir/icarus.samples")
+  if [ "$samples" -eq 0 ] || ! cmp -s "$dir/tavrion.samples" "$dir/icarus.samples"; then
+    echo "$description: the outputs differ (first differences below; files in $dir)" >&2
+    diff "$dir/tavrion.samples" "$dir/icarus.samples" | head -20 >&2
+    KEEP=$dir
+    trap - EXIT
+    return 1
+  fi
+
+  echo "$description, $end_time ns simulated, $samples samples agree"
+  awk -v t="$t_tavrion" -v i="$t_icarus" -v d="$t_dump" -v c="$compile_time" 'BEGIN {
+    printf "  tavrion                             %8.3f s\n", t
+    printf "  Icarus Verilog                      %8.3f s   ratio tavrion/Icarus %.2f\n", i, t / i
+    printf "  Icarus Verilog dumping every net    %8.3f s   ratio tavrion/Icarus %.2f\n", d, t / d
+    printf "  (Icarus compile step, not counted:  %8.3f s)\n", c
+  }'
+}
+
+designs=("$@")
+[ ${#designs[@]} -gt 0 ] || designs=(chain adder)
+status=0
+for design in "${designs[@]}"; do
+  case $design in
+    chain) compare chain 1000 500000 1010 "Inverter chain of 1000 gates" || status=1 ;;
+    adder) compare adder 16 100000000 20000 "16-bit ripple-carry adder fed by counters" || status=1 ;;
+    *) echo "Unknown design '$design' (chain or adder)." >&2; exit 2 ;;
+  esac
+done
+exit $status
