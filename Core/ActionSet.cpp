@@ -1,24 +1,5 @@
 #include "ActionSet.h"
 
-bool ActionSet::contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list,
-                                std::size_t position)
-{
-    if ((_count + 1) * 2 > _slots.size())
-        _grow();
-    const std::uint64_t hash = candidate.hash();
-    const std::size_t mask = _slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = _slots[i];
-        if (slot.generation != _generation)
-            break;
-        if (slot.hash == hash && list[slot.position] == candidate)
-            return true;
-    }
-    _place(hash, static_cast<std::uint32_t>(position));
-    ++_count;
-    return false;
-}
-
 void ActionSet::_place(std::uint64_t hash, std::uint32_t position)
 {
     const std::size_t mask = _slots.size() - 1;

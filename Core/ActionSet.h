@@ -13,7 +13,26 @@ class ActionSet {
 public:
     // True when an action equal to `candidate` is at a recorded position of
     // `list`; otherwise records `position`, where the caller puts the candidate.
-    bool contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list, std::size_t position);
+    // Inline, as it runs for nearly every action.
+    bool contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list, std::size_t position)
+    {
+        if ((_count + 1) * 2 > _slots.size())
+            _grow();
+        const std::uint64_t hash = candidate.hash();
+        const std::size_t mask = _slots.size() - 1;
+        std::size_t i = hash & mask;
+        for (;; i = (i + 1) & mask) {
+            const Slot& slot = _slots[i];
+            if (slot.generation != _generation)
+                break;
+            if (slot.hash == hash && list[slot.position] == candidate)
+                return true;
+        }
+        // The probe ended on the free slot where the candidate belongs.
+        _slots[i] = {hash, static_cast<std::uint32_t>(position), _generation};
+        ++_count;
+        return false;
+    }
     void clear();
 
 private:

@@ -29,7 +29,7 @@ bool ChunkedWords::holds(std::size_t index) const
     return at.chunk < max_chunks && directory->chunks[at.chunk].load(std::memory_order_acquire) != nullptr;
 }
 
-void ChunkedWords::reserve(std::size_t count)
+void ChunkedWords::_grow(std::size_t count)
 {
     while (_capacity < count) {
         if (_chunk_count == max_chunks)

@@ -23,7 +23,11 @@ public:
 
     // Makes room for `count` words (writer only). Throws std::bad_alloc when
     // the count exceeds what the chunk directory can address.
-    void reserve(std::size_t count);
+    void reserve(std::size_t count)
+    {
+        if (count > _capacity)
+            _grow(count);
+    }
 
     // Whether word `index` lies in allocated storage; a reader checks this
     // before following an index that it did not get from the published size.
@@ -71,6 +75,7 @@ private:
         return directory->chunks[at.chunk].load(std::memory_order_acquire)[at.offset];
     }
     void _move_cursor(std::size_t index);
+    void _grow(std::size_t count);
 
     // The chunk written last (writer only); kept first, as every append reads it.
     Word* _cursor = nullptr;

@@ -3,7 +3,6 @@
 #include "Error.h"
 #include "TLog.h"
 
-
 Dict::Dict(const Dict& source)
 {
     _copy_from(source);
@@ -18,26 +17,49 @@ Dict& Dict::operator=(const Dict& source)
     // would read entries it is clearing when the source is a descendant.
     Dict copy;
     copy._copy_from(source);
-    _doubles = std::move(copy._doubles);
-    _bools = std::move(copy._bools);
-    _strings = std::move(copy._strings);
-    _dicts = std::move(copy._dicts);
-    _lists = std::move(copy._lists);
-    for (auto& owned : copy._owned)
-        _owned.push_back(std::move(owned));
+    if (!_entries) {
+        _entries = std::move(copy._entries);
+        return *this;
+    }
+    Entries& mine = *_entries;
+    Entries& copied = copy._write();
+    mine.doubles = std::move(copied.doubles);
+    mine.bools = std::move(copied.bools);
+    mine.strings = std::move(copied.strings);
+    mine.dicts = std::move(copied.dicts);
+    mine.lists = std::move(copied.lists);
+    for (auto& owned : copied.owned)
+        mine.owned.push_back(std::move(owned));
     return *this;
 }
 
 Dict::~Dict() = default;
 
+const Dict::Entries& Dict::_read() const
+{
+    static const Entries none;
+    return _entries ? *_entries : none;
+}
+
+Dict::Entries& Dict::_write()
+{
+    if (!_entries)
+        _entries = std::make_unique<Entries>();
+    return *_entries;
+}
+
 void Dict::_copy_from(const Dict& source)
 {
-    _doubles = source._doubles;
-    _bools = source._bools;
-    _strings = source._strings;
-    for (const auto& [key, nested] : source._dicts)
+    if (!source._entries)
+        return;
+    const Entries& from = *source._entries;
+    Entries& to = _write();
+    to.doubles = from.doubles;
+    to.bools = from.bools;
+    to.strings = from.strings;
+    for (const auto& [key, nested] : from.dicts)
         add_dict(key)._copy_from(*nested);
-    for (const auto& [key, items] : source._lists) {
+    for (const auto& [key, items] : from.lists) {
         new_list(key);
         for (const Dict* item : items)
             add_list_item(key)._copy_from(*item);
@@ -46,74 +68,78 @@ void Dict::_copy_from(const Dict& source)
 
 bool Dict::empty() const
 {
-    return _doubles.empty() && _bools.empty() && _strings.empty() && _dicts.empty() && _lists.empty();
+    const Entries& entries = _read();
+    return entries.doubles.empty() && entries.bools.empty() && entries.strings.empty() && entries.dicts.empty()
+        && entries.lists.empty();
 }
 
 bool Dict::has_double(const std::string& key) const
 {
-    return _doubles.contains(key);
+    return _read().doubles.contains(key);
 }
 
 bool Dict::has_bool(const std::string& key) const
 {
-    return _bools.contains(key);
+    return _read().bools.contains(key);
 }
 
 bool Dict::has_string(const std::string& key) const
 {
-    return _strings.contains(key);
+    return _read().strings.contains(key);
 }
 
 void Dict::set_double(const std::string& key, double value)
 {
-    _doubles[key] = value;
+    _write().doubles[key] = value;
 }
 
 void Dict::set_bool(const std::string& key, bool value)
 {
-    _bools[key] = value;
+    _write().bools[key] = value;
 }
 
 void Dict::set_string(const std::string& key, const std::string& value)
 {
-    _strings[key] = value;
+    _write().strings[key] = value;
 }
 
 double Dict::get_double(const std::string& key, bool create)
 {
     if (!create && !has_double(key))
         throw Error("No such double: '%s'", key.c_str());
-    return _doubles[key];
+    return _write().doubles[key];
 }
 
 bool Dict::get_bool(const std::string& key, bool create)
 {
     if (!create && !has_bool(key))
         throw Error("No such bool: '%s'", key.c_str());
-    return _bools[key];
+    return _write().bools[key];
 }
 
 std::string Dict::get_string(const std::string& key, bool create)
 {
     if (!create && !has_string(key))
         throw Error("No such string: '%s'", key.c_str());
-    return _strings[key];
+    return _write().strings[key];
 }
 
 void Dict::remove_string(const std::string& key)
 {
-    _strings.erase(key);
+    if (_entries)
+        _entries->strings.erase(key);
 }
 
 bool Dict::has_dict(const std::string& key) const
 {
-    return _dicts.contains(key);
+    return _read().dicts.contains(key);
 }
 
 Dict& Dict::get_dict(const std::string& key, bool create)
 {
-    auto it = _dicts.find(key);
-    if (it != _dicts.end())
+    const DictMap& dicts = _read().dicts;
+    auto it = dicts.find(key);
+    if (it != dicts.end())
         return *it->second;
     if (!create)
         throw Error("No such dict: '%s'", key.c_str());
@@ -122,8 +148,9 @@ Dict& Dict::get_dict(const std::string& key, bool create)
 
 const Dict& Dict::get_dict(const std::string& key) const
 {
-    auto it = _dicts.find(key);
-    if (it == _dicts.end())
+    const DictMap& dicts = _read().dicts;
+    auto it = dicts.find(key);
+    if (it == dicts.end())
         throw Error("No such dict: '%s'", key.c_str());
     return *it->second;
 }
@@ -131,7 +158,7 @@ const Dict& Dict::get_dict(const std::string& key) const
 Dict& Dict::add_dict(const std::string& key)
 {
     Dict& nested = _new_owned_dict();
-    _dicts[key] = &nested;
+    _write().dicts[key] = &nested;
     return nested;
 }
 
@@ -142,20 +169,21 @@ Dict& Dict::get_or_add_dict(const std::string& key)
 
 bool Dict::has_list(const std::string& key) const
 {
-    return _lists.contains(key);
+    return _read().lists.contains(key);
 }
 
 const Dict::DictList& Dict::new_list(const std::string& key)
 {
-    DictList& list = _lists[key];
+    DictList& list = _write().lists[key];
     list.clear();
     return list;
 }
 
 const Dict::DictList& Dict::get_list(const std::string& key, bool create)
 {
-    auto it = _lists.find(key);
-    if (it != _lists.end())
+    const ListMap& lists = _read().lists;
+    auto it = lists.find(key);
+    if (it != lists.end())
         return it->second;
     if (!create)
         throw Error("No such list: '%s'", key.c_str());
@@ -164,30 +192,33 @@ const Dict::DictList& Dict::get_list(const std::string& key, bool create)
 
 Dict& Dict::add_list_item(const std::string& key)
 {
-    auto it = _lists.find(key);
-    if (it == _lists.end())
-        it = _lists.emplace(key, DictList()).first;
+    ListMap& lists = _write().lists;
+    auto it = lists.find(key);
+    if (it == lists.end())
+        it = lists.emplace(key, DictList()).first;
     return _append_to_list(it->second);
 }
 
 Dict& Dict::find_in_list(const std::string& key, const std::string& name, bool create)
 {
     for (Dict* item : get_list(key, create)) {
-        auto found = item->_strings.find("name");
-        if (found != item->_strings.end() && found->second == name)
+        const StringMap& strings = item->_read().strings;
+        auto found = strings.find("name");
+        if (found != strings.end() && found->second == name)
             return *item;
     }
     if (!create)
         throw Error("No such dict with name='%s' in list '%s'", name.c_str(), key.c_str());
-    Dict& item = _append_to_list(_lists[key]);
+    Dict& item = _append_to_list(_write().lists[key]);
     item.set_string("name", name);
     return item;
 }
 
 Dict& Dict::_new_owned_dict()
 {
-    _owned.push_back(std::make_unique<Dict>());
-    return *_owned.back();
+    auto& owned = _write().owned;
+    owned.push_back(std::make_unique<Dict>());
+    return *owned.back();
 }
 
 Dict& Dict::_append_to_list(DictList& list)
@@ -199,31 +230,32 @@ Dict& Dict::_append_to_list(DictList& list)
 
 void Dict::print() const
 {
+    const Entries& entries = _read();
     {
         TLog scope;
-        for (const auto& [key, text] : _strings)
+        for (const auto& [key, text] : entries.strings)
             scope.log_message("%s: '%s'", key.c_str(), text.c_str());
     }
     {
         TLog scope;
-        for (const auto& [key, number] : _doubles)
+        for (const auto& [key, number] : entries.doubles)
             scope.log_message("%s: %5.1f", key.c_str(), number);
     }
     {
         TLog scope;
-        for (const auto& [key, truth] : _bools)
+        for (const auto& [key, truth] : entries.bools)
             scope.log_message("%s: %d", key.c_str(), truth ? 1 : 0);
     }
     {
         TLog scope;
-        for (const auto& [key, nested] : _dicts) {
+        for (const auto& [key, nested] : entries.dicts) {
             scope.log_message("%s:", key.c_str());
             nested->print();
         }
     }
     {
         TLog scope;
-        for (const auto& [key, items] : _lists) {
+        for (const auto& [key, items] : entries.lists) {
             scope.log_message("%s (%zu):", key.c_str(), items.size());
             for (std::size_t i = 0; i < items.size(); ++i) {
                 scope.log_message("[%zu]", i);

@@ -15,6 +15,11 @@
 // was replaced or its list emptied. That is why the maps of nested
 // dictionaries are only readable from outside; new entries come from the
 // operations below, which keep every reachable nested Dict owned.
+//
+// Every port, net and component is a Dict, yet nearly all of them stay empty
+// in a simulation: the entries live in storage made on the first write, so
+// that an empty Dict costs one pointer and the kernel's objects stay small
+// enough to share cache lines. Reading an empty Dict sees empty maps.
 class Dict {
 public:
     using DoubleMap = std::map<std::string, double>;
@@ -32,14 +37,14 @@ public:
     Dict& operator=(const Dict& source);
     virtual ~Dict();
 
-    DoubleMap& doubles() { return _doubles; }
-    const DoubleMap& doubles() const { return _doubles; }
-    BoolMap& bools() { return _bools; }
-    const BoolMap& bools() const { return _bools; }
-    StringMap& strings() { return _strings; }
-    const StringMap& strings() const { return _strings; }
-    const DictMap& dicts() const { return _dicts; }
-    const ListMap& lists() const { return _lists; }
+    DoubleMap& doubles() { return _write().doubles; }
+    const DoubleMap& doubles() const { return _read().doubles; }
+    BoolMap& bools() { return _write().bools; }
+    const BoolMap& bools() const { return _read().bools; }
+    StringMap& strings() { return _write().strings; }
+    const StringMap& strings() const { return _read().strings; }
+    const DictMap& dicts() const { return _read().dicts; }
+    const ListMap& lists() const { return _read().lists; }
 
     // True when no entry of any kind exists; owned but unreachable nested
     // dictionaries do not count.
@@ -78,15 +83,23 @@ public:
     void print() const;
 
 private:
+    struct Entries {
+        DoubleMap doubles;
+        BoolMap bools;
+        StringMap strings;
+        DictMap dicts;
+        ListMap lists;
+        std::vector<std::unique_ptr<Dict>> owned;
+    };
+
+    // The entries, or a shared empty set while none was written.
+    const Entries& _read() const;
+    // The entries, made on first use.
+    Entries& _write();
     Dict& _new_owned_dict();
     Dict& _append_to_list(DictList& list);
     // Fills this Dict, which must not be reachable from `source`, with a deep copy.
     void _copy_from(const Dict& source);
 
-    DoubleMap _doubles;
-    BoolMap _bools;
-    StringMap _strings;
-    DictMap _dicts;
-    ListMap _lists;
-    std::vector<std::unique_ptr<Dict>> _owned;
+    std::unique_ptr<Entries> _entries;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogicLevel.h"
 #include "Value.h"
 
 #include <cstdint>
@@ -29,7 +30,31 @@ struct EvalAction {
             || static_cast<const void*>(port) == object;
     }
     void cancel() { component = nullptr, net = nullptr, port = nullptr; }
-    bool operator==(const EvalAction& other) const;
+    bool operator==(const EvalAction& other) const
+    {
+        return component == other.component && net == other.net && port == other.port && value == other.value;
+    }
     // Agrees with operator== (levels compare without regard to case).
-    std::uint64_t hash() const;
+    // Inline, as every action posted for the current time is hashed.
+    std::uint64_t hash() const
+    {
+        std::uint64_t h = _address(component) * 3 + _address(net) * 5 + _address(port) * 7;
+        const char* text = value.c_str();
+        for (int i = 0; i < value.width(); ++i)
+            h = h * 31 + static_cast<unsigned char>(LogicLevel::lower(text[i]));
+        return _mix(h);
+    }
+
+private:
+    static std::uint64_t _mix(std::uint64_t h)
+    {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return h;
+    }
+    static std::uint64_t _address(const void* p)
+    {
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    }
 };

@@ -133,23 +133,21 @@ void EventSimulator::_post(int time, EvalAction&& action)
     _bucket_for(time).push_back(std::move(action));
 }
 
-std::vector<EvalAction>& EventSimulator::_bucket_for(int time)
+std::vector<EvalAction>& EventSimulator::_find_bucket(int time)
 {
-    if (!_recent_valid || _recent_time != time) {
-        const auto [entry, added] = _future.try_emplace(time, 0);
-        if (added) {
-            if (_free_buckets.empty()) {
-                entry->second = static_cast<std::uint32_t>(_buckets.size());
-                _buckets.emplace_back();
-            } else {
-                entry->second = _free_buckets.back();
-                _free_buckets.pop_back();
-            }
+    const auto [entry, added] = _future.try_emplace(time, 0);
+    if (added) {
+        if (_free_buckets.empty()) {
+            entry->second = static_cast<std::uint32_t>(_buckets.size());
+            _buckets.emplace_back();
+        } else {
+            entry->second = _free_buckets.back();
+            _free_buckets.pop_back();
         }
-        _recent_time = time;
-        _recent_bucket = entry->second;
-        _recent_valid = true;
     }
+    _recent_time = time;
+    _recent_bucket = entry->second;
+    _recent_valid = true;
     return _buckets[_recent_bucket];
 }
 

@@ -66,7 +66,13 @@ public:
 
 private:
     void _post(int time, EvalAction&& action);
-    std::vector<EvalAction>& _bucket_for(int time);
+    std::vector<EvalAction>& _bucket_for(int time)
+    {
+        if (_recent_valid && _recent_time == time)
+            return _buckets[_recent_bucket];
+        return _find_bucket(time);
+    }
+    std::vector<EvalAction>& _find_bucket(int time);
     void _release_bucket(std::uint32_t bucket);
     void _run_time_step(std::pmr::map<int, std::uint32_t>::iterator entry);
     void _requeue_unrun(int time);

@@ -27,18 +27,6 @@ static std::length_error too_long(std::string_view text, int width)
         format_message("Initializer '%s' too long for type (Value %d).", std::string(text).c_str(), width));
 }
 
-Value::Value() noexcept
-    : _store{}
-    , _width(0)
-{
-}
-
-Value::Value(int width)
-    : Value()
-{
-    set_width_undefined(width);
-}
-
 Value::Value(char level, int width)
     : Value(width)
 {
@@ -55,24 +43,6 @@ Value::Value(std::string_view text, int width)
     }
     set_width_undefined(width);
     set_text(text);
-}
-
-Value::Value(const Value& other)
-    : Value()
-{
-    _reshape(other._width);
-    std::memcpy(_text(), other._text(), _width);
-}
-
-Value::Value(Value&& other) noexcept
-    : Value()
-{
-    swap(other);
-}
-
-Value::~Value()
-{
-    _release();
 }
 
 Value& Value::operator=(const Value& other)
@@ -186,40 +156,11 @@ void Value::resize(int width)
     swap(resized);
 }
 
-char& Value::bit(int i)
-{
-    _check_index(i);
-    return _text()[_width - 1 - i];
-}
-
-char Value::bit(int i) const
-{
-    _check_index(i);
-    return _text()[_width - 1 - i];
-}
-
-char& Value::char_at(int i)
-{
-    _check_index(i);
-    return _text()[i];
-}
-
-char Value::char_at(int i) const
-{
-    _check_index(i);
-    return _text()[i];
-}
-
 char Value::as_char() const
 {
     if (_width != 1)
         throw std::bad_cast();
     return _text()[0];
-}
-
-bool Value::is(char level) const
-{
-    return _width == 1 && LogicLevel::same(_text()[0], level);
 }
 
 bool Value::contains(char level) const
@@ -256,11 +197,6 @@ bool Value::is_all_undefined() const
         if (!LogicLevel::same(text[i], LogicLevel::undefined))
             return false;
     return true;
-}
-
-bool Value::operator==(const Value& other) const
-{
-    return _width == other._width && equals_text(std::string_view(other._text(), other._width));
 }
 
 bool Value::equals_text(std::string_view text) const
@@ -352,18 +288,10 @@ void Value::swap(Value& other) noexcept
     std::swap(_width, other._width);
 }
 
-char* Value::_text()
+void Value::_copy_wide(const Value& other)
 {
-    return const_cast<char*>(std::as_const(*this)._text());
-}
-
-const char* Value::_text() const
-{
-    if (!_on_heap())
-        return _store;
-    char* heap;
-    std::memcpy(&heap, _store, sizeof heap);
-    return heap;
+    _reshape(other._width);
+    std::memcpy(_text(), other._text(), _width);
 }
 
 void Value::_reshape(int width)
@@ -393,8 +321,7 @@ int Value::_checked_width(int width)
     return width;
 }
 
-void Value::_check_index(int i) const
+void Value::_refuse_index(int i) const
 {
-    if (i < 0 || i >= _width)
-        throw std::out_of_range(format_message("Value: Index %d larger than size %d", i, static_cast<int>(_width)));
+    throw std::out_of_range(format_message("Value: Index %d larger than size %d", i, static_cast<int>(_width)));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "LogicLevel.h"
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,21 +17,58 @@
 //
 // Failures are the standard library's exceptions; a failed operation leaves the
 // value as it was.
+//
+// The members that every event uses (construction of a narrow value, copy,
+// move, destruction, character access) are inline; their wide and failing
+// paths stay out of line.
 class Value final {
 public:
     static constexpr int max_width = 255;
     static constexpr int inline_width = 8;
 
-    Value() noexcept;
+    Value() noexcept
+        : _store{}
+        , _width(0)
+    {
+    }
     // `width` bits, all undefined.
-    explicit Value(int width);
+    explicit Value(int width)
+        : Value()
+    {
+        if (width < 0 || width > inline_width) {
+            set_width_undefined(width);
+            return;
+        }
+        std::memset(_store, LogicLevel::undefined, static_cast<std::size_t>(width));
+        _width = static_cast<std::uint8_t>(width);
+    }
     // The level in the least significant bit, filled as by set_text.
     Value(char level, int width);
     // Width 0 takes the text's length.
     Value(std::string_view text, int width);
-    Value(const Value& other);
-    Value(Value&& other) noexcept;
-    ~Value();
+    Value(const Value& other)
+        : Value()
+    {
+        if (other._on_heap()) {
+            _copy_wide(other);
+            return;
+        }
+        std::memcpy(_store, other._store, sizeof _store);
+        _width = other._width;
+    }
+    Value(Value&& other) noexcept
+    {
+        // The representation holds no pointer into itself, so its bytes can move.
+        std::memcpy(_store, other._store, sizeof _store);
+        _width = other._width;
+        other._width = 0;
+        other._store[0] = '\0';
+    }
+    ~Value()
+    {
+        if (_on_heap())
+            _release();
+    }
 
     // A target of width 0 takes the source's width; a narrower source is
     // extended with L (or u when it holds u, z or x); a wider one is refused.
@@ -55,23 +95,47 @@ public:
 
     int width() const { return _width; }
     const char* c_str() const { return _text(); }
+    // The width characters of the text, for callers that fill a value in one go.
+    char* data() { return _text(); }
     std::string to_string() const { return std::string(_text(), _width); }
 
     // Bit i counted from the least significant end.
-    char& bit(int i);
-    char bit(int i) const;
+    char& bit(int i)
+    {
+        _check_index(i);
+        return _text()[_width - 1 - i];
+    }
+    char bit(int i) const
+    {
+        _check_index(i);
+        return _text()[_width - 1 - i];
+    }
     // Text position i counted from the most significant end.
-    char& char_at(int i);
-    char char_at(int i) const;
+    char& char_at(int i)
+    {
+        _check_index(i);
+        return _text()[i];
+    }
+    char char_at(int i) const
+    {
+        _check_index(i);
+        return _text()[i];
+    }
 
     char as_char() const;
-    bool is(char level) const;
+    bool is(char level) const { return _width == 1 && LogicLevel::same(_text()[0], level); }
     bool is_not(char level) const { return !is(level); }
     bool contains(char level) const;
     bool is_defined() const;
     bool is_all_undefined() const;
 
-    bool operator==(const Value& other) const;
+    bool operator==(const Value& other) const
+    {
+        // Nearly every comparison is between texts of the same spelling.
+        return _width == other._width
+            && (std::memcmp(_text(), other._text(), _width) == 0
+                || equals_text(std::string_view(other._text(), other._width)));
+    }
     bool equals_text(std::string_view text) const;
     bool operator==(std::string_view text) const { return equals_text(text); }
     // A lone x matches everything; otherwise every position is x or equal.
@@ -84,14 +148,27 @@ public:
     void swap(Value& other) noexcept;
 
 private:
-    char* _text();
-    const char* _text() const;
+    char* _text() { return _on_heap() ? _heap_text() : _store; }
+    const char* _text() const { return _on_heap() ? _heap_text() : _store; }
     bool _on_heap() const { return _width > inline_width; }
+    char* _heap_text() const
+    {
+        char* heap;
+        std::memcpy(&heap, _store, sizeof heap);
+        return heap;
+    }
+    void _copy_wide(const Value& other);
     // Gives the value storage for `width` bits (content not kept) and ends the text.
     void _reshape(int width);
+    // Frees wide storage and leaves the value empty.
     void _release() noexcept;
     static int _checked_width(int width);
-    void _check_index(int i) const;
+    void _check_index(int i) const
+    {
+        if (static_cast<unsigned>(i) >= _width)
+            _refuse_index(i);
+    }
+    [[noreturn]] void _refuse_index(int i) const;
 
     // Either the inline text with its NUL, or the bytes of a heap pointer.
     char _store[inline_width + 1];

@@ -8,6 +8,7 @@
 #include "TextUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -98,13 +99,9 @@ std::uint32_t ValueHistory::_side_payload(const Value& value)
     return static_cast<std::uint32_t>(index);
 }
 
-bool ValueHistory::_decode(std::uint32_t payload, char* text) const
+bool ValueHistory::_decode_side(std::uint32_t payload, char* text) const
 {
     const int w = _bits();
-    if (_is_packed(payload)) {
-        PackedLevels::unpack(payload, w, text);
-        return true;
-    }
     const std::size_t index = w <= PackedLevels::max_width ? payload >> 4 : payload;
     const ChunkedWords* side = _side.load(std::memory_order_acquire);
     const std::size_t words = _side_words();
@@ -116,17 +113,6 @@ bool ValueHistory::_decode(std::uint32_t payload, char* text) const
             text[k * 8 + b] = static_cast<char>((word >> (8 * b)) & 0xFF);
     }
     return true;
-}
-
-Value ValueHistory::_value_of_payload(std::uint32_t payload) const
-{
-    char text[Value::max_width];
-    const int w = _bits();
-    Value value(w);
-    if (_decode(payload, text))
-        for (int i = 0; i < w; ++i)
-            value.char_at(i) = text[i];
-    return value;
 }
 
 bool ValueHistory::_differs(const Value& value, const Packing& packing, const Found& in_force) const
@@ -187,15 +173,8 @@ void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
         _other_subscribers[i]->value_changed(this, change);
 }
 
-void ValueHistory::_insert(std::size_t position, std::size_t size, std::uint64_t word)
+void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, std::uint64_t word)
 {
-    _entries.reserve(size + 1);
-    if (position == size) {
-        _entries.store(size, word);
-        _latest.store(word, std::memory_order_release);
-        _size.store(size + 1, std::memory_order_release);
-        return;
-    }
     // An earlier time: shift the later entries up by one, last first, so the
     // published entries stay in time order at every step.
     _entries.store(size, _entries.load(size - 1));
@@ -255,6 +234,12 @@ void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
 Value ValueHistory::_value_before(int t) const
 {
     return t == INT_MIN ? Value(_bits()) : value_at(t - 1);
+}
+
+bool ValueHistory::_latest_text_is(const Value& value, std::uint32_t payload) const
+{
+    char text[Value::max_width];
+    return _decode(payload, text) && std::memcmp(text, value.c_str(), static_cast<std::size_t>(_bits())) == 0;
 }
 
 bool ValueHistory::rising_edge(int t) const

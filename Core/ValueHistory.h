@@ -62,6 +62,20 @@ public:
     bool rising_edge(int t) const;
     bool falling_edge(int t) const;
     bool changed_at(int t) const;
+    // Whether the latest entry lies at or before the time and holds this very
+    // text, case included (writer side: a record of it would only repeat it).
+    bool latest_repeats(const Value& value, int time) const
+    {
+        if (size() == 0 || value.width() != _bits())
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        if (latest.time > time)
+            return false;
+        std::uint32_t packed = 0;
+        if (_is_packed(latest.payload) && value.width() <= PackedLevels::max_width)
+            return PackedLevels::pack(value.c_str(), value.width(), packed) && packed == latest.payload;
+        return _latest_text_is(value, latest.payload);
+    }
     // Every entry within [min(a, b), max(a, b)] equals the value in force at the
     // lower end (and, for the second, that value is v).
     bool stable_between(int a, int b) const;
@@ -124,17 +138,43 @@ private:
     }
     // The text of a payload into `text` (width characters); false when a
     // reader met a stale reference after a clear.
-    bool _decode(std::uint32_t payload, char* text) const;
-    Value _value_of_payload(std::uint32_t payload) const;
+    bool _decode(std::uint32_t payload, char* text) const
+    {
+        if (!_is_packed(payload))
+            return _decode_side(payload, text);
+        PackedLevels::unpack(payload, _bits(), text);
+        return true;
+    }
+    bool _decode_side(std::uint32_t payload, char* text) const;
+    // All u where the text is lost to a clear.
+    Value _value_of_payload(std::uint32_t payload) const
+    {
+        Value value(_bits());
+        _decode(payload, value.data());
+        return value;
+    }
     bool _differs(const Value& value, const Packing& packing, const Found& in_force) const;
     bool _payloads_equal(std::uint32_t a, std::uint32_t b) const;
     // The width without a virtual call, for the hot paths inside.
     int _bits() const { return _width.load(std::memory_order_relaxed); }
     std::size_t _side_words() const { return (static_cast<std::size_t>(_bits()) + 7) / 8; }
     ChunkedWords& _side_store();
-    void _insert(std::size_t position, std::size_t size, std::uint64_t word);
+    // A new entry at `position` of `size`; nearly always the end.
+    void _insert(std::size_t position, std::size_t size, std::uint64_t word)
+    {
+        _entries.reserve(size + 1);
+        if (position != size) {
+            _insert_before_end(position, size, word);
+            return;
+        }
+        _entries.store(size, word);
+        _latest.store(word, std::memory_order_release);
+        _size.store(size + 1, std::memory_order_release);
+    }
+    void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
     Value _value_before(int t) const;
+    bool _latest_text_is(const Value& value, std::uint32_t payload) const;
 
     std::atomic<int> _width;
     std::atomic<std::size_t> _size{0};

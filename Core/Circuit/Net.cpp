@@ -27,11 +27,44 @@ const std::array<char, 256>& single_driver_levels()
     return levels;
 }
 
+// Turns a driver's value into what the net carries with that driver alone.
+void resolve_alone(Value& value)
+{
+    const std::array<char, 256>& levels = single_driver_levels();
+    const char* text = value.c_str();
+    for (int i = 0; i < value.width(); ++i)
+        if (const char resolved = levels[static_cast<unsigned char>(text[i])]; resolved != text[i])
+            value.char_at(i) = resolved;
+}
+
+// Whether recording the value at the time would only repeat, text for text,
+// the latest entry of the history. In a run every net update, and every input
+// it sets, records at the simulator's current time, which never goes back
+// until the histories are cleared; such a repeat then changes no value the
+// history gives at any time, only its count of entries, which in a long run
+// of a bus that mostly holds still is most of its memory.
+bool repeats_latest(const ValueHistory& history, const Value& value, int time)
+{
+    if (!history.latest_repeats(value, time))
+        return false;
+    const EventSimulator* simulator = EventSimulator::instance();
+    return simulator && time == simulator->current_time();
+}
+
+bool floats(const Value& value)
+{
+    const char* text = value.c_str();
+    for (int i = 0; i < value.width(); ++i)
+        if (!LogicLevel::same(text[i], LogicLevel::high_impedance))
+            return false;
+    return true;
+}
+
 }
 
 Net::Net(const std::string& name, int width)
-    : BaseObject(name)
-    , ValueHistory(width)
+    : ValueHistory(width)
+    , BaseObject(name)
 {
     if (width < 0 || width > Value::max_width)
         throw Error("Net '%s' cannot be %d bits wide (at most %d).", name.c_str(), width, Value::max_width);
@@ -148,7 +181,7 @@ const PinSpec* Net::get_pin_spec(const Port* port) const
     return nullptr;
 }
 
-Value Net::get_value_seen_by(int time, const Port* port) const
+Value Net::_narrowed_value_at(int time, const Port* port) const
 {
     Value value = value_at(time);
     const PinSpec* pin_spec = get_pin_spec(port);
@@ -187,14 +220,14 @@ void Net::update(int time)
         _update(time, visited);
         return;
     }
-    ValueHistory::record(value, time);
+    _record(value, time);
     _set_readers(value, time);
 }
 
 void Net::_update(int time, NetSet& visited)
 {
     const Value value = _resolve_cluster(time);
-    ValueHistory::record(value, time);
+    _record(value, time);
 
     visited.push_back(this);
     for (std::size_t i = 0; i < _ports.size(); ++i) {
@@ -222,11 +255,19 @@ void Net::_set_readers(const Value& value, int time)
             || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this);
         if (!reads)
             continue;
-        if (get_pin_spec(port))
-            port->set_value(get_value_seen_by(time, port), time);
-        else
-            port->set_value(value, time);
+        const Value seen = get_pin_spec(port) ? get_value_seen_by(time, port) : value;
+        // An input only records what it is set to; an output of a circuit
+        // also passes it on, so it is always set.
+        if (direction == PortDirection::Input && repeats_latest(*port, seen, time))
+            continue;
+        port->set_value(seen, time);
     }
+}
+
+void Net::_record(const Value& value, int time)
+{
+    if (!repeats_latest(*this, value, time))
+        ValueHistory::record(value, time);
 }
 
 Value Net::_resolve_simple(int time, bool& simple) const
@@ -257,11 +298,7 @@ Value Net::_resolve_simple(int time, bool& simple) const
     if (drivers == 1) {
         Value value = driver->get_value(time);
         if (value.width() == width()) {
-            const std::array<char, 256>& levels = single_driver_levels();
-            const char* text = value.c_str();
-            for (int i = 0; i < value.width(); ++i)
-                if (const char resolved = levels[static_cast<unsigned char>(text[i])]; resolved != text[i])
-                    value.char_at(i) = resolved;
+            resolve_alone(value);
             return value;
         }
     }
@@ -274,17 +311,98 @@ Value Net::_resolve_simple(int time, bool& simple) const
 
 Value Net::_resolve_cluster(int time) const
 {
-    Value value(width());
+    Value value;
+    if (_resolve_uniform(time, value))
+        return value;
+    value = Value(width());
+    DriverValues drivers;
+    NetSet visited;
     for (int bit = 0; bit < width(); ++bit) {
-        NetSet visited{this};
+        visited.assign(1, this);
         PinDriveStatus census;
-        _census(bit, time, visited, census);
+        _census(bit, time, visited, drivers, census);
         value.bit(bit) = census.resolve();
     }
     return value;
 }
 
-void Net::_census(int bit, int time, NetSet& visited, PinDriveStatus& census) const
+void Net::_collect_cluster(NetSet& nets) const
+{
+    nets.push_back(this);
+    for (const Port* port : _ports) {
+        if (port->get_direction() != PortDirection::Inout)
+            continue;
+        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
+        if (const Net* other = port->get_net(other_side); other && !_contains(nets, other))
+            other->_collect_cluster(nets);
+    }
+}
+
+bool Net::_resolve_uniform(int time, Value& value) const
+{
+    // When every net of the cluster has this width and none maps bits through
+    // a pin spec, the census of bit b visits every net of the cluster and
+    // counts bit b of every driver exactly once, whatever the route. Counting
+    // whole driver values over the cluster then gives the same census with
+    // one read of each driver instead of one per bit.
+    NetSet cluster;
+    cluster.reserve(4);
+    _collect_cluster(cluster);
+    for (const Net* net : cluster)
+        if (net->width() != width() || !net->_pin_specs.empty())
+            return false;
+    // A driver that floats every bit changes no bit's census unless every
+    // driver floats, so only the others are counted; with one of them left,
+    // the cluster carries what that driver alone gives.
+    int drivers = 0;
+    int active = 0;
+    Value single;
+    PortDriveStatus census(width());
+    for (const Net* net : cluster)
+        for (const Port* port : net->_ports) {
+            if (!port->drives(net))
+                continue;
+            Value driven = port->get_value(time);
+            if (driven.width() != width())
+                return false;
+            ++drivers;
+            if (floats(driven))
+                continue;
+            if (++active == 1) {
+                single = std::move(driven);
+                continue;
+            }
+            if (active == 2)
+                census.add(single);
+            census.add(driven);
+        }
+    // Too many drivers: the bit-by-bit census reports it.
+    if (drivers > PinDriveStatus::max_drivers)
+        return false;
+    if (active == 0) {
+        value = Value(width());
+        value.set_high_impedance();
+    } else if (active == 1) {
+        resolve_alone(single);
+        value = single;
+    } else {
+        value = census.resolve();
+    }
+    return true;
+}
+
+const Value& Net::_driver_value(const Port* port, int time, DriverValues& drivers)
+{
+    // Reading a driver is a history lookup; the census of every bit of one
+    // resolution sees the same value, so it is read once.
+    for (const auto& [known, value] : drivers)
+        if (known == port)
+            return value;
+    drivers.emplace_back(port, port->get_value(time));
+    return drivers.back().second;
+}
+
+void Net::_census(int bit, int time, NetSet& visited, DriverValues& drivers, PinDriveStatus& census) const
 {
     // A pin spec may map a port bit beyond a narrower net: no driver there.
     if (bit >= width())
@@ -297,7 +415,7 @@ void Net::_census(int bit, int time, NetSet& visited, PinDriveStatus& census) co
             index = pin_spec->index_of(bit);
         }
         if (port->drives(this))
-            census.add(port->get_value(time).bit(index));
+            census.add(_driver_value(port, time, drivers).bit(index));
         if (port->get_direction() != PortDirection::Inout)
             continue;
         const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
@@ -307,7 +425,7 @@ void Net::_census(int bit, int time, NetSet& visited, PinDriveStatus& census) co
         visited.push_back(other);
         const PinSpec* other_spec = other->get_pin_spec(port);
         PinDriveStatus other_census;
-        other->_census(other_spec ? other_spec->map_bit(index) : index, time, visited, other_census);
+        other->_census(other_spec ? other_spec->map_bit(index) : index, time, visited, drivers, other_census);
         census.merge(other_census);
     }
 }

@@ -19,7 +19,7 @@ class Port;
 // records the result in its own history and hands it to the ports that read
 // it. Inout ports tie nets into clusters that resolve as one wire; a port may
 // join through a PinSpec that maps its bits onto some bits of the net.
-class Net : public BaseObject, public ValueHistory, public CommentableObject {
+class Net : public ValueHistory, public BaseObject, public CommentableObject {
 public:
     Net(const std::string& name, int width);
     explicit Net(int width);
@@ -40,7 +40,13 @@ public:
     // This net and every net reached through inout ports.
     void collect_connected_nets(std::set<Net*>& nets);
     // The recorded value, narrowed through the port's pin spec if it has one.
-    Value get_value_seen_by(int time, const Port* port) const;
+    // Inline for the common net without pin specs: every input read passes here.
+    Value get_value_seen_by(int time, const Port* port) const
+    {
+        if (_pin_specs.empty())
+            return value_at(time);
+        return _narrowed_value_at(time, port);
+    }
     // Whole-width resolution over the drivers, and with `through_inout` over
     // the inside nets of the inout ports whose outside net this is.
     Value resolve_value(int time, bool through_inout) const;
@@ -55,12 +61,20 @@ public:
 private:
     // Nets already handled in one resolution or update; clusters are small.
     using NetSet = std::vector<const Net*>;
+    // The value each driver puts on the cluster, read once per resolution.
+    using DriverValues = std::vector<std::pair<const Port*, Value>>;
 
+    Value _narrowed_value_at(int time, const Port* port) const;
     void _update(int time, NetSet& visited);
     void _set_readers(const Value& value, int time);
+    // Records the resolved value, leaving out a mere repeat of the latest entry.
+    void _record(const Value& value, int time);
     Value _resolve_simple(int time, bool& simple) const;
     Value _resolve_cluster(int time) const;
-    void _census(int bit, int time, NetSet& visited, PinDriveStatus& census) const;
+    bool _resolve_uniform(int time, Value& value) const;
+    void _collect_cluster(NetSet& nets) const;
+    void _census(int bit, int time, NetSet& visited, DriverValues& drivers, PinDriveStatus& census) const;
+    static const Value& _driver_value(const Port* port, int time, DriverValues& drivers);
     void _check_side_free(const Port* port, NetSide side) const;
     void _join(Port* port, NetSide side);
     static NetSide _side_of(const Port* port, const Net* net);

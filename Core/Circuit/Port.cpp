@@ -21,8 +21,8 @@ unsigned long long identity(const void* object)
 }
 
 Port::Port(int width, PortDirection direction, const std::string& name)
-    : BaseObject(name)
-    , ValueHistory(width)
+    : ValueHistory(width)
+    , BaseObject(name)
     , _direction(direction)
 {
     if (width < 0 || width > Value::max_width)
@@ -106,6 +106,11 @@ Value Port::get_value(int time) const
     case PortDirection::Inout:
         break;
     }
+    return _inout_value(time);
+}
+
+Value Port::_inout_value(int time) const
+{
     if (!_inside_net) {
         Value value = _outside_net ? _outside_net->get_value_seen_by(time, this) : value_at(time);
         _apply_ztr(value);
@@ -174,19 +179,6 @@ void Port::apply_options(const ParaMap& options)
         else
             throw Error("Invalid Port option: 'ztr' only takes 'on' or 'off' as values.");
     }
-}
-
-bool Port::drives(const Net* net) const
-{
-    switch (_direction) {
-    case PortDirection::Input:
-        return net == _inside_net;
-    case PortDirection::Output:
-        return net == _outside_net;
-    case PortDirection::Inout:
-        return net == _inside_net && !_outside_net && size() > 0;
-    }
-    return false;
 }
 
 void Port::disconnect(NetSide side)

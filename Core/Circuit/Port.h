@@ -19,7 +19,7 @@ class Net;
 //
 // Recording into a port's history always goes through `set_value`, which is
 // what `record` does here.
-class Port : public BaseObject, public CommentableObject, public ValueHistory {
+class Port : public ValueHistory, public BaseObject, public CommentableObject {
 public:
     Port(int width, PortDirection direction, const std::string& name);
     // Leaves both nets and every component's port list that holds it.
@@ -48,7 +48,19 @@ public:
     // The options written after a port name in a circuit file: only "ztr",
     // only on outputs, only "on" or "off". Options before a failing one stay.
     void apply_options(const ParaMap& options);
-    bool drives(const Net* net) const;
+    // Inline: a net asks every port of it on each update.
+    bool drives(const Net* net) const
+    {
+        switch (_direction) {
+        case PortDirection::Input:
+            return net == _inside_net;
+        case PortDirection::Output:
+            return net == _outside_net;
+        case PortDirection::Inout:
+            return net == _inside_net && !_outside_net && size() > 0;
+        }
+        return false;
+    }
     void disconnect(NetSide side);
     void resend_value(int time);
     void dump() const;
@@ -57,6 +69,8 @@ private:
     friend class Component;
 
     Value _seen_on(const Net* net, int time) const;
+    // Kept apart from get_value, whose input and output cases are the hot ones.
+    Value _inout_value(int time) const;
     void _apply_ztr(Value& value) const;
     void _listed_by(Component* component);
     void _unlisted_by(Component* component);

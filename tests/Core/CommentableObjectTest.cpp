@@ -25,3 +25,22 @@ TEST(CommentableObject, CommentCarriesItsLayoutWithACopy)
     EXPECT_EQ(object.comment().get_double("x"), 4.0);
     EXPECT_EQ(object.comment_text(), "note");
 }
+
+TEST(CommentableObject, AssignmentReplacesTheCommentAndKeepsHandedOutLayoutAlive)
+{
+    CommentableObject uncommented;
+    CommentableObject target("old");
+    Dict& box = target.comment().add_dict("box");
+    box.set_double("w", 3);
+
+    target = uncommented;
+    EXPECT_TRUE(target.comment_is_empty());
+    EXPECT_TRUE(target.comment().empty());
+    EXPECT_EQ(box.get_double("w"), 3.0);
+
+    CommentableObject source("new");
+    source.comment().set_double("x", 4);
+    uncommented = source;
+    EXPECT_EQ(uncommented.comment_text(), "new");
+    EXPECT_EQ(uncommented.comment().get_double("x"), 4.0);
+}

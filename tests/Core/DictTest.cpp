@@ -98,9 +98,11 @@ TEST(Dict, EmptyIgnoresUnreachableOwnedDictionaries)
     EXPECT_FALSE(d.empty());
 
     Dict only_owned;
-    only_owned.add_dict("a");
+    Dict& nested = only_owned.add_dict("a");
+    nested.set_double("x", 1);
     only_owned = Dict();
     EXPECT_TRUE(only_owned.empty());
+    EXPECT_EQ(nested.get_double("x"), 1.0);
 }
 
 TEST(Dict, FindInListCreatesOnceAndThenFinds)

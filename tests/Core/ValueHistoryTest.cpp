@@ -305,3 +305,34 @@ TEST(ValueHistoryTest, ReaderSeesOnlyCompleteEntriesWhileTheWriterRecords)
     EXPECT_EQ(bad.load(), 0);
     EXPECT_EQ(history.size(), static_cast<std::size_t>(count));
 }
+
+TEST(ValueHistoryTest, LatestRepeatsOnlyTheSameTextAtOrAfterTheLatestEntry)
+{
+    const std::string wide = std::string(8, 'H') + std::string(8, 'z');
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> entries;
+        std::string value;
+        int time;
+        bool repeats;
+    } cases[] = {
+        {"empty history", {}, "H", 5, false},
+        {"same text at the same time", {{5, "H"}}, "H", 5, true},
+        {"same text later", {{0, "L"}, {5, "H"}}, "H", 9, true},
+        {"other case", {{5, "H"}}, "h", 9, false},
+        {"other level", {{5, "H"}}, "L", 9, false},
+        {"before the latest entry", {{0, "H"}, {5, "H"}}, "H", 4, false},
+        {"eight bits", {{5, "LHzpnuxU"}}, "LHzpnuxU", 6, true},
+        {"eight bits, one case differs", {{5, "LHzpnuxU"}}, "LHzpnuxu", 6, false},
+        {"stray character", {{5, "H?"}}, "H?", 6, true},
+        {"stray character differs", {{5, "H?"}}, "H!", 6, false},
+        {"sixteen bits", {{5, wide}}, wide, 6, true},
+        {"sixteen bits, last differs", {{5, wide}}, std::string(8, 'H') + std::string(7, 'z') + "Z", 6, false},
+    };
+    for (const Case& c : cases) {
+        ValueHistory history(static_cast<int>(c.value.size()));
+        for (const auto& [time, text] : c.entries)
+            history.record(Value(text, 0), time);
+        EXPECT_EQ(history.latest_repeats(Value(c.value, 0), c.time), c.repeats) << c.name;
+    }
+}

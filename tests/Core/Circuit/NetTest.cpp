@@ -133,6 +133,72 @@ TEST_F(NetTest, InoutClusterWithPinSpecResolvesAsOneWire)
     EXPECT_EQ(cluster, (std::set<Net*>{&bus, &splice}));
 }
 
+TEST_F(NetTest, InoutClusterWithoutPinSpecsCountsEveryDriverOnce)
+{
+    // A board bus joined by an inout to a part's inner bus, as a processor's
+    // data pins are: two drivers outside, one inside.
+    struct Case {
+        const char* outside_a;
+        const char* outside_b;
+        const char* inside;
+        const char* bus;
+    } cases[] = {
+        {"zz", "ZZ", "zz", "zz"},
+        {"HL", "zz", "ZZ", "HL"},
+        {"zz", "zZ", "hl", "HL"},
+        {"zH", "Lz", "zz", "LH"},
+        {"HL", "zz", "HL", "uu"},
+        {"pz", "zz", "Hn", "HL"},
+        {"pp", "nz", "zz", "uH"},
+        {"xz", "zz", "zz", "uz"},
+    };
+    for (const Case& c : cases) {
+        Net board("board", 2);
+        Net inner("inner", 2);
+        Port* pins_d = pins.create_port(2, PortDirection::Inout, "D");
+        Port* a = pins.create_port(2, PortDirection::Output, "a");
+        Port* b = pins.create_port(2, PortDirection::Output, "b");
+        Port* own = pins.create_port(2, PortDirection::Output, "own");
+        Port* outside_reader = pins.create_port(2, PortDirection::Input, "r");
+        Port* inside_reader = pins.create_port(2, PortDirection::Input, "ri");
+        board.add_port(pins_d, NetSide::Outside);
+        board.add_port(a, NetSide::Outside);
+        board.add_port(b, NetSide::Outside);
+        board.add_port(outside_reader, NetSide::Outside);
+        inner.add_port(pins_d, NetSide::Inside);
+        inner.add_port(own, NetSide::Outside);
+        inner.add_port(inside_reader, NetSide::Outside);
+        drive_and_run({{a, c.outside_a}, {b, c.outside_b}, {own, c.inside}});
+        const std::string name = std::string(c.outside_a) + "," + c.outside_b + "," + c.inside;
+        EXPECT_EQ(board.value_at(0).to_string(), c.bus) << name;
+        EXPECT_EQ(inner.value_at(0).to_string(), c.bus) << name;
+        EXPECT_EQ(inside_reader->get_value(0), outside_reader->get_value(0)) << name;
+        scope.simulator->reset(0);
+    }
+}
+
+TEST_F(NetTest, RepeatedValueInARunAddsNoEntryAndReadsTheSame)
+{
+    Net net("n", 1);
+    Port* driver = pins.create_pin(PortDirection::Output, "d");
+    Port* reader = pins.create_pin(PortDirection::Input, "r");
+    net.add_port(driver, NetSide::Outside);
+    net.add_port(reader, NetSide::Outside);
+    driver->set_value(Value("H", 0), 0);
+    driver->set_value(Value("H", 0), 10);
+    driver->set_value(Value("h", 0), 20);
+    driver->set_value(Value("L", 0), 30);
+    scope.simulator->run_until(40);
+    const std::vector<std::pair<int, const char*>> expected = {{0, "H"}, {15, "H"}, {20, "H"}, {30, "L"}};
+    for (const auto& [time, level] : expected) {
+        EXPECT_EQ(net.value_at(time).to_string(), level) << time;
+        EXPECT_EQ(reader->get_value(time).to_string(), level) << time;
+    }
+    EXPECT_EQ(net.size(), 2u) << "the update at 10 repeats the one at 0, and h resolves to H";
+    EXPECT_EQ(reader->size(), 2u);
+    EXPECT_EQ(pins.changes, (std::vector<std::string>{"r=H@0", "r=L@30"}));
+}
+
 TEST_F(NetTest, PortWithoutPinSpecCoversTheBitItself)
 {
     Net net("n", 4);
