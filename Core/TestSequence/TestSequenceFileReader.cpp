@@ -5,6 +5,7 @@
 #include "TextUtils.h"
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 
 static bool is_name_start(char c)
@@ -97,6 +98,11 @@ void TestSequenceFileReader::read(const std::string& path, TestSequence& sequenc
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Error("File '%s'not found.", path.c_str());
+    // A folder, a device or a pipe is no test file: /dev/zero would be read
+    // forever.
+    std::error_code status_error;
+    if (!std::filesystem::is_regular_file(path, status_error))
+        throw Error("File '%s' cannot be read.", path.c_str());
 
     _sequence = TestSequence();
     _sequence.set_description(sequence.description());

@@ -122,11 +122,13 @@ TEST_F(TestSequenceFileReaderTest, EveryMessageOfReading)
     } catch (const Error& e) {
         EXPECT_EQ(e.message, "File '" + missing + "'not found.");
     }
-    try {
-        TestSequence sequence(_folder.path());
-        ADD_FAILURE() << "no error for a folder";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message, "File '" + _folder.path() + "' cannot be read.");
+    for (const std::string& not_a_file : {_folder.path(), std::string("/dev/zero")}) {
+        try {
+            TestSequence sequence(not_a_file);
+            ADD_FAILURE() << "no error for " << not_a_file;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message, "File '" + not_a_file + "' cannot be read.");
+        }
     }
 }
 
