@@ -13,6 +13,7 @@ public:
 
     MOS6502(const std::string& name, const ParaMap& parameters);
 
+    using Cpu6502Part::evaluate;
     void evaluate(int time, Port* port) override;
 
     static ParaMap default_options();

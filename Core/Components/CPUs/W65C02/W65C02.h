@@ -19,6 +19,7 @@ public:
     void reset() override;
     void start(int end_time) override;
     void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+    using Cpu6502Part::evaluate;
     void evaluate(int time, Port* port) override;
     void apply_parameters() override;
     std::vector<std::string> parameter_names() const override;
