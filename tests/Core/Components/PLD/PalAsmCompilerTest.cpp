@@ -1,5 +1,6 @@
 #include "Components/PLD/PalAsmCompiler.h"
 
+#include "Components/PLD/ATF22V10C.h"
 #include "Error.h"
 
 #include <gtest/gtest.h>
@@ -41,36 +42,7 @@ static std::vector<std::string> describe(const PldTokens& tokens)
 
 TEST(PalAsmCompiler, TokenizesTheDefaultProgram)
 {
-    const std::string text =
-        "GAL22V10\n"
-        "instance_name\n"
-        "; Pin declarations:\n"
-        "Clock D0    D1    D2    D3    Set   Clear NC    NC  NC    NC   GND\n"
-        "/OE   NC    NC    NC    NC    Q3    Q2    Q1    Q0  NC    NC   VCC\n"
-        "; Equations:\n"
-        "Q0.R =   /Clear *  Set *  D0        + /Clear * /Set * /Q0\n"
-        "Q1.R =   /Clear *  Set *  D1        + /Clear * /Set * /Q1 *  Q0        + /Clear * /Set *  "
-        "Q1 * /Q0\n"
-        "Q2.R =   /Clear *  Set *  D2        + /Clear * /Set *  Q2 * /Q1        + /Clear * /Set *  "
-        "Q2 * /Q0        + /Clear * /Set * /Q2 *  Q1 *  Q0\n"
-        "Q3.R =   /Clear *  Set *  D3        + /Clear * /Set *  Q3 * /Q2         + /Clear * /Set *  "
-        "Q3 * /Q1        + /Clear * /Set *  Q3 * /Q0       + /Clear * /Set * /Q3 *  Q2 *  Q1 *  Q0\n"
-        "\n"
-        "Q0.E=OE  ; .E is active high\n"
-        "Q1.E=OE\n"
-        "Q2.E=OE\n"
-        "Q3.E=OE\n"
-        "\n"
-        "DESCRIPTION\n"
-        "This is a 4-Bit-Counter\n"
-        "Registered outputs are signed with the postfix .R\n"
-        " Pin 'Set' HIGH while clock signal LOW/HIGH at pin 'Clock':\n"
-        "        load Q0-Q3 with state of D0-D3\n"
-        " Pin 'Clear' HIGH while clock signal:\n"
-        "        Q0-Q3 are cleared\n"
-        " Clock signal while pins 'Set' and 'Clear' are LOW:\n"
-        "        increment counter";
-
+    const std::string text = ATF22V10C::default_program();
     PldTokens tokens = tokenize(text);
 
     EXPECT_EQ(tokens.device, "GAL22V10");
