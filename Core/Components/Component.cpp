@@ -41,13 +41,7 @@ Component::Component(const Component& source)
 Component::~Component()
 {
     EventSimulator::forget(this);
-    for (Port* port : _ports) {
-        port->disconnect(NetSide::Outside);
-        port->disconnect(NetSide::Inside);
-        port->remove_subscriber(this);
-        port->_unlisted_by(this);
-    }
-    _ports.clear();
+    Component::disconnect_all_ports();
 }
 
 void Component::attached_to_circuit(Component*) {}
