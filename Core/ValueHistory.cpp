@@ -43,6 +43,12 @@ void ValueHistory::_set_width(int width)
 
 ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
 {
+    const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
+    for (std::size_t i = hint; i < size && i <= hint + 1; ++i)
+        if (_in_force_at(i, time, size)) {
+            _search_hint.store(i, std::memory_order_relaxed);
+            return {static_cast<std::ptrdiff_t>(i), _entry(i)};
+        }
     // The first entry after the time lies in [low, high]. A reader may see a
     // latest entry newer than its size, so the entry at size - 1 is not
     // known to be after the time.
@@ -57,6 +63,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     }
     if (low == 0)
         return {-1, {}};
+    _search_hint.store(low - 1, std::memory_order_relaxed);
     return {static_cast<std::ptrdiff_t>(low) - 1, _entry(low - 1)};
 }
 

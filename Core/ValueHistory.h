@@ -122,6 +122,11 @@ private:
         return _search(time, size);
     }
     Found _search(int time, std::size_t size) const;
+    // Whether entry i (below size) is the one in force at the time.
+    bool _in_force_at(std::size_t i, int time, std::size_t size) const
+    {
+        return _entry(i).time <= time && (i + 1 == size || _entry(i + 1).time > time);
+    }
     // How a recorded value fits an entry word: packed, or through the side store.
     struct Packing {
         bool packed = false;
@@ -217,6 +222,12 @@ private:
     // input); it is kept in the object, the rest in a list. No first, no others.
     ValueChangeSubscriber* _first_subscriber = nullptr;
     std::vector<ValueChangeSubscriber*> _other_subscribers;
+    // Where the last search before the latest entry ended. Reads of a
+    // history that holds future entries (a source that laid out its whole
+    // waveform) move forward through it, mostly to this entry or the next.
+    // Only a hint, checked before use, so a relaxed atomic that any reader
+    // may set.
+    mutable std::atomic<std::size_t> _search_hint{0};
     // Texts that do not pack into an entry word; created on first need.
     std::atomic<ChunkedWords*> _side{nullptr};
     std::size_t _side_size = 0;

@@ -197,6 +197,16 @@ TEST(ValueHistoryTest, ManyEntriesAreFoundAtEveryTime)
         EXPECT_EQ(history.time_of_entry(static_cast<std::size_t>(i)), 2 * i);
     }
     EXPECT_EQ(history.value_at(-1), "uuuuuuuu");
+    // Every time, forward and then backward: a search starts where the last
+    // one ended, so steps to the same, the next and an earlier entry all occur.
+    const auto expect_at = [&](int t) {
+        value.set_int(t / 2 % 256);
+        ASSERT_EQ(history.value_at(t), value) << "t=" << t;
+    };
+    for (int t = 0; t < 10000; ++t)
+        expect_at(t);
+    for (int t = 9999; t >= 0; t -= 3)
+        expect_at(t);
 }
 
 TEST(ValueHistoryTest, ClearKeepsWidthAndSubscribers)
