@@ -46,7 +46,15 @@ public:
         _width = static_cast<std::uint8_t>(width);
     }
     // The level in the least significant bit, filled as by set_text.
-    Value(char level, int width);
+    Value(char level, int width)
+        : Value(width)
+    {
+        // Sources drive one-bit levels on every edge: that case is the level itself.
+        if (width == 1)
+            _store[0] = level;
+        else
+            set_text(std::string_view(&level, 1));
+    }
     // Width 0 takes the text's length.
     Value(std::string_view text, int width);
     Value(const Value& other)
