@@ -40,7 +40,8 @@ void ChunkedWords::_grow(std::size_t count)
             _directory.store(directory, std::memory_order_release);
         }
         const std::size_t size = _chunk_size(_chunk_count);
-        Word* chunk = new Word[size];
+        // Default-initialised: no word is touched before it is written.
+        auto* chunk = new std::uint64_t[size];
         directory->chunks[_chunk_count].store(chunk, std::memory_order_release);
         ++_chunk_count;
         _capacity += size;

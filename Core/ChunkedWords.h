@@ -11,9 +11,12 @@
 // words that the writer has published (see ValueHistory) without a lock,
 // because no word they can reach is ever reallocated or freed under them.
 //
-// Every word is an atomic accessed with acquire/release ordering, which costs
-// nothing over plain loads and stores on the machines we run on and keeps
-// concurrent reads free of data races.
+// Every word is accessed atomically with acquire/release ordering, which
+// costs nothing over plain loads and stores on the machines we run on and
+// keeps concurrent reads free of data races. The words of a chunk are left
+// uninitialised until written: a chunk is up to half empty after it is
+// added, and memory that is never touched costs neither page faults nor
+// resident memory.
 class ChunkedWords {
 public:
     ChunkedWords() = default;
@@ -33,18 +36,18 @@ public:
     // before following an index that it did not get from the published size.
     bool holds(std::size_t index) const;
 
-    std::uint64_t load(std::size_t index) const { return _word(index).load(std::memory_order_acquire); }
+    std::uint64_t load(std::size_t index) const { return Word(_word(index)).load(std::memory_order_acquire); }
     void store(std::size_t index, std::uint64_t word)
     {
         // Writes are mostly appends: they land in the chunk of the previous
         // write, reached without the directory.
         if (index - _cursor_begin >= _cursor_size)
             _move_cursor(index);
-        _cursor[index - _cursor_begin].store(word, std::memory_order_release);
+        Word(_cursor[index - _cursor_begin]).store(word, std::memory_order_release);
     }
 
 private:
-    using Word = std::atomic<std::uint64_t>;
+    using Word = std::atomic_ref<std::uint64_t>;
 
     static constexpr unsigned first_chunk_log2 = 3;
     static constexpr unsigned max_chunks = 34;
@@ -56,7 +59,7 @@ private:
     // The directory is allocated with the first chunk, so a store that never
     // holds a word costs one pointer.
     struct Directory {
-        std::atomic<Word*> chunks[max_chunks] = {};
+        std::atomic<std::uint64_t*> chunks[max_chunks] = {};
     };
     static Location _locate(std::size_t index)
     {
@@ -68,7 +71,7 @@ private:
     }
     static std::size_t _chunk_size(unsigned chunk) { return std::size_t(1) << (chunk + first_chunk_log2); }
 
-    Word& _word(std::size_t index) const
+    std::uint64_t& _word(std::size_t index) const
     {
         const Location at = _locate(index);
         Directory* directory = _directory.load(std::memory_order_acquire);
@@ -78,7 +81,7 @@ private:
     void _grow(std::size_t count);
 
     // The chunk written last (writer only); kept first, as every append reads it.
-    Word* _cursor = nullptr;
+    std::uint64_t* _cursor = nullptr;
     std::size_t _cursor_begin = 0;
     std::size_t _cursor_size = 0;
     std::atomic<Directory*> _directory{nullptr};

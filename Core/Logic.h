@@ -21,6 +21,6 @@ public:
     static Value bitwise_not(const Value& a);
 
 private:
-    template <typename BitFunction>
-    static Value _combine(const Value& a, const Value& b, BitFunction function);
+    // `table` gives the result bit for each pair of operand level classes.
+    static Value _combine(const Value& a, const Value& b, const char* table);
 };

@@ -27,12 +27,6 @@ static std::length_error too_long(std::string_view text, int width)
         format_message("Initializer '%s' too long for type (Value %d).", std::string(text).c_str(), width));
 }
 
-Value::Value(char level, int width)
-    : Value(width)
-{
-    set_text(std::string_view(&level, 1));
-}
-
 Value::Value(std::string_view text, int width)
     : Value()
 {

@@ -2,6 +2,7 @@
 
 #include "LogicLevel.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,11 +40,21 @@ public:
             set_width_undefined(width);
             return;
         }
-        std::memset(_store, LogicLevel::undefined, static_cast<std::size_t>(width));
+        // One fixed-size copy of the whole store (which makes the zeroing
+        // above dead) instead of a memset call of variable length.
+        std::memcpy(_store, _undefined_texts[static_cast<std::size_t>(width)].data(), sizeof _store);
         _width = static_cast<std::uint8_t>(width);
     }
     // The level in the least significant bit, filled as by set_text.
-    Value(char level, int width);
+    Value(char level, int width)
+        : Value(width)
+    {
+        // Sources drive one-bit levels on every edge: that case is the level itself.
+        if (width == 1)
+            _store[0] = level;
+        else
+            set_text(std::string_view(&level, 1));
+    }
     // Width 0 takes the text's length.
     Value(std::string_view text, int width);
     Value(const Value& other)
@@ -169,6 +180,15 @@ private:
             _refuse_index(i);
     }
     [[noreturn]] void _refuse_index(int i) const;
+
+    // The inline store of each narrow width: all u, padded with NULs.
+    static constexpr std::array<std::array<char, inline_width + 1>, inline_width + 1> _undefined_texts = [] {
+        std::array<std::array<char, inline_width + 1>, inline_width + 1> texts{};
+        for (int width = 0; width <= inline_width; ++width)
+            for (int i = 0; i < width; ++i)
+                texts[static_cast<std::size_t>(width)][static_cast<std::size_t>(i)] = LogicLevel::undefined;
+        return texts;
+    }();
 
     // Either the inline text with its NUL, or the bytes of a heap pointer.
     char _store[inline_width + 1];

@@ -35,11 +35,6 @@ ValueHistory::~ValueHistory()
     delete _side.load(std::memory_order_relaxed);
 }
 
-int ValueHistory::width() const
-{
-    return _width.load(std::memory_order_relaxed);
-}
-
 void ValueHistory::_set_width(int width)
 {
     clear();
@@ -48,6 +43,12 @@ void ValueHistory::_set_width(int width)
 
 ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
 {
+    const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
+    for (std::size_t i = hint; i < size && i <= hint + 1; ++i)
+        if (_in_force_at(i, time, size)) {
+            _search_hint.store(i, std::memory_order_relaxed);
+            return {static_cast<std::ptrdiff_t>(i), _entry(i)};
+        }
     // The first entry after the time lies in [low, high]. A reader may see a
     // latest entry newer than its size, so the entry at size - 1 is not
     // known to be after the time.
@@ -62,6 +63,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     }
     if (low == 0)
         return {-1, {}};
+    _search_hint.store(low - 1, std::memory_order_relaxed);
     return {static_cast<std::ptrdiff_t>(low) - 1, _entry(low - 1)};
 }
 
@@ -136,7 +138,15 @@ bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
     return _decode(a, text_a) && _decode(b, text_b) && same_text(text_a, text_b, w);
 }
 
-void ValueHistory::record(const Value& value, int time)
+bool ValueHistory::_holds_text(const Value& value, const Packing& packing, std::uint32_t payload) const
+{
+    if (_is_packed(payload))
+        return packing.packed && packing.payload == payload;
+    char text[Value::max_width];
+    return _decode(payload, text) && std::memcmp(text, value.c_str(), static_cast<std::size_t>(_bits())) == 0;
+}
+
+bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_repeat)
 {
     const std::size_t size = _size.load(std::memory_order_relaxed);
     if (size == 0 && _bits() == 0)
@@ -149,18 +159,21 @@ void ValueHistory::record(const Value& value, int time)
     packing.packed = value.width() <= PackedLevels::max_width
         && PackedLevels::pack(value.c_str(), value.width(), packing.payload);
     const Found in_force = _find(time, size);
+    const bool at_latest = in_force.index >= 0 && static_cast<std::size_t>(in_force.index) + 1 == size;
+    if (unless_repeat && at_latest && _holds_text(value, packing, in_force.entry.payload))
+        return false;
     if (_first_subscriber && _differs(value, packing, in_force))
         _notify(value, in_force, time);
 
     const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
     if (in_force.index >= 0 && in_force.entry.time == time) {
-        const auto index = static_cast<std::size_t>(in_force.index);
-        _entries.store(index, word);
-        if (index + 1 == size)
+        _entries.store(static_cast<std::size_t>(in_force.index), word);
+        if (at_latest)
             _latest.store(word, std::memory_order_release);
     } else {
         _insert(static_cast<std::size_t>(in_force.index + 1), size, word);
     }
+    return true;
 }
 
 void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
@@ -182,14 +195,6 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
     for (std::size_t i = size - 1; i > position; --i)
         _entries.store(i, _entries.load(i - 1));
     _entries.store(position, word);
-}
-
-Value ValueHistory::value_at(int time) const
-{
-    const Found found = _find(time, size());
-    if (found.index < 0)
-        return Value(_bits());
-    return _value_of_payload(found.entry.payload);
 }
 
 int ValueHistory::time_of_entry(std::size_t i) const
@@ -234,12 +239,6 @@ void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
 Value ValueHistory::_value_before(int t) const
 {
     return t == INT_MIN ? Value(_bits()) : value_at(t - 1);
-}
-
-bool ValueHistory::_latest_text_is(const Value& value, std::uint32_t payload) const
-{
-    char text[Value::max_width];
-    return _decode(payload, text) && std::memcmp(text, value.c_str(), static_cast<std::size_t>(_bits())) == 0;
 }
 
 bool ValueHistory::rising_edge(int t) const

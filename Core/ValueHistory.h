@@ -43,11 +43,21 @@ public:
     // Records the value at the time (replacing an entry at that time). When
     // it differs from the value in force there, the subscribers are told
     // before it is stored. A width other than the history's is refused.
-    virtual void record(const Value& value, int time);
+    virtual void record(const Value& value, int time) { _store(value, time, false); }
+    // Records as `record` does, unless the latest entry lies at or before the
+    // time and holds this very text, case included: such a record would only
+    // repeat it. Returns whether it recorded.
+    virtual bool record_unless_repeat(const Value& value, int time) { return _store(value, time, true); }
     // The value of the latest entry at or before the time; all u before the
     // first entry.
-    virtual Value value_at(int time) const;
-    virtual int width() const;
+    Value value_at(int time) const
+    {
+        const Found found = _find(time, size());
+        if (found.index < 0)
+            return Value(_bits());
+        return _value_of_payload(found.entry.payload);
+    }
+    int width() const { return _bits(); }
 
     std::size_t size() const { return _size.load(std::memory_order_acquire); }
     // Entry i in time order (i below size()), for readers that walk a trace.
@@ -62,20 +72,6 @@ public:
     bool rising_edge(int t) const;
     bool falling_edge(int t) const;
     bool changed_at(int t) const;
-    // Whether the latest entry lies at or before the time and holds this very
-    // text, case included (writer side: a record of it would only repeat it).
-    bool latest_repeats(const Value& value, int time) const
-    {
-        if (size() == 0 || value.width() != _bits())
-            return false;
-        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
-        if (latest.time > time)
-            return false;
-        std::uint32_t packed = 0;
-        if (_is_packed(latest.payload) && value.width() <= PackedLevels::max_width)
-            return PackedLevels::pack(value.c_str(), value.width(), packed) && packed == latest.payload;
-        return _latest_text_is(value, latest.payload);
-    }
     // Every entry within [min(a, b), max(a, b)] equals the value in force at the
     // lower end (and, for the second, that value is v).
     bool stable_between(int a, int b) const;
@@ -126,23 +122,32 @@ private:
         return _search(time, size);
     }
     Found _search(int time, std::size_t size) const;
+    // Whether entry i (below size) is the one in force at the time.
+    bool _in_force_at(std::size_t i, int time, std::size_t size) const
+    {
+        return _entry(i).time <= time && (i + 1 == size || _entry(i + 1).time > time);
+    }
     // How a recorded value fits an entry word: packed, or through the side store.
     struct Packing {
         bool packed = false;
         std::uint32_t payload = 0;
     };
     std::uint32_t _side_payload(const Value& value);
+    // Whether a payload of a history at most eight bits wide holds the levels
+    // themselves rather than a side store reference.
+    static bool _holds_levels(std::uint32_t payload) { return (payload & 0xF) != PackedLevels::no_level_code; }
     bool _is_packed(std::uint32_t payload) const
     {
-        return _bits() <= PackedLevels::max_width && (payload & 0xF) != PackedLevels::no_level_code;
+        return _bits() <= PackedLevels::max_width && _holds_levels(payload);
     }
     // The text of a payload into `text` (width characters); false when a
     // reader met a stale reference after a clear.
     bool _decode(std::uint32_t payload, char* text) const
     {
-        if (!_is_packed(payload))
+        const int w = _bits();
+        if (w > PackedLevels::max_width || !_holds_levels(payload))
             return _decode_side(payload, text);
-        PackedLevels::unpack(payload, _bits(), text);
+        PackedLevels::unpack(payload, w, text);
         return true;
     }
     bool _decode_side(std::uint32_t payload, char* text) const;
@@ -153,9 +158,41 @@ private:
         _decode(payload, value.data());
         return value;
     }
+    // The one recording path of `record` and `record_unless_repeat`. Nearly
+    // every record in a run packs into its entry word and lands at or after
+    // a packed latest entry: that case is settled here against the latest
+    // word alone, by the rules of `_store_anywhere`, which takes the rest.
+    bool _store(const Value& value, int time, bool unless_repeat)
+    {
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        const int w = value.width();
+        std::uint32_t payload = 0;
+        if (size == 0 || w != _bits() || w > PackedLevels::max_width
+            || !PackedLevels::pack(value.c_str(), w, payload))
+            return _store_anywhere(value, time, unless_repeat);
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        if (latest.time > time || !_holds_levels(latest.payload))
+            return _store_anywhere(value, time, unless_repeat);
+        if (unless_repeat && payload == latest.payload)
+            return false;
+        const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
+        if (_first_subscriber && !PackedLevels::same_levels(payload, latest.payload))
+            _notify(value, in_force, time);
+        const std::uint64_t word = _word(time, payload);
+        if (latest.time == time) {
+            _entries.store(size - 1, word);
+            _latest.store(word, std::memory_order_release);
+        } else {
+            _insert(size, size, word);
+        }
+        return true;
+    }
+    bool _store_anywhere(const Value& value, int time, bool unless_repeat);
     bool _differs(const Value& value, const Packing& packing, const Found& in_force) const;
+    // Whether the payload holds this very text, case included.
+    bool _holds_text(const Value& value, const Packing& packing, std::uint32_t payload) const;
     bool _payloads_equal(std::uint32_t a, std::uint32_t b) const;
-    // The width without a virtual call, for the hot paths inside.
+    // The width as the recording thread set it.
     int _bits() const { return _width.load(std::memory_order_relaxed); }
     std::size_t _side_words() const { return (static_cast<std::size_t>(_bits()) + 7) / 8; }
     ChunkedWords& _side_store();
@@ -174,7 +211,6 @@ private:
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
     Value _value_before(int t) const;
-    bool _latest_text_is(const Value& value, std::uint32_t payload) const;
 
     std::atomic<int> _width;
     std::atomic<std::size_t> _size{0};
@@ -186,6 +222,12 @@ private:
     // input); it is kept in the object, the rest in a list. No first, no others.
     ValueChangeSubscriber* _first_subscriber = nullptr;
     std::vector<ValueChangeSubscriber*> _other_subscribers;
+    // Where the last search before the latest entry ended. Reads of a
+    // history that holds future entries (a source that laid out its whole
+    // waveform) move forward through it, mostly to this entry or the next.
+    // Only a hint, checked before use, so a relaxed atomic that any reader
+    // may set.
+    mutable std::atomic<std::size_t> _search_hint{0};
     // Texts that do not pack into an entry word; created on first need.
     std::atomic<ChunkedWords*> _side{nullptr};
     std::size_t _side_size = 0;

@@ -31,24 +31,9 @@ const std::array<char, 256>& single_driver_levels()
 void resolve_alone(Value& value)
 {
     const std::array<char, 256>& levels = single_driver_levels();
-    const char* text = value.c_str();
+    char* text = value.data();
     for (int i = 0; i < value.width(); ++i)
-        if (const char resolved = levels[static_cast<unsigned char>(text[i])]; resolved != text[i])
-            value.char_at(i) = resolved;
-}
-
-// Whether recording the value at the time would only repeat, text for text,
-// the latest entry of the history. In a run every net update, and every input
-// it sets, records at the simulator's current time, which never goes back
-// until the histories are cleared; such a repeat then changes no value the
-// history gives at any time, only its count of entries, which in a long run
-// of a bus that mostly holds still is most of its memory.
-bool repeats_latest(const ValueHistory& history, const Value& value, int time)
-{
-    if (!history.latest_repeats(value, time))
-        return false;
-    const EventSimulator* simulator = EventSimulator::instance();
-    return simulator && time == simulator->current_time();
+        text[i] = levels[static_cast<unsigned char>(text[i])];
 }
 
 bool floats(const Value& value)
@@ -105,6 +90,7 @@ void Net::_join(Port* port, NetSide side)
 {
     _ports.push_back(port);
     port->set_net(this, side);
+    _sorted = false;
 }
 
 void Net::add_port(Port* port, NetSide side)
@@ -136,6 +122,7 @@ void Net::remove_port(Port* port)
     for (NetSide side : {NetSide::Outside, NetSide::Inside})
         if (port->get_net(side) == this)
             port->set_net(nullptr, side);
+    _sorted = false;
 }
 
 void Net::disconnect_all()
@@ -146,6 +133,7 @@ void Net::disconnect_all()
                 port->set_net(nullptr, side);
     _ports.clear();
     _pin_specs.clear();
+    _sorted = false;
 }
 
 void Net::move_ports_to(Net* other)
@@ -211,23 +199,46 @@ Value Net::resolve_value(int time, bool through_inout) const
     return census.resolve();
 }
 
-void Net::update(int time)
+void Net::_sort_ports()
 {
-    bool simple = true;
-    const Value value = _resolve_simple(time, simple);
-    if (!simple) {
-        NetSet visited;
-        _update(time, visited);
-        return;
+    _simple = _pin_specs.empty();
+    _drivers.clear();
+    _readers.clear();
+    for (Port* port : _ports) {
+        const PortDirection direction = port->get_direction();
+        if (direction == PortDirection::Inout)
+            _simple = false;
+        else if (port->drives(this))
+            _drivers.push_back(port);
+        if ((direction == PortDirection::Input && port->get_net(NetSide::Outside) == this)
+            || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this))
+            _readers.push_back(port);
     }
-    _record(value, time);
-    _set_readers(value, time);
+    _sorted = true;
 }
 
-void Net::_update(int time, NetSet& visited)
+void Net::update(int time)
 {
+    const EventSimulator* simulator = EventSimulator::instance();
+    const bool now = simulator && time == simulator->current_time();
+    if (!_sorted)
+        _sort_ports();
+    if (!_simple) {
+        NetSet visited;
+        _update(time, visited, now);
+        return;
+    }
+    const Value value = _resolve_simple(time);
+    _record(value, time, now);
+    _set_readers(value, time, now);
+}
+
+void Net::_update(int time, NetSet& visited, bool now)
+{
+    if (!_sorted)
+        _sort_ports();
     const Value value = _resolve_cluster(time);
-    _record(value, time);
+    _record(value, time, now);
 
     visited.push_back(this);
     for (std::size_t i = 0; i < _ports.size(); ++i) {
@@ -238,74 +249,68 @@ void Net::_update(int time, NetSet& visited)
         Net* other = port->get_net(other_side);
         if (other && !_contains(visited, other)) {
             NetSet branch = visited;
-            other->_update(time, branch);
+            other->_update(time, branch, now);
         }
     }
-    _set_readers(value, time);
+    _set_readers(value, time, now);
 }
 
-void Net::_set_readers(const Value& value, int time)
+void Net::_set_readers(const Value& value, int time, bool now)
 {
     // Readers are set even when the value did not change; an unchanged
-    // value notifies nobody.
-    for (std::size_t i = 0; i < _ports.size(); ++i) {
-        Port* port = _ports[i];
-        const PortDirection direction = port->get_direction();
-        const bool reads = (direction == PortDirection::Input && port->get_net(NetSide::Outside) == this)
-            || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this);
-        if (!reads)
-            continue;
-        const Value seen = get_pin_spec(port) ? get_value_seen_by(time, port) : value;
-        // An input only records what it is set to; an output of a circuit
-        // also passes it on, so it is always set.
-        if (direction == PortDirection::Input && repeats_latest(*port, seen, time))
-            continue;
-        port->set_value(seen, time);
+    // value notifies nobody. An input only records what it is set to, so a
+    // repeat of its latest entry is left out as the net leaves out its own
+    // (see _record); an output of a circuit also passes the value on, so it
+    // is always set.
+    const auto set = [time, now](Port* port, const Value& seen) {
+        if (now && port->get_direction() == PortDirection::Input)
+            port->record_unless_repeat(seen, time);
+        else
+            port->set_value(seen, time);
+    };
+    for (std::size_t i = 0; i < _readers.size(); ++i) {
+        Port* port = _readers[i];
+        if (!_pin_specs.empty() && get_pin_spec(port))
+            set(port, _narrowed_value_at(time, port));
+        else
+            set(port, value);
     }
 }
 
-void Net::_record(const Value& value, int time)
+void Net::_record(const Value& value, int time, bool now)
 {
-    if (!repeats_latest(*this, value, time))
+    // In a run every net update, and every input it sets, records at the
+    // simulator's current time, which never goes back until the histories
+    // are cleared. A record that repeats the latest entry text for text then
+    // changes no value the history gives at any time, only its count of
+    // entries, which in a long run of a bus that mostly holds still is most
+    // of its memory; so it is left out.
+    if (now)
+        ValueHistory::record_unless_repeat(value, time);
+    else
         ValueHistory::record(value, time);
 }
 
-Value Net::_resolve_simple(int time, bool& simple) const
+Value Net::_resolve_simple(int time) const
 {
     // Without inout ports and pin specs the net is a cluster of its own and
     // every driver covers the whole width, so the census can count whole
     // values.
-    simple = _pin_specs.empty();
-    if (!simple)
-        return Value();
-    const Port* driver = nullptr;
-    int drivers = 0;
-    for (const Port* port : _ports) {
-        if (port->get_direction() == PortDirection::Inout) {
-            simple = false;
-            return Value();
-        }
-        if (port->drives(this)) {
-            driver = port;
-            ++drivers;
-        }
-    }
-    if (drivers == 0) {
+    if (_drivers.empty()) {
         Value value(width());
         value.set_high_impedance();
         return value;
     }
-    if (drivers == 1) {
-        Value value = driver->get_value(time);
+    if (_drivers.size() == 1) {
+        Value value = _drivers.front()->get_value(time);
         if (value.width() == width()) {
             resolve_alone(value);
             return value;
         }
     }
     PortDriveStatus census(width());
-    for (const Port* port : _ports)
-        if (port->drives(this))
-            census.add(port->get_value(time));
+    for (const Port* port : _drivers)
+        census.add(port->get_value(time));
     return census.resolve();
 }
 

@@ -19,7 +19,7 @@ class Port;
 // records the result in its own history and hands it to the ports that read
 // it. Inout ports tie nets into clusters that resolve as one wire; a port may
 // join through a PinSpec that maps its bits onto some bits of the net.
-class Net : public ValueHistory, public BaseObject, public CommentableObject {
+class Net final : public ValueHistory, public BaseObject, public CommentableObject {
 public:
     Net(const std::string& name, int width);
     explicit Net(int width);
@@ -54,6 +54,9 @@ public:
     // the reading ports (and updates the rest of the cluster) at the same time.
     void update(int time);
     const std::vector<Port*>& get_ports() const { return _ports; }
+    // A port of this net changed its direction: its drivers and readers are
+    // sorted again before the next update.
+    void ports_changed() { _sorted = false; }
     const PinSpec* get_pin_spec(const Port* port) const;
     void set_deletion_callback(std::function<void(Net*)> callback);
     void dump() const;
@@ -65,11 +68,13 @@ private:
     using DriverValues = std::vector<std::pair<const Port*, Value>>;
 
     Value _narrowed_value_at(int time, const Port* port) const;
-    void _update(int time, NetSet& visited);
-    void _set_readers(const Value& value, int time);
+    void _sort_ports();
+    void _update(int time, NetSet& visited, bool now);
+    // `now`: the time is the simulator's current time (see _record).
+    void _set_readers(const Value& value, int time, bool now);
     // Records the resolved value, leaving out a mere repeat of the latest entry.
-    void _record(const Value& value, int time);
-    Value _resolve_simple(int time, bool& simple) const;
+    void _record(const Value& value, int time, bool now);
+    Value _resolve_simple(int time) const;
     Value _resolve_cluster(int time) const;
     bool _resolve_uniform(int time, Value& value) const;
     void _collect_cluster(NetSet& nets) const;
@@ -82,5 +87,13 @@ private:
 
     std::vector<Port*> _ports;
     std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
+    // What every update asks of the ports, worked out once per change of
+    // them (simulation thread, in update): whether the net resolves alone
+    // (no pin specs, no inout ports), its drivers when it does, and the ports
+    // that read it, all in the order of `_ports`.
+    bool _sorted = false;
+    bool _simple = false;
+    std::vector<const Port*> _drivers;
+    std::vector<Port*> _readers;
     std::function<void(Net*)> _deletion_callback;
 };

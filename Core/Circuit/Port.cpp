@@ -54,12 +54,26 @@ void Port::record(const Value& value, int time)
     set_value(value, time);
 }
 
+bool Port::record_unless_repeat(const Value& value, int time)
+{
+    if (!ValueHistory::record_unless_repeat(value, time))
+        return false;
+    _pass_on(value, time);
+    return true;
+}
+
 void Port::set_value(const Value& value, int time)
 {
     ValueHistory::record(value, time);
+    _pass_on(value, time);
+}
+
+void Port::_pass_on(const Value& value, int time)
+{
+    if (_direction == PortDirection::Input)
+        return;
     EventSimulator* simulator = EventSimulator::instance();
-    switch (_direction) {
-    case PortDirection::Output:
+    if (_direction == PortDirection::Output) {
         if (!_outside_net)
             return;
         if (simulator)
@@ -68,15 +82,11 @@ void Port::set_value(const Value& value, int time)
             std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
                          get_name().c_str());
         return;
-    case PortDirection::Inout:
-        // Joined on both sides, an inout only ties its nets into one cluster.
-        if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
-            return;
-        simulator->schedule_net_update(time, _inside_net ? _inside_net : _outside_net, this, value);
-        return;
-    case PortDirection::Input:
-        return;
     }
+    // Joined on both sides, an inout only ties its nets into one cluster.
+    if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
+        return;
+    simulator->schedule_net_update(time, _inside_net ? _inside_net : _outside_net, this, value);
 }
 
 void Port::_apply_ztr(Value& value) const
@@ -135,19 +145,12 @@ Value Port::get_net_value(int time, NetSide side, bool through_inout) const
     return net ? net->resolve_value(time, through_inout) : Value(width());
 }
 
-PortDirection Port::get_direction() const
-{
-    return _direction;
-}
-
 void Port::set_direction(PortDirection direction)
 {
     _direction = direction;
-}
-
-Net* Port::get_net(NetSide side) const
-{
-    return side == NetSide::Inside ? _inside_net : _outside_net;
+    for (Net* net : {_outside_net, _inside_net})
+        if (net)
+            net->ports_changed();
 }
 
 void Port::set_net(Net* net, NetSide side)

@@ -28,21 +28,23 @@ public:
     const std::string& get_name() const { return name(); }
 
     void record(const Value& value, int time) final;
+    bool record_unless_repeat(const Value& value, int time) final;
     // Records the value, then posts the update of the net it drives: an
     // output's outside net, or the one net of an inout joined on one side.
-    virtual void set_value(const Value& value, int time);
+    void set_value(const Value& value, int time);
     // What the port reads at the time: the value seen on its net (with the
     // ztr rule) or its own history; see the source for the inout cases.
-    virtual Value get_value(int time) const;
-    virtual Value get_net_value(int time, NetSide side, bool through_inout) const;
-    virtual PortDirection get_direction() const;
-    virtual void set_direction(PortDirection direction);
-    virtual Net* get_net(NetSide side) const;
+    Value get_value(int time) const;
+    Value get_net_value(int time, NetSide side, bool through_inout) const;
+    PortDirection get_direction() const { return _direction; }
+    // The nets the port is on are told, so that they sort their ports again.
+    void set_direction(PortDirection direction);
+    Net* get_net(NetSide side) const { return side == NetSide::Inside ? _inside_net : _outside_net; }
     // Plain field access: the net is not told (Net::add_port does both).
-    virtual void set_net(Net* net, NetSide side);
+    void set_net(Net* net, NetSide side);
     // With ztr on (the default) a z read from a net is reported as U.
-    virtual void ztr_off();
-    virtual void ztr_on();
+    void ztr_off();
+    void ztr_on();
     bool get_ztr() const { return _ztr; }
 
     // The options written after a port name in a circuit file: only "ztr",
@@ -68,6 +70,8 @@ public:
 private:
     friend class Component;
 
+    // Posts the update of the driven net after a record (see set_value).
+    void _pass_on(const Value& value, int time);
     Value _seen_on(const Net* net, int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.
     Value _inout_value(int time) const;

@@ -197,6 +197,16 @@ TEST(ValueHistoryTest, ManyEntriesAreFoundAtEveryTime)
         EXPECT_EQ(history.time_of_entry(static_cast<std::size_t>(i)), 2 * i);
     }
     EXPECT_EQ(history.value_at(-1), "uuuuuuuu");
+    // Every time, forward and then backward: a search starts where the last
+    // one ended, so steps to the same, the next and an earlier entry all occur.
+    const auto expect_at = [&](int t) {
+        value.set_int(t / 2 % 256);
+        ASSERT_EQ(history.value_at(t), value) << "t=" << t;
+    };
+    for (int t = 0; t < 10000; ++t)
+        expect_at(t);
+    for (int t = 9999; t >= 0; t -= 3)
+        expect_at(t);
 }
 
 TEST(ValueHistoryTest, ClearKeepsWidthAndSubscribers)
@@ -306,7 +316,7 @@ TEST(ValueHistoryTest, ReaderSeesOnlyCompleteEntriesWhileTheWriterRecords)
     EXPECT_EQ(history.size(), static_cast<std::size_t>(count));
 }
 
-TEST(ValueHistoryTest, LatestRepeatsOnlyTheSameTextAtOrAfterTheLatestEntry)
+TEST(ValueHistoryTest, RecordUnlessRepeatSkipsOnlyTheSameTextAtOrAfterTheLatestEntry)
 {
     const std::string wide = std::string(8, 'H') + std::string(8, 'z');
     struct Case {
@@ -333,6 +343,10 @@ TEST(ValueHistoryTest, LatestRepeatsOnlyTheSameTextAtOrAfterTheLatestEntry)
         ValueHistory history(static_cast<int>(c.value.size()));
         for (const auto& [time, text] : c.entries)
             history.record(Value(text, 0), time);
-        EXPECT_EQ(history.latest_repeats(Value(c.value, 0), c.time), c.repeats) << c.name;
+        const std::size_t size = history.size();
+        const Value value(c.value, 0);
+        EXPECT_EQ(history.record_unless_repeat(value, c.time), !c.repeats) << c.name;
+        EXPECT_EQ(history.size(), c.repeats ? size : size + 1) << c.name;
+        EXPECT_EQ(history.value_at(c.time).to_string(), c.value) << c.name;
     }
 }

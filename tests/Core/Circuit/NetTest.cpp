@@ -229,6 +229,44 @@ TEST_F(NetTest, UpdateSetsReadersAndDrivesCircuitOutputsOutward)
     EXPECT_EQ(parent.value_at(0), "H") << "the parent net is updated in the same time step";
 }
 
+TEST_F(NetTest, UpdateFollowsPortsChangedBetweenUpdates)
+{
+    // The net sorts its ports into drivers and readers once; every change of
+    // them must reach the next update.
+    Net net("n", 1);
+    Port* first = pins.create_pin(PortDirection::Output, "d1");
+    Port* reader = pins.create_pin(PortDirection::Input, "r");
+    net.add_port(first, NetSide::Outside);
+    net.add_port(reader, NetSide::Outside);
+    drive_and_run({{first, "H"}});
+    ASSERT_EQ(net.value_at(0), "H");
+
+    Port* second = pins.create_pin(PortDirection::Output, "d2");
+    net.add_port(second, NetSide::Outside);
+    second->set_value(Value("L", 0), 1);
+    scope.simulator->run_until(1);
+    EXPECT_EQ(net.value_at(1), "u") << "a driver joined later takes part";
+
+    net.remove_port(first);
+    second->set_value(Value("L", 0), 2);
+    scope.simulator->run_until(2);
+    EXPECT_EQ(net.value_at(2), "L") << "a removed driver no longer counts";
+
+    reader->set_direction(PortDirection::Output);
+    reader->set_value(Value("H", 0), 3);
+    second->set_value(Value("z", 0), 3);
+    scope.simulator->run_until(3);
+    EXPECT_EQ(net.value_at(3), "H") << "a reader turned driver drives";
+
+    Port* late_reader = pins.create_pin(PortDirection::Input, "r2");
+    net.add_port(late_reader, NetSide::Outside);
+    reader->set_value(Value("L", 0), 4);
+    scope.simulator->run_until(4);
+    // r=H@3 and r=L@4 are the port's own drives.
+    EXPECT_EQ(pins.changes, (std::vector<std::string>{"r=H@0", "r=u@1", "r=L@2", "r=H@3", "r=L@4", "r2=L@4"}))
+        << "a reader joined later reads";
+}
+
 TEST_F(NetTest, ResolveValueThroughInout)
 {
     Net outer("outer", 1);
