@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <tuple>
 
-static_assert(FutureQueue::window % 64 == 0 && std::has_single_bit(unsigned{FutureQueue::window}),
+static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{FutureQueue::ring_size}),
               "the ring is indexed by the low bits of a time and mapped by 64-bit words");
 
 FutureQueue::FutureQueue()
-    : _ring(window)
+    : _ring(ring_size)
 {
 }
 
@@ -22,15 +21,14 @@ void FutureQueue::_push_outside(int time, EvalAction&& action)
 
 bool FutureQueue::_first_in_ring(std::int64_t from, int& time) const
 {
-    const std::int64_t end = _present + window;
     // Each pass looks at the rest of one word of the bitmap; the ring wraps
     // at a word boundary.
-    for (std::int64_t t = from; t < end;) {
+    for (std::int64_t t = from; t < _ring_end;) {
         const std::uint32_t slot = _slot(static_cast<int>(t));
         const std::uint64_t bits = _occupied[slot / 64] >> (slot % 64);
         if (bits) {
             t += std::countr_zero(bits);
-            if (t >= end)
+            if (t >= _ring_end)
                 return false;
             time = static_cast<int>(t);
             return true;
@@ -68,46 +66,52 @@ void FutureQueue::take(int time, std::vector<EvalAction>& actions)
 {
     if (time != _present) {
         int first = 0;
-        if (time < _present || (_ring_count > 0 && _first_in_ring(_present, first) && first < time)) {
+        if (time < _present || (_ring_count > 0 && _first_in_ring(_present, first) && first < time))
             _rebase(time);
-        } else {
-            _present = time;
-            _fill_ring();
-        }
+        else
+            _advance(time);
     }
     const std::uint32_t slot = _slot(time);
     std::vector<EvalAction>& list = _ring[slot];
     _ring_count -= list.size();
     _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
     actions.clear();
+    if (actions.capacity() > 0)
+        _spare.push_back(std::move(actions));
     actions.swap(list);
 }
 
 void FutureQueue::_append_to_ring(int time, EvalAction&& action)
 {
-    const std::uint32_t slot = _slot(time);
-    _ring[slot].push_back(std::move(action));
-    _occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    _list(time).push_back(std::move(action));
     ++_ring_count;
 }
 
-void FutureQueue::_fill_ring()
+void FutureQueue::_advance(int time)
 {
-    // A time that enters the window has no list in the ring yet, so its
-    // actions keep their order.
-    const std::int64_t end = _present + window;
-    while (!_late.empty() && _late.earliest_time() < end) {
-        const int time = _late.earliest_time();
-        _append_to_ring(time, _late.pop());
+    // The ring covers up to the end of the block after the present's: it
+    // never holds two times of one slot, and a block enters it whole. A
+    // time that enters it has no list there yet, so its actions keep their
+    // order.
+    _present = time;
+    const int reach = ActionBlocks::block_of(time) + 2;
+    _ring_end = std::int64_t{reach} * ActionBlocks::block_size;
+    while (!_late.empty() && _late.first_block() < reach) {
+        _late.take_first(_moving);
+        for (ActionBlocks::Timed& timed : _moving) {
+            if (timed.time < time)
+                _early.push(timed.time, std::move(timed.action));
+            else
+                _append_to_ring(timed.time, std::move(timed.action));
+        }
     }
 }
 
 void FutureQueue::_rebase(int time)
 {
-    // Everything goes through the later-times heap, which keeps the order of
-    // each time: the ring's lists are pushed in order, and each time's
-    // actions are in one place only.
-    for (std::int64_t t = _present; t < _present + window; ++t) {
+    // Everything goes through the later blocks, which keep the order of each
+    // time: each time's actions are in one place only.
+    for (std::int64_t t = _present; t < _ring_end; ++t) {
         std::vector<EvalAction>& list = _ring[_slot(static_cast<int>(t))];
         for (EvalAction& action : list)
             _late.push(static_cast<int>(t), std::move(action));
@@ -116,38 +120,26 @@ void FutureQueue::_rebase(int time)
     _occupied.fill(0);
     _ring_count = 0;
     while (!_early.empty()) {
-        const int t = _early.earliest_time();
-        _late.push(t, _early.pop());
+        _early.take_first(_moving);
+        for (ActionBlocks::Timed& timed : _moving)
+            _late.push(timed.time, std::move(timed.action));
     }
-    _present = time;
-    while (!_late.empty() && _late.earliest_time() < time) {
-        const int t = _late.earliest_time();
-        _early.push(t, _late.pop());
-    }
-    _fill_ring();
+    _advance(time);
 }
 
 std::vector<std::pair<int, const EvalAction*>> FutureQueue::in_time_order() const
 {
-    // Sorted by time, then by place in the ring's list or order in a heap;
-    // one time's actions are all in one of them.
-    std::vector<std::tuple<int, std::uint64_t, const EvalAction*>> all;
-    for (std::int64_t t = _present; t < _present + window; ++t) {
-        const std::vector<EvalAction>& list = _ring[_slot(static_cast<int>(t))];
-        for (std::size_t i = 0; i < list.size(); ++i)
-            all.emplace_back(static_cast<int>(t), i, &list[i]);
-    }
-    const auto add = [&all](int time, std::uint64_t order, const EvalAction& action) {
-        all.emplace_back(time, order, &action);
-    };
+    // One time's actions are all in one place, in order: a stable sort by
+    // time keeps that order.
+    std::vector<std::pair<int, const EvalAction*>> all;
+    for (std::int64_t t = _present; t < _ring_end; ++t)
+        for (const EvalAction& action : _ring[_slot(static_cast<int>(t))])
+            all.emplace_back(static_cast<int>(t), &action);
+    const auto add = [&all](int time, const EvalAction& action) { all.emplace_back(time, &action); };
     _early.for_each(add);
     _late.for_each(add);
-    std::sort(all.begin(), all.end());
-    std::vector<std::pair<int, const EvalAction*>> result;
-    result.reserve(all.size());
-    for (const auto& [time, order, action] : all)
-        result.emplace_back(time, action);
-    return result;
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
 }
 
 void FutureQueue::clear()
@@ -159,4 +151,5 @@ void FutureQueue::clear()
     _early.clear();
     _late.clear();
     _present = 0;
+    _ring_end = ring_size;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionHeap.h"
+#include "ActionBlocks.h"
 #include "EvalAction.h"
 
 #include <array>
@@ -12,15 +12,16 @@
 // one time, in the order they were pushed.
 //
 // Most actions are for a time a few delays after the present (the time last
-// taken): those of the window [present, present + window) wait in a ring of
-// one list per time, where pushing is an append, and a bitmap of the lists in
-// use finds the next time. The lists keep their storage from one lap to the
-// next. Actions for later times (such as every edge of a clock, posted at the
-// start) wait in one heap and move into the ring, in order, as the present
-// advances; actions for times before the present wait in another heap.
+// taken): from the present to the end of the block after the present's (in
+// blocks of `ActionBlocks::block_size` times), they wait in a ring of one
+// list per time, where pushing is an append, and a bitmap of the lists in use
+// finds the next time. The lists keep their storage from one lap to the next.
+// Actions for later times (such as every edge of a clock, posted at the
+// start) wait in blocks and enter the ring a block at a time as the present
+// advances; actions for times before the present wait in blocks of their own.
 class FutureQueue {
 public:
-    static constexpr int window = 4096;
+    static constexpr int ring_size = 2 * ActionBlocks::block_size;
 
     FutureQueue();
 
@@ -29,14 +30,11 @@ public:
     template <class... Parts>
     void push(int time, Parts&&... parts)
     {
-        const std::int64_t offset = std::int64_t{time} - _present;
-        if (offset < 0 || offset >= window) {
+        if (time < _present || time >= _ring_end) {
             _push_outside(time, EvalAction(std::forward<Parts>(parts)...));
             return;
         }
-        const std::uint32_t slot = _slot(time);
-        _ring[slot].emplace_back(std::forward<Parts>(parts)...);
-        _occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        _list(time).emplace_back(std::forward<Parts>(parts)...);
         ++_ring_count;
     }
     // The earliest time with queued actions; false when there is none.
@@ -45,7 +43,7 @@ public:
     // after taking the present: earlier times wait for the next run.
     bool earliest_after_present(int& time) const;
     // Hands over the actions of `time` in the order they were pushed, in
-    // place of those in `actions` (whose storage the queue keeps), and makes
+    // place of those in `actions` (whose storage the queue reuses), and makes
     // `time` the present.
     void take(int time, std::vector<EvalAction>& actions);
     // Calls `f(action)` for every queued action; it may change them in place.
@@ -55,7 +53,7 @@ public:
         for (std::vector<EvalAction>& list : _ring)
             for (EvalAction& action : list)
                 f(action);
-        const auto pass = [&f](int, std::uint64_t, EvalAction& action) { f(action); };
+        const auto pass = [&f](int, EvalAction& action) { f(action); };
         _early.for_each(pass);
         _late.for_each(pass);
     }
@@ -64,23 +62,48 @@ public:
     void clear();
 
 private:
-    static std::uint32_t _slot(int time) { return static_cast<std::uint32_t>(time) & (window - 1); }
+    static std::uint32_t _slot(int time) { return static_cast<std::uint32_t>(time) & (ring_size - 1); }
+    // The ring's list for a time of the ring, marked in use.
+    std::vector<EvalAction>& _list(int time)
+    {
+        const std::uint32_t slot = _slot(time);
+        std::uint64_t& word = _occupied[slot / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        std::vector<EvalAction>& list = _ring[slot];
+        if (!(word & bit)) {
+            word |= bit;
+            if (list.capacity() == 0 && !_spare.empty()) {
+                list.swap(_spare.back());
+                _spare.pop_back();
+            }
+        }
+        return list;
+    }
     void _push_outside(int time, EvalAction&& action);
-    // The first time from `from` to the end of the window with a list in use.
+    // The first time from `from` to the end of the ring with a list in use.
     bool _first_in_ring(std::int64_t from, int& time) const;
     void _append_to_ring(int time, EvalAction&& action);
-    // Moves the actions of the times that entered the window into the ring.
-    void _fill_ring();
+    // Moves the present to `time`, and the blocks that come within the
+    // ring's reach into it.
+    void _advance(int time);
     // Makes `time` the present when actions of times before it are in the
     // ring, or it is before the present: every action is sorted afresh.
     void _rebase(int time);
 
+    // The ring holds the times from `_present` to before `_ring_end`.
     std::int64_t _present = 0;
+    std::int64_t _ring_end = ring_size;
     std::vector<std::vector<EvalAction>> _ring;
-    std::array<std::uint64_t, window / 64> _occupied{};
+    std::array<std::uint64_t, ring_size / 64> _occupied{};
     std::size_t _ring_count = 0;
+    // Storage of lists handed back by `take`, lent to the next lists put to
+    // use: the few in use at a time stay in the cache, where the ring's own
+    // would go round all of its slots.
+    std::vector<std::vector<EvalAction>> _spare;
     // Times before the present.
-    ActionHeap _early;
-    // Times from the end of the window on.
-    ActionHeap _late;
+    ActionBlocks _early;
+    // Times from the end of the ring on.
+    ActionBlocks _late;
+    // A block on its way into the ring; kept for its storage.
+    std::vector<ActionBlocks::Timed> _moving;
 };
