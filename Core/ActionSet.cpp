@@ -9,6 +9,7 @@ void ActionSet::_grow(const std::vector<EvalAction>& list)
             for (std::uint32_t p = head.position; p != end; p = _next[p])
                 positions.push_back(p);
     _heads.assign(_heads.empty() ? 16 : _heads.size() * 2, Head{});
+    _limit = _heads.size() / 2;
     _generation = 1;
     const std::size_t mask = _heads.size() - 1;
     for (std::uint32_t p : positions) {

@@ -20,7 +20,7 @@ public:
     // candidate. Inline, as it runs for nearly every action.
     bool contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list, std::size_t position)
     {
-        if ((_count + 1) * 2 > _heads.size())
+        if (_count == _limit)
             _grow(list);
         Head& head = _heads[_key(candidate) & (_heads.size() - 1)];
         std::uint32_t link = end;
@@ -62,4 +62,6 @@ private:
     std::vector<std::uint32_t> _next;
     std::uint32_t _generation = 1;
     std::size_t _count = 0;
+    // The count at which the heads are doubled: chains stay short.
+    std::size_t _limit = 0;
 };
