@@ -4,6 +4,7 @@
 #include "EvalAction.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -50,9 +51,10 @@ public:
     template <class F>
     void for_each(F&& f)
     {
-        for (std::vector<EvalAction>& list : _ring)
-            for (EvalAction& action : list)
-                f(action);
+        for (std::size_t word = 0; word < _occupied.size(); ++word)
+            for (std::uint64_t bits = _occupied[word]; bits != 0; bits &= bits - 1)
+                for (EvalAction& action : _ring[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))])
+                    f(action);
         const auto pass = [&f](int, EvalAction& action) { f(action); };
         _early.for_each(pass);
         _late.for_each(pass);
