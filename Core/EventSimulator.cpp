@@ -8,8 +8,6 @@
 
 namespace {
 
-std::atomic<EventSimulator*> s_instance{nullptr};
-
 const char* name_or_dash(const BaseObject* object)
 {
     return object ? object->name().c_str() : "-";
@@ -22,11 +20,6 @@ void print_action(TLog& log, const char* indent, const EvalAction& action)
                     name_or_dash(action.port), action.is_evaluation() ? "Q" : action.value.c_str());
 }
 
-}
-
-EventSimulator* EventSimulator::instance()
-{
-    return s_instance.load(std::memory_order_acquire);
 }
 
 EventSimulator* EventSimulator::create(Component* top)
@@ -45,14 +38,14 @@ EventSimulator::EventSimulator(Component* top)
     : _top(top)
 {
     EventSimulator* expected = nullptr;
-    if (!s_instance.compare_exchange_strong(expected, this))
+    if (!_instance.compare_exchange_strong(expected, this))
         throw Error("Simulator already created!\n");
 }
 
 EventSimulator::~EventSimulator()
 {
     EventSimulator* expected = this;
-    s_instance.compare_exchange_strong(expected, nullptr);
+    _instance.compare_exchange_strong(expected, nullptr);
 }
 
 void EventSimulator::forget(const Component* component)

@@ -31,7 +31,8 @@ class EventSimulator {
 public:
     static constexpr int max_same_time_actions = 1000;
 
-    static EventSimulator* instance();
+    // Inline, as every port and part asks for it at every change.
+    static EventSimulator* instance() { return _instance.load(std::memory_order_acquire); }
     // The existing simulator, whatever its top component; otherwise a new one.
     static EventSimulator* create(Component* top);
     static void delete_instance();
@@ -64,6 +65,8 @@ public:
     void print_status() const;
 
 private:
+    static inline std::atomic<EventSimulator*> _instance{nullptr};
+
     // `parts` make the action (see its constructors) where it waits.
     template <class... Parts>
     void _post(int time, Parts&&... parts);
