@@ -1,33 +1,33 @@
 #include "ActionSet.h"
 
-void ActionSet::_place(std::uint64_t hash, std::uint32_t position)
+void ActionSet::_grow(const std::vector<EvalAction>& list)
 {
-    const std::size_t mask = _slots.size() - 1;
-    std::size_t i = hash & mask;
-    while (_slots[i].generation == _generation)
-        i = (i + 1) & mask;
-    _slots[i] = {hash, position, _generation};
-}
-
-void ActionSet::_grow()
-{
-    std::vector<Slot> old;
-    old.swap(_slots);
-    _slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-    const std::uint32_t old_generation = _generation;
+    std::vector<std::uint32_t> positions;
+    positions.reserve(_count);
+    for (const Head& head : _heads)
+        if (head.generation == _generation)
+            for (std::uint32_t p = head.position; p != end; p = _next[p])
+                positions.push_back(p);
+    _heads.assign(_heads.empty() ? 16 : _heads.size() * 2, Head{});
+    _limit = _heads.size() / 2;
     _generation = 1;
-    for (const Slot& slot : old)
-        if (slot.generation == old_generation)
-            _place(slot.hash, slot.position);
+    const std::size_t mask = _heads.size() - 1;
+    for (std::uint32_t p : positions) {
+        Head& head = _heads[_key(list[p]) & mask];
+        _next[p] = head.generation == _generation ? head.position : end;
+        head = {_generation, p};
+    }
 }
 
 void ActionSet::clear()
 {
+    if (_count == 0)
+        return;
     _count = 0;
     if (++_generation == 0) {
         // After four billion clears the stamps wrap; start afresh.
-        for (Slot& slot : _slots)
-            slot.generation = 0;
+        for (Head& head : _heads)
+            head.generation = 0;
         _generation = 1;
     }
 }

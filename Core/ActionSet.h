@@ -9,43 +9,59 @@
 // dropped instead of queued twice. It stores positions in the list (which
 // may grow and move while the set is in use) and compares the actions there.
 // Clearing is constant-time, because the simulator clears it at every step.
+//
+// Equal actions name the same objects, so the positions are chained by a
+// hash of the objects' addresses alone: a candidate is compared only with
+// the actions of its chain, and the values are never hashed.
 class ActionSet {
 public:
     // True when an action equal to `candidate` is at a recorded position of
-    // `list`; otherwise records `position`, where the caller puts the candidate.
-    // Inline, as it runs for nearly every action.
+    // `list`; otherwise records `position`, where the caller puts the
+    // candidate. Inline, as it runs for nearly every action.
     bool contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list, std::size_t position)
     {
-        if ((_count + 1) * 2 > _slots.size())
-            _grow();
-        const std::uint64_t hash = candidate.hash();
-        const std::size_t mask = _slots.size() - 1;
-        std::size_t i = hash & mask;
-        for (;; i = (i + 1) & mask) {
-            const Slot& slot = _slots[i];
-            if (slot.generation != _generation)
-                break;
-            if (slot.hash == hash && list[slot.position] == candidate)
-                return true;
+        if (_count == _limit)
+            _grow(list);
+        Head& head = _heads[_key(candidate) & (_heads.size() - 1)];
+        std::uint32_t link = end;
+        if (head.generation == _generation) {
+            for (std::uint32_t p = head.position; p != end; p = _next[p])
+                if (list[p] == candidate)
+                    return true;
+            link = head.position;
         }
-        // The probe ended on the free slot where the candidate belongs.
-        _slots[i] = {hash, static_cast<std::uint32_t>(position), _generation};
+        if (position >= _next.size())
+            _next.resize(position + 1 > 2 * _next.size() ? position + 1 : 2 * _next.size());
+        _next[position] = link;
+        head = {_generation, static_cast<std::uint32_t>(position)};
         ++_count;
         return false;
     }
     void clear();
 
 private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t position = 0;
+    static constexpr std::uint32_t end = UINT32_MAX;
+
+    // The first recorded position of a chain, valid in one generation.
+    struct Head {
         std::uint32_t generation = 0;
+        std::uint32_t position = 0;
     };
 
-    void _grow();
-    void _place(std::uint64_t hash, std::uint32_t position);
+    static std::uint64_t _key(const EvalAction& action)
+    {
+        const std::uint64_t objects = reinterpret_cast<std::uintptr_t>(action.component)
+                                    ^ reinterpret_cast<std::uintptr_t>(action.net)
+                                    ^ reinterpret_cast<std::uintptr_t>(action.port) * 0x9e3779b97f4a7c15ull;
+        return (objects * 0xff51afd7ed558ccdull) >> 32;
+    }
+    void _grow(const std::vector<EvalAction>& list);
 
-    std::vector<Slot> _slots;
+    std::vector<Head> _heads;
+    // The next position of the same chain, by position.
+    std::vector<std::uint32_t> _next;
     std::uint32_t _generation = 1;
     std::size_t _count = 0;
+    // The count at which the heads are doubled: chains stay short.
+    std::size_t _limit = 0;
 };

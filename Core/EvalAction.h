@@ -1,6 +1,5 @@
 #pragma once
 
-#include "LogicLevel.h"
 #include "Value.h"
 
 #include <cstdint>
@@ -21,6 +20,21 @@ struct EvalAction {
     Port* port = nullptr;
     Value value;
 
+    EvalAction() = default;
+    // An evaluation of `part`, caused by a change at `cause` (or null).
+    EvalAction(Component* part, Port* cause)
+        : component(part)
+        , port(cause)
+    {
+    }
+    // An update of `target` with the value `driver` drives.
+    EvalAction(Net* target, Port* driver, const Value& driven)
+        : net(target)
+        , port(driver)
+        , value(driven)
+    {
+    }
+
     bool is_evaluation() const { return component != nullptr; }
     // An action whose objects were destroyed while it was queued; it does nothing.
     bool is_cancelled() const { return component == nullptr && net == nullptr; }
@@ -33,28 +47,5 @@ struct EvalAction {
     bool operator==(const EvalAction& other) const
     {
         return component == other.component && net == other.net && port == other.port && value == other.value;
-    }
-    // Agrees with operator== (levels compare without regard to case).
-    // Inline, as every action posted for the current time is hashed.
-    std::uint64_t hash() const
-    {
-        std::uint64_t h = _address(component) * 3 + _address(net) * 5 + _address(port) * 7;
-        const char* text = value.c_str();
-        for (int i = 0; i < value.width(); ++i)
-            h = h * 31 + static_cast<unsigned char>(LogicLevel::lower(text[i]));
-        return _mix(h);
-    }
-
-private:
-    static std::uint64_t _mix(std::uint64_t h)
-    {
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        return h;
-    }
-    static std::uint64_t _address(const void* p)
-    {
-        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
     }
 };

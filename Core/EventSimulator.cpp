@@ -6,11 +6,7 @@
 #include "Error.h"
 #include "TLog.h"
 
-#include <algorithm>
-
 namespace {
-
-std::atomic<EventSimulator*> s_instance{nullptr};
 
 const char* name_or_dash(const BaseObject* object)
 {
@@ -24,11 +20,6 @@ void print_action(TLog& log, const char* indent, const EvalAction& action)
                     name_or_dash(action.port), action.is_evaluation() ? "Q" : action.value.c_str());
 }
 
-}
-
-EventSimulator* EventSimulator::instance()
-{
-    return s_instance.load(std::memory_order_acquire);
 }
 
 EventSimulator* EventSimulator::create(Component* top)
@@ -47,14 +38,14 @@ EventSimulator::EventSimulator(Component* top)
     : _top(top)
 {
     EventSimulator* expected = nullptr;
-    if (!s_instance.compare_exchange_strong(expected, this))
+    if (!_instance.compare_exchange_strong(expected, this))
         throw Error("Simulator already created!\n");
 }
 
 EventSimulator::~EventSimulator()
 {
     EventSimulator* expected = this;
-    s_instance.compare_exchange_strong(expected, nullptr);
+    _instance.compare_exchange_strong(expected, nullptr);
 }
 
 void EventSimulator::forget(const Component* component)
@@ -97,10 +88,12 @@ bool EventSimulator::_is_forgotten(const EvalAction& action) const
 void EventSimulator::_cancel_forgotten()
 {
     const auto forgotten = [this](const EvalAction& action) { return _is_forgotten(action); };
-    for (auto& [time, bucket] : _future)
-        std::erase_if(_buckets[bucket], forgotten);
-    // Lists being worked through keep their positions; their entries are
-    // cancelled in place.
+    // Entries are cancelled in place: the lists being worked through keep
+    // their positions, and a queued time stays, empty, as when it is posted.
+    _future.for_each([&forgotten](EvalAction& action) {
+        if (forgotten(action))
+            action.cancel();
+    });
     for (EvalAction& action : _running)
         if (forgotten(action))
             action.cancel();
@@ -112,57 +105,39 @@ void EventSimulator::_cancel_forgotten()
 
 void EventSimulator::schedule_evaluation(int time, Component* component, Port* port)
 {
-    _post(time, EvalAction{component, nullptr, port, Value()});
+    _post(time, component, port);
 }
 
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
 {
-    _post(time, EvalAction{nullptr, net, port, value});
+    _post(time, net, port, value);
 }
 
-void EventSimulator::_post(int time, EvalAction&& action)
+template <class... Parts>
+void EventSimulator::_post(int time, Parts&&... parts)
 {
     if (!_forgotten.empty())
         _cancel_forgotten();
-    if (time == current_time()) {
-        if (!_same_time_seen.contains_or_add(action, _same_time, _same_time.size()))
-            _same_time.push_back(std::move(action));
-        return;
-    }
-    // Equal actions of one future time are dropped when the time is run.
-    _bucket_for(time).push_back(std::move(action));
+    if (time == current_time())
+        _post_now(std::forward<Parts>(parts)...);
+    else
+        // Equal actions of one future time are dropped when the time is run.
+        _future.push(time, std::forward<Parts>(parts)...);
 }
 
-std::vector<EvalAction>& EventSimulator::_find_bucket(int time)
+template <class... Parts>
+void EventSimulator::_post_now(Parts&&... parts)
 {
-    const auto [entry, added] = _future.try_emplace(time, 0);
-    if (added) {
-        if (_free_buckets.empty()) {
-            entry->second = static_cast<std::uint32_t>(_buckets.size());
-            _buckets.emplace_back();
-        } else {
-            entry->second = _free_buckets.back();
-            _free_buckets.pop_back();
-        }
-    }
-    _recent_time = time;
-    _recent_bucket = entry->second;
-    _recent_valid = true;
-    return _buckets[_recent_bucket];
-}
-
-void EventSimulator::_release_bucket(std::uint32_t bucket)
-{
-    _buckets[bucket].clear();
-    _free_buckets.push_back(bucket);
+    // Made in place, and taken back when it repeats an action of the list.
+    _same_time.emplace_back(std::forward<Parts>(parts)...);
+    const std::size_t position = _same_time.size() - 1;
+    if (_same_time_seen.contains_or_add(_same_time.back(), _same_time, position))
+        _same_time.pop_back();
 }
 
 void EventSimulator::_clear_queues()
 {
-    for (const auto& [time, bucket] : _future)
-        _release_bucket(bucket);
     _future.clear();
-    _recent_valid = false;
     _running.clear();
     _running_next = 0;
     _same_time.clear();
@@ -189,32 +164,25 @@ void EventSimulator::run_until(int target)
     if (!_forgotten.empty())
         _cancel_forgotten();
 
-    auto entry = _future.begin();
-    while (entry != _future.end()) {
-        const int time = entry->first;
+    int time = 0;
+    bool queued = _future.earliest(time);
+    while (queued) {
         _current_time.store(time, std::memory_order_relaxed);
         if (time > target)
             return;
         if (_stop_flag && _stop_flag->load(std::memory_order_relaxed) != 0)
             return;
-        _run_time_step(entry);
+        _run_time_step(time);
         _drain_same_time();
         // Actions of this step may have added times after it (visited) or
         // before it (left for a later run).
-        entry = _future.upper_bound(time);
+        queued = _future.earliest_after_present(time);
     }
 }
 
-void EventSimulator::_run_time_step(std::pmr::map<int, std::uint32_t>::iterator entry)
+void EventSimulator::_run_time_step(int time)
 {
-    const int time = entry->first;
-    const std::uint32_t bucket = entry->second;
-    _running.clear();
-    _running.swap(_buckets[bucket]);
-    _release_bucket(bucket);
-    _future.erase(entry);
-    if (_recent_valid && _recent_time == time)
-        _recent_valid = false;
+    _future.take(time, _running);
 
     _running_seen.clear();
     const bool check_duplicates = _running.size() > 1;
@@ -239,10 +207,18 @@ void EventSimulator::_run_time_step(std::pmr::map<int, std::uint32_t>::iterator 
 void EventSimulator::_requeue_unrun(int time)
 {
     // A failed step keeps what it did not run, where the next run finds it.
-    std::vector<EvalAction>& bucket = _bucket_for(time);
-    for (std::size_t i = _running_next; i < _running.size(); ++i)
-        if (!_running[i].is_cancelled())
-            bucket.push_back(std::move(_running[i]));
+    // Its time stays queued even when nothing of it is left (as an action
+    // that does nothing), so that the next run goes on from that time and
+    // drains there what the step posted for it.
+    bool kept = false;
+    for (std::size_t i = _running_next; i < _running.size(); ++i) {
+        if (!_running[i].is_cancelled()) {
+            _future.push(time, std::move(_running[i]));
+            kept = true;
+        }
+    }
+    if (!kept)
+        _future.push(time, EvalAction{});
     _running.clear();
     _running_next = 0;
 }
@@ -297,12 +273,16 @@ void EventSimulator::print_status() const
         if (!action.is_cancelled() && !_is_forgotten(action))
             print_action(log, "  ", action);
     log.log_message("- Future actions:");
-    for (const auto& [time, bucket] : _future) {
+    int shown = 0;
+    bool any_shown = false;
+    for (const auto& [time, action] : _future.in_time_order()) {
         if (time <= current_time())
             continue;
-        log.log_message("  t=%d:", time);
-        for (const EvalAction& action : _buckets[bucket])
-            if (!_is_forgotten(action))
-                print_action(log, "    ", action);
+        if (!any_shown || time != shown)
+            log.log_message("  t=%d:", time);
+        shown = time;
+        any_shown = true;
+        if (!action->is_cancelled() && !_is_forgotten(*action))
+            print_action(log, "    ", *action);
     }
 }

@@ -2,12 +2,11 @@
 
 #include "ActionSet.h"
 #include "EvalAction.h"
+#include "FutureQueue.h"
 
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <map>
-#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -19,7 +18,7 @@ class Port;
 // evaluations of themselves, ports post updates of the nets they drive, and a
 // run executes the actions in time order up to a target time.
 //
-// Actions for later times wait in per-time buckets; actions for the time being
+// Actions for other times wait in the future queue; actions for the time being
 // processed go to the same-time list. An action equal to one already queued
 // for its time is dropped; for the current time that includes the actions
 // already run in this time step, because the list is emptied only when a
@@ -32,7 +31,8 @@ class EventSimulator {
 public:
     static constexpr int max_same_time_actions = 1000;
 
-    static EventSimulator* instance();
+    // Inline, as every port and part asks for it at every change.
+    static EventSimulator* instance() { return _instance.load(std::memory_order_acquire); }
     // The existing simulator, whatever its top component; otherwise a new one.
     static EventSimulator* create(Component* top);
     static void delete_instance();
@@ -65,16 +65,14 @@ public:
     void print_status() const;
 
 private:
-    void _post(int time, EvalAction&& action);
-    std::vector<EvalAction>& _bucket_for(int time)
-    {
-        if (_recent_valid && _recent_time == time)
-            return _buckets[_recent_bucket];
-        return _find_bucket(time);
-    }
-    std::vector<EvalAction>& _find_bucket(int time);
-    void _release_bucket(std::uint32_t bucket);
-    void _run_time_step(std::pmr::map<int, std::uint32_t>::iterator entry);
+    static inline std::atomic<EventSimulator*> _instance{nullptr};
+
+    // `parts` make the action (see its constructors) where it waits.
+    template <class... Parts>
+    void _post(int time, Parts&&... parts);
+    template <class... Parts>
+    void _post_now(Parts&&... parts);
+    void _run_time_step(int time);
     void _requeue_unrun(int time);
     void _drain_same_time();
     static void _execute(Component* component, Net* net, Port* port, int time);
@@ -85,18 +83,8 @@ private:
     void _clear_queues();
 
     Component* _top;
-    // Time to bucket, in time order; a bucket is a list in `_buckets`, recycled
-    // through `_free_buckets` so that its storage is reused. The map's nodes
-    // come from a pool, as one is made and dropped at nearly every time step.
-    std::pmr::unsynchronized_pool_resource _future_nodes;
-    std::pmr::map<int, std::uint32_t> _future{&_future_nodes};
-    std::vector<std::vector<EvalAction>> _buckets;
-    std::vector<std::uint32_t> _free_buckets;
-    // The bucket last posted to: most posts of one time step go to one time.
-    int _recent_time = 0;
-    std::uint32_t _recent_bucket = 0;
-    bool _recent_valid = false;
-    // The actions of the time being processed, taken out of their bucket.
+    FutureQueue _future;
+    // The actions of the time being processed, taken out of the queue.
     std::vector<EvalAction> _running;
     std::size_t _running_next = 0;
     ActionSet _running_seen;

@@ -236,6 +236,22 @@ TEST_F(EventSimulatorTest, FailingActionKeepsTheRestQueued)
     EXPECT_EQ(other.count_at(9), 1);
 }
 
+TEST_F(EventSimulatorTest, FailedStepStaysQueuedWithWhatItPostedForItsTime)
+{
+    Probe other("other");
+    probe.on_run = [&](int time, Port*) {
+        sim.schedule_evaluation(time, &other, nullptr);
+        throw Error("part failed");
+    };
+    sim.schedule_evaluation(5, &probe, nullptr);
+    sim.schedule_evaluation(9, &other, other.a);
+    EXPECT_THROW(sim.run_until(100), Error);
+    probe.on_run = nullptr;
+    sim.run_until(100);
+    const std::vector<std::pair<int, Port*>> expected{{5, nullptr}, {9, other.a}};
+    EXPECT_EQ(other.runs, expected) << "the failed time is run again, with nothing left of its own";
+}
+
 TEST_F(EventSimulatorTest, ResetEmptiesTheQueuesThenResetsAndStartsTheTop)
 {
     sim.schedule_evaluation(5, &probe, nullptr);
