@@ -228,9 +228,28 @@ void Net::update(int time)
         _update(time, visited, now);
         return;
     }
+    if (_drivers.size() == 1 && width() == 1 && _drivers.front()->width() == 1) {
+        _update_one_bit(time, now);
+        return;
+    }
     const Value value = _resolve_simple(time);
     _record(value, time, now);
     _set_readers(value, time, now);
+}
+
+void Net::_update_one_bit(int time, bool now)
+{
+    // The wire of a gate-level design: what the general path below does
+    // with one driver, done on the level alone without building values.
+    const char level = single_driver_levels()[static_cast<unsigned char>(_drivers.front()->get_level(time))];
+    _record_level(level, time, now);
+    for (std::size_t i = 0; i < _readers.size(); ++i) {
+        Port* port = _readers[i];
+        if (now && port->get_direction() == PortDirection::Input)
+            port->record_level_unless_repeat(level, time);
+        else
+            port->set_level(level, time);
+    }
 }
 
 void Net::_update(int time, NetSet& visited, bool now)
