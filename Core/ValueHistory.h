@@ -116,6 +116,8 @@ protected:
     void _set_width(int width);
 
 private:
+    friend class ValueChange;
+
     struct Entry {
         int time;
         std::uint32_t payload;
