@@ -117,6 +117,12 @@ bool ValueHistory::_decode_side(std::uint32_t payload, char* text) const
     return true;
 }
 
+char ValueHistory::_side_level(std::uint32_t payload) const
+{
+    char text[Value::max_width];
+    return _decode_side(payload, text) ? text[0] : LogicLevel::undefined;
+}
+
 bool ValueHistory::_differs(const Value& value, const Packing& packing, const Found& in_force) const
 {
     if (in_force.index < 0)

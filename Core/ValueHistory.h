@@ -68,8 +68,7 @@ public:
         const std::uint32_t payload = found.entry.payload;
         if (_holds_levels(payload))
             return packed_level_chars[payload & 0xF];
-        char text[Value::max_width];
-        return _decode_side(payload, text) ? text[0] : LogicLevel::undefined;
+        return _side_level(payload);
     }
     int width() const { return _bits(); }
 
@@ -176,6 +175,8 @@ private:
         return true;
     }
     bool _decode_side(std::uint32_t payload, char* text) const;
+    // level_at of a one-bit payload that refers to the side store.
+    char _side_level(std::uint32_t payload) const;
     // All u where the text is lost to a clear.
     Value _value_of_payload(std::uint32_t payload) const
     {
