@@ -103,6 +103,11 @@ std::size_t class_of(char level)
     return level_classes[static_cast<unsigned char>(level)];
 }
 
+char combine(const char* table, char a, char b)
+{
+    return table[class_of(a) * class_count + class_of(b)];
+}
+
 }
 
 Value Logic::_combine(const Value& a, const Value& b, const char* table)
@@ -114,7 +119,7 @@ Value Logic::_combine(const Value& a, const Value& b, const char* table)
     const char* x = a.c_str();
     const char* y = b.c_str();
     for (int i = 0; i < a.width(); ++i)
-        out[i] = table[class_of(x[i]) * class_count + class_of(y[i])];
+        out[i] = combine(table, x[i], y[i]);
     return result;
 }
 
@@ -154,6 +159,41 @@ Value Logic::bitwise_not(const Value& a)
     char* out = result.data();
     const char* x = a.c_str();
     for (int i = 0; i < a.width(); ++i)
-        out[i] = not_table[class_of(x[i])];
+        out[i] = not_level(x[i]);
     return result;
+}
+
+char Logic::and_level(char a, char b)
+{
+    return combine(and_table.data(), a, b);
+}
+
+char Logic::nand_level(char a, char b)
+{
+    return combine(nand_table.data(), a, b);
+}
+
+char Logic::or_level(char a, char b)
+{
+    return combine(or_table.data(), a, b);
+}
+
+char Logic::nor_level(char a, char b)
+{
+    return combine(nor_table.data(), a, b);
+}
+
+char Logic::xor_level(char a, char b)
+{
+    return combine(xor_table.data(), a, b);
+}
+
+char Logic::xnor_level(char a, char b)
+{
+    return combine(xnor_table.data(), a, b);
+}
+
+char Logic::not_level(char a)
+{
+    return not_table[class_of(a)];
 }

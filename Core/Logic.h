@@ -20,6 +20,15 @@ public:
     static Value bitwise_xnor(const Value& a, const Value& b);
     static Value bitwise_not(const Value& a);
 
+    // The same functions of single levels, for one-bit gates.
+    static char and_level(char a, char b);
+    static char nand_level(char a, char b);
+    static char or_level(char a, char b);
+    static char nor_level(char a, char b);
+    static char xor_level(char a, char b);
+    static char xnor_level(char a, char b);
+    static char not_level(char a);
+
 private:
     // `table` gives the result bit for each pair of operand level classes.
     static Value _combine(const Value& a, const Value& b, const char* table);

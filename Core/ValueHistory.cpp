@@ -117,6 +117,12 @@ bool ValueHistory::_decode_side(std::uint32_t payload, char* text) const
     return true;
 }
 
+char ValueHistory::_side_level(std::uint32_t payload) const
+{
+    char text[Value::max_width];
+    return _decode_side(payload, text) ? text[0] : LogicLevel::undefined;
+}
+
 bool ValueHistory::_differs(const Value& value, const Packing& packing, const Found& in_force) const
 {
     if (in_force.index < 0)
@@ -178,12 +184,16 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
 
 void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
-    const ValueChange change{in_force.index < 0 ? Value(_bits()) : _value_of_payload(in_force.entry.payload), value,
-                             time};
+    const ValueChange change(*this, in_force.index >= 0, in_force.entry.payload, value, time);
     _first_subscriber->value_changed(this, change);
     // By index: a subscriber may subscribe or unsubscribe others while told.
     for (std::size_t i = 0; i < _other_subscribers.size(); ++i)
         _other_subscribers[i]->value_changed(this, change);
+}
+
+Value ValueChange::old_value() const
+{
+    return _had_entry ? _source._value_of_payload(_payload) : Value(_source.width());
 }
 
 void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, std::uint64_t word)

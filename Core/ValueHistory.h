@@ -2,6 +2,7 @@
 
 #include "ChunkedWords.h"
 #include "Circuit/PortDirection.h"
+#include "LogicLevel.h"
 #include "PackedLevels.h"
 #include "Value.h"
 #include "ValueChangeSubscriber.h"
@@ -57,6 +58,18 @@ public:
             return Value(_bits());
         return _value_of_payload(found.entry.payload);
     }
+    // One-bit histories only: the level value_at gives, without building the
+    // value. Gates read their inputs through it on every event.
+    char level_at(int time) const
+    {
+        const Found found = _find(time, size());
+        if (found.index < 0)
+            return LogicLevel::undefined;
+        const std::uint32_t payload = found.entry.payload;
+        if (_holds_levels(payload))
+            return packed_level_chars[payload & 0xF];
+        return _side_level(payload);
+    }
     int width() const { return _bits(); }
 
     std::size_t size() const { return _size.load(std::memory_order_acquire); }
@@ -88,11 +101,22 @@ public:
     void print() const;
 
 protected:
+    // `record` and `record_unless_repeat` of a one-bit value made of this
+    // level, without building the value unless a subscriber is told.
+    bool _record_level(char level, int time, bool unless_repeat)
+    {
+        const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+        if (_bits() != 1 || code == 0xFF)
+            return _store_anywhere(Value(level, 1), time, unless_repeat);
+        return _store_packed(code, time, unless_repeat, [level] { return Value(level, 1); });
+    }
     // Sets the width of a history that has learnt it later (a net takes the
     // width of its first port); the entries recorded so far are dropped.
     void _set_width(int width);
 
 private:
+    friend class ValueChange;
+
     struct Entry {
         int time;
         std::uint32_t payload;
@@ -151,6 +175,8 @@ private:
         return true;
     }
     bool _decode_side(std::uint32_t payload, char* text) const;
+    // level_at of a one-bit payload that refers to the side store.
+    char _side_level(std::uint32_t payload) const;
     // All u where the text is lost to a clear.
     Value _value_of_payload(std::uint32_t payload) const
     {
@@ -164,20 +190,28 @@ private:
     // word alone, by the rules of `_store_anywhere`, which takes the rest.
     bool _store(const Value& value, int time, bool unless_repeat)
     {
-        const std::size_t size = _size.load(std::memory_order_relaxed);
         const int w = value.width();
         std::uint32_t payload = 0;
-        if (size == 0 || w != _bits() || w > PackedLevels::max_width
-            || !PackedLevels::pack(value.c_str(), w, payload))
+        if (w != _bits() || w > PackedLevels::max_width || !PackedLevels::pack(value.c_str(), w, payload))
             return _store_anywhere(value, time, unless_repeat);
+        return _store_packed(payload, time, unless_repeat, [&value]() -> const Value& { return value; });
+    }
+    // The fast path for a value that packs into `payload` of this width;
+    // `make_value` gives the value itself where it is needed.
+    template <typename MakeValue>
+    bool _store_packed(std::uint32_t payload, int time, bool unless_repeat, const MakeValue& make_value)
+    {
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        if (size == 0)
+            return _store_anywhere(make_value(), time, unless_repeat);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || !_holds_levels(latest.payload))
-            return _store_anywhere(value, time, unless_repeat);
+            return _store_anywhere(make_value(), time, unless_repeat);
         if (unless_repeat && payload == latest.payload)
             return false;
         const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
         if (_first_subscriber && !PackedLevels::same_levels(payload, latest.payload))
-            _notify(value, in_force, time);
+            _notify(make_value(), in_force, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
             _entries.store(size - 1, word);

@@ -13,27 +13,24 @@
 namespace {
 
 // The level one driver alone puts on a bit, as the driver census resolves it.
-const std::array<char, 256>& single_driver_levels()
-{
-    static const std::array<char, 256> levels = [] {
-        std::array<char, 256> table{};
-        for (int c = 0; c < 256; ++c) {
-            PinDriveStatus census;
-            census.add(static_cast<char>(c));
-            table[static_cast<std::size_t>(c)] = census.resolve();
-        }
-        return table;
-    }();
-    return levels;
-}
+// Built before main (the census uses no other static data), so that the
+// update of every one-bit net reads it without a guard.
+const std::array<char, 256> single_driver_levels = [] {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        PinDriveStatus census;
+        census.add(static_cast<char>(c));
+        table[static_cast<std::size_t>(c)] = census.resolve();
+    }
+    return table;
+}();
 
 // Turns a driver's value into what the net carries with that driver alone.
 void resolve_alone(Value& value)
 {
-    const std::array<char, 256>& levels = single_driver_levels();
     char* text = value.data();
     for (int i = 0; i < value.width(); ++i)
-        text[i] = levels[static_cast<unsigned char>(text[i])];
+        text[i] = single_driver_levels[static_cast<unsigned char>(text[i])];
 }
 
 bool floats(const Value& value)
@@ -228,9 +225,28 @@ void Net::update(int time)
         _update(time, visited, now);
         return;
     }
+    if (_drivers.size() == 1 && width() == 1 && _drivers.front()->width() == 1) {
+        _update_one_bit(time, now);
+        return;
+    }
     const Value value = _resolve_simple(time);
     _record(value, time, now);
     _set_readers(value, time, now);
+}
+
+void Net::_update_one_bit(int time, bool now)
+{
+    // The wire of a gate-level design: what the general path below does
+    // with one driver, done on the level alone without building values.
+    const char level = single_driver_levels[static_cast<unsigned char>(_drivers.front()->get_level(time))];
+    _record_level(level, time, now);
+    for (std::size_t i = 0; i < _readers.size(); ++i) {
+        Port* port = _readers[i];
+        if (now && port->get_direction() == PortDirection::Input)
+            port->record_level_unless_repeat(level, time);
+        else
+            port->set_level(level, time);
+    }
 }
 
 void Net::_update(int time, NetSet& visited, bool now)

@@ -47,6 +47,13 @@ public:
             return value_at(time);
         return _narrowed_value_at(time, port);
     }
+    // The same for a one-bit port: the one level it sees.
+    char get_level_seen_by(int time, const Port* port) const
+    {
+        if (_pin_specs.empty())
+            return level_at(time);
+        return _narrowed_value_at(time, port).c_str()[0];
+    }
     // Whole-width resolution over the drivers, and with `through_inout` over
     // the inside nets of the inout ports whose outside net this is.
     Value resolve_value(int time, bool through_inout) const;
@@ -70,6 +77,8 @@ private:
     Value _narrowed_value_at(int time, const Port* port) const;
     void _sort_ports();
     void _update(int time, NetSet& visited, bool now);
+    // A simple one-bit net with one one-bit driver.
+    void _update_one_bit(int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
     void _set_readers(const Value& value, int time, bool now);
     // Records the resolved value, leaving out a mere repeat of the latest entry.

@@ -68,6 +68,22 @@ void Port::set_value(const Value& value, int time)
     _pass_on(value, time);
 }
 
+void Port::set_level(char level, int time)
+{
+    _record_level(level, time, false);
+    if (_direction != PortDirection::Input)
+        _pass_on(Value(level, 1), time);
+}
+
+bool Port::record_level_unless_repeat(char level, int time)
+{
+    if (!_record_level(level, time, true))
+        return false;
+    if (_direction != PortDirection::Input)
+        _pass_on(Value(level, 1), time);
+    return true;
+}
+
 void Port::_pass_on(const Value& value, int time)
 {
     if (_direction == PortDirection::Input)
@@ -117,6 +133,25 @@ Value Port::get_value(int time) const
         break;
     }
     return _inout_value(time);
+}
+
+char Port::_level_seen_on(const Net* net, int time) const
+{
+    const char level = net->get_level_seen_by(time, this);
+    return _ztr && LogicLevel::same(level, LogicLevel::high_impedance) ? 'U' : level;
+}
+
+char Port::get_level(int time) const
+{
+    switch (_direction) {
+    case PortDirection::Input:
+        return _outside_net ? _level_seen_on(_outside_net, time) : level_at(time);
+    case PortDirection::Output:
+        return _inside_net ? _level_seen_on(_inside_net, time) : level_at(time);
+    case PortDirection::Inout:
+        break;
+    }
+    return _inout_value(time).c_str()[0];
 }
 
 Value Port::_inout_value(int time) const

@@ -35,6 +35,12 @@ public:
     // What the port reads at the time: the value seen on its net (with the
     // ztr rule) or its own history; see the source for the inout cases.
     Value get_value(int time) const;
+    // One-bit ports only: set_value, record_unless_repeat and get_value of
+    // the value made of this one level, for gates and one-bit nets that
+    // work on levels.
+    void set_level(char level, int time);
+    bool record_level_unless_repeat(char level, int time);
+    char get_level(int time) const;
     Value get_net_value(int time, NetSide side, bool through_inout) const;
     PortDirection get_direction() const { return _direction; }
     // The nets the port is on are told, so that they sort their ports again.
@@ -73,6 +79,7 @@ private:
     // Posts the update of the driven net after a record (see set_value).
     void _pass_on(const Value& value, int time);
     Value _seen_on(const Net* net, int time) const;
+    char _level_seen_on(const Net* net, int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.
     Value _inout_value(int time) const;
     void _apply_ztr(Value& value) const;

@@ -104,6 +104,8 @@ public:
 
 protected:
     void _add_port(Port* port);
+    // The own port whose history this is, or null.
+    Port* _port_of(const ValueHistory* history) const;
 
 private:
     friend class Port;

@@ -26,7 +26,7 @@ void Inv::_create_pins()
 
 void Inv::evaluate(int time)
 {
-    _out->set_value(Logic::bitwise_not(_in->get_value(time - delay())), time);
+    _out->set_level(Logic::not_level(_in->get_level(time - delay())), time);
 }
 
 ParaMap Inv::default_options()

@@ -52,7 +52,18 @@ void SingleDelayComponent::apply_parameters()
     _delay = delay;
 }
 
+void SingleDelayComponent::value_changed(ValueHistory* source, const ValueChange& change)
+{
+    if (Port* port = _port_of(source))
+        _schedule_after_change(port, change.time);
+}
+
 void SingleDelayComponent::input_changed(Port* port, const Value&, const Value&, int time)
+{
+    _schedule_after_change(port, time);
+}
+
+void SingleDelayComponent::_schedule_after_change(Port* port, int time)
 {
     // A time beyond the last representable one is never reached by a run.
     if (time > INT_MAX - _delay)

@@ -15,7 +15,10 @@ public:
     std::vector<std::string> parameter_names() const override;
     // Reads "delay" when present; subclasses call it from their own.
     void apply_parameters() override;
-    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+    // Every input change schedules the one evaluation; only its time counts,
+    // so the values of the change are not built.
+    void value_changed(ValueHistory* source, const ValueChange& change) final;
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) final;
 
     int delay() const { return _delay; }
     // A negative delay would leave the part never driving its outputs, so it
@@ -24,6 +27,7 @@ public:
 
 private:
     [[noreturn]] void _refuse_delay(const std::string& text) const;
+    void _schedule_after_change(Port* port, int time);
 
     int _delay = 0;
 };

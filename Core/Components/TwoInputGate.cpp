@@ -30,7 +30,7 @@ void TwoInputGate::_create_pins()
 void TwoInputGate::evaluate(int time)
 {
     const int input_time = time - delay();
-    _out->set_value(_function(_a->get_value(input_time), _b->get_value(input_time)), time);
+    _out->set_level(_function(_a->get_level(input_time), _b->get_level(input_time)), time);
 }
 
 ParaMap TwoInputGate::default_options()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Components/SingleDelayComponent.h"
-#include "Value.h"
 
 class Pin;
 
@@ -9,7 +8,8 @@ class Pin;
 // inputs as they were one delay earlier.
 class TwoInputGate : public SingleDelayComponent {
 public:
-    using Function = Value (*)(const Value&, const Value&);
+    // The gate function of the two input levels.
+    using Function = char (*)(char, char);
 
     TwoInputGate(const TwoInputGate&) = delete;
     ~TwoInputGate() override = default;

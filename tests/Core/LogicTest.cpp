@@ -14,16 +14,17 @@ const std::string levels = "LHuzxpn";
 struct TruthTable {
     const char* name;
     Value (*operation)(const Value&, const Value&);
+    char (*level_operation)(char, char);
     const char* rows[7]; // rows[a][b] for the operands levels[a], levels[b]
 };
 
 const TruthTable tables[] = {
-    {"AND", Logic::bitwise_and, {"LLLLLLL", "LHuHHHH", "Luuuuuu", "LHuHHHH", "LHuHHHH", "LHuHHHH", "LHuHHHH"}},
-    {"NAND", Logic::bitwise_nand, {"HHHHHHH", "HLuLLLL", "Huuuuuu", "HLuLLLL", "HLuLLLL", "HLuLLLL", "HLuLLLL"}},
-    {"OR", Logic::bitwise_or, {"LHuLLLL", "HHHHHHH", "uHuuuuu", "LHuLLLL", "LHuLLLL", "LHuLLLL", "LHuLLLL"}},
-    {"NOR", Logic::bitwise_nor, {"HLuHHHH", "LLLLLLL", "uLuuuuu", "HLuHHHH", "HLuHHHH", "HLuHHHH", "HLuHHHH"}},
-    {"XOR", Logic::bitwise_xor, {"LHuLLLL", "HLuLLLL", "uuuuuuu", "LLuLLLL", "LLuLLLL", "LLuLLLL", "LLuLLLL"}},
-    {"XNOR", Logic::bitwise_xnor, {"HLuHHHH", "LHuHHHH", "uuuuuuu", "HHuHHHH", "HHuHHHH", "HHuHHHH", "HHuHHHH"}},
+    {"AND", Logic::bitwise_and, Logic::and_level, {"LLLLLLL", "LHuHHHH", "Luuuuuu", "LHuHHHH", "LHuHHHH", "LHuHHHH", "LHuHHHH"}},
+    {"NAND", Logic::bitwise_nand, Logic::nand_level, {"HHHHHHH", "HLuLLLL", "Huuuuuu", "HLuLLLL", "HLuLLLL", "HLuLLLL", "HLuLLLL"}},
+    {"OR", Logic::bitwise_or, Logic::or_level, {"LHuLLLL", "HHHHHHH", "uHuuuuu", "LHuLLLL", "LHuLLLL", "LHuLLLL", "LHuLLLL"}},
+    {"NOR", Logic::bitwise_nor, Logic::nor_level, {"HLuHHHH", "LLLLLLL", "uLuuuuu", "HLuHHHH", "HLuHHHH", "HLuHHHH", "HLuHHHH"}},
+    {"XOR", Logic::bitwise_xor, Logic::xor_level, {"LHuLLLL", "HLuLLLL", "uuuuuuu", "LLuLLLL", "LLuLLLL", "LLuLLLL", "LLuLLLL"}},
+    {"XNOR", Logic::bitwise_xnor, Logic::xnor_level, {"HLuHHHH", "LHuHHHH", "uuuuuuu", "HHuHHHH", "HHuHHHH", "HHuHHHH", "HHuHHHH"}},
 };
 
 // All 49 operand pairs side by side in two 49-bit values, so one call covers
@@ -39,9 +40,12 @@ void expect_table(const TruthTable& table, const std::string& a_levels, const st
         }
     const Value result = table.operation(Value(a_text, 0), Value(b_text, 0));
     ASSERT_EQ(result.width(), 49);
-    for (int i = 0; i < 49; ++i)
+    for (int i = 0; i < 49; ++i) {
         EXPECT_EQ(result.char_at(i), table.rows[i / 7][i % 7])
             << table.name << " of " << a_text[i] << " and " << b_text[i];
+        EXPECT_EQ(table.level_operation(a_text[i], b_text[i]), table.rows[i / 7][i % 7])
+            << table.name << " of the levels " << a_text[i] << " and " << b_text[i];
+    }
 }
 
 }
@@ -62,6 +66,10 @@ TEST(Logic, Not)
 {
     EXPECT_EQ(Logic::bitwise_not(Value("LHuzxpnlU", 0)).to_string(), "HLuLLLLHu");
     EXPECT_EQ(Logic::bitwise_not(Value()).width(), 0);
+    const std::string levels_in = "LHuzxpnlU";
+    const std::string levels_out = "HLuLLLLHu";
+    for (std::size_t i = 0; i < levels_in.size(); ++i)
+        EXPECT_EQ(Logic::not_level(levels_in[i]), levels_out[i]) << "NOT of the level " << levels_in[i];
 }
 
 TEST(Logic, MismatchedWidthsAreRefused)

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,19 @@ std::unique_ptr<Net> net_reading(const char* text, int width)
     net->ValueHistory::record(Value(text, 0), 0);
     return net;
 }
+
+// Writes down every change its inputs report, by input name.
+class ChangeLog : public Holder {
+public:
+    ChangeLog() : Holder("log") {}
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override
+    {
+        changes[port->get_name()].push_back(old_value.to_string() + ">" + new_value.to_string() + "@"
+                                            + std::to_string(time));
+    }
+
+    std::map<std::string, std::vector<std::string>> changes;
+};
 
 }
 
@@ -192,4 +207,63 @@ TEST(PortTest, WidthBeyondAValueIsRefused)
 {
     EXPECT_THROW(Port(256, PortDirection::Input, "p"), Error);
     EXPECT_THROW(Port(-1, PortDirection::Input, "p"), Error);
+}
+
+TEST(PortTest, OneBitLevelIsTheValueItReads)
+{
+    Port plain(1, PortDirection::Input, "plain");
+    auto floating = net_reading("z", 1);
+    floating->add_port(&plain, NetSide::Outside);
+    Port no_ztr(1, PortDirection::Output, "no_ztr");
+    no_ztr.ztr_off();
+    auto inside = net_reading("z", 1);
+    inside->add_port(&no_ztr, NetSide::Inside);
+    Port narrowed(1, PortDirection::Input, "narrowed");
+    auto bus = net_reading("LLLLHLLL", 8);
+    bus->add_port_with_pinspec(&narrowed, PinSpec("3:3"), NetSide::Outside);
+    Port own(1, PortDirection::Input, "own");
+    own.set_value(Value("h", 0), 10);
+    own.set_value(Value("?", 0), 20);
+    Port both(1, PortDirection::Inout, "both");
+    auto in_net = net_reading("H", 1);
+    auto out_net = net_reading("L", 1);
+    in_net->add_port(&both, NetSide::Inside);
+    out_net->add_port(&both, NetSide::Outside);
+    for (const Port* port : {&plain, &no_ztr, &narrowed, &own, &both})
+        for (int time : {-1, 0, 10, 15, 20, 30})
+            EXPECT_EQ(port->get_level(time), port->get_value(time).c_str()[0])
+                << port->get_name() << " at " << time;
+}
+
+TEST(PortTest, LevelRecordsAsItsOneBitValue)
+{
+    // The same records, once as levels and once as values, into twin
+    // inputs: the histories and the changes each input reports must agree.
+    struct Record {
+        char level;
+        int time;
+        bool unless_repeat;
+    } const records[] = {{'H', 5, false}, {'H', 5, true},  {'h', 7, true},  {'L', 3, false},
+                         {'?', 9, false}, {'?', 9, true},  {'L', 9, false}, {'u', 12, true}};
+    ChangeLog log;
+    Port* by_level = log.create_port(1, PortDirection::Input, "by_level");
+    Port* by_value = log.create_port(1, PortDirection::Input, "by_value");
+    for (const Record& r : records) {
+        const Value value(std::string(1, r.level), 0);
+        if (r.unless_repeat)
+            EXPECT_EQ(by_level->record_level_unless_repeat(r.level, r.time),
+                      by_value->record_unless_repeat(value, r.time))
+                << r.level << " at " << r.time;
+        else {
+            by_level->set_level(r.level, r.time);
+            by_value->set_value(value, r.time);
+        }
+    }
+    ASSERT_EQ(by_level->size(), by_value->size());
+    for (std::size_t i = 0; i < by_level->size(); ++i) {
+        EXPECT_EQ(by_level->time_of_entry(i), by_value->time_of_entry(i)) << "entry " << i;
+        EXPECT_EQ(by_level->value_of_entry(i).to_string(), by_value->value_of_entry(i).to_string()) << "entry " << i;
+    }
+    EXPECT_EQ(log.changes["by_level"], log.changes["by_value"]);
+    EXPECT_EQ(log.changes["by_level"].size(), 5u);
 }
