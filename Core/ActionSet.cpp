@@ -1,5 +1,13 @@
 #include "ActionSet.h"
 
+void ActionSet::_make_room(const std::vector<EvalAction>& list, std::size_t position)
+{
+    if (_count == _limit)
+        _grow(list);
+    if (position >= _next.size())
+        _next.resize(position + 1 > 2 * _next.size() ? position + 1 : 2 * _next.size());
+}
+
 void ActionSet::_grow(const std::vector<EvalAction>& list)
 {
     std::vector<std::uint32_t> positions;

@@ -20,8 +20,8 @@ public:
     // candidate. Inline, as it runs for nearly every action.
     bool contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list, std::size_t position)
     {
-        if (_count == _limit)
-            _grow(list);
+        if (!_has_room(position))
+            _make_room(list, position);
         Head& head = _heads[_key(candidate) & (_heads.size() - 1)];
         std::uint32_t link = end;
         if (head.generation == _generation) {
@@ -30,12 +30,27 @@ public:
                     return true;
             link = head.position;
         }
-        if (position >= _next.size())
-            _next.resize(position + 1 > 2 * _next.size() ? position + 1 : 2 * _next.size());
         _next[position] = link;
         head = {_generation, static_cast<std::uint32_t>(position)};
         ++_count;
         return false;
+    }
+    // The common case of contains_or_add, without comparing or calling
+    // anything: when no action equal to `candidate` can be recorded (none
+    // with its objects' hash is) and there is room, records `position` and
+    // returns true. Otherwise it records nothing and returns false, and
+    // contains_or_add decides.
+    bool add_if_first(const EvalAction& candidate, std::size_t position)
+    {
+        if (!_has_room(position))
+            return false;
+        Head& head = _heads[_key(candidate) & (_heads.size() - 1)];
+        if (head.generation == _generation)
+            return false;
+        _next[position] = end;
+        head = {_generation, static_cast<std::uint32_t>(position)};
+        ++_count;
+        return true;
     }
     void clear();
 
@@ -55,6 +70,8 @@ private:
                                     ^ reinterpret_cast<std::uintptr_t>(action.port) * 0x9e3779b97f4a7c15ull;
         return (objects * 0xff51afd7ed558ccdull) >> 32;
     }
+    bool _has_room(std::size_t position) const { return _count != _limit && position < _next.size(); }
+    void _make_room(const std::vector<EvalAction>& list, std::size_t position);
     void _grow(const std::vector<EvalAction>& list);
 
     std::vector<Head> _heads;

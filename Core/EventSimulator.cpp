@@ -105,12 +105,31 @@ void EventSimulator::_cancel_forgotten()
 
 void EventSimulator::schedule_evaluation(int time, Component* component, Port* port)
 {
-    _post(time, component, port);
+    if (!_try_post_plainly(time, component, port))
+        _post(time, component, port);
 }
 
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
 {
-    _post(time, net, port, value);
+    if (!_try_post_plainly(time, net, port, value))
+        _post(time, net, port, value);
+}
+
+template <class... Parts>
+bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
+{
+    // What _post does in its common cases, as far as they need no call; the
+    // rest is left to _post, out of line, so that this path saves no registers.
+    if (!_forgotten.empty())
+        return false;
+    if (time != current_time())
+        return _future.try_append(time, std::forward<Parts>(parts)...);
+    if (_same_time.size() == _same_time.capacity())
+        return false;
+    _same_time.emplace_back(std::forward<Parts>(parts)...);
+    if (!_same_time_seen.add_if_first(_same_time.back(), _same_time.size() - 1))
+        _drop_last_if_repeat();
+    return true;
 }
 
 template <class... Parts>
@@ -118,20 +137,19 @@ void EventSimulator::_post(int time, Parts&&... parts)
 {
     if (!_forgotten.empty())
         _cancel_forgotten();
-    if (time == current_time())
-        _post_now(std::forward<Parts>(parts)...);
-    else
+    if (time == current_time()) {
+        // Made in place, and taken back when it repeats an action of the list.
+        _same_time.emplace_back(std::forward<Parts>(parts)...);
+        _drop_last_if_repeat();
+    } else {
         // Equal actions of one future time are dropped when the time is run.
-        _future.push(time, std::forward<Parts>(parts)...);
+        _future.push(time, EvalAction(std::forward<Parts>(parts)...));
+    }
 }
 
-template <class... Parts>
-void EventSimulator::_post_now(Parts&&... parts)
+void EventSimulator::_drop_last_if_repeat()
 {
-    // Made in place, and taken back when it repeats an action of the list.
-    _same_time.emplace_back(std::forward<Parts>(parts)...);
-    const std::size_t position = _same_time.size() - 1;
-    if (_same_time_seen.contains_or_add(_same_time.back(), _same_time, position))
+    if (_same_time_seen.contains_or_add(_same_time.back(), _same_time, _same_time.size() - 1))
         _same_time.pop_back();
 }
 
@@ -192,7 +210,9 @@ void EventSimulator::_run_time_step(int time)
                 _cancel_forgotten();
             const std::size_t i = _running_next++;
             const EvalAction& action = _running[i];
-            if (action.is_cancelled() || (check_duplicates && _running_seen.contains_or_add(action, _running, i)))
+            if (action.is_cancelled()
+                || (check_duplicates && !_running_seen.add_if_first(action, i)
+                    && _running_seen.contains_or_add(action, _running, i)))
                 continue;
             _execute(action.component, action.net, action.port, time);
         }

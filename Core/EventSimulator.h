@@ -69,9 +69,11 @@ private:
 
     // `parts` make the action (see its constructors) where it waits.
     template <class... Parts>
-    void _post(int time, Parts&&... parts);
+    bool _try_post_plainly(int time, Parts&&... parts);
+    // Kept out of line: see _try_post_plainly.
     template <class... Parts>
-    void _post_now(Parts&&... parts);
+    [[gnu::noinline]] void _post(int time, Parts&&... parts);
+    [[gnu::noinline]] void _drop_last_if_repeat();
     void _run_time_step(int time);
     void _requeue_unrun(int time);
     void _drain_same_time();
