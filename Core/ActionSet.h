@@ -79,12 +79,11 @@ private:
 
     static std::uint64_t _key(const EvalAction& action)
     {
-        // One of the component and the net is null; the port's address is
-        // turned so that its low bits land where the other's high bits are.
-        const std::uint64_t port = reinterpret_cast<std::uintptr_t>(action.port);
-        const std::uint64_t objects = (reinterpret_cast<std::uintptr_t>(action.component)
-                                       ^ reinterpret_cast<std::uintptr_t>(action.net))
-                                    ^ (port >> 4 | port << 60);
+        // The port's address is turned so that its low bits land where the
+        // other object's high bits are.
+        const std::uint64_t object = reinterpret_cast<std::uintptr_t>(action.object());
+        const std::uint64_t port = reinterpret_cast<std::uintptr_t>(action.port());
+        const std::uint64_t objects = object ^ (port >> 4 | port << 60);
         return (objects * 0x9e3779b97f4a7c15ull) >> 32;
     }
     // Marks the key's bit of the filter; true when it was already marked.

@@ -16,8 +16,8 @@ const char* name_or_dash(const BaseObject* object)
 void print_action(TLog& log, const char* indent, const EvalAction& action)
 {
     // An evaluation carries no value; it is shown as the marker Q.
-    log.log_message("%sC=%s N=%s P=%s V=%s", indent, name_or_dash(action.component), name_or_dash(action.net),
-                    name_or_dash(action.port), action.is_evaluation() ? "Q" : action.value.c_str());
+    log.log_message("%sC=%s N=%s P=%s V=%s", indent, name_or_dash(action.component()), name_or_dash(action.net()),
+                    name_or_dash(action.port()), action.is_evaluation() ? "Q" : action.value().c_str());
 }
 
 }
@@ -82,7 +82,7 @@ bool EventSimulator::_has_queued_actions() const
 
 bool EventSimulator::_is_forgotten(const EvalAction& action) const
 {
-    return _forgotten.count(action.component) || _forgotten.count(action.net) || _forgotten.count(action.port);
+    return _forgotten.count(action.component()) || _forgotten.count(action.net()) || _forgotten.count(action.port());
 }
 
 void EventSimulator::_cancel_forgotten()
@@ -214,7 +214,7 @@ void EventSimulator::_run_time_step(int time)
                 || (check_duplicates && !_running_seen.add_if_first(action, i)
                     && _running_seen.contains_or_add(action, _running, i)))
                 continue;
-            _execute(action.component, action.net, action.port, time);
+            _execute(action, time);
         }
     } catch (...) {
         _requeue_unrun(time);
@@ -250,8 +250,6 @@ void EventSimulator::_drain_same_time()
     while (_same_time_next < _same_time.size()) {
         if (!_forgotten.empty())
             _cancel_forgotten();
-        // The list may grow (and move) while an action runs: take the objects
-        // out before running it.
         const EvalAction& action = _same_time[_same_time_next];
         if (action.is_cancelled()) {
             ++_same_time_next;
@@ -259,26 +257,25 @@ void EventSimulator::_drain_same_time()
         }
         if (executed == max_same_time_actions)
             throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
-        Component* component = action.component;
-        Net* net = action.net;
-        Port* port = action.port;
         ++_same_time_next;
         ++executed;
-        _execute(component, net, port, time);
+        _execute(action, time);
     }
     _same_time.clear();
     _same_time_next = 0;
     _same_time_seen.clear();
 }
 
-void EventSimulator::_execute(Component* component, Net* net, Port* port, int time)
+void EventSimulator::_execute(const EvalAction& action, int time)
 {
-    if (component) {
-        if (port)
-            component->evaluate(time, port);
+    // The list of the action may grow (and move) while it runs: it is read
+    // only before.
+    if (action.is_evaluation()) {
+        if (Port* port = action.port())
+            action.component()->evaluate(time, port);
         else
-            component->evaluate(time);
-    } else if (net) {
+            action.component()->evaluate(time);
+    } else if (Net* net = action.net()) {
         net->update(time);
     }
 }

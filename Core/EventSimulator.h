@@ -77,7 +77,7 @@ private:
     void _run_time_step(int time);
     void _requeue_unrun(int time);
     void _drain_same_time();
-    static void _execute(Component* component, Net* net, Port* port, int time);
+    static void _execute(const EvalAction& action, int time);
     void _forget(const void* object);
     bool _is_forgotten(const EvalAction& action) const;
     void _cancel_forgotten();
