@@ -106,20 +106,31 @@ void EventSimulator::_cancel_forgotten()
 void EventSimulator::schedule_evaluation(int time, Component* component, Port* port)
 {
     if (!_try_post_plainly(time, component, port))
-        _post(time, component, port);
+        _post_evaluation(time, component, port);
 }
 
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
 {
     if (!_try_post_plainly(time, net, port, value))
-        _post(time, net, port, value);
+        _post_net_update(time, net, port, value);
+}
+
+void EventSimulator::_post_evaluation(int time, Component* component, Port* port)
+{
+    _post(time, component, port);
+}
+
+void EventSimulator::_post_net_update(int time, Net* net, Port* port, const Value& value)
+{
+    _post(time, net, port, value);
 }
 
 template <class... Parts>
 bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
 {
     // What _post does in its common cases, as far as they need no call; the
-    // rest is left to _post, out of line, so that this path saves no registers.
+    // rest is left to _post, out of line (taking the objects by value, which
+    // keeps them in registers), so that this path saves no registers.
     if (!_forgotten.empty())
         return false;
     if (time != current_time())

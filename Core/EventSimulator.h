@@ -70,9 +70,11 @@ private:
     // `parts` make the action (see its constructors) where it waits.
     template <class... Parts>
     bool _try_post_plainly(int time, Parts&&... parts);
-    // Kept out of line: see _try_post_plainly.
     template <class... Parts>
-    [[gnu::noinline]] void _post(int time, Parts&&... parts);
+    void _post(int time, Parts&&... parts);
+    // Kept out of line: see _try_post_plainly.
+    [[gnu::noinline]] void _post_evaluation(int time, Component* component, Port* port);
+    [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
     [[gnu::noinline]] void _drop_last_if_repeat();
     void _run_time_step(int time);
     void _requeue_unrun(int time);
