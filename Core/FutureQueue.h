@@ -27,6 +27,7 @@ public:
     FutureQueue();
 
     bool empty() const { return _ring_count == 0 && _early.empty() && _late.empty(); }
+    // Queues `action` for `time`.
     void push(int time, EvalAction&& action);
     // Queues the action made of `parts` (what an action is constructed from)
     // as push does when its time is in the ring and its list there has room,
@@ -113,8 +114,8 @@ private:
     std::size_t _ring_count = 0;
     // Storage of lists handed back by `take`, lent to the next lists put to
     // use: the few in use at a time stay in the cache, where the ring's own
-    // would go round all of its slots.
-    // The first `_spare_count` have storage; the others none.
+    // would go round all of its slots. The first `_spare_count` have
+    // storage, the others none.
     std::vector<std::vector<EvalAction>> _spare;
     std::size_t _spare_count = 0;
     // Times before the present.
