@@ -2,50 +2,56 @@
 
 #include "Value.h"
 
-#include <cstdint>
-
 class Component;
 class Net;
 class Port;
 
-// One scheduled action: the evaluation of a component (component set, net
-// null) or the update of a net (net set, component null). For an evaluation
-// the port is the input whose change caused it, or null, and the value is
-// empty (every evaluation carries the same marker, shown as Q); for a net
-// update the port drove the value. Two actions are equal when they name the
-// same objects and carry equal values.
-struct EvalAction {
-    Component* component = nullptr;
-    Net* net = nullptr;
-    Port* port = nullptr;
-    Value value;
-
+// One scheduled action: the evaluation of a component or the update of a
+// net. For an evaluation the port is the input whose change caused it, or
+// null, and the value is empty (every evaluation carries the same marker,
+// shown as Q); for a net update the port drove the value. Two actions are
+// equal when they name the same objects and carry equal values.
+//
+// The component or the net is kept in one pointer with a flag for which it
+// is: the action takes 32 bytes instead of 40, and the queues move and
+// store a great many of them.
+class EvalAction {
+public:
     EvalAction() = default;
     // An evaluation of `part`, caused by a change at `cause` (or null).
     EvalAction(Component* part, Port* cause)
-        : component(part)
-        , port(cause)
+        : _object(part)
+        , _port(cause)
+        , _evaluation(part != nullptr)
     {
     }
     // An update of `target` with the value `driver` drives.
     EvalAction(Net* target, Port* driver, const Value& driven)
-        : net(target)
-        , port(driver)
-        , value(driven)
+        : _object(target)
+        , _port(driver)
+        , _value(driven)
     {
     }
 
-    bool is_evaluation() const { return component != nullptr; }
+    bool is_evaluation() const { return _evaluation; }
+    Component* component() const { return _evaluation ? static_cast<Component*>(_object) : nullptr; }
+    Net* net() const { return _evaluation ? nullptr : static_cast<Net*>(_object); }
+    // The component or the net, whichever the action is for.
+    const void* object() const { return _object; }
+    Port* port() const { return _port; }
+    const Value& value() const { return _value; }
     // An action whose objects were destroyed while it was queued; it does nothing.
-    bool is_cancelled() const { return component == nullptr && net == nullptr; }
-    bool refers_to(const void* object) const
-    {
-        return static_cast<const void*>(component) == object || static_cast<const void*>(net) == object
-            || static_cast<const void*>(port) == object;
-    }
-    void cancel() { component = nullptr, net = nullptr, port = nullptr; }
+    bool is_cancelled() const { return _object == nullptr; }
+    void cancel() { _object = nullptr, _port = nullptr, _evaluation = false; }
     bool operator==(const EvalAction& other) const
     {
-        return component == other.component && net == other.net && port == other.port && value == other.value;
+        return _object == other._object && _port == other._port && _evaluation == other._evaluation
+            && _value == other._value;
     }
+
+private:
+    void* _object = nullptr;
+    Port* _port = nullptr;
+    Value _value;
+    bool _evaluation = false;
 };

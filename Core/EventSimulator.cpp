@@ -16,8 +16,8 @@ const char* name_or_dash(const BaseObject* object)
 void print_action(TLog& log, const char* indent, const EvalAction& action)
 {
     // An evaluation carries no value; it is shown as the marker Q.
-    log.log_message("%sC=%s N=%s P=%s V=%s", indent, name_or_dash(action.component), name_or_dash(action.net),
-                    name_or_dash(action.port), action.is_evaluation() ? "Q" : action.value.c_str());
+    log.log_message("%sC=%s N=%s P=%s V=%s", indent, name_or_dash(action.component()), name_or_dash(action.net()),
+                    name_or_dash(action.port()), action.is_evaluation() ? "Q" : action.value().c_str());
 }
 
 }
@@ -82,7 +82,7 @@ bool EventSimulator::_has_queued_actions() const
 
 bool EventSimulator::_is_forgotten(const EvalAction& action) const
 {
-    return _forgotten.count(action.component) || _forgotten.count(action.net) || _forgotten.count(action.port);
+    return _forgotten.count(action.component()) || _forgotten.count(action.net()) || _forgotten.count(action.port());
 }
 
 void EventSimulator::_cancel_forgotten()
@@ -105,12 +105,42 @@ void EventSimulator::_cancel_forgotten()
 
 void EventSimulator::schedule_evaluation(int time, Component* component, Port* port)
 {
-    _post(time, component, port);
+    if (!_try_post_plainly(time, component, port))
+        _post_evaluation(time, component, port);
 }
 
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
 {
+    if (!_try_post_plainly(time, net, port, value))
+        _post_net_update(time, net, port, value);
+}
+
+void EventSimulator::_post_evaluation(int time, Component* component, Port* port)
+{
+    _post(time, component, port);
+}
+
+void EventSimulator::_post_net_update(int time, Net* net, Port* port, const Value& value)
+{
     _post(time, net, port, value);
+}
+
+template <class... Parts>
+bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
+{
+    // What _post does in its common cases, as far as they need no call; the
+    // rest is left to _post, out of line (taking the objects by value, which
+    // keeps them in registers), so that this path saves no registers.
+    if (!_forgotten.empty())
+        return false;
+    if (time != current_time())
+        return _future.try_append(time, std::forward<Parts>(parts)...);
+    if (_same_time.size() == _same_time.capacity())
+        return false;
+    _same_time.emplace_back(std::forward<Parts>(parts)...);
+    if (!_same_time_seen.add_if_first(_same_time.back(), _same_time.size() - 1))
+        _drop_last_if_repeat();
+    return true;
 }
 
 template <class... Parts>
@@ -118,20 +148,19 @@ void EventSimulator::_post(int time, Parts&&... parts)
 {
     if (!_forgotten.empty())
         _cancel_forgotten();
-    if (time == current_time())
-        _post_now(std::forward<Parts>(parts)...);
-    else
+    if (time == current_time()) {
+        // Made in place, and taken back when it repeats an action of the list.
+        _same_time.emplace_back(std::forward<Parts>(parts)...);
+        _drop_last_if_repeat();
+    } else {
         // Equal actions of one future time are dropped when the time is run.
-        _future.push(time, std::forward<Parts>(parts)...);
+        _future.push(time, EvalAction(std::forward<Parts>(parts)...));
+    }
 }
 
-template <class... Parts>
-void EventSimulator::_post_now(Parts&&... parts)
+void EventSimulator::_drop_last_if_repeat()
 {
-    // Made in place, and taken back when it repeats an action of the list.
-    _same_time.emplace_back(std::forward<Parts>(parts)...);
-    const std::size_t position = _same_time.size() - 1;
-    if (_same_time_seen.contains_or_add(_same_time.back(), _same_time, position))
+    if (_same_time_seen.contains_or_add(_same_time.back(), _same_time, _same_time.size() - 1))
         _same_time.pop_back();
 }
 
@@ -192,9 +221,11 @@ void EventSimulator::_run_time_step(int time)
                 _cancel_forgotten();
             const std::size_t i = _running_next++;
             const EvalAction& action = _running[i];
-            if (action.is_cancelled() || (check_duplicates && _running_seen.contains_or_add(action, _running, i)))
+            if (action.is_cancelled()
+                || (check_duplicates && !_running_seen.add_if_first(action, i)
+                    && _running_seen.contains_or_add(action, _running, i)))
                 continue;
-            _execute(action.component, action.net, action.port, time);
+            _execute(action, time);
         }
     } catch (...) {
         _requeue_unrun(time);
@@ -230,8 +261,6 @@ void EventSimulator::_drain_same_time()
     while (_same_time_next < _same_time.size()) {
         if (!_forgotten.empty())
             _cancel_forgotten();
-        // The list may grow (and move) while an action runs: take the objects
-        // out before running it.
         const EvalAction& action = _same_time[_same_time_next];
         if (action.is_cancelled()) {
             ++_same_time_next;
@@ -239,26 +268,25 @@ void EventSimulator::_drain_same_time()
         }
         if (executed == max_same_time_actions)
             throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
-        Component* component = action.component;
-        Net* net = action.net;
-        Port* port = action.port;
         ++_same_time_next;
         ++executed;
-        _execute(component, net, port, time);
+        _execute(action, time);
     }
     _same_time.clear();
     _same_time_next = 0;
     _same_time_seen.clear();
 }
 
-void EventSimulator::_execute(Component* component, Net* net, Port* port, int time)
+void EventSimulator::_execute(const EvalAction& action, int time)
 {
-    if (component) {
-        if (port)
-            component->evaluate(time, port);
+    // The list of the action may grow (and move) while it runs: it is read
+    // only before.
+    if (action.is_evaluation()) {
+        if (Port* port = action.port())
+            action.component()->evaluate(time, port);
         else
-            component->evaluate(time);
-    } else if (net) {
+            action.component()->evaluate(time);
+    } else if (Net* net = action.net()) {
         net->update(time);
     }
 }

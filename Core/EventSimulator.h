@@ -69,13 +69,17 @@ private:
 
     // `parts` make the action (see its constructors) where it waits.
     template <class... Parts>
-    void _post(int time, Parts&&... parts);
+    bool _try_post_plainly(int time, Parts&&... parts);
     template <class... Parts>
-    void _post_now(Parts&&... parts);
+    void _post(int time, Parts&&... parts);
+    // Kept out of line: see _try_post_plainly.
+    [[gnu::noinline]] void _post_evaluation(int time, Component* component, Port* port);
+    [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
+    [[gnu::noinline]] void _drop_last_if_repeat();
     void _run_time_step(int time);
     void _requeue_unrun(int time);
     void _drain_same_time();
-    static void _execute(Component* component, Net* net, Port* port, int time);
+    static void _execute(const EvalAction& action, int time);
     void _forget(const void* object);
     bool _is_forgotten(const EvalAction& action) const;
     void _cancel_forgotten();

@@ -11,12 +11,14 @@ FutureQueue::FutureQueue()
 {
 }
 
-void FutureQueue::_push_outside(int time, EvalAction&& action)
+void FutureQueue::push(int time, EvalAction&& action)
 {
     if (time < _present)
         _early.push(time, std::move(action));
-    else
+    else if (time >= _ring_end)
         _late.push(time, std::move(action));
+    else
+        _append_to_ring(time, std::move(action));
 }
 
 bool FutureQueue::_first_in_ring(std::int64_t from, int& time) const
@@ -76,8 +78,11 @@ void FutureQueue::take(int time, std::vector<EvalAction>& actions)
     _ring_count -= list.size();
     _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
     actions.clear();
-    if (actions.capacity() > 0)
-        _spare.push_back(std::move(actions));
+    if (actions.capacity() > 0) {
+        if (_spare_count == _spare.size())
+            _spare.emplace_back();
+        _spare[_spare_count++].swap(actions);
+    }
     actions.swap(list);
 }
 

@@ -27,16 +27,27 @@ public:
     FutureQueue();
 
     bool empty() const { return _ring_count == 0 && _early.empty() && _late.empty(); }
-    // Queues the action made of `parts` (what an action is constructed from).
+    // Queues `action` for `time`.
+    void push(int time, EvalAction&& action);
+    // Queues the action made of `parts` (what an action is constructed from)
+    // as push does when its time is in the ring and its list there has room,
+    // and tells whether it did. Nearly every push is that case, and it makes
+    // no call: a caller that leaves the other cases to push, out of line,
+    // keeps a path that saves no registers.
     template <class... Parts>
-    void push(int time, Parts&&... parts)
+    bool try_append(int time, Parts&&... parts)
     {
-        if (time < _present || time >= _ring_end) {
-            _push_outside(time, EvalAction(std::forward<Parts>(parts)...));
-            return;
-        }
-        _list(time).emplace_back(std::forward<Parts>(parts)...);
+        if (time < _present || time >= _ring_end)
+            return false;
+        const std::uint32_t slot = _slot(time);
+        std::vector<EvalAction>& list = _ring[slot];
+        _lend_spare(list);
+        if (list.size() == list.capacity())
+            return false;
+        _occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        list.emplace_back(std::forward<Parts>(parts)...);
         ++_ring_count;
+        return true;
     }
     // The earliest time with queued actions; false when there is none.
     bool earliest(int& time) const;
@@ -74,14 +85,17 @@ private:
         std::vector<EvalAction>& list = _ring[slot];
         if (!(word & bit)) {
             word |= bit;
-            if (list.capacity() == 0 && !_spare.empty()) {
-                list.swap(_spare.back());
-                _spare.pop_back();
-            }
+            _lend_spare(list);
         }
         return list;
     }
-    void _push_outside(int time, EvalAction&& action);
+    // Gives a list without storage (only a list not in use is) spare storage
+    // if there is some. A swap: nothing is freed, so it makes no call.
+    void _lend_spare(std::vector<EvalAction>& list)
+    {
+        if (list.capacity() == 0 && _spare_count > 0)
+            list.swap(_spare[--_spare_count]);
+    }
     // The first time from `from` to the end of the ring with a list in use.
     bool _first_in_ring(std::int64_t from, int& time) const;
     void _append_to_ring(int time, EvalAction&& action);
@@ -100,8 +114,10 @@ private:
     std::size_t _ring_count = 0;
     // Storage of lists handed back by `take`, lent to the next lists put to
     // use: the few in use at a time stay in the cache, where the ring's own
-    // would go round all of its slots.
+    // would go round all of its slots. The first `_spare_count` have
+    // storage, the others none.
     std::vector<std::vector<EvalAction>> _spare;
+    std::size_t _spare_count = 0;
     // Times before the present.
     ActionBlocks _early;
     // Times from the end of the ring on.

@@ -15,7 +15,7 @@ std::vector<std::pair<int, Port*>> timed_ports(const std::vector<ActionBlocks::T
 {
     std::vector<std::pair<int, Port*>> result;
     for (const ActionBlocks::Timed& timed : actions)
-        result.emplace_back(timed.time, timed.action.port);
+        result.emplace_back(timed.time, timed.action.port());
     return result;
 }
 

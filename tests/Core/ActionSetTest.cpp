@@ -85,3 +85,28 @@ TEST_F(ActionSetTest, ManyActionsWhileTheListMovesThenClear)
         list.clear();
     }
 }
+
+TEST_F(ActionSetTest, RepeatsAreFoundAcrossTheEndOfTheFirstPositions)
+{
+    // The first positions are checked by their filter and the later ones by
+    // chains: a repeat is found whichever side its first action is on, and a
+    // cancelled action (as the simulator leaves in a list) repeats nothing.
+    std::deque<Net> nets;
+    for (std::size_t i = 0; i < 2 * ActionSet::few; ++i)
+        nets.emplace_back("n" + std::to_string(i), 1);
+    ASSERT_FALSE(offer(EvalAction(&net, &port, Value("H", 0))));
+    list.push_back(EvalAction(&other_net, &port, Value("H", 0)));
+    list.back().cancel();
+    for (std::size_t i = 0; i + 2 < ActionSet::few; ++i)
+        ASSERT_FALSE(offer(EvalAction(&nets[i], &port, Value("H", 0)))) << i;
+    ASSERT_TRUE(offer(EvalAction(&net, &port, Value("h", 0))));
+    ASSERT_EQ(list.size(), ActionSet::few);
+    ASSERT_FALSE(offer(EvalAction(&other_net, &port, Value("H", 0))));
+    for (std::size_t i = ActionSet::few - 2; i < nets.size(); ++i)
+        ASSERT_FALSE(offer(EvalAction(&nets[i], &port, Value("H", 0)))) << i;
+    for (std::size_t i = 0; i < nets.size(); i += 3)
+        EXPECT_TRUE(offer(EvalAction(&nets[i], &port, Value("H", 0)))) << i;
+    EXPECT_TRUE(offer(EvalAction(&net, &port, Value("H", 0))));
+    EXPECT_TRUE(offer(EvalAction(&other_net, &port, Value("H", 0))));
+    EXPECT_FALSE(offer(EvalAction(&other_net, &port, Value("L", 0))));
+}

@@ -23,7 +23,7 @@ public:
         value.set_int(tag);
         return EvalAction(&_net, nullptr, value);
     }
-    static int tag_of(const EvalAction& action) { return action.value.to_int(); }
+    static int tag_of(const EvalAction& action) { return action.value().to_int(); }
     static std::vector<int> tags_of(const std::vector<EvalAction>& actions)
     {
         std::vector<int> tags;
