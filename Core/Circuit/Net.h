@@ -94,15 +94,16 @@ private:
     static NetSide _side_of(const Port* port, const Net* net);
     static bool _contains(const NetSet& nets, const Net* net);
 
-    std::vector<Port*> _ports;
-    std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     // What every update asks of the ports, worked out once per change of
     // them (simulation thread, in update): whether the net resolves alone
     // (no pin specs, no inout ports), its drivers when it does, and the ports
-    // that read it, all in the order of `_ports`.
+    // that read it, all in the order of `_ports`. First, with the pin specs
+    // every read checks, so that a run touches few cache lines of a net.
     bool _sorted = false;
     bool _simple = false;
     std::vector<const Port*> _drivers;
     std::vector<Port*> _readers;
+    std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
+    std::vector<Port*> _ports;
     std::function<void(Net*)> _deletion_callback;
 };
