@@ -188,12 +188,16 @@ void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
     const ValueChange change(*this, in_force.index >= 0, in_force.entry.payload, value, time);
     _first_subscriber->value_changed(this, change);
+    if (_rare.load(std::memory_order_relaxed))
+        _notify_others(change);
+}
+
+void ValueHistory::_notify_others(const ValueChange& change)
+{
     // By index: a subscriber may subscribe or unsubscribe others while told.
-    const Rare* rare = _rare.load(std::memory_order_relaxed);
-    if (!rare)
-        return;
-    for (std::size_t i = 0; i < rare->other_subscribers.size(); ++i)
-        rare->other_subscribers[i]->value_changed(this, change);
+    const std::vector<ValueChangeSubscriber*>& others = _rare.load(std::memory_order_relaxed)->other_subscribers;
+    for (std::size_t i = 0; i < others.size(); ++i)
+        others[i]->value_changed(this, change);
 }
 
 Value ValueChange::old_value() const

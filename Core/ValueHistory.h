@@ -243,6 +243,9 @@ private:
     }
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
+    // The subscribers after the first. Out of line, so that the common case
+    // of one subscriber keeps no registers for the loop.
+    [[gnu::noinline]] void _notify_others(const ValueChange& change);
     Value _value_before(int t) const;
 
     // The fields every record and nearly every read touch come first, so
