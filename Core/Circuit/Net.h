@@ -107,9 +107,9 @@ private:
     // of a gate-level design: reached on every update without the lists.
     const Port* _single_driver = nullptr;
     Port* _single_reader = nullptr;
+    std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     std::vector<const Port*> _drivers;
     std::vector<Port*> _readers;
-    std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     std::vector<Port*> _ports;
     std::function<void(Net*)> _deletion_callback;
 };
