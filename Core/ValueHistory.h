@@ -266,8 +266,9 @@ private:
     // may set.
     mutable std::atomic<std::size_t> _search_hint{0};
     // What few histories need: texts that do not pack into an entry word,
-    // and subscribers after the first. Made by the recording thread on first
-    // need and published with release ordering; kept until destruction.
+    // and subscribers after the first. Made on first need by the thread that
+    // records or subscribes, never by a reader, and published with release
+    // ordering so that a reader sees it whole; kept until destruction.
     struct Rare {
         ChunkedWords side;
         std::size_t side_size = 0;
