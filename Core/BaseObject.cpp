@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 
-BaseObject::BaseObject(const std::string& name) : _identity(std::make_unique<Identity>(name, std::string()))
+BaseObject::BaseObject(const std::string& name)
+    : _identity(std::make_unique<Identity>(Identity{name, std::string()}))
 {
     new_id();
 }
 
-BaseObject::BaseObject(const BaseObject& source) : Dict(source), _identity(std::make_unique<Identity>(*source._identity))
+BaseObject::BaseObject(const BaseObject& source)
+    : Dict(source)
+    , _identity(std::make_unique<Identity>(*source._identity))
 {
 }
 
