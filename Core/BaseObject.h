@@ -2,6 +2,7 @@
 
 #include "Dict.h"
 
+#include <memory>
 #include <string>
 
 // The identity of every named model object: a name for files, paths and
@@ -12,17 +13,17 @@ public:
     explicit BaseObject(const std::string& name);
     // Copies attributes, name and id; the copy keeps the source's id until it
     // is given a new one.
-    BaseObject(const BaseObject& source) = default;
-    BaseObject& operator=(const BaseObject& source) = default;
+    BaseObject(const BaseObject& source);
+    BaseObject& operator=(const BaseObject& source);
     ~BaseObject() override = default;
 
-    const std::string& name() const { return _name; }
+    const std::string& name() const { return _identity->name; }
     // Asks `before_rename` first; when that throws, the name stays as it was.
     // Uniqueness and syntax are the circuit's business, not checked here.
     void set_name(const std::string& new_name);
 
-    std::string id() const { return _id; }
-    void set_id(const std::string& id) { _id = id; }
+    std::string id() const { return _identity->id; }
+    void set_id(const std::string& id) { _identity->id = id; }
     // Draws a new id from the C library's generator: two numbers printed in
     // lower-case hexadecimal, the second drawn first. Ids need not be unique;
     // programs that want them to differ between runs seed the generator.
@@ -34,6 +35,12 @@ protected:
     virtual void before_rename(const std::string& current_name, const std::string& new_name);
 
 private:
-    std::string _name;
-    std::string _id;
+    // Names and ids are read by files, paths and messages, never by a run:
+    // they live in a block of their own, so that the objects a run works on
+    // (ports, nets, parts) stay small. Never null.
+    struct Identity {
+        std::string name;
+        std::string id;
+    };
+    std::unique_ptr<Identity> _identity;
 };

@@ -7,7 +7,8 @@ ChunkedWords::~ChunkedWords()
     Directory* directory = _directory.load(std::memory_order_relaxed);
     if (!directory)
         return;
-    for (unsigned k = 0; k < _chunk_count; ++k)
+    const unsigned count = _chunk_count();
+    for (unsigned k = 0; k < count; ++k)
         delete[] directory->chunks[k].load(std::memory_order_relaxed);
     delete directory;
 }
@@ -31,19 +32,18 @@ bool ChunkedWords::holds(std::size_t index) const
 
 void ChunkedWords::_grow(std::size_t count)
 {
-    while (_capacity < count) {
-        if (_chunk_count == max_chunks)
+    for (unsigned chunk = _chunk_count(); _capacity < count; ++chunk) {
+        if (chunk == max_chunks)
             throw std::bad_alloc();
         Directory* directory = _directory.load(std::memory_order_relaxed);
         if (!directory) {
             directory = new Directory;
             _directory.store(directory, std::memory_order_release);
         }
-        const std::size_t size = _chunk_size(_chunk_count);
+        const std::size_t size = _chunk_size(chunk);
         // Default-initialised: no word is touched before it is written.
-        auto* chunk = new std::uint64_t[size];
-        directory->chunks[_chunk_count].store(chunk, std::memory_order_release);
-        ++_chunk_count;
+        auto* words = new std::uint64_t[size];
+        directory->chunks[chunk].store(words, std::memory_order_release);
         _capacity += size;
     }
 }

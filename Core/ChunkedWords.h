@@ -77,6 +77,12 @@ private:
         Directory* directory = _directory.load(std::memory_order_acquire);
         return directory->chunks[at.chunk].load(std::memory_order_acquire)[at.offset];
     }
+    // The chunks allocated so far: the capacity is the sum of their sizes,
+    // first chunk size times 2^count - 1.
+    unsigned _chunk_count() const
+    {
+        return static_cast<unsigned>(std::bit_width(_capacity >> first_chunk_log2));
+    }
     void _move_cursor(std::size_t index);
     void _grow(std::size_t count);
 
@@ -84,7 +90,7 @@ private:
     std::uint64_t* _cursor = nullptr;
     std::size_t _cursor_begin = 0;
     std::size_t _cursor_size = 0;
-    std::atomic<Directory*> _directory{nullptr};
-    unsigned _chunk_count = 0;
+    // Every append checks it (reserve).
     std::size_t _capacity = 0;
+    std::atomic<Directory*> _directory{nullptr};
 };

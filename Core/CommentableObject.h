@@ -33,7 +33,9 @@ public:
             *_comment = Comment();
         return *this;
     }
-    virtual ~CommentableObject() = default;
+    // Not virtual: nothing is deleted through this base, and a table
+    // pointer would cost every port and net a word.
+    ~CommentableObject() = default;
 
     const Comment& comment() const { return _comment ? *_comment : _no_comment(); }
     Comment& comment()

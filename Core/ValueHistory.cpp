@@ -32,7 +32,7 @@ ValueHistory::ValueHistory(int width)
 
 ValueHistory::~ValueHistory()
 {
-    delete _side.load(std::memory_order_relaxed);
+    delete _rare.load(std::memory_order_relaxed);
 }
 
 void ValueHistory::_set_width(int width)
@@ -67,26 +67,27 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     return {static_cast<std::ptrdiff_t>(low) - 1, _entry(low - 1)};
 }
 
-ChunkedWords& ValueHistory::_side_store()
+ValueHistory::Rare& ValueHistory::_rare_part()
 {
-    ChunkedWords* side = _side.load(std::memory_order_relaxed);
-    if (!side) {
-        side = new ChunkedWords;
-        _side.store(side, std::memory_order_release);
+    Rare* rare = _rare.load(std::memory_order_relaxed);
+    if (!rare) {
+        rare = new Rare;
+        _rare.store(rare, std::memory_order_release);
     }
-    return *side;
+    return *rare;
 }
 
 std::uint32_t ValueHistory::_side_payload(const Value& value)
 {
     const int w = value.width();
     const std::size_t words = _side_words();
-    const std::size_t index = _side_size;
+    Rare& rare = _rare_part();
+    const std::size_t index = rare.side_size;
     const std::size_t limit = w <= PackedLevels::max_width ? std::size_t(1) << narrow_side_index_bits
                                                            : std::size_t(UINT32_MAX);
     if (index + words > limit)
         throw Error("ValueHistory: too many recorded values of width %d.", w);
-    ChunkedWords& side = _side_store();
+    ChunkedWords& side = rare.side;
     side.reserve(index + words);
     const char* text = value.c_str();
     for (std::size_t k = 0; k < words; ++k) {
@@ -95,7 +96,7 @@ std::uint32_t ValueHistory::_side_payload(const Value& value)
             word |= std::uint64_t(static_cast<unsigned char>(text[k * 8 + b])) << (8 * b);
         side.store(index + k, word);
     }
-    _side_size = index + words;
+    rare.side_size = index + words;
     if (w <= PackedLevels::max_width)
         return static_cast<std::uint32_t>(index << 4) | PackedLevels::no_level_code;
     return static_cast<std::uint32_t>(index);
@@ -105,10 +106,11 @@ bool ValueHistory::_decode_side(std::uint32_t payload, char* text) const
 {
     const int w = _bits();
     const std::size_t index = w <= PackedLevels::max_width ? payload >> 4 : payload;
-    const ChunkedWords* side = _side.load(std::memory_order_acquire);
+    const Rare* rare = _rare.load(std::memory_order_acquire);
     const std::size_t words = _side_words();
-    if (!side || !side->holds(index + words - 1))
+    if (!rare || !rare->side.holds(index + words - 1))
         return false;
+    const ChunkedWords* side = &rare->side;
     for (std::size_t k = 0; k < words; ++k) {
         const std::uint64_t word = side->load(index + k);
         for (std::size_t b = 0; b < 8 && k * 8 + b < static_cast<std::size_t>(w); ++b)
@@ -186,9 +188,16 @@ void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
     const ValueChange change(*this, in_force.index >= 0, in_force.entry.payload, value, time);
     _first_subscriber->value_changed(this, change);
+    if (_rare.load(std::memory_order_relaxed))
+        _notify_others(change);
+}
+
+void ValueHistory::_notify_others(const ValueChange& change)
+{
     // By index: a subscriber may subscribe or unsubscribe others while told.
-    for (std::size_t i = 0; i < _other_subscribers.size(); ++i)
-        _other_subscribers[i]->value_changed(this, change);
+    const std::vector<ValueChangeSubscriber*>& others = _rare.load(std::memory_order_relaxed)->other_subscribers;
+    for (std::size_t i = 0; i < others.size(); ++i)
+        others[i]->value_changed(this, change);
 }
 
 Value ValueChange::old_value() const
@@ -220,29 +229,35 @@ Value ValueHistory::value_of_entry(std::size_t i) const
 void ValueHistory::clear()
 {
     _size.store(0, std::memory_order_release);
-    _side_size = 0;
+    if (Rare* rare = _rare.load(std::memory_order_relaxed))
+        rare->side_size = 0;
 }
 
 void ValueHistory::add_subscriber(ValueChangeSubscriber* subscriber)
 {
-    if (!_first_subscriber)
+    if (!_first_subscriber) {
         _first_subscriber = subscriber;
-    else if (subscriber != _first_subscriber
-             && std::find(_other_subscribers.begin(), _other_subscribers.end(), subscriber)
-                 == _other_subscribers.end())
-        _other_subscribers.push_back(subscriber);
+        return;
+    }
+    if (subscriber == _first_subscriber)
+        return;
+    std::vector<ValueChangeSubscriber*>& others = _rare_part().other_subscribers;
+    if (std::find(others.begin(), others.end(), subscriber) == others.end())
+        others.push_back(subscriber);
 }
 
 void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
 {
+    Rare* rare = _rare.load(std::memory_order_relaxed);
     if (subscriber != _first_subscriber) {
-        std::erase(_other_subscribers, subscriber);
+        if (rare)
+            std::erase(rare->other_subscribers, subscriber);
         return;
     }
     _first_subscriber = nullptr;
-    if (!_other_subscribers.empty()) {
-        _first_subscriber = _other_subscribers.front();
-        _other_subscribers.erase(_other_subscribers.begin());
+    if (rare && !rare->other_subscribers.empty()) {
+        _first_subscriber = rare->other_subscribers.front();
+        rare->other_subscribers.erase(rare->other_subscribers.begin());
     }
 }
 

@@ -229,7 +229,6 @@ private:
     // The width as the recording thread set it.
     int _bits() const { return _width.load(std::memory_order_relaxed); }
     std::size_t _side_words() const { return (static_cast<std::size_t>(_bits()) + 7) / 8; }
-    ChunkedWords& _side_store();
     // A new entry at `position` of `size`; nearly always the end.
     void _insert(std::size_t position, std::size_t size, std::uint64_t word)
     {
@@ -244,25 +243,37 @@ private:
     }
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
+    // The subscribers after the first. Out of line, so that the common case
+    // of one subscriber keeps no registers for the loop.
+    [[gnu::noinline]] void _notify_others(const ValueChange& change);
     Value _value_before(int t) const;
 
+    // The fields every record and nearly every read touch come first, so
+    // that with the owner's own hot fields they share few cache lines.
     std::atomic<int> _width;
     std::atomic<std::size_t> _size{0};
     // A copy of the latest entry: most reads and every record look at it, and
     // here they need not reach into the chunks.
     std::atomic<std::uint64_t> _latest{0};
-    ChunkedWords _entries;
     // Nearly every history has at most one subscriber (the component of an
-    // input); it is kept in the object, the rest in a list. No first, no others.
+    // input); it is kept in the object, the rest in the rare part.
     ValueChangeSubscriber* _first_subscriber = nullptr;
-    std::vector<ValueChangeSubscriber*> _other_subscribers;
+    ChunkedWords _entries;
     // Where the last search before the latest entry ended. Reads of a
     // history that holds future entries (a source that laid out its whole
     // waveform) move forward through it, mostly to this entry or the next.
     // Only a hint, checked before use, so a relaxed atomic that any reader
     // may set.
     mutable std::atomic<std::size_t> _search_hint{0};
-    // Texts that do not pack into an entry word; created on first need.
-    std::atomic<ChunkedWords*> _side{nullptr};
-    std::size_t _side_size = 0;
+    // What few histories need: texts that do not pack into an entry word,
+    // and subscribers after the first. Made on first need by the thread that
+    // records or subscribes, never by a reader, and published with release
+    // ordering so that a reader sees it whole; kept until destruction.
+    struct Rare {
+        ChunkedWords side;
+        std::size_t side_size = 0;
+        std::vector<ValueChangeSubscriber*> other_subscribers;
+    };
+    Rare& _rare_part();
+    std::atomic<Rare*> _rare{nullptr};
 };

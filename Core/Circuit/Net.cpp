@@ -211,6 +211,8 @@ void Net::_sort_ports()
             || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this))
             _readers.push_back(port);
     }
+    _single_driver = _drivers.size() == 1 ? _drivers.front() : nullptr;
+    _single_reader = _readers.size() == 1 ? _readers.front() : nullptr;
     _sorted = true;
 }
 
@@ -225,7 +227,7 @@ void Net::update(int time)
         _update(time, visited, now);
         return;
     }
-    if (_drivers.size() == 1 && width() == 1 && _drivers.front()->width() == 1) {
+    if (_single_driver && width() == 1 && _single_driver->width() == 1) {
         _update_one_bit(time, now);
         return;
     }
@@ -238,15 +240,22 @@ void Net::_update_one_bit(int time, bool now)
 {
     // The wire of a gate-level design: what the general path below does
     // with one driver, done on the level alone without building values.
-    const char level = single_driver_levels[static_cast<unsigned char>(_drivers.front()->get_level(time))];
+    const char level = single_driver_levels[static_cast<unsigned char>(_single_driver->get_level(time))];
     _record_level(level, time, now);
-    for (std::size_t i = 0; i < _readers.size(); ++i) {
-        Port* port = _readers[i];
-        if (now && port->get_direction() == PortDirection::Input)
-            port->record_level_unless_repeat(level, time);
-        else
-            port->set_level(level, time);
+    if (_single_reader) {
+        _set_reader_level(_single_reader, level, time, now);
+        return;
     }
+    for (std::size_t i = 0; i < _readers.size(); ++i)
+        _set_reader_level(_readers[i], level, time, now);
+}
+
+void Net::_set_reader_level(Port* port, char level, int time, bool now)
+{
+    if (now && port->get_direction() == PortDirection::Input)
+        port->record_level_unless_repeat(level, time);
+    else
+        port->set_level(level, time);
 }
 
 void Net::_update(int time, NetSet& visited, bool now)

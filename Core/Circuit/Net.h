@@ -79,6 +79,8 @@ private:
     void _update(int time, NetSet& visited, bool now);
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
+    // What _set_readers does for one reader, on a level.
+    static void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
     void _set_readers(const Value& value, int time, bool now);
     // Records the resolved value, leaving out a mere repeat of the latest entry.
@@ -94,15 +96,20 @@ private:
     static NetSide _side_of(const Port* port, const Net* net);
     static bool _contains(const NetSet& nets, const Net* net);
 
-    std::vector<Port*> _ports;
-    std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     // What every update asks of the ports, worked out once per change of
     // them (simulation thread, in update): whether the net resolves alone
     // (no pin specs, no inout ports), its drivers when it does, and the ports
-    // that read it, all in the order of `_ports`.
+    // that read it, all in the order of `_ports`. First, with the pin specs
+    // every read checks, so that a run touches few cache lines of a net.
     bool _sorted = false;
     bool _simple = false;
+    // The driver and the reader when there is exactly one, as on most wires
+    // of a gate-level design: reached on every update without the lists.
+    const Port* _single_driver = nullptr;
+    Port* _single_reader = nullptr;
+    std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     std::vector<const Port*> _drivers;
     std::vector<Port*> _readers;
+    std::vector<Port*> _ports;
     std::function<void(Net*)> _deletion_callback;
 };

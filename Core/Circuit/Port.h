@@ -86,10 +86,12 @@ private:
     void _listed_by(Component* component);
     void _unlisted_by(Component* component);
 
+    // Every read and drive looks at these; they follow the history's own
+    // hot fields as closely as the bases allow.
     PortDirection _direction;
+    bool _ztr = true;
     Net* _outside_net = nullptr;
     Net* _inside_net = nullptr;
-    bool _ztr = true;
     // The components whose port lists hold this port (its maker, and a chip
     // that adopted it under another name).
     std::vector<Component*> _listed_in;

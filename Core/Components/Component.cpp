@@ -14,15 +14,17 @@
 Component::Component(const std::string& type_name, const std::string& instance_name, Component* parent)
     : BaseObject(instance_name)
     , _parent(parent)
-    , _type(normalize_part_name(type_name))
+    , _details(std::make_unique<Details>())
 {
+    _details->type = normalize_part_name(type_name);
 }
 
 Component::Component(const std::string& type_name, const std::string& instance_name, const ParaMap& parameters)
     : BaseObject(instance_name)
-    , _parameters(parameters)
-    , _type(normalize_part_name(type_name))
+    , _details(std::make_unique<Details>())
 {
+    _details->parameters = parameters;
+    _details->type = normalize_part_name(type_name);
 }
 
 Component::Component(const Component& source)
@@ -30,11 +32,12 @@ Component::Component(const Component& source)
     , CommentableObject(source.comment_text())
     , ValueChangeSubscriber(source)
     , _parent(source._parent)
-    , _parameters(source._parameters)
-    , _type(source._type)
+    , _details(std::make_unique<Details>())
 {
+    _details->parameters = source._details->parameters;
+    _details->type = source._details->type;
     for (const Port* port : source._ports)
-        _add_port(_port_factory.copy_port(*port));
+        _add_port(_details->port_factory.copy_port(*port));
     set_name(source.get_name());
 }
 
@@ -110,23 +113,23 @@ SimLog* Component::log_sink() const
 
 void Component::set_parameters(const ParaMap& parameters)
 {
-    _parameters = parameters;
+    _details->parameters = parameters;
     apply_parameters();
 }
 
 std::string Component::get_parameters_text() const
 {
-    return _parameters.to_text();
+    return _details->parameters.to_text();
 }
 
 std::string Component::get_nondefault_parameters_text(const ParaMap& defaults) const
 {
-    return _parameters.to_text_non_default(defaults);
+    return _details->parameters.to_text_non_default(defaults);
 }
 
 std::string Component::get_name_with_parameters() const
 {
-    return get_name() + _parameters.to_text();
+    return get_name() + _details->parameters.to_text();
 }
 
 void Component::set_parent(Component* circuit)
@@ -137,14 +140,14 @@ void Component::set_parent(Component* circuit)
 
 Port* Component::create_port(int width, PortDirection direction, const std::string& name)
 {
-    Port* port = _port_factory.create_port(width, direction, name);
+    Port* port = _details->port_factory.create_port(width, direction, name);
     _add_port(port);
     return port;
 }
 
 Pin* Component::create_pin(PortDirection direction, const std::string& name)
 {
-    Pin* pin = _port_factory.create_pin(direction, name);
+    Pin* pin = _details->port_factory.create_pin(direction, name);
     _add_port(pin);
     return pin;
 }
@@ -261,7 +264,7 @@ void Component::report(LogLevel level, const char* format, ...)
 {
     if (!log_sink())
         return;
-    const std::string prefix = format_string("[%s(%s) in %s | %s] ", get_name().c_str(), _type.c_str(),
+    const std::string prefix = format_string("[%s(%s) in %s | %s] ", get_name().c_str(), _details->type.c_str(),
                                              _parent_circuit_name().c_str(), log_level_word(level));
     va_list args;
     va_start(args, format);
@@ -274,7 +277,7 @@ void Component::report_at(LogLevel level, int time, const char* format, ...)
     if (!log_sink())
         return;
     const std::string prefix =
-        format_string("[%s(%s) in %s | T=%s | %s] ", get_name().c_str(), _type.c_str(),
+        format_string("[%s(%s) in %s | T=%s | %s] ", get_name().c_str(), _details->type.c_str(),
                       _parent_circuit_name().c_str(), format_time(time, 0).c_str(), log_level_word(level));
     va_list args;
     va_start(args, format);
@@ -287,5 +290,5 @@ void Component::warn_unconnected_inputs()
     for (const Port* port : _ports)
         if (port->get_direction() == PortDirection::Input && !port->get_net(NetSide::Outside))
             report(LogLevel::Warning, "Input port '%s' of component '%s'/'%s' is not connected.",
-                   port->get_name().c_str(), _type.c_str(), get_name().c_str());
+                   port->get_name().c_str(), _details->type.c_str(), get_name().c_str());
 }

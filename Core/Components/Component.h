@@ -10,6 +10,7 @@
 #include "ParaMap.h"
 #include "ValueChangeSubscriber.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,11 @@ public:
     virtual SimLog* log_sink() const;
 
     const std::string& get_name() const { return name(); }
-    const std::string& get_type() const { return _type; }
+    const std::string& get_type() const { return _details->type; }
     // Stores the text as given, without the part-name normalisation.
-    void set_type(const std::string& type_name) { _type = type_name; }
-    ParaMap& get_parameters() { return _parameters; }
-    const ParaMap& get_parameters() const { return _parameters; }
+    void set_type(const std::string& type_name) { _details->type = type_name; }
+    ParaMap& get_parameters() { return _details->parameters; }
+    const ParaMap& get_parameters() const { return _details->parameters; }
     void set_parameters(const ParaMap& parameters);
     std::string get_parameters_text() const;
     std::string get_nondefault_parameters_text(const ParaMap& defaults) const;
@@ -115,9 +116,17 @@ private:
     void _report(LogLevel level, const std::string& prefix, const char* format, va_list args) TAVRION_PRINTF(4, 0);
     std::string _parent_circuit_name() const;
 
-    Component* _parent = nullptr;
+    // A run reaches the ports of a part on every input change (_port_of);
+    // the rest of the part waits in its own block, so that the fields of a
+    // model follow these closely. Never null.
+    struct Details {
+        PortFactory port_factory;
+        ParaMap parameters;
+        std::string type;
+    };
+
     std::vector<Port*> _ports;
-    PortFactory _port_factory;
-    ParaMap _parameters;
-    std::string _type;
+    Component* _parent = nullptr;
+    // Last: the ports it made die before the list that holds them.
+    std::unique_ptr<Details> _details;
 };
