@@ -229,12 +229,6 @@ int Component::count_ports_with_id(const std::string& id) const
         std::count_if(_ports.begin(), _ports.end(), [&id](const Port* port) { return port->id() == id; }));
 }
 
-void Component::schedule_evaluation(int time, Component* component, Port* port)
-{
-    if (EventSimulator* simulator = EventSimulator::instance())
-        simulator->schedule_evaluation(time, component, port);
-}
-
 std::string Component::_parent_circuit_name() const
 {
     // A root circuit has no circuit around it to name.

@@ -6,6 +6,7 @@
 #include "Circuit/PortFactory.h"
 #include "CommentableObject.h"
 #include "Error.h"
+#include "EventSimulator.h"
 #include "LogLevel.h"
 #include "ParaMap.h"
 #include "ValueChangeSubscriber.h"
@@ -98,8 +99,13 @@ public:
     int count_ports_with_id(const std::string& id) const;
     bool has_port_with_id(const std::string& id) const { return count_ports_with_id(id) > 0; }
 
-    // Posts an evaluation when a simulator exists; nothing otherwise.
-    void schedule_evaluation(int time, Component* component, Port* port);
+    // Posts an evaluation when a simulator exists; nothing otherwise. Inline:
+    // every input change of a part passes here.
+    void schedule_evaluation(int time, Component* component, Port* port)
+    {
+        if (EventSimulator* simulator = EventSimulator::instance())
+            simulator->schedule_evaluation(time, component, port);
+    }
 
     // "[instance(type) in circuit | LEVEL] message" to the log sink; nothing
     // (not even formatting) without a sink. report_at adds "T=time".
