@@ -50,6 +50,8 @@ public:
 
     void schedule_evaluation(int time, Component* component, Port* port);
     void schedule_net_update(int time, Net* net, Port* port, const Value& value);
+    // The same for a one-bit level, without copying a value.
+    void schedule_net_update(int time, Net* net, Port* port, char level);
 
     int current_time() const { return _current_time.load(std::memory_order_relaxed); }
     int end_time() const { return _end_time; }

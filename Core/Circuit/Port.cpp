@@ -71,20 +71,19 @@ void Port::set_value(const Value& value, int time)
 void Port::set_level(char level, int time)
 {
     _record_level(level, time, false);
-    if (_direction != PortDirection::Input)
-        _pass_on(Value(level, 1), time);
+    _pass_on(level, time);
 }
 
 bool Port::record_level_unless_repeat(char level, int time)
 {
     if (!_record_level(level, time, true))
         return false;
-    if (_direction != PortDirection::Input)
-        _pass_on(Value(level, 1), time);
+    _pass_on(level, time);
     return true;
 }
 
-void Port::_pass_on(const Value& value, int time)
+template <class Driven>
+void Port::_pass_on(const Driven& driven, int time)
 {
     if (_direction == PortDirection::Input)
         return;
@@ -93,7 +92,7 @@ void Port::_pass_on(const Value& value, int time)
         if (!_outside_net)
             return;
         if (simulator)
-            simulator->schedule_net_update(time, _outside_net, this, value);
+            simulator->schedule_net_update(time, _outside_net, this, driven);
         else
             std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
                          get_name().c_str());
@@ -102,7 +101,7 @@ void Port::_pass_on(const Value& value, int time)
     // Joined on both sides, an inout only ties its nets into one cluster.
     if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
         return;
-    simulator->schedule_net_update(time, _inside_net ? _inside_net : _outside_net, this, value);
+    simulator->schedule_net_update(time, _inside_net ? _inside_net : _outside_net, this, driven);
 }
 
 void Port::_apply_ztr(Value& value) const
