@@ -118,7 +118,7 @@ void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const V
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, char level)
 {
     if (!_try_post_plainly(time, net, port, level))
-        _post_net_update(time, net, port, Value(level, 1));
+        _post_level_update(time, net, port, level);
 }
 
 void EventSimulator::_post_evaluation(int time, Component* component, Port* port)
@@ -129,6 +129,11 @@ void EventSimulator::_post_evaluation(int time, Component* component, Port* port
 void EventSimulator::_post_net_update(int time, Net* net, Port* port, const Value& value)
 {
     _post(time, net, port, value);
+}
+
+void EventSimulator::_post_level_update(int time, Net* net, Port* port, char level)
+{
+    _post(time, net, port, level);
 }
 
 template <class... Parts>

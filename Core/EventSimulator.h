@@ -77,6 +77,7 @@ private:
     // Kept out of line: see _try_post_plainly.
     [[gnu::noinline]] void _post_evaluation(int time, Component* component, Port* port);
     [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
+    [[gnu::noinline]] void _post_level_update(int time, Net* net, Port* port, char level);
     [[gnu::noinline]] void _drop_last_if_repeat();
     void _run_time_step(int time);
     void _requeue_unrun(int time);
