@@ -134,7 +134,7 @@ Value Port::get_value(int time) const
     return _inout_value(time);
 }
 
-char Port::_level_seen_on(const Net* net, int time) const
+inline char Port::_level_seen_on(const Net* net, int time) const
 {
     const char level = net->get_level_seen_by(time, this);
     return _ztr && LogicLevel::same(level, LogicLevel::high_impedance) ? 'U' : level;
@@ -142,15 +142,19 @@ char Port::_level_seen_on(const Net* net, int time) const
 
 char Port::get_level(int time) const
 {
+    // One place reads the net for both directions, and the read is inlined there.
+    const Net* net = nullptr;
     switch (_direction) {
     case PortDirection::Input:
-        return _outside_net ? _level_seen_on(_outside_net, time) : level_at(time);
-    case PortDirection::Output:
-        return _inside_net ? _level_seen_on(_inside_net, time) : level_at(time);
-    case PortDirection::Inout:
+        net = _outside_net;
         break;
+    case PortDirection::Output:
+        net = _inside_net;
+        break;
+    case PortDirection::Inout:
+        return _inout_value(time).c_str()[0];
     }
-    return _inout_value(time).c_str()[0];
+    return net ? _level_seen_on(net, time) : level_at(time);
 }
 
 Value Port::_inout_value(int time) const
