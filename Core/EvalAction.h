@@ -32,6 +32,13 @@ public:
         , _value(driven)
     {
     }
+    // The same for a one-bit level.
+    EvalAction(Net* target, Port* driver, char level)
+        : _object(target)
+        , _port(driver)
+        , _value(level, 1)
+    {
+    }
 
     bool is_evaluation() const { return _evaluation; }
     Component* component() const { return _evaluation ? static_cast<Component*>(_object) : nullptr; }

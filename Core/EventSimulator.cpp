@@ -115,6 +115,12 @@ void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const V
         _post_net_update(time, net, port, value);
 }
 
+void EventSimulator::schedule_net_update(int time, Net* net, Port* port, char level)
+{
+    if (!_try_post_plainly(time, net, port, level))
+        _post_level_update(time, net, port, level);
+}
+
 void EventSimulator::_post_evaluation(int time, Component* component, Port* port)
 {
     _post(time, component, port);
@@ -123,6 +129,11 @@ void EventSimulator::_post_evaluation(int time, Component* component, Port* port
 void EventSimulator::_post_net_update(int time, Net* net, Port* port, const Value& value)
 {
     _post(time, net, port, value);
+}
+
+void EventSimulator::_post_level_update(int time, Net* net, Port* port, char level)
+{
+    _post(time, net, port, level);
 }
 
 template <class... Parts>

@@ -50,6 +50,8 @@ public:
 
     void schedule_evaluation(int time, Component* component, Port* port);
     void schedule_net_update(int time, Net* net, Port* port, const Value& value);
+    // The same for a one-bit level, without copying a value.
+    void schedule_net_update(int time, Net* net, Port* port, char level);
 
     int current_time() const { return _current_time.load(std::memory_order_relaxed); }
     int end_time() const { return _end_time; }
@@ -75,6 +77,7 @@ private:
     // Kept out of line: see _try_post_plainly.
     [[gnu::noinline]] void _post_evaluation(int time, Component* component, Port* port);
     [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
+    [[gnu::noinline]] void _post_level_update(int time, Net* net, Port* port, char level);
     [[gnu::noinline]] void _drop_last_if_repeat();
     void _run_time_step(int time);
     void _requeue_unrun(int time);

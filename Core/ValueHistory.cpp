@@ -184,6 +184,16 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
     return true;
 }
 
+bool ValueHistory::_store_anywhere(char level, int time, bool unless_repeat)
+{
+    return _store_anywhere(Value(level, 1), time, unless_repeat);
+}
+
+void ValueHistory::_notify(char level, const Found& in_force, int time)
+{
+    _notify(Value(level, 1), in_force, time);
+}
+
 void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
     const ValueChange change(*this, in_force.index >= 0, in_force.entry.payload, value, time);

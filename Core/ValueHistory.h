@@ -107,8 +107,8 @@ protected:
     {
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
         if (_bits() != 1 || code == 0xFF)
-            return _store_anywhere(Value(level, 1), time, unless_repeat);
-        return _store_packed(code, time, unless_repeat, [level] { return Value(level, 1); });
+            return _store_anywhere(level, time, unless_repeat);
+        return _store_packed(code, time, unless_repeat, level);
     }
     // Sets the width of a history that has learnt it later (a net takes the
     // width of its first port); the entries recorded so far are dropped.
@@ -194,24 +194,25 @@ private:
         std::uint32_t payload = 0;
         if (w != _bits() || w > PackedLevels::max_width || !PackedLevels::pack(value.c_str(), w, payload))
             return _store_anywhere(value, time, unless_repeat);
-        return _store_packed(payload, time, unless_repeat, [&value]() -> const Value& { return value; });
+        return _store_packed(payload, time, unless_repeat, value);
     }
     // The fast path for a value that packs into `payload` of this width;
-    // `make_value` gives the value itself where it is needed.
-    template <typename MakeValue>
-    bool _store_packed(std::uint32_t payload, int time, bool unless_repeat, const MakeValue& make_value)
+    // `recorded` is the Value itself, or the char of a one-bit level, whose
+    // value is built only out of line, where it is needed.
+    template <typename Recorded>
+    bool _store_packed(std::uint32_t payload, int time, bool unless_repeat, const Recorded& recorded)
     {
         const std::size_t size = _size.load(std::memory_order_relaxed);
         if (size == 0)
-            return _store_anywhere(make_value(), time, unless_repeat);
+            return _store_anywhere(recorded, time, unless_repeat);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || !_holds_levels(latest.payload))
-            return _store_anywhere(make_value(), time, unless_repeat);
+            return _store_anywhere(recorded, time, unless_repeat);
         if (unless_repeat && payload == latest.payload)
             return false;
         const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
         if (_first_subscriber && !PackedLevels::same_levels(payload, latest.payload))
-            _notify(make_value(), in_force, time);
+            _notify(recorded, in_force, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
             _entries.store(size - 1, word);
@@ -222,6 +223,7 @@ private:
         return true;
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
+    [[gnu::noinline]] bool _store_anywhere(char level, int time, bool unless_repeat);
     bool _differs(const Value& value, const Packing& packing, const Found& in_force) const;
     // Whether the payload holds this very text, case included.
     bool _holds_text(const Value& value, const Packing& packing, std::uint32_t payload) const;
@@ -243,6 +245,7 @@ private:
     }
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
+    [[gnu::noinline]] void _notify(char level, const Found& in_force, int time);
     // The subscribers after the first. Out of line, so that the common case
     // of one subscriber keeps no registers for the loop.
     [[gnu::noinline]] void _notify_others(const ValueChange& change);

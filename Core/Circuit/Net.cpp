@@ -222,13 +222,18 @@ void Net::update(int time)
     const bool now = simulator && time == simulator->current_time();
     if (!_sorted)
         _sort_ports();
+    if (_simple && _single_driver && width() == 1 && _single_driver->width() == 1) {
+        _update_one_bit(time, now);
+        return;
+    }
+    _update_by_value(time, now);
+}
+
+void Net::_update_by_value(int time, bool now)
+{
     if (!_simple) {
         NetSet visited;
         _update(time, visited, now);
-        return;
-    }
-    if (_single_driver && width() == 1 && _single_driver->width() == 1) {
-        _update_one_bit(time, now);
         return;
     }
     const Value value = _resolve_simple(time);

@@ -79,6 +79,9 @@ private:
     void _update(int time, NetSet& visited, bool now);
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
+    // Every other update: resolved values, or the walk of a cluster. Out of
+    // line, so that the one-bit path saves no registers for their values.
+    [[gnu::noinline]] void _update_by_value(int time, bool now);
     // What _set_readers does for one reader, on a level.
     static void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).

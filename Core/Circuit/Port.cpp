@@ -71,20 +71,19 @@ void Port::set_value(const Value& value, int time)
 void Port::set_level(char level, int time)
 {
     _record_level(level, time, false);
-    if (_direction != PortDirection::Input)
-        _pass_on(Value(level, 1), time);
+    _pass_on(level, time);
 }
 
 bool Port::record_level_unless_repeat(char level, int time)
 {
     if (!_record_level(level, time, true))
         return false;
-    if (_direction != PortDirection::Input)
-        _pass_on(Value(level, 1), time);
+    _pass_on(level, time);
     return true;
 }
 
-void Port::_pass_on(const Value& value, int time)
+template <class Driven>
+void Port::_pass_on(const Driven& driven, int time)
 {
     if (_direction == PortDirection::Input)
         return;
@@ -93,7 +92,7 @@ void Port::_pass_on(const Value& value, int time)
         if (!_outside_net)
             return;
         if (simulator)
-            simulator->schedule_net_update(time, _outside_net, this, value);
+            simulator->schedule_net_update(time, _outside_net, this, driven);
         else
             std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
                          get_name().c_str());
@@ -102,7 +101,7 @@ void Port::_pass_on(const Value& value, int time)
     // Joined on both sides, an inout only ties its nets into one cluster.
     if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
         return;
-    simulator->schedule_net_update(time, _inside_net ? _inside_net : _outside_net, this, value);
+    simulator->schedule_net_update(time, _inside_net ? _inside_net : _outside_net, this, driven);
 }
 
 void Port::_apply_ztr(Value& value) const
@@ -135,7 +134,7 @@ Value Port::get_value(int time) const
     return _inout_value(time);
 }
 
-char Port::_level_seen_on(const Net* net, int time) const
+inline char Port::_level_seen_on(const Net* net, int time) const
 {
     const char level = net->get_level_seen_by(time, this);
     return _ztr && LogicLevel::same(level, LogicLevel::high_impedance) ? 'U' : level;
@@ -143,15 +142,19 @@ char Port::_level_seen_on(const Net* net, int time) const
 
 char Port::get_level(int time) const
 {
+    // One place reads the net for both directions, and the read is inlined there.
+    const Net* net = nullptr;
     switch (_direction) {
     case PortDirection::Input:
-        return _outside_net ? _level_seen_on(_outside_net, time) : level_at(time);
-    case PortDirection::Output:
-        return _inside_net ? _level_seen_on(_inside_net, time) : level_at(time);
-    case PortDirection::Inout:
+        net = _outside_net;
         break;
+    case PortDirection::Output:
+        net = _inside_net;
+        break;
+    case PortDirection::Inout:
+        return _inout_value(time).c_str()[0];
     }
-    return _inout_value(time).c_str()[0];
+    return net ? _level_seen_on(net, time) : level_at(time);
 }
 
 Value Port::_inout_value(int time) const

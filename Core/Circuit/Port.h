@@ -77,7 +77,10 @@ private:
     friend class Component;
 
     // Posts the update of the driven net after a record (see set_value).
-    void _pass_on(const Value& value, int time);
+    // `Driven` is a Value, or a char for a one-bit level, whose path copies
+    // no value and so makes no call.
+    template <class Driven>
+    void _pass_on(const Driven& driven, int time);
     Value _seen_on(const Net* net, int time) const;
     char _level_seen_on(const Net* net, int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.

@@ -71,16 +71,7 @@ void Component::add_port(Port* port)
 
 void Component::value_changed(ValueHistory* source, const ValueChange& change)
 {
-    if (Port* port = _port_of(source))
-        input_changed(port, change.old_value(), change.new_value, change.time);
-}
-
-Port* Component::_port_of(const ValueHistory* history) const
-{
-    for (Port* port : _ports)
-        if (static_cast<const ValueHistory*>(port) == history)
-            return port;
-    return nullptr;
+    input_changed(_port_of(source), change.old_value(), change.new_value, change.time);
 }
 
 void Component::input_changed(Port*, const Value&, const Value&, int) {}
@@ -236,12 +227,6 @@ int Component::count_ports_with_id(const std::string& id) const
 {
     return static_cast<int>(
         std::count_if(_ports.begin(), _ports.end(), [&id](const Port* port) { return port->id() == id; }));
-}
-
-void Component::schedule_evaluation(int time, Component* component, Port* port)
-{
-    if (EventSimulator* simulator = EventSimulator::instance())
-        simulator->schedule_evaluation(time, component, port);
 }
 
 std::string Component::_parent_circuit_name() const

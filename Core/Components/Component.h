@@ -6,6 +6,7 @@
 #include "Circuit/PortFactory.h"
 #include "CommentableObject.h"
 #include "Error.h"
+#include "EventSimulator.h"
 #include "LogLevel.h"
 #include "ParaMap.h"
 #include "ValueChangeSubscriber.h"
@@ -28,7 +29,11 @@ class SimLog;
 // parameters once; it drives outputs with Port::set_value and reads inputs
 // with Port::get_value. Input ports are subscribed automatically, so an input
 // change reaches `input_changed`.
-class Component : public BaseObject, public CommentableObject, public ValueChangeSubscriber {
+//
+// A part is a subscriber privately: only this class can subscribe it, and it
+// does so only to the ports it lists, for as long as it lists them. So every
+// history that tells a part of a change is one of its own ports.
+class Component : public BaseObject, public CommentableObject, private ValueChangeSubscriber {
 public:
     Component(const std::string& type_name, const std::string& instance_name, Component* parent);
     // The parameters are kept, not applied: the model applies them once its
@@ -94,8 +99,13 @@ public:
     int count_ports_with_id(const std::string& id) const;
     bool has_port_with_id(const std::string& id) const { return count_ports_with_id(id) > 0; }
 
-    // Posts an evaluation when a simulator exists; nothing otherwise.
-    void schedule_evaluation(int time, Component* component, Port* port);
+    // Posts an evaluation when a simulator exists; nothing otherwise. Inline:
+    // every input change of a part passes here.
+    void schedule_evaluation(int time, Component* component, Port* port)
+    {
+        if (EventSimulator* simulator = EventSimulator::instance())
+            simulator->schedule_evaluation(time, component, port);
+    }
 
     // "[instance(type) in circuit | LEVEL] message" to the log sink; nothing
     // (not even formatting) without a sink. report_at adds "T=time".
@@ -105,8 +115,9 @@ public:
 
 protected:
     void _add_port(Port* port);
-    // The own port whose history this is, or null.
-    Port* _port_of(const ValueHistory* history) const;
+    // The own port whose history told of a change: a part hears only its own
+    // ports, so no search is needed.
+    static Port* _port_of(ValueHistory* history) { return static_cast<Port*>(history); }
 
 private:
     friend class Port;

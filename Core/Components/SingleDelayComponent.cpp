@@ -54,8 +54,7 @@ void SingleDelayComponent::apply_parameters()
 
 void SingleDelayComponent::value_changed(ValueHistory* source, const ValueChange& change)
 {
-    if (Port* port = _port_of(source))
-        _schedule_after_change(port, change.time);
+    _schedule_after_change(_port_of(source), change.time);
 }
 
 void SingleDelayComponent::input_changed(Port* port, const Value&, const Value&, int time)

@@ -127,6 +127,24 @@ TEST_F(EventSimulatorTest, NetUpdatesWithDifferentValuesAreBothQueued)
     EXPECT_EQ(net.size(), 1u);
 }
 
+TEST_F(EventSimulatorTest, LevelUpdateQueuesTheOneBitValue)
+{
+    Net net("n", 1);
+    sim.schedule_net_update(5, &net, probe.a, 'H');
+    sim.schedule_net_update(5, &net, probe.a, Value("L", 0));
+    sim.schedule_net_update(5, &net, probe.a, 'z');
+    testing::internal::CaptureStdout();
+    sim.print_status();
+    const std::string status = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, "Event Simulator Status for t=-2147483648\n"
+                      "- Same time actions:\n"
+                      "- Future actions:\n"
+                      "  t=5:\n"
+                      "    C=- N=n P=a V=H\n"
+                      "    C=- N=n P=a V=L\n"
+                      "    C=- N=n P=a V=z\n");
+}
+
 TEST_F(EventSimulatorTest, SameTimeActionsRunInTheDrainAndNeverTwicePerStep)
 {
     Probe other("other");
