@@ -68,6 +68,14 @@ protected:
     Probe probe;
     SimulatorScope scope{&probe};
     EventSimulator& sim = *scope.simulator;
+
+    // What print_status writes: the queued actions as the user sees them.
+    std::string status() const
+    {
+        testing::internal::CaptureStdout();
+        sim.print_status();
+        return testing::internal::GetCapturedStdout();
+    }
 };
 
 }
@@ -113,16 +121,13 @@ TEST_F(EventSimulatorTest, NetUpdatesWithDifferentValuesAreBothQueued)
     sim.schedule_net_update(5, &net, probe.a, Value("H", 0));
     sim.schedule_net_update(5, &net, probe.a, Value("L", 0));
     sim.schedule_net_update(5, &net, probe.a, Value("l", 0));
-    testing::internal::CaptureStdout();
-    sim.print_status();
-    const std::string status = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, "Event Simulator Status for t=-2147483648\n"
-                      "- Same time actions:\n"
-                      "- Future actions:\n"
-                      "  t=5:\n"
-                      "    C=- N=n P=a V=H\n"
-                      "    C=- N=n P=a V=L\n"
-                      "    C=- N=n P=a V=l\n");
+    EXPECT_EQ(status(), "Event Simulator Status for t=-2147483648\n"
+                        "- Same time actions:\n"
+                        "- Future actions:\n"
+                        "  t=5:\n"
+                        "    C=- N=n P=a V=H\n"
+                        "    C=- N=n P=a V=L\n"
+                        "    C=- N=n P=a V=l\n");
     sim.run_until(5);
     EXPECT_EQ(net.size(), 1u);
 }
@@ -133,16 +138,13 @@ TEST_F(EventSimulatorTest, LevelUpdateQueuesTheOneBitValue)
     sim.schedule_net_update(5, &net, probe.a, 'H');
     sim.schedule_net_update(5, &net, probe.a, Value("L", 0));
     sim.schedule_net_update(5, &net, probe.a, 'z');
-    testing::internal::CaptureStdout();
-    sim.print_status();
-    const std::string status = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, "Event Simulator Status for t=-2147483648\n"
-                      "- Same time actions:\n"
-                      "- Future actions:\n"
-                      "  t=5:\n"
-                      "    C=- N=n P=a V=H\n"
-                      "    C=- N=n P=a V=L\n"
-                      "    C=- N=n P=a V=z\n");
+    EXPECT_EQ(status(), "Event Simulator Status for t=-2147483648\n"
+                        "- Same time actions:\n"
+                        "- Future actions:\n"
+                        "  t=5:\n"
+                        "    C=- N=n P=a V=H\n"
+                        "    C=- N=n P=a V=L\n"
+                        "    C=- N=n P=a V=z\n");
 }
 
 TEST_F(EventSimulatorTest, SameTimeActionsRunInTheDrainAndNeverTwicePerStep)
@@ -297,13 +299,11 @@ TEST_F(EventSimulatorTest, QueuedActionsOfDestroyedObjectsAreDropped)
     doomed.reset();
     net.reset();
     port_holder.reset();
-    testing::internal::CaptureStdout();
-    sim.print_status();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event Simulator Status for t=-2147483648\n"
-                                                      "- Same time actions:\n"
-                                                      "- Future actions:\n"
-                                                      "  t=5:\n"
-                                                      "  t=6:\n");
+    EXPECT_EQ(status(), "Event Simulator Status for t=-2147483648\n"
+                        "- Same time actions:\n"
+                        "- Future actions:\n"
+                        "  t=5:\n"
+                        "  t=6:\n");
     auto reused = std::make_unique<Probe>("reused");
     sim.schedule_evaluation(7, reused.get(), reused->a);
     sim.run_until(100);
