@@ -54,7 +54,15 @@ private:
         std::vector<Timed> actions;
     };
 
+    std::vector<Timed> _spare_storage();
+    // Empties `actions` and keeps its storage.
+    void _keep_storage(std::vector<Timed>& actions);
+
     std::map<int, Block> _blocks;
+    // Storage of blocks taken or cleared, for the next blocks made: a run
+    // posts much the same blocks as the one before it (a clock's edges, all
+    // laid out at the start), and then they grow no more.
+    std::vector<std::vector<Timed>> _spare;
     // The block pushed to last: a source posts its actions in time order, so
     // the next push goes there or to the block after it.
     std::map<int, Block>::iterator _recent = _blocks.end();

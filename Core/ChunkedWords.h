@@ -57,6 +57,15 @@ public:
         Word(_cursor[index - _cursor_begin]).store(word, std::memory_order_release);
     }
 
+    // Stores word `index` of a store that holds exactly `index` words
+    // written in order: the common append, whose block is mostly at hand.
+    void append(std::size_t index, std::uint64_t word)
+    {
+        if (index - _cursor_begin >= _cursor_size)
+            _reach(index);
+        Word(_cursor[index - _cursor_begin]).store(word, std::memory_order_release);
+    }
+
 private:
     using Word = std::atomic_ref<std::uint64_t>;
     using Block = std::uint64_t*;
@@ -114,8 +123,11 @@ private:
     }
     std::size_t _block_count() const;
     void _move_cursor(std::size_t index);
+    // Makes room for word `index` and moves the cursor to it.
+    [[gnu::noinline]] void _reach(std::size_t index);
     [[gnu::noinline]] void _grow(std::size_t count);
     void _add_block(std::size_t block);
+    std::atomic<Block>* _new_page(unsigned page);
 
     // The block written last (writer only); kept first, as every append reads it.
     std::uint64_t* _cursor = nullptr;
@@ -124,4 +136,9 @@ private:
     // Words in the allocated blocks; every append checks it (reserve).
     std::atomic<std::size_t> _capacity{0};
     std::atomic<Directory*> _directory{nullptr};
+    // The directory page that holds the last block's address (writer only).
+    // Blocks are added in order, so the next one goes to this page unless
+    // it starts a new one: adding a block then reads no directory, which a
+    // long run has long since pushed out of the caches.
+    std::atomic<Block>* _last_page = nullptr;
 };

@@ -146,11 +146,6 @@ private:
         return _search(time, size);
     }
     Found _search(int time, std::size_t size) const;
-    // Whether entry i (below size) is the one in force at the time.
-    bool _in_force_at(std::size_t i, int time, std::size_t size) const
-    {
-        return _entry(i).time <= time && (i + 1 == size || _entry(i + 1).time > time);
-    }
     // How a recorded value fits an entry word: packed, or through the side store.
     struct Packing {
         bool packed = false;
@@ -234,18 +229,18 @@ private:
     // A new entry at `position` of `size`; nearly always the end.
     void _insert(std::size_t position, std::size_t size, std::uint64_t word)
     {
-        _entries.reserve(size + 1);
         if (position != size) {
             _insert_before_end(position, size, word);
             return;
         }
-        _entries.store(size, word);
+        _entries.append(size, word);
         _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
     }
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
     [[gnu::noinline]] void _notify(char level, const Found& in_force, int time);
+    void _tell(const ValueChange& change);
     // The subscribers after the first. Out of line, so that the common case
     // of one subscriber keeps no registers for the loop.
     [[gnu::noinline]] void _notify_others(const ValueChange& change);

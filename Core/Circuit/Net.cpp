@@ -166,6 +166,11 @@ const PinSpec* Net::get_pin_spec(const Port* port) const
     return nullptr;
 }
 
+char Net::_narrowed_level_at(int time, const Port* port) const
+{
+    return _narrowed_value_at(time, port).c_str()[0];
+}
+
 Value Net::_narrowed_value_at(int time, const Port* port) const
 {
     Value value = value_at(time);

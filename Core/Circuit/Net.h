@@ -52,7 +52,7 @@ public:
     {
         if (_pin_specs.empty())
             return level_at(time);
-        return _narrowed_value_at(time, port).c_str()[0];
+        return _narrowed_level_at(time, port);
     }
     // Whole-width resolution over the drivers, and with `through_inout` over
     // the inside nets of the inout ports whose outside net this is.
@@ -75,6 +75,7 @@ private:
     using DriverValues = std::vector<std::pair<const Port*, Value>>;
 
     Value _narrowed_value_at(int time, const Port* port) const;
+    [[gnu::noinline]] char _narrowed_level_at(int time, const Port* port) const;
     void _sort_ports();
     void _update(int time, NetSet& visited, bool now);
     // A simple one-bit net with one one-bit driver.

@@ -134,27 +134,9 @@ Value Port::get_value(int time) const
     return _inout_value(time);
 }
 
-inline char Port::_level_seen_on(const Net* net, int time) const
+char Port::_inout_level(int time) const
 {
-    const char level = net->get_level_seen_by(time, this);
-    return _ztr && LogicLevel::same(level, LogicLevel::high_impedance) ? 'U' : level;
-}
-
-char Port::get_level(int time) const
-{
-    // One place reads the net for both directions, and the read is inlined there.
-    const Net* net = nullptr;
-    switch (_direction) {
-    case PortDirection::Input:
-        net = _outside_net;
-        break;
-    case PortDirection::Output:
-        net = _inside_net;
-        break;
-    case PortDirection::Inout:
-        return _inout_value(time).c_str()[0];
-    }
-    return net ? _level_seen_on(net, time) : level_at(time);
+    return _inout_value(time).c_str()[0];
 }
 
 Value Port::_inout_value(int time) const

@@ -71,7 +71,7 @@ void Component::add_port(Port* port)
 
 void Component::value_changed(ValueHistory* source, const ValueChange& change)
 {
-    input_changed(_port_of(source), change.old_value(), change.new_value, change.time);
+    input_changed(_port_of(source), change.old_value(), change.new_value(), change.time);
 }
 
 void Component::input_changed(Port*, const Value&, const Value&, int) {}

@@ -26,7 +26,7 @@ class Recorder : public ValueChangeSubscriber {
 public:
     void value_changed(ValueHistory* source, const ValueChange& change) override
     {
-        seen.push_back({change.old_value().to_string(), change.new_value.to_string(), change.time,
+        seen.push_back({change.old_value().to_string(), change.new_value().to_string(), change.time,
                         source->value_at(change.time).to_string()});
         if (fail)
             throw Error("refused");
