@@ -185,6 +185,8 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
         _entries.store(static_cast<std::size_t>(in_force.index), word);
         if (at_latest)
             _latest.store(word, std::memory_order_release);
+        else if (static_cast<std::size_t>(in_force.index) + 2 == size)
+            _before_latest.store(word, std::memory_order_release);
     } else {
         _insert(static_cast<std::size_t>(in_force.index + 1), size, word);
     }
@@ -235,6 +237,7 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
     for (std::size_t i = size - 1; i > position; --i)
         _entries.store(i, _entries.load(i - 1));
     _entries.store(position, word);
+    _before_latest.store(_entries.load(size - 1), std::memory_order_release);
 }
 
 int ValueHistory::time_of_entry(std::size_t i) const

@@ -218,6 +218,8 @@ void Net::_sort_ports()
     }
     _single_driver = _drivers.size() == 1 ? _drivers.front() : nullptr;
     _single_reader = _readers.size() == 1 ? _readers.front() : nullptr;
+    _read_as_earlier_inputs = std::all_of(_readers.begin(), _readers.end(),
+                                          [](const Port* port) { return port->read_only_as_earlier_input(); });
     _sorted = true;
 }
 

@@ -64,6 +64,14 @@ public:
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
     void ports_changed() { _sorted = false; }
+    // Whether a change of the driver may update the net at once in a run
+    // (see Port::set_value): it is the one driver of a net that resolves
+    // alone, and every reader reads only earlier inputs. False until the
+    // ports are sorted by an update.
+    bool takes_change_at_once(const Port* driver) const
+    {
+        return _sorted && _simple && _single_driver == driver && _read_as_earlier_inputs;
+    }
     const PinSpec* get_pin_spec(const Port* port) const;
     void set_deletion_callback(std::function<void(Net*)> callback);
     void dump() const;
@@ -111,6 +119,7 @@ private:
     // of a gate-level design: reached on every update without the lists.
     const Port* _single_driver = nullptr;
     Port* _single_reader = nullptr;
+    bool _read_as_earlier_inputs = false;
     std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     std::vector<const Port*> _drivers;
     std::vector<Port*> _readers;

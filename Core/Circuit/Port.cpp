@@ -91,7 +91,12 @@ void Port::_pass_on(const Driven& driven, int time)
     if (_direction == PortDirection::Output) {
         if (!_outside_net)
             return;
-        if (simulator)
+        // A change in the time step being run reaches a net at once when it
+        // alone drives it and only parts that read earlier inputs read it:
+        // taken in turn, it would change nothing that they read.
+        if (simulator && _outside_net->takes_change_at_once(this) && simulator->is_running(time))
+            _outside_net->update(time);
+        else if (simulator)
             simulator->schedule_net_update(time, _outside_net, this, driven);
         else
             std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
@@ -202,6 +207,13 @@ void Port::apply_options(const ParaMap& options)
         else
             throw Error("Invalid Port option: 'ztr' only takes 'on' or 'off' as values.");
     }
+}
+
+bool Port::read_only_as_earlier_input() const
+{
+    return _direction == PortDirection::Input && !_listed_in.empty()
+        && std::all_of(_listed_in.begin(), _listed_in.end(),
+                       [](const Component* component) { return component->reads_only_earlier_inputs(); });
 }
 
 void Port::disconnect(NetSide side)

@@ -87,6 +87,9 @@ public:
         }
         return false;
     }
+    // An input that only parts reading earlier inputs read (see
+    // Component::reads_only_earlier_inputs).
+    bool read_only_as_earlier_input() const;
     void disconnect(NetSide side);
     void resend_value(int time);
     void dump() const;

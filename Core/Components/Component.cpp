@@ -277,3 +277,14 @@ void Component::warn_unconnected_inputs()
             report(LogLevel::Warning, "Input port '%s' of component '%s'/'%s' is not connected.",
                    port->get_name().c_str(), _details->type.c_str(), get_name().c_str());
 }
+
+void Component::_set_reads_only_earlier_inputs(bool only_earlier)
+{
+    if (only_earlier == _reads_only_earlier_inputs)
+        return;
+    _reads_only_earlier_inputs = only_earlier;
+    for (Port* port : _ports)
+        for (NetSide side : {NetSide::Inside, NetSide::Outside})
+            if (Net* net = port->get_net(side))
+                net->ports_changed();
+}

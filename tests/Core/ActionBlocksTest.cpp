@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -67,4 +71,69 @@ TEST(ActionBlocksTest, BlocksComeInTimeOrderEachInPushOrder)
     push(10, 1);
     blocks.take_first(taken);
     EXPECT_EQ(timed_ports(taken), (std::vector<std::pair<int, Port*>>{{10, ports[1]}}));
+}
+
+// Blocks near the first one are found by number, the rest in a map; a block
+// must keep its order whichever place it is in when the window moves on or
+// starts afresh. Checked against a plain map of blocks over a mix of rising
+// runs (as sources post), jumps far ahead and back, and takes.
+TEST(ActionBlocksTest, WindowAndFarBlocksKeepTheOrderOfAPlainMap)
+{
+    Net net("n", 1);
+    std::vector<std::unique_ptr<Port>> ports;
+    for (int i = 0; i < 8; ++i)
+        ports.push_back(std::make_unique<Port>(1, PortDirection::Input, "p"));
+    ActionBlocks blocks;
+    std::map<int, std::vector<std::pair<int, Port*>>> model;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    const std::int64_t far = std::int64_t{ActionBlocks::window_blocks} * ActionBlocks::block_size;
+    const auto take_and_compare = [&] {
+        ASSERT_FALSE(blocks.empty());
+        const auto first = model.begin();
+        EXPECT_EQ(blocks.first_block(), first->first);
+        int earliest = INT_MAX;
+        for (const auto& [time, port] : first->second)
+            earliest = std::min(earliest, time);
+        EXPECT_EQ(blocks.earliest_time(), earliest);
+        std::vector<ActionBlocks::Timed> taken;
+        blocks.take_first(taken);
+        EXPECT_EQ(timed_ports(taken), first->second) << "block " << first->first;
+        model.erase(first);
+    };
+    std::int64_t time = 0;
+    for (int step = 0; step < 4000; ++step) {
+        switch (next(10)) {
+        case 0:
+            // Far ahead, within the times there are.
+            time = time < INT_MAX / 2 ? time + far + next(1000) * 4096 : next(1000);
+            break;
+        case 1:
+            time = std::max<std::int64_t>(0, time - next(300) * ActionBlocks::block_size);
+            break;
+        case 2:
+            // Sometimes up to the far blocks alone, so that the window
+            // starts afresh below them.
+            for (std::uint32_t n = next(60); n > 0 && !model.empty(); --n)
+                take_and_compare();
+            continue;
+        default:
+            time += next(3000);
+        }
+        Port* port = ports[next(8)].get();
+        blocks.push(static_cast<int>(time), EvalAction(&net, port, Value("H", 0)));
+        model[ActionBlocks::block_of(static_cast<int>(time))].emplace_back(static_cast<int>(time), port);
+    }
+    std::vector<std::pair<int, Port*>> all;
+    blocks.for_each([&all](int t, const EvalAction& action) { all.emplace_back(t, action.port()); });
+    std::vector<std::pair<int, Port*>> expected;
+    for (const auto& [number, actions] : model)
+        expected.insert(expected.end(), actions.begin(), actions.end());
+    EXPECT_EQ(all, expected);
+    while (!model.empty())
+        take_and_compare();
+    EXPECT_TRUE(blocks.empty());
 }
