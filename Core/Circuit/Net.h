@@ -60,6 +60,15 @@ public:
     // Resolves every bit over the cluster, records the result and sets it on
     // the reading ports (and updates the rest of the cluster) at the same time.
     void update(int time);
+    // The update of a net that takes_change_at_once from its driver, in the
+    // time step being run.
+    void take_change(int time)
+    {
+        if (_one_bit_wire)
+            _update_one_bit(time, true);
+        else
+            _update_by_value(time, true);
+    }
     const std::vector<Port*>& get_ports() const { return _ports; }
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
@@ -120,6 +129,8 @@ private:
     const Port* _single_driver = nullptr;
     Port* _single_reader = nullptr;
     bool _read_as_earlier_inputs = false;
+    // Simple, one bit wide, with one driver of one bit.
+    bool _one_bit_wire = false;
     std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     std::vector<const Port*> _drivers;
     std::vector<Port*> _readers;

@@ -95,7 +95,7 @@ void Port::_pass_on(const Driven& driven, int time)
         // alone drives it and only parts that read earlier inputs read it:
         // taken in turn, it would change nothing that they read.
         if (simulator && _outside_net->takes_change_at_once(this) && simulator->is_running(time))
-            _outside_net->update(time);
+            _outside_net->take_change(time);
         else if (simulator)
             simulator->schedule_net_update(time, _outside_net, this, driven);
         else
