@@ -1,100 +1,84 @@
 #include "ActionBlocks.h"
 
 #include <algorithm>
-#include <climits>
 
 void ActionBlocks::push(int time, EvalAction&& action)
 {
-    Block& block = _block(block_of(time), time);
-    block.earliest = std::min(block.earliest, time);
-    block.actions.push_back({time, std::move(action)});
+    Run* run = _runs.empty() ? nullptr : _runs.back().get();
+    if (!run || (!run->done() && run->actions.back().time > time)) {
+        run = &_new_run();
+    } else if (run->done()) {
+        // The newest run, all taken: it starts again from here.
+        run->actions.clear();
+        run->head = 0;
+        --_done_runs;
+    }
+    if (run->done())
+        _fronts.push({time, run->serial, run});
+    run->actions.push_back({time, std::move(action)});
 }
 
-ActionBlocks::Block& ActionBlocks::_block(int number, int time)
+ActionBlocks::Run& ActionBlocks::_new_run()
 {
-    if (_window.empty() && (_outside.empty() || _outside.begin()->first > number)) {
-        // The window starts at this block, and takes in what lies in reach.
-        _window_first = number;
-        _window.push_back({time, _spare_storage()});
-        _take_in_from_outside();
-        return _window.front();
+    auto run = std::make_unique<Run>();
+    run->serial = _next_serial++;
+    if (!_spare.empty()) {
+        run->actions = std::move(_spare.back());
+        _spare.pop_back();
     }
-    if (!_in_window(number)) {
-        const auto [found, made] = _outside.try_emplace(number);
-        if (made)
-            found->second = {time, _spare_storage()};
-        return found->second;
-    }
-    const auto index = static_cast<std::size_t>(number - _window_first);
-    while (_window.size() <= index)
-        _window.push_back({INT_MAX, {}});
-    Block& block = _window[index];
-    if (block.actions.empty() && block.actions.capacity() == 0)
-        block.actions = _spare_storage();
-    return block;
+    _runs.push_back(std::move(run));
+    return *_runs.back();
 }
 
 void ActionBlocks::take_first(std::vector<Timed>& actions)
 {
-    _keep_storage(actions);
-    if (_first_is_outside()) {
-        const auto first = _outside.begin();
-        actions.swap(first->second.actions);
-        _outside.erase(first);
-        return;
+    actions.clear();
+    const std::int64_t end = (std::int64_t{first_block()} + 1) * block_size;
+    _taking.clear();
+    while (!_fronts.empty() && _fronts.top().time < end) {
+        _taking.push_back(_fronts.top());
+        _fronts.pop();
     }
-    actions.swap(_window.front().actions);
-    _window.pop_front();
-    ++_window_first;
-    _trim_window();
-    _take_in_from_outside();
+    // Run by run in the order they were started: push order.
+    std::sort(_taking.begin(), _taking.end(),
+              [](const Front& a, const Front& b) { return a.serial < b.serial; });
+    for (const Front& front : _taking) {
+        Run& run = *front.run;
+        while (!run.done() && run.actions[run.head].time < end)
+            actions.push_back(std::move(run.actions[run.head++]));
+        if (!run.done())
+            _fronts.push({run.actions[run.head].time, run.serial, &run});
+        else
+            ++_done_runs;
+    }
+    _drop_done_runs();
 }
 
-void ActionBlocks::_trim_window()
+void ActionBlocks::_drop_done_runs()
 {
-    while (!_window.empty() && _window.front().actions.empty()) {
-        _keep_storage(_window.front().actions);
-        _window.pop_front();
-        ++_window_first;
-    }
-}
-
-void ActionBlocks::_take_in_from_outside()
-{
-    if (_window.empty())
+    // Amortised: a sweep when at least half of the runs are done.
+    if (_done_runs < 8 || _done_runs * 2 < _runs.size())
         return;
-    auto first = _outside.lower_bound(_window_first);
-    while (first != _outside.end() && _in_window(first->first)) {
-        const auto index = static_cast<std::size_t>(first->first - _window_first);
-        while (_window.size() <= index)
-            _window.push_back({INT_MAX, {}});
-        _window[index] = std::move(first->second);
-        first = _outside.erase(first);
-    }
+    Run* newest = _runs.back().get();
+    const auto last = std::remove_if(_runs.begin(), _runs.end(), [this, newest](std::unique_ptr<Run>& run) {
+        if (run.get() == newest || !run->done())
+            return false;
+        run->actions.clear();
+        _spare.push_back(std::move(run->actions));
+        return true;
+    });
+    _runs.erase(last, _runs.end());
+    _done_runs = newest->done() ? 1 : 0;
 }
 
 void ActionBlocks::clear()
 {
-    for (Block& block : _window)
-        _keep_storage(block.actions);
-    for (auto& [number, block] : _outside)
-        _keep_storage(block.actions);
-    _window.clear();
-    _outside.clear();
-}
-
-std::vector<ActionBlocks::Timed> ActionBlocks::_spare_storage()
-{
-    if (_spare.empty())
-        return {};
-    std::vector<Timed> storage = std::move(_spare.back());
-    _spare.pop_back();
-    return storage;
-}
-
-void ActionBlocks::_keep_storage(std::vector<Timed>& actions)
-{
-    actions.clear();
-    if (actions.capacity() > 0)
-        _spare.push_back(std::move(actions));
+    for (auto& run : _runs) {
+        run->actions.clear();
+        if (run->actions.capacity() > 0)
+            _spare.push_back(std::move(run->actions));
+    }
+    _runs.clear();
+    _fronts = {};
+    _done_runs = 0;
 }

@@ -3,26 +3,28 @@
 #include "EvalAction.h"
 
 #include <cstdint>
-#include <deque>
-#include <map>
+#include <memory>
+#include <queue>
 #include <vector>
 
-// Actions with their times, grouped by blocks of `block_size` consecutive
-// times (aligned to multiples of it), each block in the order of pushing.
-// A block is taken whole: pushing and taking cost the same whatever the
-// number of actions queued, and a block's actions lie together in memory.
+// Actions with their times, taken a block at a time: a block is
+// `block_size` consecutive times (aligned to multiples of it), and its
+// actions come out in the order they were pushed.
 //
 // Sources post their whole future at the start of a run (a clock's every
-// edge): block after block, one source after the other. So the blocks of a
-// window of `window_blocks` blocks from the first one are kept in a deque
-// indexed by number, where a push finds its block without a search; blocks
-// outside the window (a time far ahead, or before the window) wait in a map.
-// A block number lives in one of the two only, so its order is kept.
+// edge), one source after the other, each in time order. So the actions are
+// kept as runs: a run is a list in rising time order, and a push goes to the
+// end of the newest run unless it is earlier than that run's last action,
+// when it starts a new run. A push is then an append to one list that is
+// written in order, and every action of a run was pushed before any action
+// of a later run, so taking a block run by run, each run's actions in that
+// block from its front, gives them in push order. A heap of the runs'
+// fronts finds the earliest action, so that even pushes that start a new
+// run every time cost a logarithm, not a walk over all runs.
 class ActionBlocks {
 public:
     static constexpr int block_log2 = 11;
     static constexpr int block_size = 1 << block_log2;
-    static constexpr int window_blocks = 1 << 16;
 
     struct Timed {
         int time;
@@ -31,83 +33,67 @@ public:
 
     static int block_of(int time) { return time >> block_log2; }
 
-    bool empty() const { return _window.empty() && _outside.empty(); }
+    bool empty() const { return _fronts.empty(); }
     // The block must not be empty.
-    int first_block() const { return _first_is_outside() ? _outside.begin()->first : _window_first; }
-    int earliest_time() const
-    {
-        return _first_is_outside() ? _outside.begin()->second.earliest : _window.front().earliest;
-    }
+    int first_block() const { return block_of(earliest_time()); }
+    int earliest_time() const { return _fronts.top().time; }
     void push(int time, EvalAction&& action);
     // Hands over the actions of the first block in the order they were
     // pushed, in place of those in `actions` (whose storage is reused).
     void take_first(std::vector<Timed>& actions);
-    // Calls `f(time, action)` for every action, block by block in the order
-    // of their numbers, in the order they were pushed within each block.
+    // Calls `f(time, action)` for every action, in the order they were pushed.
     template <class F>
     void for_each(F&& f)
     {
-        _for_each_block(*this, [&f](Block& block) {
-            for (Timed& timed : block.actions)
-                f(timed.time, timed.action);
-        });
+        for (const auto& run : _runs)
+            for (std::size_t i = run->head; i < run->actions.size(); ++i)
+                f(run->actions[i].time, run->actions[i].action);
     }
     template <class F>
     void for_each(F&& f) const
     {
-        _for_each_block(*this, [&f](const Block& block) {
-            for (const Timed& timed : block.actions)
-                f(timed.time, timed.action);
-        });
+        for (const auto& run : _runs)
+            for (std::size_t i = run->head; i < run->actions.size(); ++i)
+                f(run->actions[i].time, static_cast<const EvalAction&>(run->actions[i].action));
     }
     void clear();
 
 private:
-    struct Block {
-        int earliest = 0;
+    struct Run {
         std::vector<Timed> actions;
+        // The actions before it are taken.
+        std::size_t head = 0;
+        // Runs in the order they were started.
+        std::uint64_t serial = 0;
+
+        bool done() const { return head == actions.size(); }
+    };
+    // A run that holds actions, by the time of its first one left.
+    struct Front {
+        int time;
+        std::uint64_t serial;
+        Run* run;
+
+        // The heap's top is the smallest.
+        bool operator<(const Front& other) const
+        {
+            return time != other.time ? time > other.time : serial > other.serial;
+        }
     };
 
-    // Whether the first block is in the map: the window is empty, or the map
-    // holds a block before it.
-    bool _first_is_outside() const
-    {
-        return _window.empty() || (!_outside.empty() && _outside.begin()->first < _window_first);
-    }
-    bool _in_window(int number) const
-    {
-        return !_window.empty() && number >= _window_first
-            && std::int64_t{number} - _window_first < window_blocks;
-    }
-    // Both places merged in the order of block numbers.
-    template <class Self, class F>
-    static void _for_each_block(Self& self, F&& f)
-    {
-        auto outside = self._outside.begin();
-        for (std::size_t i = 0; i < self._window.size(); ++i) {
-            const std::int64_t number = std::int64_t{self._window_first} + static_cast<std::int64_t>(i);
-            for (; outside != self._outside.end() && outside->first < number; ++outside)
-                f(outside->second);
-            f(self._window[i]);
-        }
-        for (; outside != self._outside.end(); ++outside)
-            f(outside->second);
-    }
-    Block& _block(int number, int time);
-    // Drops the empty blocks at the front of the window.
-    void _trim_window();
-    // Moves the map's blocks that now lie in the window into it.
-    void _take_in_from_outside();
-    std::vector<Timed> _spare_storage();
-    // Empties `actions` and keeps its storage.
-    void _keep_storage(std::vector<Timed>& actions);
+    Run& _new_run();
+    // Drops the runs that are done, except the newest, when they are many.
+    void _drop_done_runs();
 
-    // Block numbers from `_window_first` on; the first one is never empty.
-    std::deque<Block> _window;
-    int _window_first = 0;
-    std::map<int, Block> _outside;
-    // Storage of blocks taken or cleared, for the next blocks made: a run
-    // posts much the same blocks as the one before it (a clock's edges, all
-    // laid out at the start), and then they grow no more.
+    // In the order they were started; the last is the newest.
+    std::vector<std::unique_ptr<Run>> _runs;
+    std::priority_queue<Front> _fronts;
+    std::uint64_t _next_serial = 0;
+    std::size_t _done_runs = 0;
+    // Storage of runs that are done or cleared, for the next runs: a run
+    // posts much the same as the one before it (a clock's edges, all laid
+    // out at the start), and then it grows no more.
     std::vector<std::vector<Timed>> _spare;
+    // Runs collected by take_first; kept for its storage.
+    std::vector<Front> _taking;
 };

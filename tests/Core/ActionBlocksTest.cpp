@@ -73,37 +73,49 @@ TEST(ActionBlocksTest, BlocksComeInTimeOrderEachInPushOrder)
     EXPECT_EQ(timed_ports(taken), (std::vector<std::pair<int, Port*>>{{10, ports[1]}}));
 }
 
-// Blocks near the first one are found by number, the rest in a map; a block
-// must keep its order whichever place it is in when the window moves on or
-// starts afresh. Checked against a plain map of blocks over a mix of rising
-// runs (as sources post), jumps far ahead and back, and takes.
-TEST(ActionBlocksTest, WindowAndFarBlocksKeepTheOrderOfAPlainMap)
+// Pushes in rising time order go to one run, an earlier one starts a new
+// run; blocks taken run by run must still come out in push order, and
+// whole runs that are done must go without disturbing the rest. Checked
+// against a plain map of blocks over a mix of rising runs (as sources
+// post), jumps far ahead and a little back, and bursts of takes.
+TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
 {
     Net net("n", 1);
     std::vector<std::unique_ptr<Port>> ports;
     for (int i = 0; i < 8; ++i)
         ports.push_back(std::make_unique<Port>(1, PortDirection::Input, "p"));
     ActionBlocks blocks;
-    std::map<int, std::vector<std::pair<int, Port*>>> model;
+    struct Pushed {
+        int time;
+        Port* port;
+        int order;
+    };
+    std::map<int, std::vector<Pushed>> model;
     std::uint32_t seed = 12345;
     const auto next = [&seed](std::uint32_t bound) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % bound;
     };
-    const std::int64_t far = std::int64_t{ActionBlocks::window_blocks} * ActionBlocks::block_size;
+    const auto without_order = [](const std::vector<Pushed>& pushed) {
+        std::vector<std::pair<int, Port*>> result;
+        for (const Pushed& p : pushed)
+            result.emplace_back(p.time, p.port);
+        return result;
+    };
     const auto take_and_compare = [&] {
         ASSERT_FALSE(blocks.empty());
         const auto first = model.begin();
         EXPECT_EQ(blocks.first_block(), first->first);
         int earliest = INT_MAX;
-        for (const auto& [time, port] : first->second)
-            earliest = std::min(earliest, time);
+        for (const Pushed& p : first->second)
+            earliest = std::min(earliest, p.time);
         EXPECT_EQ(blocks.earliest_time(), earliest);
         std::vector<ActionBlocks::Timed> taken;
         blocks.take_first(taken);
-        EXPECT_EQ(timed_ports(taken), first->second) << "block " << first->first;
+        EXPECT_EQ(timed_ports(taken), without_order(first->second)) << "block " << first->first;
         model.erase(first);
     };
+    const std::int64_t far = std::int64_t{1} << 27;
     std::int64_t time = 0;
     for (int step = 0; step < 4000; ++step) {
         switch (next(10)) {
@@ -115,8 +127,6 @@ TEST(ActionBlocksTest, WindowAndFarBlocksKeepTheOrderOfAPlainMap)
             time = std::max<std::int64_t>(0, time - next(300) * ActionBlocks::block_size);
             break;
         case 2:
-            // Sometimes up to the far blocks alone, so that the window
-            // starts afresh below them.
             for (std::uint32_t n = next(60); n > 0 && !model.empty(); --n)
                 take_and_compare();
             continue;
@@ -125,14 +135,15 @@ TEST(ActionBlocksTest, WindowAndFarBlocksKeepTheOrderOfAPlainMap)
         }
         Port* port = ports[next(8)].get();
         blocks.push(static_cast<int>(time), EvalAction(&net, port, Value("H", 0)));
-        model[ActionBlocks::block_of(static_cast<int>(time))].emplace_back(static_cast<int>(time), port);
+        model[ActionBlocks::block_of(static_cast<int>(time))].push_back({static_cast<int>(time), port, step});
     }
     std::vector<std::pair<int, Port*>> all;
     blocks.for_each([&all](int t, const EvalAction& action) { all.emplace_back(t, action.port()); });
-    std::vector<std::pair<int, Port*>> expected;
-    for (const auto& [number, actions] : model)
-        expected.insert(expected.end(), actions.begin(), actions.end());
-    EXPECT_EQ(all, expected);
+    std::vector<Pushed> left;
+    for (const auto& [number, pushed] : model)
+        left.insert(left.end(), pushed.begin(), pushed.end());
+    std::sort(left.begin(), left.end(), [](const Pushed& a, const Pushed& b) { return a.order < b.order; });
+    EXPECT_EQ(all, without_order(left)) << "every action left, in push order";
     while (!model.empty())
         take_and_compare();
     EXPECT_TRUE(blocks.empty());
