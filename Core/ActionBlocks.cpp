@@ -9,8 +9,6 @@ void ActionBlocks::push(int time, EvalAction&& action)
         run = &_new_run();
     } else if (run->done()) {
         // The newest run, all taken: it starts again from here.
-        run->actions.clear();
-        run->head = 0;
         --_done_runs;
     }
     if (run->done())
@@ -22,10 +20,6 @@ ActionBlocks::Run& ActionBlocks::_new_run()
 {
     auto run = std::make_unique<Run>();
     run->serial = _next_serial++;
-    if (!_spare.empty()) {
-        run->actions = std::move(_spare.back());
-        _spare.pop_back();
-    }
     _runs.push_back(std::move(run));
     return *_runs.back();
 }
@@ -44,10 +38,12 @@ void ActionBlocks::take_first(std::vector<Timed>& actions)
               [](const Front& a, const Front& b) { return a.serial < b.serial; });
     for (const Front& front : _taking) {
         Run& run = *front.run;
-        while (!run.done() && run.actions[run.head].time < end)
-            actions.push_back(std::move(run.actions[run.head++]));
+        while (!run.done() && run.actions.front().time < end) {
+            actions.push_back(std::move(run.actions.front()));
+            run.actions.pop_front();
+        }
         if (!run.done())
-            _fronts.push({run.actions[run.head].time, run.serial, &run});
+            _fronts.push({run.actions.front().time, run.serial, &run});
         else
             ++_done_runs;
     }
@@ -60,12 +56,8 @@ void ActionBlocks::_drop_done_runs()
     if (_done_runs < 8 || _done_runs * 2 < _runs.size())
         return;
     Run* newest = _runs.back().get();
-    const auto last = std::remove_if(_runs.begin(), _runs.end(), [this, newest](std::unique_ptr<Run>& run) {
-        if (run.get() == newest || !run->done())
-            return false;
-        run->actions.clear();
-        _spare.push_back(std::move(run->actions));
-        return true;
+    const auto last = std::remove_if(_runs.begin(), _runs.end(), [newest](const std::unique_ptr<Run>& run) {
+        return run.get() != newest && run->done();
     });
     _runs.erase(last, _runs.end());
     _done_runs = newest->done() ? 1 : 0;
@@ -73,11 +65,6 @@ void ActionBlocks::_drop_done_runs()
 
 void ActionBlocks::clear()
 {
-    for (auto& run : _runs) {
-        run->actions.clear();
-        if (run->actions.capacity() > 0)
-            _spare.push_back(std::move(run->actions));
-    }
     _runs.clear();
     _fronts = {};
     _done_runs = 0;

@@ -3,6 +3,7 @@
 #include "EvalAction.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -46,27 +47,27 @@ public:
     void for_each(F&& f)
     {
         for (const auto& run : _runs)
-            for (std::size_t i = run->head; i < run->actions.size(); ++i)
-                f(run->actions[i].time, run->actions[i].action);
+            for (Timed& timed : run->actions)
+                f(timed.time, timed.action);
     }
     template <class F>
     void for_each(F&& f) const
     {
         for (const auto& run : _runs)
-            for (std::size_t i = run->head; i < run->actions.size(); ++i)
-                f(run->actions[i].time, static_cast<const EvalAction&>(run->actions[i].action));
+            for (const Timed& timed : run->actions)
+                f(timed.time, timed.action);
     }
     void clear();
 
 private:
+    // A deque: it grows without moving what it holds, and gives back its
+    // storage as the actions are taken.
     struct Run {
-        std::vector<Timed> actions;
-        // The actions before it are taken.
-        std::size_t head = 0;
+        std::deque<Timed> actions;
         // Runs in the order they were started.
         std::uint64_t serial = 0;
 
-        bool done() const { return head == actions.size(); }
+        bool done() const { return actions.empty(); }
     };
     // A run that holds actions, by the time of its first one left.
     struct Front {
@@ -90,10 +91,6 @@ private:
     std::priority_queue<Front> _fronts;
     std::uint64_t _next_serial = 0;
     std::size_t _done_runs = 0;
-    // Storage of runs that are done or cleared, for the next runs: a run
-    // posts much the same as the one before it (a clock's edges, all laid
-    // out at the start), and then it grows no more.
-    std::vector<std::vector<Timed>> _spare;
     // Runs collected by take_first; kept for its storage.
     std::vector<Front> _taking;
 };
