@@ -12,6 +12,8 @@ constexpr std::size_t slab_bytes = std::size_t(1) << 20;
 // The first block of a slab holds its header.
 constexpr std::size_t blocks_per_slab = slab_bytes / block_bytes - 1;
 
+std::atomic<std::size_t> slabs_held{0};
+
 struct Slab {
     // Blocks not yet released, counting those not yet cut: the count needs
     // no update when a block is cut, only when the cutting thread leaves
@@ -24,6 +26,7 @@ void drop(Slab* slab, std::size_t blocks)
     if (blocks != 0 && slab->pending.fetch_sub(blocks, std::memory_order_acq_rel) == blocks) {
         slab->~Slab();
         std::free(slab);
+        slabs_held.fetch_sub(1, std::memory_order_relaxed);
     }
 }
 
@@ -46,6 +49,7 @@ struct Cutter {
         void* memory = std::aligned_alloc(slab_bytes, slab_bytes);
         if (!memory)
             throw std::bad_alloc();
+        slabs_held.fetch_add(1, std::memory_order_relaxed);
         leave();
         slab = new (memory) Slab;
         next = static_cast<char*>(memory) + block_bytes;
@@ -70,4 +74,9 @@ void WordBlockPool::release(std::uint64_t* block)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     drop(reinterpret_cast<Slab*>(address & ~(std::uintptr_t(slab_bytes) - 1)), 1);
+}
+
+std::size_t WordBlockPool::bytes_held()
+{
+    return slabs_held.load(std::memory_order_relaxed) * slab_bytes;
 }

@@ -22,4 +22,6 @@ public:
     // Uninitialised words; throws std::bad_alloc when no slab can be had.
     static std::uint64_t* acquire();
     static void release(std::uint64_t* block);
+    // The memory of the slabs the process holds, for measurements.
+    static std::size_t bytes_held();
 };
