@@ -43,17 +43,21 @@ void ValueHistory::_set_width(int width)
 
 ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
 {
-    // The hinted entry or the one after it; each entry is loaded once.
+    // The hinted entry, or the one after it for a reader that moves forward
+    // through a history of future entries (a clock's laid-out edges): two
+    // loads either way.
     const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
-    if (hint < size) {
-        Entry entry = _entry(hint);
-        for (std::size_t i = hint; i <= hint + 1 && entry.time <= time; ++i) {
-            const Entry next = i + 1 < size ? _entry(i + 1) : Entry{};
-            if (i + 1 == size || next.time > time) {
-                _search_hint.store(i, std::memory_order_relaxed);
-                return {static_cast<std::ptrdiff_t>(i), entry};
+    if (hint + 1 < size) {
+        const Entry next = _entry(hint + 1);
+        if (next.time <= time) {
+            if (hint + 2 == size || _entry(hint + 2).time > time) {
+                _search_hint.store(hint + 1, std::memory_order_relaxed);
+                return {static_cast<std::ptrdiff_t>(hint) + 1, next};
             }
-            entry = next;
+        } else {
+            const Entry at = _entry(hint);
+            if (at.time <= time)
+                return {static_cast<std::ptrdiff_t>(hint), at};
         }
     }
     // The first entry after the time lies in [low, high]. A reader may see a
