@@ -42,11 +42,22 @@ void Port::_listed_by(Component* component)
 {
     if (std::find(_listed_in.begin(), _listed_in.end(), component) == _listed_in.end())
         _listed_in.push_back(component);
+    // Whether a net takes changes at once depends on the parts that read it.
+    _resort_nets();
 }
 
 void Port::_unlisted_by(Component* component)
 {
     std::erase(_listed_in, component);
+    // Whether a net takes changes at once depends on the parts that read it.
+    _resort_nets();
+}
+
+void Port::_resort_nets()
+{
+    for (Net* net : {_outside_net, _inside_net})
+        if (net)
+            net->ports_changed();
 }
 
 void Port::record(const Value& value, int time)
@@ -173,9 +184,7 @@ Value Port::get_net_value(int time, NetSide side, bool through_inout) const
 void Port::set_direction(PortDirection direction)
 {
     _direction = direction;
-    for (Net* net : {_outside_net, _inside_net})
-        if (net)
-            net->ports_changed();
+    _resort_nets();
 }
 
 void Port::set_net(Net* net, NetSide side)

@@ -109,6 +109,8 @@ private:
     void _apply_ztr(Value& value) const;
     void _listed_by(Component* component);
     void _unlisted_by(Component* component);
+    // The nets of the port sort their ports again before the next update.
+    void _resort_nets();
 
     // Every read and drive looks at these; they follow the history's own
     // hot fields as closely as the bases allow.

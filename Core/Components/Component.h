@@ -101,7 +101,7 @@ public:
 
     // Whether every evaluation reads the inputs only as of a time before its
     // own, as a gate with a delay does. A net read only by such parts takes
-    // a change at once instead of in turn (Port::set_level): nothing that
+    // a change at once instead of in turn (Port::set_value): nothing that
     // runs later in the same time step reads what it held at that time.
     bool reads_only_earlier_inputs() const { return _reads_only_earlier_inputs; }
 

@@ -324,6 +324,8 @@ TEST_F(NetTest, TakesAChangeAtOnceOnlyWhenEveryReaderLooksBack)
     out->set_value(Value("H", 0), 2);
     scope.simulator->run_until(2);
     EXPECT_TRUE(net.takes_change_at_once(out));
+    pins.add_renamed_port(reader.find_pin("in"), "adopted");
+    EXPECT_FALSE(net.takes_change_at_once(out)) << "a part that adopted the reader's input reads it too";
 }
 
 TEST_F(NetTest, ResolveValueThroughInout)
