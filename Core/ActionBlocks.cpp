@@ -24,9 +24,8 @@ ActionBlocks::Run& ActionBlocks::_new_run()
     return *_runs.back();
 }
 
-void ActionBlocks::take_first(std::vector<Timed>& actions)
+std::int64_t ActionBlocks::_collect_first_block()
 {
-    actions.clear();
     const std::int64_t end = (std::int64_t{first_block()} + 1) * block_size;
     _taking.clear();
     while (!_fronts.empty() && _fronts.top().time < end) {
@@ -36,18 +35,15 @@ void ActionBlocks::take_first(std::vector<Timed>& actions)
     // Run by run in the order they were started: push order.
     std::sort(_taking.begin(), _taking.end(),
               [](const Front& a, const Front& b) { return a.serial < b.serial; });
-    for (const Front& front : _taking) {
-        Run& run = *front.run;
-        while (!run.done() && run.actions.front().time < end) {
-            actions.push_back(std::move(run.actions.front()));
-            run.actions.pop_front();
-        }
-        if (!run.done())
-            _fronts.push({run.actions.front().time, run.serial, &run});
-        else
-            ++_done_runs;
-    }
-    _drop_done_runs();
+    return end;
+}
+
+void ActionBlocks::_requeue(Run& run)
+{
+    if (!run.done())
+        _fronts.push({run.actions.front().time, run.serial, &run});
+    else
+        ++_done_runs;
 }
 
 void ActionBlocks::_drop_done_runs()

@@ -27,11 +27,6 @@ public:
     static constexpr int block_log2 = 11;
     static constexpr int block_size = 1 << block_log2;
 
-    struct Timed {
-        int time;
-        EvalAction action;
-    };
-
     static int block_of(int time) { return time >> block_log2; }
 
     bool empty() const { return _fronts.empty(); }
@@ -39,9 +34,23 @@ public:
     int first_block() const { return block_of(earliest_time()); }
     int earliest_time() const { return _fronts.top().time; }
     void push(int time, EvalAction&& action);
-    // Hands over the actions of the first block in the order they were
-    // pushed, in place of those in `actions` (whose storage is reused).
-    void take_first(std::vector<Timed>& actions);
+    // Hands the actions of the first block, in the order they were pushed,
+    // to `take(time, action&&)`, which must not push here.
+    template <class F>
+    void take_first(F&& take)
+    {
+        const std::int64_t end = _collect_first_block();
+        for (const Front& front : _taking) {
+            Run& run = *front.run;
+            while (!run.done() && run.actions.front().time < end) {
+                Timed& timed = run.actions.front();
+                take(timed.time, std::move(timed.action));
+                run.actions.pop_front();
+            }
+            _requeue(run);
+        }
+        _drop_done_runs();
+    }
     // Calls `f(time, action)` for every action, in the order they were pushed.
     template <class F>
     void for_each(F&& f)
@@ -60,6 +69,10 @@ public:
     void clear();
 
 private:
+    struct Timed {
+        int time;
+        EvalAction action;
+    };
     // A deque: it grows without moving what it holds, and gives back its
     // storage as the actions are taken.
     struct Run {
@@ -83,6 +96,11 @@ private:
     };
 
     Run& _new_run();
+    // Collects the runs that hold actions of the first block, in the order
+    // they were started; returns the end of the block.
+    std::int64_t _collect_first_block();
+    // A run after its actions of a block were taken.
+    void _requeue(Run& run);
     // Drops the runs that are done, except the newest, when they are many.
     void _drop_done_runs();
 
@@ -91,6 +109,6 @@ private:
     std::priority_queue<Front> _fronts;
     std::uint64_t _next_serial = 0;
     std::size_t _done_runs = 0;
-    // Runs collected by take_first; kept for its storage.
+    // Runs collected for take_first; kept for its storage.
     std::vector<Front> _taking;
 };

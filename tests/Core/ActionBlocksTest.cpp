@@ -15,11 +15,11 @@
 
 namespace {
 
-std::vector<std::pair<int, Port*>> timed_ports(const std::vector<ActionBlocks::Timed>& actions)
+// The first block's actions as (time, cause port), in the order handed over.
+std::vector<std::pair<int, Port*>> take_first(ActionBlocks& blocks)
 {
     std::vector<std::pair<int, Port*>> result;
-    for (const ActionBlocks::Timed& timed : actions)
-        result.emplace_back(timed.time, timed.action.port());
+    blocks.take_first([&result](int time, EvalAction&& action) { result.emplace_back(time, action.port()); });
     return result;
 }
 
@@ -55,13 +55,11 @@ TEST(ActionBlocksTest, BlocksComeInTimeOrderEachInPushOrder)
         {4096, {{4100, ports[0]}, {4096, ports[1]}}},
         {INT_MAX, {{INT_MAX, ports[3]}}},
     };
-    std::vector<ActionBlocks::Timed> taken;
     for (const auto& [earliest, actions] : expected) {
         ASSERT_FALSE(blocks.empty());
         EXPECT_EQ(blocks.first_block(), ActionBlocks::block_of(earliest));
         EXPECT_EQ(blocks.earliest_time(), earliest);
-        blocks.take_first(taken);
-        EXPECT_EQ(timed_ports(taken), actions) << "block of t=" << earliest;
+        EXPECT_EQ(take_first(blocks), actions) << "block of t=" << earliest;
     }
     EXPECT_TRUE(blocks.empty());
 
@@ -69,8 +67,7 @@ TEST(ActionBlocksTest, BlocksComeInTimeOrderEachInPushOrder)
     blocks.clear();
     EXPECT_TRUE(blocks.empty());
     push(10, 1);
-    blocks.take_first(taken);
-    EXPECT_EQ(timed_ports(taken), (std::vector<std::pair<int, Port*>>{{10, ports[1]}}));
+    EXPECT_EQ(take_first(blocks), (std::vector<std::pair<int, Port*>>{{10, ports[1]}}));
 }
 
 // Pushes in rising time order go to one run, an earlier one starts a new
@@ -110,9 +107,7 @@ TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
         for (const Pushed& p : first->second)
             earliest = std::min(earliest, p.time);
         EXPECT_EQ(blocks.earliest_time(), earliest);
-        std::vector<ActionBlocks::Timed> taken;
-        blocks.take_first(taken);
-        EXPECT_EQ(timed_ports(taken), without_order(first->second)) << "block " << first->first;
+        EXPECT_EQ(take_first(blocks), without_order(first->second)) << "block " << first->first;
         model.erase(first);
     };
     const std::int64_t far = std::int64_t{1} << 27;
