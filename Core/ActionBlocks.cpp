@@ -4,33 +4,64 @@
 
 void ActionBlocks::push(int time, EvalAction&& action)
 {
-    const int number = block_of(time);
-    if (_recent == _blocks.end() || _recent->first != number) {
-        // The block after the last one is where a new block of a rising
-        // sequence of times goes; elsewhere the hint costs a search.
-        const auto next = _recent == _blocks.end() ? _blocks.end() : std::next(_recent);
-        if (next != _blocks.end() && next->first == number)
-            _recent = next;
-        else
-            _recent = _blocks.try_emplace(next, number, Block{time, {}});
+    Run* run = _runs.empty() ? nullptr : _runs.back().get();
+    if (!run || (!run->done() && run->actions.back().time > time)) {
+        run = &_new_run();
+    } else if (run->done()) {
+        // The newest run, all taken: it starts again from here.
+        --_done_runs;
     }
-    Block& block = _recent->second;
-    block.earliest = std::min(block.earliest, time);
-    block.actions.push_back({time, std::move(action)});
+    if (run->done())
+        _fronts.push({time, run->serial, run});
+    run->actions.push_back({time, std::move(action)});
 }
 
-void ActionBlocks::take_first(std::vector<Timed>& actions)
+ActionBlocks::Run& ActionBlocks::_new_run()
 {
-    const auto first = _blocks.begin();
-    actions.clear();
-    actions.swap(first->second.actions);
-    if (_recent == first)
-        _recent = _blocks.end();
-    _blocks.erase(first);
+    auto run = std::make_unique<Run>();
+    run->serial = _next_serial++;
+    _runs.push_back(std::move(run));
+    return *_runs.back();
+}
+
+std::int64_t ActionBlocks::_collect_first_block()
+{
+    const std::int64_t end = (std::int64_t{first_block()} + 1) * block_size;
+    _taking.clear();
+    while (!_fronts.empty() && _fronts.top().time < end) {
+        _taking.push_back(_fronts.top());
+        _fronts.pop();
+    }
+    // Run by run in the order they were started: push order.
+    std::sort(_taking.begin(), _taking.end(),
+              [](const Front& a, const Front& b) { return a.serial < b.serial; });
+    return end;
+}
+
+void ActionBlocks::_requeue(Run& run)
+{
+    if (!run.done())
+        _fronts.push({run.actions.front().time, run.serial, &run});
+    else
+        ++_done_runs;
+}
+
+void ActionBlocks::_drop_done_runs()
+{
+    // Amortised: a sweep when at least half of the runs are done.
+    if (_done_runs < 8 || _done_runs * 2 < _runs.size())
+        return;
+    Run* newest = _runs.back().get();
+    const auto last = std::remove_if(_runs.begin(), _runs.end(), [newest](const std::unique_ptr<Run>& run) {
+        return run.get() != newest && run->done();
+    });
+    _runs.erase(last, _runs.end());
+    _done_runs = newest->done() ? 1 : 0;
 }
 
 void ActionBlocks::clear()
 {
-    _blocks.clear();
-    _recent = _blocks.end();
+    _runs.clear();
+    _fronts = {};
+    _done_runs = 0;
 }

@@ -212,8 +212,15 @@ void EventSimulator::run_until(int target)
             return;
         if (_stop_flag && _stop_flag->load(std::memory_order_relaxed) != 0)
             return;
-        _run_time_step(time);
-        _drain_same_time();
+        _running_step = true;
+        try {
+            _run_time_step(time);
+            _drain_same_time();
+        } catch (...) {
+            _running_step = false;
+            throw;
+        }
+        _running_step = false;
         // Actions of this step may have added times after it (visited) or
         // before it (left for a later run).
         queued = _future.earliest_after_present(time);

@@ -54,6 +54,8 @@ public:
     void schedule_net_update(int time, Net* net, Port* port, char level);
 
     int current_time() const { return _current_time.load(std::memory_order_relaxed); }
+    // Whether a run is executing the time step of `time`.
+    bool is_running(int time) const { return _running_step && time == current_time(); }
     int end_time() const { return _end_time; }
     Component* top_component() const { return _top; }
     // The caller's stop byte; a non-zero value ends a run between two times.
@@ -101,6 +103,8 @@ private:
     int _end_time = 0;
     std::atomic<std::uint8_t>* _stop_flag = nullptr;
     std::atomic<int> _current_time{INT_MIN};
+    // Set while run_until executes time steps (simulation thread only).
+    bool _running_step = false;
     // Objects destroyed while actions were queued; their actions are
     // cancelled before the queues are used again.
     std::unordered_set<const void*> _forgotten;

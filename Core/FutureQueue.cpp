@@ -102,13 +102,12 @@ void FutureQueue::_advance(int time)
     const int reach = ActionBlocks::block_of(time) + 2;
     _ring_end = std::int64_t{reach} * ActionBlocks::block_size;
     while (!_late.empty() && _late.first_block() < reach) {
-        _late.take_first(_moving);
-        for (ActionBlocks::Timed& timed : _moving) {
-            if (timed.time < time)
-                _early.push(timed.time, std::move(timed.action));
+        _late.take_first([this, time](int at, EvalAction&& action) {
+            if (at < time)
+                _early.push(at, std::move(action));
             else
-                _append_to_ring(timed.time, std::move(timed.action));
-        }
+                _append_to_ring(at, std::move(action));
+        });
     }
 }
 
@@ -125,9 +124,7 @@ void FutureQueue::_rebase(int time)
     _occupied.fill(0);
     _ring_count = 0;
     while (!_early.empty()) {
-        _early.take_first(_moving);
-        for (ActionBlocks::Timed& timed : _moving)
-            _late.push(timed.time, std::move(timed.action));
+        _early.take_first([this](int at, EvalAction&& action) { _late.push(at, std::move(action)); });
     }
     _advance(time);
 }

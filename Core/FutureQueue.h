@@ -122,6 +122,4 @@ private:
     ActionBlocks _early;
     // Times from the end of the ring on.
     ActionBlocks _late;
-    // A block on its way into the ring; kept for its storage.
-    std::vector<ActionBlocks::Timed> _moving;
 };

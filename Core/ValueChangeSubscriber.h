@@ -8,13 +8,14 @@ class ValueHistory;
 
 // What a history hands its subscribers when a recorded value differs from the
 // one in force at that time. Most subscribers (every one-delay part) need
-// only the time, so the old value is decoded only when asked for.
+// only the time, so neither value is built unless asked for.
 class ValueChange {
 public:
     // The value in force at the time before this record.
     Value old_value() const;
+    // The value being recorded.
+    Value new_value() const { return _new_value ? *_new_value : Value(_new_level, 1); }
 
-    const Value& new_value;
     const int time;
 
 private:
@@ -22,17 +23,28 @@ private:
 
     // `had_entry`: an entry was in force at the time, holding `payload`.
     ValueChange(const ValueHistory& source, bool had_entry, std::uint32_t payload, const Value& new_value, int time)
-        : new_value(new_value)
-        , time(time)
+        : time(time)
         , _source(source)
         , _had_entry(had_entry)
         , _payload(payload)
+        , _new_value(&new_value)
+    {
+    }
+    // A one-bit value made of this level.
+    ValueChange(const ValueHistory& source, bool had_entry, std::uint32_t payload, char new_level, int time)
+        : time(time)
+        , _source(source)
+        , _had_entry(had_entry)
+        , _payload(payload)
+        , _new_level(new_level)
     {
     }
 
     const ValueHistory& _source;
     const bool _had_entry;
     const std::uint32_t _payload;
+    const Value* const _new_value = nullptr;
+    const char _new_level = 0;
 };
 
 class ValueChangeSubscriber {

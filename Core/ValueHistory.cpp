@@ -43,12 +43,23 @@ void ValueHistory::_set_width(int width)
 
 ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
 {
+    // The hinted entry, or the one after it for a reader that moves forward
+    // through a history of future entries (a clock's laid-out edges): two
+    // loads either way.
     const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
-    for (std::size_t i = hint; i < size && i <= hint + 1; ++i)
-        if (_in_force_at(i, time, size)) {
-            _search_hint.store(i, std::memory_order_relaxed);
-            return {static_cast<std::ptrdiff_t>(i), _entry(i)};
+    if (hint + 1 < size) {
+        const Entry next = _entry(hint + 1);
+        if (next.time <= time) {
+            if (hint + 2 == size || _entry(hint + 2).time > time) {
+                _search_hint.store(hint + 1, std::memory_order_relaxed);
+                return {static_cast<std::ptrdiff_t>(hint) + 1, next};
+            }
+        } else {
+            const Entry at = _entry(hint);
+            if (at.time <= time)
+                return {static_cast<std::ptrdiff_t>(hint), at};
         }
+    }
     // The first entry after the time lies in [low, high]. A reader may see a
     // latest entry newer than its size, so the entry at size - 1 is not
     // known to be after the time.
@@ -178,6 +189,8 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
         _entries.store(static_cast<std::size_t>(in_force.index), word);
         if (at_latest)
             _latest.store(word, std::memory_order_release);
+        else if (static_cast<std::size_t>(in_force.index) + 2 == size)
+            _before_latest.store(word, std::memory_order_release);
     } else {
         _insert(static_cast<std::size_t>(in_force.index + 1), size, word);
     }
@@ -191,12 +204,16 @@ bool ValueHistory::_store_anywhere(char level, int time, bool unless_repeat)
 
 void ValueHistory::_notify(char level, const Found& in_force, int time)
 {
-    _notify(Value(level, 1), in_force, time);
+    _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, level, time));
 }
 
 void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
-    const ValueChange change(*this, in_force.index >= 0, in_force.entry.payload, value, time);
+    _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, value, time));
+}
+
+void ValueHistory::_tell(const ValueChange& change)
+{
     _first_subscriber->value_changed(this, change);
     if (_rare.load(std::memory_order_relaxed))
         _notify_others(change);
@@ -219,11 +236,12 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
 {
     // An earlier time: shift the later entries up by one, last first, so the
     // published entries stay in time order at every step.
-    _entries.store(size, _entries.load(size - 1));
+    _entries.append(size, _entries.load(size - 1));
     _size.store(size + 1, std::memory_order_release);
     for (std::size_t i = size - 1; i > position; --i)
         _entries.store(i, _entries.load(i - 1));
     _entries.store(position, word);
+    _before_latest.store(_entries.load(size - 1), std::memory_order_release);
 }
 
 int ValueHistory::time_of_entry(std::size_t i) const

@@ -143,14 +143,18 @@ private:
         const Entry latest = _unpack(_latest.load(std::memory_order_acquire));
         if (latest.time <= time)
             return {static_cast<std::ptrdiff_t>(size) - 1, latest};
+        // Next, the entry before it: a part reads its inputs one delay back,
+        // and a net that another part changed in the same time step has
+        // just got a newer entry. A reader racing with an append may see a
+        // newer copy here, later than the time, and then searches.
+        if (size >= 2) {
+            const Entry before = _unpack(_before_latest.load(std::memory_order_acquire));
+            if (before.time <= time)
+                return {static_cast<std::ptrdiff_t>(size) - 2, before};
+        }
         return _search(time, size);
     }
     Found _search(int time, std::size_t size) const;
-    // Whether entry i (below size) is the one in force at the time.
-    bool _in_force_at(std::size_t i, int time, std::size_t size) const
-    {
-        return _entry(i).time <= time && (i + 1 == size || _entry(i + 1).time > time);
-    }
     // How a recorded value fits an entry word: packed, or through the side store.
     struct Packing {
         bool packed = false;
@@ -234,18 +238,19 @@ private:
     // A new entry at `position` of `size`; nearly always the end.
     void _insert(std::size_t position, std::size_t size, std::uint64_t word)
     {
-        _entries.reserve(size + 1);
         if (position != size) {
             _insert_before_end(position, size, word);
             return;
         }
-        _entries.store(size, word);
+        _entries.append(size, word);
+        _before_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
         _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
     }
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
     [[gnu::noinline]] void _notify(char level, const Found& in_force, int time);
+    void _tell(const ValueChange& change);
     // The subscribers after the first. Out of line, so that the common case
     // of one subscriber keeps no registers for the loop.
     [[gnu::noinline]] void _notify_others(const ValueChange& change);
@@ -258,6 +263,8 @@ private:
     // A copy of the latest entry: most reads and every record look at it, and
     // here they need not reach into the chunks.
     std::atomic<std::uint64_t> _latest{0};
+    // A copy of the entry before the latest one, when there are two.
+    std::atomic<std::uint64_t> _before_latest{0};
     // Nearly every history has at most one subscriber (the component of an
     // input); it is kept in the object, the rest in the rare part.
     ValueChangeSubscriber* _first_subscriber = nullptr;

@@ -8,6 +8,7 @@
 // net history). Each iteration resets the circuit and runs it to the end.
 
 #include "../tests/Support/KernelParts.h"
+#include "WordBlockPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,7 +125,10 @@ struct Bench {
 void run(benchmark::State& state, Bench& bench, int end_time)
 {
     SimulatorScope scope(&bench.top);
+    // History entries live in the block pool's slabs, which operator new
+    // does not see; they only grow during the runs.
     const std::size_t heap_before = live_bytes;
+    const std::size_t slabs_before = WordBlockPool::bytes_held();
     peak_bytes = heap_before;
     std::size_t events = 0;
     std::size_t recorded = 0;
@@ -140,7 +144,8 @@ void run(benchmark::State& state, Bench& bench, int end_time)
     state.counters["events/run"] = static_cast<double>(events / state.iterations());
     state.counters["recorded"] = static_cast<double>(recorded);
     state.counters["bytes/recorded"] =
-        static_cast<double>(peak_bytes - heap_before) / static_cast<double>(std::max<std::size_t>(recorded, 1));
+        static_cast<double>(peak_bytes - heap_before + WordBlockPool::bytes_held() - slabs_before)
+        / static_cast<double>(std::max<std::size_t>(recorded, 1));
 }
 
 void inverter_chain(benchmark::State& state)

@@ -166,6 +166,11 @@ const PinSpec* Net::get_pin_spec(const Port* port) const
     return nullptr;
 }
 
+char Net::_narrowed_level_at(int time, const Port* port) const
+{
+    return _narrowed_value_at(time, port).c_str()[0];
+}
+
 Value Net::_narrowed_value_at(int time, const Port* port) const
 {
     Value value = value_at(time);
@@ -213,6 +218,9 @@ void Net::_sort_ports()
     }
     _single_driver = _drivers.size() == 1 ? _drivers.front() : nullptr;
     _single_reader = _readers.size() == 1 ? _readers.front() : nullptr;
+    _one_bit_wire = _simple && _single_driver && width() == 1 && _single_driver->width() == 1;
+    _read_as_earlier_inputs = std::all_of(_readers.begin(), _readers.end(),
+                                          [](const Port* port) { return port->read_only_as_earlier_input(); });
     _sorted = true;
 }
 
@@ -222,7 +230,7 @@ void Net::update(int time)
     const bool now = simulator && time == simulator->current_time();
     if (!_sorted)
         _sort_ports();
-    if (_simple && _single_driver && width() == 1 && _single_driver->width() == 1) {
+    if (_one_bit_wire) {
         _update_one_bit(time, now);
         return;
     }

@@ -52,7 +52,7 @@ public:
     {
         if (_pin_specs.empty())
             return level_at(time);
-        return _narrowed_value_at(time, port).c_str()[0];
+        return _narrowed_level_at(time, port);
     }
     // Whole-width resolution over the drivers, and with `through_inout` over
     // the inside nets of the inout ports whose outside net this is.
@@ -60,10 +60,27 @@ public:
     // Resolves every bit over the cluster, records the result and sets it on
     // the reading ports (and updates the rest of the cluster) at the same time.
     void update(int time);
+    // The update of a net that takes_change_at_once from its driver, in the
+    // time step being run.
+    void take_change(int time)
+    {
+        if (_one_bit_wire)
+            _update_one_bit(time, true);
+        else
+            _update_by_value(time, true);
+    }
     const std::vector<Port*>& get_ports() const { return _ports; }
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
     void ports_changed() { _sorted = false; }
+    // Whether a change of the driver may update the net at once in a run
+    // (see Port::set_value): it is the one driver of a net that resolves
+    // alone, and every reader reads only earlier inputs. False until the
+    // ports are sorted by an update.
+    bool takes_change_at_once(const Port* driver) const
+    {
+        return _sorted && _simple && _single_driver == driver && _read_as_earlier_inputs;
+    }
     const PinSpec* get_pin_spec(const Port* port) const;
     void set_deletion_callback(std::function<void(Net*)> callback);
     void dump() const;
@@ -75,6 +92,7 @@ private:
     using DriverValues = std::vector<std::pair<const Port*, Value>>;
 
     Value _narrowed_value_at(int time, const Port* port) const;
+    [[gnu::noinline]] char _narrowed_level_at(int time, const Port* port) const;
     void _sort_ports();
     void _update(int time, NetSet& visited, bool now);
     // A simple one-bit net with one one-bit driver.
@@ -110,6 +128,9 @@ private:
     // of a gate-level design: reached on every update without the lists.
     const Port* _single_driver = nullptr;
     Port* _single_reader = nullptr;
+    bool _read_as_earlier_inputs = false;
+    // Simple, one bit wide, with one driver of one bit.
+    bool _one_bit_wire = false;
     std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     std::vector<const Port*> _drivers;
     std::vector<Port*> _readers;

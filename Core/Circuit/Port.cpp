@@ -42,11 +42,22 @@ void Port::_listed_by(Component* component)
 {
     if (std::find(_listed_in.begin(), _listed_in.end(), component) == _listed_in.end())
         _listed_in.push_back(component);
+    // Whether a net takes changes at once depends on the parts that read it.
+    _resort_nets();
 }
 
 void Port::_unlisted_by(Component* component)
 {
     std::erase(_listed_in, component);
+    // Whether a net takes changes at once depends on the parts that read it.
+    _resort_nets();
+}
+
+void Port::_resort_nets()
+{
+    for (Net* net : {_outside_net, _inside_net})
+        if (net)
+            net->ports_changed();
 }
 
 void Port::record(const Value& value, int time)
@@ -91,7 +102,12 @@ void Port::_pass_on(const Driven& driven, int time)
     if (_direction == PortDirection::Output) {
         if (!_outside_net)
             return;
-        if (simulator)
+        // A change in the time step being run reaches a net at once when it
+        // alone drives it and only parts that read earlier inputs read it:
+        // taken in turn, it would change nothing that they read.
+        if (simulator && _outside_net->takes_change_at_once(this) && simulator->is_running(time))
+            _outside_net->take_change(time);
+        else if (simulator)
             simulator->schedule_net_update(time, _outside_net, this, driven);
         else
             std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
@@ -134,27 +150,9 @@ Value Port::get_value(int time) const
     return _inout_value(time);
 }
 
-inline char Port::_level_seen_on(const Net* net, int time) const
+char Port::_inout_level(int time) const
 {
-    const char level = net->get_level_seen_by(time, this);
-    return _ztr && LogicLevel::same(level, LogicLevel::high_impedance) ? 'U' : level;
-}
-
-char Port::get_level(int time) const
-{
-    // One place reads the net for both directions, and the read is inlined there.
-    const Net* net = nullptr;
-    switch (_direction) {
-    case PortDirection::Input:
-        net = _outside_net;
-        break;
-    case PortDirection::Output:
-        net = _inside_net;
-        break;
-    case PortDirection::Inout:
-        return _inout_value(time).c_str()[0];
-    }
-    return net ? _level_seen_on(net, time) : level_at(time);
+    return _inout_value(time).c_str()[0];
 }
 
 Value Port::_inout_value(int time) const
@@ -186,9 +184,7 @@ Value Port::get_net_value(int time, NetSide side, bool through_inout) const
 void Port::set_direction(PortDirection direction)
 {
     _direction = direction;
-    for (Net* net : {_outside_net, _inside_net})
-        if (net)
-            net->ports_changed();
+    _resort_nets();
 }
 
 void Port::set_net(Net* net, NetSide side)
@@ -220,6 +216,13 @@ void Port::apply_options(const ParaMap& options)
         else
             throw Error("Invalid Port option: 'ztr' only takes 'on' or 'off' as values.");
     }
+}
+
+bool Port::read_only_as_earlier_input() const
+{
+    return _direction == PortDirection::Input && !_listed_in.empty()
+        && std::all_of(_listed_in.begin(), _listed_in.end(),
+                       [](const Component* component) { return component->reads_only_earlier_inputs(); });
 }
 
 void Port::disconnect(NetSide side)

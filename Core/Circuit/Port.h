@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseObject.h"
+#include "Circuit/Net.h"
 #include "Circuit/NetSide.h"
 #include "Circuit/PortDirection.h"
 #include "CommentableObject.h"
@@ -11,7 +12,6 @@
 #include <vector>
 
 class Component;
-class Net;
 
 // A connection point of a component: a width, a direction, its own value
 // history and up to one net on each side (NetSide). Parts drive outputs and
@@ -40,7 +40,25 @@ public:
     // work on levels.
     void set_level(char level, int time);
     bool record_level_unless_repeat(char level, int time);
-    char get_level(int time) const;
+    // Inline: gates read every input through it on every event.
+    char get_level(int time) const
+    {
+        const Net* net;
+        switch (_direction) {
+        case PortDirection::Input:
+            net = _outside_net;
+            break;
+        case PortDirection::Output:
+            net = _inside_net;
+            break;
+        default:
+            return _inout_level(time);
+        }
+        if (!net)
+            return level_at(time);
+        const char level = net->get_level_seen_by(time, this);
+        return _ztr && LogicLevel::same(level, LogicLevel::high_impedance) ? 'U' : level;
+    }
     Value get_net_value(int time, NetSide side, bool through_inout) const;
     PortDirection get_direction() const { return _direction; }
     // The nets the port is on are told, so that they sort their ports again.
@@ -69,6 +87,9 @@ public:
         }
         return false;
     }
+    // An input that only parts reading earlier inputs read (see
+    // Component::reads_only_earlier_inputs).
+    bool read_only_as_earlier_input() const;
     void disconnect(NetSide side);
     void resend_value(int time);
     void dump() const;
@@ -82,12 +103,14 @@ private:
     template <class Driven>
     void _pass_on(const Driven& driven, int time);
     Value _seen_on(const Net* net, int time) const;
-    char _level_seen_on(const Net* net, int time) const;
+    [[gnu::noinline]] char _inout_level(int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.
     Value _inout_value(int time) const;
     void _apply_ztr(Value& value) const;
     void _listed_by(Component* component);
     void _unlisted_by(Component* component);
+    // The nets of the port sort their ports again before the next update.
+    void _resort_nets();
 
     // Every read and drive looks at these; they follow the history's own
     // hot fields as closely as the bases allow.

@@ -71,7 +71,7 @@ void Component::add_port(Port* port)
 
 void Component::value_changed(ValueHistory* source, const ValueChange& change)
 {
-    input_changed(_port_of(source), change.old_value(), change.new_value, change.time);
+    input_changed(_port_of(source), change.old_value(), change.new_value(), change.time);
 }
 
 void Component::input_changed(Port*, const Value&, const Value&, int) {}
@@ -276,4 +276,15 @@ void Component::warn_unconnected_inputs()
         if (port->get_direction() == PortDirection::Input && !port->get_net(NetSide::Outside))
             report(LogLevel::Warning, "Input port '%s' of component '%s'/'%s' is not connected.",
                    port->get_name().c_str(), _details->type.c_str(), get_name().c_str());
+}
+
+void Component::_set_reads_only_earlier_inputs(bool only_earlier)
+{
+    if (only_earlier == _reads_only_earlier_inputs)
+        return;
+    _reads_only_earlier_inputs = only_earlier;
+    for (Port* port : _ports)
+        for (NetSide side : {NetSide::Inside, NetSide::Outside})
+            if (Net* net = port->get_net(side))
+                net->ports_changed();
 }

@@ -99,6 +99,12 @@ public:
     int count_ports_with_id(const std::string& id) const;
     bool has_port_with_id(const std::string& id) const { return count_ports_with_id(id) > 0; }
 
+    // Whether every evaluation reads the inputs only as of a time before its
+    // own, as a gate with a delay does. A net read only by such parts takes
+    // a change at once instead of in turn (Port::set_value): nothing that
+    // runs later in the same time step reads what it held at that time.
+    bool reads_only_earlier_inputs() const { return _reads_only_earlier_inputs; }
+
     // Posts an evaluation when a simulator exists; nothing otherwise. Inline:
     // every input change of a part passes here.
     void schedule_evaluation(int time, Component* component, Port* port)
@@ -118,6 +124,8 @@ protected:
     // The own port whose history told of a change: a part hears only its own
     // ports, so no search is needed.
     static Port* _port_of(ValueHistory* history) { return static_cast<Port*>(history); }
+    // Sets reads_only_earlier_inputs; the nets of the ports are told.
+    void _set_reads_only_earlier_inputs(bool only_earlier);
 
 private:
     friend class Port;
@@ -138,6 +146,7 @@ private:
 
     std::vector<Port*> _ports;
     Component* _parent = nullptr;
+    bool _reads_only_earlier_inputs = false;
     // Last: the ports it made die before the list that holds them.
     std::unique_ptr<Details> _details;
 };

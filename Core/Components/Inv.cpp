@@ -9,12 +9,14 @@ static const ParaMap inv_defaults = DelayParameter::defaults(3);
 Inv::Inv(const std::string& name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, name, parameters)
 {
+    _read_inputs_one_delay_back();
     _create_pins();
     apply_parameters();
 }
 
 Inv::Inv(const std::string& name, int delay) : SingleDelayComponent(class_name, name, delay)
 {
+    _read_inputs_one_delay_back();
     _create_pins();
 }
 

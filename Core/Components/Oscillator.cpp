@@ -20,17 +20,17 @@ void Oscillator::start(int end_time)
 {
     const int half = _period / 2;
     const int count = end_time / _period;
-    _out->set_value(Value(LogicLevel::low, 1), 0);
+    _out->set_level(LogicLevel::low, 0);
     // Edges are computed in 64 bits: with a large offset they may lie beyond
     // the last representable time, where no run can reach them anyway.
     for (std::int64_t k = 0; k <= count; ++k) {
         const std::int64_t rise = _offset + k * _period;
         if (rise > INT_MAX)
             break;
-        _out->set_value(Value(LogicLevel::high, 1), static_cast<int>(rise));
+        _out->set_level(LogicLevel::high, static_cast<int>(rise));
         if (rise + half > INT_MAX)
             break;
-        _out->set_value(Value(LogicLevel::low, 1), static_cast<int>(rise + half));
+        _out->set_level(LogicLevel::low, static_cast<int>(rise + half));
     }
     // Keeps the run going up to its end even when nothing else is scheduled.
     schedule_evaluation(end_time, this, nullptr);

@@ -32,7 +32,19 @@ void SingleDelayComponent::set_delay(int delay)
 {
     if (delay < 0)
         _refuse_delay(std::to_string(delay));
+    _set_delay(delay);
+}
+
+void SingleDelayComponent::_set_delay(int delay)
+{
     _delay = delay;
+    _set_reads_only_earlier_inputs(_reads_one_delay_back && _delay > 0);
+}
+
+void SingleDelayComponent::_read_inputs_one_delay_back()
+{
+    _reads_one_delay_back = true;
+    _set_delay(_delay);
 }
 
 void SingleDelayComponent::apply_parameters()
@@ -49,7 +61,7 @@ void SingleDelayComponent::apply_parameters()
     // A value without digits reads as -1, and one beyond 2^31 - 1 wraps.
     if (delay < 0)
         _refuse_delay(parameters.at("delay"));
-    _delay = delay;
+    _set_delay(delay);
 }
 
 void SingleDelayComponent::value_changed(ValueHistory* source, const ValueChange& change)

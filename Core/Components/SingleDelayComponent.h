@@ -25,9 +25,16 @@ public:
     // is refused with an Error naming the part.
     void set_delay(int delay);
 
+protected:
+    // For parts whose evaluation reads every input one delay back: with a
+    // delay above 0 they read only earlier inputs (Component).
+    void _read_inputs_one_delay_back();
+
 private:
     [[noreturn]] void _refuse_delay(const std::string& text) const;
+    void _set_delay(int delay);
     void _schedule_after_change(Port* port, int time);
 
     int _delay = 0;
+    bool _reads_one_delay_back = false;
 };

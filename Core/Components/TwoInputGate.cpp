@@ -9,6 +9,7 @@ TwoInputGate::TwoInputGate(const std::string& type, const std::string& name,
                            const ParaMap& parameters, Function function)
     : SingleDelayComponent(type, name, parameters), _function(function)
 {
+    _read_inputs_one_delay_back();
     _create_pins();
     apply_parameters();
 }
@@ -17,6 +18,7 @@ TwoInputGate::TwoInputGate(const std::string& type, const std::string& name, int
                            Function function)
     : SingleDelayComponent(type, name, delay), _function(function)
 {
+    _read_inputs_one_delay_back();
     _create_pins();
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <climits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,7 +27,7 @@ class Recorder : public ValueChangeSubscriber {
 public:
     void value_changed(ValueHistory* source, const ValueChange& change) override
     {
-        seen.push_back({change.old_value().to_string(), change.new_value.to_string(), change.time,
+        seen.push_back({change.old_value().to_string(), change.new_value().to_string(), change.time,
                         source->value_at(change.time).to_string()});
         if (fail)
             throw Error("refused");
@@ -207,6 +208,33 @@ TEST(ValueHistoryTest, ManyEntriesAreFoundAtEveryTime)
         expect_at(t);
     for (int t = 9999; t >= 0; t -= 3)
         expect_at(t);
+}
+
+// Reads one entry back from the latest go through a copy of that entry,
+// which appends, replacements at either of the last two times and inserts
+// before the end must all keep right; checked against a plain map after
+// every record, at every time, and again after a clear.
+TEST(ValueHistoryTest, ReadsBeforeTheLatestEntryFollowEveryKindOfRecord)
+{
+    const std::vector<std::pair<int, const char*>> records = {
+        {10, "H"}, {20, "L"}, {30, "H"}, {20, "H"}, {30, "L"}, {25, "L"},
+        {5, "H"},  {28, "H"}, {40, "L"}, {28, "L"}, {40, "H"}, {35, "H"},
+    };
+    ValueHistory history(1);
+    for (int round = 0; round < 2; ++round) {
+        std::map<int, std::string> model;
+        for (const auto& [time, level] : records) {
+            history.record(Value(level, 0), time);
+            model[time] = level;
+            for (int t = 0; t <= 45; ++t) {
+                const auto in_force = model.upper_bound(t);
+                const std::string expected = in_force == model.begin() ? "u" : std::prev(in_force)->second;
+                ASSERT_EQ(history.value_at(t).to_string(), expected)
+                    << "round " << round << ", t=" << t << " after " << level << "@" << time;
+            }
+        }
+        history.clear();
+    }
 }
 
 TEST(ValueHistoryTest, ClearKeepsWidthAndSubscribers)

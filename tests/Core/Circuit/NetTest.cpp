@@ -1,6 +1,7 @@
 #include "Circuit/Net.h"
 
 #include "Circuit/NetFactory.h"
+#include "Components/Inv.h"
 #include "Support/KernelParts.h"
 #include "Core/ValuePrint.h"
 
@@ -265,6 +266,66 @@ TEST_F(NetTest, UpdateFollowsPortsChangedBetweenUpdates)
     // r=H@3 and r=L@4 are the port's own drives.
     EXPECT_EQ(pins.changes, (std::vector<std::string>{"r=H@0", "r=u@1", "r=L@2", "r=H@3", "r=L@4", "r2=L@4"}))
         << "a reader joined later reads";
+}
+
+// In a run, a net whose one driver changes takes the change at once, not in
+// turn after the step's other actions, only when no part can read it at the
+// time of the change: every reader is a gate that reads one delay back.
+// Anything else (a zero delay, another kind of reader, a second driver)
+// keeps the turn; a delay changed later is heeded.
+TEST_F(NetTest, TakesAChangeAtOnceOnlyWhenEveryReaderLooksBack)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> gate_delays;
+        bool other_reader;
+        bool second_driver;
+        bool at_once;
+    } cases[] = {
+        {"gates with delays", {3, 1}, false, false, true},
+        {"no reader", {}, false, false, true},
+        {"a gate without delay", {3, 0}, false, false, false},
+        {"another part reads", {3}, true, false, false},
+        {"two drivers", {3}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Net net("n", 1);
+        Inv source("source", 2);
+        net.add_port(source.find_pin("out"), NetSide::Outside);
+        std::vector<std::unique_ptr<Inv>> gates;
+        for (int delay : c.gate_delays) {
+            gates.push_back(std::make_unique<Inv>("g", delay));
+            net.add_port(gates.back()->find_pin("in"), NetSide::Outside);
+        }
+        if (c.other_reader)
+            net.add_port(pins.create_pin(PortDirection::Input, "r"), NetSide::Outside);
+        if (c.second_driver)
+            net.add_port(pins.create_pin(PortDirection::Output, "d"), NetSide::Outside);
+        drive_and_run({{source.find_pin("out"), "H"}});
+        EXPECT_EQ(net.takes_change_at_once(source.find_pin("out")), c.at_once) << c.name;
+        scope.simulator->reset(0);
+    }
+
+    Net net("n", 1);
+    Inv source("source", 2);
+    Inv reader("reader", 3);
+    Port* out = source.find_pin("out");
+    net.add_port(out, NetSide::Outside);
+    net.add_port(reader.find_pin("in"), NetSide::Outside);
+    drive_and_run({{out, "H"}});
+    ASSERT_TRUE(net.takes_change_at_once(out));
+    reader.set_delay(0);
+    EXPECT_FALSE(net.takes_change_at_once(out)) << "a reader whose delay became 0";
+    out->set_value(Value("L", 0), 1);
+    scope.simulator->run_until(1);
+    EXPECT_FALSE(net.takes_change_at_once(out));
+    EXPECT_EQ(net.value_at(1), "L");
+    reader.set_delay(4);
+    out->set_value(Value("H", 0), 2);
+    scope.simulator->run_until(2);
+    EXPECT_TRUE(net.takes_change_at_once(out));
+    pins.add_renamed_port(reader.find_pin("in"), "adopted");
+    EXPECT_FALSE(net.takes_change_at_once(out)) << "a part that adopted the reader's input reads it too";
 }
 
 TEST_F(NetTest, ResolveValueThroughInout)
