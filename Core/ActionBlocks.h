@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <queue>
+#include <utility>
 #include <vector>
 
 // Actions with their times, taken a block at a time: a block is
@@ -33,7 +34,13 @@ public:
     // The block must not be empty.
     int first_block() const { return block_of(earliest_time()); }
     int earliest_time() const { return _fronts.top().time; }
-    void push(int time, EvalAction&& action);
+    // Queues the action made of `parts` (what an action is constructed from)
+    // for `time`; made in place, as a clock posts every edge here.
+    template <class... Parts>
+    void push(int time, Parts&&... parts)
+    {
+        _run_for(time).actions.emplace_back(time, std::forward<Parts>(parts)...);
+    }
     // Hands the actions of the first block, in the order they were pushed,
     // to `take(time, action&&)`, which must not push here.
     template <class F>
@@ -70,6 +77,13 @@ public:
 
 private:
     struct Timed {
+        template <class... Parts>
+        explicit Timed(int at, Parts&&... parts)
+            : time(at)
+            , action(std::forward<Parts>(parts)...)
+        {
+        }
+
         int time;
         EvalAction action;
     };
@@ -95,6 +109,20 @@ private:
         }
     };
 
+    // The run that a push for `time` goes to: the newest one when it holds
+    // nothing later.
+    Run& _run_for(int time)
+    {
+        if (!_runs.empty()) {
+            Run& newest = *_runs.back();
+            if (!newest.done() && newest.actions.back().time <= time)
+                return newest;
+        }
+        return _start_run(time);
+    }
+    // The run for a push that the newest run cannot take, made known to
+    // the heap of fronts.
+    Run& _start_run(int time);
     Run& _new_run();
     // Collects the runs that hold actions of the first block, in the order
     // they were started; returns the end of the block.
