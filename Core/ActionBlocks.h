@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ChunkQueue.h"
 #include "EvalAction.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <queue>
 #include <utility>
@@ -63,15 +63,13 @@ public:
     void for_each(F&& f)
     {
         for (const auto& run : _runs)
-            for (Timed& timed : run->actions)
-                f(timed.time, timed.action);
+            run->actions.for_each([&f](Timed& timed) { f(timed.time, timed.action); });
     }
     template <class F>
     void for_each(F&& f) const
     {
         for (const auto& run : _runs)
-            for (const Timed& timed : run->actions)
-                f(timed.time, timed.action);
+            std::as_const(run->actions).for_each([&f](const Timed& timed) { f(timed.time, timed.action); });
     }
     void clear();
 
@@ -87,10 +85,10 @@ private:
         int time;
         EvalAction action;
     };
-    // A deque: it grows without moving what it holds, and gives back its
-    // storage as the actions are taken.
+    // In chunks: a run grows without moving what it holds, and gives back
+    // its storage as the actions are taken.
     struct Run {
-        std::deque<Timed> actions;
+        ChunkQueue<Timed> actions;
         // Runs in the order they were started.
         std::uint64_t serial = 0;
 
