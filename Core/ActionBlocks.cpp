@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-void ActionBlocks::push(int time, EvalAction&& action)
+ActionBlocks::Run& ActionBlocks::_start_run(int time)
 {
     Run* run = _runs.empty() ? nullptr : _runs.back().get();
-    if (!run || (!run->done() && run->actions.back().time > time)) {
+    if (!run || !run->done())
         run = &_new_run();
-    } else if (run->done()) {
+    else
         // The newest run, all taken: it starts again from here.
         --_done_runs;
-    }
-    if (run->done())
-        _fronts.push({time, run->serial, run});
-    run->actions.push_back({time, std::move(action)});
+    _fronts.push({time, run->serial, run});
+    return *run;
 }
 
 ActionBlocks::Run& ActionBlocks::_new_run()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ChunkQueue.h"
 #include "EvalAction.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <queue>
+#include <utility>
 #include <vector>
 
 // Actions with their times, taken a block at a time: a block is
@@ -33,7 +34,13 @@ public:
     // The block must not be empty.
     int first_block() const { return block_of(earliest_time()); }
     int earliest_time() const { return _fronts.top().time; }
-    void push(int time, EvalAction&& action);
+    // Queues the action made of `parts` (what an action is constructed from)
+    // for `time`; made in place, as a clock posts every edge here.
+    template <class... Parts>
+    void push(int time, Parts&&... parts)
+    {
+        _run_for(time).actions.emplace_back(time, std::forward<Parts>(parts)...);
+    }
     // Hands the actions of the first block, in the order they were pushed,
     // to `take(time, action&&)`, which must not push here.
     template <class F>
@@ -56,27 +63,32 @@ public:
     void for_each(F&& f)
     {
         for (const auto& run : _runs)
-            for (Timed& timed : run->actions)
-                f(timed.time, timed.action);
+            run->actions.for_each([&f](Timed& timed) { f(timed.time, timed.action); });
     }
     template <class F>
     void for_each(F&& f) const
     {
         for (const auto& run : _runs)
-            for (const Timed& timed : run->actions)
-                f(timed.time, timed.action);
+            std::as_const(run->actions).for_each([&f](const Timed& timed) { f(timed.time, timed.action); });
     }
     void clear();
 
 private:
     struct Timed {
+        template <class... Parts>
+        explicit Timed(int at, Parts&&... parts)
+            : time(at)
+            , action(std::forward<Parts>(parts)...)
+        {
+        }
+
         int time;
         EvalAction action;
     };
-    // A deque: it grows without moving what it holds, and gives back its
-    // storage as the actions are taken.
+    // In chunks: a run grows without moving what it holds, and gives back
+    // its storage as the actions are taken.
     struct Run {
-        std::deque<Timed> actions;
+        ChunkQueue<Timed> actions;
         // Runs in the order they were started.
         std::uint64_t serial = 0;
 
@@ -95,6 +107,20 @@ private:
         }
     };
 
+    // The run that a push for `time` goes to: the newest one when it holds
+    // nothing later.
+    Run& _run_for(int time)
+    {
+        if (!_runs.empty()) {
+            Run& newest = *_runs.back();
+            if (!newest.done() && newest.actions.back().time <= time)
+                return newest;
+        }
+        return _start_run(time);
+    }
+    // The run for a push that the newest run cannot take, made known to
+    // the heap of fronts.
+    Run& _start_run(int time);
     Run& _new_run();
     // Collects the runs that hold actions of the first block, in the order
     // they were started; returns the end of the block.

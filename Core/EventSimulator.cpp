@@ -165,7 +165,7 @@ void EventSimulator::_post(int time, Parts&&... parts)
         _drop_last_if_repeat();
     } else {
         // Equal actions of one future time are dropped when the time is run.
-        _future.push(time, EvalAction(std::forward<Parts>(parts)...));
+        _future.push(time, std::forward<Parts>(parts)...);
     }
 }
 

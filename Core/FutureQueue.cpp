@@ -11,16 +11,6 @@ FutureQueue::FutureQueue()
 {
 }
 
-void FutureQueue::push(int time, EvalAction&& action)
-{
-    if (time < _present)
-        _early.push(time, std::move(action));
-    else if (time >= _ring_end)
-        _late.push(time, std::move(action));
-    else
-        _append_to_ring(time, std::move(action));
-}
-
 bool FutureQueue::_first_in_ring(std::int64_t from, int& time) const
 {
     // Each pass looks at the rest of one word of the bitmap; the ring wraps

@@ -27,8 +27,18 @@ public:
     FutureQueue();
 
     bool empty() const { return _ring_count == 0 && _early.empty() && _late.empty(); }
-    // Queues `action` for `time`.
-    void push(int time, EvalAction&& action);
+    // Queues the action made of `parts` (what an action is constructed
+    // from) for `time`.
+    template <class... Parts>
+    void push(int time, Parts&&... parts)
+    {
+        if (time < _present)
+            _early.push(time, std::forward<Parts>(parts)...);
+        else if (time >= _ring_end)
+            _late.push(time, std::forward<Parts>(parts)...);
+        else
+            _append_to_ring(time, EvalAction(std::forward<Parts>(parts)...));
+    }
     // Queues the action made of `parts` (what an action is constructed from)
     // as push does when its time is in the ring and its list there has room,
     // and tells whether it did. Nearly every push is that case, and it makes
