@@ -89,7 +89,9 @@ bool Port::record_level_unless_repeat(char level, int time)
 {
     if (!_record_level(level, time, true))
         return false;
-    _pass_on(level, time);
+    // Nets record into their reading inputs here, which pass nothing on.
+    if (_direction != PortDirection::Input)
+        _pass_on(level, time);
     return true;
 }
 

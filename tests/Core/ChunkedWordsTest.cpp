@@ -77,3 +77,19 @@ TEST(ChunkedWordsTest, StoresGrowingSideBySideKeepTheirOwnWords)
         for (std::size_t i = 0; i < count; ++i)
             ASSERT_EQ(all[s]->load(i), pattern(i, s)) << "store " << s << " word " << i;
 }
+
+// Stores made and destroyed over and over, as a program that loads one
+// circuit after another does, give their slabs back: what the pool holds
+// stays at the few slabs in use.
+TEST(ChunkedWordsTest, SlabsGoBackWhenTheirStoresAreGone)
+{
+    const std::size_t before = WordBlockPool::bytes_held();
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::unique_ptr<ChunkedWords>> stores;
+        for (int s = 0; s < 4; ++s) {
+            stores.push_back(std::make_unique<ChunkedWords>());
+            stores.back()->reserve(5000);
+        }
+    }
+    EXPECT_LE(WordBlockPool::bytes_held(), before + (std::size_t(2) << 20));
+}
