@@ -230,11 +230,7 @@ void Net::update(int time)
     const bool now = simulator && time == simulator->current_time();
     if (!_sorted)
         _sort_ports();
-    if (_one_bit_wire) {
-        _update_one_bit(time, now);
-        return;
-    }
-    _update_by_value(time, now);
+    _update_sorted(time, now);
 }
 
 void Net::_update_by_value(int time, bool now)

@@ -62,13 +62,7 @@ public:
     void update(int time);
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
-    void take_change(int time)
-    {
-        if (_one_bit_wire)
-            _update_one_bit(time, true);
-        else
-            _update_by_value(time, true);
-    }
+    void take_change(int time) { _update_sorted(time, true); }
     const std::vector<Port*>& get_ports() const { return _ports; }
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
@@ -95,6 +89,14 @@ private:
     [[gnu::noinline]] char _narrowed_level_at(int time, const Port* port) const;
     void _sort_ports();
     void _update(int time, NetSet& visited, bool now);
+    // update once the ports are sorted.
+    void _update_sorted(int time, bool now)
+    {
+        if (_one_bit_wire)
+            _update_one_bit(time, now);
+        else
+            _update_by_value(time, now);
+    }
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
     // Every other update: resolved values, or the walk of a cluster. Out of

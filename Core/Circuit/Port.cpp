@@ -104,16 +104,18 @@ void Port::_pass_on(const Driven& driven, int time)
     if (_direction == PortDirection::Output) {
         if (!_outside_net)
             return;
+        if (!simulator) {
+            std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
+                         get_name().c_str());
+            return;
+        }
         // A change in the time step being run reaches a net at once when it
         // alone drives it and only parts that read earlier inputs read it:
         // taken in turn, it would change nothing that they read.
-        if (simulator && _outside_net->takes_change_at_once(this) && simulator->is_running(time))
+        if (_outside_net->takes_change_at_once(this) && simulator->is_running(time))
             _outside_net->take_change(time);
-        else if (simulator)
-            simulator->schedule_net_update(time, _outside_net, this, driven);
         else
-            std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
-                         get_name().c_str());
+            simulator->schedule_net_update(time, _outside_net, this, driven);
         return;
     }
     // Joined on both sides, an inout only ties its nets into one cluster.

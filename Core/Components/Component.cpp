@@ -278,13 +278,8 @@ void Component::warn_unconnected_inputs()
                    port->get_name().c_str(), _details->type.c_str(), get_name().c_str());
 }
 
-void Component::_set_reads_only_earlier_inputs(bool only_earlier)
+void Component::_resort_port_nets()
 {
-    if (only_earlier == _reads_only_earlier_inputs)
-        return;
-    _reads_only_earlier_inputs = only_earlier;
     for (Port* port : _ports)
-        for (NetSide side : {NetSide::Inside, NetSide::Outside})
-            if (Net* net = port->get_net(side))
-                net->ports_changed();
+        port->_resort_nets();
 }

@@ -103,7 +103,7 @@ public:
     // own, as a gate with a delay does. A net read only by such parts takes
     // a change at once instead of in turn (Port::set_value): nothing that
     // runs later in the same time step reads what it held at that time.
-    bool reads_only_earlier_inputs() const { return _reads_only_earlier_inputs; }
+    virtual bool reads_only_earlier_inputs() const { return false; }
 
     // Posts an evaluation when a simulator exists; nothing otherwise. Inline:
     // every input change of a part passes here.
@@ -124,8 +124,9 @@ protected:
     // The own port whose history told of a change: a part hears only its own
     // ports, so no search is needed.
     static Port* _port_of(ValueHistory* history) { return static_cast<Port*>(history); }
-    // Sets reads_only_earlier_inputs; the nets of the ports are told.
-    void _set_reads_only_earlier_inputs(bool only_earlier);
+    // The nets of every port sort their ports again, as when
+    // reads_only_earlier_inputs changed.
+    void _resort_port_nets();
 
 private:
     friend class Port;
@@ -146,7 +147,6 @@ private:
 
     std::vector<Port*> _ports;
     Component* _parent = nullptr;
-    bool _reads_only_earlier_inputs = false;
     // Last: the ports it made die before the list that holds them.
     std::unique_ptr<Details> _details;
 };

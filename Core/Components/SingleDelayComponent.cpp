@@ -37,14 +37,16 @@ void SingleDelayComponent::set_delay(int delay)
 
 void SingleDelayComponent::_set_delay(int delay)
 {
+    const bool before = reads_only_earlier_inputs();
     _delay = delay;
-    _set_reads_only_earlier_inputs(_reads_one_delay_back && _delay > 0);
+    if (reads_only_earlier_inputs() != before)
+        _resort_port_nets();
 }
 
 void SingleDelayComponent::_read_inputs_one_delay_back()
 {
     _reads_one_delay_back = true;
-    _set_delay(_delay);
+    _resort_port_nets();
 }
 
 void SingleDelayComponent::apply_parameters()

@@ -19,6 +19,7 @@ public:
     // so the values of the change are not built.
     void value_changed(ValueHistory* source, const ValueChange& change) final;
     void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) final;
+    bool reads_only_earlier_inputs() const final { return _reads_one_delay_back && _delay > 0; }
 
     int delay() const { return _delay; }
     // A negative delay would leave the part never driving its outputs, so it
