@@ -1,6 +1,6 @@
 #include "Error.h"
 
-#include "CLocaleScope.h"
+#include "Support/CLocaleScope.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "ParaMap.h"
 
-#include "CLocaleScope.h"
+#include "Support/CLocaleScope.h"
 #include "Error.h"
-#include "NumberUtils.h"
-#include "TextUtils.h"
+#include "Support/NumberUtils.h"
+#include "Support/TextUtils.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Value.h"
 
 #include "Error.h"
-#include "HexText.h"
+#include "Support/HexText.h"
 #include "LogicLevel.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Circuit/Circuit.h"
 #include "Circuit/Net.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "Circuit/Circuit.h"
 #include "Circuit/CircuitSpec.h"
 #include "Circuit/Port.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "Value.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 // net history). Each iteration resets the circuit and runs it to the end.
 
 #include "../tests/Support/KernelParts.h"
-#include "WordBlockPool.h"
+#include "Kernel/WordBlockPool.h"
 
 #include <benchmark/benchmark.h>
 

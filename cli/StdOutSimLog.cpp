@@ -1,6 +1,6 @@
 #include "StdOutSimLog.h"
 
-#include "CLocaleScope.h"
+#include "Support/CLocaleScope.h"
 
 #include <cstdio>
 #include <iterator>

@@ -5,8 +5,8 @@
 // leave the value as it was.
 #include "FuzzFiles.h"
 
-#include "HexText.h"
-#include "NumberUtils.h"
+#include "Support/HexText.h"
+#include "Support/NumberUtils.h"
 #include "Value.h"
 
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "SimLog.h"
 #include "TLog.h"
 

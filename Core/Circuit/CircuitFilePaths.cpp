@@ -3,7 +3,7 @@
 #include "Circuit/DirectoryPaths.h"
 #include "Components/ComponentTypeTable.h"
 #include "Error.h"
-#include "FileSystemHelpers.h"
+#include "Support/FileSystemHelpers.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "CircuitFileTokenizer.h"
 #include "Error.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <fstream>
 #include <string_view>

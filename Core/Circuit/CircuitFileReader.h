@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CircuitSpec.h"
-#include "FileParser.h"
+#include "Support/FileParser.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "CircuitFileTokenizer.h"
 
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 // Steps through a text keeping track of quotes; every lexical rule of a
 // statement is a walk of this kind.

@@ -1,6 +1,6 @@
 #include "Circuit/CircuitFileWriter.h"
 
-#include "AtomicFile.h"
+#include "Support/AtomicFile.h"
 #include "Circuit/Circuit.h"
 #include "Circuit/CircuitFileTokenizer.h"
 #include "Circuit/DirectoryPaths.h"
@@ -10,7 +10,7 @@
 #include "Components/ComponentTypeTable.h"
 #include "Error.h"
 #include "ParaMap.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <algorithm>
 #include <ctime>

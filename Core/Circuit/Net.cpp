@@ -2,7 +2,7 @@
 
 #include "Circuit/Port.h"
 #include "Error.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "LogicLevel.h"
 #include "PortDriveStatus.h"
 #include "TLog.h"

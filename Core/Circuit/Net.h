@@ -5,7 +5,7 @@
 #include "Circuit/PinSpec.h"
 #include "CommentableObject.h"
 #include "PinDriveStatus.h"
-#include "ValueHistory.h"
+#include "Kernel/ValueHistory.h"
 
 #include <functional>
 #include <set>

@@ -1,7 +1,7 @@
 #include "Circuit/PinSpec.h"
 
 #include "Error.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <algorithm>
 #include <optional>

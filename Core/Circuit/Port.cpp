@@ -3,7 +3,7 @@
 #include "Circuit/Net.h"
 #include "Components/Component.h"
 #include "Error.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "LogicLevel.h"
 #include "TLog.h"
 

@@ -6,7 +6,7 @@
 #include "Circuit/PortDirection.h"
 #include "CommentableObject.h"
 #include "ParaMap.h"
-#include "ValueHistory.h"
+#include "Kernel/ValueHistory.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "PortLine.h"
 
 #include "Error.h"
-#include "NumberUtils.h"
+#include "Support/NumberUtils.h"
 
 PortLine::PortLine(const std::vector<std::string>& tokens, int line_number, const std::string& file_path)
     : Line(line_number, file_path)

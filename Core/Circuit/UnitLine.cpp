@@ -1,7 +1,7 @@
 #include "UnitLine.h"
 
 #include "Error.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 static bool is_array_base_char(char c)
 {

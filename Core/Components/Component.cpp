@@ -3,10 +3,10 @@
 #include "Circuit/Net.h"
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "SimLog.h"
-#include "TextUtils.h"
-#include "TimeUtils.h"
+#include "Support/TextUtils.h"
+#include "Support/TimeUtils.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -6,10 +6,10 @@
 #include "Circuit/PortFactory.h"
 #include "CommentableObject.h"
 #include "Error.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "LogLevel.h"
 #include "ParaMap.h"
-#include "ValueChangeSubscriber.h"
+#include "Kernel/ValueChangeSubscriber.h"
 
 #include <memory>
 #include <string>

@@ -48,7 +48,7 @@
 #include "Components/Xnor.h"
 #include "Components/Xor.h"
 #include "Error.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <vector>
 

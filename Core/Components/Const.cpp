@@ -3,7 +3,7 @@
 #include "Circuit/Port.h"
 #include "Components/PartParameters.h"
 #include "Error.h"
-#include "HexText.h"
+#include "Support/HexText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/SingleDelayComponent.h"
-#include "ValueHistory.h"
+#include "Kernel/ValueHistory.h"
 
 class Pin;
 

@@ -2,7 +2,7 @@
 
 #include "Components/Component.h"
 #include "Error.h"
-#include "NumberUtils.h"
+#include "Support/NumberUtils.h"
 #include "Value.h"
 
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "BindingLookup.h"
 #include "Error.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 ComponentOptions::ComponentOptions(const std::string& line, const std::string& comment)
     : CommentableObject(comment)

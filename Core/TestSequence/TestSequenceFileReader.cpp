@@ -2,7 +2,7 @@
 
 #include "Error.h"
 #include "TestSequence.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <climits>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileParser.h"
+#include "Support/FileParser.h"
 #include "TestSequence.h"
 
 #include <string>

@@ -1,10 +1,10 @@
 #include "TestSequenceFileWriter.h"
 
-#include "AtomicFile.h"
+#include "Support/AtomicFile.h"
 #include "Error.h"
 #include "TestSequence.h"
-#include "TextUtils.h"
-#include "HexText.h"
+#include "Support/TextUtils.h"
+#include "Support/HexText.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "Error.h"
 #include "TestVectorHeader.h"
-#include "TextUtils.h"
-#include "HexText.h"
+#include "Support/TextUtils.h"
+#include "Support/HexText.h"
 
 #include <algorithm>
 #include <charconv>

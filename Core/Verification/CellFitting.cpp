@@ -1,8 +1,8 @@
 #include "CellFitting.h"
 
-#include "HexText.h"
+#include "Support/HexText.h"
 #include "LogicLevel.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <algorithm>
 

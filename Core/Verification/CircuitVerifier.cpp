@@ -5,7 +5,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Error.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "TestSequence/TestSequence.h"
 #include "Value.h"
 #include "Verification/CellFitting.h"

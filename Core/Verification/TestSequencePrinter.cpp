@@ -5,7 +5,7 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "TestSequence/TestSequence.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <algorithm>
 

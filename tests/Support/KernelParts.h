@@ -3,7 +3,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Components/SingleDelayComponent.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "Logic.h"
 #include "SimLog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Value.h"
-#include "ValueHistory.h"
+#include "Kernel/ValueHistory.h"
 
 // The count of a counter chip, kept as a timed history: an evaluation at t
 // counts from the state at t - 1 and records the result at t, so two

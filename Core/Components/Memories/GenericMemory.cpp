@@ -3,9 +3,9 @@
 #include "Circuit/Circuit.h"
 #include "Components/Component.h"
 #include "LogLevel.h"
-#include "NumberUtils.h"
+#include "Support/NumberUtils.h"
 #include "ParaMap.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <charconv>
 #include <climits>

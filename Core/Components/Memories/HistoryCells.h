@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Value.h"
-#include "ValueHistory.h"
+#include "Kernel/ValueHistory.h"
 
 #include <deque>
 

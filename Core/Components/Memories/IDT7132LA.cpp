@@ -5,7 +5,7 @@
 #include "Circuit/Port.h"
 #include "Components/BusBuffer.h"
 #include "Logic.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <algorithm>
 #include <climits>

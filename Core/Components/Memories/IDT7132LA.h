@@ -3,7 +3,7 @@
 #include "Components/Component.h"
 #include "Components/Memories/GenericMemory.h"
 #include "Components/Memories/HistoryCells.h"
-#include "ValueHistory.h"
+#include "Kernel/ValueHistory.h"
 
 #include <initializer_list>
 #include <map>

@@ -2,14 +2,14 @@
 
 #include "CombinatorialOLMC.h"
 #include "Error.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "LogicExpression.h"
 #include "PinNameForms.h"
 #include "PldOutputPin.h"
 #include "PldTokens.h"
 #include "RegisterOLMC.h"
 #include "TLog.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 ATF22V10C::ATF22V10C(const std::string& instance_name, const ParaMap& parameters)
     : SingleDelayComponent(class_name, instance_name, parameters)

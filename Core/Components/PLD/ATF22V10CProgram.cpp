@@ -3,7 +3,7 @@
 #include "Circuit/Circuit.h"
 #include "Error.h"
 #include "PalAsmCompiler.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <cerrno>
 #include <cstdio>

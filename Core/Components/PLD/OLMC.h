@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ValueHistory.h"
+#include "Kernel/ValueHistory.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include "PinNameForms.h"
 #include "PldOutputPin.h"
 #include "RegisterOLMC.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <algorithm>
 #include <memory>

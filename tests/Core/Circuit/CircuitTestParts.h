@@ -5,7 +5,7 @@
 #include "Circuit/Port.h"
 #include "Components/ComponentTypeTable.h"
 #include "Components/SingleDelayComponent.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "Logic.h"
 #include "SimLog.h"
 #include "Support/KernelParts.h"

@@ -3,7 +3,7 @@
 #include "Circuit/PortLine.h"
 #include "Circuit/UnitLine.h"
 #include "Error.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Circuit/ComponentList.h"
 #include "Core/Circuit/CircuitTestParts.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 

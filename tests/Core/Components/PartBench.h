@@ -3,7 +3,7 @@
 #include "Components/Component.h"
 #include "Circuit/Net.h"
 #include "Circuit/Pin.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "Value.h"
 
 #include <initializer_list>

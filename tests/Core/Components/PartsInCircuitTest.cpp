@@ -1,7 +1,7 @@
 #include "Circuit/Circuit.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Support/TempFolder.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Circuit/Port.h"
 #include "Components/ComponentTypeTable.h"
 #include "Components/SingleDelayComponent.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "Support/TempFolder.h"
 #include "TestSequence/TestSequence.h"
 

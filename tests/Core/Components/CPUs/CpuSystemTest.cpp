@@ -3,7 +3,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Components/CPUs/Cpu6502Core.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>

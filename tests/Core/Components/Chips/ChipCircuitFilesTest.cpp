@@ -4,7 +4,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Core/Components/PartBench.h"
-#include "EventSimulator.h"
+#include "Kernel/EventSimulator.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>

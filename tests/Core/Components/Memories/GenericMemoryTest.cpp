@@ -3,8 +3,8 @@
 #include "Components/Memories/HM62256B.h"
 #include "Components/Memories/MC27C64.h"
 #include "Core/Components/Memories/MemoryCircuit.h"
-#include "EventSimulator.h"
-#include "TextUtils.h"
+#include "Kernel/EventSimulator.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 

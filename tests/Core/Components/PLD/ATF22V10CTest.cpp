@@ -11,7 +11,7 @@
 #include "Error.h"
 #include "Support/KernelParts.h"
 #include "Support/TempFolder.h"
-#include "TextUtils.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 

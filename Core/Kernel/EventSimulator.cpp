@@ -1,0 +1,334 @@
+#include "Kernel/EventSimulator.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Components/Component.h"
+#include "Error.h"
+#include "TLog.h"
+
+namespace {
+
+const char* name_or_dash(const BaseObject* object)
+{
+    return object ? object->name().c_str() : "-";
+}
+
+void print_action(TLog& log, const char* indent, const EvalAction& action)
+{
+    // An evaluation carries no value; it is shown as the marker Q.
+    log.log_message("%sC=%s N=%s P=%s V=%s", indent, name_or_dash(action.component()), name_or_dash(action.net()),
+                    name_or_dash(action.port()), action.is_evaluation() ? "Q" : action.value().c_str());
+}
+
+}
+
+EventSimulator* EventSimulator::create(Component* top)
+{
+    if (EventSimulator* existing = instance())
+        return existing;
+    return new EventSimulator(top);
+}
+
+void EventSimulator::delete_instance()
+{
+    delete instance();
+}
+
+EventSimulator::EventSimulator(Component* top)
+    : _top(top)
+{
+    EventSimulator* expected = nullptr;
+    if (!_instance.compare_exchange_strong(expected, this))
+        throw Error("Simulator already created!\n");
+}
+
+EventSimulator::~EventSimulator()
+{
+    EventSimulator* expected = this;
+    _instance.compare_exchange_strong(expected, nullptr);
+}
+
+void EventSimulator::forget(const Component* component)
+{
+    if (EventSimulator* simulator = instance()) {
+        if (simulator->_top == component)
+            simulator->_top = nullptr;
+        simulator->_forget(component);
+    }
+}
+
+void EventSimulator::forget(const Net* net)
+{
+    if (EventSimulator* simulator = instance())
+        simulator->_forget(net);
+}
+
+void EventSimulator::forget(const Port* port)
+{
+    if (EventSimulator* simulator = instance())
+        simulator->_forget(port);
+}
+
+void EventSimulator::_forget(const void* object)
+{
+    if (_has_queued_actions())
+        _forgotten.insert(object);
+}
+
+bool EventSimulator::_has_queued_actions() const
+{
+    return !_future.empty() || _running_next < _running.size() || !_same_time.empty();
+}
+
+bool EventSimulator::_is_forgotten(const EvalAction& action) const
+{
+    return _forgotten.count(action.component()) || _forgotten.count(action.net()) || _forgotten.count(action.port());
+}
+
+void EventSimulator::_cancel_forgotten()
+{
+    const auto forgotten = [this](const EvalAction& action) { return _is_forgotten(action); };
+    // Entries are cancelled in place: the lists being worked through keep
+    // their positions, and a queued time stays, empty, as when it is posted.
+    _future.for_each([&forgotten](EvalAction& action) {
+        if (forgotten(action))
+            action.cancel();
+    });
+    for (EvalAction& action : _running)
+        if (forgotten(action))
+            action.cancel();
+    for (EvalAction& action : _same_time)
+        if (forgotten(action))
+            action.cancel();
+    _forgotten.clear();
+}
+
+void EventSimulator::schedule_evaluation(int time, Component* component, Port* port)
+{
+    if (!_try_post_plainly(time, component, port))
+        _post_evaluation(time, component, port);
+}
+
+void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
+{
+    if (!_try_post_plainly(time, net, port, value))
+        _post_net_update(time, net, port, value);
+}
+
+void EventSimulator::schedule_net_update(int time, Net* net, Port* port, char level)
+{
+    if (!_try_post_plainly(time, net, port, level))
+        _post_level_update(time, net, port, level);
+}
+
+void EventSimulator::_post_evaluation(int time, Component* component, Port* port)
+{
+    _post(time, component, port);
+}
+
+void EventSimulator::_post_net_update(int time, Net* net, Port* port, const Value& value)
+{
+    _post(time, net, port, value);
+}
+
+void EventSimulator::_post_level_update(int time, Net* net, Port* port, char level)
+{
+    _post(time, net, port, level);
+}
+
+template <class... Parts>
+bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
+{
+    // What _post does in its common cases, as far as they need no call; the
+    // rest is left to _post, out of line (taking the objects by value, which
+    // keeps them in registers), so that this path saves no registers.
+    if (!_forgotten.empty())
+        return false;
+    if (time != current_time())
+        return _future.try_append(time, std::forward<Parts>(parts)...);
+    if (_same_time.size() == _same_time.capacity())
+        return false;
+    _same_time.emplace_back(std::forward<Parts>(parts)...);
+    if (!_same_time_seen.add_if_first(_same_time.back(), _same_time.size() - 1))
+        _drop_last_if_repeat();
+    return true;
+}
+
+template <class... Parts>
+void EventSimulator::_post(int time, Parts&&... parts)
+{
+    if (!_forgotten.empty())
+        _cancel_forgotten();
+    if (time == current_time()) {
+        // Made in place, and taken back when it repeats an action of the list.
+        _same_time.emplace_back(std::forward<Parts>(parts)...);
+        _drop_last_if_repeat();
+    } else {
+        // Equal actions of one future time are dropped when the time is run.
+        _future.push(time, std::forward<Parts>(parts)...);
+    }
+}
+
+void EventSimulator::_drop_last_if_repeat()
+{
+    if (_same_time_seen.contains_or_add(_same_time.back(), _same_time, _same_time.size() - 1))
+        _same_time.pop_back();
+}
+
+void EventSimulator::_clear_queues()
+{
+    _future.clear();
+    _running.clear();
+    _running_next = 0;
+    _same_time.clear();
+    _same_time_next = 0;
+    _same_time_seen.clear();
+    _forgotten.clear();
+}
+
+void EventSimulator::reset(int end_time)
+{
+    _clear_queues();
+    _current_time.store(INT_MIN, std::memory_order_relaxed);
+    if (_top) {
+        _top->reset();
+        _top->start(end_time);
+    }
+}
+
+void EventSimulator::run_until(int target)
+{
+    _end_time = target;
+    if (_stop_flag)
+        _stop_flag->store(0, std::memory_order_relaxed);
+    if (!_forgotten.empty())
+        _cancel_forgotten();
+
+    int time = 0;
+    bool queued = _future.earliest(time);
+    while (queued) {
+        _current_time.store(time, std::memory_order_relaxed);
+        if (time > target)
+            return;
+        if (_stop_flag && _stop_flag->load(std::memory_order_relaxed) != 0)
+            return;
+        _running_step = true;
+        try {
+            _run_time_step(time);
+            _drain_same_time();
+        } catch (...) {
+            _running_step = false;
+            throw;
+        }
+        _running_step = false;
+        // Actions of this step may have added times after it (visited) or
+        // before it (left for a later run).
+        queued = _future.earliest_after_present(time);
+    }
+}
+
+void EventSimulator::_run_time_step(int time)
+{
+    _future.take(time, _running);
+
+    _running_seen.clear();
+    const bool check_duplicates = _running.size() > 1;
+    try {
+        for (_running_next = 0; _running_next < _running.size();) {
+            if (!_forgotten.empty())
+                _cancel_forgotten();
+            const std::size_t i = _running_next++;
+            const EvalAction& action = _running[i];
+            if (action.is_cancelled()
+                || (check_duplicates && !_running_seen.add_if_first(action, i)
+                    && _running_seen.contains_or_add(action, _running, i)))
+                continue;
+            _execute(action, time);
+        }
+    } catch (...) {
+        _requeue_unrun(time);
+        throw;
+    }
+    _running.clear();
+    _running_next = 0;
+}
+
+void EventSimulator::_requeue_unrun(int time)
+{
+    // A failed step keeps what it did not run, where the next run finds it.
+    // Its time stays queued even when nothing of it is left (as an action
+    // that does nothing), so that the next run goes on from that time and
+    // drains there what the step posted for it.
+    bool kept = false;
+    for (std::size_t i = _running_next; i < _running.size(); ++i) {
+        if (!_running[i].is_cancelled()) {
+            _future.push(time, std::move(_running[i]));
+            kept = true;
+        }
+    }
+    if (!kept)
+        _future.push(time, EvalAction{});
+    _running.clear();
+    _running_next = 0;
+}
+
+void EventSimulator::_drain_same_time()
+{
+    const int time = current_time();
+    int executed = 0;
+    while (_same_time_next < _same_time.size()) {
+        if (!_forgotten.empty())
+            _cancel_forgotten();
+        const EvalAction& action = _same_time[_same_time_next];
+        if (action.is_cancelled()) {
+            ++_same_time_next;
+            continue;
+        }
+        if (executed == max_same_time_actions)
+            throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
+        ++_same_time_next;
+        ++executed;
+        _execute(action, time);
+    }
+    _same_time.clear();
+    _same_time_next = 0;
+    _same_time_seen.clear();
+}
+
+void EventSimulator::_execute(const EvalAction& action, int time)
+{
+    // The list of the action may grow (and move) while it runs: it is read
+    // only before.
+    if (action.is_evaluation()) {
+        if (Port* port = action.port())
+            action.component()->evaluate(time, port);
+        else
+            action.component()->evaluate(time);
+    } else if (Net* net = action.net()) {
+        net->update(time);
+    }
+}
+
+void EventSimulator::print_status() const
+{
+    TLog log("Event Simulator Status for t=%d", current_time());
+    log.log_message("- Same time actions:");
+    // Actions of objects destroyed since the queues were last used are
+    // skipped: their pointers must not be followed.
+    for (const EvalAction& action : _same_time)
+        if (!action.is_cancelled() && !_is_forgotten(action))
+            print_action(log, "  ", action);
+    log.log_message("- Future actions:");
+    int shown = 0;
+    bool any_shown = false;
+    for (const auto& [time, action] : _future.in_time_order()) {
+        if (time <= current_time())
+            continue;
+        if (!any_shown || time != shown)
+            log.log_message("  t=%d:", time);
+        shown = time;
+        any_shown = true;
+        if (!action->is_cancelled() && !_is_forgotten(*action))
+            print_action(log, "    ", *action);
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Kernel/ActionSet.h"
+#include "Kernel/EvalAction.h"
+#include "Kernel/FutureQueue.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+class Component;
+class Net;
+class Port;
+
+// The kernel that moves simulated time forward; one per process. Parts post
+// evaluations of themselves, ports post updates of the nets they drive, and a
+// run executes the actions in time order up to a target time.
+//
+// Actions for other times wait in the future queue; actions for the time being
+// processed go to the same-time list. An action equal to one already queued
+// for its time is dropped; for the current time that includes the actions
+// already run in this time step, because the list is emptied only when a
+// drain completes. A time is taken out of the queue when it is run; a time
+// earlier than the one being run, posted during a run, waits for the next run.
+//
+// Threads: a run happens on one thread. The current time and the stop byte
+// are the only state another thread touches (progress display, stop button).
+class EventSimulator {
+public:
+    static constexpr int max_same_time_actions = 1000;
+
+    // Inline, as every port and part asks for it at every change.
+    static EventSimulator* instance() { return _instance.load(std::memory_order_acquire); }
+    // The existing simulator, whatever its top component; otherwise a new one.
+    static EventSimulator* create(Component* top);
+    static void delete_instance();
+    // Destructors of components, ports and nets call these so that no queue
+    // keeps a pointer to a destroyed object.
+    static void forget(const Component* component);
+    static void forget(const Net* net);
+    static void forget(const Port* port);
+
+    // Throws Error "Simulator already created!\n" when one exists.
+    explicit EventSimulator(Component* top);
+    EventSimulator(const EventSimulator&) = delete;
+    EventSimulator& operator=(const EventSimulator&) = delete;
+    virtual ~EventSimulator();
+
+    void schedule_evaluation(int time, Component* component, Port* port);
+    void schedule_net_update(int time, Net* net, Port* port, const Value& value);
+    // The same for a one-bit level, without copying a value.
+    void schedule_net_update(int time, Net* net, Port* port, char level);
+
+    int current_time() const { return _current_time.load(std::memory_order_relaxed); }
+    // Whether a run is executing the time step of `time`.
+    bool is_running(int time) const { return _running_step && time == current_time(); }
+    int end_time() const { return _end_time; }
+    Component* top_component() const { return _top; }
+    // The caller's stop byte; a non-zero value ends a run between two times.
+    void set_stop_flag(std::atomic<std::uint8_t>* flag) { _stop_flag = flag; }
+
+    // Empties the queues, then resets and starts the top component.
+    void reset(int end_time);
+    // Runs every time up to and including the target. Exceptions thrown by
+    // actions (and the drain limit) end the run and reach the caller.
+    void run_until(int target);
+    void print_status() const;
+
+private:
+    static inline std::atomic<EventSimulator*> _instance{nullptr};
+
+    // `parts` make the action (see its constructors) where it waits.
+    template <class... Parts>
+    bool _try_post_plainly(int time, Parts&&... parts);
+    template <class... Parts>
+    void _post(int time, Parts&&... parts);
+    // Kept out of line: see _try_post_plainly.
+    [[gnu::noinline]] void _post_evaluation(int time, Component* component, Port* port);
+    [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
+    [[gnu::noinline]] void _post_level_update(int time, Net* net, Port* port, char level);
+    [[gnu::noinline]] void _drop_last_if_repeat();
+    void _run_time_step(int time);
+    void _requeue_unrun(int time);
+    void _drain_same_time();
+    static void _execute(const EvalAction& action, int time);
+    void _forget(const void* object);
+    bool _is_forgotten(const EvalAction& action) const;
+    void _cancel_forgotten();
+    bool _has_queued_actions() const;
+    void _clear_queues();
+
+    Component* _top;
+    FutureQueue _future;
+    // The actions of the time being processed, taken out of the queue.
+    std::vector<EvalAction> _running;
+    std::size_t _running_next = 0;
+    ActionSet _running_seen;
+    std::vector<EvalAction> _same_time;
+    std::size_t _same_time_next = 0;
+    ActionSet _same_time_seen;
+    int _end_time = 0;
+    std::atomic<std::uint8_t>* _stop_flag = nullptr;
+    std::atomic<int> _current_time{INT_MIN};
+    // Set while run_until executes time steps (simulation thread only).
+    bool _running_step = false;
+    // Objects destroyed while actions were queued; their actions are
+    // cancelled before the queues are used again.
+    std::unordered_set<const void*> _forgotten;
+};

@@ -1,0 +1,147 @@
+#include "Kernel/FutureQueue.h"
+
+#include <algorithm>
+#include <bit>
+
+static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{FutureQueue::ring_size}),
+              "the ring is indexed by the low bits of a time and mapped by 64-bit words");
+
+FutureQueue::FutureQueue()
+    : _ring(ring_size)
+{
+}
+
+bool FutureQueue::_first_in_ring(std::int64_t from, int& time) const
+{
+    // Each pass looks at the rest of one word of the bitmap; the ring wraps
+    // at a word boundary.
+    for (std::int64_t t = from; t < _ring_end;) {
+        const std::uint32_t slot = _slot(static_cast<int>(t));
+        const std::uint64_t bits = _occupied[slot / 64] >> (slot % 64);
+        if (bits) {
+            t += std::countr_zero(bits);
+            if (t >= _ring_end)
+                return false;
+            time = static_cast<int>(t);
+            return true;
+        }
+        t += 64 - slot % 64;
+    }
+    return false;
+}
+
+bool FutureQueue::earliest(int& time) const
+{
+    if (!_early.empty()) {
+        time = _early.earliest_time();
+        return true;
+    }
+    if (_ring_count > 0 && _first_in_ring(_present, time))
+        return true;
+    if (_late.empty())
+        return false;
+    time = _late.earliest_time();
+    return true;
+}
+
+bool FutureQueue::earliest_after_present(int& time) const
+{
+    if (_ring_count > 0 && _first_in_ring(_present + 1, time))
+        return true;
+    if (_late.empty())
+        return false;
+    time = _late.earliest_time();
+    return true;
+}
+
+void FutureQueue::take(int time, std::vector<EvalAction>& actions)
+{
+    if (time != _present) {
+        int first = 0;
+        if (time < _present || (_ring_count > 0 && _first_in_ring(_present, first) && first < time))
+            _rebase(time);
+        else
+            _advance(time);
+    }
+    const std::uint32_t slot = _slot(time);
+    std::vector<EvalAction>& list = _ring[slot];
+    _ring_count -= list.size();
+    _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+    actions.clear();
+    if (actions.capacity() > 0) {
+        if (_spare_count == _spare.size())
+            _spare.emplace_back();
+        _spare[_spare_count++].swap(actions);
+    }
+    actions.swap(list);
+}
+
+void FutureQueue::_append_to_ring(int time, EvalAction&& action)
+{
+    _list(time).push_back(std::move(action));
+    ++_ring_count;
+}
+
+void FutureQueue::_advance(int time)
+{
+    // The ring covers up to the end of the block after the present's: it
+    // never holds two times of one slot, and a block enters it whole. A
+    // time that enters it has no list there yet, so its actions keep their
+    // order.
+    _present = time;
+    const int reach = ActionBlocks::block_of(time) + 2;
+    _ring_end = std::int64_t{reach} * ActionBlocks::block_size;
+    while (!_late.empty() && _late.first_block() < reach) {
+        _late.take_first([this, time](int at, EvalAction&& action) {
+            if (at < time)
+                _early.push(at, std::move(action));
+            else
+                _append_to_ring(at, std::move(action));
+        });
+    }
+}
+
+void FutureQueue::_rebase(int time)
+{
+    // Everything goes through the later blocks, which keep the order of each
+    // time: each time's actions are in one place only.
+    for (std::int64_t t = _present; t < _ring_end; ++t) {
+        std::vector<EvalAction>& list = _ring[_slot(static_cast<int>(t))];
+        for (EvalAction& action : list)
+            _late.push(static_cast<int>(t), std::move(action));
+        list.clear();
+    }
+    _occupied.fill(0);
+    _ring_count = 0;
+    while (!_early.empty()) {
+        _early.take_first([this](int at, EvalAction&& action) { _late.push(at, std::move(action)); });
+    }
+    _advance(time);
+}
+
+std::vector<std::pair<int, const EvalAction*>> FutureQueue::in_time_order() const
+{
+    // One time's actions are all in one place, in order: a stable sort by
+    // time keeps that order.
+    std::vector<std::pair<int, const EvalAction*>> all;
+    for (std::int64_t t = _present; t < _ring_end; ++t)
+        for (const EvalAction& action : _ring[_slot(static_cast<int>(t))])
+            all.emplace_back(static_cast<int>(t), &action);
+    const auto add = [&all](int time, const EvalAction& action) { all.emplace_back(time, &action); };
+    _early.for_each(add);
+    _late.for_each(add);
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
+void FutureQueue::clear()
+{
+    for (std::vector<EvalAction>& list : _ring)
+        list.clear();
+    _occupied.fill(0);
+    _ring_count = 0;
+    _early.clear();
+    _late.clear();
+    _present = 0;
+    _ring_end = ring_size;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Kernel/ActionBlocks.h"
+#include "Kernel/EvalAction.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// The simulator's actions, by the time they are for; among the actions of
+// one time, in the order they were pushed.
+//
+// Most actions are for a time a few delays after the present (the time last
+// taken): from the present to the end of the block after the present's (in
+// blocks of `ActionBlocks::block_size` times), they wait in a ring of one
+// list per time, where pushing is an append, and a bitmap of the lists in use
+// finds the next time. The lists keep their storage from one lap to the next.
+// Actions for later times (such as every edge of a clock, posted at the
+// start) wait in blocks and enter the ring a block at a time as the present
+// advances; actions for times before the present wait in blocks of their own.
+class FutureQueue {
+public:
+    static constexpr int ring_size = 2 * ActionBlocks::block_size;
+
+    FutureQueue();
+
+    bool empty() const { return _ring_count == 0 && _early.empty() && _late.empty(); }
+    // Queues the action made of `parts` (what an action is constructed
+    // from) for `time`.
+    template <class... Parts>
+    void push(int time, Parts&&... parts)
+    {
+        if (time < _present)
+            _early.push(time, std::forward<Parts>(parts)...);
+        else if (time >= _ring_end)
+            _late.push(time, std::forward<Parts>(parts)...);
+        else
+            _append_to_ring(time, EvalAction(std::forward<Parts>(parts)...));
+    }
+    // Queues the action made of `parts` (what an action is constructed from)
+    // as push does when its time is in the ring and its list there has room,
+    // and tells whether it did. Nearly every push is that case, and it makes
+    // no call: a caller that leaves the other cases to push, out of line,
+    // keeps a path that saves no registers.
+    template <class... Parts>
+    bool try_append(int time, Parts&&... parts)
+    {
+        if (time < _present || time >= _ring_end)
+            return false;
+        const std::uint32_t slot = _slot(time);
+        std::vector<EvalAction>& list = _ring[slot];
+        _lend_spare(list);
+        if (list.size() == list.capacity())
+            return false;
+        _occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        list.emplace_back(std::forward<Parts>(parts)...);
+        ++_ring_count;
+        return true;
+    }
+    // The earliest time with queued actions; false when there is none.
+    bool earliest(int& time) const;
+    // The earliest such time after the present, where a run goes on from
+    // after taking the present: earlier times wait for the next run.
+    bool earliest_after_present(int& time) const;
+    // Hands over the actions of `time` in the order they were pushed, in
+    // place of those in `actions` (whose storage the queue reuses), and makes
+    // `time` the present.
+    void take(int time, std::vector<EvalAction>& actions);
+    // Calls `f(action)` for every queued action; it may change them in place.
+    template <class F>
+    void for_each(F&& f)
+    {
+        for (std::size_t word = 0; word < _occupied.size(); ++word)
+            for (std::uint64_t bits = _occupied[word]; bits != 0; bits &= bits - 1)
+                for (EvalAction& action : _ring[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))])
+                    f(action);
+        const auto pass = [&f](int, EvalAction& action) { f(action); };
+        _early.for_each(pass);
+        _late.for_each(pass);
+    }
+    // Every queued action with its time, in time order.
+    std::vector<std::pair<int, const EvalAction*>> in_time_order() const;
+    void clear();
+
+private:
+    static std::uint32_t _slot(int time) { return static_cast<std::uint32_t>(time) & (ring_size - 1); }
+    // The ring's list for a time of the ring, marked in use.
+    std::vector<EvalAction>& _list(int time)
+    {
+        const std::uint32_t slot = _slot(time);
+        std::uint64_t& word = _occupied[slot / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        std::vector<EvalAction>& list = _ring[slot];
+        if (!(word & bit)) {
+            word |= bit;
+            _lend_spare(list);
+        }
+        return list;
+    }
+    // Gives a list without storage (only a list not in use is) spare storage
+    // if there is some. A swap: nothing is freed, so it makes no call.
+    void _lend_spare(std::vector<EvalAction>& list)
+    {
+        if (list.capacity() == 0 && _spare_count > 0)
+            list.swap(_spare[--_spare_count]);
+    }
+    // The first time from `from` to the end of the ring with a list in use.
+    bool _first_in_ring(std::int64_t from, int& time) const;
+    void _append_to_ring(int time, EvalAction&& action);
+    // Moves the present to `time`, and the blocks that come within the
+    // ring's reach into it.
+    void _advance(int time);
+    // Makes `time` the present when actions of times before it are in the
+    // ring, or it is before the present: every action is sorted afresh.
+    void _rebase(int time);
+
+    // The ring holds the times from `_present` to before `_ring_end`.
+    std::int64_t _present = 0;
+    std::int64_t _ring_end = ring_size;
+    std::vector<std::vector<EvalAction>> _ring;
+    std::array<std::uint64_t, ring_size / 64> _occupied{};
+    std::size_t _ring_count = 0;
+    // Storage of lists handed back by `take`, lent to the next lists put to
+    // use: the few in use at a time stay in the cache, where the ring's own
+    // would go round all of its slots. The first `_spare_count` have
+    // storage, the others none.
+    std::vector<std::vector<EvalAction>> _spare;
+    std::size_t _spare_count = 0;
+    // Times before the present.
+    ActionBlocks _early;
+    // Times from the end of the ring on.
+    ActionBlocks _late;
+};

@@ -1,0 +1,379 @@
+#include "Kernel/ValueHistory.h"
+
+#include "Error.h"
+#include "Support/HexText.h"
+#include "LogicLevel.h"
+#include "Kernel/PackedLevels.h"
+#include "TLog.h"
+#include "Support/TextUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr int narrow_side_index_bits = 28;
+
+bool same_text(const char* a, const char* b, int width)
+{
+    for (int i = 0; i < width; ++i)
+        if (!LogicLevel::same(a[i], b[i]))
+            return false;
+    return true;
+}
+
+}
+
+ValueHistory::ValueHistory(int width)
+    : _width(width)
+{
+}
+
+ValueHistory::~ValueHistory()
+{
+    delete _rare.load(std::memory_order_relaxed);
+}
+
+void ValueHistory::_set_width(int width)
+{
+    clear();
+    _width.store(width, std::memory_order_relaxed);
+}
+
+ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
+{
+    // The hinted entry, or the one after it for a reader that moves forward
+    // through a history of future entries (a clock's laid-out edges): two
+    // loads either way.
+    const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
+    if (hint + 1 < size) {
+        const Entry next = _entry(hint + 1);
+        if (next.time <= time) {
+            if (hint + 2 == size || _entry(hint + 2).time > time) {
+                _search_hint.store(hint + 1, std::memory_order_relaxed);
+                return {static_cast<std::ptrdiff_t>(hint) + 1, next};
+            }
+        } else {
+            const Entry at = _entry(hint);
+            if (at.time <= time)
+                return {static_cast<std::ptrdiff_t>(hint), at};
+        }
+    }
+    // The first entry after the time lies in [low, high]. A reader may see a
+    // latest entry newer than its size, so the entry at size - 1 is not
+    // known to be after the time.
+    std::size_t low = 0;
+    std::size_t high = size;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (_entry(middle).time <= time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+        return {-1, {}};
+    _search_hint.store(low - 1, std::memory_order_relaxed);
+    return {static_cast<std::ptrdiff_t>(low) - 1, _entry(low - 1)};
+}
+
+ValueHistory::Rare& ValueHistory::_rare_part()
+{
+    Rare* rare = _rare.load(std::memory_order_relaxed);
+    if (!rare) {
+        rare = new Rare;
+        _rare.store(rare, std::memory_order_release);
+    }
+    return *rare;
+}
+
+std::uint32_t ValueHistory::_side_payload(const Value& value)
+{
+    const int w = value.width();
+    const std::size_t words = _side_words();
+    Rare& rare = _rare_part();
+    const std::size_t index = rare.side_size;
+    const std::size_t limit = w <= PackedLevels::max_width ? std::size_t(1) << narrow_side_index_bits
+                                                           : std::size_t(UINT32_MAX);
+    if (index + words > limit)
+        throw Error("ValueHistory: too many recorded values of width %d.", w);
+    ChunkedWords& side = rare.side;
+    side.reserve(index + words);
+    const char* text = value.c_str();
+    for (std::size_t k = 0; k < words; ++k) {
+        std::uint64_t word = 0;
+        for (std::size_t b = 0; b < 8 && k * 8 + b < static_cast<std::size_t>(w); ++b)
+            word |= std::uint64_t(static_cast<unsigned char>(text[k * 8 + b])) << (8 * b);
+        side.store(index + k, word);
+    }
+    rare.side_size = index + words;
+    if (w <= PackedLevels::max_width)
+        return static_cast<std::uint32_t>(index << 4) | PackedLevels::no_level_code;
+    return static_cast<std::uint32_t>(index);
+}
+
+bool ValueHistory::_decode_side(std::uint32_t payload, char* text) const
+{
+    const int w = _bits();
+    const std::size_t index = w <= PackedLevels::max_width ? payload >> 4 : payload;
+    const Rare* rare = _rare.load(std::memory_order_acquire);
+    const std::size_t words = _side_words();
+    if (!rare || !rare->side.holds(index + words - 1))
+        return false;
+    const ChunkedWords* side = &rare->side;
+    for (std::size_t k = 0; k < words; ++k) {
+        const std::uint64_t word = side->load(index + k);
+        for (std::size_t b = 0; b < 8 && k * 8 + b < static_cast<std::size_t>(w); ++b)
+            text[k * 8 + b] = static_cast<char>((word >> (8 * b)) & 0xFF);
+    }
+    return true;
+}
+
+char ValueHistory::_side_level(std::uint32_t payload) const
+{
+    char text[Value::max_width];
+    return _decode_side(payload, text) ? text[0] : LogicLevel::undefined;
+}
+
+bool ValueHistory::_differs(const Value& value, const Packing& packing, const Found& in_force) const
+{
+    if (in_force.index < 0)
+        return !value.is_all_undefined();
+    const std::uint32_t payload = in_force.entry.payload;
+    if (packing.packed && _is_packed(payload))
+        return !PackedLevels::same_levels(payload, packing.payload);
+    char text[Value::max_width];
+    return !_decode(payload, text) || !same_text(text, value.c_str(), _bits());
+}
+
+bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
+{
+    const int w = _bits();
+    if (_is_packed(a) && _is_packed(b))
+        return PackedLevels::same_levels(a, b);
+    char text_a[Value::max_width];
+    char text_b[Value::max_width];
+    return _decode(a, text_a) && _decode(b, text_b) && same_text(text_a, text_b, w);
+}
+
+bool ValueHistory::_holds_text(const Value& value, const Packing& packing, std::uint32_t payload) const
+{
+    if (_is_packed(payload))
+        return packing.packed && packing.payload == payload;
+    char text[Value::max_width];
+    return _decode(payload, text) && std::memcmp(text, value.c_str(), static_cast<std::size_t>(_bits())) == 0;
+}
+
+bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_repeat)
+{
+    const std::size_t size = _size.load(std::memory_order_relaxed);
+    if (size == 0 && _bits() == 0)
+        _width.store(value.width(), std::memory_order_relaxed);
+    else if (value.width() != _bits())
+        throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", _bits(),
+                    value.width());
+
+    Packing packing;
+    packing.packed = value.width() <= PackedLevels::max_width
+        && PackedLevels::pack(value.c_str(), value.width(), packing.payload);
+    const Found in_force = _find(time, size);
+    const bool at_latest = in_force.index >= 0 && static_cast<std::size_t>(in_force.index) + 1 == size;
+    if (unless_repeat && at_latest && _holds_text(value, packing, in_force.entry.payload))
+        return false;
+    if (_first_subscriber && _differs(value, packing, in_force))
+        _notify(value, in_force, time);
+
+    const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
+    if (in_force.index >= 0 && in_force.entry.time == time) {
+        _entries.store(static_cast<std::size_t>(in_force.index), word);
+        if (at_latest)
+            _latest.store(word, std::memory_order_release);
+        else if (static_cast<std::size_t>(in_force.index) + 2 == size)
+            _before_latest.store(word, std::memory_order_release);
+    } else {
+        _insert(static_cast<std::size_t>(in_force.index + 1), size, word);
+    }
+    return true;
+}
+
+bool ValueHistory::_store_anywhere(char level, int time, bool unless_repeat)
+{
+    return _store_anywhere(Value(level, 1), time, unless_repeat);
+}
+
+void ValueHistory::_notify(char level, const Found& in_force, int time)
+{
+    _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, level, time));
+}
+
+void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
+{
+    _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, value, time));
+}
+
+void ValueHistory::_tell(const ValueChange& change)
+{
+    _first_subscriber->value_changed(this, change);
+    if (_rare.load(std::memory_order_relaxed))
+        _notify_others(change);
+}
+
+void ValueHistory::_notify_others(const ValueChange& change)
+{
+    // By index: a subscriber may subscribe or unsubscribe others while told.
+    const std::vector<ValueChangeSubscriber*>& others = _rare.load(std::memory_order_relaxed)->other_subscribers;
+    for (std::size_t i = 0; i < others.size(); ++i)
+        others[i]->value_changed(this, change);
+}
+
+Value ValueChange::old_value() const
+{
+    return _had_entry ? _source._value_of_payload(_payload) : Value(_source.width());
+}
+
+void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, std::uint64_t word)
+{
+    // An earlier time: shift the later entries up by one, last first, so the
+    // published entries stay in time order at every step.
+    _entries.append(size, _entries.load(size - 1));
+    _size.store(size + 1, std::memory_order_release);
+    for (std::size_t i = size - 1; i > position; --i)
+        _entries.store(i, _entries.load(i - 1));
+    _entries.store(position, word);
+    _before_latest.store(_entries.load(size - 1), std::memory_order_release);
+}
+
+int ValueHistory::time_of_entry(std::size_t i) const
+{
+    return _entry(i).time;
+}
+
+Value ValueHistory::value_of_entry(std::size_t i) const
+{
+    return _value_of_payload(_entry(i).payload);
+}
+
+void ValueHistory::clear()
+{
+    _size.store(0, std::memory_order_release);
+    if (Rare* rare = _rare.load(std::memory_order_relaxed))
+        rare->side_size = 0;
+}
+
+void ValueHistory::add_subscriber(ValueChangeSubscriber* subscriber)
+{
+    if (!_first_subscriber) {
+        _first_subscriber = subscriber;
+        return;
+    }
+    if (subscriber == _first_subscriber)
+        return;
+    std::vector<ValueChangeSubscriber*>& others = _rare_part().other_subscribers;
+    if (std::find(others.begin(), others.end(), subscriber) == others.end())
+        others.push_back(subscriber);
+}
+
+void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
+{
+    Rare* rare = _rare.load(std::memory_order_relaxed);
+    if (subscriber != _first_subscriber) {
+        if (rare)
+            std::erase(rare->other_subscribers, subscriber);
+        return;
+    }
+    _first_subscriber = nullptr;
+    if (rare && !rare->other_subscribers.empty()) {
+        _first_subscriber = rare->other_subscribers.front();
+        rare->other_subscribers.erase(rare->other_subscribers.begin());
+    }
+}
+
+Value ValueHistory::_value_before(int t) const
+{
+    return t == INT_MIN ? Value(_bits()) : value_at(t - 1);
+}
+
+bool ValueHistory::rising_edge(int t) const
+{
+    return _bits() == 1 && _value_before(t).is(LogicLevel::low) && value_at(t).is(LogicLevel::high);
+}
+
+bool ValueHistory::falling_edge(int t) const
+{
+    return _bits() == 1 && _value_before(t).is(LogicLevel::high) && value_at(t).is(LogicLevel::low);
+}
+
+bool ValueHistory::changed_at(int t) const
+{
+    return !(_value_before(t) == value_at(t));
+}
+
+bool ValueHistory::stable_between(int a, int b) const
+{
+    const int low = std::min(a, b);
+    const int high = std::max(a, b);
+    const std::size_t n = size();
+    const std::ptrdiff_t first = _find(low, n).index;
+    const std::ptrdiff_t last = _find(high, n).index;
+    if (last < 0)
+        return true;
+    // Entries after the one in force at `low` up to `high` must repeat it; with
+    // no entry at `low`, every entry up to `high` must be all u.
+    if (first < 0) {
+        for (std::ptrdiff_t i = 0; i <= last; ++i)
+            if (!value_of_entry(static_cast<std::size_t>(i)).is_all_undefined())
+                return false;
+        return true;
+    }
+    const std::uint32_t reference = _entry(static_cast<std::size_t>(first)).payload;
+    for (std::ptrdiff_t i = first + 1; i <= last; ++i)
+        if (!_payloads_equal(reference, _entry(static_cast<std::size_t>(i)).payload))
+            return false;
+    return true;
+}
+
+bool ValueHistory::stable_at_value(int a, int b, const Value& v) const
+{
+    return value_at(std::min(a, b)) == v && stable_between(a, b);
+}
+
+int ValueHistory::last_change_time(int t) const
+{
+    const std::size_t n = size();
+    std::ptrdiff_t i = _find(t, n).index;
+    if (i < 0)
+        return no_time;
+    const std::uint32_t in_force = _entry(static_cast<std::size_t>(i)).payload;
+    while (i > 0 && _payloads_equal(in_force, _entry(static_cast<std::size_t>(i - 1)).payload))
+        --i;
+    if (i > 0)
+        return _entry(static_cast<std::size_t>(i)).time;
+    if (_value_of_payload(in_force).is_all_undefined())
+        return no_time;
+    return _entry(0).time;
+}
+
+bool ValueHistory::accepts_value_text(const std::string& text, PortDirection direction) const
+{
+    const int w = _bits();
+    if (is_hex_text(text)) {
+        const unsigned long long number = std::stoull(text, nullptr, 16);
+        const unsigned long long largest = w >= 64 ? ~0ull : (1ull << w) - 1;
+        return number <= largest;
+    }
+    const std::string levels = hex_to_binary(text);
+    const std::string_view allowed = direction == PortDirection::Input ? "HLUZhluz" : "HLUZXhluzx";
+    for (char c : levels)
+        if (allowed.find(c) == std::string_view::npos)
+            return false;
+    return levels.size() <= static_cast<std::size_t>(w);
+}
+
+void ValueHistory::print() const
+{
+    TLog log;
+    const std::size_t n = size();
+    for (std::size_t i = 0; i < n; ++i)
+        log.log_message("%d: %s", time_of_entry(i), value_of_entry(i).c_str());
+}

@@ -1,0 +1,289 @@
+#pragma once
+
+#include "Kernel/ChunkedWords.h"
+#include "Circuit/PortDirection.h"
+#include "LogicLevel.h"
+#include "Kernel/PackedLevels.h"
+#include "Value.h"
+#include "Kernel/ValueChangeSubscriber.h"
+
+#include <atomic>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The time-ordered record of the values a port, net or item of part state has
+// had. Components read their inputs from it at any past time, the verifier
+// reads outputs after a run and the GUI draws traces from it while a run is in
+// progress.
+//
+// Threads: one thread records (the simulation thread) while others may read.
+// An entry is one 64-bit word (time and packed value) in storage that never
+// moves, and the number of entries is published with release ordering after
+// the entry is written, so a reader sees only complete entries. Replacing an
+// entry (same time again, or an earlier time inserted) rewrites words in
+// place; a reader racing with that sees either the old or the new word and
+// never an unordered history. `clear` keeps the storage for the next run, so
+// a reader that still holds an old size never touches freed memory.
+//
+// Memory: a value of up to eight bits made of levels costs one word; wider
+// values, and values holding characters that are not levels, keep their
+// text in a side store, referenced from the entry word.
+class ValueHistory {
+public:
+    static constexpr int no_time = INT_MIN;
+
+    explicit ValueHistory(int width = 0);
+    ValueHistory(const ValueHistory&) = delete;
+    ValueHistory& operator=(const ValueHistory&) = delete;
+    virtual ~ValueHistory();
+
+    // Records the value at the time (replacing an entry at that time). When
+    // it differs from the value in force there, the subscribers are told
+    // before it is stored. A width other than the history's is refused.
+    virtual void record(const Value& value, int time) { _store(value, time, false); }
+    // Records as `record` does, unless the latest entry lies at or before the
+    // time and holds this very text, case included: such a record would only
+    // repeat it. Returns whether it recorded.
+    virtual bool record_unless_repeat(const Value& value, int time) { return _store(value, time, true); }
+    // The value of the latest entry at or before the time; all u before the
+    // first entry.
+    Value value_at(int time) const
+    {
+        const Found found = _find(time, size());
+        if (found.index < 0)
+            return Value(_bits());
+        return _value_of_payload(found.entry.payload);
+    }
+    // One-bit histories only: the level value_at gives, without building the
+    // value. Gates read their inputs through it on every event.
+    char level_at(int time) const
+    {
+        const Found found = _find(time, size());
+        if (found.index < 0)
+            return LogicLevel::undefined;
+        const std::uint32_t payload = found.entry.payload;
+        if (_holds_levels(payload))
+            return packed_level_chars[payload & 0xF];
+        return _side_level(payload);
+    }
+    int width() const { return _bits(); }
+
+    std::size_t size() const { return _size.load(std::memory_order_acquire); }
+    // Entry i in time order (i below size()), for readers that walk a trace.
+    int time_of_entry(std::size_t i) const;
+    Value value_of_entry(std::size_t i) const;
+    void clear();
+
+    void add_subscriber(ValueChangeSubscriber* subscriber);
+    void remove_subscriber(ValueChangeSubscriber* subscriber);
+
+    // Width 1 only: L at t - 1 and H at t (H then L for a falling edge).
+    bool rising_edge(int t) const;
+    bool falling_edge(int t) const;
+    bool changed_at(int t) const;
+    // Every entry within [min(a, b), max(a, b)] equals the value in force at the
+    // lower end (and, for the second, that value is v).
+    bool stable_between(int a, int b) const;
+    bool stable_at_value(int a, int b, const Value& v) const;
+    // The first time of the run of entries that ends in the value in force at
+    // t; no_time when there is nothing at t or the signal never left all u.
+    int last_change_time(int t) const;
+    // Whether a value typed by the user fits a port of this width: a hex
+    // number up to 2^width - 1, or a level text no longer than the width
+    // (H, L, U, Z; X too for outputs and inouts). A hex number beyond 64
+    // bits throws std::out_of_range.
+    bool accepts_value_text(const std::string& text, PortDirection direction) const;
+    // One trace line per entry: "time: levels".
+    void print() const;
+
+protected:
+    // `record` and `record_unless_repeat` of a one-bit value made of this
+    // level, without building the value unless a subscriber is told.
+    bool _record_level(char level, int time, bool unless_repeat)
+    {
+        const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+        if (_bits() != 1 || code == 0xFF)
+            return _store_anywhere(level, time, unless_repeat);
+        return _store_packed(code, time, unless_repeat, level);
+    }
+    // Sets the width of a history that has learnt it later (a net takes the
+    // width of its first port); the entries recorded so far are dropped.
+    void _set_width(int width);
+
+private:
+    friend class ValueChange;
+
+    struct Entry {
+        int time;
+        std::uint32_t payload;
+    };
+    // The entry in force at a time and its index (-1 before the first one).
+    struct Found {
+        std::ptrdiff_t index;
+        Entry entry;
+    };
+    static std::uint64_t _word(int time, std::uint32_t payload)
+    {
+        return (std::uint64_t(static_cast<std::uint32_t>(time)) << 32) | payload;
+    }
+    static Entry _unpack(std::uint64_t word)
+    {
+        return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
+    }
+    Entry _entry(std::size_t i) const { return _unpack(_entries.load(i)); }
+    Found _find(int time, std::size_t size) const
+    {
+        if (size == 0)
+            return {-1, {}};
+        // Most reads ask for a time at or after the latest entry.
+        const Entry latest = _unpack(_latest.load(std::memory_order_acquire));
+        if (latest.time <= time)
+            return {static_cast<std::ptrdiff_t>(size) - 1, latest};
+        // Next, the entry before it: a part reads its inputs one delay back,
+        // and a net that another part changed in the same time step has
+        // just got a newer entry. A reader racing with an append may see a
+        // newer copy here, later than the time, and then searches.
+        if (size >= 2) {
+            const Entry before = _unpack(_before_latest.load(std::memory_order_acquire));
+            if (before.time <= time)
+                return {static_cast<std::ptrdiff_t>(size) - 2, before};
+        }
+        return _search(time, size);
+    }
+    Found _search(int time, std::size_t size) const;
+    // How a recorded value fits an entry word: packed, or through the side store.
+    struct Packing {
+        bool packed = false;
+        std::uint32_t payload = 0;
+    };
+    std::uint32_t _side_payload(const Value& value);
+    // Whether a payload of a history at most eight bits wide holds the levels
+    // themselves rather than a side store reference.
+    static bool _holds_levels(std::uint32_t payload) { return (payload & 0xF) != PackedLevels::no_level_code; }
+    bool _is_packed(std::uint32_t payload) const
+    {
+        return _bits() <= PackedLevels::max_width && _holds_levels(payload);
+    }
+    // The text of a payload into `text` (width characters); false when a
+    // reader met a stale reference after a clear.
+    bool _decode(std::uint32_t payload, char* text) const
+    {
+        const int w = _bits();
+        if (w > PackedLevels::max_width || !_holds_levels(payload))
+            return _decode_side(payload, text);
+        PackedLevels::unpack(payload, w, text);
+        return true;
+    }
+    bool _decode_side(std::uint32_t payload, char* text) const;
+    // level_at of a one-bit payload that refers to the side store.
+    char _side_level(std::uint32_t payload) const;
+    // All u where the text is lost to a clear.
+    Value _value_of_payload(std::uint32_t payload) const
+    {
+        Value value(_bits());
+        _decode(payload, value.data());
+        return value;
+    }
+    // The one recording path of `record` and `record_unless_repeat`. Nearly
+    // every record in a run packs into its entry word and lands at or after
+    // a packed latest entry: that case is settled here against the latest
+    // word alone, by the rules of `_store_anywhere`, which takes the rest.
+    bool _store(const Value& value, int time, bool unless_repeat)
+    {
+        const int w = value.width();
+        std::uint32_t payload = 0;
+        if (w != _bits() || w > PackedLevels::max_width || !PackedLevels::pack(value.c_str(), w, payload))
+            return _store_anywhere(value, time, unless_repeat);
+        return _store_packed(payload, time, unless_repeat, value);
+    }
+    // The fast path for a value that packs into `payload` of this width;
+    // `recorded` is the Value itself, or the char of a one-bit level, whose
+    // value is built only out of line, where it is needed.
+    template <typename Recorded>
+    bool _store_packed(std::uint32_t payload, int time, bool unless_repeat, const Recorded& recorded)
+    {
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        if (size == 0)
+            return _store_anywhere(recorded, time, unless_repeat);
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        if (latest.time > time || !_holds_levels(latest.payload))
+            return _store_anywhere(recorded, time, unless_repeat);
+        if (unless_repeat && payload == latest.payload)
+            return false;
+        const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
+        if (_first_subscriber && !PackedLevels::same_levels(payload, latest.payload))
+            _notify(recorded, in_force, time);
+        const std::uint64_t word = _word(time, payload);
+        if (latest.time == time) {
+            _entries.store(size - 1, word);
+            _latest.store(word, std::memory_order_release);
+        } else {
+            _insert(size, size, word);
+        }
+        return true;
+    }
+    bool _store_anywhere(const Value& value, int time, bool unless_repeat);
+    [[gnu::noinline]] bool _store_anywhere(char level, int time, bool unless_repeat);
+    bool _differs(const Value& value, const Packing& packing, const Found& in_force) const;
+    // Whether the payload holds this very text, case included.
+    bool _holds_text(const Value& value, const Packing& packing, std::uint32_t payload) const;
+    bool _payloads_equal(std::uint32_t a, std::uint32_t b) const;
+    // The width as the recording thread set it.
+    int _bits() const { return _width.load(std::memory_order_relaxed); }
+    std::size_t _side_words() const { return (static_cast<std::size_t>(_bits()) + 7) / 8; }
+    // A new entry at `position` of `size`; nearly always the end.
+    void _insert(std::size_t position, std::size_t size, std::uint64_t word)
+    {
+        if (position != size) {
+            _insert_before_end(position, size, word);
+            return;
+        }
+        _entries.append(size, word);
+        _before_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
+        _latest.store(word, std::memory_order_release);
+        _size.store(size + 1, std::memory_order_release);
+    }
+    void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
+    void _notify(const Value& value, const Found& in_force, int time);
+    [[gnu::noinline]] void _notify(char level, const Found& in_force, int time);
+    void _tell(const ValueChange& change);
+    // The subscribers after the first. Out of line, so that the common case
+    // of one subscriber keeps no registers for the loop.
+    [[gnu::noinline]] void _notify_others(const ValueChange& change);
+    Value _value_before(int t) const;
+
+    // The fields every record and nearly every read touch come first, so
+    // that with the owner's own hot fields they share few cache lines.
+    std::atomic<int> _width;
+    std::atomic<std::size_t> _size{0};
+    // A copy of the latest entry: most reads and every record look at it, and
+    // here they need not reach into the chunks.
+    std::atomic<std::uint64_t> _latest{0};
+    // A copy of the entry before the latest one, when there are two.
+    std::atomic<std::uint64_t> _before_latest{0};
+    // Nearly every history has at most one subscriber (the component of an
+    // input); it is kept in the object, the rest in the rare part.
+    ValueChangeSubscriber* _first_subscriber = nullptr;
+    ChunkedWords _entries;
+    // Where the last search before the latest entry ended. Reads of a
+    // history that holds future entries (a source that laid out its whole
+    // waveform) move forward through it, mostly to this entry or the next.
+    // Only a hint, checked before use, so a relaxed atomic that any reader
+    // may set.
+    mutable std::atomic<std::size_t> _search_hint{0};
+    // What few histories need: texts that do not pack into an entry word,
+    // and subscribers after the first. Made on first need by the thread that
+    // records or subscribes, never by a reader, and published with release
+    // ordering so that a reader sees it whole; kept until destruction.
+    struct Rare {
+        ChunkedWords side;
+        std::size_t side_size = 0;
+        std::vector<ValueChangeSubscriber*> other_subscribers;
+    };
+    Rare& _rare_part();
+    std::atomic<Rare*> _rare{nullptr};
+};

@@ -1,0 +1,26 @@
+#include "Support/FileUtils.h"
+
+#include "Error.h"
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+std::string read_text_file(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        throw Error("File '%s' does not exist", path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::int64_t file_mtime(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return 0;
+    return static_cast<std::int64_t>(status.st_mtime);
+}

@@ -1,0 +1,145 @@
+#include "Kernel/ActionBlocks.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The first block's actions as (time, cause port), in the order handed over.
+std::vector<std::pair<int, Port*>> take_first(ActionBlocks& blocks)
+{
+    std::vector<std::pair<int, Port*>> result;
+    blocks.take_first([&result](int time, EvalAction&& action) { result.emplace_back(time, action.port()); });
+    return result;
+}
+
+}
+
+TEST(ActionBlocksTest, BlocksComeInTimeOrderEachInPushOrder)
+{
+    static_assert(ActionBlocks::block_size == 2048);
+    Net net("n", 1);
+    Port p0(1, PortDirection::Input, "p0");
+    Port p1(1, PortDirection::Input, "p1");
+    Port p2(1, PortDirection::Input, "p2");
+    Port p3(1, PortDirection::Input, "p3");
+    Port* const ports[] = {&p0, &p1, &p2, &p3};
+    ActionBlocks blocks;
+    EXPECT_TRUE(blocks.empty());
+    const auto push = [&](int time, int port) { blocks.push(time, EvalAction(&net, ports[port], Value("H", 0))); };
+    push(4100, 0);
+    push(-1, 1);
+    push(2047, 2);
+    push(-2048, 3);
+    push(4096, 1);
+    push(0, 0);
+    push(INT_MIN, 2);
+    push(INT_MAX, 3);
+    push(-2049, 0);
+
+    const std::vector<std::pair<int, std::vector<std::pair<int, Port*>>>> expected{
+        {INT_MIN, {{INT_MIN, ports[2]}}},
+        {-2049, {{-2049, ports[0]}}},
+        {-2048, {{-1, ports[1]}, {-2048, ports[3]}}},
+        {0, {{2047, ports[2]}, {0, ports[0]}}},
+        {4096, {{4100, ports[0]}, {4096, ports[1]}}},
+        {INT_MAX, {{INT_MAX, ports[3]}}},
+    };
+    for (const auto& [earliest, actions] : expected) {
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_EQ(blocks.first_block(), ActionBlocks::block_of(earliest));
+        EXPECT_EQ(blocks.earliest_time(), earliest);
+        EXPECT_EQ(take_first(blocks), actions) << "block of t=" << earliest;
+    }
+    EXPECT_TRUE(blocks.empty());
+
+    push(10, 0);
+    blocks.clear();
+    EXPECT_TRUE(blocks.empty());
+    push(10, 1);
+    EXPECT_EQ(take_first(blocks), (std::vector<std::pair<int, Port*>>{{10, ports[1]}}));
+}
+
+// Pushes in rising time order go to one run, an earlier one starts a new
+// run; blocks taken run by run must still come out in push order, and
+// whole runs that are done must go without disturbing the rest. Checked
+// against a plain map of blocks over a mix of rising runs (as sources
+// post), jumps far ahead and a little back, and bursts of takes.
+TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
+{
+    Net net("n", 1);
+    std::vector<std::unique_ptr<Port>> ports;
+    for (int i = 0; i < 8; ++i)
+        ports.push_back(std::make_unique<Port>(1, PortDirection::Input, "p"));
+    ActionBlocks blocks;
+    struct Pushed {
+        int time;
+        Port* port;
+        int order;
+    };
+    std::map<int, std::vector<Pushed>> model;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    const auto without_order = [](const std::vector<Pushed>& pushed) {
+        std::vector<std::pair<int, Port*>> result;
+        for (const Pushed& p : pushed)
+            result.emplace_back(p.time, p.port);
+        return result;
+    };
+    const auto take_and_compare = [&] {
+        ASSERT_FALSE(blocks.empty());
+        const auto first = model.begin();
+        EXPECT_EQ(blocks.first_block(), first->first);
+        int earliest = INT_MAX;
+        for (const Pushed& p : first->second)
+            earliest = std::min(earliest, p.time);
+        EXPECT_EQ(blocks.earliest_time(), earliest);
+        EXPECT_EQ(take_first(blocks), without_order(first->second)) << "block " << first->first;
+        model.erase(first);
+    };
+    const std::int64_t far = std::int64_t{1} << 27;
+    std::int64_t time = 0;
+    for (int step = 0; step < 4000; ++step) {
+        switch (next(10)) {
+        case 0:
+            // Far ahead, within the times there are.
+            time = time < INT_MAX / 2 ? time + far + next(1000) * 4096 : next(1000);
+            break;
+        case 1:
+            time = std::max<std::int64_t>(0, time - next(300) * ActionBlocks::block_size);
+            break;
+        case 2:
+            for (std::uint32_t n = next(60); n > 0 && !model.empty(); --n)
+                take_and_compare();
+            continue;
+        default:
+            time += next(3000);
+        }
+        Port* port = ports[next(8)].get();
+        blocks.push(static_cast<int>(time), EvalAction(&net, port, Value("H", 0)));
+        model[ActionBlocks::block_of(static_cast<int>(time))].push_back({static_cast<int>(time), port, step});
+    }
+    std::vector<std::pair<int, Port*>> all;
+    blocks.for_each([&all](int t, const EvalAction& action) { all.emplace_back(t, action.port()); });
+    std::vector<Pushed> left;
+    for (const auto& [number, pushed] : model)
+        left.insert(left.end(), pushed.begin(), pushed.end());
+    std::sort(left.begin(), left.end(), [](const Pushed& a, const Pushed& b) { return a.order < b.order; });
+    EXPECT_EQ(all, without_order(left)) << "every action left, in push order";
+    while (!model.empty())
+        take_and_compare();
+    EXPECT_TRUE(blocks.empty());
+}

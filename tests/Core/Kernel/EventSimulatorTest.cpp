@@ -1,0 +1,335 @@
+#include "Kernel/EventSimulator.h"
+
+#include "Support/KernelParts.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Notes each evaluation (time and port) and may act when evaluated.
+class Probe : public Component {
+public:
+    explicit Probe(const std::string& name = "probe")
+        : Component("Probe", name, nullptr)
+        , a(create_pin(PortDirection::Input, "a"))
+        , b(create_pin(PortDirection::Input, "b"))
+    {
+    }
+
+    void evaluate(int time) override { _ran(time, nullptr); }
+    void evaluate(int time, Port* port) override { _ran(time, port); }
+    std::vector<std::string> parameter_names() const override { return {}; }
+    void apply_parameters() override {}
+    void reset() override
+    {
+        ++resets;
+        Component::reset();
+    }
+    void start(int end_time) override
+    {
+        started_for = end_time;
+        if (on_start)
+            on_start();
+    }
+
+    int count_at(int time) const
+    {
+        int n = 0;
+        for (const auto& run : runs)
+            n += run.first == time;
+        return n;
+    }
+
+    Port* a;
+    Port* b;
+    std::vector<std::pair<int, Port*>> runs;
+    std::function<void(int, Port*)> on_run;
+    std::function<void()> on_start;
+    int resets = 0;
+    int started_for = INT_MIN;
+
+private:
+    void _ran(int time, Port* port)
+    {
+        runs.emplace_back(time, port);
+        if (on_run)
+            on_run(time, port);
+    }
+};
+
+class EventSimulatorTest : public ::testing::Test {
+protected:
+    Probe probe;
+    SimulatorScope scope{&probe};
+    EventSimulator& sim = *scope.simulator;
+
+    // What print_status writes: the queued actions as the user sees them.
+    std::string status() const
+    {
+        testing::internal::CaptureStdout();
+        sim.print_status();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+}
+
+TEST(EventSimulatorInstanceTest, OneSimulatorPerProcess)
+{
+    Probe first("first");
+    Probe second("second");
+    EXPECT_EQ(EventSimulator::instance(), nullptr);
+    EventSimulator* simulator = EventSimulator::create(&first);
+    EXPECT_EQ(EventSimulator::instance(), simulator);
+    EXPECT_EQ(EventSimulator::create(&second), simulator) << "create keeps the existing instance";
+    EXPECT_EQ(simulator->top_component(), &first);
+    EXPECT_EQ(simulator->current_time(), INT_MIN);
+    EXPECT_EQ(simulator->end_time(), 0);
+    try {
+        EventSimulator another(&second);
+        FAIL() << "a second simulator was constructed";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Simulator already created!\n");
+    }
+    EXPECT_EQ(EventSimulator::instance(), simulator);
+    EventSimulator::delete_instance();
+    EXPECT_EQ(EventSimulator::instance(), nullptr);
+    EventSimulator::delete_instance();
+}
+
+TEST_F(EventSimulatorTest, EqualEvaluationsOfOneFutureTimeRunOnce)
+{
+    sim.schedule_evaluation(10, &probe, probe.a);
+    sim.schedule_evaluation(10, &probe, probe.a);
+    sim.schedule_evaluation(10, &probe, probe.b);
+    sim.schedule_evaluation(10, &probe, nullptr);
+    sim.schedule_evaluation(10, &probe, nullptr);
+    sim.run_until(100);
+    const std::vector<std::pair<int, Port*>> expected{{10, probe.a}, {10, probe.b}, {10, nullptr}};
+    EXPECT_EQ(probe.runs, expected);
+}
+
+TEST_F(EventSimulatorTest, NetUpdatesWithDifferentValuesAreBothQueued)
+{
+    Net net("n", 1);
+    sim.schedule_net_update(5, &net, probe.a, Value("H", 0));
+    sim.schedule_net_update(5, &net, probe.a, Value("L", 0));
+    sim.schedule_net_update(5, &net, probe.a, Value("l", 0));
+    EXPECT_EQ(status(), "Event Simulator Status for t=-2147483648\n"
+                        "- Same time actions:\n"
+                        "- Future actions:\n"
+                        "  t=5:\n"
+                        "    C=- N=n P=a V=H\n"
+                        "    C=- N=n P=a V=L\n"
+                        "    C=- N=n P=a V=l\n");
+    sim.run_until(5);
+    EXPECT_EQ(net.size(), 1u);
+}
+
+TEST_F(EventSimulatorTest, LevelUpdateQueuesTheOneBitValue)
+{
+    Net net("n", 1);
+    sim.schedule_net_update(5, &net, probe.a, 'H');
+    sim.schedule_net_update(5, &net, probe.a, Value("L", 0));
+    sim.schedule_net_update(5, &net, probe.a, 'z');
+    EXPECT_EQ(status(), "Event Simulator Status for t=-2147483648\n"
+                        "- Same time actions:\n"
+                        "- Future actions:\n"
+                        "  t=5:\n"
+                        "    C=- N=n P=a V=H\n"
+                        "    C=- N=n P=a V=L\n"
+                        "    C=- N=n P=a V=z\n");
+}
+
+TEST_F(EventSimulatorTest, SameTimeActionsRunInTheDrainAndNeverTwicePerStep)
+{
+    Probe other("other");
+    probe.on_run = [&](int time, Port*) {
+        sim.schedule_evaluation(time, &other, other.a);
+        sim.schedule_evaluation(time, &other, other.a);
+    };
+    other.on_run = [&](int time, Port*) {
+        // Equal to the action that is running: already run in this step.
+        sim.schedule_evaluation(time, &other, other.a);
+    };
+    sim.schedule_evaluation(20, &probe, probe.a);
+    sim.schedule_evaluation(20, &probe, probe.b);
+    sim.run_until(20);
+    EXPECT_EQ(probe.count_at(20), 2);
+    EXPECT_EQ(other.count_at(20), 1);
+}
+
+TEST_F(EventSimulatorTest, TargetTimeIsIncludedAndTheNextTimeIsShown)
+{
+    sim.schedule_evaluation(7, &probe, nullptr);
+    sim.schedule_evaluation(8, &probe, nullptr);
+    sim.run_until(7);
+    EXPECT_EQ(probe.count_at(7), 1);
+    EXPECT_EQ(probe.count_at(8), 0);
+    EXPECT_EQ(sim.current_time(), 8);
+    EXPECT_EQ(sim.end_time(), 7);
+    sim.run_until(8);
+    EXPECT_EQ(probe.count_at(8), 1);
+    EXPECT_EQ(probe.runs.size(), 2u) << "a processed time is not run again";
+}
+
+TEST_F(EventSimulatorTest, StopByteIsClearedAtStartAndPolledBetweenTimes)
+{
+    std::atomic<std::uint8_t> stop{1};
+    sim.set_stop_flag(&stop);
+    probe.on_run = [&](int time, Port*) {
+        if (time == 2)
+            stop.store(1);
+    };
+    for (int t : {1, 2, 3})
+        sim.schedule_evaluation(t, &probe, nullptr);
+    sim.schedule_evaluation(2, &probe, probe.a);
+    sim.run_until(100);
+    EXPECT_EQ(probe.runs.size(), 3u) << "the whole of time 2 runs, then the run stops";
+    EXPECT_EQ(sim.current_time(), 3);
+    sim.run_until(100);
+    EXPECT_EQ(probe.count_at(3), 1);
+    EXPECT_EQ(stop.load(), 0);
+}
+
+TEST_F(EventSimulatorTest, DrainLimit)
+{
+    for (int count : {1000, 1001}) {
+        std::vector<std::unique_ptr<Probe>> parts;
+        for (int i = 0; i < count; ++i)
+            parts.push_back(std::make_unique<Probe>("p" + std::to_string(i)));
+        probe.on_run = [&](int time, Port*) {
+            for (auto& part : parts)
+                sim.schedule_evaluation(time, part.get(), nullptr);
+        };
+        sim.reset(0);
+        sim.schedule_evaluation(3, &probe, nullptr);
+        if (count == 1000) {
+            EXPECT_NO_THROW(sim.run_until(3));
+            EXPECT_EQ(parts.back()->runs.size(), 1u);
+            continue;
+        }
+        try {
+            sim.run_until(3);
+            FAIL() << "1001 same-time actions ran";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message,
+                      "1000 iterations in same time-event loop: probably a circuit/net circular dependency");
+        }
+        EXPECT_TRUE(parts.back()->runs.empty());
+        probe.on_run = nullptr;
+    }
+}
+
+TEST_F(EventSimulatorTest, PastTimesPostedDuringARunWaitForTheNextRun)
+{
+    probe.on_run = [&](int time, Port* port) {
+        if (time == 50 && port == probe.a)
+            sim.schedule_evaluation(40, &probe, probe.b);
+    };
+    sim.schedule_evaluation(50, &probe, probe.a);
+    sim.schedule_evaluation(60, &probe, probe.a);
+    sim.run_until(100);
+    EXPECT_EQ(probe.count_at(40), 0);
+    EXPECT_EQ(probe.count_at(60), 1);
+    sim.run_until(100);
+    EXPECT_EQ(probe.count_at(40), 1);
+}
+
+TEST_F(EventSimulatorTest, FailingActionKeepsTheRestQueued)
+{
+    Probe other("other");
+    probe.on_run = [](int, Port*) { throw Error("part failed"); };
+    sim.schedule_evaluation(5, &probe, nullptr);
+    sim.schedule_evaluation(5, &other, nullptr);
+    sim.schedule_evaluation(9, &other, nullptr);
+    EXPECT_THROW(sim.run_until(100), Error);
+    probe.on_run = nullptr;
+    sim.run_until(100);
+    EXPECT_EQ(other.count_at(5), 1);
+    EXPECT_EQ(other.count_at(9), 1);
+}
+
+TEST_F(EventSimulatorTest, FailedStepStaysQueuedWithWhatItPostedForItsTime)
+{
+    Probe other("other");
+    probe.on_run = [&](int time, Port*) {
+        sim.schedule_evaluation(time, &other, nullptr);
+        throw Error("part failed");
+    };
+    sim.schedule_evaluation(5, &probe, nullptr);
+    sim.schedule_evaluation(9, &other, other.a);
+    EXPECT_THROW(sim.run_until(100), Error);
+    probe.on_run = nullptr;
+    sim.run_until(100);
+    const std::vector<std::pair<int, Port*>> expected{{5, nullptr}, {9, other.a}};
+    EXPECT_EQ(other.runs, expected) << "the failed time is run again, with nothing left of its own";
+}
+
+TEST_F(EventSimulatorTest, ResetEmptiesTheQueuesThenResetsAndStartsTheTop)
+{
+    sim.schedule_evaluation(5, &probe, nullptr);
+    sim.run_until(2);
+    EXPECT_EQ(sim.current_time(), 5);
+    probe.on_start = [&] { sim.schedule_evaluation(INT_MIN + 1, &probe, probe.a); };
+    sim.reset(77);
+    EXPECT_EQ(sim.current_time(), INT_MIN);
+    EXPECT_EQ(probe.resets, 1);
+    EXPECT_EQ(probe.started_for, 77);
+    EXPECT_EQ(sim.end_time(), 2) << "the end time of the last run stays";
+    sim.run_until(100);
+    const std::vector<std::pair<int, Port*>> expected{{INT_MIN + 1, probe.a}};
+    EXPECT_EQ(probe.runs, expected);
+}
+
+TEST_F(EventSimulatorTest, QueuedActionsOfDestroyedObjectsAreDropped)
+{
+    auto doomed = std::make_unique<Probe>("doomed");
+    auto net = std::make_unique<Net>("n", 1);
+    auto port_holder = std::make_unique<Probe>("ports");
+    sim.schedule_evaluation(5, doomed.get(), doomed->a);
+    sim.schedule_net_update(5, net.get(), port_holder->a, Value("H", 0));
+    sim.schedule_evaluation(6, &probe, port_holder->b);
+    doomed.reset();
+    net.reset();
+    port_holder.reset();
+    EXPECT_EQ(status(), "Event Simulator Status for t=-2147483648\n"
+                        "- Same time actions:\n"
+                        "- Future actions:\n"
+                        "  t=5:\n"
+                        "  t=6:\n");
+    auto reused = std::make_unique<Probe>("reused");
+    sim.schedule_evaluation(7, reused.get(), reused->a);
+    sim.run_until(100);
+    EXPECT_TRUE(probe.runs.empty());
+    EXPECT_EQ(reused->runs.size(), 1u);
+}
+
+TEST_F(EventSimulatorTest, PartDestroyedByAnActionOfTheSameTimeDoesNotRun)
+{
+    auto victim = std::make_unique<Probe>("victim");
+    probe.on_run = [&](int time, Port*) {
+        sim.schedule_evaluation(time, victim.get(), nullptr);
+        victim.reset();
+    };
+    sim.schedule_evaluation(5, &probe, nullptr);
+    sim.schedule_evaluation(5, victim.get(), victim->a);
+    sim.run_until(5);
+    EXPECT_EQ(probe.runs.size(), 1u);
+}
+
+TEST_F(EventSimulatorTest, DestroyedTopIsForgotten)
+{
+    auto top = std::make_unique<Probe>("top");
+    EventSimulator::delete_instance();
+    EventSimulator* simulator = EventSimulator::create(top.get());
+    top.reset();
+    EXPECT_EQ(simulator->top_component(), nullptr);
+    simulator->reset(10);
+}

@@ -1,0 +1,175 @@
+#include "Kernel/FutureQueue.h"
+
+#include "Circuit/Net.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Actions told apart by the number their value carries.
+class Tagged {
+public:
+    EvalAction action(int tag)
+    {
+        Value value(20);
+        value.set_int(tag);
+        return EvalAction(&_net, nullptr, value);
+    }
+    static int tag_of(const EvalAction& action) { return action.value().to_int(); }
+    static std::vector<int> tags_of(const std::vector<EvalAction>& actions)
+    {
+        std::vector<int> tags;
+        for (const EvalAction& action : actions)
+            tags.push_back(tag_of(action));
+        return tags;
+    }
+
+private:
+    Net _net{"n", 20};
+};
+
+// What the queue must answer: the tags pushed for each time, in push order.
+class ReferenceQueue {
+public:
+    void push(int time, int tag) { _pushed[time].push_back(tag); }
+    bool empty() const { return _pushed.empty(); }
+    // The earliest time above `after`, or none.
+    bool earliest_above(std::int64_t after, int& time) const
+    {
+        const auto next = after < INT_MIN ? _pushed.begin() : _pushed.upper_bound(static_cast<int>(after));
+        if (next == _pushed.end())
+            return false;
+        time = next->first;
+        return true;
+    }
+    std::vector<int> take(int time)
+    {
+        auto entry = _pushed.extract(time);
+        return entry ? std::move(entry.mapped()) : std::vector<int>{};
+    }
+
+private:
+    std::map<int, std::vector<int>> _pushed;
+};
+
+int clamp_time(std::int64_t time)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(time, INT_MIN, INT_MAX));
+}
+
+}
+
+// Random pushes near the present, far after it, before it and at the ends of
+// the time range, with runs going on from the present and restarting from the
+// earliest time; every answer is checked against a plain list.
+TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
+{
+    Tagged tagged;
+    FutureQueue queue;
+    ReferenceQueue reference;
+    std::mt19937 random(20261214);
+    std::int64_t present = 0;
+    std::vector<EvalAction> taken;
+    int tag = 0;
+    const auto take = [&](int time, const char* how) {
+        queue.take(time, taken);
+        ASSERT_EQ(Tagged::tags_of(taken), reference.take(time)) << how << " t=" << time << " after tag " << tag;
+        present = time;
+    };
+    for (int step = 0; step < 30000; ++step) {
+        const unsigned choice = random() % 100;
+        if (choice < 60) {
+            std::int64_t offset;
+            if (choice < 35)
+                offset = static_cast<int>(random() % 40);
+            else if (choice < 50)
+                offset = static_cast<int>(random() % 20000) - 2000;
+            else if (choice < 58)
+                offset = static_cast<std::int64_t>(random() % 4'000'000) - 100'000;
+            else
+                offset = (random() % 2 ? INT_MAX : INT_MIN) - present + static_cast<int>(random() % 5000) - 2500;
+            const int time = clamp_time(present + offset);
+            queue.push(time, tagged.action(tag));
+            reference.push(time, tag);
+            ++tag;
+        } else if (choice < 95) {
+            int expected = 0;
+            int time = 0;
+            const bool any = reference.earliest_above(present, expected);
+            ASSERT_EQ(queue.earliest_after_present(time), any) << "after tag " << tag;
+            if (any) {
+                ASSERT_EQ(time, expected);
+                take(time, "after the present");
+            }
+        } else {
+            int expected = 0;
+            int time = 0;
+            const bool any = reference.earliest_above(std::int64_t{INT_MIN} - 1, expected);
+            ASSERT_EQ(queue.earliest(time), any);
+            if (any) {
+                ASSERT_EQ(time, expected);
+                take(time, "earliest");
+            }
+        }
+        ASSERT_EQ(queue.empty(), reference.empty());
+    }
+    int time = 0;
+    while (queue.earliest(time))
+        take(time, "draining");
+    EXPECT_TRUE(reference.empty());
+}
+
+TEST(FutureQueueTest, ListsEveryActionInTimeOrderAndReachesThemAll)
+{
+    Tagged tagged;
+    FutureQueue queue;
+    std::vector<EvalAction> taken;
+    queue.push(100, tagged.action(1));
+    queue.take(100, taken);
+    const std::vector<std::pair<int, int>> pushes{
+        {5'000'000, 2}, {150, 3}, {-7, 4}, {150, 5}, {5'000'000, 6}, {INT_MAX, 7}, {-7, 8}, {INT_MIN, 9},
+    };
+    for (const auto& [time, tag] : pushes)
+        queue.push(time, tagged.action(tag));
+    std::vector<std::pair<int, int>> listed;
+    for (const auto& [time, action] : queue.in_time_order())
+        listed.emplace_back(time, Tagged::tag_of(*action));
+    const std::vector<std::pair<int, int>> expected{
+        {INT_MIN, 9}, {-7, 4}, {-7, 8}, {150, 3}, {150, 5}, {5'000'000, 2}, {5'000'000, 6}, {INT_MAX, 7},
+    };
+    EXPECT_EQ(listed, expected);
+
+    queue.for_each([](EvalAction& action) {
+        if (Tagged::tag_of(action) == 2)
+            action.cancel();
+    });
+    queue.take(5'000'000, taken);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(taken[0].is_cancelled()) << "a cancelled action keeps its place";
+    EXPECT_EQ(Tagged::tag_of(taken[0]), 2);
+    EXPECT_FALSE(taken[1].is_cancelled());
+}
+
+TEST(FutureQueueTest, ClearEmptiesEveryPart)
+{
+    Tagged tagged;
+    FutureQueue queue;
+    for (int time : {-50, 3, 100'000, INT_MAX})
+        queue.push(time, tagged.action(time & 0xffff));
+    queue.clear();
+    EXPECT_TRUE(queue.empty());
+    int time = 0;
+    EXPECT_FALSE(queue.earliest(time));
+    EXPECT_TRUE(queue.in_time_order().empty());
+    queue.push(-50, tagged.action(1));
+    ASSERT_TRUE(queue.earliest(time));
+    EXPECT_EQ(time, -50);
+}

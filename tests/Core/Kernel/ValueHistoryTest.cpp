@@ -1,0 +1,380 @@
+#include "Kernel/ValueHistory.h"
+
+#include "Error.h"
+#include "Core/ValuePrint.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    std::string old_value;
+    std::string new_value;
+    int time;
+    std::string recorded_then;
+};
+
+// Notes every change and what the history answered for its time while told.
+class Recorder : public ValueChangeSubscriber {
+public:
+    void value_changed(ValueHistory* source, const ValueChange& change) override
+    {
+        seen.push_back({change.old_value().to_string(), change.new_value().to_string(), change.time,
+                        source->value_at(change.time).to_string()});
+        if (fail)
+            throw Error("refused");
+    }
+
+    std::vector<Seen> seen;
+    bool fail = false;
+};
+
+void record_all(ValueHistory& history, std::initializer_list<std::pair<int, const char*>> entries)
+{
+    for (const auto& [time, text] : entries)
+        history.record(Value(text, 0), time);
+}
+
+}
+
+TEST(ValueHistoryTest, EmptyHistoryReadsUndefinedAtAnyTime)
+{
+    ValueHistory history(4);
+    for (int t : {INT_MIN, -5, 0, 1000, INT_MAX}) {
+        EXPECT_EQ(history.value_at(t), "uuuu") << "t=" << t;
+        EXPECT_EQ(history.last_change_time(t), INT_MIN) << "t=" << t;
+    }
+    EXPECT_EQ(history.size(), 0u);
+}
+
+TEST(ValueHistoryTest, FirstValueSetsWidthAndOtherWidthsAreRefused)
+{
+    ValueHistory history(0);
+    history.record(Value("HL", 0), 0);
+    EXPECT_EQ(history.width(), 2);
+    try {
+        history.record(Value("HLH", 0), 5);
+        FAIL() << "a 3-bit value was accepted";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "ValueHistory: mismatching type width. ValueHistory width=2, but value width=3\n");
+    }
+    EXPECT_EQ(history.size(), 1u);
+    EXPECT_EQ(history.value_at(10), "HL");
+}
+
+TEST(ValueHistoryTest, RepeatedValueIsStoredButNotifiedOnce)
+{
+    ValueHistory history(2);
+    Recorder recorder;
+    history.add_subscriber(&recorder);
+    history.add_subscriber(&recorder);
+    history.record(Value("HL", 0), 10);
+    history.record(Value("HL", 0), 20);
+    EXPECT_EQ(history.size(), 2u);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].old_value, "uu");
+    EXPECT_EQ(recorder.seen[0].new_value, "HL");
+    EXPECT_EQ(recorder.seen[0].time, 10);
+    EXPECT_EQ(recorder.seen[0].recorded_then, "uu") << "subscribers are told before the value is stored";
+}
+
+TEST(ValueHistoryTest, EverySubscriberIsToldOnceUntilRemoved)
+{
+    ValueHistory history(1);
+    Recorder first, second, third;
+    for (Recorder* recorder : {&first, &second, &third, &second})
+        history.add_subscriber(recorder);
+    history.record(Value("H", 0), 1);
+    history.remove_subscriber(&first);
+    history.record(Value("L", 0), 2);
+    history.remove_subscriber(&third);
+    history.record(Value("H", 0), 3);
+    EXPECT_EQ(first.seen.size(), 1u);
+    EXPECT_EQ(second.seen.size(), 3u);
+    EXPECT_EQ(third.seen.size(), 2u);
+}
+
+TEST(ValueHistoryTest, EarlierTimeIsInsertedAndComparedWithTheValueInForceThere)
+{
+    ValueHistory history(1);
+    Recorder recorder;
+    history.add_subscriber(&recorder);
+    history.record(Value("H", 0), 10);
+    history.record(Value("L", 0), 5);
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    EXPECT_EQ(recorder.seen[1].old_value, "u");
+    EXPECT_EQ(recorder.seen[1].time, 5);
+    EXPECT_EQ(history.value_at(7), "L");
+    EXPECT_EQ(history.value_at(12), "H");
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history.time_of_entry(0), 5);
+    EXPECT_EQ(history.time_of_entry(1), 10);
+}
+
+TEST(ValueHistoryTest, SameTimeReplacesTheEntryAndComparesWithIt)
+{
+    ValueHistory history(1);
+    Recorder recorder;
+    history.add_subscriber(&recorder);
+    history.record(Value("H", 0), 10);
+    history.record(Value("L", 0), 10);
+    history.record(Value("L", 0), 10);
+    EXPECT_EQ(history.size(), 1u);
+    EXPECT_EQ(history.value_at(10), "L");
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    EXPECT_EQ(recorder.seen[1].old_value, "H");
+}
+
+TEST(ValueHistoryTest, FailingSubscriberLeavesTheValueUnrecorded)
+{
+    ValueHistory history(1);
+    Recorder recorder;
+    recorder.fail = true;
+    history.add_subscriber(&recorder);
+    EXPECT_THROW(history.record(Value("H", 0), 3), Error);
+    EXPECT_EQ(history.size(), 0u);
+    history.remove_subscriber(&recorder);
+    history.record(Value("H", 0), 3);
+    EXPECT_EQ(history.size(), 1u);
+}
+
+TEST(ValueHistoryTest, LevelsKeepTheirCaseButCompareWithoutIt)
+{
+    ValueHistory history(2);
+    Recorder recorder;
+    history.add_subscriber(&recorder);
+    history.record(Value("UH", 0), 1);
+    history.record(Value("uh", 0), 2);
+    EXPECT_EQ(history.value_at(1).to_string(), "UH");
+    EXPECT_EQ(history.value_at(2).to_string(), "uh");
+    EXPECT_EQ(recorder.seen.size(), 1u) << "uh equals UH";
+}
+
+TEST(ValueHistoryTest, WideValuesAndNonLevelCharactersRoundTrip)
+{
+    const std::string wide_a = std::string(120, 'H') + std::string(135, 'z');
+    const std::string wide_b = std::string(254, 'L') + "p";
+    struct Case {
+        const char* name;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"narrow with stray characters", {"H?", "#L", "pn", "x!"}},
+        {"eight bits", {"LHLHLHLH", "uzxpnLHU", "LLLLLLL?"}},
+        {"nine bits", {"LHLHLHLHL", "zzzzzzzzz"}},
+        {"255 bits", {wide_a, wide_b, wide_a}},
+    };
+    for (const Case& c : cases) {
+        ValueHistory history(0);
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+            history.record(Value(c.texts[i], 0), static_cast<int>(10 * i));
+        history.record(Value(c.texts[0], 0), 10);
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            const std::string expected = i == 1 ? c.texts[0] : c.texts[i];
+            EXPECT_EQ(history.value_at(static_cast<int>(10 * i + 5)).to_string(), expected) << c.name << " entry " << i;
+        }
+    }
+}
+
+TEST(ValueHistoryTest, ManyEntriesAreFoundAtEveryTime)
+{
+    ValueHistory history(8);
+    Value value(8);
+    for (int i = 0; i < 5000; ++i) {
+        value.set_int(i % 256);
+        history.record(value, 2 * i);
+    }
+    ASSERT_EQ(history.size(), 5000u);
+    for (int i = 0; i < 5000; i += 7) {
+        value.set_int(i % 256);
+        EXPECT_EQ(history.value_at(2 * i + 1), value) << "t=" << 2 * i + 1;
+        EXPECT_EQ(history.time_of_entry(static_cast<std::size_t>(i)), 2 * i);
+    }
+    EXPECT_EQ(history.value_at(-1), "uuuuuuuu");
+    // Every time, forward and then backward: a search starts where the last
+    // one ended, so steps to the same, the next and an earlier entry all occur.
+    const auto expect_at = [&](int t) {
+        value.set_int(t / 2 % 256);
+        ASSERT_EQ(history.value_at(t), value) << "t=" << t;
+    };
+    for (int t = 0; t < 10000; ++t)
+        expect_at(t);
+    for (int t = 9999; t >= 0; t -= 3)
+        expect_at(t);
+}
+
+// Reads one entry back from the latest go through a copy of that entry,
+// which appends, replacements at either of the last two times and inserts
+// before the end must all keep right; checked against a plain map after
+// every record, at every time, and again after a clear.
+TEST(ValueHistoryTest, ReadsBeforeTheLatestEntryFollowEveryKindOfRecord)
+{
+    const std::vector<std::pair<int, const char*>> records = {
+        {10, "H"}, {20, "L"}, {30, "H"}, {20, "H"}, {30, "L"}, {25, "L"},
+        {5, "H"},  {28, "H"}, {40, "L"}, {28, "L"}, {40, "H"}, {35, "H"},
+    };
+    ValueHistory history(1);
+    for (int round = 0; round < 2; ++round) {
+        std::map<int, std::string> model;
+        for (const auto& [time, level] : records) {
+            history.record(Value(level, 0), time);
+            model[time] = level;
+            for (int t = 0; t <= 45; ++t) {
+                const auto in_force = model.upper_bound(t);
+                const std::string expected = in_force == model.begin() ? "u" : std::prev(in_force)->second;
+                ASSERT_EQ(history.value_at(t).to_string(), expected)
+                    << "round " << round << ", t=" << t << " after " << level << "@" << time;
+            }
+        }
+        history.clear();
+    }
+}
+
+TEST(ValueHistoryTest, ClearKeepsWidthAndSubscribers)
+{
+    ValueHistory history(1);
+    Recorder recorder;
+    history.add_subscriber(&recorder);
+    history.record(Value("H", 0), 1);
+    history.clear();
+    EXPECT_EQ(history.size(), 0u);
+    EXPECT_EQ(history.width(), 1);
+    EXPECT_EQ(history.value_at(5), "u");
+    history.record(Value("H", 0), 1);
+    EXPECT_EQ(recorder.seen.size(), 2u);
+}
+
+TEST(ValueHistoryTest, LastChangeTimeAndEdges)
+{
+    ValueHistory history(1);
+    record_all(history, {{0, "L"}, {10, "H"}, {20, "H"}});
+    EXPECT_EQ(history.last_change_time(25), 10);
+    EXPECT_EQ(history.last_change_time(5), 0);
+    EXPECT_EQ(history.last_change_time(-1), INT_MIN);
+    EXPECT_TRUE(history.rising_edge(10));
+    EXPECT_FALSE(history.rising_edge(11));
+    EXPECT_FALSE(history.falling_edge(10));
+    EXPECT_TRUE(history.changed_at(10));
+    EXPECT_FALSE(history.changed_at(20));
+    EXPECT_FALSE(history.rising_edge(INT_MIN));
+
+    ValueHistory undefined(1);
+    record_all(undefined, {{0, "u"}});
+    EXPECT_EQ(undefined.last_change_time(5), INT_MIN);
+
+    ValueHistory falling(1);
+    record_all(falling, {{0, "h"}, {4, "l"}});
+    EXPECT_TRUE(falling.falling_edge(4)) << "levels compare without case";
+
+    ValueHistory wide(2);
+    record_all(wide, {{0, "LL"}, {10, "LH"}});
+    EXPECT_FALSE(wide.rising_edge(10)) << "edges exist only on one bit";
+}
+
+TEST(ValueHistoryTest, Stability)
+{
+    ValueHistory history(1);
+    record_all(history, {{0, "L"}, {10, "L"}, {20, "H"}});
+    EXPECT_TRUE(history.stable_between(0, 19));
+    EXPECT_TRUE(history.stable_between(19, 0)) << "the ends may come in either order";
+    EXPECT_FALSE(history.stable_between(5, 20));
+    EXPECT_TRUE(history.stable_at_value(1, 15, Value("L", 0)));
+    EXPECT_FALSE(history.stable_at_value(1, 15, Value("H", 0)));
+    EXPECT_TRUE(history.stable_between(-10, -1));
+    EXPECT_FALSE(history.stable_between(-10, 0)) << "u before the first entry, L at it";
+}
+
+TEST(ValueHistoryTest, AcceptsValueText)
+{
+    const ValueHistory history(4);
+    struct Case {
+        const char* text;
+        PortDirection direction;
+        bool accepted;
+    } cases[] = {
+        {"F", PortDirection::Input, true},     {"1F", PortDirection::Input, false},
+        {"Hz", PortDirection::Input, true},    {"X", PortDirection::Input, false},
+        {"X", PortDirection::Output, true},    {"X", PortDirection::Inout, true},
+        {"HLHLH", PortDirection::Input, false}, {"Hp", PortDirection::Output, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(history.accepts_value_text(c.text, c.direction), c.accepted) << c.text;
+    EXPECT_TRUE(ValueHistory(64).accepts_value_text("FFFFFFFFFFFFFFFF", PortDirection::Input));
+    EXPECT_THROW(ValueHistory(64).accepts_value_text("10000000000000000", PortDirection::Input), std::out_of_range);
+}
+
+// The GUI reads histories while the simulation thread records into them.
+TEST(ValueHistoryTest, ReaderSeesOnlyCompleteEntriesWhileTheWriterRecords)
+{
+    ValueHistory history(8);
+    constexpr int count = 20000;
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const std::size_t n = history.size();
+            if (n == 0)
+                continue;
+            const std::size_t i = n - 1;
+            const int time = history.time_of_entry(i);
+            Value expected(8);
+            expected.set_int(time % 256);
+            Value earlier(8);
+            earlier.set_int(time / 2 % 256);
+            if (!(history.value_of_entry(i) == expected) || !(history.value_at(time) == expected)
+                || !(history.value_at(time / 2) == earlier))
+                ++bad;
+        }
+    });
+    Value value(8);
+    for (int t = 0; t < count; ++t) {
+        value.set_int(t % 256);
+        history.record(value, t);
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(history.size(), static_cast<std::size_t>(count));
+}
+
+TEST(ValueHistoryTest, RecordUnlessRepeatSkipsOnlyTheSameTextAtOrAfterTheLatestEntry)
+{
+    const std::string wide = std::string(8, 'H') + std::string(8, 'z');
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> entries;
+        std::string value;
+        int time;
+        bool repeats;
+    } cases[] = {
+        {"empty history", {}, "H", 5, false},
+        {"same text at the same time", {{5, "H"}}, "H", 5, true},
+        {"same text later", {{0, "L"}, {5, "H"}}, "H", 9, true},
+        {"other case", {{5, "H"}}, "h", 9, false},
+        {"other level", {{5, "H"}}, "L", 9, false},
+        {"before the latest entry", {{0, "H"}, {5, "H"}}, "H", 4, false},
+        {"eight bits", {{5, "LHzpnuxU"}}, "LHzpnuxU", 6, true},
+        {"eight bits, one case differs", {{5, "LHzpnuxU"}}, "LHzpnuxu", 6, false},
+        {"stray character", {{5, "H?"}}, "H?", 6, true},
+        {"stray character differs", {{5, "H?"}}, "H!", 6, false},
+        {"sixteen bits", {{5, wide}}, wide, 6, true},
+        {"sixteen bits, last differs", {{5, wide}}, std::string(8, 'H') + std::string(7, 'z') + "Z", 6, false},
+    };
+    for (const Case& c : cases) {
+        ValueHistory history(static_cast<int>(c.value.size()));
+        for (const auto& [time, text] : c.entries)
+            history.record(Value(text, 0), time);
+        const std::size_t size = history.size();
+        const Value value(c.value, 0);
+        EXPECT_EQ(history.record_unless_repeat(value, c.time), !c.repeats) << c.name;
+        EXPECT_EQ(history.size(), c.repeats ? size : size + 1) << c.name;
+        EXPECT_EQ(history.value_at(c.time).to_string(), c.value) << c.name;
+    }
+}

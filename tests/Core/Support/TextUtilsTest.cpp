@@ -1,0 +1,193 @@
+#include "Support/TextUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+TEST(TextUtils, TrimRemovesTheSetAtBothEnds)
+{
+    struct Case {
+        std::string text;
+        std::string set;
+        std::string left, right, both;
+    };
+    const Case cases[] = {
+        {"   ", " ", "", "", ""},
+        {"\tab ", std::string(whitespace_chars), "ab ", "\tab", "ab"},
+        {"\v\f\r\n x y \n", std::string(whitespace_chars), "x y \n", "\v\f\r\n x y", "x y"},
+        {"xxaxx", "x", "axx", "xxa", "a"},
+        {"", " ", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string left = c.text, right = c.text, both = c.text;
+        trim_left(left, c.set);
+        trim_right(right, c.set);
+        trim(both, c.set);
+        EXPECT_EQ(left, c.left) << "trim_left of '" << c.text << "'";
+        EXPECT_EQ(right, c.right) << "trim_right of '" << c.text << "'";
+        EXPECT_EQ(both, c.both) << "trim of '" << c.text << "'";
+    }
+}
+
+TEST(TextUtils, CaseAndAffixes)
+{
+    std::string text = "aBc\xC4z9";
+    to_upper_in_place(text);
+    EXPECT_EQ(text, "ABC\xC4Z9");
+    EXPECT_EQ(to_lower("ABC\xC4Z9"), "abc\xC4z9");
+    EXPECT_EQ(to_upper("x_y"), "X_Y");
+
+    EXPECT_TRUE(starts_with("abc", ""));
+    EXPECT_TRUE(starts_with("abc", "ab"));
+    EXPECT_FALSE(starts_with("ab", "abc"));
+    EXPECT_TRUE(ends_with("abc", ""));
+    EXPECT_TRUE(ends_with("abc", "bc"));
+    EXPECT_FALSE(ends_with("bc", "abc"));
+}
+
+TEST(TextUtils, InPlaceEdits)
+{
+    std::string text = " a\tb c ";
+    EXPECT_EQ(remove_spaces(text), "a\tbc");
+    EXPECT_EQ(text, "a\tbc");
+
+    text = "a\r\nb\r";
+    strip_cr(text);
+    EXPECT_EQ(text, "a\nb");
+
+    text = "a.b.c";
+    replace_first(text, ".", "::");
+    EXPECT_EQ(text, "a::b.c");
+    replace_first(text, "zz", "y");
+    EXPECT_EQ(text, "a::b.c");
+}
+
+TEST(TextUtils, Split)
+{
+    using Pieces = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {"a;;b", {"a", "", "b"}},
+        {"a;", {"a"}},
+        {";a", {"", "a"}},
+        {";", {""}},
+        {"", {}},
+        {"abc", {"abc"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(split(c.text, ';'), c.pieces) << "split of '" << c.text << "'";
+
+    EXPECT_EQ(split_comma_list(" a , b"), (Pieces{"a", "b"}));
+    EXPECT_EQ(split_comma_list("a,,\tb\t,"), (Pieces{"a", "", "b"}));
+}
+
+TEST(TextUtils, QuoteCString)
+{
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"\n\x01", "\"\\n\\x01\""},
+        {"a \"b\" \\c", "\"a \\\"b\\\" \\\\c\""},
+        {"\t\r\x7F", "\"\\t\\r\\x7F\""},
+        {std::string("\0\x1F", 2), "\"\\x00\\x1F\""},
+        {"\x80\x81\xFF", "\"\\x80\x81\xFF\""},
+        {"", "\"\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quote_c_string(c.text), c.quoted) << "quoting " << c.quoted;
+}
+
+TEST(TextUtils, FormatStringHasNoLengthLimit)
+{
+    EXPECT_EQ(format_string("%s=%d", "n", 42), "n=42");
+    const std::string long_text(5000, 'q');
+    EXPECT_EQ(format_string("<%s>", long_text.c_str()), "<" + long_text + ">");
+    const std::string exact(1023, 'e');
+    EXPECT_EQ(format_string("%s", exact.c_str()), exact);
+    EXPECT_EQ(format_string("%s", (exact + "f").c_str()), exact + "f");
+}
+
+TEST(TextUtils, SplitTrailingNumber)
+{
+    struct Case {
+        std::string text;
+        std::string base;
+        int number;
+    };
+    const Case cases[] = {
+        {"u17", "u", 17},
+        {"u", "u", 1},
+        {"a1b2", "a1b", 2},
+        {"r007", "r", 7},
+        {"n2147483647", "n", 2147483647},
+    };
+    for (const Case& c : cases) {
+        std::string base;
+        int number = 0;
+        split_trailing_number(c.text, base, number);
+        EXPECT_EQ(base, c.base) << c.text;
+        EXPECT_EQ(number, c.number) << c.text;
+    }
+
+    std::string base;
+    int number = 5;
+    EXPECT_THROW(split_trailing_number("n2147483648", base, number), std::out_of_range);
+    EXPECT_THROW(split_trailing_number("n99999999999999999999", base, number), std::out_of_range);
+    EXPECT_EQ(number, 5);
+}
+
+TEST(TextUtils, NormalizePartName)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"SN74x273", "74x273"}, {"DM74LS00", "74LS00"}, {"SN74x74", "74x74"},
+        {"SN74AS867", "74AS867"}, {"MC27C64", "27C64"}, {"MC27C64B", "MC27C64B"},
+        {"And", "And"}, {"HM62256B", "HM62256B"}, {"IDT7132LA", "IDT7132LA"},
+        {"ATF22V10C", "ATF22V10C"}, {"MOS6502", "MOS6502"}, {"Join", "Join"},
+        {"xx74", "74"}, {"x74", "x74"}, {"", ""},
+    };
+    for (const auto& [name, normal] : cases)
+        EXPECT_EQ(normalize_part_name(name), normal) << name;
+}
+
+TEST(TextUtils, Validators)
+{
+    struct Case {
+        std::string text;
+        bool hex_digits, hluz, hluzx, time, hex;
+    };
+    const Case cases[] = {
+        {"HLLZ", false, true, true, false, false},
+        {"Z1", true, false, false, false, false},
+        {"hluzx", false, false, true, false, false},
+        {"0aF9", true, false, false, false, true},
+        {"10ns", true, false, false, true, false},
+        {"1.5 us", true, false, false, true, false},
+        {"100", true, false, false, true, true},
+        {"1,000 ms", true, false, false, true, false},
+        {"3s", true, false, false, true, false},
+        {"10 sec", true, false, false, false, false},
+        {"ns", false, false, false, false, false},
+        {"10nn", true, false, false, false, false},
+        {"", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(contains_hex_digits(c.text), c.hex_digits) << "contains_hex_digits '" << c.text << "'";
+        EXPECT_EQ(is_hluz_text(c.text), c.hluz) << "is_hluz_text '" << c.text << "'";
+        EXPECT_EQ(is_hluzx_text(c.text), c.hluzx) << "is_hluzx_text '" << c.text << "'";
+        EXPECT_EQ(is_time_text(c.text), c.time) << "is_time_text '" << c.text << "'";
+        EXPECT_EQ(is_hex_text(c.text), c.hex) << "is_hex_text '" << c.text << "'";
+    }
+}
+
+TEST(TextUtils, ValidatorsTakeVeryLongLines)
+{
+    const std::string long_hex(4'000'000, 'a');
+    EXPECT_TRUE(is_hex_text(long_hex));
+    EXPECT_FALSE(is_hluz_text(long_hex));
+    EXPECT_TRUE(is_time_text(std::string(4'000'000, '1') + "us"));
+}
