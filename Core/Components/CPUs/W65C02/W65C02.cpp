@@ -56,6 +56,10 @@ void W65C02::input_changed(Port* port, const Value& old_value, const Value& new_
 
 void W65C02::evaluate(int time, Port* port)
 {
+    if (Port* line = _bus_line_of(port)) {
+        _pass_on(port, line, time);
+        return;
+    }
     _resend({_d_read.get(), _irq, _nmi, _rdy, _phi0, _so}, time);
     _sample_control_lines(time, port);
     const Value reset = _res->get_value(time);
@@ -63,7 +67,7 @@ void W65C02::evaluate(int time, Port* port)
         const Value staged = _staged_data->get_value(time);
         if (!all_floating(staged)) {
             _drive(_staged_data.get(), floating_byte, time, timing().t_dhw);
-            _d_write->set_value(staged, time);
+            _pass_on(_staged_data.get(), _d_write.get(), time);
         }
     }
     if (port == _phi0) {
@@ -96,19 +100,37 @@ void W65C02::_clock_edge(int time, const Value& reset)
 
 void W65C02::_bus_enable_gate(int time)
 {
-    if (time < INT_MIN + _t_bvd || !_be->get_value(time - _t_bvd).is(LogicLevel::high))
-        return;
+    // Each copy looks at "BE" when it is due, not now: a drive staged while
+    // the bus was enabled must not land after "BE" has floated the bus, and
+    // one staged while it was off must land once "BE" is back.
     const Timing& t = timing();
-    const auto copy = [time](Port* from, Port* to, int delay) {
+    const auto copy_later = [this, time](Port* staged, int delay) {
         if (time <= INT_MAX - delay)
-            to->set_value(from->get_value(time + delay), time + delay);
+            schedule_evaluation(time + delay, this, staged);
     };
-    copy(_staged_address.get(), _a, t.t_ah);
-    copy(_staged_address.get(), _a, t.t_ads);
-    copy(_staged_data.get(), _d_write.get(), t.t_dhw);
-    copy(_staged_data.get(), _d_write.get(), t.t_mds);
-    copy(_staged_rw.get(), _rw, t.t_ah);
-    copy(_staged_rw.get(), _rw, t.t_ads);
+    copy_later(_staged_address.get(), t.t_ah);
+    copy_later(_staged_address.get(), t.t_ads);
+    copy_later(_staged_data.get(), t.t_dhw);
+    copy_later(_staged_data.get(), t.t_mds);
+    copy_later(_staged_rw.get(), t.t_ah);
+    copy_later(_staged_rw.get(), t.t_ads);
+}
+
+Port* W65C02::_bus_line_of(const Port* port) const
+{
+    if (port == _staged_address.get())
+        return _a;
+    if (port == _staged_data.get())
+        return _d_write.get();
+    if (port == _staged_rw.get())
+        return _rw;
+    return nullptr;
+}
+
+void W65C02::_pass_on(const Port* staged, Port* line, int time)
+{
+    if (time >= INT_MIN + _t_bvd && _be->get_value(time - _t_bvd).is(LogicLevel::high))
+        line->set_value(staged->get_value(time), time);
 }
 
 void W65C02::_bus_enable_changed(int time)

@@ -7,8 +7,10 @@
 // A WDC 65C02 on the bus. The clock handling writes the next cycle into
 // three staged ports (address, data, R/W); a bus-enable gate copies them to
 // "A", "D" and "R/W" while "BE" is H and floats those lines "t_bvd" after
-// "BE" falls. SYNC and "_VP" (L while the core pulls a vector) are driven
-// directly and never float.
+// "BE" falls. The copies are evaluations of the part due when the staged
+// values are, each keyed by its staged port, so that "BE" is judged at the
+// time a copy lands. SYNC and "_VP" (L while the core pulls a vector) are
+// driven directly and never float.
 class W65C02 : public Cpu6502Part {
 public:
     static constexpr const char* class_name = "W65C02";
@@ -31,8 +33,14 @@ public:
 
 private:
     void _clock_edge(int time, const Value& reset);
+    // Copies of the staged ports to the bus lines, due at the times at which
+    // the clock edge of `time` may have staged something.
     void _bus_enable_gate(int time);
     void _bus_enable_changed(int time);
+    // The bus line that a staged port feeds; null for any other port.
+    Port* _bus_line_of(const Port* port) const;
+    // The staged value onto its line, when "BE" enabled the bus t_bvd before.
+    void _pass_on(const Port* staged, Port* line, int time);
 
     Pin* _vp;
     Pin* _be;

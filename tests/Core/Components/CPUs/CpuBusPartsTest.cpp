@@ -43,7 +43,7 @@ struct CpuRig {
         Port* rw = cpu->find_port(cpu->get_type() == "MOS6502" ? "_R/W" : "R/W");
         Inv& inverter = bench.add<Inv>("inv", 5);
         BusBuffer& buffer = bench.add<BusBuffer>("buf", 5, 8);
-        bench.connect({rw, inverter.find_port("in")});
+        rw_net = &bench.connect({rw, inverter.find_port("in")});
         bench.connect({inverter.find_port("out"), buffer.find_port("_g")});
         bench.connect({byte, buffer.find_port("in")});
         data_bus = &bench.connect({buffer.find_port("out"), port("D")});
@@ -96,6 +96,7 @@ struct CpuRig {
     Port* byte = bench.stimulus("byte", 8);
     Component* cpu = nullptr;
     Net* data_bus = nullptr;
+    Net* rw_net = nullptr;
     std::vector<std::pair<std::string, Port*>> inputs;
     int end = 0;
 };
@@ -120,6 +121,13 @@ std::string address_text(uint64_t pins)
 {
     Value value(16);
     value.set_int(Cpu6502Core::address(pins));
+    return value.to_string();
+}
+
+std::string data_text(uint64_t pins)
+{
+    Value value(8);
+    value.set_int(Cpu6502Core::data(pins));
     return value.to_string();
 }
 
@@ -390,6 +398,107 @@ TEST(CpuBusParts, BusEnableFloatsAddressDataAndRw)
     EXPECT_EQ(rig.at("A", on + 25), rig.at("A", falling_edge(21)));
     EXPECT_EQ(rig.at("R/W", on + 25), rig.at("R/W", falling_edge(21)));
     EXPECT_TRUE(rig.port("R/W")->value_at(on + 25).is_defined());
+}
+
+namespace {
+
+struct BusEnableCase {
+    const char* label;
+    int fall; // "BE" falls this long after the falling edge that starts a write cycle
+    int rise; // "BE" rises this long after the falling edge six cycles later
+};
+
+// What a history holds from `from` to `to` (both included) other than
+// `expected`, as "time:levels" in upper case; empty when it holds nothing else.
+std::string departures(const ValueHistory& history, int from, int to, const std::string& expected)
+{
+    std::string found;
+    const auto check = [&](int time, const Value& value) {
+        const std::string text = CpuRig::upper(value);
+        if (text != expected)
+            found += std::to_string(time) + ":" + text + " ";
+    };
+    check(from, history.value_at(from));
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const int time = history.time_of_entry(i);
+        if (time > from && time <= to)
+            check(time, history.value_of_entry(i));
+    }
+    return found;
+}
+
+}
+
+// A second master takes the bus while "BE" is L, as a DMA controller does:
+// it drives a write of its own from the moment the CPU's lines float until
+// the CPU drives them again. No drive that the CPU staged before its
+// evaluation saw "BE" low may land in between, whether "BE" falls on a clock
+// edge or between two, and from 25 ns after "BE" rises the bus follows the
+// CPU's cycles again. The master writes the byte that the CPU reads
+// everywhere, so the core keeps to the reference run throughout.
+TEST(CpuBusParts, BusEnableHandsTheBusToAnotherMaster)
+{
+    static const BusEnableCase cases[] = {
+        {"falls on a rising edge, rises on a falling edge", 500, 0},
+        {"falls on a falling edge, rises on a rising edge", 0, 500},
+        {"falls and rises mid-phase", 490, 250},
+    };
+    const int cycles = 30;
+    const char* opcode = "HHHLLHHL"; // INC zero page: one write every five cycles
+    const std::vector<uint64_t> reference = reference_cycles(Cpu6502Core::Model::Wdc65C02, 0xE6, cycles);
+    std::size_t write = 10;
+    while (reference[write] & Cpu6502Core::pin_rw)
+        ++write;
+    const std::string master_address = "LHLHHLHLLHLHHLHL";
+    for (const BusEnableCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        CpuRig rig("W65C02", "cpu");
+        Net& address_bus = rig.bench.connect({rig.port("A")});
+        Port* master_a = rig.bench.stimulus("dma_a", 16);
+        Port* master_d = rig.bench.stimulus("dma_d", 8);
+        Port* master_rw = rig.bench.stimulus("dma_rw");
+        address_bus.add_port(master_a, NetSide::Outside);
+        rig.data_bus->add_port(master_d, NetSide::Outside);
+        rig.rw_net->add_port(master_rw, NetSide::Outside);
+        rig.start(cycles, opcode);
+        const int fall = falling_edge(static_cast<int>(write)) + row.fall;
+        const int rise = falling_edge(static_cast<int>(write) + 6) + row.rise;
+        const int released = fall + 25;
+        const int retaken = rise + 25;
+        drive(rig.stimulus("BE"), "L", fall);
+        drive(rig.stimulus("BE"), "H", rise);
+        const std::pair<Port*, std::string> master[] = {
+            {master_a, master_address}, {master_d, opcode}, {master_rw, "L"}};
+        for (const auto& [port, levels] : master) {
+            const std::string floating(static_cast<std::size_t>(port->width()), 'Z');
+            drive(port, floating.c_str(), 0);
+            drive(port, levels.c_str(), released);
+            drive(port, floating.c_str(), retaken);
+        }
+        rig.run();
+
+        EXPECT_EQ(departures(*rig.port("A"), released, retaken - 1, "ZZZZZZZZZZZZZZZZ"), "");
+        EXPECT_EQ(departures(*rig.port("R/W"), released, retaken - 1, "Z"), "");
+        EXPECT_EQ(departures(address_bus, released, retaken - 1, master_address), "");
+        EXPECT_EQ(departures(*rig.rw_net, released, retaken - 1, "L"), "");
+        // The rig's read buffer follows the master's R/W through 10 ns of gates.
+        EXPECT_EQ(departures(*rig.data_bus, released + 10, retaken - 1, opcode), "");
+
+        for (std::size_t k = 0; k + 1 < reference.size(); ++k) {
+            const int start = falling_edge(static_cast<int>(k)) + 30;
+            const int end = falling_edge(static_cast<int>(k) + 1) + 9;
+            if (end >= released && start < retaken)
+                continue;
+            SCOPED_TRACE("cycle " + std::to_string(k));
+            const uint64_t pins = reference[k];
+            const bool reading = pins & Cpu6502Core::pin_rw;
+            EXPECT_EQ(departures(*rig.port("A"), start, end, address_text(pins)), "");
+            EXPECT_EQ(departures(*rig.port("R/W"), start, end, reading ? "H" : "L"), "");
+            if (!reading) {
+                EXPECT_EQ(departures(*rig.data_bus, start + 495, end, data_text(pins)), "");
+            }
+        }
+    }
 }
 
 TEST(CpuBusParts, VectorPullShowsOnVp)
