@@ -55,7 +55,7 @@ void print_usage(std::FILE* stream)
                  "-v:               [Optional]  Verify that the outputs assumes the values\n"
                  "                              specified in the TV file. Inhibits sim. log printing.\n"
                  "-x:               [Optional]  Print values in hexadecimal, if possible.\n",
-                 TAVRION_VERSION, TAVRION_BUILD_DATE, TAVRION_GIT_DESCRIBE, TAVRION_GIT_COMMIT);
+                 TAVRION_VERSION, TAVRION_BUILD_DATE, TAVRION_GIT_COMMIT_COUNT, TAVRION_GIT_COMMIT);
 }
 
 std::optional<int> parse_options(int argc, char* argv[], VerifierOptions& options)

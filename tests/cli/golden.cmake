@@ -9,7 +9,7 @@
 # and whatever input files the arguments name; the program runs inside the
 # folder. Expected texts may use @USAGE@ (the usage text of the "help" case),
 # @PROGRAM@ (the program path that getopt quotes) and the build data tokens
-# @TAVRION_VERSION@, @TAVRION_BUILD_DATE@, @TAVRION_GIT_DESCRIBE@ and
+# @TAVRION_VERSION@, @TAVRION_BUILD_DATE@, @TAVRION_GIT_COMMIT_COUNT@ and
 # @TAVRION_GIT_COMMIT@.
 #
 # Called with -DPROGRAM= -DCASE_DIR= -DOUTPUT_DIR= and the four build data values.
@@ -24,7 +24,7 @@ function(read_expected name default out)
   endif()
   file(READ ${CASE_DIR}/../help/stdout usage)
   string(REPLACE "@USAGE@" "${usage}" text "${text}")
-  foreach(token TAVRION_VERSION TAVRION_BUILD_DATE TAVRION_GIT_DESCRIBE TAVRION_GIT_COMMIT)
+  foreach(token TAVRION_VERSION TAVRION_BUILD_DATE TAVRION_GIT_COMMIT_COUNT TAVRION_GIT_COMMIT)
     string(REPLACE "@${token}@" "${${token}}" text "${text}")
   endforeach()
   string(REPLACE "@PROGRAM@" "${PROGRAM}" text "${text}")
