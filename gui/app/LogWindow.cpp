@@ -10,6 +10,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The window that receives the library's diagnostics, so that only the
@@ -40,10 +45,7 @@ LogWindow::LogWindow(GuiApp* app_, QWidget* parent) : QDockWidget(parent), ui(ne
 {
     ui->setupUi(this);
     ui->text_widget->document()->setMaximumBlockCount(max_lines);
-    _append_timer.setSingleShot(true);
-    _append_timer.setInterval(0);
-    connect(&_append_timer, &QTimer::timeout, this, &LogWindow::_append_pending);
-    connect(this, &LogWindow::register_log_entry, this, &LogWindow::display_log_entry, Qt::AutoConnection);
+    connect(this, &LogWindow::register_log_entry, this, &LogWindow::display_log_entry, Qt::DirectConnection);
     _route_diagnostics();
 }
 
@@ -82,32 +84,56 @@ void LogWindow::log(LogLevel level, const char* format, va_list args)
 
 void LogWindow::clear()
 {
-    _pending.clear();
-    _append_timer.stop();
+    {
+        std::lock_guard lock(_inbox_mutex);
+        _inbox.clear();
+        _show_queued = false;
+    }
     ui->text_widget->clear();
     _view_has_lines = false;
 }
 
 void LogWindow::display_log_entry(LogLevel level, QString s)
 {
-    _pending.push_back({level, std::move(s)});
-    if (_pending.size() > static_cast<std::size_t>(max_lines))
-        _pending.pop_front();
-    if (brings_into_view(level) && isHidden())
-        show();
-    if (!_append_timer.isActive())
-        _append_timer.start();
+    bool queue_append;
+    {
+        std::lock_guard lock(_inbox_mutex);
+        _inbox.push_back({level, std::move(s)});
+        if (_inbox.size() > static_cast<std::size_t>(max_lines))
+            _inbox.pop_front();
+        _show_queued = _show_queued || brings_into_view(level);
+        queue_append = !std::exchange(_append_queued, true);
+    }
+    if (queue_append)
+        QMetaObject::invokeMethod(this, &LogWindow::_append_inbox, Qt::QueuedConnection);
 }
 
-void LogWindow::_append_pending()
+void LogWindow::_append_inbox()
 {
+    std::vector<Entry> batch;
+    bool show_dock;
+    bool more;
+    {
+        std::lock_guard lock(_inbox_mutex);
+        const auto end = _inbox.begin() + static_cast<std::ptrdiff_t>(std::min(_inbox.size(), lines_per_turn));
+        batch.assign(std::make_move_iterator(_inbox.begin()), std::make_move_iterator(end));
+        _inbox.erase(_inbox.begin(), end);
+        show_dock = std::exchange(_show_queued, false);
+        more = !_inbox.empty();
+        _append_queued = more;
+    }
+    if (more)
+        QMetaObject::invokeMethod(this, &LogWindow::_append_inbox, Qt::QueuedConnection);
+    if (show_dock && isHidden())
+        show();
+
     QScrollBar* scroll_bar = ui->text_widget->verticalScrollBar();
     const bool follow_end = scroll_bar->value() == scroll_bar->maximum();
     QTextCursor cursor(ui->text_widget->document());
     cursor.movePosition(QTextCursor::End);
     // One edit block: the view lays out and trims the batch once.
     cursor.beginEditBlock();
-    for (const Entry& entry : _pending) {
+    for (const Entry& entry : batch) {
         if (_view_has_lines)
             cursor.insertBlock();
         QTextCharFormat format;
@@ -116,7 +142,6 @@ void LogWindow::_append_pending()
         _view_has_lines = true;
     }
     cursor.endEditBlock();
-    _pending.clear();
     if (follow_end)
         scroll_bar->setValue(scroll_bar->maximum());
 }
