@@ -61,15 +61,13 @@ LogWindow::~LogWindow()
 void LogWindow::_route_diagnostics()
 {
     diagnostic_window = this;
-    // The sink runs on the writing thread with the library's diagnostic lock
-    // held; queuing the line keeps the view on the GUI thread and keeps
-    // anything it does away from that lock.
+    // The sink runs on the writing thread; like every line, a diagnostic only
+    // enters the inbox there.
     set_diagnostic_sink([this](const std::string& text) {
         std::string line = text;
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
-        QMetaObject::invokeMethod(
-            this, [this, line] { log_message(LogLevel::Warning, "%s", line.c_str()); }, Qt::QueuedConnection);
+        log_message(LogLevel::Warning, "%s", line.c_str());
     });
 }
 
