@@ -43,18 +43,19 @@ private:
     std::FILE* _file;
 };
 
-// Collects the developer traces while it lives, then gives them back to
-// standard output.
+// Collects the developer traces while it lives, then gives them back to the
+// stream they went to before.
 class CapturedTraces {
 public:
-    CapturedTraces() { TLog::set_output(_stream.file()); }
-    ~CapturedTraces() { TLog::set_output(nullptr); }
+    CapturedTraces() : _previous(TLog::output()) { TLog::set_output(_stream.file()); }
+    ~CapturedTraces() { TLog::set_output(_previous); }
     CapturedTraces(const CapturedTraces&) = delete;
     CapturedTraces& operator=(const CapturedTraces&) = delete;
 
     std::string text() const { return _stream.text(); }
 
 private:
+    std::FILE* _previous;
     MemoryStream _stream;
 };
 
