@@ -21,8 +21,9 @@ public:
     SimLog& operator=(const SimLog&) = delete;
     virtual ~SimLog() = default;
 
-    // Formats with `format_message_v` (cut at 2047 characters) or its own
-    // buffer, then delivers the text with its level.
+    // Formats with `format_message_v` (cut at `Error::max_message_length`
+    // characters; a sink may cut shorter still), then delivers the text with
+    // its level.
     virtual void log(LogLevel level, const char* format, va_list args) TAVRION_PRINTF(3, 0) = 0;
     // Forgets the messages shown so far.
     virtual void clear() = 0;

@@ -1,9 +1,8 @@
 #include "TLog.h"
 
-#include <cstdio>
-
 thread_local int TLog::s_depth = -1;
 std::atomic<bool> TLog::s_enabled{true};
+std::atomic<std::FILE*> TLog::s_output{nullptr};
 
 TLog::TLog()
 {
@@ -61,6 +60,17 @@ void TLog::set_indent(const std::string& unit)
     _indent() = unit;
 }
 
+void TLog::set_output(std::FILE* stream)
+{
+    s_output.store(stream, std::memory_order_release);
+}
+
+std::FILE* TLog::output()
+{
+    std::FILE* stream = s_output.load(std::memory_order_acquire);
+    return stream ? stream : stdout;
+}
+
 std::string& TLog::_indent()
 {
     // A function-local object, so that scopes opened during static
@@ -76,6 +86,7 @@ void TLog::_write_line(const char* format, va_list args)
         line += _indent();
     line += format_message_v(format, args);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    std::FILE* stream = output();
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
 }

@@ -28,10 +28,10 @@ StepParse parse_time_step(std::string_view text, int& step)
     return error == std::errc() ? StepParse::Ok : StepParse::NotNumeric;
 }
 
-int usage_fault(const char* message)
+int usage_fault(const char* message, std::FILE* err)
 {
-    std::fputs(message, stderr);
-    print_usage(stderr);
+    std::fputs(message, err);
+    print_usage(err);
     return 1;
 }
 
@@ -58,13 +58,13 @@ void print_usage(std::FILE* stream)
                  TAVRION_VERSION, TAVRION_BUILD_DATE, TAVRION_GIT_COMMIT_COUNT, TAVRION_GIT_COMMIT);
 }
 
-std::optional<int> parse_options(int argc, char* argv[], VerifierOptions& options)
+std::optional<int> parse_options(int argc, char* argv[], VerifierOptions& options, std::FILE* out, std::FILE* err)
 {
     int option;
     while ((option = getopt(argc, argv, "hn:p:PqR:vx")) != -1) {
         switch (option) {
         case 'h':
-            print_usage(stdout);
+            print_usage(out);
             return 0;
         case 'n':
             options.nets_to_print = optarg;
@@ -83,9 +83,9 @@ std::optional<int> parse_options(int argc, char* argv[], VerifierOptions& option
             case StepParse::Ok:
                 break;
             case StepParse::NotNumeric:
-                return usage_fault("Error: time resolution must be numeric.\n");
+                return usage_fault("Error: time resolution must be numeric.\n", err);
             case StepParse::OutOfRange:
-                return usage_fault("Error: time resolution is out of range.\n");
+                return usage_fault("Error: time resolution is out of range.\n", err);
             }
             break;
         case 'v':
@@ -97,12 +97,12 @@ std::optional<int> parse_options(int argc, char* argv[], VerifierOptions& option
             break;
         default:
             // getopt has already written its own diagnostic.
-            print_usage(stderr);
+            print_usage(err);
             return 1;
         }
     }
     if (argc - optind < 2)
-        return usage_fault("ERROR: Must specify both a circuit (CTC) file and a test (TV) file.\n");
+        return usage_fault("ERROR: Must specify both a circuit (CTC) file and a test (TV) file.\n", err);
     options.circuit_file_path = argv[optind];
     options.test_file_path = argv[optind + 1];
     return std::nullopt;

@@ -1,9 +1,7 @@
 #include "StdOutSimLog.h"
 
-#include "Support/CLocaleScope.h"
-
-#include <cstdio>
 #include <iterator>
+#include <string>
 
 void StdOutSimLog::log(LogLevel level, const char* format, va_list args)
 {
@@ -11,21 +9,18 @@ void StdOutSimLog::log(LogLevel level, const char* format, va_list args)
         print_log_line(level, format, args);
 }
 
-void print_log_line(LogLevel level, const char* format, va_list args)
+void StdOutSimLog::print_log_line(LogLevel level, const char* format, va_list args)
 {
     static constexpr int level_colours[] = {30, 35, 31};
     static constexpr int other_colour = 34;
 
-    char text[1024];
-    {
-        CLocaleScope c_locale;
-        if (std::vsnprintf(text, sizeof text, format, args) < 0)
-            text[0] = '\0';
-    }
+    std::string text = format_message_v(format, args);
+    if (text.size() > max_line_length)
+        text.resize(max_line_length);
     const int n = static_cast<int>(level);
     const bool known = n >= 0 && n < static_cast<int>(std::size(level_colours));
     const int bold = (level == LogLevel::Warning || level == LogLevel::Error) ? 1 : 0;
     const int colour = known ? level_colours[n] : other_colour;
-    std::FILE* stream = level == LogLevel::Error ? stderr : stdout;
-    std::fprintf(stream, "\033[%d;%dm%s\033[0m\n", bold, colour, text);
+    std::FILE* stream = level == LogLevel::Error ? _err : _out;
+    std::fprintf(stream, "\033[%d;%dm%s\033[0m\n", bold, colour, text.c_str());
 }

@@ -4,11 +4,12 @@
 #include "VerifierOptions.h"
 
 #include <algorithm>
+#include <cstdio>
 
 int run_tavrion(int argc, char* argv[])
 {
     VerifierOptions options;
-    if (const auto exit_code = parse_options(argc, argv, options))
+    if (const auto exit_code = parse_options(argc, argv, options, stdout, stderr))
         return *exit_code;
     if (options.verify)
         return std::min(options.run_verification(), 255);

@@ -1,9 +1,9 @@
 #include "NetLine.h"
 
+#include "DiagnosticOutput.h"
 #include "Error.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 #include <unordered_set>
 
@@ -14,8 +14,8 @@ NetLine::NetLine(const std::vector<std::string>& tokens, int line_number, const 
         throw Error("Error in %s:%d: Net needs a name and at least one port: Net <name> <ports...>", file_path.c_str(),
                     line_number);
     if (tokens.size() == 3)
-        std::fprintf(stderr, "*** WARNING %s:%d: Only one port in Net. May indicate missing net name.\n",
-                     file_path.c_str(), line_number);
+        write_diagnostic("*** WARNING %s:%d: Only one port in Net. May indicate missing net name.\n",
+                         file_path.c_str(), line_number);
     name = tokens[1];
     std::unordered_set<std::string_view> seen;
     for (std::size_t i = 2; i < tokens.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "Circuit/Net.h"
 #include "Components/Component.h"
+#include "DiagnosticOutput.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
 #include "LogicLevel.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -105,8 +105,8 @@ void Port::_pass_on(const Driven& driven, int time)
         if (!_outside_net)
             return;
         if (!simulator) {
-            std::fprintf(stderr, "*** ERROR: port '%s' set without simulator. Can't set external net.\n",
-                         get_name().c_str());
+            write_diagnostic("*** ERROR: port '%s' set without simulator. Can't set external net.\n",
+                             get_name().c_str());
             return;
         }
         // A change in the time step being run reaches a net at once when it

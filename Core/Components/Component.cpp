@@ -239,9 +239,8 @@ std::string Component::_parent_circuit_name() const
 void Component::_report(LogLevel level, const std::string& prefix, const char* format, va_list args)
 {
     SimLog* sink = log_sink();
-    std::string line = prefix + format_message_v(format, args);
-    if (line.size() > Error::max_message_length)
-        line.resize(Error::max_message_length);
+    // Prefix and message are cut together, at the limit of every message.
+    const std::string line = format_message("%s%s", prefix.c_str(), format_message_v(format, args).c_str());
     sink->log_message(level, "%s", line.c_str());
 }
 

@@ -19,8 +19,10 @@ void print_stdout(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    const std::string text = format_message_v(format, args);
     va_end(args);
+    std::FILE* stream = TLog::output();
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 ScopedTimer::ScopedTimer(std::string name) : _name(std::move(name))
@@ -96,6 +98,8 @@ void ScopedTimer::_clear_statistics()
 
 void ScopedTimer::_print_indent()
 {
+    std::string indent;
     for (int i = 0; i < s_depth; ++i)
-        print_stdout("%s", indent_unit);
+        indent += indent_unit;
+    print_stdout("%s", indent.c_str());
 }

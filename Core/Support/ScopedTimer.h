@@ -43,4 +43,6 @@ private:
     Stamp _last_lap;
 };
 
+// Prints on the trace stream (standard output unless a test replaced it), so
+// a timer's marks stay in front of its trace lines.
 void print_stdout(const char* format, ...) TAVRION_PRINTF(1, 2);

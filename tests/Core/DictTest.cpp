@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "TLog.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -154,9 +155,9 @@ protected:
 
     static std::string dump(const Dict& d)
     {
-        testing::internal::CaptureStdout();
+        CapturedTraces traces;
         d.print();
-        return testing::internal::GetCapturedStdout();
+        return traces.text();
     }
 
     Dict source;

@@ -1,5 +1,7 @@
 #include "TLog.h"
 
+#include "Support/CapturedOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -13,14 +15,16 @@ protected:
         TLog::enable();
         TLog::set_indent("   ");
         ASSERT_EQ(TLog::depth(), -1);
-        testing::internal::CaptureStdout();
     }
     void TearDown() override
     {
         TLog::enable();
         TLog::set_indent("   ");
     }
-    static std::string output() { return testing::internal::GetCapturedStdout(); }
+    std::string output() const { return _traces.text(); }
+
+private:
+    CapturedTraces _traces;
 };
 
 TEST_F(TLogTest, NestedScopesIndentOneUnitPerLevel)
@@ -96,5 +100,33 @@ TEST_F(TLogTest, EachThreadHasItsOwnDepth)
     worker.join();
     EXPECT_EQ(worker_depth, 0);
     EXPECT_EQ(TLog::depth(), 1);
-    output();
+}
+
+TEST_F(TLogTest, LinesOfTwoThreadsStayWholeAndNullRestoresStandardOutput)
+{
+    const std::string worker_line(300, 'w');
+    const std::string main_line(300, 'm');
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i)
+            TLog().log_message("%s", worker_line.c_str());
+    });
+    for (int i = 0; i < 200; ++i)
+        TLog().log_message("%s", main_line.c_str());
+    worker.join();
+
+    const std::string text = output();
+    int lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+        const std::size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(start, end - start);
+        EXPECT_TRUE(line == worker_line || line == main_line) << line.substr(0, 20);
+        start = end + 1;
+    }
+    EXPECT_EQ(lines, 400);
+
+    std::FILE* replaced = TLog::output();
+    TLog::set_output(nullptr);
+    EXPECT_EQ(TLog::output(), stdout);
+    TLog::set_output(replaced);
 }

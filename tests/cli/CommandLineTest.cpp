@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Support/CapturedOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,9 +26,11 @@ Parsed parse(std::vector<std::string> arguments)
     argv.push_back(nullptr);
     optind = 0; // a full restart of glibc's getopt
     Parsed parsed;
-    testing::internal::CaptureStderr();
-    parsed.exit_code = parse_options(static_cast<int>(arguments.size()), argv.data(), parsed.options);
-    parsed.err = testing::internal::GetCapturedStderr();
+    MemoryStream out;
+    MemoryStream err;
+    parsed.exit_code =
+        parse_options(static_cast<int>(arguments.size()), argv.data(), parsed.options, out.file(), err.file());
+    parsed.err = err.text();
     return parsed;
 }
 

@@ -1,5 +1,7 @@
 #include "StdOutSimLog.h"
 
+#include "Support/CapturedOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,13 +13,22 @@ struct Printed {
     std::string err;
 };
 
-Printed log_line(SimLog& log, LogLevel level, const char* text)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    log.log_message(level, "%s", text);
-    return {testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-}
+// A console sink on memory streams, with what it printed on each.
+class ConsoleLog {
+    MemoryStream _out;
+    MemoryStream _err;
+
+public:
+    StdOutSimLog log{_out.file(), _err.file()};
+
+    Printed line(LogLevel level, const char* text)
+    {
+        const std::size_t out_before = _out.text().size();
+        const std::size_t err_before = _err.text().size();
+        log.log_message(level, "%s", text);
+        return {_out.text().substr(out_before), _err.text().substr(err_before)};
+    }
+};
 
 TEST(StdOutSimLog, EachLevelHasItsColourAndStream)
 {
@@ -34,9 +45,9 @@ TEST(StdOutSimLog, EachLevelHasItsColourAndStream)
         {"a level above the table", static_cast<LogLevel>(3), "\033[0;34mtext\033[0m\n", ""},
         {"a negative level", static_cast<LogLevel>(-1), "\033[0;34mtext\033[0m\n", ""},
     };
-    StdOutSimLog log;
+    ConsoleLog console;
     for (const Case& c : cases) {
-        const Printed printed = log_line(log, c.level, "text");
+        const Printed printed = console.line(c.level, "text");
         EXPECT_EQ(printed.out, c.out) << c.name;
         EXPECT_EQ(printed.err, c.err) << c.name;
     }
@@ -44,12 +55,12 @@ TEST(StdOutSimLog, EachLevelHasItsColourAndStream)
 
 TEST(StdOutSimLog, LongMessagesAreCutAndADisabledSinkPrintsNothing)
 {
-    StdOutSimLog log;
+    ConsoleLog console;
     const std::string long_text(2000, 'x');
-    EXPECT_EQ(log_line(log, LogLevel::Info, long_text.c_str()).out,
+    EXPECT_EQ(console.line(LogLevel::Info, long_text.c_str()).out,
               "\033[0;30m" + std::string(1023, 'x') + "\033[0m\n");
-    log.set_enabled(false);
-    const Printed printed = log_line(log, LogLevel::Error, "text");
+    console.log.set_enabled(false);
+    const Printed printed = console.line(LogLevel::Error, "text");
     EXPECT_EQ(printed.out + printed.err, "");
 }
 

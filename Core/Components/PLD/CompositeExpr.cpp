@@ -1,11 +1,11 @@
 #include "CompositeExpr.h"
 
+#include "DiagnosticOutput.h"
 #include "Error.h"
 #include "Logic.h"
 #include "TLog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 CompositeExpr::CompositeExpr(EqOperator op_, std::vector<LogicExpression*> children_)
     : op(op_), children(std::move(children_))
@@ -45,8 +45,8 @@ Value CompositeExpr::value(int time) const
     }
     // A tree with a bad operator is a compiler fault, not a user error: it is
     // reported where a developer sees it and the empty value reaches the caller.
-    std::fprintf(stderr, "*** ERROR: Attempt to get the value of an EqNode with op='%s' at t=%d \n",
-                 op == EqOperator::INVALID ? "INVALID" : "Illegal EqOperator", time);
+    write_diagnostic("*** ERROR: Attempt to get the value of an EqNode with op='%s' at t=%d \n",
+                     op == EqOperator::INVALID ? "INVALID" : "Illegal EqOperator", time);
     return Value();
 }
 

@@ -1,4 +1,5 @@
 #include "Core/Circuit/CircuitTestParts.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -76,9 +77,9 @@ TEST_F(CircuitHierarchyTest, ResetClearsEveryHistoryBelow)
 
 TEST_F(CircuitHierarchyTest, DumpListsTheTreeThroughTheTraceLog)
 {
-    testing::internal::CaptureStdout();
+    CapturedTraces traces;
     root.dump(true);
-    const std::string text = testing::internal::GetCapturedStdout();
+    const std::string text = traces.text();
     for (const char* expected : {"Circuit: 'Root' / 'Circuit' (0x", "Components [1]:", "[0]: 'Stage' : 'sub'  (0x",
                                  "Circuit: 'sub' / 'Stage' (0x", "Declarations [1]:", "[0]: 'Stage' 'Stage'  (0x",
                                  "Ports [2]:", "Nets [2]:"})

@@ -4,6 +4,7 @@
 #include "Circuit/UnitLine.h"
 #include "Error.h"
 #include "Support/TextUtils.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -127,15 +128,12 @@ TEST(LineRecords, FieldsComeFromTheirTokens)
 
 TEST(LineRecords, NetWithOnePortWarnsAndIsKept)
 {
-    testing::internal::CaptureStderr();
+    CapturedDiagnostics diagnostics;
     const NetLine net(tokens_of("Net n u1.out"), 12, "lib/x.ctc");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "*** WARNING lib/x.ctc:12: Only one port in Net. May indicate missing net name.\n");
     EXPECT_EQ(net.ports, (Names{"u1.out"}));
-
-    testing::internal::CaptureStderr();
     const NetLine quiet(tokens_of("Net n u1.out u2.a"), 13, "lib/x.ctc");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(diagnostics.text(),
+              "*** WARNING lib/x.ctc:12: Only one port in Net. May indicate missing net name.\n");
 }
 
 TEST(LineRecords, FindSharedPortGivesTheFirstInThisLinesOrder)

@@ -3,6 +3,7 @@
 #include "Circuit/PortFactory.h"
 #include "Support/KernelParts.h"
 #include "Core/ValuePrint.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -158,9 +159,9 @@ TEST(PortTest, DrivingANetWithoutSimulatorOnlyRecords)
     Net net("n", 1);
     Port output(1, PortDirection::Output, "o");
     net.add_port(&output, NetSide::Outside);
-    testing::internal::CaptureStderr();
+    CapturedDiagnostics diagnostics;
     output.set_value(Value("H", 0), 3);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(diagnostics.text(),
               "*** ERROR: port 'o' set without simulator. Can't set external net.\n");
     EXPECT_EQ(output.value_at(3), "H");
 }

@@ -2,6 +2,7 @@
 
 #include "Core/ValuePrint.h"
 #include "Support/KernelParts.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -140,9 +141,10 @@ TEST(SingleDelayComponentTest, CircuitTornDownMidRunLeavesNoQueuedPointers)
     net.reset();
     source.reset();
     top.reset();
-    testing::internal::CaptureStdout();
-    scope.simulator->print_status();
-    testing::internal::GetCapturedStdout();
+    {
+        CapturedTraces quiet;
+        scope.simulator->print_status();
+    }
     scope.simulator->run_until(100);
     EXPECT_EQ(scope.simulator->top_component(), nullptr);
     scope.simulator->reset(100);

@@ -1,6 +1,7 @@
 #include "Kernel/EventSimulator.h"
 
 #include "Support/KernelParts.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,9 @@ protected:
     // What print_status writes: the queued actions as the user sees them.
     std::string status() const
     {
-        testing::internal::CaptureStdout();
+        CapturedTraces traces;
         sim.print_status();
-        return testing::internal::GetCapturedStdout();
+        return traces.text();
     }
 };
 

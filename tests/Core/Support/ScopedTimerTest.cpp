@@ -1,6 +1,8 @@
 #include "Support/ScopedTimer.h"
 #include "TLog.h"
 
+#include "Support/CapturedOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,13 +14,11 @@ protected:
     {
         TLog::enable();
         TLog::set_indent("   ");
-        testing::internal::CaptureStdout();
     }
-    static std::string output()
-    {
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
+    std::string output() const { return _traces.text(); }
+
+private:
+    CapturedTraces _traces;
 };
 
 TEST_F(ScopedTimerTest, NamedTimerTracesStartAndEndWithLapAndTotal)

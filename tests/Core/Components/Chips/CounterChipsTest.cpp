@@ -2,6 +2,7 @@
 #include "Components/Chips/DM74LS191.h"
 #include "Components/Chips/SN74AS867.h"
 #include "TLog.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -124,9 +125,9 @@ TEST_F(Counter867, CountingBeforeAClearOrLoadReportsTheUnknownValue)
 TEST_F(Counter867, UndefinedSelectTracesAndSpoilsTheState)
 {
     TLog::enable();
-    testing::internal::CaptureStdout();
+    CapturedTraces traces;
     chip.run(100, {{0, "S1", "u"}, {0, "S0", "H"}, {0, "_ENT", "L"}, {0, "_ENP", "L"}, {0, "CLK", "L"}});
-    const std::string trace = testing::internal::GetCapturedStdout();
+    const std::string trace = traces.text();
     TLog::disable();
     // One line per evaluation at 16; the first finds no clock level before it.
     EXPECT_EQ(trace.substr(0, trace.find('\n') + 1),

@@ -3,6 +3,7 @@
 
 #include "Core/Components/PartBench.h"
 #include "TLog.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -168,9 +169,9 @@ TEST_F(StaticRam, WriteWithUndefinedAddressStoresNothing)
     drive(din, "HHHHHHHH", 0);
     drive(we, "L", 0);
     TLog::enable();
-    testing::internal::CaptureStdout();
+    CapturedTraces traces;
     bench.run(100);
-    const std::string trace = testing::internal::GetCapturedStdout();
+    const std::string trace = traces.text();
     EXPECT_NE(trace.find("*** WARNING: writing to memory 'ram' ('HM62256B') with unstable address at time=10!!\n"),
               std::string::npos)
         << trace;

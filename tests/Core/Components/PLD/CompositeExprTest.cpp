@@ -3,6 +3,7 @@
 
 #include "Error.h"
 #include "TLog.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -146,9 +147,9 @@ TEST_F(CompositeExprTest, ReportsAnInvalidOperatorAndGivesAnEmptyValue)
     };
     for (const auto& [code, line] : cases) {
         CompositeExpr* composite = node(static_cast<EqOperator>(code), {probe('H')});
-        testing::internal::CaptureStderr();
+        CapturedDiagnostics diagnostics;
         Value v = composite->value(5);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+        EXPECT_EQ(diagnostics.text(), line);
         EXPECT_EQ(v.width(), 0) << "code " << code;
     }
 }
@@ -219,9 +220,9 @@ TEST_F(CompositeExprTest, IgnoresANullChild)
 {
     CompositeExpr* product = node(EqOperator::AND, {probe('H')});
     TLog::enable();
-    testing::internal::CaptureStdout();
+    CapturedTraces traces;
     product->add_child(nullptr);
-    std::string trace = testing::internal::GetCapturedStdout();
+    std::string trace = traces.text();
     EXPECT_EQ(product->children.size(), 1u);
     EXPECT_NE(trace.find("CompositeExpr::add_child: node == 0\n"), std::string::npos) << trace;
 }
@@ -231,7 +232,7 @@ TEST_F(CompositeExprTest, PrintsTheLeavesInOrder)
     CompositeExpr* sum =
         node(EqOperator::OR, {probe('u', "a"), node(EqOperator::AND, {leaf<Gnd>(), leaf<Vcc>()})});
     TLog::enable();
-    testing::internal::CaptureStdout();
+    CapturedTraces traces;
     sum->print(0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a: u\nGND: L\nVCC: H\n");
+    EXPECT_EQ(traces.text(), "a: u\nGND: L\nVCC: H\n");
 }

@@ -3,6 +3,7 @@
 #include "Circuit/Pin.h"
 #include "Error.h"
 #include "TLog.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,9 @@ TEST_F(InputPortTest, RefusesAMissingPin)
 TEST_F(InputPortTest, PrintsItsPinAndLevel)
 {
     TLog::enable();
-    testing::internal::CaptureStdout();
+    CapturedTraces traces;
     InputPort(&pin, true).print(5);
     InputPort(&pin, false).print(5);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(traces.text(),
               "[Inverted]InputPort '_OE': L\nInputPort '_OE': H\n");
 }

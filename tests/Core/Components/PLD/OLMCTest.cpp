@@ -8,6 +8,7 @@
 #include "Core/Components/PLD/PldTestPins.h"
 #include "Support/KernelParts.h"
 #include "TLog.h"
+#include "Support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -208,8 +209,8 @@ TEST_F(OLMCTest, AnUnresolvedFeedbackReadsUndefinedAndIsTraced)
     drive("IA", 'H', 0);
     scope.simulator->run_until(100);
     TLog::enable();
-    testing::internal::CaptureStdout();
+    CapturedTraces traces;
     cell("O15")->signal_expression->print(50);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(traces.text(),
               "OLMCFeedback::value(50) from OLMC 'O14': value='H'\nOLMCFeedback 'O14': H\n");
 }
