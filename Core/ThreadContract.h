@@ -16,15 +16,17 @@
 //                         from one thread to the next is the caller's, such as
 //                         starting and joining the worker).
 //   // between runs       a simulation-thread operation that never happens
-//                         while a run is in progress: edits of the circuit's
-//                         structure.
+//                         while a run is in progress: edits of a circuit
+//                         (parts, ports, nets, connections, names, comments).
 //
 // A run lasts from the start of EventSimulator::run_until, or of a verifier's
 // simulation, to its end; the thread that starts it owns it until then. Debug
 // builds check the contract where breaking it would corrupt the simulation
 // (posting, running, forgetting and resetting on another thread than the
-// run's; structural edits during a run): they name the call on standard error
-// and abort. Release builds compile every check away.
+// run's; adding, removing, renaming or connecting parts, ports and nets during
+// a run, of any circuit, as the simulator is one for the process): they name
+// the call on standard error and abort. Release builds compile every check
+// away. Who owns the simulator, and so when it may go: EventSimulator.h.
 namespace thread_contract {
 
 #ifdef NDEBUG
