@@ -3,8 +3,8 @@
 // runs it to completion and destroys it, and meanwhile this thread reads the
 // latest value of every port and net, their values at the simulated time, and
 // polls that time, as the live views do every 50 ms (here without pause).
-// Between runs this thread clears the histories. Any race is TSan's report;
-// a failed run or a mismatch is this program's.
+// Between runs this thread clears the histories of the circuit it keeps. Any
+// race is TSan's report; a failed run or a mismatch is this program's.
 //
 //   thread_stress [rounds]
 #include "Circuit/Circuit.h"
@@ -88,18 +88,26 @@ int poll_time()
 bool run_design(const Design& design, int rounds)
 {
     const std::string folder = TAVRION_EXAMPLES_DIR;
-    const CircuitSpec spec(folder + "/" + design.circuit_file);
+    const std::string circuit_file = folder + "/" + design.circuit_file;
+    const std::string test_file = folder + "/" + design.test_file;
+    // The document's circuit and sequence, as the GUI holds them.
+    const CircuitSpec spec(circuit_file);
     Circuit circuit(spec.get_name(), nullptr);
     circuit.build_from_spec(&spec);
-    TestSequence sequence(folder + "/" + design.test_file);
-    Signals signals;
-    collect(circuit, signals);
+    TestSequence sequence(test_file);
+    const int end_time = sequence.end_time() + design.extra_time;
 
     for (int round = 0; round < rounds; ++round) {
-        auto verifier =
-            std::make_unique<CountingVerifier>(&circuit, &sequence, true, sequence.end_time() + design.extra_time);
+        // Every other round the verifier reads the files and owns what it
+        // builds, as the console's does; the worker then destroys the
+        // circuit with it.
+        auto verifier = round % 2 ? std::make_unique<CountingVerifier>(circuit_file, test_file, end_time)
+                                  : std::make_unique<CountingVerifier>(&circuit, &sequence, true, end_time);
+        Signals signals;
+        collect(*verifier->circuit(), signals);
         std::atomic<bool> reading{false};
         std::atomic<bool> simulated{false};
+        std::atomic<bool> read_done{false};
         std::atomic<bool> released{false};
         std::atomic<int> mismatches{-1};
         std::thread worker([&, owned = verifier.release()] {
@@ -113,6 +121,10 @@ bool run_design(const Design& design, int rounds)
                 std::fprintf(stderr, "%s\n", error.message.c_str());
             }
             simulated.store(true);
+            // A circuit that the verifier owns goes with it: only once this
+            // thread's reads of it are over, as a window would close first.
+            while (!read_done.load())
+                std::this_thread::yield();
             delete owned;
             released.store(true);
         });
@@ -127,6 +139,7 @@ bool run_design(const Design& design, int rounds)
                 seen += read(*net, time);
             ++reads;
         }
+        read_done.store(true);
         // The worker destroys the verifier while the time is still polled.
         while (!released.load())
             seen += static_cast<std::size_t>(poll_time() & 1);
@@ -147,7 +160,7 @@ bool run_design(const Design& design, int rounds)
 
 int main(int argc, char* argv[])
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 4;
     const Design designs[] = {
         {"computer6502/computer6502.ctc", "computer6502/computer6502.tv", 200000},
         {"adder4.ctc", "adder4.tv", 0},
