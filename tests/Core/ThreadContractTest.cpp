@@ -69,8 +69,8 @@ TEST_F(ThreadContractTest, AStructuralEditDuringARunIsNamed)
         SCOPED_TRACE(c.call);
         EXPECT_DEATH(run_doing([&](int) { c.edit(); }),
                      std::string("Thread contract broken: ") + c.call + " called while a run is in progress");
-        // The same edit between runs is an ordinary edit.
-        EXPECT_NO_FATAL_FAILURE(c.edit());
+        // Between runs the same edit is an ordinary one.
+        c.edit();
     }
 }
 
