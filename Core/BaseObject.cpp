@@ -1,6 +1,7 @@
 #include "BaseObject.h"
 
 #include "Error.h"
+#include "ThreadContract.h"
 
 #include <cstdlib>
 
@@ -25,6 +26,7 @@ BaseObject& BaseObject::operator=(const BaseObject& source)
 
 void BaseObject::set_name(const std::string& new_name)
 {
+    thread_contract::check_between_runs("BaseObject::set_name");
     before_rename(_identity->name, new_name);
     _identity->name = new_name;
 }

@@ -24,14 +24,14 @@ public:
     // Formats with `format_message_v` (cut at `Error::max_message_length`
     // characters; a sink may cut shorter still), then delivers the text with
     // its level.
-    virtual void log(LogLevel level, const char* format, va_list args) TAVRION_PRINTF(3, 0) = 0;
+    virtual void log(LogLevel level, const char* format, va_list args) TAVRION_PRINTF(3, 0) = 0; // any thread
     // Forgets the messages shown so far.
-    virtual void clear() = 0;
+    virtual void clear() = 0; // any thread
 
-    void log_message(LogLevel level, const char* format, ...) TAVRION_PRINTF(3, 4);
+    void log_message(LogLevel level, const char* format, ...) TAVRION_PRINTF(3, 4); // any thread
 
-    void set_enabled(bool on) { _enabled.store(on, std::memory_order_relaxed); }
-    bool enabled() const { return _enabled.load(std::memory_order_relaxed); }
+    void set_enabled(bool on) { _enabled.store(on, std::memory_order_relaxed); } // any thread
+    bool enabled() const { return _enabled.load(std::memory_order_relaxed); } // any thread
 
 private:
     std::atomic<bool> _enabled{true};

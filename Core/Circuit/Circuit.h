@@ -47,209 +47,214 @@ class UnitLine;
 // own port or net.
 class Circuit : public Component {
 public:
-    Circuit(const std::string& instance_name, Circuit* parent);
-    Circuit(const std::string& type_name, const std::string& instance_name, Circuit* parent);
+    Circuit(const std::string& instance_name, Circuit* parent); // between runs
+    Circuit(const std::string& type_name, const std::string& instance_name, Circuit* parent); // between runs
     // A copy of the source's instances, nets, declarations, comments, import
     // paths and file path under the given parent; not its metadata nor its
     // log sink.
-    Circuit(const Circuit& source, Circuit* parent);
+    Circuit(const Circuit& source, Circuit* parent); // between runs
     Circuit& operator=(const Circuit&) = delete;
-    ~Circuit() override;
+    ~Circuit() override; // between runs
 
     // Tells every instance that this circuit is its parent.
-    void attached_to_circuit(Component* circuit) override;
-    void reset() override;
-    void start(int end_time) override;
+    void attached_to_circuit(Component* circuit) override; // between runs
+    void reset() override; // simulation thread
+    void start(int end_time) override; // simulation thread
     // Hands the value of every own Input port to its inside net, now.
-    void evaluate(int time) override;
-    void evaluate(int time, Port* port) override;
-    std::vector<std::string> parameter_names() const override;
-    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+    void evaluate(int time) override; // simulation thread
+    void evaluate(int time, Port* port) override; // simulation thread
+    std::vector<std::string> parameter_names() const override; // any thread
+    void input_changed(Port* port, const Value& old_value, const Value& new_value,
+                       int time) override; // simulation thread
     // Takes every instance and every own port off the outside nets and
     // deletes the nets of this circuit that have no port left.
-    void disconnect_ports() override;
-    void apply_parameters() override;
+    void disconnect_ports() override; // between runs
+    void apply_parameters() override; // simulation thread
     // The sink nearest the root: the parent's when it has one, else this
     // circuit's own.
-    SimLog* log_sink() const override;
+    SimLog* log_sink() const override; // any thread
 
     // A copy of the source under the parent, of the receiver's class.
-    virtual Circuit* clone(const Circuit& source, Circuit* parent) const;
+    virtual Circuit* clone(const Circuit& source, Circuit* parent) const; // between runs
     // A new declaration built from an inline or imported circuit of a file;
     // the caller owns it.
-    virtual Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent);
+    virtual Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent); // between runs
     // The first declaration whose type name equals the argument exactly.
-    virtual Circuit* find_declaration(const std::string& type_name) const;
+    virtual Circuit* find_declaration(const std::string& type_name) const; // any thread
 
     // Building from a circuit file read into a spec tree: declarations, then
     // units, ports, pins, nets, metadata, import paths and comments. A failure
     // leaves the circuit partly built. The spec is read only while building;
     // the circuit keeps the file path it answered, so the spec may be freed.
-    void build_from_spec(const CircuitSpec* spec);
-    void build_contents(const CircuitSpec* spec);
-    void add_declaration_from_spec(const CircuitSpec* spec);
-    void add_units_from_line(const UnitLine& line);
-    void add_ports_from_line(const PortLine& line);
-    void add_pins_from_line(const PinLine& line);
-    void add_nets_from_line(const NetLine& line);
+    void build_from_spec(const CircuitSpec* spec); // between runs
+    void build_contents(const CircuitSpec* spec); // between runs
+    void add_declaration_from_spec(const CircuitSpec* spec); // between runs
+    void add_units_from_line(const UnitLine& line); // between runs
+    void add_ports_from_line(const PortLine& line); // between runs
+    void add_pins_from_line(const PinLine& line); // between runs
+    void add_nets_from_line(const NetLine& line); // between runs
     Port* create_own_port(const std::string& token, int width, PortDirection direction, const std::string& file_path,
-                          int line_number);
+                          int line_number); // between runs
     // Splits "q(ztr=off)" into the name "q" and its options; "" for a token
     // that is no port name.
-    static std::string split_port_spec(const std::string& token, ParaMap& options);
+    static std::string split_port_spec(const std::string& token, ParaMap& options); // any thread
 
-    const std::vector<Component*>& get_components() const { return _instances; }
-    std::size_t component_count() const { return _instances.size(); }
-    const std::vector<Net*>& get_nets() const { return _nets; }
-    const std::vector<Circuit*>& get_declarations() const { return _declarations; }
-    bool has_declaration(const std::string& type_name) const { return find_declaration(type_name) != nullptr; }
-    bool has_declaration_object(const Circuit* declaration) const;
-    const ComponentList& get_owned_components() const { return _owned_components; }
-    const std::set<std::string>& get_import_paths() const { return _import_paths; }
-    const std::vector<std::unique_ptr<Comment>>& get_comments() const { return _comments; }
-    std::size_t comment_count() const { return _comments.size(); }
-    Comment* get_comment(std::size_t index) const { return _comments[index].get(); }
-    void set_log_sink(SimLog* sink) { _log_sink = sink; }
-    bool is_root() const { return get_parent() == nullptr; }
+    const std::vector<Component*>& get_components() const { return _instances; } // any thread
+    std::size_t component_count() const { return _instances.size(); } // any thread
+    const std::vector<Net*>& get_nets() const { return _nets; } // any thread
+    const std::vector<Circuit*>& get_declarations() const { return _declarations; } // any thread
+    bool has_declaration(const std::string& type_name) const // any thread
+    {
+        return find_declaration(type_name) != nullptr;
+    }
+    bool has_declaration_object(const Circuit* declaration) const; // any thread
+    const ComponentList& get_owned_components() const { return _owned_components; } // any thread
+    const std::set<std::string>& get_import_paths() const { return _import_paths; } // any thread
+    const std::vector<std::unique_ptr<Comment>>& get_comments() const { return _comments; } // any thread
+    std::size_t comment_count() const { return _comments.size(); } // any thread
+    Comment* get_comment(std::size_t index) const { return _comments[index].get(); } // any thread
+    void set_log_sink(SimLog* sink) { _log_sink = sink; } // between runs
+    bool is_root() const { return get_parent() == nullptr; } // any thread
     // Whether b is a or one of a's ancestors.
-    static bool is_same_or_ancestor(const Component* a, const Component* b);
+    static bool is_same_or_ancestor(const Component* a, const Component* b); // any thread
 
-    void set_file_path(const std::string& path) { _file_path = path; }
-    void clear_file_path() { _file_path.clear(); }
+    void set_file_path(const std::string& path) { _file_path = path; } // between runs
+    void clear_file_path() { _file_path.clear(); } // between runs
     // The own file path; for a circuit without one that was built from a
     // circuit file, the path of that file.
-    std::string get_file_path() const { return _file_path.empty() ? _built_from_file : _file_path; }
+    std::string get_file_path() const { return _file_path.empty() ? _built_from_file : _file_path; } // any thread
 
     // Where the circuit's file and the files it names lie (CircuitFilePaths.cpp).
     // Paths are texts with "/" between components; a leading "/" makes one
     // absolute, and an absolute path is never joined to a directory.
     //
     // A sub-circuit with a file of its own (imported from another file).
-    bool is_external_subcircuit() const;
+    bool is_external_subcircuit() const; // any thread
     // A sub-circuit written inside its parent's file: no file of its own and
     // not a type of the component table.
-    bool is_local_subcircuit() const;
+    bool is_local_subcircuit() const; // any thread
     // The circuit whose file holds this one: the first, going up from here,
     // that is not a local sub-circuit.
-    Circuit* get_file_circuit() const;
-    Circuit* get_enclosing_file_circuit() const;
+    Circuit* get_file_circuit() const; // any thread
+    Circuit* get_enclosing_file_circuit() const; // any thread
     // Inside an imported sub-circuit or a chip built as a circuit, whose
     // contents are not the user's to edit.
-    bool is_inside_external_definition() const;
+    bool is_inside_external_definition() const; // any thread
     // The path of the file holding this circuit, each imported file's path
     // taken relative to the directory of the file that imports it.
-    std::string get_resolved_file_path() const;
+    std::string get_resolved_file_path() const; // any thread
     // The name beside the file holding this circuit.
-    std::string resolve_relative_path(const std::string& name) const;
+    std::string resolve_relative_path(const std::string& name) const; // any thread
     // A data file (memory image, logic program) named by a part of this
     // circuit: beside the file holding the circuit. A name written with "\"
     // is read with "/".
-    std::string resolve_data_file(const std::string& name) const;
+    std::string resolve_data_file(const std::string& name) const; // any thread
     // Before the circuit is saved at another path: the path of every imported
     // declaration and instance becomes relative to the new file's directory,
     // or absolute where no relative form exists.
-    void rebase_declaration_paths(const std::string& new_file_path);
+    void rebase_declaration_paths(const std::string& new_file_path); // between runs
 
     // Lookups in this circuit only, names compared byte for byte.
-    Component* find_component(const std::string& name) const;
-    bool has_component(const std::string& name) const { return find_component(name) != nullptr; }
-    int count_components_named(const std::string& name) const;
+    Component* find_component(const std::string& name) const; // any thread
+    bool has_component(const std::string& name) const { return find_component(name) != nullptr; } // any thread
+    int count_components_named(const std::string& name) const; // any thread
 
     // Lookups by dotted path; null when any step fails.
-    Component* find_component_by_path(const std::string& path) const;
-    Port* find_port_by_path(const std::string& path) const;
+    Component* find_component_by_path(const std::string& path) const; // any thread
+    Port* find_port_by_path(const std::string& path) const; // any thread
     // Of several nets sharing the name, the latest one wins.
-    Net* find_net_by_path(const std::string& path) const;
-    bool has_net_by_path(const std::string& path) const { return find_net_by_path(path) != nullptr; }
+    Net* find_net_by_path(const std::string& path) const; // any thread
+    bool has_net_by_path(const std::string& path) const { return find_net_by_path(path) != nullptr; } // any thread
 
     // Reverse lookups: the dotted path of an object below this circuit, found
     // depth first in instance order; "" when it is not below.
-    std::string port_path(const Port* port) const;
-    std::string port_path_from_id(const std::string& id) const;
-    std::string component_path_from_id(const std::string& id) const;
-    std::string net_path(const Net* net) const;
-    std::string net_path_from_id(const std::string& id) const;
+    std::string port_path(const Port* port) const; // any thread
+    std::string port_path_from_id(const std::string& id) const; // any thread
+    std::string component_path_from_id(const std::string& id) const; // any thread
+    std::string net_path(const Net* net) const; // any thread
+    std::string net_path_from_id(const std::string& id) const; // any thread
     // The instance names from below this circuit down to the target; this
     // circuit's own name when the target is this circuit; empty when the
     // target is not below.
-    std::vector<std::string> get_path_to(const Component* target) const;
+    std::vector<std::string> get_path_to(const Component* target) const; // any thread
     // The names of this circuit and its ancestors below the root, top down.
-    std::vector<std::string> get_instance_path() const;
+    std::vector<std::string> get_instance_path() const; // any thread
 
     // Reports the unconnected inputs of every instance, all the way down.
-    void warn_unconnected_inputs();
-    void dump(bool recursive) const;
+    void warn_unconnected_inputs(); // any thread
+    void dump(bool recursive) const; // any thread
 
     // Parts of a table type are made from the table, other types by cloning
     // a declaration; neither is added to the instance list.
-    Component* create_component(const std::string& type_name, const std::string& instance_text);
-    Component* create_registry_component(const std::string& type_name, const std::string& instance_text);
+    Component* create_component(const std::string& type_name, const std::string& instance_text); // between runs
+    Component* create_registry_component(const std::string& type_name,
+                                         const std::string& instance_text); // between runs
     // A clone of the declaration of the type, named `name` or, when that is
     // empty, after the declaration with "_copy"; null without a declaration.
-    Component* instantiate_declaration(const std::string& type_name, const std::string& name);
+    Component* instantiate_declaration(const std::string& type_name, const std::string& name); // between runs
 
     // Adds the part as an instance; with `declare`, a sub-circuit whose type
     // is not declared here brings a copy of itself along as the declaration.
-    void add_component(Component* part, bool declare);
-    void declare_if_missing(Circuit* instance);
+    void add_component(Component* part, bool declare); // between runs
+    void declare_if_missing(Circuit* instance); // between runs
     // With a line, a taken name is reported with the line's file and number.
-    void add_component_from_line(Component* part, const UnitLine* line = nullptr);
+    void add_component_from_line(Component* part, const UnitLine* line = nullptr); // between runs
     // Takes the part from its current circuit and adds it here.
-    void adopt_component(Component* part);
+    void adopt_component(Component* part); // between runs
     // Unlinks the part (it stays owned by whoever made it) and deletes the
     // nets left without ports.
-    void remove_component(Component* part);
+    void remove_component(Component* part); // between runs
     // The replacement takes over the old part's connections, port by port
     // name, with the old ports' ids; nets left with one port are pruned.
-    void replace_component(Component* old_part, Component* replacement);
+    void replace_component(Component* old_part, Component* replacement); // between runs
 
-    Circuit* add_declaration(Circuit* declaration);
-    Circuit* add_declaration_copy(const Circuit* source);
+    Circuit* add_declaration(Circuit* declaration); // between runs
+    Circuit* add_declaration_copy(const Circuit* source); // between runs
     // Unlinks the declaration; it stays owned by whoever made it.
-    void remove_declaration(Circuit* declaration);
+    void remove_declaration(Circuit* declaration); // between runs
     // Replaces the declaration of the edited circuit's type by a fresh copy
     // of it and makes every instance of that type a fresh clone of the copy,
     // with the old instance's name and connections.
-    void refresh_declaration(Circuit* edited);
-    void replace_declaration(Circuit* edited);
-    void reinstantiate_declaration(Circuit* edited);
-    Component* reinstantiate(Component* old_instance, Circuit* declaration);
+    void refresh_declaration(Circuit* edited); // between runs
+    void replace_declaration(Circuit* edited); // between runs
+    void reinstantiate_declaration(Circuit* edited); // between runs
+    Component* reinstantiate(Component* old_instance, Circuit* declaration); // between runs
 
     // Joins the ports into the net of that name: own ports on the inside,
     // others on the outside. Ports already on nets bring their nets along,
     // merged into one.
-    Net* connect_ports(const std::string& net_name, const std::vector<Port*>& ports);
-    Net* connect_ports_named_after_first(const std::vector<Port*>& ports);
+    Net* connect_ports(const std::string& net_name, const std::vector<Port*>& ports); // between runs
+    Net* connect_ports_named_after_first(const std::vector<Port*>& ports); // between runs
     // The first net takes the name and the ports of the others, which stay
     // in the net list, empty, until the next purge.
-    Net* merge_nets(const std::string& name, const std::vector<Net*>& nets);
+    Net* merge_nets(const std::string& name, const std::vector<Net*>& nets); // between runs
     // An empty name means the net's own name.
-    void add_net(Net* net, const std::string& name);
-    void remove_net(Net* net);
-    void rename_net(Net* net, const std::string& name);
-    void replace_net(Net* old_net, Net* new_net);
+    void add_net(Net* net, const std::string& name); // between runs
+    void remove_net(Net* net); // between runs
+    void rename_net(Net* net, const std::string& name); // between runs
+    void replace_net(Net* old_net, Net* new_net); // between runs
     // Drops every net with fewer than n ports, here and in every sub-circuit.
-    void remove_small_nets(int n);
+    void remove_small_nets(int n); // between runs
 
-    Comment* add_comment(const std::string& text);
-    void remove_comment(Comment* comment);
-    void set_comment_text_at(std::size_t index, const std::string& text);
+    Comment* add_comment(const std::string& text); // between runs
+    void remove_comment(Comment* comment); // between runs
+    void set_comment_text_at(std::size_t index, const std::string& text); // between runs
 
     // A free store of value lists by key; the core gives it no meaning.
-    std::string get_metadata(const std::string& key) const;
-    std::vector<std::string> get_metadata_values(const std::string& key) const;
-    std::vector<std::string> get_metadata_keys() const;
-    void set_metadata(const std::string& key, const std::string& value);
-    void append_metadata(const std::string& key, const std::string& value);
-    void append_metadata(const MetaDataLine& line);
-    void remove_metadata(const std::string& key);
+    std::string get_metadata(const std::string& key) const; // any thread
+    std::vector<std::string> get_metadata_values(const std::string& key) const; // any thread
+    std::vector<std::string> get_metadata_keys() const; // any thread
+    void set_metadata(const std::string& key, const std::string& value); // between runs
+    void append_metadata(const std::string& key, const std::string& value); // between runs
+    void append_metadata(const MetaDataLine& line); // between runs
+    void remove_metadata(const std::string& key); // between runs
 
     // Directories inside the circuit file's own directory are kept relative
     // to it.
-    void add_import_path(const std::string& directory);
-    void remove_import_path(const std::string& directory);
-    bool is_in_file_directory(const std::string& path) const;
-    std::string relative_to_file_directory(const std::string& path) const;
+    void add_import_path(const std::string& directory); // between runs
+    void remove_import_path(const std::string& directory); // between runs
+    bool is_in_file_directory(const std::string& path) const; // any thread
+    std::string relative_to_file_directory(const std::string& path) const; // any thread
 
 private:
     Circuit* _first_declaration_of_type(const std::string& type_name) const;

@@ -4,6 +4,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Components/ComponentTypeTable.h"
+#include "ThreadContract.h"
 
 Circuit::Circuit(const Circuit& source, Circuit* parent)
     : Component(source), _file_path(source._file_path), _import_paths(source._import_paths)
@@ -68,6 +69,7 @@ Component* Circuit::instantiate_declaration(const std::string& type_name, const 
 
 Circuit* Circuit::add_declaration(Circuit* declaration)
 {
+    thread_contract::check_between_runs("Circuit::add_declaration");
     if (find_declaration(declaration->get_type()))
         throw Error("Ooops, already has that type pf declaration '%s'", declaration->get_type().c_str());
     declaration->set_parent(this);
@@ -82,6 +84,7 @@ Circuit* Circuit::add_declaration_copy(const Circuit* source)
 
 void Circuit::remove_declaration(Circuit* declaration)
 {
+    thread_contract::check_between_runs("Circuit::remove_declaration");
     std::erase(_declarations, declaration);
 }
 

@@ -7,6 +7,7 @@
 #include "Circuit/Port.h"
 #include "Circuit/UnitLine.h"
 #include "Components/ComponentTypeTable.h"
+#include "ThreadContract.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,6 +28,7 @@ Component* Circuit::create_registry_component(const std::string& type_name, cons
 
 void Circuit::add_component(Component* part, bool declare)
 {
+    thread_contract::check_between_runs("Circuit::add_component");
     if (has_component(part->get_name()))
         throw Error("Error: Duplicated component instance name: '%s'.", part->get_name().c_str());
     const Component* current = part->get_parent_circuit();
@@ -69,6 +71,7 @@ void Circuit::adopt_component(Component* part)
 
 void Circuit::remove_component(Component* part)
 {
+    thread_contract::check_between_runs("Circuit::remove_component");
     _build_index.reset();
     part->disconnect_ports();
     std::erase(_instances, part);
@@ -77,6 +80,7 @@ void Circuit::remove_component(Component* part)
 
 void Circuit::replace_component(Component* old_part, Component* replacement)
 {
+    thread_contract::check_between_runs("Circuit::replace_component");
     for (Port* old_port : old_part->get_ports()) {
         Net* net = old_port->get_net(NetSide::Outside);
         if (!net)
@@ -95,6 +99,7 @@ void Circuit::replace_component(Component* old_part, Component* replacement)
 
 Net* Circuit::connect_ports(const std::string& net_name, const std::vector<Port*>& ports)
 {
+    thread_contract::check_between_runs("Circuit::connect_ports");
     if (has_net_by_path(net_name))
         throw Error("Duplicate net names: '%s', in circuit '%s'.", net_name.c_str(), get_name().c_str());
     // The nets met are merged into the oldest of them, so the same edit always
@@ -137,6 +142,7 @@ Net* Circuit::merge_nets(const std::string& name, const std::vector<Net*>& nets)
 
 void Circuit::add_net(Net* net, const std::string& name)
 {
+    thread_contract::check_between_runs("Circuit::add_net");
     if (!net)
         throw Error("Internal error: net is NULL in %s:%d", __FILE__, __LINE__);
     const std::string& key = name.empty() ? net->name() : name;
@@ -154,6 +160,7 @@ void Circuit::add_net(Net* net, const std::string& name)
 
 void Circuit::remove_net(Net* net)
 {
+    thread_contract::check_between_runs("Circuit::remove_net");
     _build_index.reset();
     net->disconnect_all();
     std::erase(_nets, net);
@@ -161,6 +168,7 @@ void Circuit::remove_net(Net* net)
 
 void Circuit::rename_net(Net* net, const std::string& name)
 {
+    thread_contract::check_between_runs("Circuit::rename_net");
     if (!net)
         throw Error("Internal error: net is NULL in %s:%d", __FILE__, __LINE__);
     _build_index.reset();
@@ -169,6 +177,7 @@ void Circuit::rename_net(Net* net, const std::string& name)
 
 void Circuit::replace_net(Net* old_net, Net* new_net)
 {
+    thread_contract::check_between_runs("Circuit::replace_net");
     if (!old_net)
         throw Error("Internal error: old_net is NULL in %s:%d", __FILE__, __LINE__);
     if (!new_net)
@@ -182,6 +191,7 @@ void Circuit::replace_net(Net* old_net, Net* new_net)
 
 void Circuit::remove_small_nets(int n)
 {
+    thread_contract::check_between_runs("Circuit::remove_small_nets");
     _build_index.reset();
     const std::vector<Net*> nets = _nets;
     for (Net* net : nets) {

@@ -6,6 +6,7 @@
 #include "LogicLevel.h"
 #include "PortDriveStatus.h"
 #include "TLog.h"
+#include "ThreadContract.h"
 
 #include <algorithm>
 #include <array>
@@ -85,6 +86,7 @@ void Net::_check_side_free(const Port* port, NetSide side) const
 
 void Net::_join(Port* port, NetSide side)
 {
+    thread_contract::check_between_runs("Net::add_port");
     _ports.push_back(port);
     port->set_net(this, side);
     _sorted = false;
@@ -114,6 +116,7 @@ void Net::add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide sid
 
 void Net::remove_port(Port* port)
 {
+    thread_contract::check_between_runs("Net::remove_port");
     std::erase_if(_pin_specs, [port](const auto& entry) { return entry.first == port; });
     std::erase(_ports, port);
     for (NetSide side : {NetSide::Outside, NetSide::Inside})
@@ -124,6 +127,7 @@ void Net::remove_port(Port* port)
 
 void Net::disconnect_all()
 {
+    thread_contract::check_between_runs("Net::disconnect_all");
     for (Port* port : _ports)
         for (NetSide side : {NetSide::Outside, NetSide::Inside})
             if (port->get_net(side) == this)
@@ -135,6 +139,7 @@ void Net::disconnect_all()
 
 void Net::move_ports_to(Net* other)
 {
+    thread_contract::check_between_runs("Net::move_ports_to");
     // Moved ports join plainly: nets with pin specs (a splice's own net) are
     // never merged.
     const std::vector<Port*> moving = other->_ports;

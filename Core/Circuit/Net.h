@@ -21,34 +21,34 @@ class Port;
 // join through a PinSpec that maps its bits onto some bits of the net.
 class Net final : public ValueHistory, public BaseObject, public CommentableObject {
 public:
-    Net(const std::string& name, int width);
-    explicit Net(int width);
+    Net(const std::string& name, int width); // between runs
+    explicit Net(int width); // between runs
     // Every port that still holds this net loses the link; then the deletion
     // callback runs.
-    ~Net() override;
+    ~Net() override; // between runs
 
-    const std::string& get_name() const { return name(); }
+    const std::string& get_name() const { return name(); } // any thread
 
     // A net of width 0 takes the width of the first port joined without a pin
     // spec. Errors for a port already on a net on that side, or of another width.
-    void add_port(Port* port, NetSide side);
-    void add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide side);
-    void remove_port(Port* port);
-    void disconnect_all();
+    void add_port(Port* port, NetSide side); // between runs
+    void add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide side); // between runs
+    void remove_port(Port* port); // between runs
+    void disconnect_all(); // between runs
     // Moves every port of `other` to this net, on the side it held `other`.
-    void move_ports_to(Net* other);
+    void move_ports_to(Net* other); // between runs
     // This net and every net reached through inout ports.
-    void collect_connected_nets(std::set<Net*>& nets);
+    void collect_connected_nets(std::set<Net*>& nets); // any thread
     // The recorded value, narrowed through the port's pin spec if it has one.
     // Inline for the common net without pin specs: every input read passes here.
-    Value get_value_seen_by(int time, const Port* port) const
+    Value get_value_seen_by(int time, const Port* port) const // any thread
     {
         if (_pin_specs.empty())
             return value_at(time);
         return _narrowed_value_at(time, port);
     }
     // The same for a one-bit port: the one level it sees.
-    char get_level_seen_by(int time, const Port* port) const
+    char get_level_seen_by(int time, const Port* port) const // any thread
     {
         if (_pin_specs.empty())
             return level_at(time);
@@ -56,28 +56,28 @@ public:
     }
     // Whole-width resolution over the drivers, and with `through_inout` over
     // the inside nets of the inout ports whose outside net this is.
-    Value resolve_value(int time, bool through_inout) const;
+    Value resolve_value(int time, bool through_inout) const; // any thread
     // Resolves every bit over the cluster, records the result and sets it on
     // the reading ports (and updates the rest of the cluster) at the same time.
-    void update(int time);
+    void update(int time); // simulation thread
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
-    void take_change(int time) { _update_sorted(time, true); }
-    const std::vector<Port*>& get_ports() const { return _ports; }
+    void take_change(int time) { _update_sorted(time, true); } // simulation thread
+    const std::vector<Port*>& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
-    void ports_changed() { _sorted = false; }
+    void ports_changed() { _sorted = false; } // simulation thread
     // Whether a change of the driver may update the net at once in a run
     // (see Port::set_value): it is the one driver of a net that resolves
     // alone, and every reader reads only earlier inputs. False until the
     // ports are sorted by an update.
-    bool takes_change_at_once(const Port* driver) const
+    bool takes_change_at_once(const Port* driver) const // simulation thread
     {
         return _sorted && _simple && _single_driver == driver && _read_as_earlier_inputs;
     }
-    const PinSpec* get_pin_spec(const Port* port) const;
-    void set_deletion_callback(std::function<void(Net*)> callback);
-    void dump() const;
+    const PinSpec* get_pin_spec(const Port* port) const; // any thread
+    void set_deletion_callback(std::function<void(Net*)> callback); // between runs
+    void dump() const; // any thread
 
 private:
     // Nets already handled in one resolution or update; clusters are small.

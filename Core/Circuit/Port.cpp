@@ -7,6 +7,7 @@
 #include "Kernel/EventSimulator.h"
 #include "LogicLevel.h"
 #include "TLog.h"
+#include "ThreadContract.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -187,6 +188,7 @@ Value Port::get_net_value(int time, NetSide side, bool through_inout) const
 
 void Port::set_direction(PortDirection direction)
 {
+    thread_contract::check_between_runs("Port::set_direction");
     _direction = direction;
     _resort_nets();
 }

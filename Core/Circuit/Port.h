@@ -21,27 +21,27 @@ class Component;
 // what `record` does here.
 class Port : public ValueHistory, public BaseObject, public CommentableObject {
 public:
-    Port(int width, PortDirection direction, const std::string& name);
+    Port(int width, PortDirection direction, const std::string& name); // between runs
     // Leaves both nets and every component's port list that holds it.
-    ~Port() override;
+    ~Port() override; // between runs
 
-    const std::string& get_name() const { return name(); }
+    const std::string& get_name() const { return name(); } // any thread
 
-    void record(const Value& value, int time) final;
-    bool record_unless_repeat(const Value& value, int time) final;
+    void record(const Value& value, int time) final; // simulation thread
+    bool record_unless_repeat(const Value& value, int time) final; // simulation thread
     // Records the value, then posts the update of the net it drives: an
     // output's outside net, or the one net of an inout joined on one side.
-    void set_value(const Value& value, int time);
+    void set_value(const Value& value, int time); // simulation thread
     // What the port reads at the time: the value seen on its net (with the
     // ztr rule) or its own history; see the source for the inout cases.
-    Value get_value(int time) const;
+    Value get_value(int time) const; // any thread
     // One-bit ports only: set_value, record_unless_repeat and get_value of
     // the value made of this one level, for gates and one-bit nets that
     // work on levels.
-    void set_level(char level, int time);
-    bool record_level_unless_repeat(char level, int time);
+    void set_level(char level, int time); // simulation thread
+    bool record_level_unless_repeat(char level, int time); // simulation thread
     // Inline: gates read every input through it on every event.
-    char get_level(int time) const
+    char get_level(int time) const // any thread
     {
         const Net* net;
         switch (_direction) {
@@ -59,23 +59,23 @@ public:
         const char level = net->get_level_seen_by(time, this);
         return _ztr && LogicLevel::same(level, LogicLevel::high_impedance) ? 'U' : level;
     }
-    Value get_net_value(int time, NetSide side, bool through_inout) const;
-    PortDirection get_direction() const { return _direction; }
+    Value get_net_value(int time, NetSide side, bool through_inout) const; // any thread
+    PortDirection get_direction() const { return _direction; } // any thread
     // The nets the port is on are told, so that they sort their ports again.
-    void set_direction(PortDirection direction);
-    Net* get_net(NetSide side) const { return side == NetSide::Inside ? _inside_net : _outside_net; }
+    void set_direction(PortDirection direction); // between runs
+    Net* get_net(NetSide side) const { return side == NetSide::Inside ? _inside_net : _outside_net; } // any thread
     // Plain field access: the net is not told (Net::add_port does both).
-    void set_net(Net* net, NetSide side);
+    void set_net(Net* net, NetSide side); // between runs
     // With ztr on (the default) a z read from a net is reported as U.
-    void ztr_off();
-    void ztr_on();
-    bool get_ztr() const { return _ztr; }
+    void ztr_off(); // between runs
+    void ztr_on(); // between runs
+    bool get_ztr() const { return _ztr; } // any thread
 
     // The options written after a port name in a circuit file: only "ztr",
     // only on outputs, only "on" or "off". Options before a failing one stay.
-    void apply_options(const ParaMap& options);
+    void apply_options(const ParaMap& options); // between runs
     // Inline: a net asks every port of it on each update.
-    bool drives(const Net* net) const
+    bool drives(const Net* net) const // any thread
     {
         switch (_direction) {
         case PortDirection::Input:
@@ -89,10 +89,10 @@ public:
     }
     // An input that only parts reading earlier inputs read (see
     // Component::reads_only_earlier_inputs).
-    bool read_only_as_earlier_input() const;
-    void disconnect(NetSide side);
-    void resend_value(int time);
-    void dump() const;
+    bool read_only_as_earlier_input() const; // simulation thread
+    void disconnect(NetSide side); // between runs
+    void resend_value(int time); // simulation thread
+    void dump() const; // any thread
 
 private:
     friend class Component;

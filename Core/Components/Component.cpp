@@ -7,6 +7,7 @@
 #include "SimLog.h"
 #include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
+#include "ThreadContract.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -145,6 +146,7 @@ Pin* Component::create_pin(PortDirection direction, const std::string& name)
 
 void Component::_add_port(Port* port)
 {
+    thread_contract::check_between_runs("Component::add_port");
     if (!port)
         throw Error("Internal error: a null port was added to component '%s' (%s:%d).", get_name().c_str(), __FILE__,
                     __LINE__);
@@ -168,6 +170,7 @@ void Component::add_renamed_port_virtual(Port* port, const std::string& name)
 
 void Component::remove_port(Port* port)
 {
+    thread_contract::check_between_runs("Component::remove_port");
     port->disconnect(NetSide::Outside);
     port->disconnect(NetSide::Inside);
     std::erase(_ports, port);

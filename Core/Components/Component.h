@@ -28,86 +28,88 @@ class SimLog;
 // A part model creates its ports in its constructor, then applies its
 // parameters once; it drives outputs with Port::set_value and reads inputs
 // with Port::get_value. Input ports are subscribed automatically, so an input
-// change reaches `input_changed`.
+// change reaches `input_changed`, on the simulation thread.
 //
 // A part is a subscriber privately: only this class can subscribe it, and it
 // does so only to the ports it lists, for as long as it lists them. So every
 // history that tells a part of a change is one of its own ports.
 class Component : public BaseObject, public CommentableObject, private ValueChangeSubscriber {
 public:
-    Component(const std::string& type_name, const std::string& instance_name, Component* parent);
+    Component(const std::string& type_name, const std::string& instance_name, Component* parent); // between runs
     // The parameters are kept, not applied: the model applies them once its
     // ports exist.
-    Component(const std::string& type_name, const std::string& instance_name, const ParaMap& parameters);
+    Component(const std::string& type_name, const std::string& instance_name,
+              const ParaMap& parameters); // between runs
     // The copy of a circuit: attributes, id, comment, parent, parameters and
     // type, and a fresh copy of every port (no nets, no history).
-    Component(const Component& source);
+    Component(const Component& source); // between runs
     Component& operator=(const Component&) = delete;
     // Takes every listed port out of both its nets, then deletes the ports it made.
-    ~Component() override;
+    ~Component() override; // between runs
 
-    virtual void attached_to_circuit(Component* circuit);
+    virtual void attached_to_circuit(Component* circuit); // between runs
     // Clears the history of every own port; parts with state clear it too.
-    virtual void reset();
+    virtual void reset(); // simulation thread
     // Sources post their initial drives and timed events here.
-    virtual void start(int end_time);
-    virtual void evaluate(int time) = 0;
-    virtual void evaluate(int time, Port* port);
-    virtual void copy_state_from(const Component& source);
-    virtual std::vector<std::string> parameter_names() const = 0;
-    virtual void add_port(Port* port);
-    void value_changed(ValueHistory* source, const ValueChange& change) override;
-    virtual void input_changed(Port* port, const Value& old_value, const Value& new_value, int time);
+    virtual void start(int end_time); // simulation thread
+    virtual void evaluate(int time) = 0; // simulation thread
+    virtual void evaluate(int time, Port* port); // simulation thread
+    virtual void copy_state_from(const Component& source); // simulation thread
+    virtual std::vector<std::string> parameter_names() const = 0; // any thread
+    virtual void add_port(Port* port); // between runs
+    void value_changed(ValueHistory* source, const ValueChange& change) override; // simulation thread
+    virtual void input_changed(Port* port, const Value& old_value, const Value& new_value,
+                               int time); // simulation thread
     // Every own port leaves its outside net.
-    virtual void disconnect_ports();
-    virtual void apply_parameters() = 0;
-    virtual Component* get_parent() const;
-    virtual Component* get_parent_circuit() const;
-    virtual std::string get_extra_description() const;
-    virtual SimLog* log_sink() const;
+    virtual void disconnect_ports(); // between runs
+    virtual void apply_parameters() = 0; // simulation thread
+    virtual Component* get_parent() const; // any thread
+    virtual Component* get_parent_circuit() const; // any thread
+    virtual std::string get_extra_description() const; // simulation thread
+    virtual SimLog* log_sink() const; // any thread
 
-    const std::string& get_name() const { return name(); }
-    const std::string& get_type() const { return _details->type; }
+    const std::string& get_name() const { return name(); } // any thread
+    const std::string& get_type() const { return _details->type; } // any thread
     // Stores the text as given, without the part-name normalisation.
-    void set_type(const std::string& type_name) { _details->type = type_name; }
-    ParaMap& get_parameters() { return _details->parameters; }
-    const ParaMap& get_parameters() const { return _details->parameters; }
-    void set_parameters(const ParaMap& parameters);
-    std::string get_parameters_text() const;
-    std::string get_nondefault_parameters_text(const ParaMap& defaults) const;
-    std::string get_name_with_parameters() const;
+    void set_type(const std::string& type_name) { _details->type = type_name; } // between runs
+    ParaMap& get_parameters() { return _details->parameters; } // simulation thread
+    const ParaMap& get_parameters() const { return _details->parameters; } // simulation thread
+    void set_parameters(const ParaMap& parameters); // simulation thread
+    std::string get_parameters_text() const; // simulation thread
+    std::string get_nondefault_parameters_text(const ParaMap& defaults) const; // simulation thread
+    std::string get_name_with_parameters() const; // simulation thread
 
-    void set_parent(Component* circuit);
+    void set_parent(Component* circuit); // between runs
 
-    Port* create_port(int width, PortDirection direction, const std::string& name);
-    Pin* create_pin(PortDirection direction, const std::string& name);
+    Port* create_port(int width, PortDirection direction, const std::string& name); // between runs
+    Pin* create_pin(PortDirection direction, const std::string& name); // between runs
     // Adopts a port made by another component (an inner part) under a new
     // name; it stays owned by its maker.
-    void add_renamed_port(Port* port, const std::string& name);
-    void add_renamed_port_virtual(Port* port, const std::string& name);
-    void remove_port(Port* port);
-    void disconnect_all_ports();
-    const std::vector<Port*>& get_ports() const { return _ports; }
-    std::vector<Port*> copy_ports() const { return _ports; }
-    bool has_port(const Port* port) const;
-    Port* find_port(const std::string& name) const;
-    Port* find_port_by_id(const std::string& id) const;
+    void add_renamed_port(Port* port, const std::string& name); // between runs
+    void add_renamed_port_virtual(Port* port, const std::string& name); // between runs
+    void remove_port(Port* port); // between runs
+    void disconnect_all_ports(); // between runs
+    const std::vector<Port*>& get_ports() const { return _ports; } // any thread
+    std::vector<Port*> copy_ports() const { return _ports; } // any thread
+    bool has_port(const Port* port) const; // any thread
+    Port* find_port(const std::string& name) const; // any thread
+    Port* find_port_by_id(const std::string& id) const; // any thread
     // Only a port made as a Pin.
-    Pin* find_pin(const std::string& name) const;
-    int count_ports_named(const std::string& name) const;
-    bool has_port_named(const std::string& name) const { return count_ports_named(name) > 0; }
-    int count_ports_with_id(const std::string& id) const;
-    bool has_port_with_id(const std::string& id) const { return count_ports_with_id(id) > 0; }
+    Pin* find_pin(const std::string& name) const; // any thread
+    int count_ports_named(const std::string& name) const; // any thread
+    bool has_port_named(const std::string& name) const { return count_ports_named(name) > 0; } // any thread
+    int count_ports_with_id(const std::string& id) const; // any thread
+    bool has_port_with_id(const std::string& id) const { return count_ports_with_id(id) > 0; } // any thread
 
     // Whether every evaluation reads the inputs only as of a time before its
     // own, as a gate with a delay does. A net read only by such parts takes
     // a change at once instead of in turn (Port::set_value): nothing that
     // runs later in the same time step reads what it held at that time.
-    virtual bool reads_only_earlier_inputs() const { return false; }
+    virtual bool reads_only_earlier_inputs() const { return false; } // simulation thread
 
     // Posts an evaluation when a simulator exists; nothing otherwise. Inline:
     // every input change of a part passes here.
-    void schedule_evaluation(int time, Component* component, Port* port)
+    void schedule_evaluation(int time, Component* component, Port* port) // simulation thread
     {
         if (EventSimulator* simulator = EventSimulator::instance())
             simulator->schedule_evaluation(time, component, port);
@@ -115,9 +117,9 @@ public:
 
     // "[instance(type) in circuit | LEVEL] message" to the log sink; nothing
     // (not even formatting) without a sink. report_at adds "T=time".
-    void report(LogLevel level, const char* format, ...) TAVRION_PRINTF(3, 4);
-    void report_at(LogLevel level, int time, const char* format, ...) TAVRION_PRINTF(4, 5);
-    void warn_unconnected_inputs();
+    void report(LogLevel level, const char* format, ...) TAVRION_PRINTF(3, 4); // any thread
+    void report_at(LogLevel level, int time, const char* format, ...) TAVRION_PRINTF(4, 5); // any thread
+    void warn_unconnected_inputs(); // any thread
 
 protected:
     void _add_port(Port* port);

@@ -5,6 +5,7 @@
 #include "Components/Component.h"
 #include "Error.h"
 #include "TLog.h"
+#include "ThreadContract.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ EventSimulator::EventSimulator(Component* top)
 
 EventSimulator::~EventSimulator()
 {
+    thread_contract::check_between_runs("EventSimulator::~EventSimulator");
     EventSimulator* expected = this;
     _instance.compare_exchange_strong(expected, nullptr);
 }
@@ -71,6 +73,7 @@ void EventSimulator::forget(const Port* port)
 
 void EventSimulator::_forget(const void* object)
 {
+    thread_contract::check_simulation_thread("EventSimulator::forget");
     if (_has_queued_actions())
         _forgotten.insert(object);
 }
@@ -105,18 +108,21 @@ void EventSimulator::_cancel_forgotten()
 
 void EventSimulator::schedule_evaluation(int time, Component* component, Port* port)
 {
+    thread_contract::check_simulation_thread("EventSimulator::schedule_evaluation");
     if (!_try_post_plainly(time, component, port))
         _post_evaluation(time, component, port);
 }
 
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
 {
+    thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
     if (!_try_post_plainly(time, net, port, value))
         _post_net_update(time, net, port, value);
 }
 
 void EventSimulator::schedule_net_update(int time, Net* net, Port* port, char level)
 {
+    thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
     if (!_try_post_plainly(time, net, port, level))
         _post_level_update(time, net, port, level);
 }
@@ -186,8 +192,16 @@ void EventSimulator::_clear_queues()
     _forgotten.clear();
 }
 
+void EventSimulator::set_top_component(Component* top)
+{
+    thread_contract::check_simulation_thread("EventSimulator::set_top_component");
+    _clear_queues();
+    _top = top;
+}
+
 void EventSimulator::reset(int end_time)
 {
+    thread_contract::check_simulation_thread("EventSimulator::reset");
     _clear_queues();
     _current_time.store(INT_MIN, std::memory_order_relaxed);
     if (_top) {
@@ -198,6 +212,7 @@ void EventSimulator::reset(int end_time)
 
 void EventSimulator::run_until(int target)
 {
+    [[maybe_unused]] const thread_contract::Run run("EventSimulator::run_until");
     _end_time = target;
     if (_stop_flag)
         _stop_flag->store(0, std::memory_order_relaxed);

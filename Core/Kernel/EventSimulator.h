@@ -3,6 +3,7 @@
 #include "Kernel/ActionSet.h"
 #include "Kernel/EvalAction.h"
 #include "Kernel/FutureQueue.h"
+#include "ThreadContract.h"
 
 #include <atomic>
 #include <climits>
@@ -25,48 +26,64 @@ class Port;
 // drain completes. A time is taken out of the queue when it is run; a time
 // earlier than the one being run, posted during a run, waits for the next run.
 //
-// Threads: a run happens on one thread. The current time and the stop byte
-// are the only state another thread touches (progress display, stop button).
+// Threads (see ThreadContract.h): a run happens on one thread. The current
+// time and the stop byte are the only state another thread touches during a
+// run (progress display, stop button).
+//
+// Lifetime: the process owns the one simulator. `create` makes it on first
+// need and it lives until `delete_instance`, which only the program's main
+// thread calls, once no other thread can ask for it (in practice only tests,
+// between cases; the programs keep it to the end of the process). A verifier
+// borrows it for its circuit (`set_top_component`) and gives it back when
+// destroyed, on whatever thread, without deleting it: a GUI thread polling
+// `instance()->current_time()` never meets a deleted simulator.
 class EventSimulator {
 public:
     static constexpr int max_same_time_actions = 1000;
 
     // Inline, as every port and part asks for it at every change.
-    static EventSimulator* instance() { return _instance.load(std::memory_order_acquire); }
+    static EventSimulator* instance() { return _instance.load(std::memory_order_acquire); } // any thread
     // The existing simulator, whatever its top component; otherwise a new one.
-    static EventSimulator* create(Component* top);
-    static void delete_instance();
+    static EventSimulator* create(Component* top); // simulation thread
+    static void delete_instance(); // between runs
     // Destructors of components, ports and nets call these so that no queue
     // keeps a pointer to a destroyed object.
-    static void forget(const Component* component);
-    static void forget(const Net* net);
-    static void forget(const Port* port);
+    static void forget(const Component* component); // simulation thread
+    static void forget(const Net* net); // simulation thread
+    static void forget(const Port* port); // simulation thread
 
     // Throws Error "Simulator already created!\n" when one exists.
-    explicit EventSimulator(Component* top);
+    explicit EventSimulator(Component* top); // simulation thread
     EventSimulator(const EventSimulator&) = delete;
     EventSimulator& operator=(const EventSimulator&) = delete;
-    virtual ~EventSimulator();
+    virtual ~EventSimulator(); // between runs
 
-    void schedule_evaluation(int time, Component* component, Port* port);
-    void schedule_net_update(int time, Net* net, Port* port, const Value& value);
+    void schedule_evaluation(int time, Component* component, Port* port); // simulation thread
+    void schedule_net_update(int time, Net* net, Port* port, const Value& value); // simulation thread
     // The same for a one-bit level, without copying a value.
-    void schedule_net_update(int time, Net* net, Port* port, char level);
+    void schedule_net_update(int time, Net* net, Port* port, char level); // simulation thread
 
-    int current_time() const { return _current_time.load(std::memory_order_relaxed); }
+    int current_time() const { return _current_time.load(std::memory_order_relaxed); } // any thread
     // Whether a run is executing the time step of `time`.
-    bool is_running(int time) const { return _running_step && time == current_time(); }
-    int end_time() const { return _end_time; }
-    Component* top_component() const { return _top; }
+    bool is_running(int time) const { return _running_step && time == current_time(); } // simulation thread
+    int end_time() const { return _end_time; } // simulation thread
+    Component* top_component() const { return _top; } // simulation thread
+    // Empties the queues and makes `top` (or none) the component that `reset`
+    // resets and starts.
+    void set_top_component(Component* top); // simulation thread
     // The caller's stop byte; a non-zero value ends a run between two times.
-    void set_stop_flag(std::atomic<std::uint8_t>* flag) { _stop_flag = flag; }
+    void set_stop_flag(std::atomic<std::uint8_t>* flag) // simulation thread
+    {
+        thread_contract::check_simulation_thread("EventSimulator::set_stop_flag");
+        _stop_flag = flag;
+    }
 
     // Empties the queues, then resets and starts the top component.
-    void reset(int end_time);
+    void reset(int end_time); // simulation thread
     // Runs every time up to and including the target. Exceptions thrown by
     // actions (and the drain limit) end the run and reach the caller.
-    void run_until(int target);
-    void print_status() const;
+    void run_until(int target); // simulation thread
+    void print_status() const; // simulation thread
 
 private:
     static inline std::atomic<EventSimulator*> _instance{nullptr};

@@ -12,9 +12,9 @@ class ValueHistory;
 class ValueChange {
 public:
     // The value in force at the time before this record.
-    Value old_value() const;
+    Value old_value() const; // simulation thread
     // The value being recorded.
-    Value new_value() const { return _new_value ? *_new_value : Value(_new_level, 1); }
+    Value new_value() const { return _new_value ? *_new_value : Value(_new_level, 1); } // simulation thread
 
     const int time;
 
@@ -51,7 +51,7 @@ class ValueChangeSubscriber {
 public:
     virtual ~ValueChangeSubscriber() = default;
 
-    // Called before the new value is stored, so the source still answers the
-    // old value for that time.
-    virtual void value_changed(ValueHistory* source, const ValueChange& change) = 0;
+    // Called on the simulation thread, before the new value is stored, so the
+    // source still answers the old value for that time.
+    virtual void value_changed(ValueHistory* source, const ValueChange& change) = 0; // simulation thread
 };

@@ -20,7 +20,8 @@
 // reads outputs after a run and the GUI draws traces from it while a run is in
 // progress.
 //
-// Threads: one thread records (the simulation thread) while others may read.
+// Threads (see ThreadContract.h): one thread records (the simulation thread)
+// while others may read; subscribers are told on the recording thread.
 // An entry is one 64-bit word (time and packed value) in storage that never
 // moves, and the number of entries is published with release ordering after
 // the entry is written, so a reader sees only complete entries. Replacing an
@@ -36,22 +37,25 @@ class ValueHistory {
 public:
     static constexpr int no_time = INT_MIN;
 
-    explicit ValueHistory(int width = 0);
+    explicit ValueHistory(int width = 0); // simulation thread
     ValueHistory(const ValueHistory&) = delete;
     ValueHistory& operator=(const ValueHistory&) = delete;
-    virtual ~ValueHistory();
+    virtual ~ValueHistory(); // simulation thread
 
     // Records the value at the time (replacing an entry at that time). When
     // it differs from the value in force there, the subscribers are told
     // before it is stored. A width other than the history's is refused.
-    virtual void record(const Value& value, int time) { _store(value, time, false); }
+    virtual void record(const Value& value, int time) { _store(value, time, false); } // simulation thread
     // Records as `record` does, unless the latest entry lies at or before the
     // time and holds this very text, case included: such a record would only
     // repeat it. Returns whether it recorded.
-    virtual bool record_unless_repeat(const Value& value, int time) { return _store(value, time, true); }
+    virtual bool record_unless_repeat(const Value& value, int time) // simulation thread
+    {
+        return _store(value, time, true);
+    }
     // The value of the latest entry at or before the time; all u before the
     // first entry.
-    Value value_at(int time) const
+    Value value_at(int time) const // any thread
     {
         const Found found = _find(time, size());
         if (found.index < 0)
@@ -60,7 +64,7 @@ public:
     }
     // One-bit histories only: the level value_at gives, without building the
     // value. Gates read their inputs through it on every event.
-    char level_at(int time) const
+    char level_at(int time) const // any thread
     {
         const Found found = _find(time, size());
         if (found.index < 0)
@@ -70,35 +74,36 @@ public:
             return packed_level_chars[payload & 0xF];
         return _side_level(payload);
     }
-    int width() const { return _bits(); }
+    int width() const { return _bits(); } // any thread
 
-    std::size_t size() const { return _size.load(std::memory_order_acquire); }
+    std::size_t size() const { return _size.load(std::memory_order_acquire); } // any thread
     // Entry i in time order (i below size()), for readers that walk a trace.
-    int time_of_entry(std::size_t i) const;
-    Value value_of_entry(std::size_t i) const;
-    void clear();
+    int time_of_entry(std::size_t i) const; // any thread
+    Value value_of_entry(std::size_t i) const; // any thread
+    void clear(); // simulation thread
 
-    void add_subscriber(ValueChangeSubscriber* subscriber);
-    void remove_subscriber(ValueChangeSubscriber* subscriber);
+    // Subscribers are called on the simulation thread, as it records.
+    void add_subscriber(ValueChangeSubscriber* subscriber); // simulation thread
+    void remove_subscriber(ValueChangeSubscriber* subscriber); // simulation thread
 
     // Width 1 only: L at t - 1 and H at t (H then L for a falling edge).
-    bool rising_edge(int t) const;
-    bool falling_edge(int t) const;
-    bool changed_at(int t) const;
+    bool rising_edge(int t) const; // any thread
+    bool falling_edge(int t) const; // any thread
+    bool changed_at(int t) const; // any thread
     // Every entry within [min(a, b), max(a, b)] equals the value in force at the
     // lower end (and, for the second, that value is v).
-    bool stable_between(int a, int b) const;
-    bool stable_at_value(int a, int b, const Value& v) const;
+    bool stable_between(int a, int b) const; // any thread
+    bool stable_at_value(int a, int b, const Value& v) const; // any thread
     // The first time of the run of entries that ends in the value in force at
     // t; no_time when there is nothing at t or the signal never left all u.
-    int last_change_time(int t) const;
+    int last_change_time(int t) const; // any thread
     // Whether a value typed by the user fits a port of this width: a hex
     // number up to 2^width - 1, or a level text no longer than the width
     // (H, L, U, Z; X too for outputs and inouts). A hex number beyond 64
     // bits throws std::out_of_range.
-    bool accepts_value_text(const std::string& text, PortDirection direction) const;
+    bool accepts_value_text(const std::string& text, PortDirection direction) const; // any thread
     // One trace line per entry: "time: levels".
-    void print() const;
+    void print() const; // any thread
 
 protected:
     // `record` and `record_unless_repeat` of a one-bit value made of this

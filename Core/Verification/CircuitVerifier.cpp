@@ -7,6 +7,7 @@
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
 #include "TestSequence/TestSequence.h"
+#include "ThreadContract.h"
 #include "Value.h"
 #include "Verification/CellFitting.h"
 #include "Verification/TestSequencePrinter.h"
@@ -76,22 +77,20 @@ CircuitVerifier::CircuitVerifier(Circuit* circuit, TestSequence* sequence, bool 
 
 CircuitVerifier::~CircuitVerifier()
 {
-    EventSimulator::delete_instance();
+    _release_simulator();
 }
 
 void CircuitVerifier::_release_simulator()
 {
-    const EventSimulator* simulator = EventSimulator::instance();
+    // The simulator stays: another thread may still poll its time.
+    EventSimulator* simulator = EventSimulator::instance();
     if (simulator && simulator->top_component() == _circuit)
-        EventSimulator::delete_instance();
+        simulator->set_top_component(nullptr);
 }
 
 void CircuitVerifier::_setup(int end_time)
 {
-    const EventSimulator* simulator = EventSimulator::instance();
-    if (simulator && simulator->top_component() != _circuit)
-        EventSimulator::delete_instance();
-    EventSimulator::create(_circuit);
+    EventSimulator::create(_circuit)->set_top_component(_circuit);
     _bind_inputs();
     _end_time = end_time;
     _prepare_run();
@@ -171,6 +170,8 @@ bool CircuitVerifier::run()
 
 void CircuitVerifier::simulate()
 {
+    // The whole of it is one run: the overrides and the reset belong to it.
+    [[maybe_unused]] const thread_contract::Run run("CircuitVerifier::simulate");
     try {
         _override_options();
         // Parts read some parameters only when a run starts (a frequency, a

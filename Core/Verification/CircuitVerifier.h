@@ -22,37 +22,41 @@ class Value;
 // overrides in force, and compares each expected output with what the
 // circuit did. Subclasses decide where mismatches go.
 //
-// Only one verifier exists at a time: it makes its circuit the simulator's
-// top component, and its destructor deletes the simulator.
+// Only one verifier exists at a time: it makes its circuit the top component
+// of the process-wide simulator, and its destructor gives the simulator back
+// without deleting it (see EventSimulator), so it may be built on one thread,
+// run on another and destroyed on either once the run has ended.
 class CircuitVerifier {
 public:
     // Reads both files and builds the circuit; owns the circuit and the
     // sequence. An end time of 0 means the latest check time of the sequence.
-    CircuitVerifier(const std::string& circuit_file_path, const std::string& test_file_path, int end_time);
+    CircuitVerifier(const std::string& circuit_file_path, const std::string& test_file_path,
+                    int end_time); // between runs
     // Works on the caller's circuit and sequence; the end time is used as given.
-    CircuitVerifier(Circuit* circuit, TestSequence* sequence, bool check_outputs, int end_time);
+    CircuitVerifier(Circuit* circuit, TestSequence* sequence, bool check_outputs, int end_time); // between runs
     CircuitVerifier(const CircuitVerifier&) = delete;
     CircuitVerifier& operator=(const CircuitVerifier&) = delete;
-    virtual ~CircuitVerifier();
+    virtual ~CircuitVerifier(); // between runs
 
     // Simulates, then, when outputs are checked, compares; true without mismatches.
-    bool run();
+    bool run(); // simulation thread
     // Runs the simulator to end time + 1 with the overrides in force; the
     // circuit's own parameters are back in place afterwards, also on failure.
-    void simulate();
+    void simulate(); // simulation thread
     // Compares every output cell of every vector at that vector's check time.
-    void check_outputs();
-    void print_results(int step, const std::string& pins, const std::string& nets, bool hex);
-    void warn_unconnected_inputs();
+    void check_outputs(); // simulation thread
+    void print_results(int step, const std::string& pins, const std::string& nets, bool hex); // simulation thread
+    void warn_unconnected_inputs(); // any thread
 
-    int mismatch_count() const { return _mismatch_count; }
-    int end_time() const { return _end_time; }
-    void set_end_time(int end_time) { _end_time = end_time; }
-    Circuit* circuit() const { return _circuit; }
+    int mismatch_count() const { return _mismatch_count; } // simulation thread
+    int end_time() const { return _end_time; } // any thread
+    void set_end_time(int end_time) { _end_time = end_time; } // between runs
+    Circuit* circuit() const { return _circuit; } // any thread
 
 protected:
     // Called once per mismatch; in the GUI on the simulation worker thread.
-    virtual void report_mismatch(int time, const std::string& name, const Value& expected, const Value& actual) = 0;
+    virtual void report_mismatch(int time, const std::string& name, const Value& expected,
+                                 const Value& actual) = 0; // simulation thread
 
 private:
     void _setup(int end_time);

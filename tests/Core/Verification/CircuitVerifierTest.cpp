@@ -224,16 +224,32 @@ TEST_F(CircuitVerifierFromFilesTest, TheRunReachesTheLatestCheckTime)
     EXPECT_EQ(EventSimulator::instance()->end_time(), 51);
 }
 
-TEST_F(CircuitVerifierFromFilesTest, AFailedConstructionLeavesNoSimulator)
+// The simulator outlives every verifier, so that another thread polling its
+// time never meets a deleted one; only the verifier's circuit leaves it.
+TEST_F(CircuitVerifierFromFilesTest, AVerifierGivesTheSimulatorBackWithoutDeletingIt)
 {
-    const std::string tv = folder.write("bad.tv", "time b => y\n0 L H\n");
+    const std::string good = folder.write("inv.tv", "time a ==(dT)=> y\n0 L 5 H\n");
+    const std::string bad = folder.write("bad.tv", "time b => y\n0 L H\n");
+    EventSimulator* simulator = nullptr;
+    int time = 0;
+    {
+        RecordingVerifier verifier(circuit, good, 0);
+        verifier.run();
+        simulator = EventSimulator::instance();
+        EXPECT_EQ(simulator->top_component(), verifier.circuit());
+        time = simulator->current_time();
+    }
+    EXPECT_EQ(EventSimulator::instance(), simulator);
+    EXPECT_EQ(simulator->top_component(), nullptr);
+    EXPECT_EQ(simulator->current_time(), time) << "the time of the finished run stays readable";
     try {
-        RecordingVerifier verifier(circuit, tv, 0);
+        RecordingVerifier verifier(circuit, bad, 0);
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.message, "Can't find port_name 'b'.");
     }
-    EXPECT_EQ(EventSimulator::instance(), nullptr);
+    EXPECT_EQ(EventSimulator::instance(), simulator);
+    EXPECT_EQ(simulator->top_component(), nullptr) << "no simulator keeps the freed circuit";
 }
 
 } // namespace
