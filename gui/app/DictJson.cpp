@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 QString key_text(const std::string& key)
@@ -36,8 +39,26 @@ QJsonObject dict_to_json(const Dict& dict)
 
 void json_to_dict(const QJsonObject& object, Dict& target)
 {
-    // Empties every map; the nested dictionaries stay owned by the target.
-    target = Dict();
+    // Rewrites in place: a key that stays an object or an array keeps its
+    // nested dictionaries. A Dict frees nested dictionaries only when it dies,
+    // so making fresh ones for every rewrite of a record would grow it without
+    // bound over a long editing session.
+    target.doubles().clear();
+    target.bools().clear();
+    target.strings().clear();
+    std::vector<std::string> stale;
+    for (const auto& [key, nested] : target.dicts())
+        if (!object.value(key_text(key)).isObject())
+            stale.push_back(key);
+    for (const std::string& key : stale)
+        target.remove_dict(key);
+    stale.clear();
+    for (const auto& [key, items] : target.lists())
+        if (!object.value(key_text(key)).isArray())
+            stale.push_back(key);
+    for (const std::string& key : stale)
+        target.remove_list(key);
+
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string key = it.key().toStdString();
         const QJsonValue value = it.value();
@@ -52,13 +73,17 @@ void json_to_dict(const QJsonObject& object, Dict& target)
             target.set_string(key, value.toString().toStdString());
             break;
         case QJsonValue::Object:
-            json_to_dict(value.toObject(), target.add_dict(key));
+            json_to_dict(value.toObject(), target.get_or_add_dict(key));
             break;
-        case QJsonValue::Array:
-            target.new_list(key);
-            for (const QJsonValue element : value.toArray())
-                json_to_dict(element.toObject(), target.add_list_item(key));
+        case QJsonValue::Array: {
+            // An element that is not an object leaves its item empty, so the
+            // list keeps the array's length.
+            const QJsonArray array = value.toArray();
+            const Dict::DictList& items = target.resize_list(key, static_cast<std::size_t>(array.size()));
+            for (int i = 0; i < array.size(); ++i)
+                json_to_dict(array[i].toObject(), *items[static_cast<std::size_t>(i)]);
             break;
+        }
         case QJsonValue::Null:
         case QJsonValue::Undefined:
             break;

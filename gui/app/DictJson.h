@@ -15,5 +15,6 @@ QJsonObject dict_to_json(const Dict& dict);
 // Rewrites `target` from the object. Every JSON object is accepted: null drops
 // its key, and an array element that is not an object becomes an empty item,
 // so a list keeps the array's length. Nested dictionaries come from the
-// target's own operations and are owned by it.
+// target's own operations and are owned by it; those of keys that stay nested
+// are rewritten in place, so rewriting a record again and again makes none.
 void json_to_dict(const QJsonObject& object, Dict& target);

@@ -115,6 +115,26 @@ private slots:
         QCOMPARE(compact(dict_to_json(Dict())), QByteArray("{}"));
     }
 
+    void rewriting_a_record_reuses_its_nested_dictionaries()
+    {
+        Dict target;
+        json_to_dict(parse(R"({"view": {"zoom": 2}, "segments": [{"x": 1}, {"x": 2}], "gone": {"a": 1}})"), target);
+        const Dict* view = &target.get_dict("view");
+        const Dict* first = target.get_list("segments")[0];
+        Dict& gone = target.get_dict("gone");
+
+        json_to_dict(parse(R"({"view": {"pan": 5}, "segments": [{"y": 3}], "gone": 7})"), target);
+        QCOMPARE(&target.get_dict("view"), view);
+        QVERIFY(!target.get_dict("view").has_double("zoom"));
+        QCOMPARE(target.get_list("segments").size(), std::size_t(1));
+        QCOMPARE(target.get_list("segments")[0], first);
+        QVERIFY(!first->has_double("x"));
+        QVERIFY(!target.has_dict("gone"));
+        QCOMPARE(target.get_double("gone"), 7.0);
+        // A dictionary handed out earlier stays valid.
+        QCOMPARE(gone.get_double("a"), 1.0);
+    }
+
     void json_kinds_without_a_home_are_dropped_or_empty()
     {
         Dict target;
