@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+// Every message box and file dialog of the program runs through here: one
+// place where a dialog becomes application-modal and waits for its answer,
+// and one place a test watches, so that a test answers each dialog instead of
+// blocking on it.
+
+// Called with each dialog once it is shown and its own event loop runs, on
+// the GUI thread. The GUI tests install one that answers the dialog.
+using ModalDialogObserver = std::function<void(QDialog& dialog)>;
+
+// Replaces the observer; an empty one removes it.
+void set_modal_dialog_observer(ModalDialogObserver observer);
+
+// Shows the dialog application-modal and returns its result when it closes.
+// A file dialog is Qt's own rather than the desktop's, so that its state can
+// be saved and restored and it behaves the same on every desktop.
+int run_modal_dialog(QDialog& dialog);

@@ -1,0 +1,110 @@
+#include "ToolPaths.h"
+
+#include "Error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool is_executable_file(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The folders of PATH that a search may use. An empty entry or "." would
+// mean the current folder, and so would any other relative entry: all are
+// passed over, so that whatever folder the program was started in cannot
+// supply an executable.
+QStringList search_folders()
+{
+    QStringList folders;
+    const char* path = std::getenv("PATH");
+    if (path == nullptr)
+        return folders;
+    for (const QString& entry : QString::fromLocal8Bit(path).split(QLatin1Char(':'))) {
+        if (QDir::isAbsolutePath(entry))
+            folders.append(entry);
+    }
+    return folders;
+}
+
+std::string join(const std::string& folder, const char* name)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
+// The tool in the installation folder, else the first executable of that
+// name on PATH; Error with the installation path when neither exists.
+std::string find_tool(const char* name, const char* shown_name)
+{
+    const std::string installed = join(find_installation_directory(), name);
+    if (is_executable_file(installed))
+        return installed;
+    const QStringList folders = search_folders();
+    if (!folders.isEmpty()) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name), folders);
+        if (!found.isEmpty())
+            return found.toStdString();
+    }
+    throw Error("Cannot find %s executable! Tried looking at '%s'.", shown_name, installed.c_str());
+}
+
+} // namespace
+
+std::string find_installation_directory()
+{
+    QString folder;
+    const char* home = std::getenv("TAVRION_HOME");
+    if (home != nullptr && *home != '\0')
+        folder = QString::fromLocal8Bit(home);
+    else
+        folder = QCoreApplication::applicationDirPath();
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || info.isRelative() || !info.isDir()) {
+        throw Error("Cannot find Tavrion's installation directory! Tried looking for executable at '%s'.",
+                    folder.toUtf8().constData());
+    }
+    return QDir::cleanPath(folder).toStdString();
+}
+
+std::string get_galette_path()
+{
+    return find_tool("galette", "Galette");
+}
+
+std::string get_minipro_path()
+{
+    return find_tool("minipro", "minipro");
+}
+
+std::string get_datasheet_directory()
+{
+    const std::string folder = join(find_installation_directory(), "DataSheets");
+    if (!QFileInfo(QString::fromStdString(folder)).isDir())
+        throw Error("Cannot find the datasheets! Tried looking at '%s'.", folder.c_str());
+    return folder;
+}
+
+bool program_exists(const std::string& program)
+{
+    if (program.empty())
+        return false;
+    if (program.find('/') != std::string::npos)
+        return is_executable_file(program);
+    for (const QString& folder : search_folders()) {
+        if (is_executable_file(join(folder.toStdString(), program.c_str())))
+            return true;
+    }
+    return false;
+}

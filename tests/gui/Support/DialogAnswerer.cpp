@@ -1,0 +1,188 @@
+#include "DialogAnswerer.h"
+
+#include "app/ModalDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// How long a dialog may stay open after its answer (in ticks of the watch)
+// before the test fails and the dialog is closed.
+constexpr int watch_interval_ms = 5;
+constexpr int ticks_allowed_after_answer = 400;
+
+void fail(const QString& message)
+{
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+void close_dialog(QWidget& widget)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(&widget))
+        dialog->reject();
+    else
+        widget.close();
+}
+
+QString describe(const QWidget& dialog)
+{
+    QString text;
+    if (auto* box = qobject_cast<const QMessageBox*>(&dialog))
+        text = box->text();
+    return QStringLiteral("'%1' (%2): %3").arg(dialog.windowTitle(), dialog.metaObject()->className(), text);
+}
+
+QString without_mnemonics(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// Sees every modal dialog of the test program: those run through the
+// program's dialog seam as soon as they run, any other within a tick.
+class ModalWatch : public QObject {
+public:
+    ModalWatch() : QObject(qApp)
+    {
+        set_modal_dialog_observer([this](QDialog& dialog) { _handle(dialog); });
+        connect(&_timer, &QTimer::timeout, this, [this] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                _handle(*dialog);
+        });
+        _timer.start(watch_interval_ms);
+    }
+
+    ~ModalWatch() override { set_modal_dialog_observer({}); }
+
+    DialogAnswerer* answerer = nullptr;
+
+private:
+    struct Handled {
+        QPointer<QWidget> dialog;
+        int ticks_since = 0;
+    };
+
+    void _handle(QWidget& dialog)
+    {
+        if (Handled* handled = _find(dialog)) {
+            if (++handled->ticks_since == ticks_allowed_after_answer) {
+                fail(QStringLiteral("Dialog still open after its answer: ") + describe(dialog));
+                close_dialog(dialog);
+            }
+            return;
+        }
+        _handled.push_back({&dialog, 0});
+        if (answerer == nullptr) {
+            fail(QStringLiteral("Unexpected dialog ") + describe(dialog));
+            close_dialog(dialog);
+            return;
+        }
+        // Answering may run a further dialog in a nested loop; that one
+        // is handled in its own turn.
+        answerer->answer(dialog);
+    }
+
+    Handled* _find(const QWidget& dialog)
+    {
+        const auto gone = [](const Handled& handled) { return handled.dialog.isNull(); };
+        _handled.erase(std::remove_if(_handled.begin(), _handled.end(), gone), _handled.end());
+        for (Handled& handled : _handled) {
+            if (handled.dialog == &dialog)
+                return &handled;
+        }
+        return nullptr;
+    }
+
+    QTimer _timer;
+    std::vector<Handled> _handled;
+};
+
+ModalWatch* watch = nullptr;
+
+void start_modal_watch()
+{
+    watch = new ModalWatch;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(start_modal_watch)
+
+DialogAnswerer::DialogAnswerer()
+{
+    Q_ASSERT(watch != nullptr && watch->answerer == nullptr);
+    watch->answerer = this;
+}
+
+DialogAnswerer::~DialogAnswerer()
+{
+    watch->answerer = nullptr;
+    if (!_answers.empty())
+        fail(QStringLiteral("%1 expected dialog(s) never came; the next answer was '%2'")
+                 .arg(_answers.size())
+                 .arg(_answers.front().text));
+}
+
+void DialogAnswerer::press(const QString& button_text)
+{
+    _answers.push_back({false, button_text});
+}
+
+void DialogAnswerer::type_path(const QString& path)
+{
+    _answers.push_back({true, path});
+}
+
+void DialogAnswerer::answer(QWidget& dialog)
+{
+    Seen seen;
+    seen.title = dialog.windowTitle();
+    seen.modality = dialog.windowModality();
+    seen.parentless = dialog.parentWidget() == nullptr;
+    seen.width = dialog.width();
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons.append(without_mnemonics(button->text()));
+    }
+    _seen.append(seen);
+
+    if (_answers.empty()) {
+        fail(QStringLiteral("Unexpected dialog ") + describe(dialog));
+        close_dialog(dialog);
+        return;
+    }
+    const Answer answer = _answers.front();
+    _answers.pop_front();
+
+    if (answer.types_path) {
+        auto* file_dialog = qobject_cast<QFileDialog*>(&dialog);
+        auto* name_edit = file_dialog ? file_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (name_edit == nullptr) {
+            fail(QStringLiteral("Expected a file dialog to type '%1' into, got ").arg(answer.text) + describe(dialog));
+            close_dialog(dialog);
+            return;
+        }
+        name_edit->setText(answer.text);
+        static_cast<QDialog*>(file_dialog)->accept();
+        return;
+    }
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && without_mnemonics(button->text()) == answer.text) {
+            button->click();
+            return;
+        }
+    }
+    fail(QStringLiteral("No button '%1' on dialog ").arg(answer.text) + describe(dialog));
+    close_dialog(dialog);
+}

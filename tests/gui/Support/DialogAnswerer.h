@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+class QWidget;
+
+// Answers the modal dialogs of one test.
+//
+// Every GUI test program watches for modal dialogs from the moment its
+// application object exists: a dialog that no answerer expects fails the
+// running test and is closed, and so is one that stays open after its answer,
+// so that no test ever waits on a dialog. A test that expects dialogs creates
+// an answerer and queues one answer per dialog, in the order they come; the
+// answerer records what each dialog showed. An answer still queued when the
+// answerer goes fails the test.
+class DialogAnswerer {
+public:
+    // What a dialog showed when it was answered.
+    struct Seen {
+        QString title;
+        QString text;
+        // The message box's buttons, without mnemonic marks.
+        QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::WindowModality modality = Qt::NonModal;
+        bool parentless = false;
+        int width = 0;
+    };
+
+    DialogAnswerer();
+    ~DialogAnswerer();
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    // The next dialog is answered by clicking its button with this text
+    // ("&" marks ignored).
+    void press(const QString& button_text);
+    // The next dialog is a file dialog; the path is typed as its file name
+    // and the dialog accepted.
+    void type_path(const QString& path);
+
+    const QList<Seen>& seen() const { return _seen; }
+
+    // Called by the watch with each dialog that becomes active.
+    void answer(QWidget& dialog);
+
+private:
+    struct Answer {
+        bool types_path;
+        QString text;
+    };
+
+    std::deque<Answer> _answers;
+    QList<Seen> _seen;
+};

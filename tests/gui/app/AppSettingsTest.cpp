@@ -1,0 +1,58 @@
+#include "app/AppSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The settings file is the user's to edit: whatever it holds, a text setting
+// reads as a text or as the default.
+class AppSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void file_contents_read_as_text_or_default_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no file") << QByteArray() << "fallback";
+        QTest::newRow("a text") << QByteArray("[General]\nkey=/usr/bin/gedit\n") << "/usr/bin/gedit";
+        QTest::newRow("a number is text in the file") << QByteArray("[General]\nkey=5\n") << "5";
+        QTest::newRow("absent key") << QByteArray("[General]\nother=1\n") << "fallback";
+        QTest::newRow("a list") << QByteArray("[General]\nkey=a, b\n") << "fallback";
+        QTest::newRow("a point") << QByteArray("[General]\nkey=@Point(1 2)\n") << "fallback";
+        QTest::newRow("bytes") << QByteArray("[General]\nkey=@ByteArray(xy)\n") << "fallback";
+        QTest::newRow("broken variant") << QByteArray("[General]\nkey=@Variant(garbage)\n") << "fallback";
+        QTest::newRow("damaged section") << QByteArray("[General\nkey=/usr/bin/gedit\n") << "fallback";
+        QTest::newRow("binary garbage") << QByteArray("\xff\xfe\x00\x01garbage=\n=\n[\n", 16) << "fallback";
+    }
+
+    void file_contents_read_as_text_or_default()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, text);
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        if (!file.isNull()) {
+            QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Tavrion")));
+            QFile out(config.filePath(QStringLiteral("Tavrion/Tavrion.conf")));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        QCOMPARE(AppSettings().text(QStringLiteral("key"), QStringLiteral("fallback")), text);
+    }
+
+    void a_text_is_stored_in_the_program_own_file()
+    {
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        AppSettings().set_text(QStringLiteral("key"), QStringLiteral("Zähler, mit Komma"));
+        QCOMPARE(AppSettings().text(QStringLiteral("key")), QStringLiteral("Zähler, mit Komma"));
+        QVERIFY(QFile::exists(config.filePath(QStringLiteral("Tavrion/Tavrion.conf"))));
+    }
+};
+
+QTEST_MAIN(AppSettingsTest)
+#include "AppSettingsTest.moc"
