@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -115,13 +116,15 @@ void LaidOutCircuit::_write_layout_file(const QString& path)
 {
     const QByteArray text = QJsonDocument(layout_to_json()).toJson(QJsonDocument::Indented);
     const std::string target = path.toStdString();
+    std::optional<AtomicFile> file;
     try {
-        AtomicFile file(target);
-        file.write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-        file.commit();
+        file.emplace(target);
     } catch (const Error&) {
         throw Error("Failed to open the file '%s' for writing.", target.c_str());
     }
+    // A failure from here on has its own message, naming the file and the reason.
+    file->write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    file->commit();
 }
 
 void LaidOutCircuit::load_layout_file(const QString& path)

@@ -269,10 +269,16 @@ private slots:
         QVERIFY(!root->save());
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().front().title, QString("File Write Failure"));
-        QCOMPARE(answerer.seen().front().text,
-                 QString("Failed to open the file '%1' for writing.").arg(files.path("main.clt")));
+        QVERIFY(answerer.seen().front().text.contains(files.path("main.clt")));
         QVERIFY(root->has_unsaved_changes());
         QVERIFY(QFileInfo(files.path("main.clt")).isDir());
+        QCOMPARE(QDir(files.path(".")).entryList(QDir::Files | QDir::Hidden), QStringList{"main.ctc"});
+
+        // A layout file that cannot even be begun.
+        answerer.press("OK");
+        QVERIFY(!root->save_layout_file(files.path("missing/main.clt")));
+        QCOMPARE(answerer.seen().back().text,
+                 QString("Failed to open the file '%1' for writing.").arg(files.path("missing/main.clt")));
     }
 
     void node_records_convert_without_a_canvas()
