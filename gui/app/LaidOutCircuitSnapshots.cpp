@@ -27,9 +27,13 @@ private:
 
 QString LaidOutCircuit::get_snapshot_path(bool untitled, int n) const
 {
-    if (untitled)
+    // Only the root of an untitled document lacks a file: a sub-circuit
+    // imported into it has one and keeps its history beside it, apart from
+    // the root's.
+    const std::string file = get_resolved_file_path();
+    if ((untitled && is_root()) || file.empty())
         return snapshot_file_path(n, untitled_snapshot_folder(), "Unsaved.ctc");
-    return snapshot_path_for_file(n, QString::fromStdString(get_resolved_file_path()));
+    return snapshot_path_for_file(n, QString::fromStdString(file));
 }
 
 QString LaidOutCircuit::get_current_snapshot_path(bool untitled) const

@@ -175,6 +175,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(files.path("w/.temp.0.alu.ctc")));
         circuit->remove_undo_snapshots(true);
         QVERIFY(!QFileInfo::exists(path));
+
+        // A sub-circuit with a file of its own keeps its history beside that
+        // file, also in an untitled document; so does a root without any file.
+        files.write("w/lib/alu.ctc", "Pin Input a\n");
+        files.write("w/main.ctc", "Circuit alu \"lib/alu.ctc\"\nUnit alu u1\n");
+        auto root = files.open("w/main.ctc");
+        auto& imported = dynamic_cast<LaidOutCircuit&>(*root->find_component("u1"));
+        imported.push_undo_state("Edit", true);
+        QVERIFY(QFileInfo(files.path("w/lib/.temp.0.alu.ctc")).isFile());
+        imported.remove_undo_snapshots(true);
+        LaidOutCircuit fresh("Root", "root", nullptr);
+        QCOMPARE(QFileInfo(fresh.get_snapshot_path(false, 0)).fileName(), QString(".temp.0.Unsaved.ctc"));
     }
 
     void a_read_only_folder_snapshots_into_the_user_folder()
