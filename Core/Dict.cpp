@@ -167,6 +167,12 @@ Dict& Dict::get_or_add_dict(const std::string& key)
     return get_dict(key, true);
 }
 
+void Dict::remove_dict(const std::string& key)
+{
+    if (_entries)
+        _entries->dicts.erase(key);
+}
+
 bool Dict::has_list(const std::string& key) const
 {
     return _read().lists.contains(key);
@@ -197,6 +203,22 @@ Dict& Dict::add_list_item(const std::string& key)
     if (it == lists.end())
         it = lists.emplace(key, DictList()).first;
     return _append_to_list(it->second);
+}
+
+const Dict::DictList& Dict::resize_list(const std::string& key, std::size_t count)
+{
+    DictList& list = _write().lists[key];
+    if (list.size() > count)
+        list.resize(count);
+    while (list.size() < count)
+        _append_to_list(list);
+    return list;
+}
+
+void Dict::remove_list(const std::string& key)
+{
+    if (_entries)
+        _entries->lists.erase(key);
 }
 
 Dict& Dict::find_in_list(const std::string& key, const std::string& name, bool create)

@@ -68,6 +68,8 @@ public:
     // Stores a new empty nested Dict under the key, replacing any earlier one.
     Dict& add_dict(const std::string& key);
     Dict& get_or_add_dict(const std::string& key);
+    // Takes the key's nested Dict out of the map; it stays owned and valid.
+    void remove_dict(const std::string& key);
 
     bool has_list(const std::string& key) const;
     // The list of the key, emptied (or created empty).
@@ -75,6 +77,12 @@ public:
     const DictList& get_list(const std::string& key, bool create = false);
     // Appends a new empty Dict to the list of the key, creating the list if needed.
     Dict& add_list_item(const std::string& key);
+    // The key's list with exactly `count` items: the first ones kept as they
+    // are, missing ones appended empty, surplus ones taken out (still owned).
+    // Rewriting a list in place this way makes no new Dict for items it keeps.
+    const DictList& resize_list(const std::string& key, std::size_t count);
+    // Takes the key's list out of the map; its items stay owned and valid.
+    void remove_list(const std::string& key);
     // The first item whose text entry "name" equals `name`; with `create` a
     // missing list or item is made.
     Dict& find_in_list(const std::string& key, const std::string& name, bool create = false);

@@ -19,8 +19,13 @@ std::string read_text_file(const std::string& path)
 
 std::int64_t file_mtime(const std::string& path)
 {
+    return file_mtime_ns(path) / 1'000'000'000;
+}
+
+std::int64_t file_mtime_ns(const std::string& path)
+{
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
         return 0;
-    return static_cast<std::int64_t>(status.st_mtime);
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
 }

@@ -10,3 +10,6 @@ std::string read_text_file(const std::string& path);
 
 // Last-modification time in seconds since the epoch; 0 when it cannot be read.
 std::int64_t file_mtime(const std::string& path);
+// The same at the file system's full resolution, in nanoseconds: two writes
+// within one second still compare in order.
+std::int64_t file_mtime_ns(const std::string& path);

@@ -91,6 +91,36 @@ TEST(Dict, ReplacedNestedDictionariesStayValidUntilTheOwnerDies)
     EXPECT_EQ(item.get_string("name"), "u1");
 }
 
+TEST(Dict, RemovedAndResizedEntriesStayValidAndKeptItemsAreReused)
+{
+    Dict owner;
+    Dict& view = owner.add_dict("view");
+    view.set_double("zoom", 2);
+    owner.remove_dict("view");
+    owner.remove_dict("absent");
+    EXPECT_FALSE(owner.has_dict("view"));
+    EXPECT_EQ(view.get_double("zoom"), 2.0);
+
+    Dict& first = owner.add_list_item("nodes");
+    Dict& second = owner.add_list_item("nodes");
+    second.set_string("name", "u2");
+    const Dict::DictList& grown = owner.resize_list("nodes", 3);
+    ASSERT_EQ(grown.size(), 3u);
+    EXPECT_EQ(grown[0], &first);
+    EXPECT_EQ(grown[1], &second);
+    EXPECT_TRUE(grown[2]->empty());
+    const Dict::DictList& shrunk = owner.resize_list("nodes", 1);
+    ASSERT_EQ(shrunk.size(), 1u);
+    EXPECT_EQ(shrunk[0], &first);
+    EXPECT_EQ(second.get_string("name"), "u2");
+    EXPECT_TRUE(owner.resize_list("fresh", 0).empty());
+    EXPECT_TRUE(owner.has_list("fresh"));
+
+    owner.remove_list("nodes");
+    EXPECT_FALSE(owner.has_list("nodes"));
+    EXPECT_EQ(second.get_string("name"), "u2");
+}
+
 TEST(Dict, EmptyIgnoresUnreachableOwnedDictionaries)
 {
     Dict d;

@@ -43,6 +43,7 @@ TEST_F(FileUtilsTest, MissingFile)
         EXPECT_EQ(e.message, "File '" + missing + "' does not exist");
     }
     EXPECT_EQ(file_mtime(missing), 0);
+    EXPECT_EQ(file_mtime_ns(missing), 0);
 }
 
 TEST_F(FileUtilsTest, MtimeOfAFile)
@@ -52,4 +53,7 @@ TEST_F(FileUtilsTest, MtimeOfAFile)
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::file_clock::to_sys(written).time_since_epoch());
     EXPECT_EQ(file_mtime(path("a.txt")), seconds.count());
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch());
+    EXPECT_EQ(file_mtime_ns(path("a.txt")), nanoseconds.count());
 }

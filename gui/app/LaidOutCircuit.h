@@ -1,0 +1,147 @@
+#pragma once
+
+#include "Circuit/Circuit.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CircuitSpec;
+class NetStub;
+
+// The circuit class of the GUI document: every circuit the desktop program
+// builds is one. It adds what only the editor needs to the core circuit: the
+// read-only lock of imported sub-circuits, the undo counters and the snapshot
+// files, the net-stub registry, the signal analyzer's port lists, saving the
+// circuit file together with its layout file, and carrying sub-circuit edits
+// up into the ancestors' instances.
+//
+// The drawing itself is no field here: it lives in the Dict attributes of the
+// core objects, where the canvas and the layout file reader put it.
+class LaidOutCircuit : public Circuit {
+public:
+    struct Versions {
+        int current = 0;
+        int saved = 0;
+    };
+
+    LaidOutCircuit(const std::string& type_name, const std::string& instance_name, Circuit* parent);
+    // Takes the layout and the lock only from a laid-out source that has been
+    // shown (it has a "view" record); any other copy is locked and has no stubs.
+    LaidOutCircuit(const Circuit& source, Circuit* parent);
+    ~LaidOutCircuit() override;
+
+    // A circuit built from a parsed circuit file, with its layout file and its
+    // signal analyzer lists; logs go to the log window when there is one.
+    static std::unique_ptr<LaidOutCircuit> create_from_spec(const CircuitSpec* spec, const std::string& instance_name,
+                                                            Circuit* parent);
+
+    LaidOutCircuit* get_parent_circuit() const override;
+    Circuit* clone(const Circuit& source, Circuit* parent) const override;
+    Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent) override;
+    Circuit* find_declaration(const std::string& type_name) const override;
+
+    bool is_locked() const { return _lock_flag; }
+    void set_locked(bool locked) { _lock_flag = locked; }
+    // Locked and inside a circuit imported from another file.
+    bool is_read_only() const;
+    // Direct instances of the type only, never deeper levels.
+    void set_locked_for_type(bool locked, const std::string& type_name);
+
+    NetStub* add_net_stub();
+    // Throws Error on an id that is already registered; the registry stays as it was.
+    NetStub* add_net_stub_with_id(const std::string& id);
+    void remove_net_stub(NetStub* stub);
+    // Id to stub, in ascending id order; the stubs stay owned by the circuit.
+    std::map<std::string, NetStub*> get_net_stubs() const;
+
+    Versions get_versions() const { return _versions; }
+    void set_versions(int current, int saved) { _versions = {current, saved}; }
+    void step_version_back() { --_versions.current; }
+    void step_version_forward() { ++_versions.current; }
+    // Answers for the circuit that owns the file this one is written in.
+    bool has_unsaved_changes() const;
+    bool has_unsaved_changes_below() const;
+    // File circuits with unsaved changes, parents before children.
+    void collect_unsaved_file_circuits(std::vector<LaidOutCircuit*>& circuits);
+
+    // An absent key is created with an empty list.
+    std::vector<std::string>& get_signal_analyzer_ports(const std::string& key);
+    void set_signal_analyzer_ports(const std::string& key, const std::vector<std::string>& ports);
+
+    // Makes every ancestor use this edited definition, keeping the positions
+    // of the ancestors' instances.
+    void propagate_to_instances();
+
+    // Writes the circuit file and then its layout file. A failed circuit write
+    // throws its Error; a failed layout write has been shown to the user and
+    // gives false. Only when both are written is the circuit marked saved.
+    bool save();
+    void save_circuit_file(const QString& path);
+
+    // One warning box for every net of this circuit and of its laid-out
+    // sub-circuits that the action left with fewer than two ports.
+    void report_degenerate_nets(const std::string& action_name);
+
+    // The layout file (LaidOutCircuitLayout.cpp).
+    QJsonObject layout_to_json();
+    // Shows "File Write Failure" and gives false when the file cannot be written.
+    bool save_layout_file(const QString& path);
+    // Problems are shown in one "Layout file load error" box; what was applied
+    // before one stays applied.
+    void load_layout_file(const QString& path);
+    void load_layout(const QJsonObject& layout);
+    void load_node_layout(const QJsonObject& record, const std::string& instance_name, bool load_sub_circuit);
+    // The layout file that belongs to the circuit file written at the path;
+    // names it in "Layout" when that is empty.
+    QString get_layout_path(const std::string& circuit_file_path);
+    QString get_layout_file_path() const;
+
+    // Undo snapshots (LaidOutCircuitSnapshots.cpp): numbered pairs of hidden
+    // circuit and layout files beside the circuit's own file, or in a private
+    // folder for an untitled document.
+    QString get_snapshot_path(bool untitled, int n) const;
+    QString get_current_snapshot_path(bool untitled) const;
+    bool can_undo(bool untitled) const;
+    bool can_redo(bool untitled) const;
+    // Drops the redo branch, writes the state before the action and counts it.
+    // A write failure throws one Error.
+    void push_undo_state(const std::string& action_name, bool untitled);
+    void write_current_snapshot(const std::string& action_name, bool untitled);
+    void discard_undo_history(bool untitled);
+    void remove_undo_snapshots(bool untitled);
+    void restore_layout_metadata(const std::string& layout);
+
+private:
+    void _require_file_circuit() const;
+    void _write_circuit_file(const std::string& path);
+    std::string _signal_analyzer_ports_text() const;
+    void _read_signal_analyzer_ports();
+    void _register_net_stub(std::unique_ptr<NetStub> stub);
+
+    void _import_layout(const CircuitSpec* spec);
+    // Traces a record whose component does not exist.
+    void _apply_node_layout(Component* component, const QJsonObject& record, const std::string& instance_name,
+                            bool load_sub_circuit);
+    // The "Layout" metadata when it is a bare file name; any other value could
+    // make a save write elsewhere and counts as empty.
+    std::string _layout_name() const;
+    // Throws Error when the file cannot be written whole.
+    void _write_layout_file(const QString& path);
+    QJsonObject _read_layout_json(const QString& path) const;
+
+    void _write_snapshot(const std::string& action_name, bool untitled);
+    void _delete_snapshots_from(bool untitled, int first) const;
+    // False, not an Error, where no snapshot folder can be had.
+    bool _snapshot_exists(bool untitled, int n) const;
+
+    bool _lock_flag = true;
+    Versions _versions;
+    std::string _last_action;
+    std::map<std::string, std::unique_ptr<NetStub>> _net_stubs;
+    std::map<std::string, std::vector<std::string>> _signal_analyzer_ports;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Where the undo snapshots of a circuit file lie. A snapshot n is a pair of
+// hidden files: the circuit half "<folder>/.temp.<n>.<name>" and its layout
+// half with ".clt" in place of the last four characters. They lie beside the
+// circuit file, or, when that folder cannot be written (an installed example,
+// a read-only share), in a private folder of the user for that file; the
+// lookups for crash recovery ask the same place.
+
+QString snapshot_file_path(int n, const QString& folder, const QString& name);
+// Never the circuit half itself, whatever its name ends in.
+QString snapshot_layout_path(const QString& circuit_half);
+
+// Throws Error when no folder for the file's snapshots can be had.
+QString snapshot_folder_for_file(const QString& circuit_file_path);
+// A private folder made once per run and removed at its end, for untitled
+// documents. Throws Error when it cannot be made.
+QString untitled_snapshot_folder();
+
+QString snapshot_path_for_file(int n, const QString& circuit_file_path);
+// False for negative numbers and where no snapshot folder can be had.
+bool snapshot_exists(int n, const QString& circuit_file_path);
+// The number before the first missing snapshot: -1 when snapshot 0 is missing.
+int newest_snapshot_index(const QString& circuit_file_path);
+// True when snapshot n was written after the circuit file was last changed,
+// compared at the file system's full time resolution.
+bool snapshot_newer_than_file(const QString& circuit_file_path, int n);
