@@ -113,7 +113,7 @@ void Port::_pass_on(const Driven& driven, int time)
         // A change in the time step being run reaches a net at once when it
         // alone drives it and only parts that read earlier inputs read it:
         // taken in turn, it would change nothing that they read.
-        if (_outside_net->takes_change_at_once(this) && simulator->is_running(time))
+        if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time))
             _outside_net->take_change(time);
         else
             simulator->schedule_net_update(time, _outside_net, this, driven);

@@ -63,3 +63,49 @@ void ActionBlocks::clear()
     _fronts = {};
     _done_runs = 0;
 }
+
+std::string ActionBlocks::check() const
+{
+    std::size_t done = 0;
+    bool rising = true;
+    for (std::size_t i = 0; i < _runs.size(); ++i) {
+        const Run& run = *_runs[i];
+        if (run.serial >= _next_serial)
+            return "a run has a serial not yet given out";
+        if (i > 0 && run.serial <= _runs[i - 1]->serial)
+            return "the runs are not in the order they were started";
+        if (run.done()) {
+            ++done;
+            continue;
+        }
+        int previous = run.actions.front().time;
+        run.actions.for_each([&rising, &previous](const Timed& timed) {
+            rising = rising && previous <= timed.time;
+            previous = timed.time;
+        });
+    }
+    if (!rising)
+        return "a run is not in rising time order";
+    if (done != _done_runs)
+        return "the count of runs that are done is off";
+    const std::vector<Front>& fronts = _fronts.all();
+    if (!std::is_heap(fronts.begin(), fronts.end()))
+        return "the fronts are not a heap";
+    // Each run that holds actions has exactly one front: with both in the
+    // order of their serials, they pair off.
+    std::vector<Front> by_serial(fronts);
+    std::sort(by_serial.begin(), by_serial.end(), [](const Front& a, const Front& b) { return a.serial < b.serial; });
+    std::size_t next = 0;
+    for (const auto& run : _runs) {
+        if (run->done())
+            continue;
+        if (next == by_serial.size() || by_serial[next].serial != run->serial)
+            return "a run that holds actions has no front in the heap, or one of its own";
+        const Front& front = by_serial[next++];
+        if (front.run != run.get() || front.time != run->actions.front().time)
+            return "a front in the heap differs from its run's first action";
+    }
+    if (next != by_serial.size())
+        return "the heap has a front of a run that holds nothing or is not kept";
+    return {};
+}

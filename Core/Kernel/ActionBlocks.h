@@ -3,9 +3,11 @@
 #include "Kernel/ChunkQueue.h"
 #include "Kernel/EvalAction.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <queue>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,9 +33,13 @@ public:
     static int block_of(int time) { return time >> block_log2; }
 
     bool empty() const { return _fronts.empty(); }
-    // The block must not be empty.
+    // These two, and take_first: the blocks must not be empty.
     int first_block() const { return block_of(earliest_time()); }
-    int earliest_time() const { return _fronts.top().time; }
+    int earliest_time() const
+    {
+        assert(!empty());
+        return _fronts.top().time;
+    }
     // Queues the action made of `parts` (what an action is constructed from)
     // for `time`; made in place, as a clock posts every edge here.
     template <class... Parts>
@@ -72,6 +78,9 @@ public:
             std::as_const(run->actions).for_each([&f](const Timed& timed) { f(timed.time, timed.action); });
     }
     void clear();
+    // The first broken invariant of the runs and the heap of their fronts;
+    // empty when all hold. It walks every action: for tests, never for a run.
+    std::string check() const;
 
 private:
     struct Timed {
@@ -130,9 +139,14 @@ private:
     // Drops the runs that are done, except the newest, when they are many.
     void _drop_done_runs();
 
+    // A heap whose storage check() can read.
+    struct Fronts : std::priority_queue<Front> {
+        const std::vector<Front>& all() const { return c; }
+    };
+
     // In the order they were started; the last is the newest.
     std::vector<std::unique_ptr<Run>> _runs;
-    std::priority_queue<Front> _fronts;
+    Fronts _fronts;
     std::uint64_t _next_serial = 0;
     std::size_t _done_runs = 0;
     // Runs collected for take_first; kept for its storage.

@@ -1,5 +1,7 @@
 #include "Kernel/ActionSet.h"
 
+#include <bit>
+
 bool ActionSet::_contains_before(const EvalAction& candidate, const std::vector<EvalAction>& list,
                                  std::size_t position)
 {
@@ -78,4 +80,69 @@ void ActionSet::_clear_chains()
             head.generation = 0;
         _generation = 1;
     }
+}
+
+std::string ActionSet::check(const std::vector<EvalAction>& list, std::size_t offered) const
+{
+    if (offered > list.size())
+        return "more positions offered than the list holds";
+    if (!_heads.empty() && (_heads.size() < 16 || !std::has_single_bit(_heads.size())))
+        return "the heads are not a power of two, at least 16";
+    if (_limit != _heads.size() / 2)
+        return "the limit is not half the heads";
+    if (_count > _limit)
+        return "more positions chained than the limit";
+    if (_generation == 0)
+        return "the generation is 0, which marks unused heads";
+    // A cancelled action was recorded by the key it had, so only the others
+    // are looked for.
+    for (std::size_t p = 0; p < offered && p < few; ++p) {
+        if (list[p].is_cancelled())
+            continue;
+        const std::uint64_t key = _key(list[p]);
+        if (!(_filter[key / 64 % _filter.size()] >> (key % 64) & 1))
+            return "the filter misses the action at position " + std::to_string(p);
+    }
+    if (!_chained) {
+        if (_count != 0)
+            return "positions counted, but none chained";
+        return {};
+    }
+    if (offered < few || _heads.empty())
+        return "chained before the first positions were all offered, or without heads";
+    std::vector<bool> chained(offered, false);
+    std::size_t count = 0;
+    for (std::size_t h = 0; h < _heads.size(); ++h) {
+        const Head& head = _heads[h];
+        if (head.generation > _generation)
+            return "a head is stamped with a later generation";
+        if (head.generation != _generation)
+            continue;
+        for (std::uint32_t p = head.position; p != end; p = _next[p]) {
+            if (p >= offered || p >= _next.size())
+                return "a chain reaches position " + std::to_string(p) + ", which was not offered";
+            if (chained[p])
+                return "position " + std::to_string(p) + " is chained twice";
+            chained[p] = true;
+            ++count;
+            if (!list[p].is_cancelled() && (_key(list[p]) & (_heads.size() - 1)) != h)
+                return "position " + std::to_string(p) + " is chained under another hash";
+        }
+    }
+    if (count != _count)
+        return "the chains hold " + std::to_string(count) + " positions, counted " + std::to_string(_count);
+    // A repeat is left out of the chains; the action it repeats is in the
+    // chain of its hash.
+    for (std::size_t p = few; p < offered; ++p) {
+        if (chained[p] || list[p].is_cancelled())
+            continue;
+        const Head& head = _heads[_key(list[p]) & (_heads.size() - 1)];
+        bool repeats = false;
+        if (head.generation == _generation)
+            for (std::uint32_t q = head.position; q != end && !repeats; q = _next[q])
+                repeats = q < p && list[q] == list[p];
+        if (!repeats)
+            return "the action at position " + std::to_string(p) + " is neither chained nor a repeat";
+    }
+    return {};
 }

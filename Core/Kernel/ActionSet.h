@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Which actions of one list have been queued, so that an equal action is
@@ -67,6 +68,10 @@ public:
         if (_chained)
             _clear_chains();
     }
+    // The first broken invariant of the filter and the chains, for `list`
+    // whose first `offered` positions were offered since the last clear;
+    // empty when all hold. It walks every chain: for tests, never for a run.
+    std::string check(const std::vector<EvalAction>& list, std::size_t offered) const;
 
 private:
     static constexpr std::uint32_t end = UINT32_MAX;

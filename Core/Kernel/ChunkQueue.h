@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <new>
+#include <string>
 #include <utility>
 
 // A first-in first-out queue of T, held in chunks of `chunk_size` elements.
@@ -23,10 +25,27 @@ public:
     }
 
     bool empty() const { return _first == _last && _head == _tail; }
-    T& front() { return _first->at(_head); }
-    const T& front() const { return _first->at(_head); }
-    T& back() { return _last->at(_tail - 1); }
-    const T& back() const { return _last->at(_tail - 1); }
+    // These four: the queue must not be empty.
+    T& front()
+    {
+        assert(!empty());
+        return _first->at(_head);
+    }
+    const T& front() const
+    {
+        assert(!empty());
+        return _first->at(_head);
+    }
+    T& back()
+    {
+        assert(!empty());
+        return _last->at(_tail - 1);
+    }
+    const T& back() const
+    {
+        assert(!empty());
+        return _last->at(_tail - 1);
+    }
 
     template <class... Args>
     void emplace_back(Args&&... args)
@@ -36,9 +55,9 @@ public:
         new (&_last->at(_tail)) T(std::forward<Args>(args)...);
         ++_tail;
     }
-    // The queue must not be empty.
     void pop_front()
     {
+        assert(!empty());
         _first->at(_head).~T();
         ++_head;
         if (_first == _last) {
@@ -62,6 +81,36 @@ public:
     void for_each(F&& f) const
     {
         _visit(*this, f);
+    }
+    // The first broken invariant of the chunk chain and its ends; empty when
+    // all hold. It walks every chunk: for tests, never for a run.
+    std::string check() const
+    {
+        if (!_first || !_last) {
+            if (_first || _last)
+                return "one end of the chain has a chunk, the other none";
+            if (_head != chunk_size || _tail != chunk_size)
+                return "no chunk, but the ends are not both at the chunk size";
+            return {};
+        }
+        if (_head > chunk_size || _tail > chunk_size)
+            return "an end lies beyond its chunk";
+        if (_first == _last) {
+            if (_head > _tail)
+                return "in the one chunk the head is past the tail";
+            if (_head == _tail && _head != 0)
+                return "the one chunk is empty but its ends were not moved to its start";
+        } else if (_head == chunk_size) {
+            return "the first chunk is all removed but still held";
+        }
+        const Chunk* chunk = _first;
+        while (chunk != _last && chunk->next)
+            chunk = chunk->next;
+        if (chunk != _last)
+            return "the last chunk is not reached from the first";
+        if (_last->next)
+            return "the last chunk links to another";
+        return {};
     }
 
 private:

@@ -79,3 +79,39 @@ std::atomic<ChunkedWords::Block>* ChunkedWords::_new_page(unsigned page)
     directory->pages[page].store(words, std::memory_order_release);
     return words;
 }
+
+std::string ChunkedWords::check() const
+{
+    const std::size_t capacity = _capacity.load(std::memory_order_relaxed);
+    const std::size_t blocks = _block_count();
+    if (capacity != (blocks == 0 ? 0 : _block_start(blocks - 1) + _block_size(blocks - 1)))
+        return "the capacity is not the end of a block";
+    const Directory* directory = _directory.load(std::memory_order_relaxed);
+    if (blocks > 0 && !directory)
+        return "blocks, but no directory";
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const Page at = _page_of(b);
+        const std::atomic<Block>* page = directory->pages[at.page].load(std::memory_order_relaxed);
+        if (!page)
+            return "no directory page for block " + std::to_string(b);
+        if (!page[at.slot].load(std::memory_order_relaxed))
+            return "block " + std::to_string(b) + " is missing";
+    }
+    // After an allocation that failed, the page of the next block may be
+    // made already.
+    if (blocks > 0) {
+        const unsigned next = _page_of(blocks).page;
+        const std::atomic<Block>* next_page =
+            next < max_pages ? directory->pages[next].load(std::memory_order_relaxed) : nullptr;
+        if (_last_page != directory->pages[_page_of(blocks - 1).page].load(std::memory_order_relaxed)
+            && _last_page != next_page)
+            return "the last page is not the one of the last block";
+    }
+    if (_cursor_size == 0)
+        return _cursor ? "a cursor without size" : std::string();
+    const Location at = _locate(_cursor_begin);
+    if (at.offset != 0 || _cursor_size != _block_size(at.block) || _cursor_begin + _cursor_size > capacity
+        || _cursor != _block(at.block))
+        return "the cursor is not on a block";
+    return {};
+}

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A growable array of 64-bit words whose storage never moves: it grows by
 // adding blocks, and a block, once allocated, stays where it is until the
@@ -65,6 +66,11 @@ public:
             _reach(index);
         Word(_cursor[index - _cursor_begin]).store(word, std::memory_order_release);
     }
+
+    // The first broken invariant of the blocks, the directory and the
+    // cursor; empty when all hold (writer only). It walks every block: for
+    // tests, never for a run.
+    std::string check() const;
 
 private:
     using Word = std::atomic_ref<std::uint64_t>;

@@ -219,6 +219,7 @@ void EventSimulator::run_until(int target)
     if (!_forgotten.empty())
         _cancel_forgotten();
 
+    const bool at_once = at_once_net_updates();
     int time = 0;
     bool queued = _future.earliest(time);
     while (queued) {
@@ -227,15 +228,15 @@ void EventSimulator::run_until(int target)
             return;
         if (_stop_flag && _stop_flag->load(std::memory_order_relaxed) != 0)
             return;
-        _running_step = true;
+        _taking_at_once = at_once;
         try {
             _run_time_step(time);
             _drain_same_time();
         } catch (...) {
-            _running_step = false;
+            _taking_at_once = false;
             throw;
         }
-        _running_step = false;
+        _taking_at_once = false;
         // Actions of this step may have added times after it (visited) or
         // before it (left for a later run).
         queued = _future.earliest_after_present(time);

@@ -63,9 +63,19 @@ public:
     // The same for a one-bit level, without copying a value.
     void schedule_net_update(int time, Net* net, Port* port, char level); // simulation thread
 
+    // Whether a net that one driver alone drives, and only parts reading
+    // earlier inputs read (Net::takes_change_at_once), takes that driver's
+    // change at once, within the action that made it, or as an action of its
+    // own in the same time step. Both give the same histories; at once saves
+    // the action. Process-wide and on by default; a run reads it when it
+    // starts, so a change reaches the next run.
+    static void set_at_once_net_updates(bool on) { _at_once_net_updates.store(on, std::memory_order_relaxed); } // between runs
+    static bool at_once_net_updates() { return _at_once_net_updates.load(std::memory_order_relaxed); } // any thread
+
     int current_time() const { return _current_time.load(std::memory_order_relaxed); } // any thread
-    // Whether a run is executing the time step of `time`.
-    bool is_running(int time) const { return _running_step && time == current_time(); } // simulation thread
+    // Whether a change recorded for `time` may reach such a net at once: a
+    // run is executing the time step of `time`, with at-once updates on.
+    bool takes_changes_at_once(int time) const { return _taking_at_once && time == current_time(); } // simulation thread
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread
     // Empties the queues and makes `top` (or none) the component that `reset`
@@ -87,6 +97,7 @@ public:
 
 private:
     static inline std::atomic<EventSimulator*> _instance{nullptr};
+    static inline std::atomic<bool> _at_once_net_updates{true};
 
     // `parts` make the action (see its constructors) where it waits.
     template <class... Parts>
@@ -120,8 +131,9 @@ private:
     int _end_time = 0;
     std::atomic<std::uint8_t>* _stop_flag = nullptr;
     std::atomic<int> _current_time{INT_MIN};
-    // Set while run_until executes time steps (simulation thread only).
-    bool _running_step = false;
+    // Set while run_until executes time steps with at-once net updates on
+    // (simulation thread only).
+    bool _taking_at_once = false;
     // Objects destroyed while actions were queued; their actions are
     // cancelled before the queues are used again.
     std::unordered_set<const void*> _forgotten;

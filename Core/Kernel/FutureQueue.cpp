@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 
 static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{FutureQueue::ring_size}),
               "the ring is indexed by the low bits of a time and mapped by 64-bit words");
@@ -144,4 +145,43 @@ void FutureQueue::clear()
     _late.clear();
     _present = 0;
     _ring_end = ring_size;
+}
+
+std::string FutureQueue::check() const
+{
+    if (_present < INT_MIN || _present > INT_MAX)
+        return "the present is not a time";
+    if (_ring_end != (std::int64_t{ActionBlocks::block_of(static_cast<int>(_present))} + 2) * ActionBlocks::block_size)
+        return "the ring does not end with the block after the present's";
+    std::size_t in_ring = 0;
+    for (std::int64_t t = _present; t < _present + ring_size; ++t) {
+        const std::uint32_t slot = _slot(static_cast<int>(t));
+        const std::vector<EvalAction>& list = _ring[slot];
+        const bool marked = (_occupied[slot / 64] >> (slot % 64) & 1) != 0;
+        if (marked != !list.empty())
+            return "the bitmap disagrees with the ring's list of t=" + std::to_string(t);
+        if (!list.empty() && t >= _ring_end)
+            return "the ring holds actions for t=" + std::to_string(t) + ", beyond its end";
+        in_ring += list.size();
+    }
+    if (in_ring != _ring_count)
+        return "the ring's count is " + std::to_string(_ring_count) + ", its lists hold " + std::to_string(in_ring);
+    if (_spare_count > _spare.size())
+        return "more spare lists counted than kept";
+    for (std::size_t i = 0; i < _spare.size(); ++i)
+        if ((_spare[i].capacity() > 0) != (i < _spare_count) || !_spare[i].empty())
+            return "the spare lists with storage are not exactly the counted ones, all empty";
+    if (std::string broken = _early.check(); !broken.empty())
+        return "before the present: " + broken;
+    if (std::string broken = _late.check(); !broken.empty())
+        return "after the ring: " + broken;
+    if (!_early.empty()) {
+        std::int64_t latest = INT_MIN;
+        _early.for_each([&latest](int time, const EvalAction&) { latest = std::max<std::int64_t>(latest, time); });
+        if (latest >= _present)
+            return "an action before the present is for t=" + std::to_string(latest);
+    }
+    if (!_late.empty() && _late.earliest_time() < _ring_end)
+        return "an action after the ring is for t=" + std::to_string(_late.earliest_time());
+    return {};
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,10 @@ public:
     // Every queued action with its time, in time order.
     std::vector<std::pair<int, const EvalAction*>> in_time_order() const;
     void clear();
+    // The first broken invariant of the ring, its bitmap, its counts and the
+    // blocks on either side; empty when all hold. It walks every action: for
+    // tests, never for a run.
+    std::string check() const;
 
 private:
     static std::uint32_t _slot(int time) { return static_cast<std::uint32_t>(time) & (ring_size - 1); }

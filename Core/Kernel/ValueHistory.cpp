@@ -8,6 +8,7 @@
 #include "Support/TextUtils.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <string_view>
 
@@ -246,11 +247,13 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
 
 int ValueHistory::time_of_entry(std::size_t i) const
 {
+    assert(i < size());
     return _entry(i).time;
 }
 
 Value ValueHistory::value_of_entry(std::size_t i) const
 {
+    assert(i < size());
     return _value_of_payload(_entry(i).payload);
 }
 
@@ -376,4 +379,66 @@ void ValueHistory::print() const
     const std::size_t n = size();
     for (std::size_t i = 0; i < n; ++i)
         log.log_message("%d: %s", time_of_entry(i), value_of_entry(i).c_str());
+}
+
+std::string ValueHistory::check() const
+{
+    const int w = _bits();
+    if (w < 0 || w > Value::max_width)
+        return "the width " + std::to_string(w) + " is not a width";
+    if (std::string broken = _entries.check(); !broken.empty())
+        return "entries: " + broken;
+    const Rare* rare = _rare.load(std::memory_order_relaxed);
+    const std::size_t side_size = rare ? rare->side_size : 0;
+    if (rare) {
+        if (std::string broken = rare->side.check(); !broken.empty())
+            return "side store: " + broken;
+        if (side_size > 0 && !rare->side.holds(side_size - 1))
+            return "the side store's size lies beyond its storage";
+    }
+    const std::size_t n = _size.load(std::memory_order_relaxed);
+    if (n == 0)
+        return _check_subscribers();
+    if (!_entries.holds(n - 1))
+        return "the published size " + std::to_string(n) + " lies beyond the storage";
+    const std::size_t side_words = _side_words();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry entry = _entry(i);
+        const std::string at = " at entry " + std::to_string(i);
+        if (i > 0 && entry.time <= _entry(i - 1).time)
+            return "the times do not rise" + at;
+        const std::uint32_t payload = entry.payload;
+        if (_is_packed(payload)) {
+            for (int b = 0; b < PackedLevels::max_width; ++b) {
+                const std::uint32_t code = payload >> (4 * b) & 0xF;
+                if (b < w ? packed_level_chars[code] == '?' : code != 0)
+                    return "a packed value has no level in bit " + std::to_string(b) + at;
+            }
+            continue;
+        }
+        const std::size_t index = w <= PackedLevels::max_width ? payload >> 4 : payload;
+        if (index + side_words > side_size)
+            return "a reference lies beyond the side store" + at;
+    }
+    if (_latest.load(std::memory_order_relaxed) != _entries.load(n - 1))
+        return "the copy of the latest entry differs from it";
+    if (n >= 2 && _before_latest.load(std::memory_order_relaxed) != _entries.load(n - 2))
+        return "the copy of the entry before the latest differs from it";
+    return _check_subscribers();
+}
+
+std::string ValueHistory::_check_subscribers() const
+{
+    const Rare* rare = _rare.load(std::memory_order_relaxed);
+    if (!rare || rare->other_subscribers.empty())
+        return {};
+    const std::vector<ValueChangeSubscriber*>& others = rare->other_subscribers;
+    if (!_first_subscriber)
+        return "subscribers after the first, but no first";
+    for (std::size_t i = 0; i < others.size(); ++i)
+        if (!others[i] || others[i] == _first_subscriber
+            || std::find(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(i), others[i])
+                != others.begin() + static_cast<std::ptrdiff_t>(i))
+            return "a subscriber is null or listed twice";
+    return {};
 }

@@ -104,6 +104,11 @@ public:
     bool accepts_value_text(const std::string& text, PortDirection direction) const; // any thread
     // One trace line per entry: "time: levels".
     void print() const; // any thread
+    // The first broken invariant of the entries, the copies of the last two,
+    // the packed values, the side store and the subscribers; empty when all
+    // hold (recording thread only). It walks every entry: for tests, never
+    // for a run.
+    std::string check() const; // simulation thread
 
 protected:
     // `record` and `record_unless_repeat` of a one-bit value made of this
@@ -260,6 +265,7 @@ private:
     // of one subscriber keeps no registers for the loop.
     [[gnu::noinline]] void _notify_others(const ValueChange& change);
     Value _value_before(int t) const;
+    std::string _check_subscribers() const;
 
     // The fields every record and nearly every read touch come first, so
     // that with the owner's own hot fields they share few cache lines.

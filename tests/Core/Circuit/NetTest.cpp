@@ -328,6 +328,41 @@ TEST_F(NetTest, TakesAChangeAtOnceOnlyWhenEveryReaderLooksBack)
     EXPECT_FALSE(net.takes_change_at_once(out)) << "a part that adopted the reader's input reads it too";
 }
 
+// The route is the simulator's to switch: with at-once updates off, the
+// same net takes the same change in turn, after the action that made it,
+// and ends with the same entries.
+TEST_F(NetTest, AtOnceUpdatesCanBeSwitchedOff)
+{
+    // Drives H at odd times and L at even ones, then notes what its net
+    // holds right after.
+    struct Driver : Pins {
+        void evaluate(int time) override
+        {
+            out->set_level(time % 2 ? 'H' : 'L', time);
+            seen += out->get_net(NetSide::Outside)->level_at(time);
+        }
+        Port* out = create_pin(PortDirection::Output, "out");
+        std::string seen;
+    };
+    for (const bool at_once : {true, false}) {
+        EventSimulator::set_at_once_net_updates(at_once);
+        Net net("n", 1);
+        Driver driver;
+        Inv reader("reader", 3);
+        net.add_port(driver.out, NetSide::Outside);
+        net.add_port(reader.find_pin("in"), NetSide::Outside);
+        for (int time : {1, 2, 3})
+            scope.simulator->schedule_evaluation(time, &driver, nullptr);
+        scope.simulator->run_until(3);
+        EventSimulator::set_at_once_net_updates(true);
+        // The first change sorts the net's ports, so it always goes in turn.
+        EXPECT_EQ(driver.seen, at_once ? "uLH" : "uHL") << (at_once ? "at once" : "in turn");
+        EXPECT_EQ(net.value_at(2), "L");
+        EXPECT_EQ(net.value_at(3), "H");
+        scope.simulator->reset(0);
+    }
+}
+
 TEST_F(NetTest, ResolveValueThroughInout)
 {
     Net outer("outer", 1);

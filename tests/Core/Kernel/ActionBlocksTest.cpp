@@ -74,7 +74,8 @@ TEST(ActionBlocksTest, BlocksComeInTimeOrderEachInPushOrder)
 // run; blocks taken run by run must still come out in push order, and
 // whole runs that are done must go without disturbing the rest. Checked
 // against a plain map of blocks over a mix of rising runs (as sources
-// post), jumps far ahead and a little back, and bursts of takes.
+// post), jumps far ahead and a little back, and bursts of takes, with the
+// invariants of the runs and their heap after every step.
 TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
 {
     Net net("n", 1);
@@ -109,6 +110,7 @@ TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
         EXPECT_EQ(blocks.earliest_time(), earliest);
         EXPECT_EQ(take_first(blocks), without_order(first->second)) << "block " << first->first;
         model.erase(first);
+        ASSERT_EQ(blocks.check(), "") << "after taking a block";
     };
     const std::int64_t far = std::int64_t{1} << 27;
     std::int64_t time = 0;
@@ -131,6 +133,7 @@ TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
         Port* port = ports[next(8)].get();
         blocks.push(static_cast<int>(time), EvalAction(&net, port, Value("H", 0)));
         model[ActionBlocks::block_of(static_cast<int>(time))].push_back({static_cast<int>(time), port, step});
+        ASSERT_EQ(blocks.check(), "") << "step " << step;
     }
     std::vector<std::pair<int, Port*>> all;
     blocks.for_each([&all](int t, const EvalAction& action) { all.emplace_back(t, action.port()); });

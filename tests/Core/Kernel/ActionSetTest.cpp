@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,4 +111,59 @@ TEST_F(ActionSetTest, RepeatsAreFoundAcrossTheEndOfTheFirstPositions)
     EXPECT_TRUE(offer(EvalAction(&net, &port, Value("H", 0))));
     EXPECT_TRUE(offer(EvalAction(&other_net, &port, Value("H", 0))));
     EXPECT_FALSE(offer(EvalAction(&other_net, &port, Value("L", 0))));
+}
+
+// Lists offered as the simulator offers them: through the quick first try,
+// or straight to the full one; repeats dropped (a same-time list) or left
+// in place (a list being run); every action of a destroyed net cancelled,
+// as the simulator does when it forgets the net; now and then a clear.
+// Every answer is checked against a search of the earlier positions, and
+// the filter and chains against the list after every step.
+TEST_F(ActionSetTest, AgreesWithASearchOfTheEarlierPositions)
+{
+    std::deque<Net> nets;
+    for (int i = 0; i < 150; ++i)
+        nets.emplace_back("n" + std::to_string(i), 1);
+    // Nets whose actions were cancelled post nothing more until the next clear.
+    std::vector<bool> forgotten(nets.size(), false);
+    Port* const drivers[] = {&port, &other_port};
+    const char* const levels[] = {"H", "L", "Z"};
+    std::mt19937 random(20261214);
+    const auto candidate = [&] {
+        if (random() % 8 == 0)
+            return EvalAction(&source, random() % 2 ? source.out : nullptr);
+        std::size_t n = random() % nets.size();
+        while (forgotten[n])
+            n = (n + 1) % nets.size();
+        return EvalAction(&nets[n], drivers[random() % 2], Value(levels[random() % 3], 0));
+    };
+    std::size_t longest = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned choice = random() % 1000;
+        if (choice < 4) {
+            set.clear();
+            list.clear();
+            forgotten.assign(nets.size(), false);
+        } else if (choice < 9) {
+            const std::size_t n = random() % nets.size();
+            forgotten[n] = true;
+            for (EvalAction& action : list)
+                if (action.net() == &nets[n])
+                    action.cancel();
+        } else {
+            list.push_back(candidate());
+            const std::size_t position = list.size() - 1;
+            bool expected = false;
+            for (std::size_t p = 0; p < position && !expected; ++p)
+                expected = list[p] == list.back();
+            const bool quick = random() % 2 == 0 && set.add_if_first(list.back(), position);
+            const bool repeats = !quick && set.contains_or_add(list.back(), list, position);
+            ASSERT_EQ(repeats, expected) << "step " << step << ", position " << position;
+            if (repeats && random() % 2 == 0)
+                list.pop_back();
+        }
+        longest = std::max(longest, list.size());
+        ASSERT_EQ(set.check(list, list.size()), "") << "step " << step;
+    }
+    EXPECT_GT(longest, 8 * ActionSet::few) << "the chains grew several times";
 }

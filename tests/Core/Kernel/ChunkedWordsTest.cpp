@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,35 @@ TEST(ChunkedWordsTest, GrowingWordByWordKeepsEveryWordAndHoldsOnlyReservedBlocks
     // Up to the next whole block of 64 words.
     EXPECT_TRUE(words.holds(10047));
     EXPECT_FALSE(words.holds(10048));
+}
+
+// Appends, rewrites of earlier words and reserves of every size, against
+// a plain vector, with the blocks, the directory and the cursor checked
+// after every step.
+TEST(ChunkedWordsTest, AgreesWithAPlainVectorOfWords)
+{
+    ChunkedWords words;
+    std::vector<std::uint64_t> model;
+    std::mt19937 random(20261214);
+    for (int step = 0; step < 30000; ++step) {
+        const unsigned choice = random() % 100;
+        if (choice < 70) {
+            words.append(model.size(), pattern(model.size(), step));
+            model.push_back(pattern(model.size(), step));
+        } else if (choice < 95 && !model.empty()) {
+            const std::size_t i = random() % model.size();
+            model[i] = pattern(i, step);
+            words.store(i, model[i]);
+        } else {
+            const std::size_t count = model.size() + random() % (random() % 8 == 0 ? 20000 : 100);
+            words.reserve(count);
+            ASSERT_TRUE(count == 0 || words.holds(count - 1)) << "step " << step;
+        }
+        ASSERT_TRUE(model.empty() || words.load(model.size() - 1) == model.back()) << "step " << step;
+        ASSERT_EQ(words.check(), "") << "step " << step;
+    }
+    for (std::size_t i = 0; i < model.size(); ++i)
+        ASSERT_EQ(words.load(i), model[i]) << "word " << i;
 }
 
 TEST(ChunkedWordsTest, OneLargeReserveMatchesGrowthInSteps)

@@ -69,7 +69,8 @@ int clamp_time(std::int64_t time)
 
 // Random pushes near the present, far after it, before it and at the ends of
 // the time range, with runs going on from the present and restarting from the
-// earliest time; every answer is checked against a plain list.
+// earliest time, in three rounds after a clear; every answer is checked
+// against a plain list, and the queue's invariants after every step.
 TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
 {
     Tagged tagged;
@@ -85,6 +86,13 @@ TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
         present = time;
     };
     for (int step = 0; step < 30000; ++step) {
+        if (step % 10000 == 0) {
+            // A fresh start, as when the simulator is reset: the far blocks,
+            // which the invariants walk at every step, stay a few thousand.
+            queue.clear();
+            reference = ReferenceQueue();
+            present = 0;
+        }
         const unsigned choice = random() % 100;
         if (choice < 60) {
             std::int64_t offset;
@@ -120,10 +128,13 @@ TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
             }
         }
         ASSERT_EQ(queue.empty(), reference.empty());
+        ASSERT_EQ(queue.check(), "") << "step " << step;
     }
     int time = 0;
-    while (queue.earliest(time))
+    while (queue.earliest(time)) {
         take(time, "draining");
+        ASSERT_EQ(queue.check(), "") << "draining t=" << time;
+    }
     EXPECT_TRUE(reference.empty());
 }
 

@@ -1,13 +1,15 @@
 #include "Kernel/ValueHistory.h"
 
-#include "Error.h"
 #include "Core/ValuePrint.h"
+#include "Error.h"
+#include "LogicLevel.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <climits>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -234,6 +236,81 @@ TEST(ValueHistoryTest, ReadsBeforeTheLatestEntryFollowEveryKindOfRecord)
             }
         }
         history.clear();
+    }
+}
+
+// Records, records unless repeats and clears at random times (mostly at or
+// after the latest entry, as a run records; sometimes before it) of values
+// that pack, that keep their text aside (stray characters, wide values) and
+// that differ only in case. The entries, the reads and the changes told are
+// checked against a plain map, and the history's invariants after every step.
+TEST(ValueHistoryTest, AgreesWithAPlainMapOfTimedTexts)
+{
+    const auto same_levels = [](const std::string& a, const std::string& b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!LogicLevel::same(a[i], b[i]))
+                return false;
+        return true;
+    };
+    std::mt19937 random(20261214);
+    for (int width : {1, 3, 8, 9, 40}) {
+        ValueHistory history(width);
+        Recorder recorder;
+        history.add_subscriber(&recorder);
+        std::map<int, std::string> model;
+        std::size_t told = 0;
+        const auto text = [&] {
+            // Few distinct texts, so that repeats and same values are common.
+            static const char levels[] = "LHLHLHuzUZhl?#";
+            const bool stray = random() % 10 == 0;
+            std::string made(static_cast<std::size_t>(width), 'L');
+            for (std::size_t i = 0; i < made.size(); i += 1 + random() % 4)
+                made[i] = levels[random() % (stray ? 14 : 12)];
+            return made;
+        };
+        for (int step = 0; step < 3000; ++step) {
+            const std::string context = "width " + std::to_string(width) + ", step " + std::to_string(step);
+            const int latest = model.empty() ? 0 : model.rbegin()->first;
+            const unsigned choice = random() % 100;
+            if (choice == 0) {
+                history.clear();
+                model.clear();
+                continue;
+            }
+            const int time = choice < 80 ? latest + static_cast<int>(random() % 4)
+                                         : static_cast<int>(random() % static_cast<unsigned>(latest + 1));
+            const std::string value = text();
+            const auto after = model.upper_bound(time);
+            const std::string in_force =
+                after == model.begin() ? std::string(static_cast<std::size_t>(width), 'u') : std::prev(after)->second;
+            const bool repeat = !model.empty() && latest <= time && model.rbegin()->second == value;
+            bool recorded = true;
+            if (choice < 50)
+                recorded = history.record_unless_repeat(Value(value, 0), time);
+            else
+                history.record(Value(value, 0), time);
+            ASSERT_EQ(recorded, !(choice < 50 && repeat)) << context;
+            if (recorded) {
+                if (!same_levels(in_force, value))
+                    ++told;
+                model[time] = value;
+            }
+            ASSERT_EQ(history.check(), "") << context;
+            ASSERT_EQ(recorder.seen.size(), told) << context;
+            ASSERT_EQ(history.size(), model.size()) << context;
+            std::size_t i = 0;
+            for (const auto& [at, entry] : model) {
+                ASSERT_EQ(history.time_of_entry(i), at) << context << ", entry " << i;
+                ASSERT_EQ(history.value_of_entry(i).to_string(), entry) << context << ", entry " << i;
+                ++i;
+            }
+            const int read = static_cast<int>(random() % static_cast<unsigned>(latest + 5)) - 1;
+            const auto read_after = model.upper_bound(read);
+            ASSERT_EQ(history.value_at(read).to_string(),
+                      read_after == model.begin() ? std::string(static_cast<std::size_t>(width), 'u')
+                                                  : std::prev(read_after)->second)
+                << context << ", read at t=" << read;
+        }
     }
 }
 
