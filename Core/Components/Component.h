@@ -39,9 +39,10 @@ public:
     // The parameters are kept, not applied: the model applies them once its
     // ports exist.
     Component(const std::string& type_name, const std::string& instance_name, const ParaMap& parameters);
-    // The copy of a circuit: attributes, id, comment, parent, parameters and
-    // type, and a fresh copy of every port (no nets, no history).
-    Component(const Component& source);
+    // Part models are not copyable: their fields point at their own pins,
+    // which a copy would share with the source. Only circuits copy
+    // themselves, through the protected copying constructor.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     // Takes every listed port out of both its nets, then deletes the ports it made.
     ~Component() override;
@@ -120,6 +121,13 @@ public:
     void warn_unconnected_inputs();
 
 protected:
+    // Selects the copying constructor. A copy constructor proper, even a
+    // protected one, would give every part model an implicit public one.
+    struct CopyOf {};
+    // The copy of a circuit: attributes, id, comment, parent, parameters and
+    // type, and a fresh copy of every port (no nets, no history).
+    Component(CopyOf, const Component& source);
+
     void _add_port(Port* port);
     // The own port whose history told of a change: a part hears only its own
     // ports, so no search is needed.
