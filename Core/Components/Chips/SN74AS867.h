@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/Chips/ClockEdge.h"
+#include "Components/ClockEdge.h"
 #include "Components/Chips/CounterState.h"
 #include "Components/SingleDelayComponent.h"
 
