@@ -186,9 +186,19 @@ bool Value::is_defined() const
 
 bool Value::is_all_undefined() const
 {
+    return _every_bit_is(LogicLevel::undefined);
+}
+
+bool Value::is_all_high_impedance() const
+{
+    return _every_bit_is(LogicLevel::high_impedance);
+}
+
+bool Value::_every_bit_is(char level) const
+{
     const char* text = _text();
     for (int i = 0; i < _width; ++i)
-        if (!LogicLevel::same(text[i], LogicLevel::undefined))
+        if (!LogicLevel::same(text[i], level))
             return false;
     return true;
 }

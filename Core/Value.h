@@ -139,6 +139,8 @@ public:
     bool contains(char level) const;
     bool is_defined() const;
     bool is_all_undefined() const;
+    // True for a width of 0 as well: nothing is driven.
+    bool is_all_high_impedance() const;
 
     bool operator==(const Value& other) const
     {
@@ -180,6 +182,7 @@ private:
             _refuse_index(i);
     }
     [[noreturn]] void _refuse_index(int i) const;
+    bool _every_bit_is(char level) const;
 
     // The inline store of each narrow width: all u, padded with NULs.
     static constexpr std::array<std::array<char, inline_width + 1>, inline_width + 1> _undefined_texts = [] {

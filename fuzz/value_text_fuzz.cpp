@@ -38,6 +38,7 @@ void show(const Value& value)
     value.to_display_string();
     value.is_defined();
     value.is_all_undefined();
+    value.is_all_high_impedance();
     try {
         value.to_hex_string();
         value.to_int();

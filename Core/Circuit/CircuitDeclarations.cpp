@@ -7,7 +7,7 @@
 #include "ThreadContract.h"
 
 Circuit::Circuit(const Circuit& source, Circuit* parent)
-    : Component(source), _file_path(source._file_path), _import_paths(source._import_paths)
+    : Component(CopyOf{}, source), _file_path(source._file_path), _import_paths(source._import_paths)
 {
     set_parent(parent);
     _copy_contents_of(source);

@@ -34,15 +34,6 @@ void resolve_alone(Value& value)
         text[i] = single_driver_levels[static_cast<unsigned char>(text[i])];
 }
 
-bool floats(const Value& value)
-{
-    const char* text = value.c_str();
-    for (int i = 0; i < value.width(); ++i)
-        if (!LogicLevel::same(text[i], LogicLevel::high_impedance))
-            return false;
-    return true;
-}
-
 }
 
 Net::Net(const std::string& name, int width)
@@ -410,7 +401,7 @@ bool Net::_resolve_uniform(int time, Value& value) const
             if (driven.width() != width())
                 return false;
             ++drivers;
-            if (floats(driven))
+            if (driven.is_all_high_impedance())
                 continue;
             if (++active == 1) {
                 single = std::move(driven);

@@ -15,7 +15,6 @@ public:
     BusBuffer(const std::string& name, const ParaMap& parameters);
     // For parts built around a bus driver; the width is checked the same way.
     BusBuffer(const std::string& name, int delay, int width);
-    BusBuffer(const BusBuffer&) = delete;
     ~BusBuffer() override = default;
 
     void evaluate(int time) override;

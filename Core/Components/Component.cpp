@@ -28,7 +28,7 @@ Component::Component(const std::string& type_name, const std::string& instance_n
     _details->type = normalize_part_name(type_name);
 }
 
-Component::Component(const Component& source)
+Component::Component(CopyOf, const Component& source)
     : BaseObject(source)
     , CommentableObject(source.comment_text())
     , ValueChangeSubscriber(source)

@@ -40,9 +40,10 @@ public:
     // ports exist.
     Component(const std::string& type_name, const std::string& instance_name,
               const ParaMap& parameters); // between runs
-    // The copy of a circuit: attributes, id, comment, parent, parameters and
-    // type, and a fresh copy of every port (no nets, no history).
-    Component(const Component& source); // between runs
+    // Part models are not copyable: their fields point at their own pins,
+    // which a copy would share with the source. Only circuits copy
+    // themselves, through the protected copying constructor.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     // Takes every listed port out of both its nets, then deletes the ports it made.
     ~Component() override; // between runs
@@ -122,6 +123,13 @@ public:
     void warn_unconnected_inputs(); // any thread
 
 protected:
+    // Selects the copying constructor. A copy constructor proper, even a
+    // protected one, would give every part model an implicit public one.
+    struct CopyOf {};
+    // The copy of a circuit: attributes, id, comment, parent, parameters and
+    // type, and a fresh copy of every port (no nets, no history).
+    Component(CopyOf, const Component& source); // between runs
+
     void _add_port(Port* port);
     // The own port whose history told of a change: a part hears only its own
     // ports, so no search is needed.

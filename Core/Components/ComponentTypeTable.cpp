@@ -111,10 +111,10 @@ const std::vector<ComponentTypeEntry> built_in_rows{
     part_row<DM74x574>(),
     part_row<SN74x688>(),
     part_row<SN74AS867>(),
+    part_row<ATF22V10C>(),
     part_row<HM62256B>(),
     part_row<MC27C64>(),
     part_row<IDT7132LA>(),
-    part_row<ATF22V10C>(),
     part_row<MOS6502>(),
     part_row<W65C02>(),
 };
@@ -134,6 +134,11 @@ const ComponentTypeEntry* find_in(const std::vector<ComponentTypeEntry>& rows, c
     return nullptr;
 }
 
+}
+
+const std::vector<ComponentTypeEntry>& component_type_table()
+{
+    return built_in_rows;
 }
 
 const ComponentTypeEntry* find_component_type(const std::string& type_name)

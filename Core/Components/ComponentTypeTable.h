@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 class Component;
 
@@ -16,6 +17,10 @@ struct ComponentTypeEntry {
     ParaMap (*default_options)();
     std::string (*help_text)();
 };
+
+// The library's own rows, in search order; rows added by a
+// ComponentTypeRegistration follow them and are not listed here.
+const std::vector<ComponentTypeEntry>& component_type_table();
 
 // The lookups compare the name with each row's type name exactly, in row
 // order; the first match wins. The name is not normalised.

@@ -12,7 +12,6 @@ public:
     static constexpr const char* class_name = "Const";
 
     Const(const std::string& name, const ParaMap& parameters);
-    Const(const Const&) = delete;
     ~Const() override = default;
 
     void start(int end_time) override;

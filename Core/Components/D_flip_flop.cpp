@@ -30,7 +30,7 @@ void D_flip_flop::_create_pins()
 
 void D_flip_flop::reset()
 {
-    _last_time = 0;
+    _edge.set_last_time(0);
     _state.clear();
     SingleDelayComponent::reset();
 }
@@ -39,9 +39,7 @@ void D_flip_flop::evaluate(int time)
 {
     const int input_time = time - delay();
     const char oe = _oe->get_value(input_time).as_char();
-    const char clock_before = _clk->get_value(_last_time - delay()).as_char();
-    const char clock_now = _clk->get_value(input_time).as_char();
-    if (LogicLevel::same(clock_before, LogicLevel::low) && LogicLevel::same(clock_now, LogicLevel::high))
+    if (_edge.levels(*_clk, time, delay()).rising())
         _state.record(_d->get_value(input_time), time);
 
     // An enable at a level other than L, H or u leaves the outputs as they are.
@@ -64,7 +62,7 @@ void D_flip_flop::evaluate(int time)
         _q->set_value(Value(q, 1), time);
         _q_inverted->set_value(Value(q_inverted, 1), time);
     }
-    _last_time = time;
+    _edge.set_last_time(time);
 }
 
 ParaMap D_flip_flop::default_options()

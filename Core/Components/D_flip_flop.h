@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Components/ClockEdge.h"
 #include "Components/SingleDelayComponent.h"
 #include "Kernel/ValueHistory.h"
 
 class Pin;
 
 // A positive-edge D flip-flop with complementary outputs and an active-low
-// output enable. An edge is seen between two evaluations: the clock one delay
-// before the previous evaluation against the clock one delay before this one.
+// output enable. An edge is seen between two evaluations (ClockEdge).
 class D_flip_flop : public SingleDelayComponent {
 public:
     static constexpr const char* class_name = "D_flip_flop";
@@ -21,7 +21,7 @@ public:
     void evaluate(int time) override;
 
     const ValueHistory& state() const { return _state; }
-    int last_time() const { return _last_time; }
+    int last_time() const { return _edge.last_time(); }
 
     static ParaMap default_options();
     static std::string help_text();
@@ -36,5 +36,5 @@ private:
     Pin* _oe = nullptr;
     // The stored bit by time; all u until the first edge.
     ValueHistory _state{1};
-    int _last_time = -1;
+    ClockEdge _edge{-1};
 };

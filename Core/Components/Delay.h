@@ -10,7 +10,6 @@ public:
     static constexpr const char* class_name = "Delay";
 
     Delay(const std::string& name, const ParaMap& parameters);
-    Delay(const Delay&) = delete;
     ~Delay() override = default;
 
     void evaluate(int time) override;

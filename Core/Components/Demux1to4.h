@@ -18,7 +18,6 @@ public:
     Demux1to4(const std::string& name, const ParaMap& parameters);
     // For decoder chips built of demultiplexers.
     Demux1to4(const std::string& name, int delay, bool bus_io);
-    Demux1to4(const Demux1to4&) = delete;
     ~Demux1to4() override = default;
 
     void evaluate(int time) override;

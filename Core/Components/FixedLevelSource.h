@@ -8,7 +8,6 @@ class Pin;
 // PullDown). It has no parameters and accepts any map without effect.
 class FixedLevelSource : public Component {
 public:
-    FixedLevelSource(const FixedLevelSource&) = delete;
     ~FixedLevelSource() override = default;
 
     void start(int end_time) override;

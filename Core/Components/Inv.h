@@ -12,7 +12,6 @@ public:
     Inv(const std::string& name, const ParaMap& parameters);
     // For chips built of gates.
     Inv(const std::string& name, int delay);
-    Inv(const Inv&) = delete;
     ~Inv() override = default;
 
     void evaluate(int time) override;

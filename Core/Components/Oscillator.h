@@ -14,7 +14,6 @@ public:
     static constexpr int min_period = 2;
 
     Oscillator(const std::string& name, const ParaMap& parameters);
-    Oscillator(const Oscillator&) = delete;
     ~Oscillator() override = default;
 
     void start(int end_time) override;

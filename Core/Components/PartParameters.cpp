@@ -54,7 +54,12 @@ void read_time_parameter(const Component& part, const std::string& parameter, in
     int time = out;
     read_int_parameter(part, parameter, time);
     if (time < 0)
-        throw Error("%s '%s': '%s' = '%s' is not a time of 0 ns or more.", part.get_type().c_str(),
-                    part.get_name().c_str(), parameter.c_str(), part.get_parameters().at(parameter).c_str());
+        refuse_time_parameter(part, parameter, part.get_parameters().at(parameter));
     out = time;
+}
+
+void refuse_time_parameter(const Component& part, const std::string& parameter, const std::string& text)
+{
+    throw Error("%s '%s': '%s' = '%s' is not a time of 0 ns or more.", part.get_type().c_str(),
+                part.get_name().c_str(), parameter.c_str(), text.c_str());
 }

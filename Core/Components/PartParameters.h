@@ -28,3 +28,7 @@ void read_int_parameter(const Component& part, const std::string& parameter, int
 // digits reads as -1): Error "%s '%s': '%s' = '%s' is not a time of 0 ns or
 // more.". `out` is unchanged when the value is refused.
 void read_time_parameter(const Component& part, const std::string& parameter, int& out);
+
+// Throws the Error of read_time_parameter for the parameter's text.
+[[noreturn]] void refuse_time_parameter(const Component& part, const std::string& parameter,
+                                        const std::string& text);

@@ -1,9 +1,8 @@
 #include "Components/SingleDelayComponent.h"
 
-#include "Error.h"
+#include "Components/DelayParameter.h"
 
 #include <climits>
-#include <stdexcept>
 
 SingleDelayComponent::SingleDelayComponent(const std::string& type_name, const std::string& instance_name,
                                            const ParaMap& parameters)
@@ -22,16 +21,9 @@ std::vector<std::string> SingleDelayComponent::parameter_names() const
     return {"delay"};
 }
 
-void SingleDelayComponent::_refuse_delay(const std::string& text) const
-{
-    throw Error("Invalid delay '%s' for component '%s': a delay is a whole number of nanoseconds, 0 or more.",
-                text.c_str(), get_name().c_str());
-}
-
 void SingleDelayComponent::set_delay(int delay)
 {
-    if (delay < 0)
-        _refuse_delay(std::to_string(delay));
+    DelayParameter::check(*this, delay);
     _set_delay(delay);
 }
 
@@ -51,18 +43,8 @@ void SingleDelayComponent::_read_inputs_one_delay_back()
 
 void SingleDelayComponent::apply_parameters()
 {
-    const ParaMap& parameters = get_parameters();
-    if (!parameters.has("delay"))
-        return;
     int delay = _delay;
-    try {
-        parameters.get_int("delay", delay);
-    } catch (const std::out_of_range&) {
-        _refuse_delay(parameters.at("delay"));
-    }
-    // A value without digits reads as -1, and one beyond 2^31 - 1 wraps.
-    if (delay < 0)
-        _refuse_delay(parameters.at("delay"));
+    DelayParameter::read(*this, delay);
     _set_delay(delay);
 }
 

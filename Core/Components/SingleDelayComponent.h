@@ -23,7 +23,7 @@ public:
 
     int delay() const { return _delay; }
     // A negative delay would leave the part never driving its outputs, so it
-    // is refused with an Error naming the part.
+    // is refused (DelayParameter::check).
     void set_delay(int delay);
 
 protected:
@@ -32,7 +32,6 @@ protected:
     void _read_inputs_one_delay_back();
 
 private:
-    [[noreturn]] void _refuse_delay(const std::string& text) const;
     void _set_delay(int delay);
     void _schedule_after_change(Port* port, int time);
 

@@ -1,6 +1,7 @@
 #include "Components/Step.h"
 
 #include "Circuit/Pin.h"
+#include "Components/DelayParameter.h"
 #include "Components/PartParameters.h"
 #include "LogicLevel.h"
 
@@ -34,7 +35,7 @@ std::vector<std::string> Step::parameter_names() const
 void Step::apply_parameters()
 {
     int delay = _delay;
-    read_time_parameter(*this, "delay", delay);
+    DelayParameter::read(*this, delay);
     if (get_parameters().has("inverted")) {
         int inverted = 0;
         read_int_parameter(*this, "inverted", inverted);

@@ -10,7 +10,6 @@ public:
     static constexpr const char* class_name = "Step";
 
     Step(const std::string& name, const ParaMap& parameters);
-    Step(const Step&) = delete;
     ~Step() override = default;
 
     void start(int end_time) override;

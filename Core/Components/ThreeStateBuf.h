@@ -13,7 +13,6 @@ public:
     ThreeStateBuf(const std::string& name, const ParaMap& parameters);
     // For chips built of buffers.
     ThreeStateBuf(const std::string& name, int delay);
-    ThreeStateBuf(const ThreeStateBuf&) = delete;
     ~ThreeStateBuf() override = default;
 
     void evaluate(int time) override;

@@ -11,7 +11,6 @@ public:
     // The gate function of the two input levels.
     using Function = char (*)(char, char);
 
-    TwoInputGate(const TwoInputGate&) = delete;
     ~TwoInputGate() override = default;
 
     void evaluate(int time) override;

@@ -247,22 +247,26 @@ TEST(Value, DefinednessQueries)
 {
     struct Case {
         const char* text;
-        bool defined, all_undefined;
+        bool defined, all_undefined, all_high_impedance;
     } cases[] = {
-        {"", true, true},
-        {"HLhl", true, false},
-        {"HLz", false, false},
-        {"pL", false, false},
-        {"nL", false, false},
-        {"Lx", false, false},
-        {"LU", false, false},
-        {"uUu", false, true},
+        {"", true, true, true},
+        {"HLhl", true, false, false},
+        {"HLz", false, false, false},
+        {"pL", false, false, false},
+        {"nL", false, false, false},
+        {"Lx", false, false, false},
+        {"LU", false, false, false},
+        {"uUu", false, true, false},
+        {"zZz", false, false, true},
+        {"zzzzzzzzzzzzzzzz", false, false, true},
+        {"zzzzzzzzzzzzzzzu", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Value v(c.text, 0);
         EXPECT_EQ(v.is_defined(), c.defined);
         EXPECT_EQ(v.is_all_undefined(), c.all_undefined);
+        EXPECT_EQ(v.is_all_high_impedance(), c.all_high_impedance);
     }
 }
 

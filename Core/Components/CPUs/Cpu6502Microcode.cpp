@@ -70,21 +70,27 @@ private:
         row[M::always_fix_slot] = kind == READ ? 0 : 1;
     }
 
+    // The addressing mode of each column (bits 2 to 4 of the opcode) in the
+    // accumulator group (bits 0 and 1 = 01) and in the undocumented group
+    // beside it (11).
+    static constexpr Mode column_modes[8] = {IZX, ZPG, IMM, ABS, IZY, ZPX, ABY, ABX};
+    // The accumulator operation of each row (bits 5 to 7); row 4 is the
+    // store, which has no operation.
+    static constexpr uint8_t accumulator_ops[8] = {M::R_ORA, M::R_AND, M::R_EOR, M::R_ADC,
+                                                   0,       M::R_LDA, M::R_CMP, M::R_SBC};
+
     // The regular half of the map shared by both models: the eight
     // accumulator operations, the shifts, loads, stores and compares.
     void _build_common()
     {
-        static const Mode group1_modes[8] = {IZX, ZPG, IMM, ABS, IZY, ZPX, ABY, ABX};
-        static const uint8_t group1_ops[8] = {M::R_ORA, M::R_AND, M::R_EOR, M::R_ADC,
-                                              0,       M::R_LDA, M::R_CMP, M::R_SBC};
         for (int aaa = 0; aaa < 8; ++aaa) {
             for (int bbb = 0; bbb < 8; ++bbb) {
                 const int opcode = aaa << 5 | bbb << 2 | 1;
                 if (aaa == 4) {
                     if (bbb != 2)
-                        _op(opcode, group1_modes[bbb], WRITE, 0, M::STORE_A);
+                        _op(opcode, column_modes[bbb], WRITE, 0, M::STORE_A);
                 } else {
-                    _op(opcode, group1_modes[bbb], READ, group1_ops[aaa]);
+                    _op(opcode, column_modes[bbb], READ, accumulator_ops[aaa]);
                 }
             }
         }
@@ -163,7 +169,6 @@ private:
 
         // The combined operations of the undocumented column: a shift or
         // step followed by an accumulator operation, and SAX/LAX.
-        static const Mode group3_modes[8] = {IZX, ZPG, IMM, ABS, IZY, ZPX, ABY, ABX};
         static const uint8_t group3_ops[8] = {M::M_SLO, M::M_RLA, M::M_SRE, M::M_RRA,
                                               0,       M::R_LAX, M::M_DCP, M::M_ISC};
         for (int aaa = 0; aaa < 8; ++aaa) {
@@ -171,7 +176,7 @@ private:
                 if (bbb == 2)
                     continue;
                 const int opcode = aaa << 5 | bbb << 2 | 3;
-                Mode mode = group3_modes[bbb];
+                Mode mode = column_modes[bbb];
                 if (aaa == 4 || aaa == 5) {
                     if (mode == ZPX)
                         mode = ZPY;
@@ -239,13 +244,11 @@ private:
         for (int opcode : {0x1E, 0x3E, 0x5E, 0x7E})
             rows[opcode * M::row_size + M::always_fix_slot] = 0;
 
-        static const uint8_t group1_ops[8] = {M::R_ORA, M::R_AND, M::R_EOR, M::R_ADC,
-                                              0,       M::R_LDA, M::R_CMP, M::R_SBC};
         for (int aaa = 0; aaa < 8; ++aaa) {
             if (aaa == 4)
                 _op(0x92, IZP, WRITE, 0, M::STORE_A);
             else
-                _op(aaa << 5 | 0x12, IZP, READ, group1_ops[aaa]);
+                _op(aaa << 5 | 0x12, IZP, READ, accumulator_ops[aaa]);
         }
         _op(0x1A, IMP, READ, M::I_INA);
         _op(0x3A, IMP, READ, M::I_DEA);

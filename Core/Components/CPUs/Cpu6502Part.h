@@ -30,8 +30,6 @@ public:
         int t_dhw; // falling edge to the release of the write data
     };
 
-    Cpu6502Part(const Cpu6502Part&) = delete;
-    Cpu6502Part& operator=(const Cpu6502Part&) = delete;
     ~Cpu6502Part() override;
 
     void reset() override;

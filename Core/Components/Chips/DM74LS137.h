@@ -14,7 +14,6 @@ public:
     static constexpr const char* class_name = "DM74LS137";
 
     DM74LS137(const std::string& name, const ParaMap& parameters);
-    DM74LS137(const DM74LS137&) = delete;
     ~DM74LS137() override = default;
 
     void evaluate(int time) override;

@@ -4,7 +4,6 @@
 #include "Circuit/Pin.h"
 #include "Components/Chips/BitwiseBusText.h"
 #include "Components/DelayParameter.h"
-#include "Components/PartParameters.h"
 #include "Error.h"
 #include "LogicLevel.h"
 
@@ -62,7 +61,7 @@ Value DM74LS154::_decode(int input_time) const
 void DM74LS154::apply_parameters()
 {
     int given = delay();
-    read_time_parameter(*this, "delay", given);
+    DelayParameter::read(*this, given);
     set_delay(given);
 }
 

@@ -15,7 +15,6 @@ public:
     static constexpr const char* class_name = "DM74LS154";
 
     DM74LS154(const std::string& name, const ParaMap& parameters);
-    DM74LS154(const DM74LS154&) = delete;
     ~DM74LS154() override = default;
 
     void evaluate(int time) override;

@@ -1,7 +1,7 @@
 #include "Components/Chips/DM74LS191.h"
 
 #include "Circuit/Pin.h"
-#include "Components/Chips/ClockEdge.h"
+#include "Components/ClockEdge.h"
 #include "Components/DelayParameter.h"
 #include "LogicLevel.h"
 

@@ -16,7 +16,6 @@ public:
     static constexpr const char* class_name = "DM74LS191";
 
     DM74LS191(const std::string& name, const ParaMap& parameters);
-    DM74LS191(const DM74LS191&) = delete;
     ~DM74LS191() override = default;
 
     void reset() override;

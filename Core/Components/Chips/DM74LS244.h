@@ -12,7 +12,6 @@ public:
     static constexpr const char* class_name = "DM74LS244";
 
     DM74LS244(const std::string& name, const ParaMap& parameters);
-    DM74LS244(const DM74LS244&) = delete;
     ~DM74LS244() override = default;
 
     void evaluate(int time) override;

@@ -12,7 +12,6 @@ public:
     static constexpr const char* class_name = "DM74LS283";
 
     DM74LS283(const std::string& name, const ParaMap& parameters);
-    DM74LS283(const DM74LS283&) = delete;
     ~DM74LS283() override = default;
 
     void evaluate(int time) override;

@@ -5,7 +5,6 @@
 #include "Components/Chips/BitwiseBusText.h"
 #include "Components/D_flip_flop.h"
 #include "Components/DelayParameter.h"
-#include "Components/PartParameters.h"
 #include "Error.h"
 
 static const ParaMap chip_defaults = DelayParameter::defaults(28);
@@ -49,7 +48,7 @@ DM74LS374::DM74LS374(const std::string& name, const ParaMap& parameters) : Fixed
 
 void DM74LS374::apply_parameters()
 {
-    read_time_parameter(*this, "delay", _delay);
+    DelayParameter::read(*this, _delay);
     for (D_flip_flop* flip_flop : _flip_flops)
         flip_flop->set_delay(_delay);
 }

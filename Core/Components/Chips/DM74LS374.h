@@ -18,7 +18,6 @@ public:
     static constexpr const char* class_name = "DM74LS374";
 
     DM74LS374(const std::string& name, const ParaMap& parameters);
-    DM74LS374(const DM74LS374&) = delete;
     ~DM74LS374() override = default;
 
     // "delay", when given, goes to every flip-flop.

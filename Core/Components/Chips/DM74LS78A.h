@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/Chips/ClockEdge.h"
+#include "Components/ClockEdge.h"
 #include "Components/SingleDelayComponent.h"
 
 class Pin;
@@ -13,7 +13,6 @@ public:
     static constexpr const char* class_name = "DM74LS78A";
 
     DM74LS78A(const std::string& name, const ParaMap& parameters);
-    DM74LS78A(const DM74LS78A&) = delete;
     ~DM74LS78A() override = default;
 
     void reset() override;

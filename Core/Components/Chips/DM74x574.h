@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/Chips/ClockEdge.h"
+#include "Components/ClockEdge.h"
 #include "Components/Chips/DelayedCircuitChip.h"
 #include "Value.h"
 
@@ -16,7 +16,6 @@ public:
     static constexpr const char* class_name = "DM74x574";
 
     DM74x574(const std::string& name, const ParaMap& parameters);
-    DM74x574(const DM74x574&) = delete;
     ~DM74x574() override = default;
 
     void reset() override;

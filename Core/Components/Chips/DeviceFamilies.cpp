@@ -1,7 +1,7 @@
 #include "Components/Chips/DeviceFamilies.h"
 
 #include "Components/Component.h"
-#include "Components/PartParameters.h"
+#include "Components/DelayParameter.h"
 #include "Error.h"
 
 #include <utility>
@@ -27,7 +27,7 @@ int DeviceFamilies::delay_for(const Component& part) const
     if (!family)
         throw Error("%s'%s'.", _unknown_prefix, name.c_str());
     int delay = family->delay;
-    read_time_parameter(part, "delay", delay);
+    DelayParameter::read(part, delay);
     return delay;
 }
 

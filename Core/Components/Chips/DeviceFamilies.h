@@ -19,7 +19,7 @@ public:
     DeviceFamilies(std::vector<Family> families, const char* unknown_prefix);
 
     // The delay the part's parameters give. An unknown family is refused with
-    // the model's message, a bad delay as read_time_parameter refuses it; the
+    // the model's message, a bad delay as DelayParameter::read refuses it; the
     // part is not touched either way.
     int delay_for(const Component& part) const;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/Chips/ClockEdge.h"
+#include "Components/ClockEdge.h"
 #include "Components/Chips/CounterState.h"
 #include "Components/SingleDelayComponent.h"
 
@@ -16,7 +16,6 @@ public:
     static constexpr const char* class_name = "SN74AS867";
 
     SN74AS867(const std::string& name, const ParaMap& parameters);
-    SN74AS867(const SN74AS867&) = delete;
     ~SN74AS867() override = default;
 
     void reset() override;

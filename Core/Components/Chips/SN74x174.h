@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/Chips/ClockEdge.h"
+#include "Components/ClockEdge.h"
 #include "Components/Chips/FamilyDelayComponent.h"
 
 class Pin;
@@ -14,7 +14,6 @@ public:
     static constexpr int bits = 6;
 
     SN74x174(const std::string& name, const ParaMap& parameters);
-    SN74x174(const SN74x174&) = delete;
     ~SN74x174() override = default;
 
     void reset() override;

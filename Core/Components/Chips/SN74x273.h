@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/Chips/ClockEdge.h"
+#include "Components/ClockEdge.h"
 #include "Components/Chips/FamilyDelayComponent.h"
 #include "Value.h"
 
@@ -15,7 +15,6 @@ public:
     static constexpr const char* class_name = "SN74x273";
 
     SN74x273(const std::string& name, const ParaMap& parameters);
-    SN74x273(const SN74x273&) = delete;
     ~SN74x273() override = default;
 
     void reset() override;

@@ -12,7 +12,6 @@ public:
     static constexpr const char* class_name = "SN74x688";
 
     SN74x688(const std::string& name, const ParaMap& parameters);
-    SN74x688(const SN74x688&) = delete;
     ~SN74x688() override = default;
 
     void evaluate(int time) override;

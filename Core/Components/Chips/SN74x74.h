@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/Chips/ClockEdge.h"
+#include "Components/ClockEdge.h"
 #include "Components/Chips/FamilyDelayComponent.h"
 
 #include <optional>
@@ -15,7 +15,6 @@ public:
     static constexpr const char* class_name = "SN74x74";
 
     SN74x74(const std::string& name, const ParaMap& parameters);
-    SN74x74(const SN74x74&) = delete;
     ~SN74x74() override = default;
 
     void reset() override;

@@ -1,5 +1,9 @@
 #include "Components/Component.h"
 
+#include "Components/CPUs/MOS6502/MOS6502.h"
+#include "Components/Chips/DM74LS374.h"
+#include "Components/D_flip_flop.h"
+#include "Components/Inv.h"
 #include "Core/ValuePrint.h"
 #include "Support/KernelParts.h"
 
@@ -7,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -92,7 +97,7 @@ TEST(ComponentTest, CopyHasFreshPortsInTheSameOrder)
             create_pin(PortDirection::Input, "a");
             create_port(4, PortDirection::Output, "d")->ztr_off();
         }
-        Copyable(const Copyable&) = default;
+        Copyable(const Copyable& source) : Component(CopyOf{}, source) {}
         void evaluate(int) override {}
         std::vector<std::string> parameter_names() const override { return {}; }
         void apply_parameters() override {}
@@ -124,6 +129,13 @@ TEST(ComponentTest, CopyHasFreshPortsInTheSameOrder)
     EXPECT_EQ(copy.get_parent(), &holder);
     EXPECT_EQ(copy.get_parameters_text(), "(delay=3)");
 }
+
+// Only a circuit copies itself; no part model can be copied from outside,
+// where a copy would share its pins with the source.
+static_assert(!std::is_copy_constructible_v<Inv> && !std::is_copy_assignable_v<Inv>);
+static_assert(!std::is_copy_constructible_v<D_flip_flop>);
+static_assert(!std::is_copy_constructible_v<DM74LS374>);
+static_assert(!std::is_copy_constructible_v<MOS6502>);
 
 TEST(ComponentTest, DestructionTakesPortsOutOfNetsAndAdoptedPortsOutOfTheAdopter)
 {

@@ -58,24 +58,30 @@ TEST(SingleDelayComponentTest, EvaluatesOneDelayLaterAndReadsInputsAtTheChange)
 
 TEST(SingleDelayComponentTest, DelayParameter)
 {
+    // Every part reads "delay" through one reader, so one refusal per fault.
+    const std::string not_a_time = "' is not a time of 0 ns or more.";
     struct Case {
         const char* parameters;
         int delay;
-        bool refused;
+        std::string refusal;
     } cases[] = {
-        {"(size=4)", 5, false},     {"(delay=0)", 0, false},   {"(delay=12ns)", 12, false},
-        {"(delay=)", 5, true},      {"(delay=fast)", 5, true}, {"(delay=3000000000)", 5, true},
-        {"(delay=99999999999)", 5, true},
+        {"(size=4)", 5, ""},
+        {"(delay=0)", 0, ""},
+        {"(delay=12ns)", 12, ""},
+        {"(delay=)", 5, "TwoInputs 'u7': 'delay' = '" + not_a_time},
+        {"(delay=fast)", 5, "TwoInputs 'u7': 'delay' = 'fast" + not_a_time},
+        {"(delay=3000000000)", 5, "TwoInputs 'u7': 'delay' = '3000000000" + not_a_time},
+        {"(delay=99999999999)", 5,
+         "TwoInputs 'u7': 'delay' = '99999999999' is not a number that fits in 32 bits."},
     };
     for (const Case& c : cases) {
         TwoInputs part("u7", ParaMap());
         part.set_delay(5);
         try {
             part.set_parameters(ParaMap(c.parameters));
-            EXPECT_FALSE(c.refused) << c.parameters;
+            EXPECT_EQ(c.refusal, "") << c.parameters;
         } catch (const Error& error) {
-            EXPECT_TRUE(c.refused) << c.parameters << ": " << error.message;
-            EXPECT_NE(error.message.find("'u7'"), std::string::npos) << error.message;
+            EXPECT_EQ(error.message, c.refusal) << c.parameters;
         }
         EXPECT_EQ(part.delay(), c.delay) << c.parameters;
     }
@@ -84,8 +90,7 @@ TEST(SingleDelayComponentTest, DelayParameter)
         part.set_delay(-1);
         FAIL() << "a negative delay was set";
     } catch (const Error& error) {
-        EXPECT_EQ(error.message,
-                  "Invalid delay '-1' for component 'u8': a delay is a whole number of nanoseconds, 0 or more.");
+        EXPECT_EQ(error.message, "TwoInputs 'u8': 'delay' = '-1' is not a time of 0 ns or more.");
     }
     EXPECT_THROW(TwoInputs("u9", ParaMap("(delay=none)")), Error);
 }

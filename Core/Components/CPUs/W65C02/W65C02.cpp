@@ -7,18 +7,6 @@
 
 #include <climits>
 
-namespace {
-
-bool all_floating(const Value& value)
-{
-    for (int i = 0; i < value.width(); ++i)
-        if (!LogicLevel::same(value.bit(i), LogicLevel::high_impedance))
-            return false;
-    return true;
-}
-
-}
-
 W65C02::W65C02(const std::string& name, const ParaMap& parameters)
     : Cpu6502Part(class_name, name, parameters, Cpu6502Core::Model::Wdc65C02, "R/W", {30, 10, 25, 10})
     , _vp(create_pin(PortDirection::Output, "_VP"))
@@ -65,7 +53,7 @@ void W65C02::evaluate(int time, Port* port)
     const Value reset = _res->get_value(time);
     if (reset.is(LogicLevel::low)) {
         const Value staged = _staged_data->get_value(time);
-        if (!all_floating(staged)) {
+        if (!staged.is_all_high_impedance()) {
             _drive(_staged_data.get(), floating_byte, time, timing().t_dhw);
             _pass_on(_staged_data.get(), _d_write.get(), time);
         }

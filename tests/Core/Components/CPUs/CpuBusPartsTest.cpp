@@ -133,42 +133,11 @@ std::string data_text(uint64_t pins)
 
 }
 
-struct TypeRowCase {
-    const char* type;
-    const char* defaults;
-    const char* ports;
-    const char* parameter_names;
-};
-
-TEST(CpuBusParts, TypeRowsPortsAndParameters)
+TEST(CpuBusParts, DataBusReadsHighImpedanceAsIs)
 {
-    static const TypeRowCase cases[] = {
-        {"MOS6502", "(t_ads=200,t_ah=10,t_dhw=10,t_mds=25)",
-         "A> D<> _R/W> _IRQ< _NMI< RDY< SYNC> PHI0< PHI1> PHI2> _SO< _RES< ", "t_ads t_ah t_mds t_dhw "},
-        {"W65C02", "(t_ads=30,t_ah=10,t_bvd=25,t_dhw=10,t_mds=25)",
-         "A> D<> R/W> _IRQ< _NMI< RDY< SYNC> PHI0< PHI1> PHI2> _SO< _RES< _VP> BE< ",
-         "t_ads t_ah t_mds t_dhw t_bvd "},
-    };
-    for (const TypeRowCase& row : cases) {
-        SCOPED_TRACE(row.type);
-        EXPECT_EQ(component_default_options(row.type).to_text(), row.defaults);
-        ComponentList list;
-        Component* part = list.create_component(row.type, "u1");
-        ASSERT_NE(part, nullptr);
-        EXPECT_EQ(part->get_type(), row.type);
-        EXPECT_EQ(port_names(*part), row.ports);
-        std::string names;
-        for (const std::string& name : part->parameter_names())
-            names += name + " ";
-        EXPECT_EQ(names, row.parameter_names);
-        EXPECT_FALSE(part->find_port("D")->get_ztr());
-    }
-    const std::string mos = component_help_text("MOS6502");
-    EXPECT_TRUE(mos.starts_with("<b>t_ads</b> The Address Setup Time, in ns. Time from negative clock flank "
-                                "until address, R/W, SYNC and _VP has stabilized. Default 30 ns.<p><b>t_ah</b>"));
-    EXPECT_TRUE(mos.ends_with("the (write) data still is valid. Default 10 ns.<p>"));
-    EXPECT_TRUE(component_help_text("W65C02").starts_with(mos));
-    EXPECT_NE(component_help_text("W65C02").find("<b>t_bvd</b> The BE to Valida Data time, in ns."), std::string::npos);
+    ComponentList list;
+    for (const char* type : {"MOS6502", "W65C02"})
+        EXPECT_FALSE(list.create_component(type, "u1")->find_port("D")->get_ztr()) << type;
 }
 
 TEST(CpuBusParts, ParametersAreTimesOfZeroOrMore)

@@ -77,7 +77,6 @@ TEST(ATF22V10C, DefaultParametersBuildTheCounter)
     // The stored default is taken as it is, placeholder signature included.
     EXPECT_EQ(device->pld_program.device, "GAL22V10");
     EXPECT_EQ(device->program_text(), ATF22V10C::default_program());
-    EXPECT_EQ(component_help_text("ATF22V10C"), "<b>delay</b> The pin-to-time delay time in ns.");
 }
 
 TEST(ATF22V10C, TheDefaultProgramHasItsTwentyFiveLines)
