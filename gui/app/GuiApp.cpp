@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 
 namespace {
 
@@ -19,6 +20,7 @@ GuiApp::GuiApp(int& argc, char** argv) : QApplication(argc, argv)
     the_app = this;
     setOrganizationName(QStringLiteral("Tavrion"));
     setApplicationName(QStringLiteral("Tavrion"));
+    QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << QStringLiteral(":Icons"));
     _create_windows();
 }
 
