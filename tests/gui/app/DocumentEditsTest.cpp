@@ -226,6 +226,30 @@ private slots:
         QCOMPARE(comments_shown(), recovered ? 1 : 0);
     }
 
+    void a_damaged_crash_snapshot_fails_the_open_and_stays_on_disk()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        document().drop_circuit();
+        document().new_circuit();
+        LaidOutCircuit* untitled = document().get_root_circuit();
+        files.write(".temp.0.main.ctc", "Pin Input a\nUnit NoSuchType x\n");
+        set_mtime(files.path("main.ctc"), time(nullptr) - 100);
+
+        DialogAnswerer answerer;
+        answerer.press("Recover Changes");
+        QString message;
+        try {
+            document().open_file(files.path("main.ctc"));
+        } catch (const Error& error) {
+            message = QString::fromStdString(error.message);
+        }
+        QVERIFY2(message.contains(".temp.0.main.ctc:2"), qPrintable(message));
+        QCOMPARE(document().get_root_circuit(), untitled);
+        QVERIFY(document().is_untitled());
+        QVERIFY(QFileInfo::exists(files.path(".temp.0.main.ctc")));
+    }
+
     void snapshots_older_than_the_file_are_not_offered()
     {
         DocumentFixture files;
