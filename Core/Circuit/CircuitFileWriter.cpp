@@ -416,14 +416,29 @@ void CircuitFileWriter::_write_units()
 
 void CircuitFileWriter::_write_nets()
 {
-    // The path of every port a net of this circuit can hold: own ports by
-    // their name, instance ports as instance.port.
-    std::unordered_map<const Port*, std::string> paths;
+    // The path of every port a net of this circuit can hold, own ports by
+    // their name, instance ports as instance.port, for the ports the reader
+    // finds again by that path: an instance found first by its name, no dot
+    // in either name. Decided here for all ports at once, as a lookup per
+    // port would cost a scan of the instances each.
+    std::unordered_map<std::string, const Component*> first_of_name;
+    for (const Component* part : _circuit->get_components())
+        first_of_name.try_emplace(part->get_name(), part);
+    struct PortPath {
+        std::string text;
+        bool leads_back;
+    };
+    std::unordered_map<const Port*, PortPath> paths;
+    const auto dotless = [](const std::string& name) { return name.find('.') == std::string::npos; };
     for (const Port* port : _circuit->get_ports())
-        paths.emplace(port, port->get_name());
+        paths.emplace(port, PortPath{port->get_name(),
+                                     dotless(port->get_name()) && _circuit->find_port(port->get_name()) == port});
     for (const Component* part : _circuit->get_components()) {
+        const bool part_found = dotless(part->get_name()) && first_of_name.at(part->get_name()) == part;
         for (const Port* port : part->get_ports())
-            paths.emplace(port, part->get_name() + "." + port->get_name());
+            paths.emplace(port, PortPath{part->get_name() + "." + port->get_name(),
+                                         part_found && dotless(port->get_name())
+                                             && part->find_port(port->get_name()) == port});
     }
 
     // The reader refuses a second net of a name that it has already made.
@@ -440,12 +455,12 @@ void CircuitFileWriter::_write_nets()
             if (found == paths.end())
                 throw Error("the net '%s' holds the port '%s' of no instance of its circuit.",
                             net->get_name().c_str(), port->get_name().c_str());
-            check_token("port path", found->second);
+            check_token("port path", found->second.text);
             // A dot in an instance or port name would lead the reader elsewhere.
-            if (_circuit->find_port_by_path(found->second) != port)
+            if (!found->second.leads_back)
                 throw Error("the port path '%s' of the net '%s' would not lead back to its port.",
-                            found->second.c_str(), net->get_name().c_str());
-            line += " " + found->second;
+                            found->second.text.c_str(), net->get_name().c_str());
+            line += " " + found->second.text;
         }
         if (!net->comment_is_empty())
             _comment_lines(net->comment_text());

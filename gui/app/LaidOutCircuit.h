@@ -124,6 +124,9 @@ private:
     void _register_net_stub(std::unique_ptr<NetStub> stub);
 
     void _import_layout(const CircuitSpec* spec);
+    // Traces a record whose component does not exist.
+    void _apply_node_layout(Component* component, const QJsonObject& record, const std::string& instance_name,
+                            bool load_sub_circuit);
     // The "Layout" metadata when it is a bare file name; any other value could
     // make a save write elsewhere and counts as empty.
     std::string _layout_name() const;

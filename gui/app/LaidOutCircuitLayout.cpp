@@ -17,12 +17,48 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <unordered_map>
+
 namespace {
 
 QString from_utf8(const std::string& text)
 {
     return QString::fromStdString(text);
 }
+
+// Name lookups for one load. The circuit's own lookups scan its lists, which
+// made a layout of n records cost n squared.
+class LayoutTargets {
+public:
+    explicit LayoutTargets(const Circuit& circuit)
+    {
+        for (Component* component : circuit.get_components())
+            _components.try_emplace(component->get_name(), component);
+        for (Net* net : circuit.get_nets())
+            _nets[net->get_name()] = net;
+    }
+
+    Component* component(const std::string& name) const
+    {
+        auto it = _components.find(name);
+        return it != _components.end() ? it->second : nullptr;
+    }
+
+    // A bare name here; a dotted path through the circuit's own lookup.
+    Net* net(const Circuit& circuit, const std::string& path) const
+    {
+        if (path.find('.') != std::string::npos)
+            return circuit.find_net_by_path(path);
+        auto it = _nets.find(path);
+        return it != _nets.end() ? it->second : nullptr;
+    }
+
+private:
+    // The first instance of a name, as the circuit's lookup finds it; the
+    // latest net of a name, as its path lookup does.
+    std::unordered_map<std::string, Component*> _components;
+    std::unordered_map<std::string, Net*> _nets;
+};
 
 bool is_bare_file_name(const std::string& name)
 {
@@ -122,16 +158,17 @@ QJsonObject LaidOutCircuit::_read_layout_json(const QString& path) const
 
 void LaidOutCircuit::load_layout(const QJsonObject& layout)
 {
+    const LayoutTargets targets(*this);
     for (const QJsonValue element : layout.value("nodes").toArray()) {
         const QJsonObject record = element.toObject();
         const std::string name = record.value("node").toObject().value("name").toString().toStdString();
-        load_node_layout(record, name, true);
+        _apply_node_layout(targets.component(name), record, name, true);
     }
 
     for (const QJsonValue element : layout.value("nets").toArray()) {
         const QJsonObject record = element.toObject();
         const std::string name = record.value("name").toString().toStdString();
-        if (Net* net = find_net_by_path(name))
+        if (Net* net = targets.net(*this, name))
             json_to_dict(record, net->get_or_add_dict("layout"));
         else
             TLog("*** Error: cannot find net '%s' in circuit '%s' when loading layout.", name.c_str(),
@@ -167,7 +204,13 @@ void LaidOutCircuit::load_layout(const QJsonObject& layout)
 void LaidOutCircuit::load_node_layout(const QJsonObject& record, const std::string& instance_name,
                                       bool load_sub_circuit)
 {
-    if (Component* component = find_component(instance_name))
+    _apply_node_layout(find_component(instance_name), record, instance_name, load_sub_circuit);
+}
+
+void LaidOutCircuit::_apply_node_layout(Component* component, const QJsonObject& record,
+                                        const std::string& instance_name, bool load_sub_circuit)
+{
+    if (component)
         GuiNode::apply_layout_json(record, *component, load_sub_circuit);
     else
         TLog("*** Error: cannot find component '%s' in circuit '%s' when loading layout.", instance_name.c_str(),
