@@ -207,6 +207,10 @@ public:
     // The replacement takes over the old part's connections, port by port
     // name, with the old ports' ids; nets left with one port are pruned.
     void replace_component(Component* old_part, Component* replacement); // between runs
+    // The same with a replacement made outside the circuit: the circuit takes
+    // it over and deletes the old part, which nothing may use afterwards.
+    Component* replace_owned_component(Component* old_part,
+                                       std::unique_ptr<Component> replacement); // between runs
 
     Circuit* add_declaration(Circuit* declaration); // between runs
     Circuit* add_declaration_copy(const Circuit* source); // between runs

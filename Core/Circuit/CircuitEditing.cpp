@@ -97,6 +97,14 @@ void Circuit::replace_component(Component* old_part, Component* replacement)
     remove_small_nets(2);
 }
 
+Component* Circuit::replace_owned_component(Component* old_part, std::unique_ptr<Component> replacement)
+{
+    Component* part = _owned_components.append(std::move(replacement));
+    replace_component(old_part, part);
+    _owned_components.remove(old_part);
+    return part;
+}
+
 Net* Circuit::connect_ports(const std::string& net_name, const std::vector<Port*>& ports)
 {
     thread_contract::check_between_runs("Circuit::connect_ports");

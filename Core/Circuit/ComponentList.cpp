@@ -43,6 +43,11 @@ void ComponentList::delete_all()
     _parts.clear();
 }
 
+void ComponentList::remove(const Component* part)
+{
+    std::erase_if(_parts, [&](const std::unique_ptr<Component>& held) { return held.get() == part; });
+}
+
 bool ComponentList::contains(const Component* part) const
 {
     return std::any_of(_parts.begin(), _parts.end(),

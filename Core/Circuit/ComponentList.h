@@ -27,6 +27,8 @@ public:
     Circuit* append_clone(const Circuit* source, Circuit* parent);
     Component* append(std::unique_ptr<Component> part);
     void delete_all();
+    // Deletes one part; nothing when the list does not hold it.
+    void remove(const Component* part);
 
     std::size_t size() const { return _parts.size(); }
     Component* at(std::size_t index) const { return _parts[index].get(); }

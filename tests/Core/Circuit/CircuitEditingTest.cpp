@@ -138,6 +138,27 @@ TEST_F(CircuitEditingTest, ReplacementTakesOverConnectionsByPortName)
     EXPECT_EQ(port("u2.y")->get_net(NetSide::Outside), nullptr);
 }
 
+TEST_F(CircuitEditingTest, AnOwnedReplacementIsTakenOverAndTheOldPartDeleted)
+{
+    Component* old_part = add_part(root, "Buf", "g");
+    Net* na = connect(root, "na", {"u1.y", "g.a"});
+    Net* ny = connect(root, "ny", {"g.y", "u2.a"});
+
+    auto replacement = std::make_unique<Circuit>("Sub", "g", nullptr);
+    replacement->create_port(1, PortDirection::Input, "a");
+    replacement->create_port(1, PortDirection::Output, "y");
+    Circuit* expected = replacement.get();
+
+    Component* part = root.replace_owned_component(old_part, std::move(replacement));
+    EXPECT_EQ(part, expected);
+    EXPECT_EQ(root.find_component("g"), part);
+    EXPECT_EQ(part->get_parent(), &root);
+    EXPECT_TRUE(root.get_owned_components().contains(part));
+    EXPECT_FALSE(root.get_owned_components().contains(old_part));
+    EXPECT_EQ(part->find_port("a")->get_net(NetSide::Outside), na);
+    EXPECT_EQ(part->find_port("y")->get_net(NetSide::Outside), ny);
+}
+
 TEST_F(CircuitEditingTest, AddingChecksNameAndParent)
 {
     Component* twin = root.create_component("Buf", "u1");

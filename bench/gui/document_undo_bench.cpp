@@ -1,0 +1,123 @@
+// Undo and redo on a circuit of 10,000 components: every step reads the whole
+// snapshot back, builds the circuit and its canvas, puts the node record back
+// and returns to the shown level; nothing is kept in memory between steps.
+// Reports the time per step and how much the process grew over all steps
+// after the first. Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise; any dialog fails the run.
+
+#include "Circuit/CircuitSpec.h"
+#include "Components/Component.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/ModalDialogs.h"
+#include "app/UndoScope.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int component_count = 10000;
+
+double resident_megabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A chain of gates, each driven by the one before it.
+QByteArray chain_circuit()
+{
+    QByteArray text = "Pin Input a\nPin Output y\n";
+    for (int first = 0; first < component_count; first += 100) {
+        text += "Unit And";
+        for (int i = first; i < first + 100; ++i)
+            text += " g" + QByteArray::number(i);
+        text += "\n";
+    }
+    text += "Net n0 a g0.a g0.b\n";
+    for (int i = 1; i < component_count; ++i)
+        text += "Net n" + QByteArray::number(i) + " g" + QByteArray::number(i - 1) + ".out g" + QByteArray::number(i)
+                + ".a g" + QByteArray::number(i) + ".b\n";
+    text += "Net ny g" + QByteArray::number(component_count - 1) + ".out y\n";
+    return text;
+}
+
+bool dialog_seen = false;
+
+void BM_UndoRedoStep(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("chain.ctc");
+    {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(chain_circuit()) < 0) {
+            state.SkipWithError("cannot write the circuit");
+            return;
+        }
+        // Saved once with a place for every node, as the canvas stores them,
+        // so that the circuit opens with its layout file.
+        CircuitSpec spec(path.toStdString());
+        auto circuit = LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr);
+        int column = 0;
+        for (Component* component : circuit->get_components()) {
+            Dict& node = component->get_or_add_dict("layout").get_or_add_dict("node");
+            node.set_string("name", component->get_name());
+            node.set_double("x", 150.0 * (column % 100));
+            node.set_double("y", 120.0 * (column / 100));
+            ++column;
+        }
+        circuit->save();
+    }
+    CoreModel& document = *GuiApp::instance()->get_core_model();
+    document.open_file(path);
+    {
+        UndoScope scope("Add comment");
+        document.get_current_circuit()->add_comment("one action");
+    }
+
+    bool forward = false;
+    double first_step_megabytes = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        forward ? document.redo() : document.undo();
+        forward = !forward;
+        if (++steps == 1)
+            first_step_megabytes = resident_megabytes();
+    }
+    state.counters["growth_MB"] = resident_megabytes() - first_step_megabytes;
+    if (dialog_seen || document.get_current_circuit()->component_count() != std::size_t(component_count))
+        state.SkipWithError("a step failed");
+    document.drop_circuit();
+    document.new_circuit();
+}
+
+BENCHMARK(BM_UndoRedoStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuiApp app(argc, argv);
+    set_modal_dialog_observer([](QDialog& dialog) {
+        dialog_seen = true;
+        dialog.reject();
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

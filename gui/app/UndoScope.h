@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// One named undoable edit for the length of a scope, on the active document.
+// The edit is refused when the snapshot before it cannot be written; the user
+// has been told then, and the scope's owner must not change the circuit:
+//
+//     UndoScope scope("Paste");
+//     if (scope.is_refused())
+//         return;
+//
+// Scopes nest: the innermost one to end ends the edit.
+class UndoScope {
+public:
+    explicit UndoScope(std::string action_name);
+    ~UndoScope();
+    UndoScope(const UndoScope&) = delete;
+    UndoScope& operator=(const UndoScope&) = delete;
+
+    bool is_refused() const { return _refused; }
+
+private:
+    std::string _action_name;
+    bool _refused;
+};
