@@ -2,19 +2,31 @@
 
 #include <new>
 
+namespace {
+
+// Pool blocks of a pooled block of each form.
+constexpr std::size_t narrow_pool_blocks = 1;
+constexpr std::size_t wide_pool_blocks = 2;
+
+}
+
 ChunkedWords::~ChunkedWords()
 {
     const std::size_t blocks = _block_count();
     for (std::size_t b = 0; b < blocks; ++b) {
-        Block block = _block(b);
-        if (b >= small_blocks)
-            WordBlockPool::release(block);
+        const std::uintptr_t block = _slot(b).block.load(std::memory_order_relaxed);
+        if (b < small_blocks)
+            delete[] reinterpret_cast<Block>(block);
+        else if (block & narrow_tag)
+            WordBlockPool::release(reinterpret_cast<Block>(_narrow_words(block)), narrow_pool_blocks);
         else
-            delete[] block;
+            WordBlockPool::release(reinterpret_cast<Block>(block), wide_pool_blocks);
     }
     Directory* directory = _directory.load(std::memory_order_relaxed);
     if (!directory)
         return;
+    for (std::uint32_t* narrow : directory->retired)
+        WordBlockPool::release(reinterpret_cast<Block>(narrow), narrow_pool_blocks);
     for (auto& page : directory->pages)
         delete[] page.load(std::memory_order_relaxed);
     delete directory;
@@ -26,44 +38,89 @@ std::size_t ChunkedWords::_block_count() const
     return capacity == 0 ? 0 : _locate(capacity - 1).block + 1;
 }
 
-void ChunkedWords::_move_cursor(std::size_t index)
+void ChunkedWords::_set_cursor(std::size_t block, const Slot& slot)
 {
-    const Location at = _locate(index);
-    _cursor = _block(at.block);
-    _cursor_begin = index - at.offset;
-    _cursor_size = _block_size(at.block);
+    const std::uintptr_t address = slot.block.load(std::memory_order_relaxed);
+    const bool narrow = (address & narrow_tag) != 0;
+    _cursor = reinterpret_cast<Block>(address & ~narrow_tag);
+    _cursor_base = std::uint64_t(slot.base.load(std::memory_order_relaxed)) << 32;
+    _cursor_begin = _block_start(block);
+    _cursor_narrow_size = narrow ? _block_size(block) : 0;
+    _cursor_wide_size = narrow ? 0 : _block_size(block);
 }
 
-void ChunkedWords::_reach(std::size_t index)
+void ChunkedWords::_move_cursor(std::size_t index)
 {
-    reserve(index + 1);
-    _move_cursor(index);
+    const std::size_t block = _locate(index).block;
+    _set_cursor(block, _slot(block));
+}
+
+void ChunkedWords::_reach(std::size_t index, std::uint64_t word)
+{
+    const Location at = _locate(index);
+    const bool fits = (word & 0xFFFFFF00u) == 0;
+    if (index < _capacity.load(std::memory_order_relaxed)) {
+        Slot& slot = _slot(at.block);
+        // An append that begins a narrow block again (a run after a clear)
+        // takes its time as the base: no later word of the block is left.
+        if (at.offset == 0 && fits && (slot.block.load(std::memory_order_relaxed) & narrow_tag))
+            slot.base.store(static_cast<std::uint32_t>(word >> 32), std::memory_order_release);
+        _set_cursor(at.block, slot);
+    } else {
+        // Appends fill the store in order, so the word begins a new block.
+        _add_block(at.block, at.block >= small_blocks && _narrow_allowed && fits,
+                   static_cast<std::uint32_t>(word >> 32));
+    }
+    _put_at_cursor(index, word);
+}
+
+void ChunkedWords::_widen(std::size_t offset, std::uint64_t word)
+{
+    const std::size_t block = _locate(_cursor_begin).block;
+    Slot& slot = _slot(block);
+    const std::uint32_t base = slot.base.load(std::memory_order_relaxed);
+    auto* narrow = reinterpret_cast<std::uint32_t*>(_cursor);
+    // Copied whole: the copy of a word never written is never read.
+    Block wide = WordBlockPool::acquire(wide_pool_blocks);
+    for (std::size_t i = 0; i < pooled_words; ++i)
+        Word(wide[i]).store(_widened(base, Narrow(narrow[i]).load(std::memory_order_relaxed)),
+                            std::memory_order_relaxed);
+    Word(wide[offset]).store(word, std::memory_order_relaxed);
+    Directory* directory = _directory.load(std::memory_order_relaxed);
+    directory->retired.push_back(narrow);
+    slot.block.store(reinterpret_cast<std::uintptr_t>(wide), std::memory_order_release);
+    _narrow_allowed = false;
+    _set_cursor(block, slot);
 }
 
 void ChunkedWords::_grow(std::size_t count)
 {
     for (std::size_t block = _block_count(); _capacity.load(std::memory_order_relaxed) < count; ++block)
-        _add_block(block);
+        _add_block(block, false, 0);
 }
 
-void ChunkedWords::_add_block(std::size_t block)
+void ChunkedWords::_add_block(std::size_t block, bool narrow, std::uint32_t base)
 {
     const Page at = _page_of(block);
     if (at.slot == 0)
         _last_page = _new_page(at.page);
     // Default-initialised: no word is touched before it is written.
-    const std::size_t size = _block_size(block);
-    Block words = block >= small_blocks ? WordBlockPool::acquire() : new std::uint64_t[size];
-    _last_page[at.slot].store(words, std::memory_order_release);
-    const std::size_t start = _block_start(block);
-    _capacity.store(start + size, std::memory_order_release);
+    std::uintptr_t address = 0;
+    if (block < small_blocks)
+        address = reinterpret_cast<std::uintptr_t>(new std::uint64_t[_block_size(block)]);
+    else if (narrow)
+        address = reinterpret_cast<std::uintptr_t>(WordBlockPool::acquire(narrow_pool_blocks)) | narrow_tag;
+    else
+        address = reinterpret_cast<std::uintptr_t>(WordBlockPool::acquire(wide_pool_blocks));
+    Slot& slot = _last_page[at.slot];
+    slot.base.store(base, std::memory_order_relaxed);
+    slot.block.store(address, std::memory_order_release);
+    _capacity.store(_block_start(block) + _block_size(block), std::memory_order_release);
     // The next write is the append that needed the block.
-    _cursor = words;
-    _cursor_begin = start;
-    _cursor_size = size;
+    _set_cursor(block, slot);
 }
 
-std::atomic<ChunkedWords::Block>* ChunkedWords::_new_page(unsigned page)
+ChunkedWords::Slot* ChunkedWords::_new_page(unsigned page)
 {
     if (page >= max_pages)
         throw std::bad_alloc();
@@ -73,11 +130,11 @@ std::atomic<ChunkedWords::Block>* ChunkedWords::_new_page(unsigned page)
         _directory.store(directory, std::memory_order_release);
     }
     // A page made before a block allocation failed is still there.
-    if (std::atomic<Block>* made = directory->pages[page].load(std::memory_order_relaxed))
+    if (Slot* made = directory->pages[page].load(std::memory_order_relaxed))
         return made;
-    auto* words = new std::atomic<Block>[std::size_t(1) << (page + first_page_log2)];
-    directory->pages[page].store(words, std::memory_order_release);
-    return words;
+    auto* slots = new Slot[std::size_t(1) << (page + first_page_log2)];
+    directory->pages[page].store(slots, std::memory_order_release);
+    return slots;
 }
 
 std::string ChunkedWords::check() const
@@ -89,29 +146,50 @@ std::string ChunkedWords::check() const
     const Directory* directory = _directory.load(std::memory_order_relaxed);
     if (blocks > 0 && !directory)
         return "blocks, but no directory";
+    bool narrow_seen_after_wide = false;
+    bool wide_pooled_seen = false;
     for (std::size_t b = 0; b < blocks; ++b) {
         const Page at = _page_of(b);
-        const std::atomic<Block>* page = directory->pages[at.page].load(std::memory_order_relaxed);
+        const Slot* page = directory->pages[at.page].load(std::memory_order_relaxed);
         if (!page)
             return "no directory page for block " + std::to_string(b);
-        if (!page[at.slot].load(std::memory_order_relaxed))
+        const std::uintptr_t block = page[at.slot].block.load(std::memory_order_relaxed);
+        if (!block)
             return "block " + std::to_string(b) + " is missing";
+        const bool narrow = (block & narrow_tag) != 0;
+        if (narrow && b < small_blocks)
+            return "small block " + std::to_string(b) + " is narrow";
+        if (b >= small_blocks && !narrow)
+            wide_pooled_seen = true;
+        else if (narrow && wide_pooled_seen && !_narrow_allowed)
+            narrow_seen_after_wide = true;
     }
+    // Once a word failed to fit, every block added later starts wide.
+    if (narrow_seen_after_wide)
+        return "a narrow block follows a widened one";
     // After an allocation that failed, the page of the next block may be
     // made already.
     if (blocks > 0) {
         const unsigned next = _page_of(blocks).page;
-        const std::atomic<Block>* next_page =
-            next < max_pages ? directory->pages[next].load(std::memory_order_relaxed) : nullptr;
+        const Slot* next_page = next < max_pages ? directory->pages[next].load(std::memory_order_relaxed) : nullptr;
         if (_last_page != directory->pages[_page_of(blocks - 1).page].load(std::memory_order_relaxed)
             && _last_page != next_page)
             return "the last page is not the one of the last block";
     }
-    if (_cursor_size == 0)
+    const std::size_t cursor_size = _cursor_narrow_size + _cursor_wide_size;
+    if (cursor_size == 0)
         return _cursor ? "a cursor without size" : std::string();
+    if (_cursor_narrow_size != 0 && _cursor_wide_size != 0)
+        return "the cursor is both narrow and wide";
     const Location at = _locate(_cursor_begin);
-    if (at.offset != 0 || _cursor_size != _block_size(at.block) || _cursor_begin + _cursor_size > capacity
-        || _cursor != _block(at.block))
+    if (at.offset != 0 || cursor_size != _block_size(at.block) || _cursor_begin + cursor_size > capacity)
         return "the cursor is not on a block";
+    const Slot& slot = _slot(at.block);
+    const std::uintptr_t address = slot.block.load(std::memory_order_relaxed);
+    if (_cursor != reinterpret_cast<const std::uint64_t*>(address & ~narrow_tag)
+        || ((address & narrow_tag) != 0) != (_cursor_narrow_size != 0))
+        return "the cursor is not on its block's storage";
+    if (_cursor_narrow_size != 0 && _cursor_base != std::uint64_t(slot.base.load(std::memory_order_relaxed)) << 32)
+        return "the cursor's base is not its block's";
     return {};
 }

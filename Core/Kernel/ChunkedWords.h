@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A growable array of 64-bit words whose storage never moves: it grows by
 // adding blocks, and a block, once allocated, stays where it is until the
@@ -15,11 +16,23 @@
 // word they can reach is ever reallocated or freed under them.
 //
 // The first blocks double in size (8, 8, 16 and 32 words), so that the many
-// stores that hold a few words stay small; after 64 words every block has
-// 64 words and comes from the WordBlockPool, which keeps the blocks that a
+// stores that hold a few words stay small; after 64 words every block holds
+// 128 words and comes from the WordBlockPool, which keeps the blocks that a
 // run is filling close together. A directory of block addresses, itself
 // made of pages that double in size and never move, finds a block by its
 // number.
+//
+// A pooled block begun by an append is narrow while its words allow: a
+// word whose high half lies less than 2^24 above the high half of the
+// block's first word and whose low half is below 256 (a history entry of a
+// one- or two-bit value: time and levels) is kept in 32 bits, which halves
+// the memory of the histories that dominate a gate-level run. The first
+// word that does not fit moves the block to a wide copy; the narrow one is
+// kept until destruction, as a reader may still be in it, and the store's
+// later blocks are wide from the start. An owner that writes its words
+// again from the first (a history cleared for a new run) appends into its
+// narrow blocks anew: each takes the high half of its new first word as
+// its base.
 //
 // Every word is accessed atomically with acquire/release ordering, which
 // costs nothing over plain loads and stores on the machines we run on and
@@ -47,24 +60,32 @@ public:
     std::uint64_t load(std::size_t index) const
     {
         const Location at = _locate(index);
-        return Word(_block(at.block)[at.offset]).load(std::memory_order_acquire);
+        const Slot& slot = _slot(at.block);
+        const std::uintptr_t block = slot.block.load(std::memory_order_acquire);
+        if (block & narrow_tag) {
+            // The word first: a word written after a new base was set (see
+            // _reach) comes with that base.
+            const std::uint32_t narrow = Narrow(_narrow_words(block)[at.offset]).load(std::memory_order_acquire);
+            return _widened(slot.base.load(std::memory_order_acquire), narrow);
+        }
+        return Word(reinterpret_cast<std::uint64_t*>(block)[at.offset]).load(std::memory_order_acquire);
     }
     void store(std::size_t index, std::uint64_t word)
     {
         // Writes are mostly appends: they land in the block of the previous
         // write, reached without the directory.
-        if (index - _cursor_begin >= _cursor_size)
+        if (!_put_at_cursor(index, word)) {
             _move_cursor(index);
-        Word(_cursor[index - _cursor_begin]).store(word, std::memory_order_release);
+            _put_at_cursor(index, word);
+        }
     }
 
     // Stores word `index` of a store that holds exactly `index` words
     // written in order: the common append, whose block is mostly at hand.
     void append(std::size_t index, std::uint64_t word)
     {
-        if (index - _cursor_begin >= _cursor_size)
-            _reach(index);
-        Word(_cursor[index - _cursor_begin]).store(word, std::memory_order_release);
+        if (!_put_at_cursor(index, word))
+            _reach(index, word);
     }
 
     // The first broken invariant of the blocks, the directory and the
@@ -74,13 +95,28 @@ public:
 
 private:
     using Word = std::atomic_ref<std::uint64_t>;
+    using Narrow = std::atomic_ref<std::uint32_t>;
     using Block = std::uint64_t*;
 
-    static constexpr std::size_t pooled_words = WordBlockPool::block_words;
+    static constexpr std::size_t pooled_words = 2 * WordBlockPool::block_words;
     // Blocks 0 to 3 are the small ones, before the first pooled block.
     static constexpr std::size_t small_blocks = 4;
+    static constexpr std::size_t small_words = 64;
     static constexpr unsigned first_page_log2 = 4;
     static constexpr unsigned max_pages = 32;
+    // Marks a narrow block in its directory slot; blocks are aligned to 8.
+    static constexpr std::uintptr_t narrow_tag = 1;
+    // The bits of (word - base << 32) that must be clear for a narrow word.
+    static constexpr std::uint64_t narrow_misfit = 0xFF000000'FFFFFF00ull;
+
+    static std::uint32_t* _narrow_words(std::uintptr_t block)
+    {
+        return reinterpret_cast<std::uint32_t*>(block & ~narrow_tag);
+    }
+    static std::uint64_t _widened(std::uint32_t base, std::uint32_t narrow)
+    {
+        return (std::uint64_t(base + (narrow >> 8)) << 32) | (narrow & 0xFF);
+    }
 
     struct Location {
         std::size_t block;
@@ -88,8 +124,8 @@ private:
     };
     static Location _locate(std::size_t index)
     {
-        if (index >= pooled_words)
-            return {small_blocks - 1 + index / pooled_words, index % pooled_words};
+        if (index >= small_words)
+            return {small_blocks + (index - small_words) / pooled_words, (index - small_words) % pooled_words};
         // Small block b > 0 starts at word 4 * 2^b.
         const std::size_t block = static_cast<std::size_t>(std::bit_width(index >> 3));
         return {block, index - (block ? std::size_t(4) << block : 0)};
@@ -97,14 +133,14 @@ private:
     static std::size_t _block_start(std::size_t block)
     {
         if (block >= small_blocks)
-            return (block - small_blocks + 1) * pooled_words;
+            return small_words + (block - small_blocks) * pooled_words;
         return block ? std::size_t(4) << block : 0;
     }
     static std::size_t _block_size(std::size_t block)
     {
         return block >= small_blocks ? pooled_words : std::size_t(8) << (block ? block - 1 : 0);
     }
-    // Page p of the directory holds 16 * 2^p block addresses.
+    // Page p of the directory holds 16 * 2^p slots.
     struct Page {
         unsigned page;
         std::size_t slot;
@@ -115,36 +151,71 @@ private:
         const unsigned page = static_cast<unsigned>(std::bit_width(j)) - 1;
         return {page, block - (((std::size_t(1) << page) - 1) << first_page_log2)};
     }
+    // A block's address, tagged when narrow, and the high half its narrow
+    // words add to, set before the address is published.
+    struct Slot {
+        std::atomic<std::uintptr_t> block{0};
+        std::atomic<std::uint32_t> base{0};
+    };
     // The directory is allocated with the first block, so a store that
     // never holds a word costs little.
     struct Directory {
-        std::atomic<std::atomic<Block>*> pages[max_pages] = {};
+        std::atomic<Slot*> pages[max_pages] = {};
+        // Narrow blocks replaced by wide copies (writer only).
+        std::vector<std::uint32_t*> retired;
     };
-    Block _block(std::size_t block) const
+    Slot& _slot(std::size_t block) const
     {
         const Page at = _page_of(block);
         const Directory* directory = _directory.load(std::memory_order_acquire);
-        const std::atomic<Block>* page = directory->pages[at.page].load(std::memory_order_acquire);
-        return page[at.slot].load(std::memory_order_acquire);
+        return directory->pages[at.page].load(std::memory_order_acquire)[at.slot];
+    }
+    // Stores the word when its index lies in the cursor's block. Of the two
+    // sizes only that of the block's form is set, so the form costs no test
+    // of its own.
+    bool _put_at_cursor(std::size_t index, std::uint64_t word)
+    {
+        const std::size_t offset = index - _cursor_begin;
+        if (offset < _cursor_narrow_size) {
+            const std::uint64_t relative = word - _cursor_base;
+            if (relative & narrow_misfit)
+                _widen(offset, word);
+            else
+                Narrow(reinterpret_cast<std::uint32_t*>(_cursor)[offset])
+                    .store(static_cast<std::uint32_t>((relative >> 24) | relative), std::memory_order_release);
+            return true;
+        }
+        if (offset < _cursor_wide_size) {
+            Word(_cursor[offset]).store(word, std::memory_order_release);
+            return true;
+        }
+        return false;
     }
     std::size_t _block_count() const;
     void _move_cursor(std::size_t index);
-    // Makes room for word `index` and moves the cursor to it.
-    [[gnu::noinline]] void _reach(std::size_t index);
+    // Makes room for word `index`, moves the cursor to it and stores it.
+    [[gnu::noinline]] void _reach(std::size_t index, std::uint64_t word);
+    [[gnu::noinline]] void _widen(std::size_t offset, std::uint64_t word);
     [[gnu::noinline]] void _grow(std::size_t count);
-    void _add_block(std::size_t block);
-    std::atomic<Block>* _new_page(unsigned page);
+    void _add_block(std::size_t block, bool narrow, std::uint32_t base);
+    void _set_cursor(std::size_t block, const Slot& slot);
+    Slot* _new_page(unsigned page);
 
     // The block written last (writer only); kept first, as every append reads it.
     std::uint64_t* _cursor = nullptr;
     std::size_t _cursor_begin = 0;
-    std::size_t _cursor_size = 0;
+    std::size_t _cursor_narrow_size = 0;
+    std::size_t _cursor_wide_size = 0;
+    // For a narrow cursor block: its base in the high half.
+    std::uint64_t _cursor_base = 0;
+    // Whether a new pooled block may start narrow: no word has failed to fit.
+    bool _narrow_allowed = true;
     // Words in the allocated blocks; every append checks it (reserve).
     std::atomic<std::size_t> _capacity{0};
     std::atomic<Directory*> _directory{nullptr};
-    // The directory page that holds the last block's address (writer only).
+    // The directory page that holds the last block's slot (writer only).
     // Blocks are added in order, so the next one goes to this page unless
     // it starts a new one: adding a block then reads no directory, which a
     // long run has long since pushed out of the caches.
-    std::atomic<Block>* _last_page = nullptr;
+    Slot* _last_page = nullptr;
 };

@@ -61,19 +61,20 @@ thread_local Cutter cutter;
 
 }
 
-std::uint64_t* WordBlockPool::acquire()
+std::uint64_t* WordBlockPool::acquire(std::size_t blocks)
 {
-    if (cutter.next == cutter.end)
+    const std::size_t bytes = blocks * block_bytes;
+    if (static_cast<std::size_t>(cutter.end - cutter.next) < bytes)
         cutter.open();
-    auto* block = reinterpret_cast<std::uint64_t*>(cutter.next);
-    cutter.next += block_bytes;
-    return block;
+    auto* first = reinterpret_cast<std::uint64_t*>(cutter.next);
+    cutter.next += bytes;
+    return first;
 }
 
-void WordBlockPool::release(std::uint64_t* block)
+void WordBlockPool::release(std::uint64_t* first, std::size_t blocks)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(block);
-    drop(reinterpret_cast<Slab*>(address & ~(std::uintptr_t(slab_bytes) - 1)), 1);
+    const auto address = reinterpret_cast<std::uintptr_t>(first);
+    drop(reinterpret_cast<Slab*>(address & ~(std::uintptr_t(slab_bytes) - 1)), blocks);
 }
 
 std::size_t WordBlockPool::bytes_held()

@@ -19,9 +19,11 @@ class WordBlockPool {
 public:
     static constexpr std::size_t block_words = 64;
 
-    // Uninitialised words; throws std::bad_alloc when no slab can be had.
-    static std::uint64_t* acquire();
-    static void release(std::uint64_t* block);
+    // `blocks` adjacent blocks (at most a few) of uninitialised words;
+    // throws std::bad_alloc when no slab can be had.
+    static std::uint64_t* acquire(std::size_t blocks = 1);
+    // Gives back what one `acquire` of that many blocks returned.
+    static void release(std::uint64_t* first, std::size_t blocks = 1);
     // The memory of the slabs the process holds, for measurements.
     static std::size_t bytes_held();
 };

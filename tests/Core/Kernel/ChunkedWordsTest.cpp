@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -122,4 +123,106 @@ TEST(ChunkedWordsTest, SlabsGoBackWhenTheirStoresAreGone)
         }
     }
     EXPECT_LE(WordBlockPool::bytes_held(), before + (std::size_t(2) << 20));
+}
+
+namespace {
+
+// A history-like word: a time in the high half, a small value in the low.
+std::uint64_t entry(std::uint32_t time, std::uint32_t value)
+{
+    return (std::uint64_t(time) << 32) | value;
+}
+
+}
+
+// Words kept narrow come back whole, wherever their times lie (across the
+// sign bit of a signed time, across the wrap of 32 bits); a word that does
+// not fit, by its value or by a time too far on, moves its block to the
+// wide form without losing a word written before it, and so do rewrites.
+TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit)
+{
+    struct Case {
+        std::uint32_t first_time;
+        std::size_t misfit_at;
+        std::uint64_t misfit;
+    };
+    const Case cases[] = {
+        {0, 5000, 0},                        // narrow throughout
+        {0x7FFFFF00u, 700, 0},               // times cross the sign bit
+        {0xFFFFF000u, 3000, 0},              // times wrap past 2^32
+        {1000, 130, entry(1000 + 3 * 130, 0x1234)},      // a value too wide
+        {1000, 2500, entry(1000 + (1u << 24) + 7, 1)},   // a time too far on
+        {1000, 64, entry(1000, 0x100)},      // the first word of a block
+    };
+    for (const Case& c : cases) {
+        ChunkedWords words;
+        std::vector<std::uint64_t> expected;
+        for (std::size_t i = 0; i < 4000; ++i) {
+            const std::uint64_t word =
+                i == c.misfit_at ? c.misfit : entry(c.first_time + 3 * static_cast<std::uint32_t>(i), i % 16);
+            words.append(i, word);
+            expected.push_back(word);
+        }
+        // Rewrites in place, narrow and not, as a history replaces entries.
+        for (std::size_t i : {std::size_t(70), std::size_t(200), std::size_t(3999)}) {
+            expected[i] = entry(c.first_time + 3 * static_cast<std::uint32_t>(i), i == 200 ? 0xABCDu : 2u);
+            words.store(i, expected[i]);
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(words.load(i), expected[i]) << "first time " << c.first_time << ", word " << i;
+    }
+}
+
+// A run after a clear appends from the start again with earlier times: the
+// narrow blocks take the new times as their base instead of widening, so
+// run after run the memory stays that of narrow words.
+TEST(ChunkedWordsTest, RewritingFromTheStartWithEarlierTimesStaysNarrow)
+{
+    const std::size_t stores = 8;
+    const std::size_t count = std::size_t(1) << 16;
+    std::vector<std::unique_ptr<ChunkedWords>> all;
+    const std::size_t before = WordBlockPool::bytes_held();
+    for (std::uint32_t run = 0; run < 3; ++run) {
+        const std::uint32_t first_time = run == 0 ? 1000000 : 1000 * run;
+        for (std::size_t s = 0; s < stores; ++s) {
+            if (run == 0)
+                all.push_back(std::make_unique<ChunkedWords>());
+            for (std::size_t i = 0; i < count; ++i)
+                all[s]->append(i, entry(first_time + 5 * static_cast<std::uint32_t>(i), (i + s) % 2));
+        }
+        for (std::size_t s = 0; s < stores; ++s)
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_EQ(all[s]->load(i), entry(first_time + 5 * static_cast<std::uint32_t>(i), (i + s) % 2))
+                    << "run " << run << " store " << s << " word " << i;
+        // Narrow, the words take 2 MiB; wide, they would take 4 MiB.
+        EXPECT_LE(WordBlockPool::bytes_held(), before + (std::size_t(3) << 20)) << "run " << run;
+    }
+}
+
+// A reader on another thread, following the published count, sees every
+// word as written while the writer's blocks move to the wide form.
+TEST(ChunkedWordsTest, AReaderSeesEveryPublishedWordWhileBlocksWiden)
+{
+    const std::size_t count = 20000;
+    for (std::size_t misfit_at : {std::size_t(64), std::size_t(100), std::size_t(5000), std::size_t(19999)}) {
+        ChunkedWords words;
+        std::atomic<std::size_t> published{0};
+        const auto word_at = [misfit_at](std::size_t i) {
+            return entry(7 * static_cast<std::uint32_t>(i), i >= misfit_at && i % 3 == 0 ? 0x5000u : i % 4);
+        };
+        std::thread reader([&] {
+            std::size_t seen = 0;
+            while (seen < count) {
+                const std::size_t n = published.load(std::memory_order_acquire);
+                for (std::size_t i = seen == 0 ? 0 : seen - 1; i < n; ++i)
+                    ASSERT_EQ(words.load(i), word_at(i)) << "word " << i;
+                seen = n;
+            }
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            words.append(i, word_at(i));
+            published.store(i + 1, std::memory_order_release);
+        }
+        reader.join();
+    }
 }
