@@ -245,15 +245,18 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
     _before_latest.store(_entries.load(size - 1), std::memory_order_release);
 }
 
+// A reader on another thread may hold a size from before a clear, so the
+// entry it asks for can lie past the present size; what must hold is that
+// its storage exists, which a clear keeps.
 int ValueHistory::time_of_entry(std::size_t i) const
 {
-    assert(i < size());
+    assert(_entries.holds(i));
     return _entry(i).time;
 }
 
 Value ValueHistory::value_of_entry(std::size_t i) const
 {
-    assert(i < size());
+    assert(_entries.holds(i));
     return _value_of_payload(_entry(i).payload);
 }
 
