@@ -51,6 +51,8 @@ Value& Value::operator=(const Value& other)
     char* target = _text();
     const int offset = _width - other._width;
     std::memcpy(target + offset, other._text(), other._width);
+    if (offset == 0)
+        return *this;
     bool unknown = false;
     for (int i = 0; i < other._width; ++i) {
         const char c = LogicLevel::lower(other._text()[i]);

@@ -84,6 +84,16 @@ public:
     // A target of width 0 takes the source's width; a narrower source is
     // extended with L (or u when it holds u, z or x); a wider one is refused.
     Value& operator=(const Value& other);
+    // The same; where the source's bytes serve as they are (the target has
+    // its width or none), they are exchanged instead of copied, which spares
+    // a wide value its allocation. The source is left valid but unspecified.
+    Value& operator=(Value&& other)
+    {
+        if (_width != 0 && _width != other._width)
+            return *this = static_cast<const Value&>(other);
+        swap(other);
+        return *this;
+    }
     // A target of width 0 takes the text's length first.
     Value& operator=(std::string_view text);
     // A target of width 0 becomes one bit wide; the other bits become u for

@@ -195,6 +195,38 @@ TEST(Value, CopiesAreIndependentAndMovesLeaveEmpty)
     EXPECT_LE(sizeof(Value), 10u);
 }
 
+TEST(Value, MoveAssignmentGivesWhatCopyAssignmentGives)
+{
+    struct Case {
+        int target_width;
+        const char* source;
+        const char* result;
+    } cases[] = {
+        {0, "HLz", "HLz"},
+        {3, "HLz", "HLz"},
+        {5, "HL", "LLLHL"},
+        {5, "Hz", "uuuHz"},
+        {0, "HHHHLLLLHHHHLLLLH", "HHHHLLLLHHHHLLLLH"},
+        {17, "HHHHLLLLHHHHLLLLH", "HHHHLLLLHHHHLLLLH"},
+        {20, "HHHHLLLLHHHHLLLLH", "LLLHHHHLLLLHHHHLLLLH"},
+        {16, "HL", "LLLLLLLLLLLLLLHL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Value copied(c.target_width);
+        const Value source(c.source, 0);
+        copied = source;
+        Value moved(c.target_width);
+        Value moving(c.source, 0);
+        moved = std::move(moving);
+        EXPECT_EQ(copied.to_string(), c.result);
+        EXPECT_EQ(moved.to_string(), c.result);
+    }
+    Value narrow(2);
+    EXPECT_THROW(narrow = Value("HLH", 0), std::length_error);
+    EXPECT_EQ(narrow.to_string(), "uu") << "a refused assignment leaves the value as it was";
+}
+
 TEST(Value, BitAndCharAtAddressOppositeEnds)
 {
     Value v("HLzpn", 0);
