@@ -12,8 +12,9 @@
 // that the text is both the display form and the storage form.
 //
 // Values are created, copied and compared for every simulation event, so the
-// object is kept to ten bytes with byte alignment: widths up to eight bits live
-// in the inline buffer, wider ones keep a heap pointer in the same bytes. The
+// object is kept to eighteen bytes with byte alignment: widths up to sixteen
+// bits (a data bus, a 6502's address bus) live in the inline buffer and copy
+// without allocating; wider ones keep a heap pointer in the same bytes. The
 // class is final and has no virtual destructor to keep it that small.
 //
 // Failures are the standard library's exceptions; a failed operation leaves the
@@ -25,7 +26,7 @@
 class Value final {
 public:
     static constexpr int max_width = 255;
-    static constexpr int inline_width = 8;
+    static constexpr int inline_width = 16;
 
     Value() noexcept
         : _store{}

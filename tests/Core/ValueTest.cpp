@@ -172,7 +172,7 @@ TEST(Value, TextMayComeFromTheValueItself)
 
 TEST(Value, CopiesAreIndependentAndMovesLeaveEmpty)
 {
-    for (int width : {3, 8, 9, 200}) {
+    for (int width : {3, 8, 9, 16, 17, 200}) {
         SCOPED_TRACE(width);
         Value original(width);
         Value copy(original);
@@ -192,7 +192,7 @@ TEST(Value, CopiesAreIndependentAndMovesLeaveEmpty)
         moved = moved;
         EXPECT_EQ(moved.width(), width);
     }
-    EXPECT_LE(sizeof(Value), 10u);
+    EXPECT_LE(sizeof(Value), 18u);
 }
 
 TEST(Value, MoveAssignmentGivesWhatCopyAssignmentGives)
