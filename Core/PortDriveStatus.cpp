@@ -48,12 +48,14 @@ void PortDriveStatus::add(const Value& value)
         throw Error("*** ERROR: mismatch between Port and PortDriveStatus sizes; %d vs %d", value.width(), _width);
     // A full census refuses through its own add before any bit is counted, so
     // a refused driver leaves no partial count behind.
+    // Bit i is text position width - 1 - i.
     PinDriveStatus* pins = _pins();
+    const char* text = value.c_str();
     for (int i = 0; i < _width; ++i)
         if (pins[i].total() >= PinDriveStatus::max_drivers)
-            pins[i].add(value.bit(i));
+            pins[i].add(text[_width - 1 - i]);
     for (int i = 0; i < _width; ++i)
-        pins[i].add(value.bit(i));
+        pins[i].add(text[_width - 1 - i]);
 }
 
 void PortDriveStatus::merge(const PortDriveStatus& other)
@@ -74,8 +76,9 @@ Value PortDriveStatus::resolve() const
 {
     Value result(_width);
     const PinDriveStatus* pins = _pins();
+    char* text = result.data();
     for (int i = 0; i < _width; ++i)
-        result.bit(i) = pins[i].resolve();
+        text[_width - 1 - i] = pins[i].resolve();
     return result;
 }
 

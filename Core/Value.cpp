@@ -10,7 +10,8 @@
 #include <typeinfo>
 #include <utility>
 
-// Ten bytes at byte alignment: a history entry of a 32-bit time and a Value fits in 16 bytes.
+// Eighteen bytes at byte alignment: a queued action (two pointers, a value and
+// a flag) takes 40 bytes.
 static_assert(sizeof(Value) == Value::inline_width + 2 && alignof(Value) == 1, "Value must stay compact");
 static_assert(sizeof(char*) <= Value::inline_width + 1, "the heap pointer shares the inline bytes");
 
@@ -51,6 +52,8 @@ Value& Value::operator=(const Value& other)
     char* target = _text();
     const int offset = _width - other._width;
     std::memcpy(target + offset, other._text(), other._width);
+    if (offset == 0)
+        return *this;
     bool unknown = false;
     for (int i = 0; i < other._width; ++i) {
         const char c = LogicLevel::lower(other._text()[i]);

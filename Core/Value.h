@@ -12,8 +12,9 @@
 // that the text is both the display form and the storage form.
 //
 // Values are created, copied and compared for every simulation event, so the
-// object is kept to ten bytes with byte alignment: widths up to eight bits live
-// in the inline buffer, wider ones keep a heap pointer in the same bytes. The
+// object is kept to eighteen bytes with byte alignment: widths up to sixteen
+// bits (a data bus, a 6502's address bus) live in the inline buffer and copy
+// without allocating; wider ones keep a heap pointer in the same bytes. The
 // class is final and has no virtual destructor to keep it that small.
 //
 // Failures are the standard library's exceptions; a failed operation leaves the
@@ -25,7 +26,7 @@
 class Value final {
 public:
     static constexpr int max_width = 255;
-    static constexpr int inline_width = 8;
+    static constexpr int inline_width = 16;
 
     Value() noexcept
         : _store{}
@@ -84,6 +85,16 @@ public:
     // A target of width 0 takes the source's width; a narrower source is
     // extended with L (or u when it holds u, z or x); a wider one is refused.
     Value& operator=(const Value& other);
+    // The same; where the source's bytes serve as they are (the target has
+    // its width or none), they are exchanged instead of copied, which spares
+    // a wide value its allocation. The source is left valid but unspecified.
+    Value& operator=(Value&& other)
+    {
+        if (_width != 0 && _width != other._width)
+            return *this = static_cast<const Value&>(other);
+        swap(other);
+        return *this;
+    }
     // A target of width 0 takes the text's length first.
     Value& operator=(std::string_view text);
     // A target of width 0 becomes one bit wide; the other bits become u for

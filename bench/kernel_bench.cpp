@@ -8,38 +8,16 @@
 // net history). Each iteration resets the circuit and runs it to the end.
 
 #include "../tests/Support/KernelParts.h"
-#include "Kernel/WordBlockPool.h"
+#include "HeapMeter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The benchmark runs on one thread.
-std::size_t live_bytes = 0;
-std::size_t peak_bytes = 0;
-
-// Out of line, so that the compiler does not pair our malloc and free with
-// the operators it sees inlined around them.
-[[gnu::noinline]] void note_allocation(void* p)
-{
-    live_bytes += malloc_usable_size(p);
-    peak_bytes = std::max(peak_bytes, live_bytes);
-}
-
-[[gnu::noinline]] void release(void* p)
-{
-    live_bytes -= malloc_usable_size(p);
-    std::free(p);
-}
 
 std::string numbered(const char* prefix, int i)
 {
@@ -47,30 +25,6 @@ std::string numbered(const char* prefix, int i)
     name += std::to_string(i);
     return name;
 }
-
-}
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    note_allocation(p);
-    return p;
-}
-
-void operator delete(void* p) noexcept
-{
-    if (p)
-        release(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
-
-namespace {
 
 constexpr int half_period = 50;
 
@@ -125,11 +79,7 @@ struct Bench {
 void run(benchmark::State& state, Bench& bench, int end_time)
 {
     SimulatorScope scope(&bench.top);
-    // History entries live in the block pool's slabs, which operator new
-    // does not see; they only grow during the runs.
-    const std::size_t heap_before = live_bytes;
-    const std::size_t slabs_before = WordBlockPool::bytes_held();
-    peak_bytes = heap_before;
+    const heap_meter::Growth growth;
     std::size_t events = 0;
     std::size_t recorded = 0;
     for (auto _ : state) {
@@ -144,7 +94,7 @@ void run(benchmark::State& state, Bench& bench, int end_time)
     state.counters["events/run"] = static_cast<double>(events / state.iterations());
     state.counters["recorded"] = static_cast<double>(recorded);
     state.counters["bytes/recorded"] =
-        static_cast<double>(peak_bytes - heap_before + WordBlockPool::bytes_held() - slabs_before)
+        static_cast<double>(growth.peak())
         / static_cast<double>(std::max<std::size_t>(recorded, 1));
 }
 

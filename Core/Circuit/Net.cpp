@@ -62,11 +62,6 @@ NetSide Net::_side_of(const Port* port, const Net* net)
     return port->get_net(NetSide::Outside) == net ? NetSide::Outside : NetSide::Inside;
 }
 
-bool Net::_contains(const NetSet& nets, const Net* net)
-{
-    return std::find(nets.begin(), nets.end(), net) != nets.end();
-}
-
 void Net::_check_side_free(const Port* port, NetSide side) const
 {
     if (const Net* held = port->get_net(side))
@@ -277,7 +272,7 @@ void Net::_update(int time, NetSet& visited, bool now)
             continue;
         const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
         Net* other = port->get_net(other_side);
-        if (other && !_contains(visited, other)) {
+        if (other && !visited.contains(other)) {
             NetSet branch = visited;
             other->_update(time, branch, now);
         }
@@ -353,7 +348,7 @@ Value Net::_resolve_cluster(int time) const
     DriverValues drivers;
     NetSet visited;
     for (int bit = 0; bit < width(); ++bit) {
-        visited.assign(1, this);
+        visited.reset_to(this);
         PinDriveStatus census;
         _census(bit, time, visited, drivers, census);
         value.bit(bit) = census.resolve();
@@ -368,7 +363,7 @@ void Net::_collect_cluster(NetSet& nets) const
         if (port->get_direction() != PortDirection::Inout)
             continue;
         const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
-        if (const Net* other = port->get_net(other_side); other && !_contains(nets, other))
+        if (const Net* other = port->get_net(other_side); other && !nets.contains(other))
             other->_collect_cluster(nets);
     }
 }
@@ -381,7 +376,6 @@ bool Net::_resolve_uniform(int time, Value& value) const
     // whole driver values over the cluster then gives the same census with
     // one read of each driver instead of one per bit.
     NetSet cluster;
-    cluster.reserve(4);
     _collect_cluster(cluster);
     for (const Net* net : cluster)
         if (net->width() != width() || !net->_pin_specs.empty())
@@ -455,7 +449,7 @@ void Net::_census(int bit, int time, NetSet& visited, DriverValues& drivers, Pin
             continue;
         const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
         const Net* other = port->get_net(other_side);
-        if (!other || _contains(visited, other))
+        if (!other || visited.contains(other))
             continue;
         visited.push_back(other);
         const PinSpec* other_spec = other->get_pin_spec(port);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseObject.h"
+#include "Circuit/NetSet.h"
 #include "Circuit/NetSide.h"
 #include "Circuit/PinSpec.h"
 #include "CommentableObject.h"
@@ -80,8 +81,6 @@ public:
     void dump() const; // any thread
 
 private:
-    // Nets already handled in one resolution or update; clusters are small.
-    using NetSet = std::vector<const Net*>;
     // The value each driver puts on the cluster, read once per resolution.
     using DriverValues = std::vector<std::pair<const Port*, Value>>;
 
@@ -117,7 +116,6 @@ private:
     void _check_side_free(const Port* port, NetSide side) const;
     void _join(Port* port, NetSide side);
     static NetSide _side_of(const Port* port, const Net* net);
-    static bool _contains(const NetSet& nets, const Net* net);
 
     // What every update asks of the ports, worked out once per change of
     // them (simulation thread, in update): whether the net resolves alone

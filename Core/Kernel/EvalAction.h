@@ -13,7 +13,7 @@ class Port;
 // equal when they name the same objects and carry equal values.
 //
 // The component or the net is kept in one pointer with a flag for which it
-// is: the action takes 32 bytes instead of 40, and the queues move and
+// is: the action takes 40 bytes instead of 48, and the queues move and
 // store a great many of them.
 class EvalAction {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The level of each four-bit code; '?' marks the two codes no level uses.
@@ -18,24 +19,36 @@ inline constexpr std::array<std::uint8_t, 256> packed_level_codes = [] {
     return codes;
 }();
 
-// Values of up to eight bits packed into 32 bits, four bits per level, so
-// that a recorded value and its time fit into one 64-bit word of a history.
+// Recorded values packed into 32 bits, so that a value and its time fit into
+// one 64-bit word of a history (ValueHistory).
 //
-// Levels keep their case (the ztr rule writes 'U', resolution writes 'u', and
-// both are shown as written): the low three bits of a code name the level, the
-// fourth bit marks the other case. Comparing two packed values without regard
-// to case therefore masks that fourth bit. Characters outside the level set
-// cannot be packed; their values are stored elsewhere (ValueHistory).
+// Up to eight bits: four bits per level. Levels keep their case (the ztr rule
+// writes 'U', resolution writes 'u', and both are shown as written): the low
+// three bits of a code name the level, the fourth bit marks the other case.
+// Comparing two packed values without regard to case therefore masks that
+// fourth bit.
+//
+// Wider values pack in the two forms that nearly every bus record takes: one
+// level in every bit (a bus that floats or is not yet driven), or up to 30
+// bits of L and H, one bit each. The low two bits say which; a value that
+// fits both is always packed as one level, so every text has one packed form
+// and equal texts have equal words.
+//
+// Anything else cannot be packed; its text is stored elsewhere (ValueHistory)
+// and the word refers to it, marked by a pattern that no packed word has.
 //
 // Inline: every recorded value and every read of a history passes here.
 class PackedLevels {
 public:
     static constexpr int max_width = 8;
+    static constexpr int max_binary_width = 30;
 
-    // Packs `width` (at most 8) characters, most significant first. Returns
-    // false when a character is not a level.
+    // Packs `width` characters, most significant first. Returns false when
+    // the value has no packed form.
     static bool pack(const char* text, int width, std::uint32_t& packed)
     {
+        if (width > max_width)
+            return _pack_wide(text, width, packed);
         std::uint32_t result = 0;
         for (int i = 0; i < width; ++i) {
             const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(text[i])];
@@ -47,18 +60,94 @@ public:
         return true;
     }
 
+    // The text of a packed word.
     static void unpack(std::uint32_t packed, int width, char* text)
     {
+        if (width > max_width) {
+            _unpack_wide(packed, width, text);
+            return;
+        }
         for (int i = 0; i < width; ++i)
             text[i] = packed_level_chars[(packed >> (4 * i)) & 0xF];
     }
 
-    static bool same_levels(std::uint32_t a, std::uint32_t b) { return ((a ^ b) & case_blind_mask) == 0; }
+    // Whether two packed words of this width hold the same levels, case aside.
+    static bool same_levels(std::uint32_t a, std::uint32_t b, int width)
+    {
+        if (width <= max_width || (a & wide_form_mask) == uniform_form)
+            return ((a ^ b) & case_blind_mask) == 0;
+        return a == b;
+    }
 
-    // A packed word never has every bit of its lowest code set; the stores
-    // of ValueHistory use that pattern to mark a word that refers elsewhere.
+    // Whether a word of this width holds a packed value rather than a
+    // reference to a stored text.
+    static bool is_packed(std::uint32_t word, int width)
+    {
+        if (width > max_width)
+            return (word & wide_form_mask) != wide_reference_form;
+        return (word & 0xF) != no_level_code;
+    }
+
+    // The reference word to a stored text at `index`, and back; an index
+    // below `reference_limit(width)` fits.
+    static std::uint32_t reference(std::size_t index, int width)
+    {
+        if (width > max_width)
+            return static_cast<std::uint32_t>(index << 2) | wide_reference_form;
+        return static_cast<std::uint32_t>(index << 4) | no_level_code;
+    }
+    static std::size_t referenced_index(std::uint32_t word, int width) { return word >> (width > max_width ? 2 : 4); }
+    static std::size_t reference_limit(int width) { return std::size_t(1) << (width > max_width ? 30 : 28); }
+
+    // A packed word of at most eight bits never has every bit of its lowest
+    // code set: that pattern marks a reference.
     static constexpr std::uint32_t no_level_code = 0xF;
 
 private:
     static constexpr std::uint32_t case_blind_mask = 0x77777777u;
+    // The forms of a wide word, in its low two bits. A uniform word holds the
+    // level's code above them, so the case-blind mask applies to it as well.
+    static constexpr std::uint32_t wide_form_mask = 0x3;
+    static constexpr std::uint32_t uniform_form = 0x0;
+    static constexpr std::uint32_t binary_form = 0x1;
+    static constexpr std::uint32_t wide_reference_form = 0x3;
+
+    static bool _pack_wide(const char* text, int width, std::uint32_t& packed)
+    {
+        const char first = text[0];
+        int same = 1;
+        while (same < width && text[same] == first)
+            ++same;
+        if (same == width) {
+            const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(first)];
+            if (code == 0xFF)
+                return false;
+            packed = (std::uint32_t(code) << 4) | uniform_form;
+            return true;
+        }
+        if (width > max_binary_width)
+            return false;
+        std::uint32_t bits = 0;
+        for (int i = 0; i < width; ++i) {
+            const char c = text[i];
+            if (c != 'H' && c != 'L')
+                return false;
+            bits = (bits << 1) | (c == 'H' ? 1u : 0u);
+        }
+        packed = (bits << 2) | binary_form;
+        return true;
+    }
+
+    static void _unpack_wide(std::uint32_t packed, int width, char* text)
+    {
+        if ((packed & wide_form_mask) == uniform_form) {
+            const char level = packed_level_chars[(packed >> 4) & 0xF];
+            for (int i = 0; i < width; ++i)
+                text[i] = level;
+            return;
+        }
+        const std::uint32_t bits = packed >> 2;
+        for (int i = 0; i < width; ++i)
+            text[i] = (bits >> (width - 1 - i)) & 1u ? 'H' : 'L';
+    }
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int narrow_side_index_bits = 28;
-
 bool same_text(const char* a, const char* b, int width)
 {
     for (int i = 0; i < width; ++i)
@@ -95,9 +93,7 @@ std::uint32_t ValueHistory::_side_payload(const Value& value)
     const std::size_t words = _side_words();
     Rare& rare = _rare_part();
     const std::size_t index = rare.side_size;
-    const std::size_t limit = w <= PackedLevels::max_width ? std::size_t(1) << narrow_side_index_bits
-                                                           : std::size_t(UINT32_MAX);
-    if (index + words > limit)
+    if (index + words > PackedLevels::reference_limit(w))
         throw Error("ValueHistory: too many recorded values of width %d.", w);
     ChunkedWords& side = rare.side;
     side.reserve(index + words);
@@ -109,15 +105,13 @@ std::uint32_t ValueHistory::_side_payload(const Value& value)
         side.store(index + k, word);
     }
     rare.side_size = index + words;
-    if (w <= PackedLevels::max_width)
-        return static_cast<std::uint32_t>(index << 4) | PackedLevels::no_level_code;
-    return static_cast<std::uint32_t>(index);
+    return PackedLevels::reference(index, w);
 }
 
 bool ValueHistory::_decode_side(std::uint32_t payload, char* text) const
 {
     const int w = _bits();
-    const std::size_t index = w <= PackedLevels::max_width ? payload >> 4 : payload;
+    const std::size_t index = PackedLevels::referenced_index(payload, w);
     const Rare* rare = _rare.load(std::memory_order_acquire);
     const std::size_t words = _side_words();
     if (!rare || !rare->side.holds(index + words - 1))
@@ -143,7 +137,7 @@ bool ValueHistory::_differs(const Value& value, const Packing& packing, const Fo
         return !value.is_all_undefined();
     const std::uint32_t payload = in_force.entry.payload;
     if (packing.packed && _is_packed(payload))
-        return !PackedLevels::same_levels(payload, packing.payload);
+        return !PackedLevels::same_levels(payload, packing.payload, _bits());
     char text[Value::max_width];
     return !_decode(payload, text) || !same_text(text, value.c_str(), _bits());
 }
@@ -152,7 +146,7 @@ bool ValueHistory::_payloads_equal(std::uint32_t a, std::uint32_t b) const
 {
     const int w = _bits();
     if (_is_packed(a) && _is_packed(b))
-        return PackedLevels::same_levels(a, b);
+        return PackedLevels::same_levels(a, b, w);
     char text_a[Value::max_width];
     char text_b[Value::max_width];
     return _decode(a, text_a) && _decode(b, text_b) && same_text(text_a, text_b, w);
@@ -166,6 +160,15 @@ bool ValueHistory::_holds_text(const Value& value, const Packing& packing, std::
     return _decode(payload, text) && std::memcmp(text, value.c_str(), static_cast<std::size_t>(_bits())) == 0;
 }
 
+bool ValueHistory::_store_wide(const Value& value, int time, bool unless_repeat)
+{
+    const int w = value.width();
+    std::uint32_t payload = 0;
+    if (w != _bits() || w <= PackedLevels::max_width || !PackedLevels::pack(value.c_str(), w, payload))
+        return _store_anywhere(value, time, unless_repeat);
+    return _store_packed(payload, w, time, unless_repeat, value);
+}
+
 bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_repeat)
 {
     const std::size_t size = _size.load(std::memory_order_relaxed);
@@ -176,8 +179,7 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
                     value.width());
 
     Packing packing;
-    packing.packed = value.width() <= PackedLevels::max_width
-        && PackedLevels::pack(value.c_str(), value.width(), packing.payload);
+    packing.packed = PackedLevels::pack(value.c_str(), value.width(), packing.payload);
     const Found in_force = _find(time, size);
     const bool at_latest = in_force.index >= 0 && static_cast<std::size_t>(in_force.index) + 1 == size;
     if (unless_repeat && at_latest && _holds_text(value, packing, in_force.entry.payload))

@@ -30,9 +30,10 @@
 // never an unordered history. `clear` keeps the storage for the next run, so
 // a reader that still holds an old size never touches freed memory.
 //
-// Memory: a value of up to eight bits made of levels costs one word; wider
-// values, and values holding characters that are not levels, keep their
-// text in a side store, referenced from the entry word.
+// Memory: a value that packs into 32 bits (PackedLevels: up to eight bits of
+// levels, a wider bus all of one level or up to 30 bits of L and H) costs one
+// word; other values keep their text in a side store, referenced from the
+// entry word.
 class ValueHistory {
 public:
     static constexpr int no_time = INT_MIN;
@@ -70,7 +71,7 @@ public:
         if (found.index < 0)
             return LogicLevel::undefined;
         const std::uint32_t payload = found.entry.payload;
-        if (_holds_levels(payload))
+        if (PackedLevels::is_packed(payload, 1))
             return packed_level_chars[payload & 0xF];
         return _side_level(payload);
     }
@@ -118,7 +119,7 @@ protected:
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
         if (_bits() != 1 || code == 0xFF)
             return _store_anywhere(level, time, unless_repeat);
-        return _store_packed(code, time, unless_repeat, level);
+        return _store_packed(code, 1, time, unless_repeat, level);
     }
     // Sets the width of a history that has learnt it later (a net takes the
     // width of its first port); the entries recorded so far are dropped.
@@ -171,19 +172,14 @@ private:
         std::uint32_t payload = 0;
     };
     std::uint32_t _side_payload(const Value& value);
-    // Whether a payload of a history at most eight bits wide holds the levels
-    // themselves rather than a side store reference.
-    static bool _holds_levels(std::uint32_t payload) { return (payload & 0xF) != PackedLevels::no_level_code; }
-    bool _is_packed(std::uint32_t payload) const
-    {
-        return _bits() <= PackedLevels::max_width && _holds_levels(payload);
-    }
+    // Whether a payload holds the levels themselves rather than a side store reference.
+    bool _is_packed(std::uint32_t payload) const { return PackedLevels::is_packed(payload, _bits()); }
     // The text of a payload into `text` (width characters); false when a
     // reader met a stale reference after a clear.
     bool _decode(std::uint32_t payload, char* text) const
     {
         const int w = _bits();
-        if (w > PackedLevels::max_width || !_holds_levels(payload))
+        if (!PackedLevels::is_packed(payload, w))
             return _decode_side(payload, text);
         PackedLevels::unpack(payload, w, text);
         return true;
@@ -202,30 +198,35 @@ private:
     // every record in a run packs into its entry word and lands at or after
     // a packed latest entry: that case is settled here against the latest
     // word alone, by the rules of `_store_anywhere`, which takes the rest.
+    // Values of up to eight bits are packed here; wider ones out of line,
+    // so that the path of a gate's one bit stays short.
     bool _store(const Value& value, int time, bool unless_repeat)
     {
         const int w = value.width();
         std::uint32_t payload = 0;
         if (w != _bits() || w > PackedLevels::max_width || !PackedLevels::pack(value.c_str(), w, payload))
-            return _store_anywhere(value, time, unless_repeat);
-        return _store_packed(payload, time, unless_repeat, value);
+            return _store_wide(value, time, unless_repeat);
+        return _store_packed(payload, w, time, unless_repeat, value);
     }
-    // The fast path for a value that packs into `payload` of this width;
+    // `_store` of a value wider than eight bits, or of one it cannot pack.
+    bool _store_wide(const Value& value, int time, bool unless_repeat);
+    // The fast path for a value that packs into `payload` of this width
+    // (which the caller passes, so that a level's path knows it is 1);
     // `recorded` is the Value itself, or the char of a one-bit level, whose
     // value is built only out of line, where it is needed.
     template <typename Recorded>
-    bool _store_packed(std::uint32_t payload, int time, bool unless_repeat, const Recorded& recorded)
+    bool _store_packed(std::uint32_t payload, int width, int time, bool unless_repeat, const Recorded& recorded)
     {
         const std::size_t size = _size.load(std::memory_order_relaxed);
         if (size == 0)
             return _store_anywhere(recorded, time, unless_repeat);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
-        if (latest.time > time || !_holds_levels(latest.payload))
+        if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
             return _store_anywhere(recorded, time, unless_repeat);
         if (unless_repeat && payload == latest.payload)
             return false;
         const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
-        if (_first_subscriber && !PackedLevels::same_levels(payload, latest.payload))
+        if (_first_subscriber && !PackedLevels::same_levels(payload, latest.payload, width))
             _notify(recorded, in_force, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {

@@ -172,7 +172,7 @@ TEST(Value, TextMayComeFromTheValueItself)
 
 TEST(Value, CopiesAreIndependentAndMovesLeaveEmpty)
 {
-    for (int width : {3, 8, 9, 200}) {
+    for (int width : {3, 8, 9, 16, 17, 200}) {
         SCOPED_TRACE(width);
         Value original(width);
         Value copy(original);
@@ -192,7 +192,39 @@ TEST(Value, CopiesAreIndependentAndMovesLeaveEmpty)
         moved = moved;
         EXPECT_EQ(moved.width(), width);
     }
-    EXPECT_LE(sizeof(Value), 10u);
+    EXPECT_LE(sizeof(Value), 18u);
+}
+
+TEST(Value, MoveAssignmentGivesWhatCopyAssignmentGives)
+{
+    struct Case {
+        int target_width;
+        const char* source;
+        const char* result;
+    } cases[] = {
+        {0, "HLz", "HLz"},
+        {3, "HLz", "HLz"},
+        {5, "HL", "LLLHL"},
+        {5, "Hz", "uuuHz"},
+        {0, "HHHHLLLLHHHHLLLLH", "HHHHLLLLHHHHLLLLH"},
+        {17, "HHHHLLLLHHHHLLLLH", "HHHHLLLLHHHHLLLLH"},
+        {20, "HHHHLLLLHHHHLLLLH", "LLLHHHHLLLLHHHHLLLLH"},
+        {16, "HL", "LLLLLLLLLLLLLLHL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Value copied(c.target_width);
+        const Value source(c.source, 0);
+        copied = source;
+        Value moved(c.target_width);
+        Value moving(c.source, 0);
+        moved = std::move(moving);
+        EXPECT_EQ(copied.to_string(), c.result);
+        EXPECT_EQ(moved.to_string(), c.result);
+    }
+    Value narrow(2);
+    EXPECT_THROW(narrow = Value("HLH", 0), std::length_error);
+    EXPECT_EQ(narrow.to_string(), "uu") << "a refused assignment leaves the value as it was";
 }
 
 TEST(Value, BitAndCharAtAddressOppositeEnds)

@@ -185,6 +185,48 @@ TEST(ValueHistoryTest, WideValuesAndNonLevelCharactersRoundTrip)
     }
 }
 
+TEST(ValueHistoryTest, EveryPackedFormRoundTripsAndComparesAtEveryWidth)
+{
+    // Wide values pack as one level or as L and H bits up to 30 bits; the
+    // rest, and lower-case letters, go to the side store. Each width runs
+    // through every form and compares across them.
+    for (const int width : {1, 8, 9, 16, 30, 31, 32, 33, 64, 65, 255}) {
+        std::string mixed(static_cast<std::size_t>(width), 'L');
+        for (int i = 0; i < width; i += 3)
+            mixed[static_cast<std::size_t>(i)] = 'H';
+        std::string lowered = mixed;
+        lowered[0] = 'h';
+        std::string floating = mixed;
+        floating.back() = 'z';
+        const std::size_t w = static_cast<std::size_t>(width);
+        const std::vector<std::string> texts = {mixed,          mixed,   std::string(w, 'u'), std::string(w, 'U'),
+                                                std::string(w, 'L'), lowered, mixed,               floating,
+                                                mixed};
+        const std::vector<std::size_t> changes = {0, 2, 4, 5, 7, 8};
+
+        ValueHistory history(width);
+        Recorder recorder;
+        history.add_subscriber(&recorder);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(history.record_unless_repeat(Value(texts[i], 0), static_cast<int>(10 * i)), i != 1)
+                << width << " bits, entry " << i;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(history.value_at(static_cast<int>(10 * i + 5)).to_string(), texts[i])
+                << width << " bits, entry " << i;
+        ASSERT_EQ(recorder.seen.size(), changes.size()) << width << " bits";
+        for (std::size_t k = 0; k < changes.size(); ++k) {
+            const std::size_t i = changes[k];
+            EXPECT_EQ(recorder.seen[k].old_value, i == 0 ? std::string(w, 'u') : texts[i - 1]) << width << " bits";
+            EXPECT_EQ(recorder.seen[k].new_value, texts[i]) << width << " bits";
+        }
+        EXPECT_TRUE(history.stable_between(20, 35)) << width << " bits: u and U";
+        EXPECT_TRUE(history.stable_between(50, 65)) << width << " bits: h and H";
+        EXPECT_FALSE(history.stable_between(35, 45)) << width << " bits";
+        EXPECT_EQ(history.last_change_time(65), 50) << width << " bits";
+        EXPECT_EQ(history.last_change_time(35), 20) << width << " bits";
+    }
+}
+
 TEST(ValueHistoryTest, ManyEntriesAreFoundAtEveryTime)
 {
     ValueHistory history(8);
