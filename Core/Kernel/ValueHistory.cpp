@@ -414,14 +414,22 @@ std::string ValueHistory::check() const
             return "the times do not rise" + at;
         const std::uint32_t payload = entry.payload;
         if (_is_packed(payload)) {
-            for (int b = 0; b < PackedLevels::max_width; ++b) {
-                const std::uint32_t code = payload >> (4 * b) & 0xF;
-                if (b < w ? packed_level_chars[code] == '?' : code != 0)
-                    return "a packed value has no level in bit " + std::to_string(b) + at;
+            if (w <= PackedLevels::max_width) {
+                for (int b = 0; b < PackedLevels::max_width; ++b) {
+                    const std::uint32_t code = payload >> (4 * b) & 0xF;
+                    if (b < w ? packed_level_chars[code] == '?' : code != 0)
+                        return "a packed value has no level in bit " + std::to_string(b) + at;
+                }
+                continue;
             }
+            std::string text(static_cast<std::size_t>(w), ' ');
+            PackedLevels::unpack(payload, w, text.data());
+            std::uint32_t again = 0;
+            if (text.find('?') != std::string::npos || !PackedLevels::pack(text.data(), w, again) || again != payload)
+                return "a packed wide value is not the one form of its levels" + at;
             continue;
         }
-        const std::size_t index = w <= PackedLevels::max_width ? payload >> 4 : payload;
+        const std::size_t index = PackedLevels::referenced_index(payload, w);
         if (index + side_words > side_size)
             return "a reference lies beyond the side store" + at;
     }
