@@ -324,6 +324,53 @@ private slots:
         keeper.set_current_time(0);
     }
 
+    void a_file_that_cannot_be_written_is_reported_and_stays_unsaved()
+    {
+        QTemporaryDir folder;
+        {
+            DialogAnswerer answers;
+            answers.type_path(folder.filePath("kept.ctc"));
+            child("actionSave_Circuit_As")->trigger();
+        }
+        edit_circuit();
+        // The circuit file's name is taken by a folder now.
+        QVERIFY(QFile::remove(folder.filePath("kept.ctc")));
+        QVERIFY(QDir(folder.path()).mkdir("kept.ctc"));
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            child("actionSave_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Save Error"));
+        }
+        QVERIFY(window().windowTitle().endsWith(" *"));
+
+        // The prompt's Yes that cannot save cancels the Quit.
+        {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            answers.press("OK");
+            child("actionQuit")->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, QString("Save Error"));
+        }
+        QVERIFY(window().isVisible());
+        QVERIFY(window().windowTitle().endsWith(" *"));
+        QVERIFY(QDir(folder.path()).rmdir("kept.ctc"));
+    }
+
+    void the_about_box_names_the_version()
+    {
+        DialogAnswerer answers;
+        answers.press("Close");
+        child("actionAbout")->trigger();
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("About ..."));
+        QVERIFY(answers.seen()[0].text.contains(TAVRION_VERSION));
+        QVERIFY(answers.seen()[0].parentless);
+        QVERIFY(answers.seen()[0].width >= 500);
+    }
+
     void quit_with_each_answer()
     {
         QTemporaryDir folder;
