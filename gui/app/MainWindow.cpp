@@ -325,7 +325,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    // F2 renames once the canvas can; every other key is the canvas's.
+    // Rename has F2 as its shortcut; keys that reach the window itself are
+    // meant for nothing else here, and the base class would pass them on.
     event->accept();
 }
 

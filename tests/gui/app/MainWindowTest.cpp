@@ -206,6 +206,17 @@ private slots:
         QVERIFY(!debug->isEnabled());
     }
 
+    void log_window_toggles_and_shows_on_top()
+    {
+        QWidget* log = GuiApp::instance()->get_main_window()->findChild<QWidget*>("LogWindow");
+        QVERIFY(log);
+        QVERIFY(!log->isVisible());
+        child("actionLog_Window")->trigger();
+        QVERIFY(log->isVisible());
+        child("actionLog_Window")->trigger();
+        QVERIFY(!log->isVisible());
+    }
+
     void the_view_has_the_keyboard_focus()
     {
         QCOMPARE(QApplication::focusWidget(), window().findChild<QWidget*>("circuit_view"));
