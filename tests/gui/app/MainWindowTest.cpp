@@ -21,6 +21,9 @@
 #include <QtTest>
 
 #include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +61,22 @@ QStringList names_of(const QList<QAction*>& actions)
                   : action->menu()      ? action->menu()->objectName()
                                         : action->objectName());
     return names;
+}
+
+// What the action writes to standard output.
+QString standard_output_of(QAction* action, const QString& into)
+{
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int file = open(into.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDOUT_FILENO);
+    action->trigger();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(file);
+    close(saved);
+    QFile written(into);
+    return written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
 }
 
 } // namespace
@@ -405,6 +424,14 @@ private slots:
         QVERIFY(window().isVisible());
         QVERIFY(!QSettings().contains("geometry"));
         QVERIFY(document().can_undo());
+        // Closing from the title bar asks the same question.
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            QVERIFY(!window().close());
+            QCOMPARE(answers.seen().size(), 1);
+        }
+        QVERIFY(window().isVisible());
 
         // No: the window is remembered, the snapshots go, the window closes.
         window().resize(1234, 567);
@@ -439,6 +466,18 @@ private slots:
         QVERIFY(!window().restoreGeometry(QByteArray("not a geometry")));
         QVERIFY(!window().restoreState(QByteArray("not a state"), 0));
         QVERIFY(window().isVisible());
+    }
+
+    void debug_prints_sit_between_their_banners()
+    {
+        QTemporaryDir folder;
+        const QString current = standard_output_of(child("actionPrint"), folder.filePath("current.txt"));
+        QVERIFY(current.startsWith("----- >>> CURRENT CIRCUIT >>> -------\n"));
+        QVERIFY(current.endsWith("----- <<< CURRENT CIRCUIT <<< -------\n"));
+        QVERIFY(current.contains("root"));
+        const QString root = standard_output_of(child("actionPrint_Root_Circuit_to_StdOut"), folder.filePath("root.txt"));
+        QVERIFY(root.startsWith("----- >>> ROOT CIRCUIT >>> -------\n"));
+        QVERIFY(root.endsWith("----- <<< ROOT CIRCUIT <<< -------\n"));
     }
 
     void reset_settings_removes_every_key()
