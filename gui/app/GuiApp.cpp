@@ -1,19 +1,47 @@
 #include "app/GuiApp.h"
 
+#include "Error.h"
+#include "TestSequence/TestSequence.h"
 #include "app/CoreModel.h"
+#include "app/LaidOutCircuit.h"
+#include "app/GuiResources.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
 #include "app/ModalDialogs.h"
+#include "app/PreferencesWindow.h"
+#include "app/UrlOpener.h"
+#include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "BuildInfo.h"
 
+#include <QDateTime>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QIcon>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <cstdio>
+#include <exception>
 
 namespace {
 
 GuiApp* the_app = nullptr;
 
+const char* const quick_start_video = TAVRION_QUICK_START_VIDEO_URL;
+const char* const whats_new_video = TAVRION_WHATS_NEW_VIDEO_URL;
+
+bool ask_yes_no(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    run_modal_dialog(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
 }
+
+} // namespace
 
 GuiApp::GuiApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -21,16 +49,24 @@ GuiApp::GuiApp(int& argc, char** argv) : QApplication(argc, argv)
     setOrganizationName(QStringLiteral("Tavrion"));
     setApplicationName(QStringLiteral("Tavrion"));
     QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << QStringLiteral(":Icons"));
+    init_gui_resources();
     _create_windows();
+    _connect_signals();
+    open_command_line_files(arguments().mid(1));
 }
 
 GuiApp::~GuiApp()
 {
-    // The canvas holds items of the document's circuit: it lets go of them
-    // before the document goes.
+    // The canvas model holds items of the scene, which goes with the main
+    // window: it lets go of them and goes first.
     _gui_circuit->clear();
-    _core_model.reset();
+    _preferences_window.reset();
     _gui_circuit.reset();
+    if (LaidOutCircuit* root = _core_model->get_root_circuit())
+        root->set_log_sink(nullptr);
+    delete _main_window;
+    _main_window = nullptr;
+    _core_model.reset();
     the_app = nullptr;
 }
 
@@ -43,7 +79,172 @@ void GuiApp::_create_windows()
 {
     _core_model = std::make_unique<CoreModel>(this);
     _gui_circuit = std::make_unique<GuiCircuit>(this);
+    _main_window = new MainWindow(this);
+
+    _log_window = new LogWindow(this, _main_window);
+    _main_window->addDockWidget(Qt::BottomDockWidgetArea, _log_window);
+    _preferences_window = std::make_unique<PreferencesWindow>();
+    _preferences_window->hide();
+    _log_window->setFloating(true);
+    _log_window->hide();
+    _core_model->get_root_circuit()->set_log_sink(_log_window);
+
+    // A damaged stored value is refused by Qt and leaves the defaults.
+    QSettings settings;
+    _main_window->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    _main_window->restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
     CoreModel::set_active(_core_model.get());
+}
+
+void GuiApp::_connect_signals()
+{
+    connect(&_core_model->get_time_keeper(), &TimeKeeper::time_has_changed, this, &GuiApp::current_time_changed);
+    connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
+    connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
+}
+
+void GuiApp::open_command_line_files(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        _open_command_line_file(QFileInfo(path).absoluteFilePath());
+    if (!_core_model->get_test_sequence()) {
+        _core_model->new_test_sequence();
+        _main_window->set_text_editor_action_enabled(false);
+    } else {
+        _main_window->update_test_sequence_actions();
+    }
+    _main_window->refresh_all();
+}
+
+void GuiApp::_open_command_line_file(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        DisplayError("File not found", "Cannot find the file '%s'", path.toUtf8().constData());
+        return;
+    }
+    try {
+        if (path.endsWith(QStringLiteral(".ctc")))
+            _core_model->open_file(path);
+        else if (path.endsWith(QStringLiteral(".tv")))
+            _core_model->load_test_sequence(path.toUtf8().toStdString());
+    } catch (const Error& error) {
+        DisplayAlert("Error loading file", error.message);
+    }
+}
+
+int GuiApp::run()
+{
+    _main_window->show();
+    _main_window->get_scene()->get_view()->setFocus();
+    _offer_quick_start_video();
+    _offer_whats_new_video();
+    return exec();
+}
+
+bool GuiApp::has_quick_start_video()
+{
+    return *quick_start_video != '\0';
+}
+
+void GuiApp::open_quick_start_video()
+{
+    open_url(QUrl(QString::fromUtf8(quick_start_video)));
+}
+
+void GuiApp::open_whats_new_video()
+{
+    open_url(QUrl(QString::fromUtf8(whats_new_video)));
+}
+
+void GuiApp::_offer_quick_start_video()
+{
+    QSettings settings;
+    if (!settings.contains(QStringLiteral("last_run_time")) && has_quick_start_video() &&
+        ask_yes_no(_main_window, QStringLiteral("View Quick Start Video?"),
+                   QStringLiteral("Welcome to Tavrion!\n\nDo you want to watch a 6-minute quick start video?")))
+        open_quick_start_video();
+    settings.setValue(QStringLiteral("last_run_time"),
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void GuiApp::_offer_whats_new_video()
+{
+    QSettings settings;
+    if (settings.contains(QStringLiteral("last_version")))
+        return;
+    const QString version = QString::fromUtf8(TAVRION_VERSION);
+    if (*whats_new_video != '\0' &&
+        ask_yes_no(_main_window, QStringLiteral("View video on what's new?"),
+                   QStringLiteral("Welcome to Tavrion v") + version +
+                       QStringLiteral("!\n\nDo you want to watch a 16 minute video about what's new in this version?")))
+        open_whats_new_video();
+    settings.setValue(QStringLiteral("last_version"), version);
+}
+
+bool GuiApp::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Error& error) {
+        _report_crash(error.message);
+    } catch (const std::exception& error) {
+        _report_crash(error.what());
+    } catch (...) {
+        _report_crash("An unknown exception");
+    }
+    return true;
+}
+
+void GuiApp::_report_crash(const std::string& what)
+{
+    const bool first = !_crashed;
+    _crashed = true;
+    if (first) {
+        DisplayCritical("Crash detected",
+                        "I'm sorry, it seems like there has been a crash.\nAn exception has been thrown: '" + what +
+                            "'\nThe program will now terminate.\n");
+    }
+    std::fprintf(stderr, "Crash by an unhandled exception: '%s'\n", what.c_str());
+    std::fflush(stderr);
+    exit(1);
+}
+
+void GuiApp::toggle_dock(QDockWidget* dock)
+{
+    if (dock->isVisible()) {
+        dock->hide();
+        return;
+    }
+    dock->show();
+    dock->raise();
+}
+
+void GuiApp::close_all_windows()
+{
+    _log_window->close();
+    _preferences_window->close();
+}
+
+void GuiApp::current_time_changed(TimeKeeper* keeper)
+{
+    _main_window->show_current_time(keeper->get_current_time());
+}
+
+void GuiApp::_on_circuit_changed()
+{
+    if (!_refresh_enabled || !_main_window)
+        return;
+    _main_window->update_window_title();
+    _main_window->remove_highlight();
+    _main_window->get_scene()->update();
+}
+
+void GuiApp::_on_layout_changed()
+{
+    if (!_refresh_enabled || !_main_window)
+        return;
+    _main_window->update_window_title();
+    _main_window->remove_highlight();
 }
 
 QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -9,12 +10,17 @@ class CoreModel;
 class GuiCircuit;
 class LogWindow;
 class MainWindow;
+class PreferencesWindow;
+class QDockWidget;
 class SignalAnalyzer;
+class SimulationControl;
+class TestSequenceEditor;
+class TimeKeeper;
 
-// The program's application object. It owns the document and the canvas
-// model, and every other part of the program reaches the windows and the
-// document through the one instance. The windows are created by the main
-// window's code; until then their accessors give null and callers skip them.
+// The program's application object. It owns the document, the canvas model,
+// the main window and every tool window; every other part of the program
+// reaches them through the one instance. Windows that the program does not
+// have yet give null from their accessors, and callers skip them.
 class GuiApp : public QApplication {
     Q_OBJECT
 
@@ -29,18 +35,62 @@ public:
     CoreModel* get_core_model() const { return _core_model.get(); }
     GuiCircuit* get_gui_circuit() const { return _gui_circuit.get(); }
     SignalAnalyzer* get_signal_analyzer() const { return _signal_analyzer; }
+    SimulationControl* get_simulation_control() const { return _simulation_control; }
+    TestSequenceEditor* get_test_sequence_editor() const { return _test_sequence_editor; }
     LogWindow* get_log_window() const { return _log_window; }
+    PreferencesWindow* get_preferences_window() const { return _preferences_window.get(); }
+
+    bool is_refresh_enabled() const { return _refresh_enabled; }
+    void enable_refresh() { _refresh_enabled = true; }
+    void disable_refresh() { _refresh_enabled = false; }
+
+    // Opens each existing .ctc and .tv file in order; one that is missing or
+    // damaged is reported and the others still open.
+    void open_command_line_files(const QStringList& paths);
+
+    // Shows the main window, offers the introduction videos on a first run
+    // and runs the event loop; gives its exit code.
+    int run();
+    // Delivers the event; an exception that escapes its handler ends the
+    // program with the crash report and exit code 1.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // A hidden dock is shown and raised, a visible one hidden.
+    void toggle_dock(QDockWidget* dock);
+    void close_all_windows();
+
+    // The video addresses are build settings; an empty one has no question.
+    static bool has_quick_start_video();
+    static void open_quick_start_video();
+    static void open_whats_new_video();
 
     // A file dialog with the main window as parent; mode 0 opens, 1 saves.
     // Gives the chosen path, or an empty one when cancelled.
     QString run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset);
 
+public slots:
+    void current_time_changed(TimeKeeper* keeper);
+
 private:
     void _create_windows();
+    void _connect_signals();
+    void _open_command_line_file(const QString& path);
+    void _offer_quick_start_video();
+    void _offer_whats_new_video();
+    void _report_crash(const std::string& what);
+    void _on_circuit_changed();
+    void _on_layout_changed();
 
     MainWindow* _main_window = nullptr;
     std::unique_ptr<CoreModel> _core_model;
     std::unique_ptr<GuiCircuit> _gui_circuit;
     SignalAnalyzer* _signal_analyzer = nullptr;
+    SimulationControl* _simulation_control = nullptr;
+    TestSequenceEditor* _test_sequence_editor = nullptr;
     LogWindow* _log_window = nullptr;
+    std::unique_ptr<PreferencesWindow> _preferences_window;
+    bool _refresh_enabled = true;
+    // The crash report is shown once; what escapes after it only goes to
+    // standard error, so a failing paint handler cannot stack boxes.
+    bool _crashed = false;
 };

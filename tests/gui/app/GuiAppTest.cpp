@@ -2,6 +2,8 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/LogWindow.h"
+#include "app/MainWindow.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/VerificationIssueList.h"
 
@@ -27,10 +29,12 @@ private slots:
         QCOMPARE(CoreModel::active(), document);
         QVERIFY(app->get_gui_circuit());
         QVERIFY(document->get_root_circuit());
-        QVERIFY(!document->get_test_sequence());
+        // Started without a sequence file: the example sequence.
+        QVERIFY(document->get_test_sequence());
         QVERIFY(!document->is_edit_in_progress());
-        // Windows come with the main window; until then the document skips them.
-        QVERIFY(!app->get_main_window());
+        QVERIFY(app->get_main_window());
+        QCOMPARE(app->get_log_window()->parent(), app->get_main_window());
+        // Windows of later issues are not there yet; the document skips them.
         QVERIFY(!app->get_signal_analyzer());
     }
 

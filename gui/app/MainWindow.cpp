@@ -1,0 +1,489 @@
+#include "app/MainWindow.h"
+
+#include "BuildInfo.h"
+#include "Circuit/Circuit.h"
+#include "Error.h"
+#include "TLog.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/LogWindow.h"
+#include "app/MessageBoxes.h"
+#include "app/ModalDialogs.h"
+#include "app/PreferencesWindow.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/CircuitView.h"
+#include "canvas/GuiCircuit.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/TestSequenceEditor.h"
+#include "TestSequence/TestSequence.h"
+#include "ui_MainWindow.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QShortcut>
+#include <QSpacerItem>
+#include <QStatusBar>
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+MainWindow::MainWindow(GuiApp* app)
+    : QMainWindow(nullptr, Qt::Window), _ui(std::make_unique<Ui_MainWindow>()), _app(app),
+      _model(app->get_core_model())
+{
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    _ui->setupUi(this);
+    _scene = new CircuitScene(app, this);
+
+    auto* view = new CircuitView(_ui->centralWidget);
+    view->setObjectName(QStringLiteral("circuit_view"));
+    view->setAttribute(Qt::WA_MouseTracking);
+    _ui->horizontalLayout->removeWidget(_ui->graphicsView);
+    _ui->graphicsView->hide();
+    _ui->graphicsView->deleteLater();
+    _ui->horizontalLayout->addWidget(view);
+    view->setScene(_scene);
+    _scene->set_view(view);
+    _ui->graphicsView = view;
+    // The read-only path line would otherwise take the focus first, and the
+    // canvas's keys (select all, delete, the time steps) would not reach it.
+    setFocusProxy(view);
+    view->setFocus();
+
+    _ui->menuDebug->setEnabled(false);
+    _ui->actionRename->setShortcut(QKeySequence(Qt::Key_F2));
+    update_circuit_path();
+    update_readonly_button();
+    update_navigation_controls();
+    _ui->actionOpen_Sequence_In_Text_Editor->setEnabled(false);
+    _ui->actionReload_Test_Sequence->setEnabled(false);
+    set_undo_redo_enabled(false, false);
+    _disable_later_actions();
+
+    _debug_shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+D")), this);
+    connect(_debug_shortcut, &QShortcut::activated, this,
+            [this] { _ui->menuDebug->setEnabled(!_ui->menuDebug->isEnabled()); });
+    update_window_title();
+}
+
+MainWindow::~MainWindow() = default;
+
+// Commands whose windows or canvas operations are not part of the program yet
+// stay visible but cannot be chosen.
+void MainWindow::_disable_later_actions()
+{
+    const QList<QAction*> later = {
+        _ui->actionOpen_Circuit, _ui->actionOpen_Input_Vectors, _ui->actionRun, _ui->actionSignals,
+        _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
+        _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
+        _ui->actionCopy, _ui->actionCut, _ui->actionPaste, _ui->actionAutomatic_Reload,
+        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence, _ui->actionNew_Test_Sequence,
+        _ui->actionSave_Test_Sequence, _ui->actionSave_Test_Sequence_As, _ui->actionAdd_Comment_2,
+        _ui->actionClear_Simulation_Results, _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit,
+        _ui->actionSelect_All, _ui->actionZoom_In, _ui->actionZoom_Out, _ui->actionReset_Zoom,
+        _ui->actionZoom_to_Fit_Circuit};
+    for (QAction* action : later)
+        action->setEnabled(false);
+    _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
+}
+
+bool MainWindow::is_editable() const
+{
+    return !_model->get_current_circuit()->is_read_only();
+}
+
+bool MainWindow::check_editable()
+{
+    if (SimulationControl* control = _app->get_simulation_control(); control && control->is_running()) {
+        show_scene_message(QStringLiteral("Simulation running"));
+        return false;
+    }
+    if (is_editable())
+        return true;
+    show_scene_message(QStringLiteral("Circuit is read only."));
+    return false;
+}
+
+void MainWindow::show_scene_message(const QString& text)
+{
+    _scene->flash_error(text);
+}
+
+void MainWindow::update_window_title()
+{
+    QString title = QStringLiteral("Tavrion");
+    Circuit* circuit = _model->get_current_file_circuit();
+    while (circuit && circuit->get_file_path().empty())
+        circuit = static_cast<Circuit*>(circuit->get_parent_circuit());
+    if (circuit)
+        title += QStringLiteral(" : ") + QString::fromStdString(circuit->get_file_path());
+    if (_model->get_current_circuit()->has_unsaved_changes())
+        title += QStringLiteral(" *");
+    setWindowTitle(title);
+}
+
+void MainWindow::update_circuit_path()
+{
+    _ui->_circuit_path->setText(QString::fromStdString(_model->get_circuit_path_text()));
+}
+
+void MainWindow::update_readonly_button()
+{
+    LaidOutCircuit* shown = _model->get_current_circuit();
+    _ui->_readonly_button->setEnabled(shown->is_inside_external_definition());
+    _ui->_readonly_button->setChecked(shown->is_read_only());
+}
+
+void MainWindow::update_navigation_controls()
+{
+    const bool below_root = _model->get_current_circuit()->get_parent_circuit() != nullptr;
+    _ui->_circuit_move_up->setEnabled(below_root);
+    _ui->actionLeave_Sub_Circuit->setEnabled(below_root);
+}
+
+void MainWindow::update_sub_circuit_actions()
+{
+    // Nothing on the canvas can be selected yet, so no sub-circuit is.
+    _ui->actionEnter_Sub_Circuit->setEnabled(false);
+    _ui->actionExport_Circuit_to_File->setEnabled(false);
+}
+
+void MainWindow::set_undo_redo_enabled(bool undo, bool redo)
+{
+    _ui->actionUndo->setEnabled(undo);
+    _ui->actionRedo->setEnabled(redo);
+}
+
+void MainWindow::set_text_editor_action_enabled(bool on)
+{
+    _ui->actionOpen_Sequence_In_Text_Editor->setEnabled(on);
+}
+
+void MainWindow::update_test_sequence_actions()
+{
+    TestSequence* sequence = _model->get_test_sequence();
+    if (!sequence)
+        return;
+    set_time_range(sequence->end_time());
+    _ui->actionReload_Test_Sequence->setEnabled(true);
+    _ui->actionOpen_Sequence_In_Text_Editor->setEnabled(true);
+}
+
+void MainWindow::refresh()
+{
+    update_readonly_button();
+    update_navigation_controls();
+    update_sub_circuit_actions();
+    update_window_title();
+    _scene->setSceneRect(_scene->itemsBoundingRect());
+}
+
+void MainWindow::refresh_all()
+{
+    update_readonly_button();
+    update_navigation_controls();
+    update_sub_circuit_actions();
+    update_circuit_path();
+    remove_highlight();
+    update_window_title();
+    _scene->setSceneRect(_scene->itemsBoundingRect());
+    _scene->update_background();
+    _ui->graphicsView->setFocus();
+}
+
+void MainWindow::set_time_range(int end)
+{
+    const int last = std::max(end, 0);
+    int interval = 0;
+    if (last > 0) {
+        interval = 1;
+        while (interval <= last / 10)
+            interval *= 10;
+    }
+    _ui->time_slider->setRange(0, last);
+    _ui->time_slider->setTickPosition(QSlider::TicksBelow);
+    _ui->time_slider->setTickInterval(interval);
+    _ui->time_spin_box->setMaximum(last);
+    remove_highlight();
+}
+
+void MainWindow::show_current_time(int time)
+{
+    _ui->time_spin_box->setValue(time);
+    _ui->time_slider->setValue(time);
+    _scene->update();
+}
+
+void MainWindow::step_time(int delta)
+{
+    TimeKeeper& keeper = _model->get_time_keeper();
+    const long long wanted = static_cast<long long>(keeper.get_current_time()) + delta;
+    keeper.set_current_time(static_cast<int>(std::clamp<long long>(wanted, INT_MIN, INT_MAX)));
+    _app->current_time_changed(&keeper);
+}
+
+bool MainWindow::_refuse_while_running()
+{
+    SimulationControl* control = _app->get_simulation_control();
+    if (!control || !control->is_running())
+        return false;
+    DisplayAlert("Simulation running", "Wait for the simulation to end, or stop it, first.");
+    return true;
+}
+
+// Saves the shown file circuit, asking for a file when told or when the root
+// has none yet. A file that cannot be written is reported and keeps its
+// unsaved mark.
+bool MainWindow::_save_reporting_errors(bool choose_file)
+{
+    try {
+        return choose_file ? _model->save_as() : _model->save();
+    } catch (const Error& error) {
+        DisplayAlert("Save Error", error.message);
+    }
+    update_window_title();
+    return false;
+}
+
+bool MainWindow::_save_listed_circuits()
+{
+    _app->get_gui_circuit()->store_layout();
+    try {
+        // An untitled root goes where the user chooses, never silently to
+        // the placeholder name.
+        if (_model->is_untitled() && _model->get_root_circuit()->has_unsaved_changes()) {
+            _model->leave_to_root();
+            if (!_model->save_as())
+                return false;
+        }
+        return _model->save_all_unsaved();
+    } catch (const Error& error) {
+        DisplayAlert("Save Error", error.message);
+        return false;
+    }
+}
+
+QMessageBox::StandardButton MainWindow::unsaved_changes_prompt()
+{
+    auto test_sequence_answer = [this] {
+        TestSequenceEditor* editor = _app->get_test_sequence_editor();
+        return editor ? editor->maybe_save_changes() : QMessageBox::Ok;
+    };
+    const std::vector<LaidOutCircuit*> unsaved = _model->get_unsaved_file_circuits();
+    if (unsaved.empty())
+        return test_sequence_answer();
+    QString text = QStringLiteral("There are unsaved circuit changes: \n\n");
+    for (LaidOutCircuit* circuit : unsaved)
+        text += QFileInfo(QString::fromStdString(circuit->get_file_path())).fileName() + QStringLiteral("\n");
+    text += QStringLiteral("\nDo you want to save them?");
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save circuit changes?"), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    run_modal_dialog(box);
+    QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
+    if (answer == QMessageBox::NoButton)
+        answer = QMessageBox::Cancel;
+    if (answer == QMessageBox::Yes && !_save_listed_circuits())
+        answer = QMessageBox::Cancel;
+    update_window_title();
+    if (answer == QMessageBox::Cancel)
+        return QMessageBox::Cancel;
+    return test_sequence_answer();
+}
+
+void MainWindow::quit()
+{
+    if (unsaved_changes_prompt() == QMessageBox::Cancel)
+        return;
+    if (SimulationControl* control = _app->get_simulation_control())
+        control->stop_and_wait();
+    QSettings settings;
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("windowState"), saveState(0));
+    settings.sync();
+    _model->remove_undo_snapshots();
+    _app->close_all_windows();
+    _quitting = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!_quitting)
+        quit();
+    if (_quitting)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Rename has F2 as its shortcut; keys that reach the window itself are
+    // meant for nothing else here, and the base class would pass them on.
+    event->accept();
+}
+
+void MainWindow::on_actionNew_Circuit_triggered()
+{
+    if (_refuse_while_running() || unsaved_changes_prompt() == QMessageBox::Cancel)
+        return;
+    _model->new_test_sequence();
+    _app->get_gui_circuit()->clear();
+    _model->drop_circuit();
+    _model->new_circuit();
+    refresh_all();
+}
+
+void MainWindow::on_actionSave_Circuit_triggered()
+{
+    _save_reporting_errors(false);
+}
+
+void MainWindow::on_actionSave_Circuit_As_triggered()
+{
+    _save_reporting_errors(true);
+}
+
+void MainWindow::on_actionUndo_triggered()
+{
+    if (_refuse_while_running())
+        return;
+    _model->undo();
+    update_window_title();
+}
+
+void MainWindow::on_actionRedo_triggered()
+{
+    if (_refuse_while_running())
+        return;
+    _model->redo();
+    update_window_title();
+}
+
+void MainWindow::on_actionQuit_triggered()
+{
+    quit();
+}
+
+void MainWindow::on_actionPreferences_triggered()
+{
+    _app->get_preferences_window()->show();
+    _app->get_preferences_window()->raise();
+}
+
+void MainWindow::on_actionLog_Window_triggered()
+{
+    _app->toggle_dock(_app->get_log_window());
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    const QString text = QStringLiteral("Tavrion %1\n\nA timing-aware simulator of digital logic circuits.\n\n"
+                                        "Commit %2 (%3)\nBuilt %4")
+                             .arg(QString::fromUtf8(TAVRION_VERSION), QString::fromUtf8(TAVRION_GIT_DESCRIBE),
+                                  QString::fromUtf8(TAVRION_GIT_COMMIT), QString::fromUtf8(TAVRION_BUILD_DATE));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("About ..."), text, QMessageBox::Close, nullptr,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(500, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    run_modal_dialog(box);
+}
+
+void MainWindow::on_actionQuick_Start_triggered()
+{
+    GuiApp::open_quick_start_video();
+}
+
+void MainWindow::on_actionPrint_triggered()
+{
+    TLog scope;
+    scope.log_message("----- >>> CURRENT CIRCUIT >>> -------");
+    _model->get_current_circuit()->dump(false);
+    scope.log_message("----- <<< CURRENT CIRCUIT <<< -------");
+}
+
+void MainWindow::on_actionPrint_Root_Circuit_to_StdOut_triggered()
+{
+    TLog scope;
+    scope.log_message("----- >>> ROOT CIRCUIT >>> -------");
+    _model->get_root_circuit()->dump(false);
+    scope.log_message("----- <<< ROOT CIRCUIT <<< -------");
+}
+
+// A real integer division by zero would end the process by a signal, past
+// the crash report this entry is there to show.
+void MainWindow::on_actionDivision_By_Zero_triggered()
+{
+    throw Error("Division by zero");
+}
+
+void MainWindow::on_actionThrow_Error_triggered()
+{
+    throw Error("Example error");
+}
+
+void MainWindow::on_actionThrow_Std_Exception_triggered()
+{
+    throw std::bad_alloc();
+}
+
+void MainWindow::on_actionReset_Settings_triggered()
+{
+    QSettings settings;
+    for (const QString& key : settings.allKeys())
+        settings.remove(key);
+}
+
+void MainWindow::on_action_1_ns_triggered()
+{
+    step_time(1);
+}
+
+void MainWindow::on_action_1_ns_2_triggered()
+{
+    step_time(-1);
+}
+
+void MainWindow::on_action_10_ns_triggered()
+{
+    step_time(10);
+}
+
+void MainWindow::on_action_10_ns_2_triggered()
+{
+    step_time(-10);
+}
+
+void MainWindow::on_action_50_ns_triggered()
+{
+    step_time(50);
+}
+
+void MainWindow::on_action_50_ns_2_triggered()
+{
+    step_time(-50);
+}
+
+void MainWindow::on_time_slider_sliderMoved(int position)
+{
+    _model->get_time_keeper().set_current_time(position);
+}
+
+void MainWindow::on_time_slider_valueChanged(int value)
+{
+    _model->get_time_keeper().set_current_time(value);
+}
+
+void MainWindow::on_time_spin_box_valueChanged(const QString&)
+{
+    _model->get_time_keeper().set_current_time(_ui->time_spin_box->value());
+}

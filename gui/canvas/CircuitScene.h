@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QGraphicsScene>
+#include <QString>
+
+class GuiApp;
+class QGraphicsView;
+
+// The main window's editing scene as the window calls it. The canvas fills
+// in drawing, zoom and the background; until then a refused command's reason
+// only reaches the status bar.
+class CircuitScene : public QGraphicsScene {
+    Q_OBJECT
+
+public:
+    CircuitScene(GuiApp* app, QObject* parent);
+
+    void set_view(QGraphicsView* view) { _view = view; }
+    QGraphicsView* get_view() const { return _view; }
+
+    // Tells the user why a command was refused; an empty text only flashes.
+    void flash_error(const QString& text = QString());
+    void update_background() {}
+
+    void zoom_in() {}
+    void zoom_out() {}
+    void zoom_reset() {}
+    void zoom_to_fit() {}
+
+private:
+    GuiApp* _app;
+    QGraphicsView* _view = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "canvas/CircuitView.h"
+
+CircuitView::CircuitView(QWidget* parent) : QGraphicsView(parent)
+{
+    setDragMode(QGraphicsView::RubberBandDrag);
+}

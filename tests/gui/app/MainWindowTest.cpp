@@ -1,0 +1,522 @@
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "BuildInfo.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/UndoScope.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QShortcut>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+MainWindow& window()
+{
+    return *GuiApp::instance()->get_main_window();
+}
+
+CoreModel& document()
+{
+    return *GuiApp::instance()->get_core_model();
+}
+
+template <typename T = QAction>
+T* child(const char* name)
+{
+    T* found = window().findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+
+void edit_circuit()
+{
+    UndoScope scope("Add circuit comment");
+    QVERIFY(!scope.is_refused());
+    document().get_current_circuit()->add_comment("note");
+}
+
+QStringList names_of(const QList<QAction*>& actions)
+{
+    QStringList names;
+    for (QAction* action : actions)
+        names << (action->isSeparator() ? QStringLiteral("|")
+                  : action->menu()      ? action->menu()->objectName()
+                                        : action->objectName());
+    return names;
+}
+
+// What the action writes to standard output.
+QString standard_output_of(QAction* action, const QString& into)
+{
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int file = open(into.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDOUT_FILENO);
+    action->trigger();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(file);
+    close(saved);
+    QFile written(into);
+    return written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    void every_action_is_in_place_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("file_icon");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<bool>("tool_bar");
+        auto row = [](const char* name, const char* text, const char* shortcut, bool file_icon, bool enabled,
+                      const char* menu, bool tool_bar) {
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromLatin1(shortcut) << file_icon << enabled
+                                << QString::fromLatin1(menu) << tool_bar;
+        };
+        row("actionOpen_Circuit", "Open Circuit...", "Ctrl+O", true, false, "menuFile", true);
+        row("actionOpen_Input_Vectors", "Open Test Sequence...", "Alt+O", true, false, "menuTest_Sequence", false);
+        row("actionRun", "Run...", "Alt+R", true, false, "menuSimulation", true);
+        row("actionSignals", "Signal Analyzer...", "Alt+L", true, false, "menuWindows", true);
+        row("actionRun_Verification", "Run Verification...", "Alt+V", true, false, "menuSimulation", true);
+        row("actionIssue_List", "Issue List...", "Alt+I", false, false, "menuSimulation", false);
+        row("actionFind", "Find Net...", "", false, false, "menuEdit", false);
+        row("actionFind_Port", "Find Port...", "Ctrl+F", true, false, "menuEdit", true);
+        row("actionFind_Component", "Find Component...", "", false, false, "menuEdit", false);
+        row("action_1_ns", "+ 1 ns", "Shift+Right", false, true, "menuTime", false);
+        row("action_1_ns_2", "- 1 ns", "Shift+Left", false, true, "menuTime", false);
+        row("action_10_ns", "+ 10 ns", "Ctrl+Right", false, true, "menuTime", false);
+        row("action_10_ns_2", "- 10 ns", "Ctrl+Left", false, true, "menuTime", false);
+        row("action_50_ns", "+ 50 ns", "Alt+Right", false, true, "menuTime", false);
+        row("action_50_ns_2", "- 50 ns", "Alt+Left", false, true, "menuTime", false);
+        row("actionComponents", "Component Browser...", "Alt+B", true, false, "menuComponents", true);
+        row("actionRename", "Rename", "F2", true, false, "menuEdit", true);
+        row("actionDelete", "Delete", "Del", true, false, "menuEdit", false);
+        row("actionNets", "Nets...", "Alt+N", true, false, "menuWindows", true);
+        row("actionSave_Circuit_As", "Save Circuit As...", "", true, true, "menuFile", false);
+        row("actionSave_Circuit", "Save Circuit", "Ctrl+S", true, true, "menuFile", true);
+        row("actionAbout", "About...", "", true, true, "menuHelp", false);
+        row("actionCopy", "Copy", "Ctrl+C", true, false, "menuEdit", true);
+        row("actionCut", "Cut", "Ctrl+X", true, false, "menuEdit", true);
+        row("actionPaste", "Paste", "Ctrl+V", true, false, "menuEdit", true);
+        row("actionQuit", "Quit", "Ctrl+Q", true, true, "menuFile", false);
+        row("actionPrint", "Print Current Circuit to StdOut", "Ctrl+P", false, true, "menuDebug", false);
+        row("actionPrint_Root_Circuit_to_StdOut", "Print Root Circuit to StdOut", "Ctrl+Alt+P", false, true, "menuDebug", false);
+        row("actionNew_Circuit", "New Circuit", "Ctrl+N", true, true, "menuFile", true);
+        row("actionReload_Test_Sequence", "Reload Test Sequence", "", true, false, "menuTest_Sequence", false);
+        row("actionOpen_Sequence_In_Text_Editor", "Open Sequence In Text Editor", "", true, false, "menuTest_Sequence", false);
+        row("actionAutomatic_Reload", "Automatic Reload", "", false, false, "menuTest_Sequence", false);
+        row("actionAdd_Circuit_From_File", "Import Circuit From File...", "", true, false, "menuComponents", false);
+        row("actionEdit_Test_Sequence", "Show Test Editor...", "Alt+E", true, false, "menuTest_Sequence", true);
+        row("actionNew_Test_Sequence", "New Test Sequence...", "", true, false, "menuTest_Sequence", false);
+        row("actionSave_Test_Sequence", "Save Test Sequence", "", true, false, "menuTest_Sequence", false);
+        row("actionSave_Test_Sequence_As", "Save Test Sequence As ...", "", true, false, "menuTest_Sequence", false);
+        row("actionUndo", "Undo", "Ctrl+Z", true, false, "menuEdit", true);
+        row("actionRedo", "Redo", "Ctrl+Shift+Z", true, false, "menuEdit", true);
+        row("actionDivision_By_Zero", "Division By Zero", "", false, true, "menuCrash_Generators_2", false);
+        row("actionThrow_Error", "Throw Error", "", false, true, "menuCrash_Generators_2", false);
+        row("actionThrow_Std_Exception", "Throw Std Exception", "", false, true, "menuCrash_Generators_2", false);
+        row("actionAdd_Comment", "Add Comment", "", false, true, "", false);
+        row("actionEdit_Comment", "Edit Comment", "", false, true, "", false);
+        row("actionAdd_Comment_2", "Add Note...", "Ctrl+Shift+N", true, false, "menuComponents", false);
+        row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, false, "menuSimulation", false);
+        row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, false, "menuSimulation", false);
+        row("actionMake_sub_circuit", "Make Sub-Circuit", "Ctrl+M", true, false, "menuComponents", false);
+        row("actionSelect_All", "Select All", "Ctrl+A", false, false, "menuEdit", false);
+        row("actionZoom_In", "Zoom In", "Ctrl++", true, false, "menuTime", false);
+        row("actionZoom_Out", "Zoom Out", "Ctrl+-", true, false, "menuTime", false);
+        row("actionReset_Zoom", "Reset Zoom", "Ctrl+0", false, false, "menuTime", false);
+        row("actionZoom_to_Fit_Circuit", "Zoom to Fit Circuit", "Ctrl+Home", false, false, "menuTime", false);
+        row("actionEnter_Sub_Circuit", "Enter Sub-Circuit", "Ctrl+Return", true, false, "menuComponents", false);
+        row("actionLeave_Sub_Circuit", "Leave Sub-Circuit", "Alt+Up", true, false, "menuComponents", false);
+        row("actionExport_Circuit_to_File", "Export Circuit to File...", "", false, false, "menuComponents", false);
+        row("actionQuick_Start", "Quick Start...", "", false, false, "menuHelp", false);
+        row("actionLog_Window", "Log Window...", "", false, true, "menuWindows", false);
+        row("actionPreferences", "Preferences...", "", false, true, "menuFile", false);
+        row("actionReset_Settings", "Reset Settings", "", false, true, "menuDebug", false);
+    }
+
+    void every_action_is_in_place()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, file_icon);
+        QFETCH(bool, enabled);
+        QFETCH(QString, menu);
+        QFETCH(bool, tool_bar);
+        QAction* action = child(QTest::currentDataTag());
+        QCOMPARE(action->text(), text);
+        QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+        if (file_icon)
+            QVERIFY(!action->icon().isNull());
+        QCOMPARE(action->isEnabled(), enabled);
+        QString in_menu;
+        bool in_tool_bar = false;
+        for (QWidget* widget : action->associatedWidgets()) {
+            if (auto* owner = qobject_cast<QMenu*>(widget))
+                in_menu = owner->objectName();
+            in_tool_bar = in_tool_bar || qobject_cast<QToolBar*>(widget);
+        }
+        QCOMPARE(in_menu, menu);
+        QCOMPARE(in_tool_bar, tool_bar);
+    }
+
+    void tool_bar_and_menus_are_in_order()
+    {
+        QCOMPARE(window().findChildren<QAction*>(QRegularExpression("^action")).size(), 60);
+        QCOMPARE(names_of(child<QToolBar>("mainToolBar")->actions()).join(' '),
+                 QString("actionNew_Circuit actionOpen_Circuit actionSave_Circuit | actionRename actionUndo "
+                         "actionRedo | actionFind_Port actionCopy actionCut actionPaste | actionComponents actionRun "
+                         "actionRun_Verification actionEdit_Test_Sequence actionSignals actionNets"));
+        QCOMPARE(names_of(child<QMenuBar>("menuBar")->actions()).join(' '),
+                 QString("menuFile menuEdit menuTime menuComponents menuTest_Sequence menuSimulation menuWindows "
+                         "menuHelp"));
+        QCOMPARE(names_of(child<QMenu>("menuHelp")->actions()).join(' '),
+                 QString("actionAbout | actionQuick_Start | menuDebug"));
+        QCOMPARE(names_of(child<QMenu>("menuDebug")->actions()).join(' '),
+                 QString("actionPrint actionPrint_Root_Circuit_to_StdOut | menuCrash_Generators_2 | "
+                         "actionReset_Settings"));
+        QCOMPARE(child<QMenu>("menuTime")->title(), QString("View"));
+        QCOMPARE(child<QMenu>("menuWindows")->title(), QString("Tools"));
+        QVERIFY(!child<QToolBar>("mainToolBar")->objectName().isEmpty());
+        QVERIFY(window().findChild<QWidget*>("circuit_view"));
+        QVERIFY(!window().findChild<QWidget*>("graphicsView") || window().findChild<QWidget*>("graphicsView")->isHidden());
+    }
+
+    void alt_d_flips_the_debug_menu()
+    {
+        QMenu* debug = child<QMenu>("menuDebug");
+        QShortcut* alt_d = window().findChild<QShortcut*>();
+        QCOMPARE(alt_d->key(), QKeySequence("Alt+D"));
+        QVERIFY(!debug->isEnabled());
+        emit alt_d->activated();
+        QVERIFY(debug->isEnabled());
+        emit alt_d->activated();
+        QVERIFY(!debug->isEnabled());
+    }
+
+    void log_window_toggles_and_shows_on_top()
+    {
+        QWidget* log = GuiApp::instance()->get_main_window()->findChild<QWidget*>("LogWindow");
+        QVERIFY(log);
+        QVERIFY(!log->isVisible());
+        child("actionLog_Window")->trigger();
+        QVERIFY(log->isVisible());
+        child("actionLog_Window")->trigger();
+        QVERIFY(!log->isVisible());
+    }
+
+    void the_view_has_the_keyboard_focus()
+    {
+        QCOMPARE(QApplication::focusWidget(), window().findChild<QWidget*>("circuit_view"));
+    }
+
+    void title_path_and_undo_follow_new_edit_save_undo_redo()
+    {
+        QTemporaryDir folder;
+        child("actionNew_Circuit")->trigger();
+        const QString unnamed = QDir::currentPath() + "/Unnamed.ctc";
+        QCOMPARE(window().windowTitle(), "Tavrion : " + unnamed);
+        QVERIFY(!child("actionUndo")->isEnabled());
+
+        edit_circuit();
+        window().update_window_title();
+        QCOMPARE(window().windowTitle(), "Tavrion : " + unnamed + " *");
+        QVERIFY(child("actionUndo")->isEnabled());
+
+        // The first Save of a new circuit asks where.
+        const QString path = folder.filePath("adder.ctc");
+        {
+            DialogAnswerer answers;
+            answers.type_path(path);
+            child("actionSave_Circuit")->trigger();
+        }
+        QCOMPARE(window().windowTitle(), "Tavrion : " + path);
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(child<QLineEdit>("_circuit_path")->text().startsWith("adder.ctc"));
+
+        edit_circuit();
+        window().update_window_title();
+        QVERIFY(window().windowTitle().endsWith(" *"));
+        child("actionUndo")->trigger();
+        QCOMPARE(window().windowTitle(), "Tavrion : " + path);
+        QVERIFY(child("actionRedo")->isEnabled());
+        child("actionRedo")->trigger();
+        QCOMPARE(window().windowTitle(), "Tavrion : " + path + " *");
+
+        // New asks about the edit; No drops it.
+        {
+            DialogAnswerer answers;
+            answers.press("No");
+            child("actionNew_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Save circuit changes?"));
+            QCOMPARE(answers.seen()[0].text,
+                     QString("There are unsaved circuit changes: \n\nadder.ctc\n\nDo you want to save them?"));
+        }
+        QCOMPARE(window().windowTitle(), "Tavrion : " + unnamed);
+    }
+
+    void time_range_sets_ticks_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("0") << 0 << 0 << 0;
+        QTest::newRow("negative") << -5 << 0 << 0;
+        QTest::newRow("9") << 9 << 9 << 1;
+        QTest::newRow("10") << 10 << 10 << 10;
+        QTest::newRow("999") << 999 << 999 << 100;
+        QTest::newRow("1000") << 1000 << 1000 << 1000;
+        QTest::newRow("int max") << INT_MAX << INT_MAX << 1000000000;
+    }
+
+    void time_range_sets_ticks()
+    {
+        QFETCH(int, end);
+        QFETCH(int, maximum);
+        QFETCH(int, interval);
+        window().set_time_range(end);
+        QSlider* slider = child<QSlider>("time_slider");
+        QCOMPARE(slider->minimum(), 0);
+        QCOMPARE(slider->maximum(), maximum);
+        QCOMPARE(slider->tickInterval(), interval);
+        QCOMPARE(child<QSpinBox>("time_spin_box")->maximum(), maximum);
+    }
+
+    void time_steps_move_the_time_keeper_and_the_controls()
+    {
+        TimeKeeper& keeper = document().get_time_keeper();
+        window().set_time_range(1000);
+        keeper.set_current_time(0);
+        child("action_50_ns")->trigger();
+        child("action_10_ns")->trigger();
+        child("action_1_ns")->trigger();
+        QCOMPARE(keeper.get_current_time(), 61);
+        QCOMPARE(child<QSlider>("time_slider")->value(), 61);
+        QCOMPARE(child<QSpinBox>("time_spin_box")->value(), 61);
+        child("action_50_ns_2")->trigger();
+        child("action_10_ns_2")->trigger();
+        child("action_1_ns_2")->trigger();
+        QCOMPARE(keeper.get_current_time(), 0);
+
+        // Below 0 the keeper goes on; the controls stay at their minimum.
+        child("action_1_ns_2")->trigger();
+        QCOMPARE(keeper.get_current_time(), -1);
+        QCOMPARE(child<QSlider>("time_slider")->value(), 0);
+
+        child<QSlider>("time_slider")->setValue(700);
+        QCOMPARE(keeper.get_current_time(), 700);
+        QCOMPARE(child<QSpinBox>("time_spin_box")->value(), 700);
+
+        // At the ends of the int range the step stops instead of wrapping.
+        // (A control given a value outside its range clamps it and writes
+        // that back, so the controls are kept out of the way.)
+        window().set_time_range(INT_MAX);
+        keeper.set_current_time(0);
+        keeper.set_current_time(INT_MAX - 5);
+        window().step_time(50);
+        QCOMPARE(keeper.get_current_time(), INT_MAX);
+        keeper.set_current_time(0);
+        keeper.set_current_time(INT_MIN + 5);
+        window().step_time(-50);
+        QCOMPARE(keeper.get_current_time(), INT_MIN);
+        keeper.set_current_time(0);
+    }
+
+    void a_file_that_cannot_be_written_is_reported_and_stays_unsaved()
+    {
+        QTemporaryDir folder;
+        {
+            DialogAnswerer answers;
+            answers.type_path(folder.filePath("kept.ctc"));
+            child("actionSave_Circuit_As")->trigger();
+        }
+        edit_circuit();
+        // The circuit file's name is taken by a folder now.
+        QVERIFY(QFile::remove(folder.filePath("kept.ctc")));
+        QVERIFY(QDir(folder.path()).mkdir("kept.ctc"));
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            child("actionSave_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Save Error"));
+        }
+        QVERIFY(window().windowTitle().endsWith(" *"));
+
+        // The prompt's Yes that cannot save cancels the Quit.
+        {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            answers.press("OK");
+            child("actionQuit")->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, QString("Save Error"));
+        }
+        QVERIFY(window().isVisible());
+        QVERIFY(window().windowTitle().endsWith(" *"));
+        QVERIFY(QDir(folder.path()).rmdir("kept.ctc"));
+    }
+
+    void the_about_box_names_the_version()
+    {
+        DialogAnswerer answers;
+        answers.press("Close");
+        child("actionAbout")->trigger();
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("About ..."));
+        QVERIFY(answers.seen()[0].text.contains(TAVRION_VERSION));
+        QVERIFY(answers.seen()[0].parentless);
+        QVERIFY(answers.seen()[0].width >= 500);
+    }
+
+    void quit_with_each_answer()
+    {
+        QTemporaryDir folder;
+        QSettings settings;
+        settings.remove("geometry");
+        settings.remove("windowState");
+        {
+            DialogAnswerer answers;
+            answers.type_path(folder.filePath("quit.ctc"));
+            child("actionSave_Circuit_As")->trigger();
+        }
+        edit_circuit();
+        const QString snapshot = QString::fromStdString(document().get_root_circuit()->get_file_path());
+
+        // Cancel: nothing stored, nothing removed, the window stays.
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            child("actionQuit")->trigger();
+        }
+        QVERIFY(window().isVisible());
+        QVERIFY(!QSettings().contains("geometry"));
+        QVERIFY(document().can_undo());
+        // Closing from the title bar asks the same question.
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            QVERIFY(!window().close());
+            QCOMPARE(answers.seen().size(), 1);
+        }
+        QVERIFY(window().isVisible());
+
+        // No: the window is remembered, the snapshots go, the window closes.
+        window().resize(1234, 567);
+        {
+            DialogAnswerer answers;
+            answers.press("No");
+            child("actionQuit")->trigger();
+        }
+        QVERIFY(!window().isVisible());
+        QCOMPARE(QSettings().value("geometry").toByteArray(), window().saveGeometry());
+        QCOMPARE(QSettings().value("windowState").toByteArray(), window().saveState(0));
+        QVERIFY(!document().can_undo());
+        QVERIFY(document().get_root_circuit()->has_unsaved_changes());
+
+        // Yes: saved first, then closed; a later close asks nothing.
+        window().show();
+        {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            child("actionQuit")->trigger();
+        }
+        QVERIFY(!window().isVisible());
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+        window().show();
+        QVERIFY(window().close());
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    void a_damaged_stored_window_leaves_the_defaults()
+    {
+        QVERIFY(!window().restoreGeometry(QByteArray("not a geometry")));
+        QVERIFY(!window().restoreState(QByteArray("not a state"), 0));
+        QVERIFY(window().isVisible());
+    }
+
+    void debug_prints_sit_between_their_banners()
+    {
+        QTemporaryDir folder;
+        const QString current = standard_output_of(child("actionPrint"), folder.filePath("current.txt"));
+        QVERIFY(current.startsWith("----- >>> CURRENT CIRCUIT >>> -------\n"));
+        QVERIFY(current.endsWith("----- <<< CURRENT CIRCUIT <<< -------\n"));
+        QVERIFY(current.contains("root"));
+        const QString root = standard_output_of(child("actionPrint_Root_Circuit_to_StdOut"), folder.filePath("root.txt"));
+        QVERIFY(root.startsWith("----- >>> ROOT CIRCUIT >>> -------\n"));
+        QVERIFY(root.endsWith("----- <<< ROOT CIRCUIT <<< -------\n"));
+    }
+
+    void reset_settings_removes_every_key()
+    {
+        QSettings().setValue("some_key", 1);
+        child("actionReset_Settings")->trigger();
+        QVERIFY(QSettings().allKeys().isEmpty());
+    }
+
+    // Last: after the first report the crash guard writes only to standard
+    // error, as it does in the program.
+    void an_escaping_exception_ends_the_run_with_a_report()
+    {
+        child("actionNew_Circuit")->trigger();
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            QMetaObject::invokeMethod(child("actionThrow_Error"), "trigger", Qt::QueuedConnection);
+            QCOMPARE(GuiApp::instance()->run(), 1);
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Crash detected"));
+            QCOMPARE(answers.seen()[0].text,
+                     QString("I'm sorry, it seems like there has been a crash.\nAn exception has been thrown: "
+                             "'Example error'\nThe program will now terminate.\n"));
+        }
+        // The first run also stamped the settings, with no questions while
+        // the video addresses are empty.
+        QSettings settings;
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+                    .match(settings.value("last_run_time").toString())
+                    .hasMatch());
+        QCOMPARE(settings.value("last_version").toString(), QString(TAVRION_VERSION));
+
+        for (const char* name : {"actionThrow_Std_Exception", "actionDivision_By_Zero"}) {
+            QMetaObject::invokeMethod(child(name), "trigger", Qt::QueuedConnection);
+            QCOMPARE(GuiApp::instance()->exec(), 1);
+        }
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
