@@ -387,7 +387,7 @@ void MainWindow::on_actionAbout_triggered()
 {
     const QString text = QStringLiteral("Tavrion %1\n\nA timing-aware simulator of digital logic circuits.\n\n"
                                         "Commit %2 (%3)\nBuilt %4")
-                             .arg(QString::fromUtf8(TAVRION_VERSION), QString::fromUtf8(TAVRION_GIT_DESCRIBE),
+                             .arg(QString::fromUtf8(TAVRION_VERSION), QString::fromUtf8(TAVRION_GIT_COMMIT_COUNT),
                                   QString::fromUtf8(TAVRION_GIT_COMMIT), QString::fromUtf8(TAVRION_BUILD_DATE));
     QMessageBox box(QMessageBox::Information, QStringLiteral("About ..."), text, QMessageBox::Close, nullptr,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
