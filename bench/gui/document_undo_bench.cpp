@@ -13,28 +13,19 @@
 #include "app/ModalDialogs.h"
 #include "app/UndoScope.h"
 
+#include "ResidentMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fstream>
 
-#include <unistd.h>
 
 namespace {
 
 constexpr int component_count = 10000;
-
-double resident_megabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // A chain of gates, each driven by the one before it.
 QByteArray chain_circuit()

@@ -13,6 +13,8 @@
 #include "TLog.h"
 #include "app/LaidOutCircuit.h"
 
+#include "ResidentMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -22,22 +24,12 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
 constexpr int component_count = 10000;
 // The thousand steps of the memory check run on a smaller design of the same kind.
 constexpr int steps_component_count = 200;
-
-double resident_megabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // A chain of And gates, each fed by the one before and the common input.
 std::string chain_circuit_text(int component_count)

@@ -10,6 +10,8 @@
 #include "app/LogWindow.h"
 #include "app/MetaTypes.h"
 
+#include "ResidentMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,23 +23,12 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
-#include <unistd.h>
 
 namespace {
 
 constexpr int lines_logged = 1000000;
-
-double resident_megabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 void BM_LogFloodFromWorker(benchmark::State& state)
 {

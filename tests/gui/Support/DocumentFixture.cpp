@@ -49,27 +49,6 @@ DocumentFixture::~DocumentFixture()
     EventSimulator::delete_instance();
 }
 
-QString DocumentFixture::path(const QString& name) const
-{
-    return _folder.filePath(name);
-}
-
-QString DocumentFixture::write(const QString& name, const QByteArray& contents) const
-{
-    const QString target = path(name);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size())
-        qFatal("cannot write the fixture %s", qPrintable(target));
-    return target;
-}
-
-QByteArray DocumentFixture::read(const QString& path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
 CoreModel& DocumentFixture::document()
 {
     return *GuiApp::instance()->get_core_model();

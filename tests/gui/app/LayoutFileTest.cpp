@@ -1,4 +1,4 @@
-#include "app/CircuitFixture.h"
+#include "Support/CircuitFixture.h"
 
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"

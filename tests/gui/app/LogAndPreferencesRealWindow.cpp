@@ -8,13 +8,12 @@
 #include "app/LogWindow.h"
 #include "app/MetaTypes.h"
 #include "app/PreferencesWindow.h"
+#include "Support/ScreenGrab.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QSet>
 #include <QTest>
 
 #include <cstdio>
@@ -46,7 +45,6 @@ int main(int argc, char** argv)
     if (argc != 2)
         return fail(QStringLiteral("usage: %1 SCREENSHOT.png").arg(argv[0]));
     const QString screenshot = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    QDir().mkpath(QFileInfo(screenshot).path());
     register_meta_types();
 
     LogWindow log(nullptr);
@@ -66,24 +64,12 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("The windows were never shown"));
     QTest::qWait(500);
 
-    QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshot});
-    if (!import.waitForFinished(30000) || import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0) {
-        return fail(QStringLiteral("import failed: %1 %2")
-                        .arg(import.errorString(), QString::fromLocal8Bit(import.readAllStandardError())));
-    }
-
-    QImage image(screenshot);
-    if (image.isNull())
-        return fail(QStringLiteral("Cannot read the screenshot ") + screenshot);
-    image = image.convertToFormat(QImage::Format_RGB32);
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    if (colours.size() < 16)
-        return fail(QStringLiteral("The screenshot is blank: %1 colours").arg(colours.size()));
+    if (const QString problem = ScreenGrab::grab(screenshot); !problem.isEmpty())
+        return fail(problem);
+    QImage image;
+    int colours = 0;
+    if (const QString problem = ScreenGrab::check_not_blank(screenshot, image, colours); !problem.isEmpty())
+        return fail(problem);
     const struct {
         const char* level;
         QRgb colour;
@@ -99,6 +85,6 @@ int main(int argc, char** argv)
         if (count_pixels_of(text_area, level.colour) < 20)
             return fail(QStringLiteral("No %1 text in the screenshot").arg(QLatin1String(level.level)));
     }
-    std::printf("Screenshot with %d colours: %s\n", int(colours.size()), qPrintable(screenshot));
+    std::printf("Screenshot with %d colours: %s\n", colours, qPrintable(screenshot));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/MetaTypes.h"
 #include "app/ModalDialogs.h"
+#include "Support/ScreenGrab.h"
 
 #include <QAction>
 #include <QDialog>
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
-#include <QProcess>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -53,7 +52,6 @@ int main(int argc, char** argv)
     });
     GuiApp app(count, arguments);
     const QString screenshot = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    QDir().mkpath(QFileInfo(screenshot).path());
 
     MainWindow* window = app.get_main_window();
     window->resize(1400, 700);
@@ -64,11 +62,8 @@ int main(int argc, char** argv)
             code = fail(QStringLiteral("The main window was never shown"));
         } else {
             QTest::qWait(500);
-            QProcess import;
-            import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), screenshot});
-            if (!import.waitForFinished(30000) || import.exitStatus() != QProcess::NormalExit ||
-                import.exitCode() != 0)
-                code = fail(QStringLiteral("import failed: ") + import.errorString());
+            if (const QString problem = ScreenGrab::grab(screenshot); !problem.isEmpty())
+                code = fail(problem);
         }
         window->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
     });
@@ -82,17 +77,10 @@ int main(int argc, char** argv)
     if (!window->windowTitle().endsWith(QStringLiteral("adder4.ctc")))
         return fail(QStringLiteral("Title without the circuit: ") + window->windowTitle());
 
-    QImage image(screenshot);
-    if (image.isNull())
-        return fail(QStringLiteral("Cannot read the screenshot ") + screenshot);
-    image = image.convertToFormat(QImage::Format_RGB32);
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    if (colours.size() < 16)
-        return fail(QStringLiteral("The screenshot is blank: %1 colours").arg(colours.size()));
-    std::printf("Screenshot with %d colours: %s\n", int(colours.size()), qPrintable(screenshot));
+    QImage image;
+    int colours = 0;
+    if (const QString problem = ScreenGrab::check_not_blank(screenshot, image, colours); !problem.isEmpty())
+        return fail(problem);
+    std::printf("Screenshot with %d colours: %s\n", colours, qPrintable(screenshot));
     return 0;
 }

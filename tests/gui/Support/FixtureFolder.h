@@ -1,26 +1,28 @@
 #pragma once
 
-#include "Circuit/CircuitSpec.h"
-#include "Kernel/EventSimulator.h"
-#include "app/LaidOutCircuit.h"
-
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
-#include <memory>
 #include <string>
 
-// A temporary folder holding small circuit files, and circuits opened from it
-// the way the document opens them.
-class CircuitFixture {
+// A temporary folder for a test's small circuit, layout and sequence files,
+// gone with the fixture.
+class FixtureFolder {
 public:
-    ~CircuitFixture() { EventSimulator::delete_instance(); }
+    FixtureFolder() = default;
+    FixtureFolder(const FixtureFolder&) = delete;
+    FixtureFolder& operator=(const FixtureFolder&) = delete;
 
     QString path(const QString& name) const { return _folder.filePath(name); }
     std::string file(const QString& name) const { return path(name).toStdString(); }
 
+    // Writes the file, making its folders; a fixture that cannot be written
+    // ends the test program, as nothing after it would mean anything.
     QString write(const QString& name, const QByteArray& contents) const
     {
         const QString target = path(name);
@@ -35,12 +37,6 @@ public:
     {
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }
-
-    std::unique_ptr<LaidOutCircuit> open(const QString& name) const
-    {
-        CircuitSpec spec(file(name));
-        return LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr);
     }
 
 private:
