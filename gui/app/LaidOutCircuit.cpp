@@ -6,6 +6,8 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Error.h"
+#include "app/GuiApp.h"
+#include "app/LogWindow.h"
 #include "app/MessageBoxes.h"
 #include "canvas/GuiNode.h"
 #include "canvas/NetStub.h"
@@ -70,6 +72,10 @@ std::unique_ptr<LaidOutCircuit> LaidOutCircuit::create_from_spec(const CircuitSp
                                                                  const std::string& instance_name, Circuit* parent)
 {
     auto circuit = std::make_unique<LaidOutCircuit>(spec->get_name(), instance_name, parent);
+    // Parts report while they are built (a memory image that cannot be
+    // read): without a sink from the start those lines would be lost.
+    if (const GuiApp* app = GuiApp::instance(); app && app->get_log_window())
+        circuit->set_log_sink(app->get_log_window());
     circuit->build_from_spec(spec);
     circuit->_import_layout(spec);
     circuit->_read_signal_analyzer_ports();

@@ -8,6 +8,7 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/LogWindow.h"
 #include "app/UndoScope.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -324,6 +326,17 @@ private slots:
         QCOMPARE(answerer.seen().front().title, QString("Layout restoration error"));
         QVERIFY(answerer.seen().front().text.contains("No such double: 'y'"));
         QCOMPARE(QString::fromStdString(document.get_root_circuit()->get_file_path()), files.path("main.ctc"));
+    }
+
+    void what_parts_report_while_a_circuit_is_built_reaches_the_log_window()
+    {
+        DocumentFixture files;
+        files.write("rom.ctc", "Unit 27C64 rom(rawfile=nowhere.bin)\n");
+        files.open("rom.ctc");
+        auto* text = GuiApp::instance()->get_log_window()->findChild<QTextEdit*>("text_widget");
+        QVERIFY(text);
+        QTRY_VERIFY(text->toPlainText().contains("Cannot find the specified file"));
+        QVERIFY(text->toPlainText().contains("nowhere.bin"));
     }
 
 private:
