@@ -2,25 +2,12 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Support/DocumentFixture.h"
+#include "Support/ErrorOf.h"
 #include "Support/GuiAppTestMain.h"
 #include "app/CoreModel.h"
 #include "app/LaidOutCircuit.h"
 
 #include <QtTest>
-
-namespace {
-
-QString error_of(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return QString::fromStdString(error.message);
-    }
-    return "no error";
-}
-
-}
 
 class DocumentNavigationTest : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "Circuit/Net.h"
 #include "Error.h"
 #include "Support/DialogAnswerer.h"
+#include "Support/ErrorOf.h"
 #include "Support/DocumentFixture.h"
 #include "Support/GuiAppTestMain.h"
 #include "TestSequence/TestSequence.h"
@@ -20,16 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QString error_of(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return QString::fromStdString(error.message);
-    }
-    return "no error";
-}
 
 QStringList file_names(const QString& folder)
 {
