@@ -17,7 +17,6 @@
 
 #include <QDateTime>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QIcon>
@@ -123,10 +122,12 @@ void GuiApp::_open_command_line_file(const QString& path)
         return;
     }
     try {
-        if (path.endsWith(QStringLiteral(".ctc")))
+        if (path.endsWith(QStringLiteral(".ctc"))) {
             _core_model->open_file(path);
-        else if (path.endsWith(QStringLiteral(".tv")))
-            _core_model->load_test_sequence(path.toUtf8().toStdString());
+            refresh_after_open();
+        } else if (path.endsWith(QStringLiteral(".tv"))) {
+            load_test_sequence(path);
+        }
     } catch (const Error& error) {
         DisplayAlert("Error loading file", error.message);
     }
@@ -245,17 +246,4 @@ void GuiApp::_on_layout_changed()
         return;
     _main_window->update_window_title();
     _main_window->remove_highlight();
-}
-
-QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)
-{
-    QFileDialog dialog(_main_window, title);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (!preset.isEmpty())
-        dialog.selectFile(QFileInfo(preset).fileName());
-    if (run_modal_dialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
 }

@@ -66,7 +66,27 @@ public:
 
     // A file dialog with the main window as parent; mode 0 opens, 1 saves.
     // Gives the chosen path, or an empty one when cancelled.
+    // The dialog starts where the last accepted one was left.
     QString run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset);
+
+    // An empty path is asked for, and the chosen one written back. A file
+    // that cannot be loaded is reported and leaves a new empty circuit with
+    // the test sequence kept.
+    void open_circuit(QString& path);
+    void refresh_after_open();
+
+    // Errors of the reader reach the caller.
+    void load_test_sequence(const QString& path);
+    void open_test_sequence();
+    // Opens one instead when the sequence has no file yet.
+    void reload_test_sequence();
+    // A file that cannot be written is reported and the edits stay unsaved.
+    void save_test_sequence();
+    void save_test_sequence_as();
+    void new_test_sequence();
+    void refresh_test_sequence_views();
+    // Each sequence file brings back the traces stored for it.
+    void show_sequence_signals();
 
 public slots:
     void current_time_changed(TimeKeeper* keeper);
@@ -77,6 +97,11 @@ private:
     void _open_command_line_file(const QString& path);
     void _offer_quick_start_video();
     void _offer_whats_new_video();
+    void _replace_with_empty_circuit();
+    // False when the user cancelled the question about unsaved sequence
+    // edits.
+    bool _sequence_edits_kept();
+    void _reload_current_sequence();
     void _report_crash(const std::string& what);
     void _on_circuit_changed();
     void _on_layout_changed();

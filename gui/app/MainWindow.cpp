@@ -79,12 +79,11 @@ MainWindow::~MainWindow() = default;
 void MainWindow::_disable_later_actions()
 {
     const QList<QAction*> later = {
-        _ui->actionOpen_Circuit, _ui->actionOpen_Input_Vectors, _ui->actionRun, _ui->actionSignals,
+        _ui->actionRun, _ui->actionSignals,
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
         _ui->actionCopy, _ui->actionCut, _ui->actionPaste, _ui->actionAutomatic_Reload,
-        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence, _ui->actionNew_Test_Sequence,
-        _ui->actionSave_Test_Sequence, _ui->actionSave_Test_Sequence_As, _ui->actionAdd_Comment_2,
+        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence, _ui->actionAdd_Comment_2,
         _ui->actionClear_Simulation_Results, _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit,
         _ui->actionSelect_All, _ui->actionZoom_In, _ui->actionZoom_Out, _ui->actionReset_Zoom,
         _ui->actionZoom_to_Fit_Circuit};
@@ -228,7 +227,7 @@ void MainWindow::step_time(int delta)
     _app->current_time_changed(&keeper);
 }
 
-bool MainWindow::_refuse_while_running()
+bool MainWindow::refuse_while_running()
 {
     SimulationControl* control = _app->get_simulation_control();
     if (!control || !control->is_running())
@@ -332,13 +331,56 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::on_actionNew_Circuit_triggered()
 {
-    if (_refuse_while_running() || unsaved_changes_prompt() == QMessageBox::Cancel)
+    if (refuse_while_running() || unsaved_changes_prompt() == QMessageBox::Cancel)
         return;
-    _model->new_test_sequence();
+    _app->new_test_sequence();
     _app->get_gui_circuit()->clear();
     _model->drop_circuit();
     _model->new_circuit();
     refresh_all();
+}
+
+void MainWindow::on_actionOpen_Circuit_triggered()
+{
+    QString path;
+    _app->open_circuit(path);
+}
+
+void MainWindow::on_actionOpen_Input_Vectors_triggered()
+{
+    _app->open_test_sequence();
+    if (TestSequenceEditor* editor = _app->get_test_sequence_editor()) {
+        editor->show();
+        editor->update_input_output_header();
+    }
+}
+
+void MainWindow::on_actionReload_Test_Sequence_triggered()
+{
+    _app->reload_test_sequence();
+}
+
+void MainWindow::on_actionNew_Test_Sequence_triggered()
+{
+    TestSequenceEditor* editor = _app->get_test_sequence_editor();
+    if (editor && editor->maybe_save_changes() == QMessageBox::Cancel)
+        return;
+    _app->new_test_sequence();
+    if (editor) {
+        editor->show();
+        editor->raise();
+        editor->update_input_output_header();
+    }
+}
+
+void MainWindow::on_actionSave_Test_Sequence_triggered()
+{
+    _app->save_test_sequence();
+}
+
+void MainWindow::on_actionSave_Test_Sequence_As_triggered()
+{
+    _app->save_test_sequence_as();
 }
 
 void MainWindow::on_actionSave_Circuit_triggered()
@@ -353,7 +395,7 @@ void MainWindow::on_actionSave_Circuit_As_triggered()
 
 void MainWindow::on_actionUndo_triggered()
 {
-    if (_refuse_while_running())
+    if (refuse_while_running())
         return;
     _model->undo();
     update_window_title();
@@ -361,7 +403,7 @@ void MainWindow::on_actionUndo_triggered()
 
 void MainWindow::on_actionRedo_triggered()
 {
-    if (_refuse_while_running())
+    if (refuse_while_running())
         return;
     _model->redo();
     update_window_title();

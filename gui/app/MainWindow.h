@@ -51,6 +51,10 @@ public:
     // cancelled; the caller then stops.
     QMessageBox::StandardButton unsaved_changes_prompt();
 
+    // True, after telling the user, while a simulation runs; document
+    // commands then stop.
+    bool refuse_while_running();
+
     // Stores the window, removes the undo snapshots and closes every window,
     // unless the user cancels the question about unsaved work.
     void quit();
@@ -64,6 +68,12 @@ protected:
 
 private slots:
     void on_actionNew_Circuit_triggered();
+    void on_actionOpen_Circuit_triggered();
+    void on_actionOpen_Input_Vectors_triggered();
+    void on_actionReload_Test_Sequence_triggered();
+    void on_actionNew_Test_Sequence_triggered();
+    void on_actionSave_Test_Sequence_triggered();
+    void on_actionSave_Test_Sequence_As_triggered();
     void on_actionSave_Circuit_triggered();
     void on_actionSave_Circuit_As_triggered();
     void on_actionUndo_triggered();
@@ -90,7 +100,6 @@ private slots:
     void on_time_spin_box_valueChanged(const QString& text);
 
 private:
-    bool _refuse_while_running();
     bool _save_reporting_errors(bool choose_file);
     bool _save_listed_circuits();
     void _disable_later_actions();

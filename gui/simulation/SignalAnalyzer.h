@@ -17,4 +17,5 @@ public:
     void suspend_row_pruning(bool) {}
     // The shown signals, by element path.
     std::vector<std::string> signal_names() const { return {}; }
+    void set_signals(const std::vector<std::string>&) {}
 };

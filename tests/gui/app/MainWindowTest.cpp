@@ -104,8 +104,8 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(text) << QString::fromLatin1(shortcut) << file_icon << enabled
                                 << QString::fromLatin1(menu) << tool_bar;
         };
-        row("actionOpen_Circuit", "Open Circuit...", "Ctrl+O", true, false, "menuFile", true);
-        row("actionOpen_Input_Vectors", "Open Test Sequence...", "Alt+O", true, false, "menuTest_Sequence", false);
+        row("actionOpen_Circuit", "Open Circuit...", "Ctrl+O", true, true, "menuFile", true);
+        row("actionOpen_Input_Vectors", "Open Test Sequence...", "Alt+O", true, true, "menuTest_Sequence", false);
         row("actionRun", "Run...", "Alt+R", true, false, "menuSimulation", true);
         row("actionSignals", "Signal Analyzer...", "Alt+L", true, false, "menuWindows", true);
         row("actionRun_Verification", "Run Verification...", "Alt+V", true, false, "menuSimulation", true);
@@ -138,9 +138,9 @@ private slots:
         row("actionAutomatic_Reload", "Automatic Reload", "", false, false, "menuTest_Sequence", false);
         row("actionAdd_Circuit_From_File", "Import Circuit From File...", "", true, false, "menuComponents", false);
         row("actionEdit_Test_Sequence", "Show Test Editor...", "Alt+E", true, false, "menuTest_Sequence", true);
-        row("actionNew_Test_Sequence", "New Test Sequence...", "", true, false, "menuTest_Sequence", false);
-        row("actionSave_Test_Sequence", "Save Test Sequence", "", true, false, "menuTest_Sequence", false);
-        row("actionSave_Test_Sequence_As", "Save Test Sequence As ...", "", true, false, "menuTest_Sequence", false);
+        row("actionNew_Test_Sequence", "New Test Sequence...", "", true, true, "menuTest_Sequence", false);
+        row("actionSave_Test_Sequence", "Save Test Sequence", "", true, true, "menuTest_Sequence", false);
+        row("actionSave_Test_Sequence_As", "Save Test Sequence As ...", "", true, true, "menuTest_Sequence", false);
         row("actionUndo", "Undo", "Ctrl+Z", true, false, "menuEdit", true);
         row("actionRedo", "Redo", "Ctrl+Shift+Z", true, false, "menuEdit", true);
         row("actionDivision_By_Zero", "Division By Zero", "", false, true, "menuCrash_Generators_2", false);

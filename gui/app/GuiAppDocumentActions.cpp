@@ -1,0 +1,203 @@
+#include "app/GuiApp.h"
+
+#include "Error.h"
+#include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceFileWriter.h"
+#include "app/CoreModel.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "app/ModalDialogs.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/VerificationIssueList.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)
+{
+    QFileDialog dialog(_main_window, title);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    QSettings settings;
+    const QString state_key = QStringLiteral("file_dialog_state");
+    // A damaged state is refused by Qt and leaves the dialog as it starts.
+    if (settings.contains(state_key))
+        dialog.restoreState(settings.value(state_key).toByteArray());
+    if (!preset.isEmpty())
+        dialog.selectFile(QFileInfo(preset).fileName());
+    if (run_modal_dialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    settings.setValue(state_key, dialog.saveState());
+    return dialog.selectedFiles().front();
+}
+
+void GuiApp::open_circuit(QString& path)
+{
+    if (_main_window->refuse_while_running() || _main_window->unsaved_changes_prompt() == QMessageBox::Cancel)
+        return;
+    if (path.isEmpty())
+        path = run_file_dialog(QStringLiteral("Open Circuit File"), QStringLiteral("Circuit Files (*.ctc)"), 0, {});
+    if (path.isEmpty())
+        return;
+    _core_model->leave_to_root();
+    disable_refresh();
+    try {
+        _core_model->open_file(path);
+        new_test_sequence();
+    } catch (const Error& error) {
+        DisplayAlert("Load Error", error.message);
+        _replace_with_empty_circuit();
+    } catch (...) {
+        DisplayError("Load Error", "Unknown problem when loading circuit.");
+        _replace_with_empty_circuit();
+    }
+    enable_refresh();
+    refresh_after_open();
+}
+
+void GuiApp::_replace_with_empty_circuit()
+{
+    _core_model->drop_circuit();
+    _core_model->new_circuit();
+}
+
+void GuiApp::refresh_after_open()
+{
+    _main_window->refresh_all();
+    if (_signal_analyzer)
+        _signal_analyzer->set_signals(_core_model->get_root_circuit()->get_signal_analyzer_ports(""));
+}
+
+void GuiApp::new_test_sequence()
+{
+    if (_test_sequence_editor)
+        _test_sequence_editor->clear_models();
+    _core_model->new_test_sequence();
+    refresh_test_sequence_views();
+    if (_test_sequence_editor)
+        _test_sequence_editor->set_modified(false);
+}
+
+void GuiApp::refresh_test_sequence_views()
+{
+    if (_simulation_control)
+        _simulation_control->update_test_sequence_info();
+    _main_window->update_test_sequence_actions();
+    if (_test_sequence_editor)
+        _test_sequence_editor->show_test_sequence();
+    show_sequence_signals();
+}
+
+void GuiApp::show_sequence_signals()
+{
+    if (_signal_analyzer)
+        _signal_analyzer->set_signals(
+            _core_model->get_root_circuit()->get_signal_analyzer_ports(_core_model->signal_analyzer_key()));
+}
+
+bool GuiApp::_sequence_edits_kept()
+{
+    return !_test_sequence_editor || _test_sequence_editor->maybe_save_changes() != QMessageBox::Cancel;
+}
+
+void GuiApp::load_test_sequence(const QString& path)
+{
+    if (_test_sequence_editor)
+        _test_sequence_editor->clear_models();
+    _core_model->drop_test_sequence();
+    _core_model->get_issue_list()->clear();
+    _core_model->load_test_sequence(path.toUtf8().toStdString());
+    refresh_test_sequence_views();
+    if (_test_sequence_editor)
+        _test_sequence_editor->set_modified(false);
+}
+
+void GuiApp::open_test_sequence()
+{
+    if (_main_window->refuse_while_running() || !_sequence_edits_kept())
+        return;
+    const QString path =
+        run_file_dialog(QStringLiteral("Open Test Sequence File"), QStringLiteral("Test Sequence Files (*.tv)"), 0, {});
+    if (path.isEmpty())
+        return;
+    try {
+        load_test_sequence(path);
+    } catch (const Error& error) {
+        DisplayAlert("Load Error", error.message);
+        if (_test_sequence_editor)
+            _test_sequence_editor->clear_models();
+        _core_model->drop_test_sequence();
+        if (_test_sequence_editor)
+            _test_sequence_editor->refresh_vectors();
+    }
+}
+
+void GuiApp::reload_test_sequence()
+{
+    if (_main_window->refuse_while_running() || !_sequence_edits_kept())
+        return;
+    TestSequence* sequence = _core_model->get_test_sequence();
+    if (!sequence || sequence->file_path().empty()) {
+        open_test_sequence();
+        return;
+    }
+    _reload_current_sequence();
+}
+
+void GuiApp::_reload_current_sequence()
+{
+    if (_test_sequence_editor)
+        _test_sequence_editor->clear_models();
+    try {
+        _core_model->reload_test_sequence();
+    } catch (const Error& error) {
+        DisplayAlert("Reload Error", error.message);
+    }
+    // The reader leaves the sequence whole when it fails: the views show the
+    // one the document kept.
+    refresh_test_sequence_views();
+    if (_test_sequence_editor)
+        _test_sequence_editor->set_modified(false);
+}
+
+void GuiApp::save_test_sequence()
+{
+    TestSequence* sequence = _core_model->get_test_sequence();
+    if (!sequence)
+        return;
+    if (sequence->file_path().empty()) {
+        save_test_sequence_as();
+        return;
+    }
+    try {
+        TestSequenceFileWriter().write(*sequence, sequence->file_path());
+    } catch (const Error& error) {
+        DisplayAlert("Save Error", error.message);
+        return;
+    }
+    if (_test_sequence_editor)
+        _test_sequence_editor->set_modified(false);
+    _main_window->set_text_editor_action_enabled(true);
+}
+
+void GuiApp::save_test_sequence_as()
+{
+    TestSequence* sequence = _core_model->get_test_sequence();
+    if (!sequence)
+        return;
+    const QString preset =
+        QString::fromStdString(_core_model->get_root_circuit()->get_file_path()).replace(QStringLiteral(".ctc"),
+                                                                                          QStringLiteral(".tv"));
+    const QString path = run_file_dialog(QStringLiteral("Save Test Sequence File As..."),
+                                         QStringLiteral("Test Sequence Files (*.tv)"), 1, preset);
+    if (path.isEmpty())
+        return;
+    sequence->set_file_path(path.toUtf8().toStdString());
+    save_test_sequence();
+}
