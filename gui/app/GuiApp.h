@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class CoreModel;
 class GuiCircuit;
@@ -88,6 +90,18 @@ public:
     // Each sequence file brings back the traces stored for it.
     void show_sequence_signals();
 
+    // Sub-circuits of the shown circuit can be entered unless they are
+    // built-in parts made of inner parts.
+    bool is_enterable_sub_circuit(const std::string& name) const;
+    void enter_sub_circuit(const std::string& name);
+    // False when the level stays: cancelled, or the changes of an external
+    // circuit could not be saved.
+    bool leave_sub_circuit();
+    void before_level_change();
+    void after_level_change();
+    // False only for Cancel.
+    bool save_external_circuit_prompt();
+
 public slots:
     void current_time_changed(TimeKeeper* keeper);
 
@@ -102,6 +116,7 @@ private:
     // edits.
     bool _sequence_edits_kept();
     void _reload_current_sequence();
+    void _change_level(const std::function<void()>& step);
     void _report_crash(const std::string& what);
     void _on_circuit_changed();
     void _on_layout_changed();

@@ -1,5 +1,6 @@
 #include "app/GuiApp.h"
 
+#include "Components/ComponentTypeTable.h"
 #include "Error.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileWriter.h"
@@ -8,6 +9,8 @@
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/ModalDialogs.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
@@ -16,7 +19,25 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
+
+namespace {
+
+// The canvas handlers stay idle while the shown circuit is swapped, and come
+// back however the swap ends.
+class RefreshPause {
+public:
+    explicit RefreshPause(GuiApp& app) : _app(app) { _app.disable_refresh(); }
+    ~RefreshPause() { _app.enable_refresh(); }
+    RefreshPause(const RefreshPause&) = delete;
+    RefreshPause& operator=(const RefreshPause&) = delete;
+
+private:
+    GuiApp& _app;
+};
+
+} // namespace
 
 QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)
 {
@@ -200,4 +221,79 @@ void GuiApp::save_test_sequence_as()
         return;
     sequence->set_file_path(path.toUtf8().toStdString());
     save_test_sequence();
+}
+
+bool GuiApp::is_enterable_sub_circuit(const std::string& name) const
+{
+    Component* component = _core_model->get_current_circuit()->find_component(name);
+    return component && dynamic_cast<Circuit*>(component) && !is_component_type(component->get_type());
+}
+
+void GuiApp::enter_sub_circuit(const std::string& name)
+{
+    if (_main_window->refuse_while_running() || !is_enterable_sub_circuit(name))
+        return;
+    _change_level([this, &name] { _core_model->enter_sub_circuit(name); });
+}
+
+bool GuiApp::leave_sub_circuit()
+{
+    if (_main_window->refuse_while_running())
+        return false;
+    LaidOutCircuit* shown = _core_model->get_current_circuit();
+    if (shown->is_external_subcircuit() && shown->has_unsaved_changes() && !save_external_circuit_prompt())
+        return false;
+    _change_level([this] { _core_model->leave_level(); });
+    return true;
+}
+
+void GuiApp::_change_level(const std::function<void()>& step)
+{
+    RefreshPause pause(*this);
+    before_level_change();
+    try {
+        step();
+    } catch (const Error& error) {
+        DisplayAlert("Navigation error", error.message);
+    }
+    // Also after a failed step: the canvas was cleared and shows the circuit
+    // still current.
+    after_level_change();
+}
+
+void GuiApp::before_level_change()
+{
+    _main_window->remove_highlight();
+    _gui_circuit->store_layout_and_clear();
+}
+
+void GuiApp::after_level_change()
+{
+    _gui_circuit->build();
+    if (_signal_analyzer)
+        _signal_analyzer->update_traces();
+    _main_window->get_scene()->update_background();
+}
+
+bool GuiApp::save_external_circuit_prompt()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save external circuit?"),
+                    QStringLiteral("This circuit is defined in an external file. Do you want to save the changes to it?"));
+    QPushButton* save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Keep, but don't save"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    run_modal_dialog(box);
+    if (box.clickedButton() == nullptr || box.clickedButton() == cancel)
+        return false;
+    if (box.clickedButton() != save)
+        return true;
+    // Changes that could not be written keep the user on the level.
+    try {
+        return _core_model->save();
+    } catch (const Error& error) {
+        DisplayAlert("Save Error", error.message);
+        return false;
+    }
 }

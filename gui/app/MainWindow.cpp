@@ -346,6 +346,30 @@ void MainWindow::on_actionOpen_Circuit_triggered()
     _app->open_circuit(path);
 }
 
+void MainWindow::enter_sub_circuit(const std::string& name)
+{
+    _app->enter_sub_circuit(name);
+    refresh();
+    update_circuit_path();
+}
+
+void MainWindow::leave_sub_circuit()
+{
+    _app->leave_sub_circuit();
+    refresh();
+    update_circuit_path();
+}
+
+void MainWindow::on_actionLeave_Sub_Circuit_triggered()
+{
+    leave_sub_circuit();
+}
+
+void MainWindow::on__circuit_move_up_clicked()
+{
+    leave_sub_circuit();
+}
+
 void MainWindow::on_actionOpen_Input_Vectors_triggered()
 {
     _app->open_test_sequence();

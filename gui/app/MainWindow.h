@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include <memory>
+#include <string>
 
 class CircuitScene;
 class CoreModel;
@@ -55,6 +56,11 @@ public:
     // commands then stop.
     bool refuse_while_running();
 
+    // One level down into the named sub-circuit of the shown circuit, or up;
+    // the controls follow.
+    void enter_sub_circuit(const std::string& name);
+    void leave_sub_circuit();
+
     // Stores the window, removes the undo snapshots and closes every window,
     // unless the user cancels the question about unsaved work.
     void quit();
@@ -70,6 +76,8 @@ private slots:
     void on_actionNew_Circuit_triggered();
     void on_actionOpen_Circuit_triggered();
     void on_actionOpen_Input_Vectors_triggered();
+    void on_actionLeave_Sub_Circuit_triggered();
+    void on__circuit_move_up_clicked();
     void on_actionReload_Test_Sequence_triggered();
     void on_actionNew_Test_Sequence_triggered();
     void on_actionSave_Test_Sequence_triggered();

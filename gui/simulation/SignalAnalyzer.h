@@ -18,4 +18,5 @@ public:
     // The shown signals, by element path.
     std::vector<std::string> signal_names() const { return {}; }
     void set_signals(const std::vector<std::string>&) {}
+    void update_traces() {}
 };

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -278,6 +279,66 @@ private slots:
             QVERIFY2(answers.seen().front().text.contains(unwritable), qPrintable(answers.seen().front().text));
         }
         QVERIFY(!QFileInfo::exists(unwritable));
+    }
+
+    void only_circuits_of_the_design_are_entered()
+    {
+        DocumentFixture files;
+        files.write("main.ctc", DocumentFixture::main_text + "Unit 74LS154 d\n");
+        files.open("main.ctc");
+        LaidOutCircuit* root = document().get_root_circuit();
+        for (const char* name : {"g", "d", "nothing"}) {
+            app().get_main_window()->enter_sub_circuit(name);
+            QCOMPARE(document().get_current_circuit(), root);
+        }
+        app().get_main_window()->enter_sub_circuit("s1");
+        QCOMPARE(document().get_current_circuit(), &files.sub(*root, "s1"));
+        QVERIFY(action("actionLeave_Sub_Circuit")->isEnabled());
+        QVERIFY(app().is_refresh_enabled());
+        app().get_main_window()->findChild<QPushButton*>("_circuit_move_up")->click();
+        QCOMPARE(document().get_current_circuit(), root);
+        QVERIFY(!action("actionLeave_Sub_Circuit")->isEnabled());
+    }
+
+    void leaving_a_changed_external_circuit_asks_to_save_it()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        LaidOutCircuit* root = document().get_root_circuit();
+        LaidOutCircuit& alu = files.sub(*root, "u1");
+        app().get_main_window()->enter_sub_circuit("u1");
+        QCOMPARE(document().get_current_circuit(), &alu);
+        edit_circuit();
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            action("actionLeave_Sub_Circuit")->trigger();
+            const DialogAnswerer::Seen& seen = answers.seen().front();
+            QCOMPARE(seen.title, QString("Save external circuit?"));
+            QCOMPARE(seen.text,
+                     QString("This circuit is defined in an external file. Do you want to save the changes to it?"));
+            QCOMPARE(seen.buttons.size(), 3);
+            QVERIFY(seen.parentless);
+        }
+        QCOMPARE(document().get_current_circuit(), &alu);
+        {
+            DialogAnswerer answers;
+            answers.press("Keep, but don't save");
+            action("actionLeave_Sub_Circuit")->trigger();
+        }
+        QCOMPARE(document().get_current_circuit(), root);
+        QCOMPARE(DocumentFixture::read(files.path("lib/alu.ctc")), DocumentFixture::alu_text);
+        QVERIFY(alu.has_unsaved_changes());
+
+        app().get_main_window()->enter_sub_circuit("u1");
+        {
+            DialogAnswerer answers;
+            answers.press("Save");
+            action("actionLeave_Sub_Circuit")->trigger();
+        }
+        QCOMPARE(document().get_current_circuit(), root);
+        QVERIFY(!alu.has_unsaved_changes());
+        QVERIFY(DocumentFixture::read(files.path("lib/alu.ctc")).contains("note"));
     }
 };
 
