@@ -18,10 +18,12 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGraphicsView>
 #include <QIcon>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -32,6 +34,9 @@ GuiApp* the_app = nullptr;
 
 const char* const quick_start_video = TAVRION_QUICK_START_VIDEO_URL;
 const char* const whats_new_video = TAVRION_WHATS_NEW_VIDEO_URL;
+
+// How long the watched sequence file must stay quiet before it is read.
+constexpr int reload_settle_ms = 150;
 
 bool ask_yes_no(QWidget* parent, const QString& title, const QString& text)
 {
@@ -100,6 +105,13 @@ void GuiApp::_connect_signals()
     connect(&_core_model->get_time_keeper(), &TimeKeeper::time_has_changed, this, &GuiApp::current_time_changed);
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
     connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
+    _sequence_watcher = new QFileSystemWatcher(this);
+    _reload_timer = new QTimer(this);
+    _reload_timer->setSingleShot(true);
+    _reload_timer->setInterval(reload_settle_ms);
+    connect(_sequence_watcher, &QFileSystemWatcher::fileChanged, _reload_timer, qOverload<>(&QTimer::start));
+    connect(_sequence_watcher, &QFileSystemWatcher::directoryChanged, this, &GuiApp::_on_watched_folder_changed);
+    connect(_reload_timer, &QTimer::timeout, this, &GuiApp::test_sequence_file_changed);
 }
 
 void GuiApp::open_command_line_files(const QStringList& paths)

@@ -14,6 +14,8 @@ class LogWindow;
 class MainWindow;
 class PreferencesWindow;
 class QDockWidget;
+class QFileSystemWatcher;
+class QTimer;
 class SignalAnalyzer;
 class SimulationControl;
 class TestSequenceEditor;
@@ -102,8 +104,16 @@ public:
     // False only for Cancel.
     bool save_external_circuit_prompt();
 
+    // While on, the current test sequence is reloaded whenever its file
+    // changes on disk.
+    void set_automatic_reload_on();
+    void set_automatic_reload_off();
+    bool is_automatic_reload() const { return _automatic_reload; }
+
 public slots:
     void current_time_changed(TimeKeeper* keeper);
+    // Runs once a burst of changes to the watched file has settled.
+    void test_sequence_file_changed();
 
 private:
     void _create_windows();
@@ -117,6 +127,9 @@ private:
     bool _sequence_edits_kept();
     void _reload_current_sequence();
     void _change_level(const std::function<void()>& step);
+    QString _current_sequence_file() const;
+    void _watch_current_sequence();
+    void _on_watched_folder_changed();
     void _report_crash(const std::string& what);
     void _on_circuit_changed();
     void _on_layout_changed();
@@ -130,6 +143,14 @@ private:
     LogWindow* _log_window = nullptr;
     std::unique_ptr<PreferencesWindow> _preferences_window;
     bool _refresh_enabled = true;
+    bool _automatic_reload = false;
+    // Watches the sequence's file and its folder: an editor that saves by
+    // rename takes the file out of the watch, and a file that was removed
+    // is only seen again through its folder.
+    QFileSystemWatcher* _sequence_watcher = nullptr;
+    // Collects a burst of change notices into one reload, so that a file
+    // still being written is not read.
+    QTimer* _reload_timer = nullptr;
     // The crash report is shown once; what escapes after it only goes to
     // standard error, so a failing paint handler cannot stack boxes.
     bool _crashed = false;

@@ -16,11 +16,14 @@
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/VerificationIssueList.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -113,6 +116,7 @@ void GuiApp::refresh_test_sequence_views()
     if (_test_sequence_editor)
         _test_sequence_editor->show_test_sequence();
     show_sequence_signals();
+    _watch_current_sequence();
 }
 
 void GuiApp::show_sequence_signals()
@@ -205,6 +209,7 @@ void GuiApp::save_test_sequence()
     if (_test_sequence_editor)
         _test_sequence_editor->set_modified(false);
     _main_window->set_text_editor_action_enabled(true);
+    _watch_current_sequence();
 }
 
 void GuiApp::save_test_sequence_as()
@@ -296,4 +301,62 @@ bool GuiApp::save_external_circuit_prompt()
         DisplayAlert("Save Error", error.message);
         return false;
     }
+}
+
+void GuiApp::set_automatic_reload_on()
+{
+    if (_automatic_reload)
+        return;
+    _automatic_reload = true;
+    _watch_current_sequence();
+}
+
+void GuiApp::set_automatic_reload_off()
+{
+    if (!_automatic_reload)
+        return;
+    _automatic_reload = false;
+    _reload_timer->stop();
+    _watch_current_sequence();
+}
+
+QString GuiApp::_current_sequence_file() const
+{
+    TestSequence* sequence = _core_model->get_test_sequence();
+    if (!sequence || sequence->file_path().empty())
+        return {};
+    return QFileInfo(QString::fromStdString(sequence->file_path())).absoluteFilePath();
+}
+
+void GuiApp::_watch_current_sequence()
+{
+    const QStringList watched = _sequence_watcher->files() + _sequence_watcher->directories();
+    if (!watched.isEmpty())
+        _sequence_watcher->removePaths(watched);
+    const QString file = _current_sequence_file();
+    if (!_automatic_reload || file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    if (info.dir().exists())
+        _sequence_watcher->addPath(info.absolutePath());
+    if (info.exists())
+        _sequence_watcher->addPath(file);
+}
+
+void GuiApp::_on_watched_folder_changed()
+{
+    // Only the sequence's own file coming back (or being put in place by
+    // rename) matters among the folder's changes.
+    const QString file = _current_sequence_file();
+    if (!file.isEmpty() && QFileInfo::exists(file) && !_sequence_watcher->files().contains(file))
+        _reload_timer->start();
+}
+
+void GuiApp::test_sequence_file_changed()
+{
+    _watch_current_sequence();
+    const QString file = _current_sequence_file();
+    if (!_automatic_reload || file.isEmpty() || !QFileInfo::exists(file) || !_sequence_edits_kept())
+        return;
+    _reload_current_sequence();
 }

@@ -82,7 +82,7 @@ void MainWindow::_disable_later_actions()
         _ui->actionRun, _ui->actionSignals,
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
-        _ui->actionCopy, _ui->actionCut, _ui->actionPaste, _ui->actionAutomatic_Reload,
+        _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
         _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence, _ui->actionAdd_Comment_2,
         _ui->actionClear_Simulation_Results, _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit,
         _ui->actionSelect_All, _ui->actionZoom_In, _ui->actionZoom_Out, _ui->actionReset_Zoom,
@@ -382,6 +382,14 @@ void MainWindow::on_actionOpen_Input_Vectors_triggered()
 void MainWindow::on_actionReload_Test_Sequence_triggered()
 {
     _app->reload_test_sequence();
+}
+
+void MainWindow::on_actionAutomatic_Reload_toggled(bool on)
+{
+    if (on)
+        _app->set_automatic_reload_on();
+    else
+        _app->set_automatic_reload_off();
 }
 
 void MainWindow::on_actionNew_Test_Sequence_triggered()

@@ -79,6 +79,7 @@ private slots:
     void on_actionLeave_Sub_Circuit_triggered();
     void on__circuit_move_up_clicked();
     void on_actionReload_Test_Sequence_triggered();
+    void on_actionAutomatic_Reload_toggled(bool on);
     void on_actionNew_Test_Sequence_triggered();
     void on_actionSave_Test_Sequence_triggered();
     void on_actionSave_Test_Sequence_As_triggered();

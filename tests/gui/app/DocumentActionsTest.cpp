@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 namespace {
 
 GuiApp& app()
@@ -339,6 +341,49 @@ private slots:
         QCOMPARE(document().get_current_circuit(), root);
         QVERIFY(!alu.has_unsaved_changes());
         QVERIFY(DocumentFixture::read(files.path("lib/alu.ctc")).contains("note"));
+    }
+
+    void automatic_reload_follows_the_file_on_disk()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        const QString file = files.write("watched.tv", good_sequence);
+        {
+            DialogAnswerer answers;
+            answers.type_path(file);
+            action("actionOpen_Input_Vectors")->trigger();
+        }
+        auto end_time = [] { return document().get_test_sequence()->end_time(); };
+        auto sequence_at = [](int end) { return QByteArray("time a => q\n0 H L\n") + QByteArray::number(end) + " L H\n"; };
+
+        // Off: a change on disk is left alone.
+        files.write("watched.tv", sequence_at(20));
+        QTest::qWait(400);
+        QCOMPARE(end_time(), 10);
+
+        action("actionAutomatic_Reload")->setChecked(true);
+        QVERIFY(app().is_automatic_reload());
+        files.write("watched.tv", sequence_at(25));
+        QTRY_COMPARE(end_time(), 25);
+
+        // An editor that saves by rename replaces the watched file.
+        const QString fresh = files.write("fresh.tmp", sequence_at(40));
+        QCOMPARE(std::rename(fresh.toLocal8Bit().constData(), file.toLocal8Bit().constData()), 0);
+        QTRY_COMPARE(end_time(), 40);
+        files.write("watched.tv", sequence_at(55));
+        QTRY_COMPARE(end_time(), 55);
+
+        // A file that disappears is not read until it is back.
+        QVERIFY(QFile::remove(file));
+        QTest::qWait(400);
+        QCOMPARE(end_time(), 55);
+        files.write("watched.tv", sequence_at(60));
+        QTRY_COMPARE(end_time(), 60);
+
+        action("actionAutomatic_Reload")->setChecked(false);
+        files.write("watched.tv", sequence_at(70));
+        QTest::qWait(400);
+        QCOMPARE(end_time(), 60);
     }
 };
 

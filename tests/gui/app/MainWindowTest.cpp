@@ -135,7 +135,7 @@ private slots:
         row("actionNew_Circuit", "New Circuit", "Ctrl+N", true, true, "menuFile", true);
         row("actionReload_Test_Sequence", "Reload Test Sequence", "", true, false, "menuTest_Sequence", false);
         row("actionOpen_Sequence_In_Text_Editor", "Open Sequence In Text Editor", "", true, false, "menuTest_Sequence", false);
-        row("actionAutomatic_Reload", "Automatic Reload", "", false, false, "menuTest_Sequence", false);
+        row("actionAutomatic_Reload", "Automatic Reload", "", false, true, "menuTest_Sequence", false);
         row("actionAdd_Circuit_From_File", "Import Circuit From File...", "", true, false, "menuComponents", false);
         row("actionEdit_Test_Sequence", "Show Test Editor...", "Alt+E", true, false, "menuTest_Sequence", true);
         row("actionNew_Test_Sequence", "New Test Sequence...", "", true, true, "menuTest_Sequence", false);
