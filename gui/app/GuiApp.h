@@ -92,6 +92,15 @@ public:
     // Each sequence file brings back the traces stored for it.
     void show_sequence_signals();
 
+    // The shown circuit's file; empty, after telling the user, while it has
+    // none yet.
+    QString require_saved_circuit_path();
+    // Adds a circuit file as a sub-circuit of the shown circuit, named by its
+    // path relative to the circuit's folder.
+    void import_circuit_from_file();
+    // Forgets what the simulation computed; the time starts again at 0.
+    void clear_simulation_results();
+
     // Sub-circuits of the shown circuit can be entered unless they are
     // built-in parts made of inner parts.
     bool is_enterable_sub_circuit(const std::string& name) const;

@@ -2,6 +2,8 @@
 
 #include "Components/ComponentTypeTable.h"
 #include "Error.h"
+#include "ParaMap.h"
+#include "Support/FileSystemHelpers.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileWriter.h"
 #include "app/CoreModel.h"
@@ -9,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/ModalDialogs.h"
+#include "app/UndoScope.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/SignalAnalyzer.h"
@@ -359,4 +362,62 @@ void GuiApp::test_sequence_file_changed()
     if (!_automatic_reload || file.isEmpty() || !QFileInfo::exists(file) || !_sequence_edits_kept())
         return;
     _reload_current_sequence();
+}
+
+QString GuiApp::require_saved_circuit_path()
+{
+    // An untitled root only has the placeholder name, which no file was
+    // saved under.
+    LaidOutCircuit* file = _core_model->get_current_file_circuit();
+    if (!file->get_file_path().empty() && !(_core_model->is_untitled() && file->is_root()))
+        return QString::fromStdString(file->get_file_path());
+    DisplayInfo("You have to save the file first.",
+                "I'm sorry, but to add files from the file system, \nI need to know the path to the current circuit, "
+                "but \nthis isn't saved yet.\n\nPlease save this file first.",
+                500);
+    return {};
+}
+
+void GuiApp::import_circuit_from_file()
+{
+    if (_main_window->refuse_while_running())
+        return;
+    UndoScope scope("Import circuit");
+    if (scope.is_refused())
+        return;
+    const QString base = require_saved_circuit_path();
+    if (base.isEmpty())
+        return;
+    QFileDialog dialog(_main_window, QStringLiteral("Import Circuit from File"), QStringLiteral("."),
+                       QStringLiteral("Circuit Files (*.ctc)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (run_modal_dialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // Both made absolute and clean, so that the type names the file the same
+    // way however it was reached.
+    const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    const std::string type = relative_path(clean(dialog.selectedFiles().front()).toUtf8().toStdString(),
+                                           clean(QFileInfo(base).absolutePath()).toUtf8().toStdString());
+    try {
+        _main_window->get_scene()->add_component(type, QPointF(0, 0), std::string(), ParaMap());
+    } catch (const Error& error) {
+        DisplayCritical("Element creation error", error.message);
+    }
+}
+
+void GuiApp::clear_simulation_results()
+{
+    if (_main_window->refuse_while_running())
+        return;
+    LaidOutCircuit* root = _core_model->get_root_circuit();
+    root->reset();
+    root->start(0);
+    _core_model->get_time_keeper().set_end_time(0);
+    _main_window->get_scene()->update_background();
+    if (_simulation_control)
+        _simulation_control->update_test_sequence_info();
+    if (_test_sequence_editor)
+        _test_sequence_editor->refresh_vectors();
+    if (_signal_analyzer)
+        _signal_analyzer->update_traces();
 }

@@ -385,6 +385,28 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(end_time(), 60);
     }
+
+    void importing_into_an_untitled_circuit_asks_to_save_it_first()
+    {
+        action("actionNew_Circuit")->trigger();
+        QVERIFY(document().is_untitled());
+        {
+            DialogAnswerer answers;
+            answers.press("Close");
+            app().import_circuit_from_file();
+            const DialogAnswerer::Seen& seen = answers.seen().front();
+            QCOMPARE(seen.title, QString("You have to save the file first."));
+            QVERIFY(seen.text.endsWith("Please save this file first."));
+            QCOMPARE(seen.buttons, QStringList{"Close"});
+            QVERIFY(seen.width >= 500);
+        }
+        QVERIFY(document().get_root_circuit()->get_components().empty());
+        QVERIFY(!document().is_edit_in_progress());
+
+        DocumentFixture files;
+        files.open("main.ctc");
+        QCOMPARE(app().require_saved_circuit_path(), files.path("main.ctc"));
+    }
 };
 
 TAVRION_GUI_APP_TEST_MAIN(DocumentActionsTest)
