@@ -1,17 +1,23 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+class Component;
 class CoreModel;
 class GuiCircuit;
+class GuiNode;
+class LogicEditor;
 class LogWindow;
 class MainWindow;
+class PldInspectionWindow;
 class PreferencesWindow;
 class QDockWidget;
 class QFileSystemWatcher;
@@ -119,6 +125,14 @@ public:
     void set_automatic_reload_off();
     bool is_automatic_reload() const { return _automatic_reload; }
 
+    // At most one editor and one inspection window per component; opening
+    // again shows the window there is. Closing deletes the window later, so
+    // that a window may ask for its own closing from its handlers.
+    LogicEditor* open_logic_editor(Component* component, GuiNode* node, bool read_only);
+    void close_logic_editor(Component* component);
+    void open_pld_inspection(Component* component, GuiNode* node);
+    void close_pld_inspection(Component* component);
+
 public slots:
     void current_time_changed(TimeKeeper* keeper);
     // Runs once a burst of changes to the watched file has settled.
@@ -151,6 +165,10 @@ private:
     TestSequenceEditor* _test_sequence_editor = nullptr;
     LogWindow* _log_window = nullptr;
     std::unique_ptr<PreferencesWindow> _preferences_window;
+    // The windows are children of the main window; a window that went with
+    // it leaves a null entry.
+    std::map<Component*, QPointer<LogicEditor>> _logic_editors;
+    std::map<Component*, QPointer<PldInspectionWindow>> _pld_inspections;
     bool _refresh_enabled = true;
     bool _automatic_reload = false;
     // Watches the sequence's file and its folder: an editor that saves by

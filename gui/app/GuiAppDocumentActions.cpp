@@ -18,6 +18,8 @@
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/VerificationIssueList.h"
+#include "tools/LogicEditor.h"
+#include "tools/PldInspectionWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -42,6 +44,32 @@ public:
 private:
     GuiApp& _app;
 };
+
+template <typename Window>
+Window* open_component_window(std::map<Component*, QPointer<Window>>& windows, Component* component,
+                              const std::function<Window*()>& create)
+{
+    QPointer<Window>& window = windows[component];
+    if (!window) {
+        window = create();
+        window->setFloating(true);
+    }
+    return window;
+}
+
+template <typename Window>
+void close_component_window(std::map<Component*, QPointer<Window>>& windows, Component* component)
+{
+    const auto found = windows.find(component);
+    if (found == windows.end())
+        return;
+    QPointer<Window> window = found->second;
+    windows.erase(found);
+    if (!window)
+        return;
+    window->close();
+    window->deleteLater();
+}
 
 } // namespace
 
@@ -420,4 +448,30 @@ void GuiApp::clear_simulation_results()
         _test_sequence_editor->refresh_vectors();
     if (_signal_analyzer)
         _signal_analyzer->update_traces();
+}
+
+LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool read_only)
+{
+    LogicEditor* editor = open_component_window<LogicEditor>(
+        _logic_editors, component, [&] { return new LogicEditor(this, _main_window, component, node); });
+    editor->set_read_only(read_only);
+    editor->show();
+    return editor;
+}
+
+void GuiApp::close_logic_editor(Component* component)
+{
+    close_component_window(_logic_editors, component);
+}
+
+void GuiApp::open_pld_inspection(Component* component, GuiNode* node)
+{
+    open_component_window<PldInspectionWindow>(_pld_inspections, component, [&] {
+        return new PldInspectionWindow(this, _main_window, component, node);
+    })->show();
+}
+
+void GuiApp::close_pld_inspection(Component* component)
+{
+    close_component_window(_pld_inspections, component);
 }

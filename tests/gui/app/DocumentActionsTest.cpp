@@ -7,10 +7,14 @@
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "app/UndoScope.h"
+#include "tools/LogicEditor.h"
+#include "tools/PldInspectionWindow.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -406,6 +410,42 @@ private slots:
         DocumentFixture files;
         files.open("main.ctc");
         QCOMPARE(app().require_saved_circuit_path(), files.path("main.ctc"));
+    }
+
+    void each_component_has_one_editor_window()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        Component* gate = document().get_root_circuit()->find_component("g");
+        Component* other = document().get_root_circuit()->find_component("u1");
+        QPointer<LogicEditor> editor = app().open_logic_editor(gate, nullptr, false);
+        QVERIFY(editor && editor->isVisible() && editor->isFloating());
+        editor->hide();
+        QCOMPARE(app().open_logic_editor(gate, nullptr, true), editor.data());
+        QVERIFY(editor->isVisible());
+        QVERIFY(app().open_logic_editor(other, nullptr, false) != editor.data());
+
+        // Closed from its own handler, the window outlives the call.
+        app().close_logic_editor(gate);
+        QVERIFY(editor);
+        QVERIFY(!editor->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+        QPointer<LogicEditor> again = app().open_logic_editor(gate, nullptr, false);
+        QVERIFY(again);
+        app().close_logic_editor(gate);
+        app().close_logic_editor(gate);
+        app().close_logic_editor(other);
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto docks = [] { return app().get_main_window()->findChildren<QDockWidget*>().size(); };
+        const int before = docks();
+        app().open_pld_inspection(gate, nullptr);
+        app().open_pld_inspection(gate, nullptr);
+        QCOMPARE(docks(), before + 1);
+        app().close_pld_inspection(gate);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(docks(), before);
     }
 };
 
