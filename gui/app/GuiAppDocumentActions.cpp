@@ -101,18 +101,19 @@ void GuiApp::open_circuit(QString& path)
     if (path.isEmpty())
         return;
     _core_model->leave_to_root();
-    disable_refresh();
-    try {
-        _core_model->open_file(path);
-        new_test_sequence();
-    } catch (const Error& error) {
-        DisplayAlert("Load Error", error.message);
-        _replace_with_empty_circuit();
-    } catch (...) {
-        DisplayError("Load Error", "Unknown problem when loading circuit.");
-        _replace_with_empty_circuit();
+    {
+        RefreshPause pause(*this);
+        try {
+            _core_model->open_file(path);
+            new_test_sequence();
+        } catch (const Error& error) {
+            DisplayAlert("Load Error", error.message);
+            _replace_with_empty_circuit();
+        } catch (...) {
+            DisplayError("Load Error", "Unknown problem when loading circuit.");
+            _replace_with_empty_circuit();
+        }
     }
-    enable_refresh();
     refresh_after_open();
 }
 
