@@ -149,6 +149,18 @@ private slots:
         QCOMPARE(sequence_path(), QString());
         QVERIFY(app().is_refresh_enabled());
         QVERIFY(app().get_main_window()->windowTitle().endsWith(files.path("main.ctc")));
+
+        // Saved first, the work comes back with the file.
+        edit_circuit();
+        {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            answers.type_path(files.path("main.ctc"));
+            action("actionOpen_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+        }
+        QVERIFY(DocumentFixture::read(files.path("main.ctc")).contains("note"));
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
     }
 
     void a_circuit_that_fails_to_load_leaves_an_empty_one_and_the_sequence_data()
