@@ -84,7 +84,7 @@ void MainWindow::_disable_later_actions()
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
         _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
         _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence, _ui->actionAdd_Comment_2,
-        _ui->actionClear_Simulation_Results, _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit,
+        _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit,
         _ui->actionSelect_All, _ui->actionZoom_In, _ui->actionZoom_Out, _ui->actionReset_Zoom,
         _ui->actionZoom_to_Fit_Circuit};
     for (QAction* action : later)
@@ -390,6 +390,11 @@ void MainWindow::on_actionAutomatic_Reload_toggled(bool on)
         _app->set_automatic_reload_on();
     else
         _app->set_automatic_reload_off();
+}
+
+void MainWindow::on_actionClear_Simulation_Results_triggered()
+{
+    _app->clear_simulation_results();
 }
 
 void MainWindow::on_actionNew_Test_Sequence_triggered()

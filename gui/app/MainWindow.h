@@ -81,6 +81,7 @@ private slots:
     void on_actionReload_Test_Sequence_triggered();
     void on_actionAutomatic_Reload_toggled(bool on);
     void on_actionNew_Test_Sequence_triggered();
+    void on_actionClear_Simulation_Results_triggered();
     void on_actionSave_Test_Sequence_triggered();
     void on_actionSave_Test_Sequence_As_triggered();
     void on_actionSave_Circuit_triggered();

@@ -6,6 +6,7 @@
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
+#include "app/TimeKeeper.h"
 #include "app/UndoScope.h"
 #include "tools/LogicEditor.h"
 #include "tools/PldInspectionWindow.h"
@@ -458,6 +459,16 @@ private slots:
         app().close_pld_inspection(gate);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(docks(), before);
+    }
+
+    void clearing_results_starts_the_time_again()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        TimeKeeper& keeper = document().get_time_keeper();
+        keeper.set_end_time(80);
+        action("actionClear_Simulation_Results")->trigger();
+        QCOMPARE(keeper.get_end_time(), 0);
     }
 };
 

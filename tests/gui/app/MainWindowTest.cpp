@@ -149,7 +149,7 @@ private slots:
         row("actionAdd_Comment", "Add Comment", "", false, true, "", false);
         row("actionEdit_Comment", "Edit Comment", "", false, true, "", false);
         row("actionAdd_Comment_2", "Add Note...", "Ctrl+Shift+N", true, false, "menuComponents", false);
-        row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, false, "menuSimulation", false);
+        row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, true, "menuSimulation", false);
         row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, false, "menuSimulation", false);
         row("actionMake_sub_circuit", "Make Sub-Circuit", "Ctrl+M", true, false, "menuComponents", false);
         row("actionSelect_All", "Select All", "Ctrl+A", false, false, "menuEdit", false);
