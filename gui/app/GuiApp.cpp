@@ -17,12 +17,13 @@
 
 #include <QDateTime>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGraphicsView>
 #include <QIcon>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -33,6 +34,9 @@ GuiApp* the_app = nullptr;
 
 const char* const quick_start_video = TAVRION_QUICK_START_VIDEO_URL;
 const char* const whats_new_video = TAVRION_WHATS_NEW_VIDEO_URL;
+
+// How long the watched sequence file must stay quiet before it is read.
+constexpr int reload_settle_ms = 150;
 
 bool ask_yes_no(QWidget* parent, const QString& title, const QString& text)
 {
@@ -101,6 +105,13 @@ void GuiApp::_connect_signals()
     connect(&_core_model->get_time_keeper(), &TimeKeeper::time_has_changed, this, &GuiApp::current_time_changed);
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
     connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
+    _sequence_watcher = new QFileSystemWatcher(this);
+    _reload_timer = new QTimer(this);
+    _reload_timer->setSingleShot(true);
+    _reload_timer->setInterval(reload_settle_ms);
+    connect(_sequence_watcher, &QFileSystemWatcher::fileChanged, _reload_timer, qOverload<>(&QTimer::start));
+    connect(_sequence_watcher, &QFileSystemWatcher::directoryChanged, this, &GuiApp::_on_watched_folder_changed);
+    connect(_reload_timer, &QTimer::timeout, this, &GuiApp::test_sequence_file_changed);
 }
 
 void GuiApp::open_command_line_files(const QStringList& paths)
@@ -123,10 +134,12 @@ void GuiApp::_open_command_line_file(const QString& path)
         return;
     }
     try {
-        if (path.endsWith(QStringLiteral(".ctc")))
+        if (path.endsWith(QStringLiteral(".ctc"))) {
             _core_model->open_file(path);
-        else if (path.endsWith(QStringLiteral(".tv")))
-            _core_model->load_test_sequence(path.toUtf8().toStdString());
+            refresh_after_open();
+        } else if (path.endsWith(QStringLiteral(".tv"))) {
+            load_test_sequence(path);
+        }
     } catch (const Error& error) {
         DisplayAlert("Error loading file", error.message);
     }
@@ -245,17 +258,4 @@ void GuiApp::_on_layout_changed()
         return;
     _main_window->update_window_title();
     _main_window->remove_highlight();
-}
-
-QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)
-{
-    QFileDialog dialog(_main_window, title);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (!preset.isEmpty())
-        dialog.selectFile(QFileInfo(preset).fileName());
-    if (run_modal_dialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
 }

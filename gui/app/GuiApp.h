@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
+class Component;
 class CoreModel;
 class GuiCircuit;
+class GuiNode;
+class LogicEditor;
 class LogWindow;
 class MainWindow;
+class PldInspectionWindow;
 class PreferencesWindow;
 class QDockWidget;
+class QFileSystemWatcher;
+class QTimer;
 class SignalAnalyzer;
 class SimulationControl;
 class TestSequenceEditor;
@@ -66,10 +76,67 @@ public:
 
     // A file dialog with the main window as parent; mode 0 opens, 1 saves.
     // Gives the chosen path, or an empty one when cancelled.
+    // The dialog starts where the last accepted one was left.
     QString run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset);
+
+    // An empty path is asked for, and the chosen one written back. A file
+    // that cannot be loaded is reported and leaves a new empty circuit with
+    // the test sequence kept.
+    void open_circuit(QString& path);
+    void refresh_after_open();
+
+    // Errors of the reader reach the caller.
+    void load_test_sequence(const QString& path);
+    void open_test_sequence();
+    // Opens one instead when the sequence has no file yet.
+    void reload_test_sequence();
+    // A file that cannot be written is reported and the edits stay unsaved.
+    void save_test_sequence();
+    void save_test_sequence_as();
+    void new_test_sequence();
+    void refresh_test_sequence_views();
+    // Each sequence file brings back the traces stored for it.
+    void show_sequence_signals();
+
+    // The shown circuit's file; empty, after telling the user, while it has
+    // none yet.
+    QString require_saved_circuit_path();
+    // Adds a circuit file as a sub-circuit of the shown circuit, named by its
+    // path relative to the circuit's folder.
+    void import_circuit_from_file();
+    // Forgets what the simulation computed; the time starts again at 0.
+    void clear_simulation_results();
+
+    // Sub-circuits of the shown circuit can be entered unless they are
+    // built-in parts made of inner parts.
+    bool is_enterable_sub_circuit(const std::string& name) const;
+    void enter_sub_circuit(const std::string& name);
+    // False when the level stays: cancelled, or the changes of an external
+    // circuit could not be saved.
+    bool leave_sub_circuit();
+    void before_level_change();
+    void after_level_change();
+    // False only for Cancel.
+    bool save_external_circuit_prompt();
+
+    // While on, the current test sequence is reloaded whenever its file
+    // changes on disk.
+    void set_automatic_reload_on();
+    void set_automatic_reload_off();
+    bool is_automatic_reload() const { return _automatic_reload; }
+
+    // At most one editor and one inspection window per component; opening
+    // again shows the window there is. Closing deletes the window later, so
+    // that a window may ask for its own closing from its handlers.
+    LogicEditor* open_logic_editor(Component* component, GuiNode* node, bool read_only);
+    void close_logic_editor(Component* component);
+    void open_pld_inspection(Component* component, GuiNode* node);
+    void close_pld_inspection(Component* component);
 
 public slots:
     void current_time_changed(TimeKeeper* keeper);
+    // Runs once a burst of changes to the watched file has settled.
+    void test_sequence_file_changed();
 
 private:
     void _create_windows();
@@ -77,6 +144,15 @@ private:
     void _open_command_line_file(const QString& path);
     void _offer_quick_start_video();
     void _offer_whats_new_video();
+    void _replace_with_empty_circuit();
+    // False when the user cancelled the question about unsaved sequence
+    // edits.
+    bool _sequence_edits_kept();
+    void _reload_current_sequence();
+    void _change_level(const std::function<void()>& step);
+    QString _current_sequence_file() const;
+    void _watch_current_sequence();
+    void _on_watched_folder_changed();
     void _report_crash(const std::string& what);
     void _on_circuit_changed();
     void _on_layout_changed();
@@ -89,7 +165,19 @@ private:
     TestSequenceEditor* _test_sequence_editor = nullptr;
     LogWindow* _log_window = nullptr;
     std::unique_ptr<PreferencesWindow> _preferences_window;
+    // The windows are children of the main window; a window that went with
+    // it leaves a null entry.
+    std::map<Component*, QPointer<LogicEditor>> _logic_editors;
+    std::map<Component*, QPointer<PldInspectionWindow>> _pld_inspections;
     bool _refresh_enabled = true;
+    bool _automatic_reload = false;
+    // Watches the sequence's file and its folder: an editor that saves by
+    // rename takes the file out of the watch, and a file that was removed
+    // is only seen again through its folder.
+    QFileSystemWatcher* _sequence_watcher = nullptr;
+    // Collects a burst of change notices into one reload, so that a file
+    // still being written is not read.
+    QTimer* _reload_timer = nullptr;
     // The crash report is shown once; what escapes after it only goes to
     // standard error, so a failing paint handler cannot stack boxes.
     bool _crashed = false;

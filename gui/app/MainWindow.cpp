@@ -79,13 +79,12 @@ MainWindow::~MainWindow() = default;
 void MainWindow::_disable_later_actions()
 {
     const QList<QAction*> later = {
-        _ui->actionOpen_Circuit, _ui->actionOpen_Input_Vectors, _ui->actionRun, _ui->actionSignals,
+        _ui->actionRun, _ui->actionSignals,
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
-        _ui->actionCopy, _ui->actionCut, _ui->actionPaste, _ui->actionAutomatic_Reload,
-        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence, _ui->actionNew_Test_Sequence,
-        _ui->actionSave_Test_Sequence, _ui->actionSave_Test_Sequence_As, _ui->actionAdd_Comment_2,
-        _ui->actionClear_Simulation_Results, _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit,
+        _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
+        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence, _ui->actionAdd_Comment_2,
+        _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit,
         _ui->actionSelect_All, _ui->actionZoom_In, _ui->actionZoom_Out, _ui->actionReset_Zoom,
         _ui->actionZoom_to_Fit_Circuit};
     for (QAction* action : later)
@@ -228,7 +227,7 @@ void MainWindow::step_time(int delta)
     _app->current_time_changed(&keeper);
 }
 
-bool MainWindow::_refuse_while_running()
+bool MainWindow::refuse_while_running()
 {
     SimulationControl* control = _app->get_simulation_control();
     if (!control || !control->is_running())
@@ -332,13 +331,93 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::on_actionNew_Circuit_triggered()
 {
-    if (_refuse_while_running() || unsaved_changes_prompt() == QMessageBox::Cancel)
+    if (refuse_while_running() || unsaved_changes_prompt() == QMessageBox::Cancel)
         return;
-    _model->new_test_sequence();
+    _app->new_test_sequence();
     _app->get_gui_circuit()->clear();
     _model->drop_circuit();
     _model->new_circuit();
     refresh_all();
+}
+
+void MainWindow::on_actionOpen_Circuit_triggered()
+{
+    QString path;
+    _app->open_circuit(path);
+}
+
+void MainWindow::enter_sub_circuit(const std::string& name)
+{
+    _app->enter_sub_circuit(name);
+    refresh();
+    update_circuit_path();
+}
+
+void MainWindow::leave_sub_circuit()
+{
+    _app->leave_sub_circuit();
+    refresh();
+    update_circuit_path();
+}
+
+void MainWindow::on_actionLeave_Sub_Circuit_triggered()
+{
+    leave_sub_circuit();
+}
+
+void MainWindow::on__circuit_move_up_clicked()
+{
+    leave_sub_circuit();
+}
+
+void MainWindow::on_actionOpen_Input_Vectors_triggered()
+{
+    _app->open_test_sequence();
+    if (TestSequenceEditor* editor = _app->get_test_sequence_editor()) {
+        editor->show();
+        editor->update_input_output_header();
+    }
+}
+
+void MainWindow::on_actionReload_Test_Sequence_triggered()
+{
+    _app->reload_test_sequence();
+}
+
+void MainWindow::on_actionAutomatic_Reload_toggled(bool on)
+{
+    if (on)
+        _app->set_automatic_reload_on();
+    else
+        _app->set_automatic_reload_off();
+}
+
+void MainWindow::on_actionClear_Simulation_Results_triggered()
+{
+    _app->clear_simulation_results();
+}
+
+void MainWindow::on_actionNew_Test_Sequence_triggered()
+{
+    TestSequenceEditor* editor = _app->get_test_sequence_editor();
+    if (editor && editor->maybe_save_changes() == QMessageBox::Cancel)
+        return;
+    _app->new_test_sequence();
+    if (editor) {
+        editor->show();
+        editor->raise();
+        editor->update_input_output_header();
+    }
+}
+
+void MainWindow::on_actionSave_Test_Sequence_triggered()
+{
+    _app->save_test_sequence();
+}
+
+void MainWindow::on_actionSave_Test_Sequence_As_triggered()
+{
+    _app->save_test_sequence_as();
 }
 
 void MainWindow::on_actionSave_Circuit_triggered()
@@ -353,7 +432,7 @@ void MainWindow::on_actionSave_Circuit_As_triggered()
 
 void MainWindow::on_actionUndo_triggered()
 {
-    if (_refuse_while_running())
+    if (refuse_while_running())
         return;
     _model->undo();
     update_window_title();
@@ -361,7 +440,7 @@ void MainWindow::on_actionUndo_triggered()
 
 void MainWindow::on_actionRedo_triggered()
 {
-    if (_refuse_while_running())
+    if (refuse_while_running())
         return;
     _model->redo();
     update_window_title();

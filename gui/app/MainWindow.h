@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include <memory>
+#include <string>
 
 class CircuitScene;
 class CoreModel;
@@ -51,6 +52,15 @@ public:
     // cancelled; the caller then stops.
     QMessageBox::StandardButton unsaved_changes_prompt();
 
+    // True, after telling the user, while a simulation runs; document
+    // commands then stop.
+    bool refuse_while_running();
+
+    // One level down into the named sub-circuit of the shown circuit, or up;
+    // the controls follow.
+    void enter_sub_circuit(const std::string& name);
+    void leave_sub_circuit();
+
     // Stores the window, removes the undo snapshots and closes every window,
     // unless the user cancels the question about unsaved work.
     void quit();
@@ -64,6 +74,16 @@ protected:
 
 private slots:
     void on_actionNew_Circuit_triggered();
+    void on_actionOpen_Circuit_triggered();
+    void on_actionOpen_Input_Vectors_triggered();
+    void on_actionLeave_Sub_Circuit_triggered();
+    void on__circuit_move_up_clicked();
+    void on_actionReload_Test_Sequence_triggered();
+    void on_actionAutomatic_Reload_toggled(bool on);
+    void on_actionNew_Test_Sequence_triggered();
+    void on_actionClear_Simulation_Results_triggered();
+    void on_actionSave_Test_Sequence_triggered();
+    void on_actionSave_Test_Sequence_As_triggered();
     void on_actionSave_Circuit_triggered();
     void on_actionSave_Circuit_As_triggered();
     void on_actionUndo_triggered();
@@ -90,7 +110,6 @@ private slots:
     void on_time_spin_box_valueChanged(const QString& text);
 
 private:
-    bool _refuse_while_running();
     bool _save_reporting_errors(bool choose_file);
     bool _save_listed_circuits();
     void _disable_later_actions();

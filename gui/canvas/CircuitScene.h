@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QGraphicsScene>
+#include <QPointF>
 #include <QString>
 
+#include <string>
+
 class GuiApp;
+class ParaMap;
 class QGraphicsView;
 
 // The main window's editing scene as the window calls it. The canvas fills
@@ -21,6 +25,9 @@ public:
     // Tells the user why a command was refused; an empty text only flashes.
     void flash_error(const QString& text = QString());
     void update_background() {}
+    // Places a new component of the type in the shown circuit; an empty
+    // name is made unique by the scene.
+    void add_component(const std::string&, const QPointF&, const std::string&, const ParaMap&) {}
 
     void zoom_in() {}
     void zoom_out() {}

@@ -17,4 +17,6 @@ public:
     void suspend_row_pruning(bool) {}
     // The shown signals, by element path.
     std::vector<std::string> signal_names() const { return {}; }
+    void set_signals(const std::vector<std::string>&) {}
+    void update_traces() {}
 };

@@ -11,4 +11,5 @@ public:
     bool is_running() const { return false; }
     // Returns once the worker has ended; the document may then be changed.
     void stop_and_wait() {}
+    void update_test_sequence_info() {}
 };

@@ -12,4 +12,10 @@ public:
 
     // Asks about unsaved sequence edits; Cancel when the user cancelled.
     QMessageBox::StandardButton maybe_save_changes() { return QMessageBox::Ok; }
+    // Lets go of the sequence before the document replaces or drops it.
+    void clear_models() {}
+    void show_test_sequence() {}
+    void refresh_vectors() {}
+    void update_input_output_header() {}
+    void set_modified(bool) {}
 };

@@ -104,8 +104,8 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(text) << QString::fromLatin1(shortcut) << file_icon << enabled
                                 << QString::fromLatin1(menu) << tool_bar;
         };
-        row("actionOpen_Circuit", "Open Circuit...", "Ctrl+O", true, false, "menuFile", true);
-        row("actionOpen_Input_Vectors", "Open Test Sequence...", "Alt+O", true, false, "menuTest_Sequence", false);
+        row("actionOpen_Circuit", "Open Circuit...", "Ctrl+O", true, true, "menuFile", true);
+        row("actionOpen_Input_Vectors", "Open Test Sequence...", "Alt+O", true, true, "menuTest_Sequence", false);
         row("actionRun", "Run...", "Alt+R", true, false, "menuSimulation", true);
         row("actionSignals", "Signal Analyzer...", "Alt+L", true, false, "menuWindows", true);
         row("actionRun_Verification", "Run Verification...", "Alt+V", true, false, "menuSimulation", true);
@@ -135,12 +135,12 @@ private slots:
         row("actionNew_Circuit", "New Circuit", "Ctrl+N", true, true, "menuFile", true);
         row("actionReload_Test_Sequence", "Reload Test Sequence", "", true, false, "menuTest_Sequence", false);
         row("actionOpen_Sequence_In_Text_Editor", "Open Sequence In Text Editor", "", true, false, "menuTest_Sequence", false);
-        row("actionAutomatic_Reload", "Automatic Reload", "", false, false, "menuTest_Sequence", false);
+        row("actionAutomatic_Reload", "Automatic Reload", "", false, true, "menuTest_Sequence", false);
         row("actionAdd_Circuit_From_File", "Import Circuit From File...", "", true, false, "menuComponents", false);
         row("actionEdit_Test_Sequence", "Show Test Editor...", "Alt+E", true, false, "menuTest_Sequence", true);
-        row("actionNew_Test_Sequence", "New Test Sequence...", "", true, false, "menuTest_Sequence", false);
-        row("actionSave_Test_Sequence", "Save Test Sequence", "", true, false, "menuTest_Sequence", false);
-        row("actionSave_Test_Sequence_As", "Save Test Sequence As ...", "", true, false, "menuTest_Sequence", false);
+        row("actionNew_Test_Sequence", "New Test Sequence...", "", true, true, "menuTest_Sequence", false);
+        row("actionSave_Test_Sequence", "Save Test Sequence", "", true, true, "menuTest_Sequence", false);
+        row("actionSave_Test_Sequence_As", "Save Test Sequence As ...", "", true, true, "menuTest_Sequence", false);
         row("actionUndo", "Undo", "Ctrl+Z", true, false, "menuEdit", true);
         row("actionRedo", "Redo", "Ctrl+Shift+Z", true, false, "menuEdit", true);
         row("actionDivision_By_Zero", "Division By Zero", "", false, true, "menuCrash_Generators_2", false);
@@ -149,7 +149,7 @@ private slots:
         row("actionAdd_Comment", "Add Comment", "", false, true, "", false);
         row("actionEdit_Comment", "Edit Comment", "", false, true, "", false);
         row("actionAdd_Comment_2", "Add Note...", "Ctrl+Shift+N", true, false, "menuComponents", false);
-        row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, false, "menuSimulation", false);
+        row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, true, "menuSimulation", false);
         row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, false, "menuSimulation", false);
         row("actionMake_sub_circuit", "Make Sub-Circuit", "Ctrl+M", true, false, "menuComponents", false);
         row("actionSelect_All", "Select All", "Ctrl+A", false, false, "menuEdit", false);

@@ -1,0 +1,478 @@
+#include "app/GuiApp.h"
+
+#include "Components/ComponentTypeTable.h"
+#include "Error.h"
+#include "ParaMap.h"
+#include "Support/FileSystemHelpers.h"
+#include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceFileWriter.h"
+#include "app/CoreModel.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "app/ModalDialogs.h"
+#include "app/UndoScope.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/VerificationIssueList.h"
+#include "tools/LogicEditor.h"
+#include "tools/PldInspectionWindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+// The canvas handlers stay idle while the shown circuit is swapped, and come
+// back however the swap ends.
+class RefreshPause {
+public:
+    explicit RefreshPause(GuiApp& app) : _app(app) { _app.disable_refresh(); }
+    ~RefreshPause() { _app.enable_refresh(); }
+    RefreshPause(const RefreshPause&) = delete;
+    RefreshPause& operator=(const RefreshPause&) = delete;
+
+private:
+    GuiApp& _app;
+};
+
+template <typename Window>
+Window* open_component_window(std::map<Component*, QPointer<Window>>& windows, Component* component,
+                              const std::function<Window*()>& create)
+{
+    QPointer<Window>& window = windows[component];
+    if (!window) {
+        window = create();
+        window->setFloating(true);
+    }
+    return window;
+}
+
+template <typename Window>
+void close_component_window(std::map<Component*, QPointer<Window>>& windows, Component* component)
+{
+    const auto found = windows.find(component);
+    if (found == windows.end())
+        return;
+    QPointer<Window> window = found->second;
+    windows.erase(found);
+    if (!window)
+        return;
+    window->close();
+    window->deleteLater();
+}
+
+} // namespace
+
+QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)
+{
+    QFileDialog dialog(_main_window, title);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    QSettings settings;
+    const QString state_key = QStringLiteral("file_dialog_state");
+    // A damaged state is refused by Qt and leaves the dialog as it starts.
+    if (settings.contains(state_key))
+        dialog.restoreState(settings.value(state_key).toByteArray());
+    if (!preset.isEmpty())
+        dialog.selectFile(QFileInfo(preset).fileName());
+    if (run_modal_dialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    settings.setValue(state_key, dialog.saveState());
+    return dialog.selectedFiles().front();
+}
+
+void GuiApp::open_circuit(QString& path)
+{
+    if (_main_window->refuse_while_running() || _main_window->unsaved_changes_prompt() == QMessageBox::Cancel)
+        return;
+    if (path.isEmpty())
+        path = run_file_dialog(QStringLiteral("Open Circuit File"), QStringLiteral("Circuit Files (*.ctc)"), 0, {});
+    if (path.isEmpty())
+        return;
+    _core_model->leave_to_root();
+    {
+        RefreshPause pause(*this);
+        try {
+            _core_model->open_file(path);
+            new_test_sequence();
+        } catch (const Error& error) {
+            DisplayAlert("Load Error", error.message);
+            _replace_with_empty_circuit();
+        } catch (...) {
+            DisplayError("Load Error", "Unknown problem when loading circuit.");
+            _replace_with_empty_circuit();
+        }
+    }
+    refresh_after_open();
+}
+
+void GuiApp::_replace_with_empty_circuit()
+{
+    _core_model->drop_circuit();
+    _core_model->new_circuit();
+}
+
+void GuiApp::refresh_after_open()
+{
+    _main_window->refresh_all();
+    if (_signal_analyzer)
+        _signal_analyzer->set_signals(_core_model->get_root_circuit()->get_signal_analyzer_ports(""));
+}
+
+void GuiApp::new_test_sequence()
+{
+    if (_test_sequence_editor)
+        _test_sequence_editor->clear_models();
+    _core_model->new_test_sequence();
+    refresh_test_sequence_views();
+    if (_test_sequence_editor)
+        _test_sequence_editor->set_modified(false);
+}
+
+void GuiApp::refresh_test_sequence_views()
+{
+    if (_simulation_control)
+        _simulation_control->update_test_sequence_info();
+    _main_window->update_test_sequence_actions();
+    if (_test_sequence_editor)
+        _test_sequence_editor->show_test_sequence();
+    show_sequence_signals();
+    _watch_current_sequence();
+}
+
+void GuiApp::show_sequence_signals()
+{
+    if (_signal_analyzer)
+        _signal_analyzer->set_signals(
+            _core_model->get_root_circuit()->get_signal_analyzer_ports(_core_model->signal_analyzer_key()));
+}
+
+bool GuiApp::_sequence_edits_kept()
+{
+    return !_test_sequence_editor || _test_sequence_editor->maybe_save_changes() != QMessageBox::Cancel;
+}
+
+void GuiApp::load_test_sequence(const QString& path)
+{
+    if (_test_sequence_editor)
+        _test_sequence_editor->clear_models();
+    _core_model->drop_test_sequence();
+    _core_model->get_issue_list()->clear();
+    _core_model->load_test_sequence(path.toUtf8().toStdString());
+    refresh_test_sequence_views();
+    if (_test_sequence_editor)
+        _test_sequence_editor->set_modified(false);
+}
+
+void GuiApp::open_test_sequence()
+{
+    if (_main_window->refuse_while_running() || !_sequence_edits_kept())
+        return;
+    const QString path =
+        run_file_dialog(QStringLiteral("Open Test Sequence File"), QStringLiteral("Test Sequence Files (*.tv)"), 0, {});
+    if (path.isEmpty())
+        return;
+    try {
+        load_test_sequence(path);
+    } catch (const Error& error) {
+        DisplayAlert("Load Error", error.message);
+        if (_test_sequence_editor)
+            _test_sequence_editor->clear_models();
+        _core_model->drop_test_sequence();
+        if (_test_sequence_editor)
+            _test_sequence_editor->refresh_vectors();
+    }
+}
+
+void GuiApp::reload_test_sequence()
+{
+    if (_main_window->refuse_while_running() || !_sequence_edits_kept())
+        return;
+    TestSequence* sequence = _core_model->get_test_sequence();
+    if (!sequence || sequence->file_path().empty()) {
+        open_test_sequence();
+        return;
+    }
+    _reload_current_sequence();
+}
+
+void GuiApp::_reload_current_sequence()
+{
+    if (_test_sequence_editor)
+        _test_sequence_editor->clear_models();
+    try {
+        _core_model->reload_test_sequence();
+    } catch (const Error& error) {
+        DisplayAlert("Reload Error", error.message);
+    }
+    // The reader leaves the sequence whole when it fails: the views show the
+    // one the document kept.
+    refresh_test_sequence_views();
+    if (_test_sequence_editor)
+        _test_sequence_editor->set_modified(false);
+}
+
+void GuiApp::save_test_sequence()
+{
+    TestSequence* sequence = _core_model->get_test_sequence();
+    if (!sequence)
+        return;
+    if (sequence->file_path().empty()) {
+        save_test_sequence_as();
+        return;
+    }
+    try {
+        TestSequenceFileWriter().write(*sequence, sequence->file_path());
+    } catch (const Error& error) {
+        DisplayAlert("Save Error", error.message);
+        return;
+    }
+    if (_test_sequence_editor)
+        _test_sequence_editor->set_modified(false);
+    _main_window->set_text_editor_action_enabled(true);
+    _watch_current_sequence();
+}
+
+void GuiApp::save_test_sequence_as()
+{
+    TestSequence* sequence = _core_model->get_test_sequence();
+    if (!sequence)
+        return;
+    const QString preset =
+        QString::fromStdString(_core_model->get_root_circuit()->get_file_path()).replace(QStringLiteral(".ctc"),
+                                                                                          QStringLiteral(".tv"));
+    const QString path = run_file_dialog(QStringLiteral("Save Test Sequence File As..."),
+                                         QStringLiteral("Test Sequence Files (*.tv)"), 1, preset);
+    if (path.isEmpty())
+        return;
+    sequence->set_file_path(path.toUtf8().toStdString());
+    save_test_sequence();
+}
+
+bool GuiApp::is_enterable_sub_circuit(const std::string& name) const
+{
+    Component* component = _core_model->get_current_circuit()->find_component(name);
+    return component && dynamic_cast<Circuit*>(component) && !is_component_type(component->get_type());
+}
+
+void GuiApp::enter_sub_circuit(const std::string& name)
+{
+    if (_main_window->refuse_while_running() || !is_enterable_sub_circuit(name))
+        return;
+    _change_level([this, &name] { _core_model->enter_sub_circuit(name); });
+}
+
+bool GuiApp::leave_sub_circuit()
+{
+    if (_main_window->refuse_while_running())
+        return false;
+    LaidOutCircuit* shown = _core_model->get_current_circuit();
+    if (shown->is_external_subcircuit() && shown->has_unsaved_changes() && !save_external_circuit_prompt())
+        return false;
+    _change_level([this] { _core_model->leave_level(); });
+    return true;
+}
+
+void GuiApp::_change_level(const std::function<void()>& step)
+{
+    RefreshPause pause(*this);
+    before_level_change();
+    try {
+        step();
+    } catch (const Error& error) {
+        DisplayAlert("Navigation error", error.message);
+    }
+    // Also after a failed step: the canvas was cleared and shows the circuit
+    // still current.
+    after_level_change();
+}
+
+void GuiApp::before_level_change()
+{
+    _main_window->remove_highlight();
+    _gui_circuit->store_layout_and_clear();
+}
+
+void GuiApp::after_level_change()
+{
+    _gui_circuit->build();
+    if (_signal_analyzer)
+        _signal_analyzer->update_traces();
+    _main_window->get_scene()->update_background();
+}
+
+bool GuiApp::save_external_circuit_prompt()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save external circuit?"),
+                    QStringLiteral("This circuit is defined in an external file. Do you want to save the changes to it?"));
+    QPushButton* save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Keep, but don't save"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    run_modal_dialog(box);
+    if (box.clickedButton() == nullptr || box.clickedButton() == cancel)
+        return false;
+    if (box.clickedButton() != save)
+        return true;
+    // Changes that could not be written keep the user on the level.
+    try {
+        return _core_model->save();
+    } catch (const Error& error) {
+        DisplayAlert("Save Error", error.message);
+        return false;
+    }
+}
+
+void GuiApp::set_automatic_reload_on()
+{
+    if (_automatic_reload)
+        return;
+    _automatic_reload = true;
+    _watch_current_sequence();
+}
+
+void GuiApp::set_automatic_reload_off()
+{
+    if (!_automatic_reload)
+        return;
+    _automatic_reload = false;
+    _reload_timer->stop();
+    _watch_current_sequence();
+}
+
+QString GuiApp::_current_sequence_file() const
+{
+    TestSequence* sequence = _core_model->get_test_sequence();
+    if (!sequence || sequence->file_path().empty())
+        return {};
+    return QFileInfo(QString::fromStdString(sequence->file_path())).absoluteFilePath();
+}
+
+void GuiApp::_watch_current_sequence()
+{
+    const QStringList watched = _sequence_watcher->files() + _sequence_watcher->directories();
+    if (!watched.isEmpty())
+        _sequence_watcher->removePaths(watched);
+    const QString file = _current_sequence_file();
+    if (!_automatic_reload || file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    if (info.dir().exists())
+        _sequence_watcher->addPath(info.absolutePath());
+    if (info.exists())
+        _sequence_watcher->addPath(file);
+}
+
+void GuiApp::_on_watched_folder_changed()
+{
+    // Only the sequence's own file coming back (or being put in place by
+    // rename) matters among the folder's changes.
+    const QString file = _current_sequence_file();
+    if (!file.isEmpty() && QFileInfo::exists(file) && !_sequence_watcher->files().contains(file))
+        _reload_timer->start();
+}
+
+void GuiApp::test_sequence_file_changed()
+{
+    _watch_current_sequence();
+    const QString file = _current_sequence_file();
+    if (!_automatic_reload || file.isEmpty() || !QFileInfo::exists(file) || !_sequence_edits_kept())
+        return;
+    _reload_current_sequence();
+}
+
+QString GuiApp::require_saved_circuit_path()
+{
+    // An untitled root only has the placeholder name, which no file was
+    // saved under.
+    LaidOutCircuit* file = _core_model->get_current_file_circuit();
+    if (!file->get_file_path().empty() && !(_core_model->is_untitled() && file->is_root()))
+        return QString::fromStdString(file->get_file_path());
+    DisplayInfo("You have to save the file first.",
+                "I'm sorry, but to add files from the file system, \nI need to know the path to the current circuit, "
+                "but \nthis isn't saved yet.\n\nPlease save this file first.",
+                500);
+    return {};
+}
+
+void GuiApp::import_circuit_from_file()
+{
+    if (_main_window->refuse_while_running())
+        return;
+    UndoScope scope("Import circuit");
+    if (scope.is_refused())
+        return;
+    const QString base = require_saved_circuit_path();
+    if (base.isEmpty())
+        return;
+    QFileDialog dialog(_main_window, QStringLiteral("Import Circuit from File"), QStringLiteral("."),
+                       QStringLiteral("Circuit Files (*.ctc)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (run_modal_dialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // Both made absolute and clean, so that the type names the file the same
+    // way however it was reached.
+    const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    const std::string type = relative_path(clean(dialog.selectedFiles().front()).toUtf8().toStdString(),
+                                           clean(QFileInfo(base).absolutePath()).toUtf8().toStdString());
+    try {
+        _main_window->get_scene()->add_component(type, QPointF(0, 0), std::string(), ParaMap());
+    } catch (const Error& error) {
+        DisplayCritical("Element creation error", error.message);
+    }
+}
+
+void GuiApp::clear_simulation_results()
+{
+    if (_main_window->refuse_while_running())
+        return;
+    LaidOutCircuit* root = _core_model->get_root_circuit();
+    root->reset();
+    root->start(0);
+    _core_model->get_time_keeper().set_end_time(0);
+    _main_window->get_scene()->update_background();
+    if (_simulation_control)
+        _simulation_control->update_test_sequence_info();
+    if (_test_sequence_editor)
+        _test_sequence_editor->refresh_vectors();
+    if (_signal_analyzer)
+        _signal_analyzer->update_traces();
+}
+
+LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool read_only)
+{
+    LogicEditor* editor = open_component_window<LogicEditor>(
+        _logic_editors, component, [&] { return new LogicEditor(this, _main_window, component, node); });
+    editor->set_read_only(read_only);
+    editor->show();
+    return editor;
+}
+
+void GuiApp::close_logic_editor(Component* component)
+{
+    close_component_window(_logic_editors, component);
+}
+
+void GuiApp::open_pld_inspection(Component* component, GuiNode* node)
+{
+    open_component_window<PldInspectionWindow>(_pld_inspections, component, [&] {
+        return new PldInspectionWindow(this, _main_window, component, node);
+    })->show();
+}
+
+void GuiApp::close_pld_inspection(Component* component)
+{
+    close_component_window(_pld_inspections, component);
+}

@@ -1,0 +1,476 @@
+#include "Support/DialogAnswerer.h"
+#include "Support/DocumentFixture.h"
+#include "Support/GuiAppTestMain.h"
+#include "TestSequence/TestSequence.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/TimeKeeper.h"
+#include "app/UndoScope.h"
+#include "tools/LogicEditor.h"
+#include "tools/PldInspectionWindow.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+GuiApp& app()
+{
+    return *GuiApp::instance();
+}
+
+CoreModel& document()
+{
+    return *app().get_core_model();
+}
+
+QAction* action(const char* name)
+{
+    auto* found = app().get_main_window()->findChild<QAction*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+
+void edit_circuit()
+{
+    UndoScope scope("Add circuit comment");
+    QVERIFY(!scope.is_refused());
+    document().get_current_circuit()->add_comment("note");
+}
+
+// Marks the document's sequence, so that a test sees whether it was kept.
+void mark_sequence(const std::string& path)
+{
+    QVERIFY(document().get_test_sequence());
+    document().get_test_sequence()->set_file_path(path);
+}
+
+QString sequence_path()
+{
+    TestSequence* sequence = document().get_test_sequence();
+    return sequence ? QString::fromStdString(sequence->file_path()) : QStringLiteral("<none>");
+}
+
+const QByteArray good_sequence = "time a => q\n0 H L\n10 L H\n";
+const QByteArray damaged_sequence = "time a => q\nset x\n";
+
+const QString state_key = QStringLiteral("file_dialog_state");
+
+// The next file dialog starts in the folder, so that a preselected name
+// lands there.
+void start_dialogs_in(const QString& folder)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setDirectory(folder);
+    QSettings().setValue(state_key, dialog.saveState());
+}
+
+} // namespace
+
+class DocumentActionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_file_dialog_keeps_its_state_only_when_accepted()
+    {
+        QTemporaryDir folder;
+        QSettings().remove(state_key);
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            QVERIFY(app().run_file_dialog("Pick", "Circuit Files (*.ctc)", 0, QString()).isEmpty());
+        }
+        QVERIFY(!QSettings().contains(state_key));
+        {
+            DialogAnswerer answers;
+            answers.type_path(folder.filePath("first.ctc"));
+            QCOMPARE(app().run_file_dialog("Pick", "Circuit Files (*.ctc)", 0, QString()), folder.filePath("first.ctc"));
+            QCOMPARE(answers.seen().front().title, QString("Pick"));
+        }
+        QVERIFY(!QSettings().value(state_key).toByteArray().isEmpty());
+        start_dialogs_in(folder.path());
+        {
+            // The preset's name is offered in the folder the stored state
+            // names.
+            DialogAnswerer answers;
+            answers.press("Save");
+            QCOMPARE(app().run_file_dialog("Keep", "Test Sequence Files (*.tv)", 1, "/elsewhere/adder.tv"),
+                     folder.filePath("adder.tv"));
+        }
+        QSettings().setValue(state_key, QByteArray("damaged"));
+        {
+            DialogAnswerer answers;
+            answers.type_path(folder.filePath("third.ctc"));
+            QCOMPARE(app().run_file_dialog("Pick", "Circuit Files (*.ctc)", 0, QString()), folder.filePath("third.ctc"));
+        }
+        QVERIFY(QSettings().value(state_key).toByteArray() != QByteArray("damaged"));
+    }
+
+    void open_circuit_asks_about_unsaved_work_first()
+    {
+        DocumentFixture files;
+        edit_circuit();
+        LaidOutCircuit* before = document().get_root_circuit();
+        mark_sequence("earlier.tv");
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            action("actionOpen_Circuit")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Save circuit changes?"));
+        }
+        QCOMPARE(document().get_root_circuit(), before);
+        QVERIFY(before->has_unsaved_changes());
+        {
+            DialogAnswerer answers;
+            answers.press("No");
+            answers.type_path(files.path("main.ctc"));
+            answers.press("OK");
+            action("actionOpen_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 3);
+            QCOMPARE(answers.seen()[1].title, QString("Open Circuit File"));
+            QCOMPARE(answers.seen()[2].title, QString("Layout not found"));
+        }
+        QCOMPARE(QString::fromStdString(document().get_root_circuit()->get_file_path()), files.path("main.ctc"));
+        QVERIFY(!document().is_untitled());
+        QVERIFY(document().get_root_circuit()->find_component("u1"));
+        // An opened circuit starts with a new example sequence.
+        QCOMPARE(sequence_path(), QString());
+        QVERIFY(app().is_refresh_enabled());
+        QVERIFY(app().get_main_window()->windowTitle().endsWith(files.path("main.ctc")));
+
+        // Saved first, the work comes back with the file.
+        edit_circuit();
+        {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            answers.type_path(files.path("main.ctc"));
+            action("actionOpen_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+        }
+        QVERIFY(DocumentFixture::read(files.path("main.ctc")).contains("note"));
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+    }
+
+    void a_circuit_that_fails_to_load_leaves_an_empty_one_and_the_sequence_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("message_part");
+        QTest::newRow("named file is missing") << QByteArray() << "missing.ctc";
+        QTest::newRow("damaged file") << QByteArray("Unit NoSuchPart x\n") << "broken.ctc";
+    }
+
+    void a_circuit_that_fails_to_load_leaves_an_empty_one_and_the_sequence()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, message_part);
+        DocumentFixture files;
+        files.open("main.ctc");
+        mark_sequence("kept.tv");
+        const QString path = contents.isEmpty() ? files.path(message_part) : files.write(message_part, contents);
+        {
+            DialogAnswerer answers;
+            answers.type_path(path);
+            answers.press("OK");
+            action("actionOpen_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, QString("Load Error"));
+            QCOMPARE(answers.seen()[1].icon, QMessageBox::Critical);
+            QVERIFY2(answers.seen()[1].text.contains(message_part), qPrintable(answers.seen()[1].text));
+        }
+        QVERIFY(document().is_untitled());
+        QVERIFY(document().get_root_circuit()->get_components().empty());
+        QCOMPARE(sequence_path(), QString("kept.tv"));
+        QVERIFY(app().is_refresh_enabled());
+    }
+
+    void sequences_open_reload_and_fail_from_the_menu()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        const QString good = files.write("good.tv", good_sequence);
+        const QString damaged = files.write("damaged.tv", damaged_sequence);
+        {
+            DialogAnswerer answers;
+            answers.type_path(good);
+            action("actionOpen_Input_Vectors")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Open Test Sequence File"));
+        }
+        QCOMPARE(sequence_path(), good);
+        QCOMPARE(document().get_test_sequence()->end_time(), 10);
+        QVERIFY(action("actionReload_Test_Sequence")->isEnabled());
+
+        // Rewritten on disk, the same sequence takes the file's new contents.
+        files.write("good.tv", "time a => q\n0 H L\n25 L H\n");
+        TestSequence* loaded = document().get_test_sequence();
+        action("actionReload_Test_Sequence")->trigger();
+        QCOMPARE(document().get_test_sequence(), loaded);
+        QCOMPARE(loaded->end_time(), 25);
+
+        // A damaged file on reload keeps the sequence the document had.
+        files.write("good.tv", damaged_sequence);
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            action("actionReload_Test_Sequence")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Reload Error"));
+            QVERIFY2(answers.seen().front().text.contains("line 2") && answers.seen().front().text.contains(good),
+                     qPrintable(answers.seen().front().text));
+        }
+        QCOMPARE(document().get_test_sequence(), loaded);
+        QCOMPARE(loaded->end_time(), 25);
+
+        // A damaged file on open leaves no sequence at all.
+        {
+            DialogAnswerer answers;
+            answers.type_path(damaged);
+            answers.press("OK");
+            action("actionOpen_Input_Vectors")->trigger();
+            QCOMPARE(answers.seen()[1].title, QString("Load Error"));
+            QVERIFY2(answers.seen()[1].text.contains(damaged), qPrintable(answers.seen()[1].text));
+        }
+        QVERIFY(!document().get_test_sequence());
+
+        // Without a sequence file, reload opens one.
+        files.write("good.tv", good_sequence);
+        {
+            DialogAnswerer answers;
+            answers.type_path(good);
+            action("actionReload_Test_Sequence")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Open Test Sequence File"));
+        }
+        QCOMPARE(sequence_path(), good);
+
+        action("actionNew_Test_Sequence")->trigger();
+        QCOMPARE(sequence_path(), QString());
+        QCOMPARE(document().get_test_sequence()->end_time(), 0);
+    }
+
+    void sequences_save_beside_the_circuit_and_report_write_errors()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        action("actionNew_Test_Sequence")->trigger();
+        start_dialogs_in(files.path(""));
+        {
+            // A sequence without a file is saved as; the circuit's name is
+            // offered with ".tv".
+            DialogAnswerer answers;
+            answers.press("Save");
+            action("actionSave_Test_Sequence")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Save Test Sequence File As..."));
+        }
+        QCOMPARE(sequence_path(), files.path("main.tv"));
+        QVERIFY(DocumentFixture::read(files.path("main.tv")).contains("<example>"));
+        QVERIFY(action("actionOpen_Sequence_In_Text_Editor")->isEnabled());
+
+        // What was saved reads back as the same sequence.
+        action("actionNew_Test_Sequence")->trigger();
+        {
+            DialogAnswerer answers;
+            answers.type_path(files.path("main.tv"));
+            action("actionOpen_Input_Vectors")->trigger();
+        }
+        QCOMPARE(sequence_path(), files.path("main.tv"));
+        QCOMPARE(document().get_test_sequence()->header()->inputs().size(), size_t(1));
+        QCOMPARE(document().get_test_sequence()->vector_count(), 1);
+
+        const QString unwritable = files.path("no/such/folder/out.tv");
+        mark_sequence(unwritable.toStdString());
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            action("actionSave_Test_Sequence")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Save Error"));
+            QCOMPARE(answers.seen().front().icon, QMessageBox::Critical);
+            QVERIFY2(answers.seen().front().text.contains(unwritable), qPrintable(answers.seen().front().text));
+        }
+        QVERIFY(!QFileInfo::exists(unwritable));
+    }
+
+    void only_circuits_of_the_design_are_entered()
+    {
+        DocumentFixture files;
+        files.write("main.ctc", DocumentFixture::main_text + "Unit 74LS154 d\n");
+        files.open("main.ctc");
+        LaidOutCircuit* root = document().get_root_circuit();
+        for (const char* name : {"g", "d", "nothing"}) {
+            app().get_main_window()->enter_sub_circuit(name);
+            QCOMPARE(document().get_current_circuit(), root);
+        }
+        app().get_main_window()->enter_sub_circuit("s1");
+        QCOMPARE(document().get_current_circuit(), &files.sub(*root, "s1"));
+        QVERIFY(action("actionLeave_Sub_Circuit")->isEnabled());
+        QVERIFY(app().is_refresh_enabled());
+        app().get_main_window()->findChild<QPushButton*>("_circuit_move_up")->click();
+        QCOMPARE(document().get_current_circuit(), root);
+        QVERIFY(!action("actionLeave_Sub_Circuit")->isEnabled());
+    }
+
+    void leaving_a_changed_external_circuit_asks_to_save_it()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        LaidOutCircuit* root = document().get_root_circuit();
+        LaidOutCircuit& alu = files.sub(*root, "u1");
+        app().get_main_window()->enter_sub_circuit("u1");
+        QCOMPARE(document().get_current_circuit(), &alu);
+        edit_circuit();
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            action("actionLeave_Sub_Circuit")->trigger();
+            const DialogAnswerer::Seen& seen = answers.seen().front();
+            QCOMPARE(seen.title, QString("Save external circuit?"));
+            QCOMPARE(seen.text,
+                     QString("This circuit is defined in an external file. Do you want to save the changes to it?"));
+            QCOMPARE(seen.buttons.size(), 3);
+            QVERIFY(seen.parentless);
+        }
+        QCOMPARE(document().get_current_circuit(), &alu);
+        {
+            DialogAnswerer answers;
+            answers.press("Keep, but don't save");
+            action("actionLeave_Sub_Circuit")->trigger();
+        }
+        QCOMPARE(document().get_current_circuit(), root);
+        QCOMPARE(DocumentFixture::read(files.path("lib/alu.ctc")), DocumentFixture::alu_text);
+        QVERIFY(alu.has_unsaved_changes());
+
+        app().get_main_window()->enter_sub_circuit("u1");
+        {
+            DialogAnswerer answers;
+            answers.press("Save");
+            action("actionLeave_Sub_Circuit")->trigger();
+        }
+        QCOMPARE(document().get_current_circuit(), root);
+        QVERIFY(!alu.has_unsaved_changes());
+        QVERIFY(DocumentFixture::read(files.path("lib/alu.ctc")).contains("note"));
+    }
+
+    void automatic_reload_follows_the_file_on_disk()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        const QString file = files.write("watched.tv", good_sequence);
+        {
+            DialogAnswerer answers;
+            answers.type_path(file);
+            action("actionOpen_Input_Vectors")->trigger();
+        }
+        auto end_time = [] { return document().get_test_sequence()->end_time(); };
+        auto sequence_at = [](int end) { return QByteArray("time a => q\n0 H L\n") + QByteArray::number(end) + " L H\n"; };
+
+        // Off: a change on disk is left alone.
+        files.write("watched.tv", sequence_at(20));
+        QTest::qWait(400);
+        QCOMPARE(end_time(), 10);
+
+        action("actionAutomatic_Reload")->setChecked(true);
+        QVERIFY(app().is_automatic_reload());
+        files.write("watched.tv", sequence_at(25));
+        QTRY_COMPARE(end_time(), 25);
+
+        // An editor that saves by rename replaces the watched file.
+        const QString fresh = files.write("fresh.tmp", sequence_at(40));
+        QCOMPARE(std::rename(fresh.toLocal8Bit().constData(), file.toLocal8Bit().constData()), 0);
+        QTRY_COMPARE(end_time(), 40);
+        files.write("watched.tv", sequence_at(55));
+        QTRY_COMPARE(end_time(), 55);
+
+        // A file that disappears is not read until it is back.
+        QVERIFY(QFile::remove(file));
+        QTest::qWait(400);
+        QCOMPARE(end_time(), 55);
+        files.write("watched.tv", sequence_at(60));
+        QTRY_COMPARE(end_time(), 60);
+
+        action("actionAutomatic_Reload")->setChecked(false);
+        files.write("watched.tv", sequence_at(70));
+        QTest::qWait(400);
+        QCOMPARE(end_time(), 60);
+    }
+
+    void importing_into_an_untitled_circuit_asks_to_save_it_first()
+    {
+        action("actionNew_Circuit")->trigger();
+        QVERIFY(document().is_untitled());
+        {
+            DialogAnswerer answers;
+            answers.press("Close");
+            app().import_circuit_from_file();
+            const DialogAnswerer::Seen& seen = answers.seen().front();
+            QCOMPARE(seen.title, QString("You have to save the file first."));
+            QVERIFY(seen.text.endsWith("Please save this file first."));
+            QCOMPARE(seen.buttons, QStringList{"Close"});
+            QVERIFY(seen.width >= 500);
+        }
+        QVERIFY(document().get_root_circuit()->get_components().empty());
+        QVERIFY(!document().is_edit_in_progress());
+
+        DocumentFixture files;
+        files.open("main.ctc");
+        QCOMPARE(app().require_saved_circuit_path(), files.path("main.ctc"));
+    }
+
+    void each_component_has_one_editor_window()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        Component* gate = document().get_root_circuit()->find_component("g");
+        Component* other = document().get_root_circuit()->find_component("u1");
+        QPointer<LogicEditor> editor = app().open_logic_editor(gate, nullptr, false);
+        QVERIFY(editor && editor->isVisible() && editor->isFloating());
+        editor->hide();
+        QCOMPARE(app().open_logic_editor(gate, nullptr, true), editor.data());
+        QVERIFY(editor->isVisible());
+        QVERIFY(app().open_logic_editor(other, nullptr, false) != editor.data());
+
+        // Closed from its own handler, the window outlives the call.
+        app().close_logic_editor(gate);
+        QVERIFY(editor);
+        QVERIFY(!editor->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+        QPointer<LogicEditor> again = app().open_logic_editor(gate, nullptr, false);
+        QVERIFY(again);
+        app().close_logic_editor(gate);
+        app().close_logic_editor(gate);
+        app().close_logic_editor(other);
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto docks = [] { return app().get_main_window()->findChildren<QDockWidget*>().size(); };
+        const int before = docks();
+        app().open_pld_inspection(gate, nullptr);
+        app().open_pld_inspection(gate, nullptr);
+        QCOMPARE(docks(), before + 1);
+        app().close_pld_inspection(gate);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(docks(), before);
+    }
+
+    void clearing_results_starts_the_time_again()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        TimeKeeper& keeper = document().get_time_keeper();
+        keeper.set_end_time(80);
+        action("actionClear_Simulation_Results")->trigger();
+        QCOMPARE(keeper.get_end_time(), 0);
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(DocumentActionsTest)
+#include "DocumentActionsTest.moc"
