@@ -1,6 +1,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/DocumentFixture.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/ProgramProbe.h"
 #include "TestSequence/TestSequence.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -23,31 +24,13 @@
 
 #include <cstdio>
 
+using namespace program_probe;
+
 namespace {
 
 GuiApp& app()
 {
     return *GuiApp::instance();
-}
-
-CoreModel& document()
-{
-    return *app().get_core_model();
-}
-
-QAction* action(const char* name)
-{
-    auto* found = app().get_main_window()->findChild<QAction*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s", name);
-    return found;
-}
-
-void edit_circuit()
-{
-    UndoScope scope("Add circuit comment");
-    QVERIFY(!scope.is_refused());
-    document().get_current_circuit()->add_comment("note");
 }
 
 // Marks the document's sequence, so that a test sees whether it was kept.
@@ -128,7 +111,7 @@ private slots:
         {
             DialogAnswerer answers;
             answers.press("Cancel");
-            action("actionOpen_Circuit")->trigger();
+            child("actionOpen_Circuit")->trigger();
             QCOMPARE(answers.seen().front().title, QString("Save circuit changes?"));
         }
         QCOMPARE(document().get_root_circuit(), before);
@@ -138,7 +121,7 @@ private slots:
             answers.press("No");
             answers.type_path(files.path("main.ctc"));
             answers.press("OK");
-            action("actionOpen_Circuit")->trigger();
+            child("actionOpen_Circuit")->trigger();
             QCOMPARE(answers.seen().size(), 3);
             QCOMPARE(answers.seen()[1].title, QString("Open Circuit File"));
             QCOMPARE(answers.seen()[2].title, QString("Layout not found"));
@@ -157,7 +140,7 @@ private slots:
             DialogAnswerer answers;
             answers.press("Yes");
             answers.type_path(files.path("main.ctc"));
-            action("actionOpen_Circuit")->trigger();
+            child("actionOpen_Circuit")->trigger();
             QCOMPARE(answers.seen().size(), 2);
         }
         QVERIFY(DocumentFixture::read(files.path("main.ctc")).contains("note"));
@@ -184,7 +167,7 @@ private slots:
             DialogAnswerer answers;
             answers.type_path(path);
             answers.press("OK");
-            action("actionOpen_Circuit")->trigger();
+            child("actionOpen_Circuit")->trigger();
             QCOMPARE(answers.seen().size(), 2);
             QCOMPARE(answers.seen()[1].title, QString("Load Error"));
             QCOMPARE(answers.seen()[1].icon, QMessageBox::Critical);
@@ -205,17 +188,17 @@ private slots:
         {
             DialogAnswerer answers;
             answers.type_path(good);
-            action("actionOpen_Input_Vectors")->trigger();
+            child("actionOpen_Input_Vectors")->trigger();
             QCOMPARE(answers.seen().front().title, QString("Open Test Sequence File"));
         }
         QCOMPARE(sequence_path(), good);
         QCOMPARE(document().get_test_sequence()->end_time(), 10);
-        QVERIFY(action("actionReload_Test_Sequence")->isEnabled());
+        QVERIFY(child("actionReload_Test_Sequence")->isEnabled());
 
         // Rewritten on disk, the same sequence takes the file's new contents.
         files.write("good.tv", "time a => q\n0 H L\n25 L H\n");
         TestSequence* loaded = document().get_test_sequence();
-        action("actionReload_Test_Sequence")->trigger();
+        child("actionReload_Test_Sequence")->trigger();
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
 
@@ -224,7 +207,7 @@ private slots:
         {
             DialogAnswerer answers;
             answers.press("OK");
-            action("actionReload_Test_Sequence")->trigger();
+            child("actionReload_Test_Sequence")->trigger();
             QCOMPARE(answers.seen().front().title, QString("Reload Error"));
             QVERIFY2(answers.seen().front().text.contains("line 2") && answers.seen().front().text.contains(good),
                      qPrintable(answers.seen().front().text));
@@ -237,7 +220,7 @@ private slots:
             DialogAnswerer answers;
             answers.type_path(damaged);
             answers.press("OK");
-            action("actionOpen_Input_Vectors")->trigger();
+            child("actionOpen_Input_Vectors")->trigger();
             QCOMPARE(answers.seen()[1].title, QString("Load Error"));
             QVERIFY2(answers.seen()[1].text.contains(damaged), qPrintable(answers.seen()[1].text));
         }
@@ -248,12 +231,12 @@ private slots:
         {
             DialogAnswerer answers;
             answers.type_path(good);
-            action("actionReload_Test_Sequence")->trigger();
+            child("actionReload_Test_Sequence")->trigger();
             QCOMPARE(answers.seen().front().title, QString("Open Test Sequence File"));
         }
         QCOMPARE(sequence_path(), good);
 
-        action("actionNew_Test_Sequence")->trigger();
+        child("actionNew_Test_Sequence")->trigger();
         QCOMPARE(sequence_path(), QString());
         QCOMPARE(document().get_test_sequence()->end_time(), 0);
     }
@@ -262,26 +245,26 @@ private slots:
     {
         DocumentFixture files;
         files.open("main.ctc");
-        action("actionNew_Test_Sequence")->trigger();
+        child("actionNew_Test_Sequence")->trigger();
         start_dialogs_in(files.path(""));
         {
             // A sequence without a file is saved as; the circuit's name is
             // offered with ".tv".
             DialogAnswerer answers;
             answers.press("Save");
-            action("actionSave_Test_Sequence")->trigger();
+            child("actionSave_Test_Sequence")->trigger();
             QCOMPARE(answers.seen().front().title, QString("Save Test Sequence File As..."));
         }
         QCOMPARE(sequence_path(), files.path("main.tv"));
         QVERIFY(DocumentFixture::read(files.path("main.tv")).contains("<example>"));
-        QVERIFY(action("actionOpen_Sequence_In_Text_Editor")->isEnabled());
+        QVERIFY(child("actionOpen_Sequence_In_Text_Editor")->isEnabled());
 
         // What was saved reads back as the same sequence.
-        action("actionNew_Test_Sequence")->trigger();
+        child("actionNew_Test_Sequence")->trigger();
         {
             DialogAnswerer answers;
             answers.type_path(files.path("main.tv"));
-            action("actionOpen_Input_Vectors")->trigger();
+            child("actionOpen_Input_Vectors")->trigger();
         }
         QCOMPARE(sequence_path(), files.path("main.tv"));
         QCOMPARE(document().get_test_sequence()->header()->inputs().size(), size_t(1));
@@ -292,7 +275,7 @@ private slots:
         {
             DialogAnswerer answers;
             answers.press("OK");
-            action("actionSave_Test_Sequence")->trigger();
+            child("actionSave_Test_Sequence")->trigger();
             QCOMPARE(answers.seen().front().title, QString("Save Error"));
             QCOMPARE(answers.seen().front().icon, QMessageBox::Critical);
             QVERIFY2(answers.seen().front().text.contains(unwritable), qPrintable(answers.seen().front().text));
@@ -312,11 +295,11 @@ private slots:
         }
         app().get_main_window()->enter_sub_circuit("s1");
         QCOMPARE(document().get_current_circuit(), &files.sub(*root, "s1"));
-        QVERIFY(action("actionLeave_Sub_Circuit")->isEnabled());
+        QVERIFY(child("actionLeave_Sub_Circuit")->isEnabled());
         QVERIFY(app().is_refresh_enabled());
         app().get_main_window()->findChild<QPushButton*>("_circuit_move_up")->click();
         QCOMPARE(document().get_current_circuit(), root);
-        QVERIFY(!action("actionLeave_Sub_Circuit")->isEnabled());
+        QVERIFY(!child("actionLeave_Sub_Circuit")->isEnabled());
     }
 
     void leaving_a_changed_external_circuit_asks_to_save_it()
@@ -331,7 +314,7 @@ private slots:
         {
             DialogAnswerer answers;
             answers.press("Cancel");
-            action("actionLeave_Sub_Circuit")->trigger();
+            child("actionLeave_Sub_Circuit")->trigger();
             const DialogAnswerer::Seen& seen = answers.seen().front();
             QCOMPARE(seen.title, QString("Save external circuit?"));
             QCOMPARE(seen.text,
@@ -343,7 +326,7 @@ private slots:
         {
             DialogAnswerer answers;
             answers.press("Keep, but don't save");
-            action("actionLeave_Sub_Circuit")->trigger();
+            child("actionLeave_Sub_Circuit")->trigger();
         }
         QCOMPARE(document().get_current_circuit(), root);
         QCOMPARE(DocumentFixture::read(files.path("lib/alu.ctc")), DocumentFixture::alu_text);
@@ -353,7 +336,7 @@ private slots:
         {
             DialogAnswerer answers;
             answers.press("Save");
-            action("actionLeave_Sub_Circuit")->trigger();
+            child("actionLeave_Sub_Circuit")->trigger();
         }
         QCOMPARE(document().get_current_circuit(), root);
         QVERIFY(!alu.has_unsaved_changes());
@@ -368,7 +351,7 @@ private slots:
         {
             DialogAnswerer answers;
             answers.type_path(file);
-            action("actionOpen_Input_Vectors")->trigger();
+            child("actionOpen_Input_Vectors")->trigger();
         }
         auto end_time = [] { return document().get_test_sequence()->end_time(); };
         auto sequence_at = [](int end) { return QByteArray("time a => q\n0 H L\n") + QByteArray::number(end) + " L H\n"; };
@@ -378,7 +361,7 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(end_time(), 10);
 
-        action("actionAutomatic_Reload")->setChecked(true);
+        child("actionAutomatic_Reload")->setChecked(true);
         QVERIFY(app().is_automatic_reload());
         files.write("watched.tv", sequence_at(25));
         QTRY_COMPARE(end_time(), 25);
@@ -397,7 +380,7 @@ private slots:
         files.write("watched.tv", sequence_at(60));
         QTRY_COMPARE(end_time(), 60);
 
-        action("actionAutomatic_Reload")->setChecked(false);
+        child("actionAutomatic_Reload")->setChecked(false);
         files.write("watched.tv", sequence_at(70));
         QTest::qWait(400);
         QCOMPARE(end_time(), 60);
@@ -405,7 +388,7 @@ private slots:
 
     void importing_into_an_untitled_circuit_asks_to_save_it_first()
     {
-        action("actionNew_Circuit")->trigger();
+        child("actionNew_Circuit")->trigger();
         QVERIFY(document().is_untitled());
         {
             DialogAnswerer answers;
@@ -467,7 +450,7 @@ private slots:
         files.open("main.ctc");
         TimeKeeper& keeper = document().get_time_keeper();
         keeper.set_end_time(80);
-        action("actionClear_Simulation_Results")->trigger();
+        child("actionClear_Simulation_Results")->trigger();
         QCOMPARE(keeper.get_end_time(), 0);
     }
 };

@@ -1,5 +1,6 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/ProgramProbe.h"
 #include "BuildInfo.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -25,33 +26,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace program_probe;
+
 namespace {
-
-MainWindow& window()
-{
-    return *GuiApp::instance()->get_main_window();
-}
-
-CoreModel& document()
-{
-    return *GuiApp::instance()->get_core_model();
-}
-
-template <typename T = QAction>
-T* child(const char* name)
-{
-    T* found = window().findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s", name);
-    return found;
-}
-
-void edit_circuit()
-{
-    UndoScope scope("Add circuit comment");
-    QVERIFY(!scope.is_refused());
-    document().get_current_circuit()->add_comment("note");
-}
 
 QStringList names_of(const QList<QAction*>& actions)
 {
