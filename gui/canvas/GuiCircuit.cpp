@@ -7,9 +7,25 @@
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
+#include "canvas/CircuitScene.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+#include "canvas/NodeGrid.h"
 
-GuiCircuit::GuiCircuit(GuiApp* app) : _app(app) {}
+#include <QGraphicsScene>
+
+namespace {
+
+constexpr int circuit_port_size = 15;
+constexpr int port_row_step = 20;
+// Outputs stand left of the grid, inputs right of its last column's left edge.
+constexpr int output_port_x = -50;
+constexpr int input_port_gap = 100;
+
+}
+
+GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _node_factory(app) {}
 
 GuiCircuit::~GuiCircuit() = default;
 
@@ -17,6 +33,108 @@ LaidOutCircuit* GuiCircuit::_shown_circuit() const
 {
     CoreModel* document = _app->get_core_model();
     return document ? document->get_current_circuit() : nullptr;
+}
+
+QGraphicsScene* GuiCircuit::_scene() const
+{
+    MainWindow* window = _app->get_main_window();
+    return window ? window->get_scene() : nullptr;
+}
+
+GuiNode* GuiCircuit::add_node(Component* component, float x, float y)
+{
+    GuiNode* node = _node_factory.create(component);
+    if (QGraphicsScene* scene = _scene())
+        scene->addItem(node);
+    _nodes.insert(node);
+    node->set_pos(QPointF(x, y));
+    node->set_z(_z_counter);
+    _z_counter += 2;
+    emit circuit_changed();
+    return node;
+}
+
+GuiPort* GuiCircuit::add_port(Port* port, float x, float y)
+{
+    const int side = port->get_direction() == PortDirection::Input ? 0 : 1;
+    auto* item = new GuiPort(nullptr, _app, port, side, circuit_port_size);
+    _add_port_item(item, x, y);
+    emit circuit_changed();
+    return item;
+}
+
+void GuiCircuit::_add_port_item(GuiPort* item, float x, float y)
+{
+    if (QGraphicsScene* scene = _scene())
+        scene->addItem(item);
+    item->set_pos(x, y);
+    _ports.insert(item);
+}
+
+GuiNode* GuiCircuit::find_node(const std::string& instance_name) const
+{
+    for (GuiNode* node : _nodes)
+        if (node->instance_name() == instance_name)
+            return node;
+    return nullptr;
+}
+
+GuiPort* GuiCircuit::find_port(const std::string& path) const
+{
+    if (path.empty())
+        return nullptr;
+    const std::size_t dot = path.find('.');
+    if (dot == std::string::npos) {
+        for (GuiPort* item : _ports)
+            if (item->display_name() == path)
+                return item;
+        return nullptr;
+    }
+    const std::size_t end = path.find('.', dot + 1);
+    GuiNode* node = find_node(path.substr(0, dot));
+    return node ? node->find_port(path.substr(dot + 1, end == std::string::npos ? end : end - dot - 1)) : nullptr;
+}
+
+GuiPort* GuiCircuit::find_port_item(const Port* port) const
+{
+    if (!port)
+        throw Error("Trying to find a NULL port!");
+    for (GuiPort* item : _ports)
+        if (item->port() == port)
+            return item;
+    for (GuiNode* node : _nodes)
+        for (GuiPort* item : node->port_items())
+            if (item->port() == port)
+                return item;
+    return nullptr;
+}
+
+void GuiCircuit::update_port_flags()
+{
+    const auto refresh = [](GuiPort* item) {
+        item->update_facing();
+        item->update();
+    };
+    for (GuiPort* item : _ports)
+        refresh(item);
+    for (GuiNode* node : _nodes)
+        for (GuiPort* item : node->port_items())
+            refresh(item);
+}
+
+void GuiCircuit::_delete_node(GuiNode* node)
+{
+    emit node->removed_from_gui(node);
+    node->remove_all_port_items();
+    if (QGraphicsScene* scene = node->scene())
+        scene->removeItem(node);
+    delete node;
+}
+
+void GuiCircuit::_detach_circuit_port_item(GuiPort* item)
+{
+    if (QGraphicsScene* scene = item->scene())
+        scene->removeItem(item);
 }
 
 void GuiCircuit::build()
@@ -45,8 +163,31 @@ void GuiCircuit::_create_items()
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit)
         return;
+    _place_nodes_in_grid();
+    _place_ports();
     for (Net* net : circuit->get_nets())
         _add_net(net);
+}
+
+void GuiCircuit::_place_nodes_in_grid()
+{
+    const auto& components = _shown_circuit()->get_components();
+    NodeGrid grid(components.size());
+    for (Component* component : components) {
+        const QPoint place = grid.next_place();
+        grid.advance(add_node(component, static_cast<float>(place.x()), static_cast<float>(place.y()))->box());
+    }
+    _grid_right = grid.right();
+}
+
+void GuiCircuit::_place_ports()
+{
+    int y = 0;
+    for (Port* port : _shown_circuit()->get_ports()) {
+        const int x = port->get_direction() == PortDirection::Output ? output_port_x : _grid_right + input_port_gap;
+        add_port(port, static_cast<float>(x), static_cast<float>(y));
+        y += port_row_step;
+    }
 }
 
 GuiNet* GuiCircuit::_add_net(Net* net)
@@ -64,7 +205,12 @@ GuiNet* GuiCircuit::_add_net(Net* net)
 
 void GuiCircuit::_restore_layout()
 {
+    for (GuiNode* node : _nodes)
+        node->load_layout();
+    for (GuiPort* item : _ports)
+        item->load_layout();
     _restore_view();
+    update_port_flags();
 }
 
 void GuiCircuit::_restore_view()
@@ -80,7 +226,13 @@ void GuiCircuit::_restore_view()
         view.get_double(key);
 }
 
-void GuiCircuit::store_layout() {}
+void GuiCircuit::store_layout()
+{
+    for (GuiNode* node : _nodes)
+        node->store_layout();
+    for (GuiPort* item : _ports)
+        item->store_layout();
+}
 
 void GuiCircuit::store_layout_and_clear()
 {
@@ -95,4 +247,14 @@ void GuiCircuit::clear()
         delete item;
     }
     _nets.clear();
+
+    for (GuiNode* node : _nodes)
+        _delete_node(node);
+    _nodes.clear();
+
+    for (GuiPort* item : _ports) {
+        _detach_circuit_port_item(item);
+        delete item;
+    }
+    _ports.clear();
 }

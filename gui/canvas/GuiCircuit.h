@@ -1,22 +1,30 @@
 #pragma once
 
+#include "canvas/GuiNodeFactory.h"
+
 #include <QObject>
 
 #include <set>
+#include <string>
 
+class Component;
 class GuiApp;
 class GuiNet;
+class GuiNode;
+class GuiPort;
 class LaidOutCircuit;
 class Net;
+class Port;
+class QGraphicsScene;
 
 // The canvas model of the one circuit the canvas shows: the document's
 // current circuit. The document builds it whenever the shown circuit changes
 // and has it store the drawing into the circuit's attributes before a save
 // and around every edit.
 //
-// The canvas items come with the canvas; until then the model draws each net
-// of the shown circuit as a `GuiNet` and checks the view record, and storing
-// the layout leaves the attributes as they were loaded.
+// Every component is a node and every port of the circuit itself a port
+// item; the wires come with their items, until then the model draws each net
+// of the shown circuit as a `GuiNet`.
 class GuiCircuit : public QObject {
     Q_OBJECT
 
@@ -24,7 +32,30 @@ public:
     explicit GuiCircuit(GuiApp* app);
     ~GuiCircuit() override;
 
+    const std::set<GuiNode*>& nodes() const { return _nodes; }
+    // The shown circuit's own port items.
+    const std::set<GuiPort*>& ports() const { return _ports; }
     const std::set<GuiNet*>& nets() const { return _nets; }
+    int z_counter() const { return _z_counter; }
+    void advance_z_counter() { _z_counter += 2; }
+    // The left edge of the default grid's rightmost column.
+    int grid_right() const { return _grid_right; }
+
+    GuiNode* add_node(Component* component, float x, float y);
+    GuiPort* add_port(Port* port, float x, float y);
+    void _add_port_item(GuiPort* item, float x, float y);
+
+    GuiNode* find_node(const std::string& instance_name) const;
+    // "port" at circuit level, "instance.port" on a node; further dotted
+    // parts are ignored.
+    GuiPort* find_port(const std::string& path) const;
+    // Throws Error for a null port.
+    GuiPort* find_port_item(const Port* port) const;
+
+    void update_port_flags();
+    void _delete_node(GuiNode* node);
+    void _detach_circuit_port_item(GuiPort* item);
+    void _forget_port_item(GuiPort* item) { _ports.erase(item); }
 
     // Creates every item at its default place, then applies the stored layout;
     // a layout that cannot be applied is reported and leaves the canvas usable.
@@ -46,9 +77,17 @@ signals:
 
 private:
     LaidOutCircuit* _shown_circuit() const;
+    QGraphicsScene* _scene() const;
+    void _place_nodes_in_grid();
+    void _place_ports();
     GuiNet* _add_net(Net* net);
     void _restore_view();
 
     GuiApp* _app;
+    std::set<GuiNode*> _nodes;
+    std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;
+    GuiNodeFactory _node_factory;
+    int _grid_right = 0;
+    int _z_counter = 0;
 };
