@@ -165,8 +165,7 @@ void GuiCircuit::_create_items()
         return;
     _place_nodes_in_grid();
     _place_ports();
-    for (Net* net : circuit->get_nets())
-        _add_net(net);
+    _add_all_nets();
 }
 
 void GuiCircuit::_place_nodes_in_grid()
@@ -190,17 +189,71 @@ void GuiCircuit::_place_ports()
     }
 }
 
-GuiNet* GuiCircuit::_add_net(Net* net)
+GuiNet* GuiCircuit::add_net(Net* net)
 {
-    auto* item = new GuiNet(net);
+    auto* item = new GuiNet(_app, net);
     _nets.insert(item);
-    // A net the core deletes (an edit, the removal of small nets) takes its
-    // drawing with it.
-    net->set_deletion_callback([this, item](Net*) {
-        _nets.erase(item);
-        delete item;
-    });
+    emit circuit_changed();
     return item;
+}
+
+void GuiCircuit::_add_all_nets()
+{
+    for (Net* net : _shown_circuit()->get_nets())
+        add_net(net);
+}
+
+std::vector<GuiPort*> GuiCircuit::port_items() const
+{
+    std::vector<GuiPort*> items(_ports.begin(), _ports.end());
+    for (GuiNode* node : _nodes)
+        items.insert(items.end(), node->port_items().begin(), node->port_items().end());
+    return items;
+}
+
+GuiNet* GuiCircuit::find_net(const std::string& name) const
+{
+    for (GuiNet* net : _nets)
+        if (net->get_net()->get_name() == name)
+            return net;
+    return nullptr;
+}
+
+void GuiCircuit::_delete_net_item(GuiNet* net)
+{
+    if (_nets.erase(net))
+        delete net;
+}
+
+void GuiCircuit::_renew_nets(const std::set<GuiNet*>& nets)
+{
+    for (GuiNet* net : nets) {
+        Net* core_net = net->get_net();
+        _delete_net_item(net);
+        add_net(core_net);
+    }
+}
+
+void GuiCircuit::_restore_net_layouts()
+{
+    std::set<GuiNet*> failed;
+    std::string problems;
+    for (GuiNet* net : std::set<GuiNet*>(_nets)) {
+        try {
+            net->load_layout();
+        } catch (const PortNotFound& error) {
+            failed.insert(net);
+            problems += (problems.empty() ? "" : ", ") + error.port_name;
+        }
+    }
+    if (failed.empty())
+        return;
+    _renew_nets(failed);
+    DisplayWarning("Layout Restoration Problem",
+                   "The layout of some nets cannot be restored, since the following ports probably have been renamed "
+                   "in the circuit, but not in the layout file:\n%s\nThese nets have received a default layout and "
+                   "you might want to prettify them.",
+                   problems.c_str());
 }
 
 void GuiCircuit::_restore_layout()
@@ -209,6 +262,7 @@ void GuiCircuit::_restore_layout()
         node->load_layout();
     for (GuiPort* item : _ports)
         item->load_layout();
+    _restore_net_layouts();
     _restore_view();
     update_port_flags();
 }
@@ -232,6 +286,8 @@ void GuiCircuit::store_layout()
         node->store_layout();
     for (GuiPort* item : _ports)
         item->store_layout();
+    for (GuiNet* net : _nets)
+        net->store_layout();
 }
 
 void GuiCircuit::store_layout_and_clear()

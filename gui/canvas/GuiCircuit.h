@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class Component;
 class GuiApp;
@@ -22,9 +23,8 @@ class QGraphicsScene;
 // and has it store the drawing into the circuit's attributes before a save
 // and around every edit.
 //
-// Every component is a node and every port of the circuit itself a port
-// item; the wires come with their items, until then the model draws each net
-// of the shown circuit as a `GuiNet`.
+// Every component is a node, every port of the circuit itself a port item,
+// and every net a `GuiNet` drawing its wires between them.
 class GuiCircuit : public QObject {
     Q_OBJECT
 
@@ -36,6 +36,8 @@ public:
     // The shown circuit's own port items.
     const std::set<GuiPort*>& ports() const { return _ports; }
     const std::set<GuiNet*>& nets() const { return _nets; }
+    // The shown circuit's own port items and those of every node.
+    std::vector<GuiPort*> port_items() const;
     int z_counter() const { return _z_counter; }
     void advance_z_counter() { _z_counter += 2; }
     // The left edge of the default grid's rightmost column.
@@ -44,6 +46,8 @@ public:
     GuiNode* add_node(Component* component, float x, float y);
     GuiPort* add_port(Port* port, float x, float y);
     void _add_port_item(GuiPort* item, float x, float y);
+    GuiNet* add_net(Net* net);
+    void _add_all_nets();
 
     GuiNode* find_node(const std::string& instance_name) const;
     // "port" at circuit level, "instance.port" on a node; further dotted
@@ -51,6 +55,13 @@ public:
     GuiPort* find_port(const std::string& path) const;
     // Throws Error for a null port.
     GuiPort* find_port_item(const Port* port) const;
+    GuiNet* find_net(const std::string& name) const;
+
+    void _forget_net(GuiNet* net) { _nets.erase(net); }
+    void delete_net_item(GuiNet* net) { _delete_net_item(net); }
+    void _delete_net_item(GuiNet* net);
+    // Each net drawn anew with a default wiring.
+    void _renew_nets(const std::set<GuiNet*>& nets);
 
     void update_port_flags();
     void _delete_node(GuiNode* node);
@@ -80,7 +91,9 @@ private:
     QGraphicsScene* _scene() const;
     void _place_nodes_in_grid();
     void _place_ports();
-    GuiNet* _add_net(Net* net);
+    // A net whose trees name a port that exists nowhere is drawn anew, and
+    // the names are reported in one box.
+    void _restore_net_layouts();
     void _restore_view();
 
     GuiApp* _app;

@@ -61,6 +61,13 @@ GuiNode::~GuiNode()
 void GuiNode::set_pos(const QPointF& point)
 {
     move_to(point);
+    update_port_wires();
+}
+
+void GuiNode::update_port_wires()
+{
+    for (GuiPort* item : _port_items)
+        item->update_segment();
 }
 
 void GuiNode::move_to(const QPointF& point)

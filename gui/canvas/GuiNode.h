@@ -54,6 +54,8 @@ public:
     virtual void set_pos(const QPointF& point);
     // The node and every port item by the same offset.
     void move_to(const QPointF& point);
+    // Every port's wire follows the port's present place.
+    void update_port_wires();
     void move_port_items_to_follow(const QPointF& new_position);
     void set_z(int z);
 

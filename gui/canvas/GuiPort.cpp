@@ -11,6 +11,8 @@
 #include "app/ValueColour.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/LayoutNumber.h"
 
@@ -82,7 +84,42 @@ GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
 
 GuiPort::~GuiPort()
 {
+    if (_segment)
+        _segment->set_port(nullptr);
     _all_ports.erase(this);
+}
+
+Net* GuiPort::net(NetSide side) const
+{
+    return _core_port ? _core_port->get_net(side) : nullptr;
+}
+
+void GuiPort::set_segment(GuiNetSegment* segment)
+{
+    _segment = segment;
+    if (segment)
+        segment->setZValue(zValue() - 1);
+}
+
+void GuiPort::update_segment()
+{
+    if (_segment)
+        _segment->follow_port();
+}
+
+GuiNet* GuiPort::gui_net() const
+{
+    return _segment ? _segment->net() : nullptr;
+}
+
+void GuiPort::leave_gui_net()
+{
+    GuiNet* net = gui_net();
+    if (!net)
+        return;
+    net->remove_port(this);
+    if (net->port_count() == 0 && _gui_circuit)
+        _gui_circuit->delete_net_item(net);
 }
 
 int GuiPort::direction() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Circuit/NetSide.h"
 #include "Value.h"
 
 #include <QBrush>
@@ -15,8 +16,11 @@ class CoreModel;
 class Dict;
 class GuiApp;
 class GuiCircuit;
+class GuiNet;
+class GuiNetSegment;
 class GuiNode;
 class LaidOutCircuit;
+class Net;
 class Port;
 
 // The canvas item of one core port: an arrow on the edge of its node's box
@@ -69,6 +73,20 @@ public:
     void set_display_mode(int mode) { _display_mode = mode; }
     bool is_dot() const { return _display_mode == 1; }
     bool is_facing_right() const { return _facing_right; }
+    bool is_selected() const { return _selected; }
+    void set_selected(bool selected) { _selected = selected; }
+
+    // The core port's net on that side; none without a core port.
+    virtual Net* net(NetSide side) const;
+    // Attaches a wire segment, one z step below the port.
+    void set_segment(GuiNetSegment* segment);
+    GuiNetSegment* get_segment() const { return _segment; }
+    // The attached segment follows the port's present place.
+    void update_segment();
+    GuiNet* gui_net() const;
+    // Takes the port and its branch out of its net item; a net item left
+    // without ports is deleted.
+    void leave_gui_net();
 
     // 1 where wires attach at the back of the arrow, 0 at its front.
     int is_sink() const;
@@ -129,6 +147,8 @@ private:
     float _char_factor = 1.0F;
     int _port_size;
     GuiNode* _node;
+    GuiNetSegment* _segment = nullptr;
+    bool _selected = false;
     bool _hovered = false;
     bool _facing_right = true;
     int _display_mode = 0;
