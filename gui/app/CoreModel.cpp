@@ -259,6 +259,11 @@ bool CoreModel::save_all_unsaved()
 
 void CoreModel::propagate_edits(LaidOutCircuit* circuit)
 {
+    // Propagating deletes the instances it replaces, which are never on the
+    // way from the root to the circuit propagated: from a circuit off that way
+    // it could delete a level the navigation stack and the canvas still show.
+    if (std::find(_navigation.begin(), _navigation.end(), circuit) == _navigation.end())
+        throw Error("Programming Error: edits are propagated only from a shown level or one above it.");
     circuit->propagate_to_instances();
 }
 
