@@ -142,7 +142,7 @@ TEST_F(CircuitDeclarationsTest, RefreshMakesFreshInstancesWithTheOldNamesAndConn
     EXPECT_EQ(wiring(root), wiring_before);
 }
 
-TEST_F(CircuitDeclarationsTest, ARunPausedWithEventsInAReplacedInstanceGoesOnThroughTheFreshOne)
+TEST_F(CircuitDeclarationsTest, ARunPausedWithEventsQueuedForAReplacedInstanceGoesOn)
 {
     EventSimulator* simulator = EventSimulator::create(&root);
     simulator->reset(200);
