@@ -3,8 +3,9 @@
 // what every user pays: saving (.ctc and .clt), opening (read, build, apply the
 // layout) and the two snapshot pairs that each edit writes. Reports the
 // process's growth over a thousand snapshot steps and propagations, which
-// stays flat when records are rewritten in place (measured on a smaller
-// design, as a thousand steps of the large one would take many minutes).
+// stays flat when records are rewritten in place and what a propagation
+// replaces is deleted (measured on a smaller design, as a thousand steps of
+// the large one would take many minutes).
 
 #include "Circuit/CircuitSpec.h"
 #include "Circuit/Net.h"
