@@ -13,6 +13,14 @@
 #include "app/UrlOpener.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "simulation/IssueListWindow.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/TestSequenceEditor.h"
+#include "tools/ComponentBrowser.h"
+#include "tools/FindWindow_.h"
+#include "tools/JedecFlashWindow.h"
+#include "tools/NetListWindow.h"
 #include "BuildInfo.h"
 
 #include <QDateTime>
@@ -27,6 +35,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -68,8 +77,18 @@ GuiApp::~GuiApp()
     _gui_circuit.reset();
     if (LaidOutCircuit* root = _core_model->get_root_circuit())
         root->set_log_sink(nullptr);
+    // The tool windows go with the main window.
     delete _main_window;
     _main_window = nullptr;
+    _issue_list_window = nullptr;
+    _simulation_control = nullptr;
+    _signal_analyzer = nullptr;
+    _find_window = nullptr;
+    _component_browser = nullptr;
+    _net_list_window = nullptr;
+    _test_sequence_editor = nullptr;
+    _log_window = nullptr;
+    _jedec_flash_window = nullptr;
     _core_model.reset();
     the_app = nullptr;
 }
@@ -85,13 +104,37 @@ void GuiApp::_create_windows()
     _gui_circuit = std::make_unique<GuiCircuit>(this);
     _main_window = new MainWindow(this);
 
+    _issue_list_window = new IssueListWindow(this, _main_window);
+    _simulation_control = new SimulationControl(this, _main_window);
+    _signal_analyzer = new SignalAnalyzer(this, _main_window);
+    _find_window = new FindWindow_(this, _main_window);
+    _component_browser = new ComponentBrowser(this, _main_window);
+    _net_list_window = new NetListWindow(this, _main_window);
+    _test_sequence_editor = new TestSequenceEditor(this, _main_window);
     _log_window = new LogWindow(this, _main_window);
-    _main_window->addDockWidget(Qt::BottomDockWidgetArea, _log_window);
+    _jedec_flash_window = new JedecFlashWindow(this, _main_window);
     _preferences_window = std::make_unique<PreferencesWindow>();
     _preferences_window->hide();
-    _log_window->setFloating(true);
-    _log_window->hide();
+
+    // Every dock belongs to the window's layout, so that its saved state
+    // records them; the area is where a floating one docks when asked.
+    const auto float_hidden = [this](QDockWidget* dock, Qt::DockWidgetArea area) {
+        _main_window->addDockWidget(area, dock);
+        dock->hide();
+        dock->setFloating(true);
+    };
+    float_hidden(_jedec_flash_window, Qt::RightDockWidgetArea);
+    float_hidden(_issue_list_window, Qt::BottomDockWidgetArea);
+    float_hidden(_find_window, Qt::RightDockWidgetArea);
+    float_hidden(_net_list_window, Qt::LeftDockWidgetArea);
+    float_hidden(_log_window, Qt::BottomDockWidgetArea);
     _core_model->get_root_circuit()->set_log_sink(_log_window);
+    float_hidden(_signal_analyzer, Qt::BottomDockWidgetArea);
+    float_hidden(_simulation_control, Qt::RightDockWidgetArea);
+    _main_window->addDockWidget(Qt::LeftDockWidgetArea, _component_browser);
+    _main_window->addDockWidget(Qt::RightDockWidgetArea, _test_sequence_editor);
+    // The editor shows when a sequence file is loaded at start or opened.
+    _test_sequence_editor->hide();
 
     // A damaged stored value is refused by Qt and leaves the defaults.
     QSettings settings;
@@ -102,7 +145,11 @@ void GuiApp::_create_windows()
 
 void GuiApp::_connect_signals()
 {
+    connect(_simulation_control, &SimulationControl::simulation_finished, this, &GuiApp::simulation_finished);
     connect(&_core_model->get_time_keeper(), &TimeKeeper::time_has_changed, this, &GuiApp::current_time_changed);
+    connect(_simulation_control, &SimulationControl::open_issue_list, this, &GuiApp::show_issue_list);
+    connect(_find_window, &FindWindow_::find, this, &GuiApp::find);
+    connect(_find_window, &FindWindow_::find_next, this, &GuiApp::find_next);
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
     connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
     _sequence_watcher = new QFileSystemWatcher(this);
@@ -151,6 +198,10 @@ int GuiApp::run()
     _main_window->get_scene()->get_view()->setFocus();
     _offer_quick_start_video();
     _offer_whats_new_video();
+    if (TestSequence* sequence = _core_model->get_test_sequence(); sequence && !sequence->file_path().empty()) {
+        _test_sequence_editor->show_test_sequence();
+        _test_sequence_editor->show();
+    }
     return exec();
 }
 
@@ -234,13 +285,44 @@ void GuiApp::toggle_dock(QDockWidget* dock)
 
 void GuiApp::close_all_windows()
 {
-    _log_window->close();
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{
+             _issue_list_window, _simulation_control, _signal_analyzer, _find_window, _component_browser,
+             _net_list_window, _test_sequence_editor, _log_window})
+        dock->close();
     _preferences_window->close();
+}
+
+void GuiApp::simulation_finished()
+{
+    TimeKeeper& keeper = _core_model->get_time_keeper();
+    const TimeKeeper::Time end = keeper.get_end_time();
+    keeper.set_view_end(end);
+    _signal_analyzer->update_traces();
+    _main_window->set_time_range(end);
+    _main_window->get_scene()->update_background();
+    _test_sequence_editor->refresh_vectors();
 }
 
 void GuiApp::current_time_changed(TimeKeeper* keeper)
 {
     _main_window->show_current_time(keeper->get_current_time());
+    _signal_analyzer->current_time_changed();
+}
+
+void GuiApp::find(FindItemType item, const QString& text)
+{
+    _main_window->find(static_cast<int>(item), text);
+}
+
+void GuiApp::find_next(FindItemType item)
+{
+    _main_window->find_next(static_cast<int>(item));
+}
+
+void GuiApp::show_issue_list()
+{
+    _issue_list_window->show();
+    _issue_list_window->raise();
 }
 
 void GuiApp::_on_circuit_changed()

@@ -410,8 +410,10 @@ private slots:
         }
         QVERIFY(window().isVisible());
 
-        // No: the window is remembered, the snapshots go, the window closes.
+        // No: the window is remembered as it was before the tool windows
+        // closed, the snapshots go, the window closes.
         window().resize(1234, 567);
+        const QByteArray state = window().saveState(0);
         {
             DialogAnswerer answers;
             answers.press("No");
@@ -419,7 +421,8 @@ private slots:
         }
         QVERIFY(!window().isVisible());
         QCOMPARE(QSettings().value("geometry").toByteArray(), window().saveGeometry());
-        QCOMPARE(QSettings().value("windowState").toByteArray(), window().saveState(0));
+        QCOMPARE(QSettings().value("windowState").toByteArray(), state);
+        QVERIFY(state != window().saveState(0));
         QVERIFY(!document().can_undo());
         QVERIFY(document().get_root_circuit()->has_unsaved_changes());
 
