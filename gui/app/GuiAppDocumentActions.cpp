@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGraphicsView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -296,6 +297,9 @@ void GuiApp::after_level_change()
     _gui_circuit->build();
     _signal_analyzer->update_traces();
     _main_window->get_scene()->update_background();
+    // The Up button or a menu had the focus; the canvas keys act on the new
+    // level at once.
+    _main_window->get_scene()->get_view()->setFocus();
 }
 
 bool GuiApp::save_external_circuit_prompt()

@@ -298,18 +298,28 @@ private slots:
     {
         DocumentFixture files;
         files.write("main.ctc", DocumentFixture::main_text + "Unit 74LS154 d\n");
-        files.open("main.ctc");
+        // The canvas keys act at once after an open and after each level
+        // change, whatever had the focus before.
+        QWidget* view = child<QWidget>("circuit_view");
+        child<QWidget>("_circuit_path")->setFocus();
+        open_from_menu(files, "main.ctc");
+        QCOMPARE(window().focusWidget(), view);
         LaidOutCircuit* root = document().get_root_circuit();
         for (const char* name : {"g", "d", "nothing"}) {
             app().get_main_window()->enter_sub_circuit(name);
             QCOMPARE(document().get_current_circuit(), root);
         }
+        child<QWidget>("_circuit_path")->setFocus();
         app().get_main_window()->enter_sub_circuit("s1");
         QCOMPARE(document().get_current_circuit(), &files.sub(*root, "s1"));
+        QCOMPARE(window().focusWidget(), view);
         QVERIFY(child("actionLeave_Sub_Circuit")->isEnabled());
         QVERIFY(app().is_refresh_enabled());
-        app().get_main_window()->findChild<QPushButton*>("_circuit_move_up")->click();
+        auto* up = child<QPushButton>("_circuit_move_up");
+        up->setFocus();
+        up->click();
         QCOMPARE(document().get_current_circuit(), root);
+        QCOMPARE(window().focusWidget(), view);
         QVERIFY(!child("actionLeave_Sub_Circuit")->isEnabled());
     }
 

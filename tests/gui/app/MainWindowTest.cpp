@@ -215,7 +215,11 @@ private slots:
 
     void the_view_has_the_keyboard_focus()
     {
-        QCOMPARE(QApplication::focusWidget(), window().findChild<QWidget*>("circuit_view"));
+        QWidget* view = window().findChild<QWidget*>("circuit_view");
+        QCOMPARE(QApplication::focusWidget(), view);
+        child<QWidget>("_circuit_path")->setFocus();
+        child("actionNew_Circuit")->trigger();
+        QCOMPARE(QApplication::focusWidget(), view);
     }
 
     void title_path_and_undo_follow_new_edit_save_undo_redo()
