@@ -41,8 +41,16 @@ namespace {
 
 GuiApp* the_app = nullptr;
 
-const char* const quick_start_video = TAVRION_QUICK_START_VIDEO_URL;
-const char* const whats_new_video = TAVRION_WHATS_NEW_VIDEO_URL;
+struct VideoAddresses {
+    QString quick_start = QStringLiteral(TAVRION_QUICK_START_VIDEO_URL);
+    QString whats_new = QStringLiteral(TAVRION_WHATS_NEW_VIDEO_URL);
+};
+
+VideoAddresses& video_addresses()
+{
+    static VideoAddresses addresses;
+    return addresses;
+}
 
 // How long the watched sequence file must stay quiet before it is read.
 constexpr int reload_settle_ms = 150;
@@ -205,19 +213,24 @@ int GuiApp::run()
     return exec();
 }
 
+void GuiApp::set_video_addresses(const QString& quick_start, const QString& whats_new)
+{
+    video_addresses() = {quick_start, whats_new};
+}
+
 bool GuiApp::has_quick_start_video()
 {
-    return *quick_start_video != '\0';
+    return !video_addresses().quick_start.isEmpty();
 }
 
 void GuiApp::open_quick_start_video()
 {
-    open_url(QUrl(QString::fromUtf8(quick_start_video)));
+    open_url(QUrl(video_addresses().quick_start));
 }
 
 void GuiApp::open_whats_new_video()
 {
-    open_url(QUrl(QString::fromUtf8(whats_new_video)));
+    open_url(QUrl(video_addresses().whats_new));
 }
 
 void GuiApp::_offer_quick_start_video()
@@ -237,7 +250,7 @@ void GuiApp::_offer_whats_new_video()
     if (settings.contains(QStringLiteral("last_version")))
         return;
     const QString version = QString::fromUtf8(TAVRION_VERSION);
-    if (*whats_new_video != '\0' &&
+    if (!video_addresses().whats_new.isEmpty() &&
         ask_yes_no(_main_window, QStringLiteral("View video on what's new?"),
                    QStringLiteral("Welcome to Tavrion v") + version +
                        QStringLiteral("!\n\nDo you want to watch a 16 minute video about what's new in this version?")))

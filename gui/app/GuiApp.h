@@ -82,6 +82,8 @@ public:
     void close_all_windows();
 
     // The video addresses are build settings; an empty one has no question.
+    // A test gives its own to see the questions.
+    static void set_video_addresses(const QString& quick_start, const QString& whats_new);
     static bool has_quick_start_video();
     static void open_quick_start_video();
     static void open_whats_new_video();
