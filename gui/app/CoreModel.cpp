@@ -211,10 +211,7 @@ std::string CoreModel::signal_analyzer_key() const
 
 void CoreModel::_record_signal_analyzer_ports()
 {
-    SignalAnalyzer* analyzer = _app->get_signal_analyzer();
-    if (!analyzer)
-        return;
-    _root->set_signal_analyzer_ports(signal_analyzer_key(), analyzer->signal_names());
+    _root->set_signal_analyzer_ports(signal_analyzer_key(), _app->get_signal_analyzer()->signal_names());
 }
 
 bool CoreModel::save_as()
