@@ -160,6 +160,31 @@ private slots:
         QVERIFY(answerer.seen().front().text.contains("No such double: '" + missing + "'"));
     }
 
+    void a_bad_comment_record_is_reported_and_the_canvas_stays_usable_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("no y") << "y";
+        QTest::newRow("rect.x without rect.w") << "rect.w";
+    }
+
+    void a_bad_comment_record_is_reported_and_the_canvas_stays_usable()
+    {
+        QFETCH(QString, missing);
+        CanvasFixture fixture;
+        fixture.add_note(QPointF(10, 20), QRectF(0, 0, 30, 30));
+        canvas().store_layout();
+        Comment& comment = *CanvasFixture::shown().get_comment(0);
+        comment.get_dict("layout").doubles().erase(missing.toStdString());
+
+        DialogAnswerer answerer;
+        answerer.press("OK");
+        rebuild();
+        QCOMPARE(answerer.seen().front().title, QString("Layout restoration error"));
+        QVERIFY(answerer.seen().front().text.contains("No such double: '" + missing + "'"));
+        QCOMPARE(canvas().free_comments().size(), std::size_t(1));
+        QVERIFY(canvas().add_comment(QPointF(0, 0)));
+    }
+
     void an_absent_or_empty_view_record_changes_nothing()
     {
         CanvasFixture fixture;
