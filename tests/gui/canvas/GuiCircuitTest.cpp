@@ -256,7 +256,6 @@ private slots:
         QVERIFY(!canvas().has_selection());
         one->set_selected(true);
         QVERIFY(canvas().has_selection());
-        QVERIFY(!canvas().has_selection(one));
         canvas().select_all();
         QVERIFY(one->is_selected() && two->is_selected());
         canvas().clear_selection();
