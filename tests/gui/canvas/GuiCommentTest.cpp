@@ -361,11 +361,13 @@ private slots:
 
     void a_double_click_edits_the_text_in_place_data()
     {
+        // 0: the mouse is pressed on the empty canvas instead.
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("edits");
         QTest::newRow("Return confirms") << int(Qt::Key_Return) << "<Note>x\n" << 1;
         QTest::newRow("Escape abandons") << int(Qt::Key_Escape) << "<Note>\n" << 0;
+        QTest::newRow("a click elsewhere abandons") << 0 << "<Note>\n" << 0;
     }
 
     void a_double_click_edits_the_text_in_place()
@@ -388,7 +390,10 @@ private slots:
         end.movePosition(QTextCursor::End);
         editor->setTextCursor(end);
         QTest::keyClick(&canvas_input::view(), Qt::Key_X);
-        QTest::keyClick(&canvas_input::view(), Qt::Key(key));
+        if (key)
+            QTest::keyClick(&canvas_input::view(), Qt::Key(key));
+        else
+            canvas_input::drag(QPointF(600, 600), QPointF(600, 600));
 
         QCOMPARE(QString::fromStdString(note->get_dict()->text()), stored);
         QCOMPARE(fixture.edit_count() - edits_before, edits);
