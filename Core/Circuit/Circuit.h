@@ -34,7 +34,10 @@ class UnitLine;
 // cloned (its owned-components list), whether or not it is still an instance
 // or a declaration, its comments and, through its net factory, its nets.
 // Taking an instance or a declaration out of a list only unlinks it, so an
-// edit can be undone by putting the same object back.
+// edit can be undone by putting the same object back. Refreshing a
+// declaration is the exception: it deletes the declaration and the instances
+// it replaced, so that an editor that refreshes after every edit keeps its
+// memory flat.
 //
 // Own ports join an inside net of this circuit; ports of instances join nets
 // of this circuit on their outside. A value crosses the boundary in the same
@@ -219,9 +222,17 @@ public:
     // Replaces the declaration of the edited circuit's type by a fresh copy
     // of it and makes every instance of that type a fresh clone of the copy,
     // with the old instance's name and connections.
+    //
+    // The old declaration and the old instances are deleted when this circuit
+    // made them, except the edited circuit and what holds it, and a circuit
+    // that holds a part another circuit made or made a part that serves in
+    // another circuit (adopted): those stay, unlinked. Nothing may keep a
+    // pointer to a replaced object or to anything inside it across a
+    // refresh; dotted paths and ids stay valid.
     void refresh_declaration(Circuit* edited); // between runs
     void replace_declaration(Circuit* edited); // between runs
     void reinstantiate_declaration(Circuit* edited); // between runs
+    // Only unlinks the old instance.
     Component* reinstantiate(Component* old_instance, Circuit* declaration); // between runs
 
     // Joins the ports into the net of that name: own ports on the inside,
@@ -267,6 +278,8 @@ private:
     void _purge_nets();
     void _add_contents(const CircuitSpec* spec);
     void _copy_contents_of(const Circuit& source);
+    // Deletes a declaration or instance that a refresh replaced (see there).
+    void _delete_replaced(Component* replaced, const Circuit* edited);
     static PortDirection _direction_of(const char* what, const std::string& direction, int line_number);
     Port* _add_own_port(const std::string& token, int width, PortDirection direction, const std::string& file_path,
                         int line_number, bool pin);

@@ -6,6 +6,47 @@
 #include "Components/ComponentTypeTable.h"
 #include "ThreadContract.h"
 
+#include <algorithm>
+#include <set>
+
+namespace {
+
+void collect_made_parts(const Circuit& circuit, std::set<const Component*>& made)
+{
+    const ComponentList& owned = circuit.get_owned_components();
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        made.insert(owned.at(i));
+        if (const auto* sub = dynamic_cast<const Circuit*>(owned.at(i)))
+            collect_made_parts(*sub, made);
+    }
+}
+
+bool holds_only_made_parts(const Circuit& circuit, const std::set<const Component*>& made)
+{
+    const auto held_below = [&](const Component* part) {
+        const auto* sub = dynamic_cast<const Circuit*>(part);
+        return made.contains(part) && (!sub || holds_only_made_parts(*sub, made));
+    };
+    return std::all_of(circuit.get_components().begin(), circuit.get_components().end(), held_below)
+           && std::all_of(circuit.get_declarations().begin(), circuit.get_declarations().end(), held_below);
+}
+
+// Whether the circuit made every instance and declaration below it and lent
+// nothing it made to another circuit (`adopt_component`): only then does
+// deleting it leave no object anywhere with a dangling parent or a part gone.
+// Parents are compared, never followed: an unlinked part may outlive its parent.
+bool is_self_contained(const Circuit& circuit)
+{
+    std::set<const Component*> made{&circuit};
+    collect_made_parts(circuit, made);
+    const auto lent = [&](const Component* part) {
+        return part != &circuit && part->get_parent() && !made.contains(part->get_parent());
+    };
+    return std::none_of(made.begin(), made.end(), lent) && holds_only_made_parts(circuit, made);
+}
+
+}
+
 Circuit::Circuit(const Circuit& source, Circuit* parent)
     : Component(CopyOf{}, source), _file_path(source._file_path), _import_paths(source._import_paths)
 {
@@ -96,10 +137,12 @@ void Circuit::refresh_declaration(Circuit* edited)
 
 void Circuit::replace_declaration(Circuit* edited)
 {
-    // Only unlinked: the edited circuit may be the old declaration itself.
-    if (Circuit* old_declaration = find_declaration(edited->get_type()))
+    Circuit* old_declaration = find_declaration(edited->get_type());
+    if (old_declaration)
         remove_declaration(old_declaration);
     add_declaration_copy(edited);
+    if (old_declaration)
+        _delete_replaced(old_declaration, edited);
 }
 
 void Circuit::reinstantiate_declaration(Circuit* edited)
@@ -112,8 +155,21 @@ void Circuit::reinstantiate_declaration(Circuit* edited)
         if (instance != edited && instance->get_type() == edited->get_type() && dynamic_cast<Circuit*>(instance))
             stale.push_back(instance);
     }
-    for (Component* instance : stale)
+    for (Component* instance : stale) {
         reinstantiate(instance, declaration);
+        _delete_replaced(instance, edited);
+    }
+}
+
+void Circuit::_delete_replaced(Component* replaced, const Circuit* edited)
+{
+    // The edited circuit may be the old declaration itself, or lie inside it.
+    if (is_same_or_ancestor(edited, replaced))
+        return;
+    const auto* circuit = dynamic_cast<const Circuit*>(replaced);
+    if (circuit && !is_self_contained(*circuit))
+        return;
+    _owned_components.remove(replaced);
 }
 
 Component* Circuit::reinstantiate(Component* old_instance, Circuit* declaration)

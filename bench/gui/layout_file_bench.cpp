@@ -3,8 +3,9 @@
 // what every user pays: saving (.ctc and .clt), opening (read, build, apply the
 // layout) and the two snapshot pairs that each edit writes. Reports the
 // process's growth over a thousand snapshot steps and propagations, which
-// stays flat when records are rewritten in place (measured on a smaller
-// design, as a thousand steps of the large one would take many minutes).
+// stays flat when records are rewritten in place and what a propagation
+// replaces is deleted (measured on a smaller design, as a thousand steps of
+// the large one would take many minutes).
 
 #include "Circuit/CircuitSpec.h"
 #include "Circuit/Net.h"
@@ -31,14 +32,16 @@ constexpr int component_count = 10000;
 // The thousand steps of the memory check run on a smaller design of the same kind.
 constexpr int steps_component_count = 200;
 
-// A chain of And gates, each fed by the one before and the common input.
+// A chain of And gates, each fed by the one before and the common input, and
+// two instances of a small sub-circuit: propagating the edits of one replaces
+// the declaration and the other instance.
 std::string chain_circuit_text(int component_count)
 {
     std::string text = "Circuit Cell {\nPin Input i\nPin Output o\nUnit And g\nNet ni i g.a g.b\nNet no g.out o\n}\n"
-                       "Pin Input a\nPin Output y\nUnit Cell cell\n";
+                       "Pin Input a\nPin Output y\nUnit Cell cell\nUnit Cell twin\n";
     for (int i = 0; i < component_count; ++i)
         text += "Unit And g" + std::to_string(i) + "\n";
-    text += "Net n_in a g0.a cell.i\n";
+    text += "Net n_in a g0.a cell.i twin.i\n";
     for (int i = 0; i + 1 < component_count; ++i)
         text += "Net n" + std::to_string(i) + " g" + std::to_string(i) + ".out g" + std::to_string(i + 1) + ".a\n";
     text += "Net n_out g" + std::to_string(component_count - 1) + ".out y\n";
@@ -141,16 +144,19 @@ void measure_growth(benchmark::State& state, Step step)
     auto circuit = design.open();
     auto& cell = dynamic_cast<LaidOutCircuit&>(*circuit->find_component("cell"));
     cell.get_or_add_dict("layout").get_or_add_dict("node").add_dict("comment").set_double("w", 50);
-    double growth = 0;
+    double before = 0;
+    double after = 0;
     for (auto _ : state) {
         step(*circuit, cell);
-        const double before = resident_megabytes();
+        before = resident_megabytes();
         for (int i = 0; i < 1000; ++i)
             step(*circuit, cell);
-        growth = resident_megabytes() - before;
+        after = resident_megabytes();
     }
     circuit->remove_undo_snapshots(false);
-    state.counters["growth_MB"] = growth;
+    state.counters["resident_before_MB"] = before;
+    state.counters["resident_after_MB"] = after;
+    state.counters["growth_MB"] = after - before;
 }
 
 void BM_MemoryOverPropagations(benchmark::State& state)

@@ -211,10 +211,7 @@ std::string CoreModel::signal_analyzer_key() const
 
 void CoreModel::_record_signal_analyzer_ports()
 {
-    SignalAnalyzer* analyzer = _app->get_signal_analyzer();
-    if (!analyzer)
-        return;
-    _root->set_signal_analyzer_ports(signal_analyzer_key(), analyzer->signal_names());
+    _root->set_signal_analyzer_ports(signal_analyzer_key(), _app->get_signal_analyzer()->signal_names());
 }
 
 bool CoreModel::save_as()
@@ -259,6 +256,11 @@ bool CoreModel::save_all_unsaved()
 
 void CoreModel::propagate_edits(LaidOutCircuit* circuit)
 {
+    // Propagating deletes the instances it replaces, which are never on the
+    // way from the root to the circuit propagated: from a circuit off that way
+    // it could delete a level the navigation stack and the canvas still show.
+    if (std::find(_navigation.begin(), _navigation.end(), circuit) == _navigation.end())
+        throw Error("Programming Error: edits are propagated only from a shown level or one above it.");
     circuit->propagate_to_instances();
 }
 

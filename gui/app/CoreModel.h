@@ -31,6 +31,13 @@ class VerificationIssueList;
 // been given a file by the user; that rule is the root's alone, a sub-circuit
 // imported from a file saves and snapshots beside that file.
 //
+// The shown circuit's edits reach the other instances of its type, and of
+// its ancestors' types, by propagation at every edit's start and end, before
+// a save and when a level is left or entered. Propagation re-creates those
+// instances and deletes the old ones; only the levels on the navigation stack
+// stay the same objects. Whatever shows or remembers an element elsewhere in
+// the hierarchy holds its path, not a pointer, across an edit.
+//
 // Every change to the circuit is one named edit between `begin_edit` and
 // `end_edit` (usually an `UndoScope`), which writes the file circuit before
 // and after the edit as numbered snapshots; undo and redo load them back into
@@ -84,6 +91,8 @@ public:
     bool save_as();
     std::vector<LaidOutCircuit*> get_unsaved_file_circuits() const;
     bool save_all_unsaved();
+    // The circuit must be on the navigation stack (the shown circuit or one
+    // of its ancestors); any other throws Error and propagates nothing.
     void propagate_edits(LaidOutCircuit* circuit);
     // Where save records the signal analyzer's signals: the test sequence's
     // file relative to the root's folder, "" without a sequence file.

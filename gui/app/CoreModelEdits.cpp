@@ -227,8 +227,7 @@ void CoreModel::redo()
 void CoreModel::_step(bool forward)
 {
     SignalAnalyzer* analyzer = _app->get_signal_analyzer();
-    if (analyzer)
-        analyzer->suspend_row_pruning(true);
+    analyzer->suspend_row_pruning(true);
     if (forward ? can_redo() : can_undo()) {
         LaidOutCircuit* file = get_current_file_circuit();
         forward ? file->step_version_forward() : file->step_version_back();
@@ -241,8 +240,7 @@ void CoreModel::_step(bool forward)
         }
         update_undo_redo_actions();
     }
-    if (analyzer)
-        analyzer->suspend_row_pruning(false);
+    analyzer->suspend_row_pruning(false);
 }
 
 void CoreModel::reload_from_snapshot()

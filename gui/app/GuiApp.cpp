@@ -13,6 +13,14 @@
 #include "app/UrlOpener.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "simulation/IssueListWindow.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/TestSequenceEditor.h"
+#include "tools/ComponentBrowser.h"
+#include "tools/FindWindow_.h"
+#include "tools/JedecFlashWindow.h"
+#include "tools/NetListWindow.h"
 #include "BuildInfo.h"
 
 #include <QDateTime>
@@ -27,13 +35,22 @@
 
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 
 namespace {
 
 GuiApp* the_app = nullptr;
 
-const char* const quick_start_video = TAVRION_QUICK_START_VIDEO_URL;
-const char* const whats_new_video = TAVRION_WHATS_NEW_VIDEO_URL;
+struct VideoAddresses {
+    QString quick_start = QStringLiteral(TAVRION_QUICK_START_VIDEO_URL);
+    QString whats_new = QStringLiteral(TAVRION_WHATS_NEW_VIDEO_URL);
+};
+
+VideoAddresses& video_addresses()
+{
+    static VideoAddresses addresses;
+    return addresses;
+}
 
 // How long the watched sequence file must stay quiet before it is read.
 constexpr int reload_settle_ms = 150;
@@ -64,12 +81,25 @@ GuiApp::~GuiApp()
     // The canvas model holds items of the scene, which goes with the main
     // window: it lets go of them and goes first.
     _gui_circuit->clear();
+    // Boxes that their elements dropped are freed once the event loop gets
+    // to them; it will not run again.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
     _preferences_window.reset();
     _gui_circuit.reset();
     if (LaidOutCircuit* root = _core_model->get_root_circuit())
         root->set_log_sink(nullptr);
+    // The tool windows go with the main window.
     delete _main_window;
     _main_window = nullptr;
+    _issue_list_window = nullptr;
+    _simulation_control = nullptr;
+    _signal_analyzer = nullptr;
+    _find_window = nullptr;
+    _component_browser = nullptr;
+    _net_list_window = nullptr;
+    _test_sequence_editor = nullptr;
+    _log_window = nullptr;
+    _jedec_flash_window = nullptr;
     _core_model.reset();
     the_app = nullptr;
 }
@@ -85,13 +115,37 @@ void GuiApp::_create_windows()
     _gui_circuit = std::make_unique<GuiCircuit>(this);
     _main_window = new MainWindow(this);
 
+    _issue_list_window = new IssueListWindow(this, _main_window);
+    _simulation_control = new SimulationControl(this, _main_window);
+    _signal_analyzer = new SignalAnalyzer(this, _main_window);
+    _find_window = new FindWindow_(this, _main_window);
+    _component_browser = new ComponentBrowser(this, _main_window);
+    _net_list_window = new NetListWindow(this, _main_window);
+    _test_sequence_editor = new TestSequenceEditor(this, _main_window);
     _log_window = new LogWindow(this, _main_window);
-    _main_window->addDockWidget(Qt::BottomDockWidgetArea, _log_window);
+    _jedec_flash_window = new JedecFlashWindow(this, _main_window);
     _preferences_window = std::make_unique<PreferencesWindow>();
     _preferences_window->hide();
-    _log_window->setFloating(true);
-    _log_window->hide();
+
+    // Every dock belongs to the window's layout, so that its saved state
+    // records them; the area is where a floating one docks when asked.
+    const auto float_hidden = [this](QDockWidget* dock, Qt::DockWidgetArea area) {
+        _main_window->addDockWidget(area, dock);
+        dock->hide();
+        dock->setFloating(true);
+    };
+    float_hidden(_jedec_flash_window, Qt::RightDockWidgetArea);
+    float_hidden(_issue_list_window, Qt::BottomDockWidgetArea);
+    float_hidden(_find_window, Qt::RightDockWidgetArea);
+    float_hidden(_net_list_window, Qt::LeftDockWidgetArea);
+    float_hidden(_log_window, Qt::BottomDockWidgetArea);
     _core_model->get_root_circuit()->set_log_sink(_log_window);
+    float_hidden(_signal_analyzer, Qt::BottomDockWidgetArea);
+    float_hidden(_simulation_control, Qt::RightDockWidgetArea);
+    _main_window->addDockWidget(Qt::LeftDockWidgetArea, _component_browser);
+    _main_window->addDockWidget(Qt::RightDockWidgetArea, _test_sequence_editor);
+    // The editor shows when a sequence file is loaded at start or opened.
+    _test_sequence_editor->hide();
 
     // A damaged stored value is refused by Qt and leaves the defaults.
     QSettings settings;
@@ -102,7 +156,11 @@ void GuiApp::_create_windows()
 
 void GuiApp::_connect_signals()
 {
+    connect(_simulation_control, &SimulationControl::simulation_finished, this, &GuiApp::simulation_finished);
     connect(&_core_model->get_time_keeper(), &TimeKeeper::time_has_changed, this, &GuiApp::current_time_changed);
+    connect(_simulation_control, &SimulationControl::open_issue_list, this, &GuiApp::show_issue_list);
+    connect(_find_window, &FindWindow_::find, this, &GuiApp::find);
+    connect(_find_window, &FindWindow_::find_next, this, &GuiApp::find_next);
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
     connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
     _sequence_watcher = new QFileSystemWatcher(this);
@@ -151,22 +209,31 @@ int GuiApp::run()
     _main_window->get_scene()->get_view()->setFocus();
     _offer_quick_start_video();
     _offer_whats_new_video();
+    if (TestSequence* sequence = _core_model->get_test_sequence(); sequence && !sequence->file_path().empty()) {
+        _test_sequence_editor->show_test_sequence();
+        _test_sequence_editor->show();
+    }
     return exec();
+}
+
+void GuiApp::set_video_addresses(const QString& quick_start, const QString& whats_new)
+{
+    video_addresses() = {quick_start, whats_new};
 }
 
 bool GuiApp::has_quick_start_video()
 {
-    return *quick_start_video != '\0';
+    return !video_addresses().quick_start.isEmpty();
 }
 
 void GuiApp::open_quick_start_video()
 {
-    open_url(QUrl(QString::fromUtf8(quick_start_video)));
+    open_url(QUrl(video_addresses().quick_start));
 }
 
 void GuiApp::open_whats_new_video()
 {
-    open_url(QUrl(QString::fromUtf8(whats_new_video)));
+    open_url(QUrl(video_addresses().whats_new));
 }
 
 void GuiApp::_offer_quick_start_video()
@@ -186,7 +253,7 @@ void GuiApp::_offer_whats_new_video()
     if (settings.contains(QStringLiteral("last_version")))
         return;
     const QString version = QString::fromUtf8(TAVRION_VERSION);
-    if (*whats_new_video != '\0' &&
+    if (!video_addresses().whats_new.isEmpty() &&
         ask_yes_no(_main_window, QStringLiteral("View video on what's new?"),
                    QStringLiteral("Welcome to Tavrion v") + version +
                        QStringLiteral("!\n\nDo you want to watch a 16 minute video about what's new in this version?")))
@@ -234,13 +301,44 @@ void GuiApp::toggle_dock(QDockWidget* dock)
 
 void GuiApp::close_all_windows()
 {
-    _log_window->close();
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{
+             _issue_list_window, _simulation_control, _signal_analyzer, _find_window, _component_browser,
+             _net_list_window, _test_sequence_editor, _log_window})
+        dock->close();
     _preferences_window->close();
+}
+
+void GuiApp::simulation_finished()
+{
+    TimeKeeper& keeper = _core_model->get_time_keeper();
+    const TimeKeeper::Time end = keeper.get_end_time();
+    keeper.set_view_end(end);
+    _signal_analyzer->update_traces();
+    _main_window->set_time_range(end);
+    _main_window->get_scene()->update_background();
+    _test_sequence_editor->refresh_vectors();
 }
 
 void GuiApp::current_time_changed(TimeKeeper* keeper)
 {
     _main_window->show_current_time(keeper->get_current_time());
+    _signal_analyzer->current_time_changed();
+}
+
+void GuiApp::find(FindItemType item, const QString& text)
+{
+    _main_window->find(static_cast<int>(item), text);
+}
+
+void GuiApp::find_next(FindItemType item)
+{
+    _main_window->find_next(static_cast<int>(item));
+}
+
+void GuiApp::show_issue_list()
+{
+    _issue_list_window->show();
+    _issue_list_window->raise();
 }
 
 void GuiApp::_on_circuit_changed()

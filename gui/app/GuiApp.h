@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/FindItemType.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QString>
@@ -11,12 +13,17 @@
 #include <string>
 
 class Component;
+class ComponentBrowser;
 class CoreModel;
+class FindWindow_;
 class GuiCircuit;
 class GuiNode;
+class IssueListWindow;
+class JedecFlashWindow;
 class LogicEditor;
 class LogWindow;
 class MainWindow;
+class NetListWindow;
 class PldInspectionWindow;
 class PreferencesWindow;
 class QDockWidget;
@@ -29,8 +36,7 @@ class TimeKeeper;
 
 // The program's application object. It owns the document, the canvas model,
 // the main window and every tool window; every other part of the program
-// reaches them through the one instance. Windows that the program does not
-// have yet give null from their accessors, and callers skip them.
+// reaches them through the one instance.
 class GuiApp : public QApplication {
     Q_OBJECT
 
@@ -44,10 +50,15 @@ public:
     MainWindow* get_main_window() const { return _main_window; }
     CoreModel* get_core_model() const { return _core_model.get(); }
     GuiCircuit* get_gui_circuit() const { return _gui_circuit.get(); }
-    SignalAnalyzer* get_signal_analyzer() const { return _signal_analyzer; }
+    IssueListWindow* get_issue_list_window() const { return _issue_list_window; }
     SimulationControl* get_simulation_control() const { return _simulation_control; }
+    SignalAnalyzer* get_signal_analyzer() const { return _signal_analyzer; }
+    FindWindow_* get_find_window() const { return _find_window; }
+    ComponentBrowser* get_component_browser() const { return _component_browser; }
+    NetListWindow* get_net_list_window() const { return _net_list_window; }
     TestSequenceEditor* get_test_sequence_editor() const { return _test_sequence_editor; }
     LogWindow* get_log_window() const { return _log_window; }
+    JedecFlashWindow* get_jedec_flash_window() const { return _jedec_flash_window; }
     PreferencesWindow* get_preferences_window() const { return _preferences_window.get(); }
 
     bool is_refresh_enabled() const { return _refresh_enabled; }
@@ -58,8 +69,9 @@ public:
     // damaged is reported and the others still open.
     void open_command_line_files(const QStringList& paths);
 
-    // Shows the main window, offers the introduction videos on a first run
-    // and runs the event loop; gives its exit code.
+    // Shows the main window, offers the introduction videos on a first run,
+    // shows the test-sequence editor when a sequence file is loaded and runs
+    // the event loop; gives its exit code.
     int run();
     // Delivers the event; an exception that escapes its handler ends the
     // program with the crash report and exit code 1.
@@ -70,6 +82,8 @@ public:
     void close_all_windows();
 
     // The video addresses are build settings; an empty one has no question.
+    // A test gives its own to see the questions.
+    static void set_video_addresses(const QString& quick_start, const QString& whats_new);
     static bool has_quick_start_video();
     static void open_quick_start_video();
     static void open_whats_new_video();
@@ -134,7 +148,12 @@ public:
     void close_pld_inspection(Component* component);
 
 public slots:
+    // The view and the time controls reach to the end of the run.
+    void simulation_finished();
     void current_time_changed(TimeKeeper* keeper);
+    void find(FindItemType item, const QString& text);
+    void find_next(FindItemType item);
+    void show_issue_list();
     // Runs once a burst of changes to the watched file has settled.
     void test_sequence_file_changed();
 
@@ -160,10 +179,16 @@ private:
     MainWindow* _main_window = nullptr;
     std::unique_ptr<CoreModel> _core_model;
     std::unique_ptr<GuiCircuit> _gui_circuit;
-    SignalAnalyzer* _signal_analyzer = nullptr;
+    // The tool windows are children of the main window and go with it.
+    IssueListWindow* _issue_list_window = nullptr;
     SimulationControl* _simulation_control = nullptr;
+    SignalAnalyzer* _signal_analyzer = nullptr;
+    FindWindow_* _find_window = nullptr;
+    ComponentBrowser* _component_browser = nullptr;
+    NetListWindow* _net_list_window = nullptr;
     TestSequenceEditor* _test_sequence_editor = nullptr;
     LogWindow* _log_window = nullptr;
+    JedecFlashWindow* _jedec_flash_window = nullptr;
     std::unique_ptr<PreferencesWindow> _preferences_window;
     // The windows are children of the main window; a window that went with
     // it leaves a null entry.

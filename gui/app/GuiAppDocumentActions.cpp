@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGraphicsView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -126,53 +127,45 @@ void GuiApp::_replace_with_empty_circuit()
 void GuiApp::refresh_after_open()
 {
     _main_window->refresh_all();
-    if (_signal_analyzer)
-        _signal_analyzer->set_signals(_core_model->get_root_circuit()->get_signal_analyzer_ports(""));
+    _signal_analyzer->set_signals(_core_model->get_root_circuit()->get_signal_analyzer_ports(""));
 }
 
 void GuiApp::new_test_sequence()
 {
-    if (_test_sequence_editor)
-        _test_sequence_editor->clear_models();
+    _test_sequence_editor->clear_models();
     _core_model->new_test_sequence();
     refresh_test_sequence_views();
-    if (_test_sequence_editor)
-        _test_sequence_editor->set_modified(false);
+    _test_sequence_editor->set_modified(false);
 }
 
 void GuiApp::refresh_test_sequence_views()
 {
-    if (_simulation_control)
-        _simulation_control->update_test_sequence_info();
+    _simulation_control->update_test_sequence_info();
     _main_window->update_test_sequence_actions();
-    if (_test_sequence_editor)
-        _test_sequence_editor->show_test_sequence();
+    _test_sequence_editor->show_test_sequence();
     show_sequence_signals();
     _watch_current_sequence();
 }
 
 void GuiApp::show_sequence_signals()
 {
-    if (_signal_analyzer)
-        _signal_analyzer->set_signals(
-            _core_model->get_root_circuit()->get_signal_analyzer_ports(_core_model->signal_analyzer_key()));
+    _signal_analyzer->set_signals(
+        _core_model->get_root_circuit()->get_signal_analyzer_ports(_core_model->signal_analyzer_key()));
 }
 
 bool GuiApp::_sequence_edits_kept()
 {
-    return !_test_sequence_editor || _test_sequence_editor->maybe_save_changes() != QMessageBox::Cancel;
+    return _test_sequence_editor->maybe_save_changes() != QMessageBox::Cancel;
 }
 
 void GuiApp::load_test_sequence(const QString& path)
 {
-    if (_test_sequence_editor)
-        _test_sequence_editor->clear_models();
+    _test_sequence_editor->clear_models();
     _core_model->drop_test_sequence();
     _core_model->get_issue_list()->clear();
     _core_model->load_test_sequence(path.toUtf8().toStdString());
     refresh_test_sequence_views();
-    if (_test_sequence_editor)
-        _test_sequence_editor->set_modified(false);
+    _test_sequence_editor->set_modified(false);
 }
 
 void GuiApp::open_test_sequence()
@@ -187,11 +180,9 @@ void GuiApp::open_test_sequence()
         load_test_sequence(path);
     } catch (const Error& error) {
         DisplayAlert("Load Error", error.message);
-        if (_test_sequence_editor)
-            _test_sequence_editor->clear_models();
+        _test_sequence_editor->clear_models();
         _core_model->drop_test_sequence();
-        if (_test_sequence_editor)
-            _test_sequence_editor->refresh_vectors();
+        _test_sequence_editor->refresh_vectors();
     }
 }
 
@@ -209,8 +200,7 @@ void GuiApp::reload_test_sequence()
 
 void GuiApp::_reload_current_sequence()
 {
-    if (_test_sequence_editor)
-        _test_sequence_editor->clear_models();
+    _test_sequence_editor->clear_models();
     try {
         _core_model->reload_test_sequence();
     } catch (const Error& error) {
@@ -219,8 +209,7 @@ void GuiApp::_reload_current_sequence()
     // The reader leaves the sequence whole when it fails: the views show the
     // one the document kept.
     refresh_test_sequence_views();
-    if (_test_sequence_editor)
-        _test_sequence_editor->set_modified(false);
+    _test_sequence_editor->set_modified(false);
 }
 
 void GuiApp::save_test_sequence()
@@ -238,8 +227,7 @@ void GuiApp::save_test_sequence()
         DisplayAlert("Save Error", error.message);
         return;
     }
-    if (_test_sequence_editor)
-        _test_sequence_editor->set_modified(false);
+    _test_sequence_editor->set_modified(false);
     _main_window->set_text_editor_action_enabled(true);
     _watch_current_sequence();
 }
@@ -307,9 +295,11 @@ void GuiApp::before_level_change()
 void GuiApp::after_level_change()
 {
     _gui_circuit->build();
-    if (_signal_analyzer)
-        _signal_analyzer->update_traces();
+    _signal_analyzer->update_traces();
     _main_window->get_scene()->update_background();
+    // The Up button or a menu had the focus; the canvas keys act on the new
+    // level at once.
+    _main_window->get_scene()->get_view()->setFocus();
 }
 
 bool GuiApp::save_external_circuit_prompt()
@@ -443,12 +433,9 @@ void GuiApp::clear_simulation_results()
     root->start(0);
     _core_model->get_time_keeper().set_end_time(0);
     _main_window->get_scene()->update_background();
-    if (_simulation_control)
-        _simulation_control->update_test_sequence_info();
-    if (_test_sequence_editor)
-        _test_sequence_editor->refresh_vectors();
-    if (_signal_analyzer)
-        _signal_analyzer->update_traces();
+    _simulation_control->update_test_sequence_info();
+    _test_sequence_editor->refresh_vectors();
+    _signal_analyzer->update_traces();
 }
 
 LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool read_only)

@@ -74,7 +74,9 @@ public:
     void set_signal_analyzer_ports(const std::string& key, const std::vector<std::string>& ports);
 
     // Makes every ancestor use this edited definition, keeping the positions
-    // of the ancestors' instances.
+    // of the ancestors' instances. The other instances of each edited type are
+    // new objects afterwards and the old ones, like the replaced declarations,
+    // are deleted; this circuit and its ancestors stay the same objects.
     void propagate_to_instances();
 
     // Writes the circuit file and then its layout file. A failed circuit write

@@ -16,6 +16,11 @@
 #include "canvas/GuiCircuit.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
+#include "simulation/IssueListWindow.h"
+#include "simulation/SignalAnalyzer.h"
+#include "tools/ComponentBrowser.h"
+#include "tools/FindWindow_.h"
+#include "tools/NetListWindow.h"
 #include "TestSequence/TestSequence.h"
 #include "ui_MainWindow.h"
 
@@ -99,7 +104,7 @@ bool MainWindow::is_editable() const
 
 bool MainWindow::check_editable()
 {
-    if (SimulationControl* control = _app->get_simulation_control(); control && control->is_running()) {
+    if (_app->get_simulation_control()->is_running()) {
         show_scene_message(QStringLiteral("Simulation running"));
         return false;
     }
@@ -229,8 +234,7 @@ void MainWindow::step_time(int delta)
 
 bool MainWindow::refuse_while_running()
 {
-    SimulationControl* control = _app->get_simulation_control();
-    if (!control || !control->is_running())
+    if (!_app->get_simulation_control()->is_running())
         return false;
     DisplayAlert("Simulation running", "Wait for the simulation to end, or stop it, first.");
     return true;
@@ -270,10 +274,7 @@ bool MainWindow::_save_listed_circuits()
 
 QMessageBox::StandardButton MainWindow::unsaved_changes_prompt()
 {
-    auto test_sequence_answer = [this] {
-        TestSequenceEditor* editor = _app->get_test_sequence_editor();
-        return editor ? editor->maybe_save_changes() : QMessageBox::Ok;
-    };
+    auto test_sequence_answer = [this] { return _app->get_test_sequence_editor()->maybe_save_changes(); };
     const std::vector<LaidOutCircuit*> unsaved = _model->get_unsaved_file_circuits();
     if (unsaved.empty())
         return test_sequence_answer();
@@ -300,8 +301,7 @@ void MainWindow::quit()
 {
     if (unsaved_changes_prompt() == QMessageBox::Cancel)
         return;
-    if (SimulationControl* control = _app->get_simulation_control())
-        control->stop_and_wait();
+    _app->get_simulation_control()->stop_and_wait();
     QSettings settings;
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("windowState"), saveState(0));
@@ -337,6 +337,7 @@ void MainWindow::on_actionNew_Circuit_triggered()
     _app->get_gui_circuit()->clear();
     _model->drop_circuit();
     _model->new_circuit();
+    _app->get_signal_analyzer()->circuit_changed();
     refresh_all();
 }
 
@@ -373,10 +374,9 @@ void MainWindow::on__circuit_move_up_clicked()
 void MainWindow::on_actionOpen_Input_Vectors_triggered()
 {
     _app->open_test_sequence();
-    if (TestSequenceEditor* editor = _app->get_test_sequence_editor()) {
-        editor->show();
-        editor->update_input_output_header();
-    }
+    TestSequenceEditor* editor = _app->get_test_sequence_editor();
+    editor->show();
+    editor->update_input_output_header();
 }
 
 void MainWindow::on_actionReload_Test_Sequence_triggered()
@@ -400,14 +400,12 @@ void MainWindow::on_actionClear_Simulation_Results_triggered()
 void MainWindow::on_actionNew_Test_Sequence_triggered()
 {
     TestSequenceEditor* editor = _app->get_test_sequence_editor();
-    if (editor && editor->maybe_save_changes() == QMessageBox::Cancel)
+    if (editor->maybe_save_changes() == QMessageBox::Cancel)
         return;
     _app->new_test_sequence();
-    if (editor) {
-        editor->show();
-        editor->raise();
-        editor->update_input_output_header();
-    }
+    editor->show();
+    editor->raise();
+    editor->update_input_output_header();
 }
 
 void MainWindow::on_actionSave_Test_Sequence_triggered()
@@ -460,6 +458,77 @@ void MainWindow::on_actionPreferences_triggered()
 void MainWindow::on_actionLog_Window_triggered()
 {
     _app->toggle_dock(_app->get_log_window());
+}
+
+void MainWindow::on_actionNets_triggered()
+{
+    _app->toggle_dock(_app->get_net_list_window());
+}
+
+void MainWindow::on_actionComponents_triggered()
+{
+    _app->toggle_dock(_app->get_component_browser());
+}
+
+void MainWindow::on_actionOpen_Simulation_Control_triggered()
+{
+    _app->toggle_dock(_app->get_simulation_control());
+}
+
+void MainWindow::on_actionIssue_List_triggered()
+{
+    _app->toggle_dock(_app->get_issue_list_window());
+}
+
+void MainWindow::on_actionSignals_triggered()
+{
+    _app->toggle_dock(_app->get_signal_analyzer());
+}
+
+void MainWindow::_show_find_window(void (FindWindow_::*mode)())
+{
+    FindWindow_* find = _app->get_find_window();
+    (find->*mode)();
+    find->show();
+    find->raise();
+}
+
+void MainWindow::on_actionFind_triggered()
+{
+    _show_find_window(&FindWindow_::set_net_mode);
+}
+
+void MainWindow::on_actionFind_Port_triggered()
+{
+    _show_find_window(&FindWindow_::set_port_mode);
+}
+
+void MainWindow::on_actionFind_Component_triggered()
+{
+    _show_find_window(&FindWindow_::set_component_mode);
+}
+
+void MainWindow::on_actionEdit_Test_Sequence_triggered()
+{
+    _app->get_test_sequence_editor()->toggle_visible();
+}
+
+void MainWindow::_start_simulation(bool verify)
+{
+    SimulationControl* control = _app->get_simulation_control();
+    control->show();
+    control->raise();
+    control->start_simulation(verify);
+}
+
+void MainWindow::on_actionRun_triggered()
+{
+    _start_simulation(false);
+}
+
+void MainWindow::on_actionRun_Verification_triggered()
+{
+    _start_simulation(true);
 }
 
 void MainWindow::on_actionAbout_triggered()

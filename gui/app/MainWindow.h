@@ -8,6 +8,7 @@
 
 class CircuitScene;
 class CoreModel;
+class FindWindow_;
 class GuiApp;
 class QShortcut;
 class Ui_MainWindow;
@@ -65,8 +66,10 @@ public:
     // unless the user cancels the question about unsaved work.
     void quit();
 
-    // The canvas search marks nothing yet.
+    // The canvas search marks nothing yet. The kinds are FindItemType's.
     void remove_highlight() {}
+    void find(int, const QString&) {}
+    void find_next(int) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -91,6 +94,17 @@ private slots:
     void on_actionQuit_triggered();
     void on_actionPreferences_triggered();
     void on_actionLog_Window_triggered();
+    void on_actionNets_triggered();
+    void on_actionComponents_triggered();
+    void on_actionOpen_Simulation_Control_triggered();
+    void on_actionIssue_List_triggered();
+    void on_actionSignals_triggered();
+    void on_actionFind_triggered();
+    void on_actionFind_Port_triggered();
+    void on_actionFind_Component_triggered();
+    void on_actionEdit_Test_Sequence_triggered();
+    void on_actionRun_triggered();
+    void on_actionRun_Verification_triggered();
     void on_actionAbout_triggered();
     void on_actionQuick_Start_triggered();
     void on_actionPrint_triggered();
@@ -113,6 +127,8 @@ private:
     bool _save_reporting_errors(bool choose_file);
     bool _save_listed_circuits();
     void _disable_later_actions();
+    void _show_find_window(void (FindWindow_::*mode)());
+    void _start_simulation(bool verify);
 
     std::unique_ptr<Ui_MainWindow> _ui;
     CircuitScene* _scene = nullptr;

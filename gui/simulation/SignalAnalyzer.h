@@ -5,18 +5,37 @@
 #include <string>
 #include <vector>
 
-// The signal analyzer as the document calls it. The analyzer window fills
-// these in; until it exists the application has none, and the document skips
-// the calls.
-class SignalAnalyzer : public QDockWidget {
-public:
-    using QDockWidget::QDockWidget;
+class GuiApp;
+class Net;
 
+// The signal analyzer as the application and the document use it. Its traces
+// come later; until then it draws nothing, but it keeps the signal list it
+// was given and gives it back, so that saving a circuit keeps the analyzer
+// lists read from its file. Names are only dropped when the circuit changes
+// and the document no longer finds them.
+class SignalAnalyzer : public QDockWidget {
+    Q_OBJECT
+
+public:
+    SignalAnalyzer(GuiApp* app, QWidget* parent);
+
+    void update_traces();
+    void current_time_changed();
+    // Port paths, and net paths after "#".
+    void set_signals(const std::vector<std::string>& names);
+    // In display order.
+    std::vector<std::string> signal_names() const;
+    void add_net_trace(Net* net);
+    // Drops the rows whose signals are gone from the circuit.
+    void circuit_changed();
     // While suspended, rows whose signals disappear from the circuit stay;
     // resuming prunes them at once.
-    void suspend_row_pruning(bool) {}
-    // The shown signals, by element path.
-    std::vector<std::string> signal_names() const { return {}; }
-    void set_signals(const std::vector<std::string>&) {}
-    void update_traces() {}
+    void suspend_row_pruning(bool suspend);
+
+private:
+    bool _exists(const std::string& name) const;
+
+    GuiApp* _app;
+    std::vector<std::string> _names;
+    bool _pruning_suspended = false;
 };

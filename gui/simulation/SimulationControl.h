@@ -2,14 +2,25 @@
 
 #include <QDockWidget>
 
-// The simulation control panel as the main window calls it. The panel fills
-// these in; until it exists the application has none, and callers skip it.
-class SimulationControl : public QDockWidget {
-public:
-    using QDockWidget::QDockWidget;
+class GuiApp;
 
-    bool is_running() const { return false; }
+// The simulation control panel as the application and the main window use
+// it. Runs come with the panel's controls; until then nothing runs, and the
+// menu entries that start one stay disabled.
+class SimulationControl : public QDockWidget {
+    Q_OBJECT
+
+public:
+    SimulationControl(GuiApp* app, QWidget* parent);
+
+    // A plain run, or a verification against the test sequence.
+    void start_simulation(bool verify);
+    bool is_running() const;
     // Returns once the worker has ended; the document may then be changed.
-    void stop_and_wait() {}
-    void update_test_sequence_info() {}
+    void stop_and_wait();
+    void update_test_sequence_info();
+
+signals:
+    void simulation_finished();
+    void open_issue_list();
 };

@@ -3,19 +3,26 @@
 #include <QDockWidget>
 #include <QMessageBox>
 
-// The test-sequence editor as the main window calls it. The editor window
-// fills these in; until it exists the application has none, and callers skip
-// it.
+class GuiApp;
+
+// The test-sequence editor as the application and the main window use it.
+// Its grid comes later; until then it is an empty dock that never holds
+// unsaved edits, and its menu entries stay disabled.
 class TestSequenceEditor : public QDockWidget {
+    Q_OBJECT
+
 public:
-    using QDockWidget::QDockWidget;
+    TestSequenceEditor(GuiApp* app, QWidget* parent);
 
     // Asks about unsaved sequence edits; Cancel when the user cancelled.
-    QMessageBox::StandardButton maybe_save_changes() { return QMessageBox::Ok; }
+    QMessageBox::StandardButton maybe_save_changes();
     // Lets go of the sequence before the document replaces or drops it.
-    void clear_models() {}
-    void show_test_sequence() {}
-    void refresh_vectors() {}
-    void update_input_output_header() {}
-    void set_modified(bool) {}
+    void clear_models();
+    void show_test_sequence();
+    void refresh_vectors();
+    void update_input_output_header();
+    void set_modified(bool modified);
+    bool show_hex() const;
+    void toggle_visible();
+    void edit_in_text_editor();
 };

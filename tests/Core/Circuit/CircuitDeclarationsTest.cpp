@@ -132,10 +132,50 @@ TEST_F(CircuitDeclarationsTest, RefreshMakesFreshInstancesWithTheOldNamesAndConn
     EXPECT_NE(root.find_component("s2"), old_s2);
     EXPECT_EQ(wiring(root), wiring_before);
     EXPECT_EQ(root.find_port_by_path("s1.a")->id(), old_a_id);
-    EXPECT_EQ(root.get_owned_components().size(), owned_before + 3) << "a declaration and two instances";
-    EXPECT_TRUE(root.get_owned_components().contains(old_s1)) << "the old instances are only unlinked";
-    EXPECT_EQ(old_s1->find_port("a")->get_net(NetSide::Outside), nullptr);
+    EXPECT_EQ(root.get_owned_components().size(), owned_before) << "what was replaced is deleted";
     EXPECT_EQ(rise_time_at_out(root), 50);
+
+    // Refreshing again and again replaces the same number of objects.
+    for (int i = 0; i < 3; ++i)
+        root.refresh_declaration(&edited);
+    EXPECT_EQ(root.get_owned_components().size(), owned_before);
+    EXPECT_EQ(wiring(root), wiring_before);
+}
+
+TEST_F(CircuitDeclarationsTest, ARunPausedWithEventsQueuedForAReplacedInstanceGoesOn)
+{
+    EventSimulator* simulator = EventSimulator::create(&root);
+    simulator->reset(200);
+    root.find_port("in")->set_value(Value('H', 1), 10);
+    simulator->run_until(17);
+    // s1 has driven "mid" at 15; s2's buffer is still to answer at 20.
+    root.refresh_declaration(dynamic_cast<Circuit*>(root.find_component("s1")));
+    // The replaced s2 is deleted with its answer still queued: the queue
+    // forgets it, and the run goes on without it.
+    simulator->run_until(200);
+    EXPECT_EQ(root.find_net_by_path("mid")->value_at(16).to_string(), "H");
+    EXPECT_EQ(root.find_port_by_path("s1.y")->get_value(16).to_string(), "H");
+}
+
+// A part that a replaced instance made but another circuit now holds, or that
+// it holds but another circuit made, keeps the instance alive: no part loses
+// its object or its parent.
+TEST_F(CircuitDeclarationsTest, ARefreshKeepsAReplacedInstanceThatSharesParts)
+{
+    for (const bool lent : {true, false}) {
+        SCOPED_TRACE(lent ? "lent" : "borrowed");
+        Circuit top("Top", nullptr);
+        declare_stage(top);
+        auto* s1 = dynamic_cast<Circuit*>(add_part(top, "Stage", "s1"));
+        auto* s2 = dynamic_cast<Circuit*>(add_part(top, "Stage", "s2"));
+        Component* shared = (lent ? *s2 : top).create_component("Buf", "x");
+        (lent ? top : *s2).adopt_component(shared);
+
+        top.refresh_declaration(s1);
+        EXPECT_NE(top.find_component("s2"), s2);
+        EXPECT_EQ(shared->get_parent()->get_name(), lent ? "Top" : "s2");
+        EXPECT_EQ(shared->find_port("y")->get_name(), "y");
+    }
 }
 
 TEST_F(CircuitDeclarationsTest, RefreshFromAnEditedInstanceKeepsThatInstance)

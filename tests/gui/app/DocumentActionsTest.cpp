@@ -61,6 +61,17 @@ void start_dialogs_in(const QString& folder)
     QSettings().setValue(state_key, dialog.saveState());
 }
 
+// Opens the fixture's file as the Open action does once its dialog has
+// answered; the file has no layout yet.
+void open_from_menu(const DocumentFixture& files, const QString& name)
+{
+    QString path = files.path(name);
+    DialogAnswerer answers;
+    answers.press("OK");
+    app().open_circuit(path);
+    QCOMPARE(answers.seen().front().title, QString("Layout not found"));
+}
+
 } // namespace
 
 class DocumentActionsTest : public QObject {
@@ -287,19 +298,54 @@ private slots:
     {
         DocumentFixture files;
         files.write("main.ctc", DocumentFixture::main_text + "Unit 74LS154 d\n");
-        files.open("main.ctc");
+        // The canvas keys act at once after an open and after each level
+        // change, whatever had the focus before.
+        QWidget* view = child<QWidget>("circuit_view");
+        child<QWidget>("_circuit_path")->setFocus();
+        open_from_menu(files, "main.ctc");
+        QCOMPARE(window().focusWidget(), view);
         LaidOutCircuit* root = document().get_root_circuit();
         for (const char* name : {"g", "d", "nothing"}) {
             app().get_main_window()->enter_sub_circuit(name);
             QCOMPARE(document().get_current_circuit(), root);
         }
+        child<QWidget>("_circuit_path")->setFocus();
         app().get_main_window()->enter_sub_circuit("s1");
         QCOMPARE(document().get_current_circuit(), &files.sub(*root, "s1"));
+        QCOMPARE(window().focusWidget(), view);
         QVERIFY(child("actionLeave_Sub_Circuit")->isEnabled());
         QVERIFY(app().is_refresh_enabled());
-        app().get_main_window()->findChild<QPushButton*>("_circuit_move_up")->click();
+        auto* up = child<QPushButton>("_circuit_move_up");
+        up->setFocus();
+        up->click();
         QCOMPARE(document().get_current_circuit(), root);
+        QCOMPARE(window().focusWidget(), view);
         QVERIFY(!child("actionLeave_Sub_Circuit")->isEnabled());
+    }
+
+    // The signal analyzer gives back the lists it was given, so a save keeps
+    // what the file holds for the circuit and for each sequence; a new
+    // circuit keeps none of the old one's.
+    void the_analyzer_lists_of_a_file_survive_open_and_save()
+    {
+        DocumentFixture files;
+        const QByteArray lists = ":a,#ni,;good.tv:y,;";
+        files.write("main.ctc", "MetaData SignalAnalyzerPorts \"" + lists + "\"\n" + DocumentFixture::main_text);
+        files.write("good.tv", good_sequence);
+        open_from_menu(files, "main.ctc");
+        app().load_test_sequence(files.path("good.tv"));
+        child("actionSave_Circuit")->trigger();
+        files.open("main.ctc");
+        QCOMPARE(QByteArray::fromStdString(document().get_root_circuit()->get_metadata("SignalAnalyzerPorts")), lists);
+
+        child("actionNew_Circuit")->trigger();
+        {
+            DialogAnswerer answers;
+            answers.type_path(files.path("fresh.ctc"));
+            child("actionSave_Circuit")->trigger();
+        }
+        files.open("fresh.ctc");
+        QVERIFY(document().get_root_circuit()->get_signal_analyzer_ports("").empty());
     }
 
     void leaving_a_changed_external_circuit_asks_to_save_it()

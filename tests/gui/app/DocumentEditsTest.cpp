@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/DocumentFixture.h"
+#include "Support/ErrorOf.h"
 #include "Support/GuiAppTestMain.h"
 #include "app/CoreModel.h"
 #include "app/LaidOutCircuit.h"
@@ -387,6 +388,52 @@ private slots:
         QVERIFY(!document().is_edit_in_progress());
         document().undo();
         QCOMPARE(comments_shown(), 0);
+    }
+
+    // Every edit propagates the shown level at its beginning and its end, and
+    // leaving a level propagates again: each refresh replaces the other
+    // instances of the edited types and deletes the ones it replaced.
+    void edits_deep_down_reach_every_instance_and_leave_no_replaced_objects()
+    {
+        DocumentFixture files;
+        files.write("deep.ctc", "Circuit Outer {\nCircuit Inner {\nPin Input i\nPin Output o\nUnit And g\n"
+                                "Net ni i g.a g.b\nNet no g.out o\n}\n"
+                                "Pin Input i\nPin Output o\nUnit Inner in1\nUnit Inner in2\n"
+                                "Net n1 i in1.i\nNet n2 in1.o in2.i\nNet n3 in2.o o\n}\n"
+                                "Pin Input a\nPin Output y\nUnit Outer o1\nUnit Outer o2\n"
+                                "Net na a o1.i\nNet nm o1.o o2.i\nNet ny o2.o y\n");
+        files.open("deep.ctc");
+        LaidOutCircuit* root = document().get_root_circuit();
+        const auto comments_at = [&](const char* path) {
+            return static_cast<int>(dynamic_cast<Circuit&>(*root->find_component_by_path(path)).comment_count());
+        };
+        const std::size_t owned_by_root = root->get_owned_components().size();
+        const std::size_t owned_by_o1 = files.sub(*root, "o1").get_owned_components().size();
+        document().enter_sub_circuit("o1");
+        document().enter_sub_circuit("in1");
+        LaidOutCircuit* shown = document().get_current_circuit();
+        QCOMPARE(error_of([&] { document().propagate_edits(&files.sub(*root, "o2")); }),
+                 QString("Programming Error: edits are propagated only from a shown level or one above it."));
+
+        add_comment("Add comment", "first");
+        add_comment("Add comment", "second");
+        QCOMPARE(document().get_current_circuit(), shown);
+        QCOMPARE(files.sub(*root, "o1").get_owned_components().size(), owned_by_o1);
+        QCOMPARE(root->get_owned_components().size(), owned_by_root);
+        document().leave_to_root();
+        QCOMPARE(root->get_owned_components().size(), owned_by_root);
+        for (const char* path : {"o1.in1", "o1.in2", "o2.in1", "o2.in2"})
+            QCOMPARE(comments_at(path), 2);
+
+        document().undo();
+        root = document().get_root_circuit();
+        QCOMPARE(comments_at("o2.in2"), 1);
+        document().undo();
+        root = document().get_root_circuit();
+        QCOMPARE(comments_at("o1.in2"), 0);
+        document().redo();
+        root = document().get_root_circuit();
+        QCOMPARE(comments_at("o2.in1"), 1);
     }
 
     void an_untitled_root_keeps_its_snapshots_apart_from_its_imported_files()

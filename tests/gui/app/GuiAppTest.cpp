@@ -5,11 +5,42 @@
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "canvas/GuiCircuit.h"
+#include "app/PreferencesWindow.h"
+#include "app/TimeKeeper.h"
+#include "simulation/IssueListWindow.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/TestSequenceEditor.h"
 #include "simulation/VerificationIssueList.h"
+#include "tools/ComponentBrowser.h"
+#include "tools/FindWindow_.h"
+#include "tools/JedecFlashWindow.h"
+#include "tools/NetListWindow.h"
 
+#include <QDockWidget>
 #include <QIcon>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QToolBar>
 #include <QtTest>
+
+namespace {
+
+MainWindow& window()
+{
+    return *GuiApp::instance()->get_main_window();
+}
+
+QList<QDockWidget*> tool_windows()
+{
+    GuiApp* app = GuiApp::instance();
+    return {app->get_issue_list_window(), app->get_simulation_control(), app->get_signal_analyzer(),
+            app->get_find_window(),       app->get_component_browser(),  app->get_net_list_window(),
+            app->get_test_sequence_editor(), app->get_log_window(),      app->get_jedec_flash_window()};
+}
+
+} // namespace
 
 class GuiAppTest : public QObject {
     Q_OBJECT
@@ -33,9 +64,87 @@ private slots:
         QVERIFY(document->get_test_sequence());
         QVERIFY(!document->is_edit_in_progress());
         QVERIFY(app->get_main_window());
-        QCOMPARE(app->get_log_window()->parent(), app->get_main_window());
-        // Windows of later issues are not there yet; the document skips them.
-        QVERIFY(!app->get_signal_analyzer());
+        QVERIFY(app->get_preferences_window());
+        QVERIFY(!app->get_preferences_window()->parent());
+    }
+
+    // Floating ones stay out of the way until asked for; the palette and the
+    // sequence editor have their sides. The saved window state finds each
+    // dock and the tool bar by its own name.
+    void the_tool_windows_start_hidden_floating_or_docked_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("floating");
+        QTest::addColumn<int>("area");
+        const int none = Qt::NoDockWidgetArea;
+        QTest::newRow("IssueListWindow") << true << true << none;
+        QTest::newRow("SimulationControl") << true << true << none;
+        QTest::newRow("SignalAnalyzer") << true << true << none;
+        QTest::newRow("FindWindow") << true << true << none;
+        QTest::newRow("ComponentBrowser") << false << false << int(Qt::LeftDockWidgetArea);
+        QTest::newRow("NetListWindow") << true << true << none;
+        QTest::newRow("TestSequenceEditor") << true << false << int(Qt::RightDockWidgetArea);
+        QTest::newRow("LogWindow") << true << true << none;
+        QTest::newRow("JedecFlashWindow") << true << true << none;
+    }
+    void the_tool_windows_start_hidden_floating_or_docked()
+    {
+        QFETCH(bool, hidden);
+        QFETCH(bool, floating);
+        QFETCH(int, area);
+        QDockWidget* dock = window().findChild<QDockWidget*>(QTest::currentDataTag());
+        QVERIFY(dock);
+        QVERIFY(tool_windows().contains(dock));
+        QCOMPARE(dock->parent(), &window());
+        QCOMPARE(dock->isHidden(), hidden);
+        QCOMPARE(dock->isFloating(), floating);
+        if (!floating)
+            QCOMPARE(int(window().dockWidgetArea(dock)), area);
+    }
+
+    void every_dock_and_the_tool_bar_have_their_own_name()
+    {
+        QSet<QString> names;
+        QList<QWidget*> saved;
+        for (QDockWidget* dock : window().findChildren<QDockWidget*>())
+            saved << dock;
+        for (QToolBar* bar : window().findChildren<QToolBar*>())
+            saved << bar;
+        QCOMPARE(saved.size(), tool_windows().size() + 1);
+        for (QWidget* widget : saved) {
+            QVERIFY(!widget->objectName().isEmpty());
+            names.insert(widget->objectName());
+        }
+        QCOMPARE(names.size(), saved.size());
+    }
+
+    void the_tool_windows_announce_to_the_application()
+    {
+        GuiApp* app = GuiApp::instance();
+        TimeKeeper& keeper = app->get_core_model()->get_time_keeper();
+        keeper.set_end_time(1234);
+        keeper.set_view_end(10);
+        emit app->get_simulation_control()->simulation_finished();
+        QCOMPARE(keeper.get_view_end(), 1234);
+        QCOMPARE(window().findChild<QSlider*>("time_slider")->maximum(), 1234);
+
+        QVERIFY(app->get_issue_list_window()->isHidden());
+        emit app->get_simulation_control()->open_issue_list();
+        QVERIFY(app->get_issue_list_window()->isVisible());
+    }
+
+    void closing_all_windows_closes_the_tool_windows_and_preferences()
+    {
+        GuiApp* app = GuiApp::instance();
+        const QList<QDockWidget*> docks = tool_windows();
+        for (QDockWidget* dock : docks)
+            dock->show();
+        app->get_preferences_window()->show();
+        app->close_all_windows();
+        for (QDockWidget* dock : docks)
+            QCOMPARE(dock->isVisible(), dock == app->get_jedec_flash_window());
+        QVERIFY(!app->get_preferences_window()->isVisible());
+        app->get_jedec_flash_window()->hide();
     }
 
     void building_the_canvas_announces_the_change()

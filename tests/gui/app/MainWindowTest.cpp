@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -215,7 +216,43 @@ private slots:
 
     void the_view_has_the_keyboard_focus()
     {
-        QCOMPARE(QApplication::focusWidget(), window().findChild<QWidget*>("circuit_view"));
+        QWidget* view = window().findChild<QWidget*>("circuit_view");
+        QCOMPARE(QApplication::focusWidget(), view);
+        child<QWidget>("_circuit_path")->setFocus();
+        child("actionNew_Circuit")->trigger();
+        QCOMPARE(QApplication::focusWidget(), view);
+    }
+
+    // These entries stay disabled until their windows have contents; what
+    // they run already reaches the right window.
+    void window_entries_reach_their_windows_data()
+    {
+        QTest::addColumn<QString>("dock");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("on_actionNets_triggered") << "NetListWindow" << true;
+        QTest::newRow("on_actionComponents_triggered") << "ComponentBrowser" << true;
+        QTest::newRow("on_actionOpen_Simulation_Control_triggered") << "SimulationControl" << true;
+        QTest::newRow("on_actionIssue_List_triggered") << "IssueListWindow" << true;
+        QTest::newRow("on_actionSignals_triggered") << "SignalAnalyzer" << true;
+        QTest::newRow("on_actionFind_triggered") << "FindWindow" << false;
+        QTest::newRow("on_actionFind_Port_triggered") << "FindWindow" << false;
+        QTest::newRow("on_actionFind_Component_triggered") << "FindWindow" << false;
+        QTest::newRow("on_actionRun_triggered") << "SimulationControl" << false;
+        QTest::newRow("on_actionRun_Verification_triggered") << "SimulationControl" << false;
+    }
+    void window_entries_reach_their_windows()
+    {
+        QFETCH(QString, dock);
+        QFETCH(bool, toggles);
+        QDockWidget* window_of_entry = window().findChild<QDockWidget*>(dock);
+        QVERIFY(window_of_entry);
+        const bool was_shown = !window_of_entry->isHidden();
+        window_of_entry->hide();
+        for (const bool shown : {true, !toggles}) {
+            QVERIFY(QMetaObject::invokeMethod(&window(), QTest::currentDataTag()));
+            QCOMPARE(window_of_entry->isVisible(), shown);
+        }
+        window_of_entry->setVisible(was_shown);
     }
 
     void title_path_and_undo_follow_new_edit_save_undo_redo()
@@ -410,8 +447,10 @@ private slots:
         }
         QVERIFY(window().isVisible());
 
-        // No: the window is remembered, the snapshots go, the window closes.
+        // No: the window is remembered as it was before the tool windows
+        // closed, the snapshots go, the window closes.
         window().resize(1234, 567);
+        const QByteArray state = window().saveState(0);
         {
             DialogAnswerer answers;
             answers.press("No");
@@ -419,7 +458,8 @@ private slots:
         }
         QVERIFY(!window().isVisible());
         QCOMPARE(QSettings().value("geometry").toByteArray(), window().saveGeometry());
-        QCOMPARE(QSettings().value("windowState").toByteArray(), window().saveState(0));
+        QCOMPARE(QSettings().value("windowState").toByteArray(), state);
+        QVERIFY(state != window().saveState(0));
         QVERIFY(!document().can_undo());
         QVERIFY(document().get_root_circuit()->has_unsaved_changes());
 

@@ -1,0 +1,7 @@
+#include "tools/ComponentBrowser.h"
+
+ComponentBrowser::ComponentBrowser(GuiApp*, QWidget* parent) : QDockWidget(parent)
+{
+    setObjectName(QStringLiteral("ComponentBrowser"));
+    setWindowTitle(tr("Component Browser"));
+}

@@ -1,0 +1,7 @@
+#include "tools/JedecFlashWindow.h"
+
+JedecFlashWindow::JedecFlashWindow(GuiApp*, QWidget* parent) : QDockWidget(parent)
+{
+    setObjectName(QStringLiteral("JedecFlashWindow"));
+    setWindowTitle(tr("JEDEC Flash"));
+}
