@@ -10,7 +10,6 @@
 #include "app/MessageBoxes.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/CommentableGuiElement.h"
-#include "canvas/Corner.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/ZoomRange.h"
@@ -328,8 +327,10 @@ QRectF GuiCircuit::bounding_rect() const
     MainWindow* window = _app->get_main_window();
     if (!window)
         return extent;
-    for (QGraphicsItem* item : window->get_scene()->items())
-        if (!dynamic_cast<Corner*>(item))
+    // The scene's hidden rubber band and lines stand for nothing drawn.
+    CircuitScene* scene = window->get_scene();
+    for (QGraphicsItem* item : scene->items())
+        if (!scene->is_corner(item) && item->isVisible())
             extent |= item->sceneBoundingRect();
     return extent;
 }

@@ -190,8 +190,8 @@ void DialogAnswerer::answer(QWidget& dialog)
 
     const bool menu_answer = answer.kind == Kind::choose || answer.kind == Kind::dismiss;
     if (menu_answer != (menu != nullptr)) {
-        fail(QStringLiteral("Expected a %1, got ").arg(menu_answer ? QStringLiteral("popup menu") : QStringLiteral("dialog")) +
-             describe(dialog));
+        const QString expected = menu_answer ? QStringLiteral("popup menu") : QStringLiteral("dialog");
+        fail(QStringLiteral("Expected a %1, got ").arg(expected) + describe(dialog));
         close_dialog(dialog);
         return;
     }
