@@ -175,6 +175,18 @@ private slots:
         QVERIFY(view().transform().isIdentity());
     }
 
+    void zoom_to_fit_shows_every_note_and_the_next_step_returns_to_the_grid()
+    {
+        const QList<GuiComment*> notes = {add_note(QPointF(-1500, -900)), add_note(QPointF(1400, 800))};
+        scene().zoom_to_fit();
+        const QRectF shown = view().mapToScene(view().viewport()->rect()).boundingRect();
+        for (GuiComment* note : notes)
+            QVERIFY(shown.contains(note->sceneBoundingRect()));
+        scene().zoom_in();
+        const double exponent = std::log(view().transform().m11()) / std::log(zoom_base);
+        QVERIFY(qFuzzyCompare(exponent + 100, std::round(exponent) + 100));
+    }
+
     void the_wheel_zooms_with_control_and_otherwise_scrolls_past_the_items()
     {
         TargetItem item;
