@@ -349,13 +349,13 @@ void GuiComment::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         if (_moves_from(_press_zone) && distance > drag_distance && _drag_mode != moving
             && _begin_drag_edit("Move Comment")) {
             _drag_mode = moving;
-            if (_owner)
+            if (_owner && _scene)
                 _scene->set_comment_link(_owner, this);
         }
         if (_drag_mode == moving) {
             GuiElement::mouseMoveEvent(event);
             _offset = _owner ? pos() - _owner->get_pos() : pos();
-            if (_owner)
+            if (_owner && _scene)
                 _scene->update_comment_link();
         }
         if (is_corner_or_edge(_press_zone) && distance > drag_distance && _drag_mode != resizing
@@ -403,7 +403,7 @@ void GuiComment::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
             emit gui_circuit()->layout_changed();
         }
         _drag_mode = not_dragging;
-        if (_owner)
+        if (_owner && _scene)
             _scene->hide_comment_link();
         setCursor(Qt::PointingHandCursor);
         GuiElement::mouseReleaseEvent(event);
@@ -415,7 +415,8 @@ void GuiComment::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 void GuiComment::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*)
 {
     if (!_is_editable()) {
-        _scene->flash_error(QStringLiteral("Circuit is read-only"));
+        if (_scene)
+            _scene->flash_error(QStringLiteral("Circuit is read-only"));
         return;
     }
     MainWindow* window = _app->get_main_window();
