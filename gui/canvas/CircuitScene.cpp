@@ -66,12 +66,10 @@ CircuitScene::CircuitScene(GuiApp* app, MainWindow* window)
     addItem(_rubber_band);
     _rubber_band->hide();
 
-    const std::array<QPointF, 4> corner_points = {QPointF(-4000, -2000), QPointF(4000, -2000), QPointF(-4000, 2000),
-                                                  QPointF(4000, 2000)};
-    for (std::size_t i = 0; i < _corners.size(); ++i) {
-        _corners[i] = new Corner;
-        _corners[i]->setPos(corner_points[i]);
-        addItem(_corners[i]);
+    for (QPointF point : {QPointF(-4000, -2000), QPointF(4000, -2000), QPointF(-4000, 2000), QPointF(4000, 2000)}) {
+        auto* corner = new Corner;
+        corner->setPos(point);
+        addItem(corner);
     }
     setItemIndexMethod(QGraphicsScene::NoIndex);
 }
@@ -183,11 +181,6 @@ void CircuitScene::hide_comment_link()
     _comment_link_comment = nullptr;
     delete _comment_link_line;
     _comment_link_line = nullptr;
-}
-
-bool CircuitScene::is_corner(const QGraphicsItem* item) const
-{
-    return std::find(_corners.begin(), _corners.end(), item) != _corners.end();
 }
 
 QPointF CircuitScene::cursor_scene_point() const

@@ -7,11 +7,9 @@
 #include <QPointer>
 #include <QString>
 
-#include <array>
 #include <string>
 
 class ConnectionTarget;
-class Corner;
 class GuiApp;
 class GuiCircuit;
 class GuiComment;
@@ -65,8 +63,6 @@ public:
     void set_comment_link(GuiElement* element, GuiComment* comment);
     void update_comment_link();
     void hide_comment_link();
-
-    bool is_corner(const QGraphicsItem* item) const;
 
     // The scene point under the mouse cursor.
     QPointF cursor_scene_point() const;
@@ -122,6 +118,5 @@ private:
     QPointer<GuiElement> _comment_link_comment;
     QGraphicsRectItem* _rubber_band;
     QBrush _background;
-    std::array<Corner*, 4> _corners{};
     Qt::MouseButton _pressed_button = Qt::NoButton;
 };

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "canvas/CircuitScene.h"
+#include "canvas/Corner.h"
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
@@ -328,9 +329,8 @@ QRectF GuiCircuit::bounding_rect() const
     if (!window)
         return extent;
     // The scene's hidden rubber band and lines stand for nothing drawn.
-    CircuitScene* scene = window->get_scene();
-    for (QGraphicsItem* item : scene->items())
-        if (!scene->is_corner(item) && item->isVisible())
+    for (QGraphicsItem* item : window->get_scene()->items())
+        if (!dynamic_cast<Corner*>(item) && item->isVisible())
             extent |= item->sceneBoundingRect();
     return extent;
 }

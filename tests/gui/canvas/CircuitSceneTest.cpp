@@ -8,6 +8,7 @@
 #include "app/UndoScope.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/ConnectionTarget.h"
+#include "canvas/Corner.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/KeyboardModifiers.h"
@@ -443,7 +444,7 @@ private slots:
         QVERIFY(extent.contains(QRectF(-4000, -2000, 8000, 4000)));
         int corners = 0;
         for (QGraphicsItem* item : scene().items())
-            corners += scene().is_corner(item);
+            corners += dynamic_cast<Corner*>(item) != nullptr;
         QCOMPARE(corners, 4);
         QVERIFY(canvas().bounding_rect().isEmpty());
     }
