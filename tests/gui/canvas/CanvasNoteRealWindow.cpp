@@ -1,8 +1,9 @@
 // Starts the program's application object on a real X display with a new
-// circuit, zooms in one step, puts the mouse over the canvas and adds a note
-// with the Add Note action, grabs the whole screen with ImageMagick's
-// `import`, and checks that the picture shows the window and, where the note
-// stands, more than the white canvas. Quits through the Quit action, leaving
+// circuit, zooms in one step, adds a note through the canvas menu as a user
+// does (right click on the canvas, "Add note") and double-clicks it to edit
+// its text, grabs the whole screen with ImageMagick's `import`, and checks
+// that the picture shows the window and, where the note stands, more than the
+// white canvas. Quits through the Quit action, leaving
 // the unsaved note unsaved. The screenshot stays at the path given as the
 // only argument, for a person to look at.
 
@@ -17,11 +18,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -87,14 +90,29 @@ int main(int argc, char** argv)
             QCursor::setPos(cursor);
             for (int wait = 0; wait < 100 && QCursor::pos() != cursor; ++wait)
                 QTest::qWait(20);
-            window->findChild<QAction*>(QStringLiteral("actionAdd_Comment_2"))->trigger();
+            // A right click there opens the canvas menu, whose "Add note" is
+            // clicked as soon as the menu shows.
+            QTimer::singleShot(300, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QAction* add = nullptr;
+                for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+                    add = action->text() == QStringLiteral("Add note") ? action : add;
+                if (add)
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(add).center());
+                else if (menu)
+                    menu->close();
+            });
+            QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(300, 200));
             const auto& notes = app.get_gui_circuit()->free_comments();
             if (notes.size() != 1) {
                 code = fail(QStringLiteral("%1 notes on the canvas instead of one").arg(notes.size()));
             } else {
+                // A double click opens the text for editing.
                 GuiComment* note = *notes.begin();
                 const QRect in_view = view->mapFromScene(note->sceneBoundingRect()).boundingRect();
                 note_on_screen = QRect(view->viewport()->mapToGlobal(in_view.topLeft()), in_view.size());
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   view->mapFromScene(note->get_pos()));
             }
             QTest::qWait(500);
             if (const QString problem = ScreenGrab::grab(screenshot); code == 0 && !problem.isEmpty())
