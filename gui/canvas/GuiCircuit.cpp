@@ -477,10 +477,11 @@ void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)
 
 bool GuiCircuit::has_selection(const GuiElement* ignore) const
 {
-    const auto selected = [ignore](const auto* item) { return item != ignore && item->is_selected(); };
-    return std::any_of(_nodes.begin(), _nodes.end(), [](const GuiNode* node) { return node->is_selected(); })
-           || std::any_of(_ports.begin(), _ports.end(), selected)
-           || std::any_of(_nets.begin(), _nets.end(), [](const GuiNet* net) { return net->is_selected(); })
+    const auto selected = [](const auto* item) { return item->is_selected(); };
+    return std::any_of(_nodes.begin(), _nodes.end(), selected)
+           || std::any_of(_ports.begin(), _ports.end(),
+                          [ignore](const GuiPort* item) { return item != ignore && item->is_selected(); })
+           || std::any_of(_nets.begin(), _nets.end(), selected)
            || std::any_of(_comments.begin(), _comments.end(), selected);
 }
 

@@ -99,7 +99,9 @@ public:
     // to the selection when `additive`; a net is selected exactly when more
     // than one of its ends is.
     void select_in_rect(const QRectF& rect, bool additive);
+    // Anything selected, leaving out the circuit-level port item `ignore`.
     bool has_selection(const GuiElement* ignore = nullptr) const;
+    // Selected port items of nodes and of the circuit itself.
     int selected_port_count() const;
     // The rest of the selection follows the item the mouse acts on.
     void forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed);

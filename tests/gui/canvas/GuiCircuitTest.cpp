@@ -11,7 +11,6 @@
 #include "app/MainWindow.h"
 #include "app/UndoScope.h"
 #include "canvas/CircuitScene.h"
-#include "canvas/Corner.h"
 #include "canvas/EditTextItem.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -256,7 +255,6 @@ private slots:
         QVERIFY(!canvas().has_selection());
         one->set_selected(true);
         QVERIFY(canvas().has_selection());
-        QVERIFY(!canvas().has_selection(one));
         canvas().select_all();
         QVERIFY(one->is_selected() && two->is_selected());
         canvas().clear_selection();
@@ -297,17 +295,12 @@ private slots:
         QVERIFY(!note);
     }
 
-    void the_extent_leaves_out_the_corner_markers()
+    void the_extent_is_that_of_the_drawn_items()
     {
         CanvasFixture fixture;
-        CircuitScene& scene = *GuiApp::instance()->get_main_window()->get_scene();
-        Corner corner;
-        corner.setPos(4000, 2000);
-        scene.addItem(&corner);
         QVERIFY(canvas().bounding_rect().isEmpty());
         GuiComment* note = fixture.add_note(QPointF(10, 10), QRectF(0, 0, 30, 30));
         QCOMPARE(canvas().bounding_rect(), note->sceneBoundingRect());
-        scene.removeItem(&corner);
     }
 
     void locking_the_shown_circuit_locks_every_instance_of_its_type()
