@@ -31,8 +31,18 @@ class QGraphicsSceneMouseEvent;
 // between edits. The document builds it whenever the shown circuit changes
 // and has it store the drawing before a save and around every edit.
 //
+<<<<<<< HEAD
 // Every component is a node, every port of the circuit itself a port item,
 // and every net a `GuiNet` drawing its wires between them.
+=======
+// It owns the nodes, the circuit-level port items, the nets and the free
+// comments, and deletes each one it takes off the canvas; an attached comment
+// belongs to its owner element but is listed in `comments` too.
+//
+// Every component is a node and every port of the circuit itself a port
+// item; until the wires come, the model draws each net of the shown circuit
+// as a `GuiNet`.
+>>>>>>> b06a
 class GuiCircuit : public QObject {
     Q_OBJECT
 
@@ -48,8 +58,11 @@ public:
     const std::set<GuiNet*>& nets() const { return _nets; }
     const std::set<GuiComment*>& comments() const { return _comments; }
     const std::set<GuiComment*>& free_comments() const { return _free_comments; }
+<<<<<<< HEAD
     // The shown circuit's own port items and those of every node.
     std::vector<GuiPort*> port_items() const;
+=======
+>>>>>>> b06a
     int z_counter() const { return _z_counter; }
     void advance_z_counter() { _z_counter += 2; }
     // The left edge of the default grid's rightmost column.
@@ -108,6 +121,8 @@ public:
     void select_in_rect(const QRectF& rect, bool additive);
     // Anything selected, leaving out the circuit-level port item `ignore`.
     bool has_selection(const GuiElement* ignore = nullptr) const;
+    // Selected port items of nodes and of the circuit itself.
+    int selected_port_count() const;
     // The rest of the selection follows the item the mouse acts on.
     void forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed);
     void drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged);
@@ -134,6 +149,13 @@ signals:
 private:
     LaidOutCircuit* _shown_circuit() const;
     QGraphicsScene* _scene() const;
+    // Every node with its port items, then the circuit-level port items.
+    template <class Action>
+    void _for_each_element(Action action) const;
+    // What follows a drag besides `except`: selected nodes, selected port
+    // items of unselected nodes, selected circuit-level ports and free comments.
+    template <class Action>
+    void _for_each_moving(const GuiElement* except, Action action) const;
     void _place_nodes_in_grid();
     void _place_ports();
     // A net whose trees name a port that exists nowhere is drawn anew, and
@@ -147,9 +169,16 @@ private:
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;
+<<<<<<< HEAD
     GuiNodeFactory _node_factory;
     int _grid_right = 0;
     std::set<GuiComment*> _comments;
     std::set<GuiComment*> _free_comments;
+=======
+    std::set<GuiComment*> _comments;
+    std::set<GuiComment*> _free_comments;
+    GuiNodeFactory _node_factory;
+    int _grid_right = 0;
+>>>>>>> b06a
     int _z_counter = 0;
 };
