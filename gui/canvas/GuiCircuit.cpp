@@ -7,6 +7,7 @@
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/TimeKeeper.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
@@ -25,7 +26,15 @@ constexpr int input_port_gap = 100;
 
 }
 
-GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _node_factory(app) {}
+GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _node_factory(app)
+{
+    // Every drawn value is the value at the displayed time.
+    if (CoreModel* document = app->get_core_model())
+        connect(&document->get_time_keeper(), &TimeKeeper::time_has_changed, this, [this] {
+            if (QGraphicsScene* scene = _scene())
+                scene->update();
+        });
+}
 
 GuiCircuit::~GuiCircuit() = default;
 

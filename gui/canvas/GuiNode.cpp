@@ -144,6 +144,8 @@ void GuiNode::_set_side(GuiPort* item, int side)
 {
     _port_sides[item] = side;
     item->set_component_side(side);
+    // Wire ends and bounds follow the facing; they are asked before the next paint.
+    item->update_facing();
 }
 
 int GuiNode::_item_height(const GuiPort* item) const

@@ -497,8 +497,11 @@ void GuiPort::store_layout()
     own.set_double("x", at.x());
     own.set_double("y", at.y());
     own.set_double("component_side", _component_side);
-    if (!_node)
-        own.get_or_add_dict("comment");
+    if (!_node) {
+        // Without a box the record says so, rather than keep an old box's place.
+        own.remove_dict("comment");
+        own.add_dict("comment");
+    }
     for (const char* key : {"node_layout", "circuit_layout"}) {
         Dict& record = _core_port->get_or_add_dict(key);
         record.set_string("name", get_name());

@@ -156,6 +156,10 @@ private slots:
         const auto before = places();
 
         canvas().store_layout();
+        // Only a circuit port's record has a comment box, empty while none is shown.
+        const Dict& ci = ShownCircuit::circuit().find_port("ci")->get_dict("circuit_layout");
+        QVERIFY(ci.has_dict("comment") && ci.get_dict("comment").empty());
+        QVERIFY(!canvas().find_port("s1.a")->port()->get_dict("node_layout").has_dict("comment"));
         canvas().clear();
         QVERIFY(canvas().nodes().empty());
         QVERIFY(GuiPort::all_ports().empty());
