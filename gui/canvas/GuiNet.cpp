@@ -15,6 +15,8 @@
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiPort.h"
 
+#include <QLineF>
+
 #include <cmath>
 #include <vector>
 
@@ -139,8 +141,16 @@ void GuiNet::add_tree(GuiNetSegment* root)
     _roots.insert(root);
     if (_scene && !root->scene())
         _scene->addItem(root);
-    if (GuiPort* port = root->port())
-        port->place_wire_point_at(root->scenePos().x() > port->scenePos().x() ? root->scenePos() : root->end_point());
+    // The port goes onto the root's end that it belongs to: the nearer one.
+    // Telling the ends apart by the port item's own x would pick the far end
+    // for a port whose wire attaches left of its origin, and drag the port
+    // across its box.
+    if (GuiPort* port = root->port()) {
+        const QPointF wire = port->wire_point();
+        const QPointF start = root->scenePos();
+        const QPointF end = root->end_point();
+        port->place_wire_point_at(QLineF(wire, start).length() <= QLineF(wire, end).length() ? start : end);
+    }
 }
 
 void GuiNet::store_layout()
