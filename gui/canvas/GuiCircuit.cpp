@@ -1,6 +1,7 @@
 #include "canvas/GuiCircuit.h"
 
 #include "Circuit/Net.h"
+#include "Comment.h"
 #include "Error.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -9,14 +10,35 @@
 #include "app/MessageBoxes.h"
 #include "app/TimeKeeper.h"
 #include "canvas/CircuitScene.h"
+#include "canvas/CommentableGuiElement.h"
+#include "canvas/Corner.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/NodeGrid.h"
+#include "canvas/ZoomRange.h"
 
+#include <QFontMetrics>
 #include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
 
 namespace {
+
+int bounded_int(double value, int low, int high)
+{
+    if (std::isnan(value))
+        return low;
+    return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+}
 
 constexpr int circuit_port_size = 15;
 constexpr int port_row_step = 20;
@@ -135,6 +157,7 @@ void GuiCircuit::_delete_node(GuiNode* node)
 {
     emit node->removed_from_gui(node);
     node->remove_all_port_items();
+    node->remove_comment();
     if (QGraphicsScene* scene = node->scene())
         scene->removeItem(node);
     delete node;
@@ -142,6 +165,7 @@ void GuiCircuit::_delete_node(GuiNode* node)
 
 void GuiCircuit::_detach_circuit_port_item(GuiPort* item)
 {
+    item->remove_comment();
     if (QGraphicsScene* scene = item->scene())
         scene->removeItem(item);
 }
@@ -175,6 +199,7 @@ void GuiCircuit::_create_items()
     _place_nodes_in_grid();
     _place_ports();
     _add_all_nets();
+    _add_free_comments();
 }
 
 void GuiCircuit::_place_nodes_in_grid()
@@ -265,6 +290,27 @@ void GuiCircuit::_restore_net_layouts()
                    problems.c_str());
 }
 
+void GuiCircuit::_add_free_comments()
+{
+    for (const auto& comment : _shown_circuit()->get_comments())
+        _add_comment_item(comment.get());
+}
+
+GuiComment* GuiCircuit::_add_comment_item(Comment* comment)
+{
+    CircuitScene* scene = _app->get_main_window()->get_scene();
+    QGraphicsView* view = scene->get_view();
+    const QFontMetrics metrics(view ? view->font() : scene->font());
+    const QRectF box = metrics.boundingRect(QRect(0, 0, 500, 500), Qt::TextWordWrap,
+                                            QString::fromLatin1(comment->text().c_str()));
+    auto* item = new GuiComment(comment, nullptr, scene, _app, this, true, true, box);
+    scene->addItem(item);
+    item->place();
+    _free_comments.insert(item);
+    _comments.insert(item);
+    return item;
+}
+
 void GuiCircuit::_restore_layout()
 {
     for (GuiNode* node : _nodes)
@@ -272,6 +318,8 @@ void GuiCircuit::_restore_layout()
     for (GuiPort* item : _ports)
         item->load_layout();
     _restore_net_layouts();
+    for (GuiComment* comment : _free_comments)
+        comment->load_layout();
     _restore_view();
     update_port_flags();
 }
@@ -281,12 +329,42 @@ void GuiCircuit::_restore_view()
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit || !circuit->has_dict("view"))
         return;
-    Dict& view = circuit->get_dict("view");
-    if (view.empty())
+    Dict& record = circuit->get_dict("view");
+    if (record.empty())
         return;
-    // Each number must be there; the view itself is applied by the main window.
-    for (const char* key : {"x", "y", "scale", "win.w", "win.h"})
-        view.get_double(key);
+    const double vertical = record.get_double("x");
+    const double horizontal = record.get_double("y");
+    double scale = record.get_double("scale");
+    const double width = record.get_double("win.w");
+    const double height = record.get_double("win.h");
+
+    MainWindow* window = _app->get_main_window();
+    if (!window)
+        return;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window->resize(bounded_int(width, 1, screen.width()), bounded_int(height, 1, screen.height()));
+    if (!std::isfinite(scale) || scale <= 0)
+        scale = scale > 0 ? max_zoom_scale() : min_zoom_scale();
+    scale = std::clamp(scale, min_zoom_scale(), max_zoom_scale());
+    QGraphicsView* view = window->get_scene()->get_view();
+    view->setTransform(QTransform::fromScale(scale, scale));
+    view->verticalScrollBar()->setValue(bounded_int(vertical, INT_MIN, INT_MAX));
+    view->horizontalScrollBar()->setValue(bounded_int(horizontal, INT_MIN, INT_MAX));
+}
+
+void GuiCircuit::_store_view()
+{
+    LaidOutCircuit* circuit = _shown_circuit();
+    MainWindow* window = _app->get_main_window();
+    if (!circuit || !window)
+        return;
+    QGraphicsView* view = window->get_scene()->get_view();
+    Dict& record = circuit->get_or_add_dict("view");
+    record.set_double("x", view->verticalScrollBar()->value());
+    record.set_double("y", view->horizontalScrollBar()->value());
+    record.set_double("scale", view->transform().m11());
+    record.set_double("win.w", window->width());
+    record.set_double("win.h", window->height());
 }
 
 void GuiCircuit::store_layout()
@@ -297,6 +375,9 @@ void GuiCircuit::store_layout()
         item->store_layout();
     for (GuiNet* net : _nets)
         net->store_layout();
+    for (GuiComment* comment : _free_comments)
+        comment->store_layout();
+    _store_view();
 }
 
 void GuiCircuit::store_layout_and_clear()
@@ -322,4 +403,200 @@ void GuiCircuit::clear()
         delete item;
     }
     _ports.clear();
+
+    // An attached box left by an owner still on the canvas is its owner's to
+    // free; each free one goes here, once.
+    const std::vector<GuiComment*> comments(_comments.begin(), _comments.end());
+    for (GuiComment* comment : comments) {
+        if (CommentableGuiElement* owner = comment->get_owner()) {
+            owner->remove_comment();
+            continue;
+        }
+        if (QGraphicsScene* scene = comment->scene())
+            scene->removeItem(comment);
+        _free_comments.erase(comment);
+        delete comment;
+    }
+    for (GuiComment* comment : _free_comments) {
+        if (QGraphicsScene* scene = comment->scene())
+            scene->removeItem(comment);
+        delete comment;
+    }
+    _comments.clear();
+    _free_comments.clear();
+}
+
+bool GuiCircuit::is_read_only() const
+{
+    LaidOutCircuit* circuit = _shown_circuit();
+    return circuit && circuit->is_read_only();
+}
+
+void GuiCircuit::set_read_only(bool read_only)
+{
+    LaidOutCircuit* circuit = _shown_circuit();
+    if (!circuit)
+        return;
+    circuit->set_locked(read_only);
+    if (LaidOutCircuit* parent = circuit->get_parent_circuit())
+        parent->set_locked_for_type(read_only, circuit->get_type());
+}
+
+template <class Action>
+void GuiCircuit::_for_each_element(Action action) const
+{
+    for (GuiNode* node : _nodes) {
+        action(node);
+        for (GuiPort* item : node->port_items())
+            action(item);
+    }
+    for (GuiPort* item : _ports)
+        action(item);
+}
+
+template <class Action>
+void GuiCircuit::_for_each_moving(const GuiElement* except, Action action) const
+{
+    const auto moving = [except](const GuiElement* item) { return item != except && item->is_selected(); };
+    for (GuiNode* node : _nodes) {
+        // A selected node carries its ports; the ports of another move alone.
+        if (node->is_selected()) {
+            if (node != except)
+                action(node);
+            continue;
+        }
+        for (GuiPort* item : node->port_items())
+            if (moving(item))
+                action(item);
+    }
+    for (GuiPort* item : _ports)
+        if (moving(item))
+            action(item);
+    for (GuiComment* comment : _free_comments)
+        if (moving(comment))
+            action(comment);
+}
+
+void GuiCircuit::clear_selection()
+{
+    const auto deselect = [](GuiElement* item) {
+        if (item->is_selected()) {
+            item->set_selected(false);
+            item->update();
+        }
+    };
+    _for_each_element(deselect);
+    for (GuiComment* comment : _comments)
+        deselect(comment);
+    for (GuiNet* net : _nets)
+        net->set_selected(false);
+    if (MainWindow* window = _app->get_main_window())
+        window->update_sub_circuit_actions();
+}
+
+void GuiCircuit::select_all()
+{
+    const auto select = [](GuiElement* item) {
+        item->set_selected(true);
+        item->update();
+    };
+    _for_each_element(select);
+    for (GuiComment* comment : _comments)
+        select(comment);
+    for (GuiNet* net : _nets)
+        net->set_selected(true);
+}
+
+void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)
+{
+    std::vector<GuiElement*> inside;
+    const auto visit = [&](GuiElement* item) {
+        if (!additive && item->is_selected()) {
+            item->set_selected(false);
+            item->update();
+        }
+        if (rect.contains(item->get_pos()))
+            inside.push_back(item);
+    };
+    _for_each_element(visit);
+    for (GuiComment* comment : _comments)
+        visit(comment);
+    for (GuiComment* comment : _free_comments)
+        visit(comment);
+    for (GuiElement* item : inside) {
+        item->set_selected(true);
+        item->update();
+    }
+    for (GuiNet* net : _nets)
+        net->set_selected(net->selected_end_count() > 1);
+}
+
+bool GuiCircuit::has_selection(const GuiElement* ignore) const
+{
+    const auto selected = [](const auto* item) { return item->is_selected(); };
+    return std::any_of(_nodes.begin(), _nodes.end(), selected)
+           || std::any_of(_ports.begin(), _ports.end(),
+                          [ignore](const GuiPort* item) { return item != ignore && item->is_selected(); })
+           || std::any_of(_nets.begin(), _nets.end(), selected)
+           || std::any_of(_comments.begin(), _comments.end(), selected);
+}
+
+int GuiCircuit::selected_port_count() const
+{
+    const auto selected = [](const GuiPort* item) { return item->is_selected(); };
+    auto count = std::count_if(_ports.begin(), _ports.end(), selected);
+    for (const GuiNode* node : _nodes)
+        count += std::count_if(node->port_items().begin(), node->port_items().end(), selected);
+    return static_cast<int>(count);
+}
+
+void GuiCircuit::forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed)
+{
+    _for_each_moving(pressed, [event](GuiElement* item) { item->begin_drag(event); });
+}
+
+void GuiCircuit::drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged)
+{
+    _for_each_moving(dragged, [mouse_scene_pos](GuiElement* item) { item->drag_to(mouse_scene_pos); });
+}
+
+void GuiCircuit::register_comment(GuiComment* comment)
+{
+    _comments.insert(comment);
+}
+
+void GuiCircuit::unregister_comment(GuiComment* comment)
+{
+    _comments.erase(comment);
+}
+
+GuiComment* GuiCircuit::add_comment(QPointF scene_pos)
+{
+    GuiComment* item = _add_comment_item(_shown_circuit()->add_comment("<Note>\n"));
+    item->set_pos(scene_pos);
+    emit circuit_changed();
+    return item;
+}
+
+void GuiCircuit::_remove_free_comment(GuiComment* comment)
+{
+    if (QGraphicsScene* scene = comment->scene())
+        scene->removeItem(comment);
+    _shown_circuit()->remove_comment(comment->get_dict());
+    _comments.erase(comment);
+    _free_comments.erase(comment);
+    // The comment's own handler may be the caller.
+    comment->deleteLater();
+}
+
+QRectF GuiCircuit::bounding_rect() const
+{
+    QRectF extent;
+    MainWindow* window = _app->get_main_window();
+    if (!window)
+        return extent;
+    for (QGraphicsItem* item : window->get_scene()->items())
+        if (!dynamic_cast<Corner*>(item))
+            extent |= item->sceneBoundingRect();
+    return extent;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/SelectableObject.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -20,7 +22,7 @@ class Net;
 // of wire segments between them. The net item owns every segment; the trees'
 // shape lives in the core net's "layout" record between a store and a load,
 // and a net without one is drawn as a comb from its leftmost port.
-class GuiNet {
+class GuiNet : public SelectableObject {
 public:
     using Segments = std::set<GuiNetSegment*>;
     using Ports = std::set<GuiPort*>;
@@ -30,8 +32,6 @@ public:
     GuiNet& operator=(const GuiNet&) = delete;
     virtual ~GuiNet();
 
-    bool is_selected() const { return _selected; }
-    virtual void set_selected(bool selected) { _selected = selected; }
 
     Net* get_net() const { return _net; }
     int port_count() const { return static_cast<int>(_ports.size()); }
@@ -69,6 +69,9 @@ public:
     // The port item of the core port that the path names in the shown circuit.
     GuiPort* find_port_by_core_path(const std::string& path) const;
     int selected_port_count() const;
+    // The ends whose port item, or that item's node, is selected; the rubber
+    // band selects a net when more than one is.
+    int selected_end_count() const;
 
     // Where the vertical piece of a simple chain stands between its two ports
     // (0 left, 1 right); none when the tree has no port, NaN when both ports
@@ -103,7 +106,6 @@ private:
     // The two outer ports of the tree, by item x; false without them.
     bool _outer_x(GuiNetSegment* segment, double& left, double& right) const;
 
-    bool _selected = false;
     GuiApp* _app;
     MainWindow* _main_window;
     Net* _net;
