@@ -64,6 +64,9 @@ GuiApp::~GuiApp()
     // The canvas model holds items of the scene, which goes with the main
     // window: it lets go of them and goes first.
     _gui_circuit->clear();
+    // Boxes that their elements dropped are freed once the event loop gets
+    // to them; it will not run again.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
     _preferences_window.reset();
     _gui_circuit.reset();
     if (LaidOutCircuit* root = _core_model->get_root_circuit())

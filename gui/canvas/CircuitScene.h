@@ -7,6 +7,8 @@
 #include <string>
 
 class GuiApp;
+class GuiComment;
+class GuiElement;
 class ParaMap;
 class QGraphicsView;
 
@@ -33,6 +35,11 @@ public:
     void zoom_out() {}
     void zoom_reset() {}
     void zoom_to_fit() {}
+
+    // The line from a dragged attached comment to its element.
+    void set_comment_link(GuiElement*, GuiComment*) {}
+    void update_comment_link() {}
+    void hide_comment_link() {}
 
 private:
     GuiApp* _app;

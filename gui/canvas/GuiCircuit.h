@@ -3,13 +3,18 @@
 #include "canvas/GuiNodeFactory.h"
 
 #include <QObject>
+#include <QPointF>
+#include <QRectF>
 
 #include <set>
 #include <string>
 #include <vector>
 
+class Comment;
 class Component;
 class GuiApp;
+class GuiComment;
+class GuiElement;
 class GuiNet;
 class GuiNode;
 class GuiPort;
@@ -17,21 +22,31 @@ class LaidOutCircuit;
 class Net;
 class Port;
 class QGraphicsScene;
+class QGraphicsSceneMouseEvent;
 
 // The canvas model of the one circuit the canvas shows: the document's
-// current circuit. The document builds it whenever the shown circuit changes
-// and has it store the drawing into the circuit's attributes before a save
-// and around every edit.
+// current circuit. It makes one canvas item for each core object of that
+// circuit, keeps them in sets ordered by identity, and moves all geometry
+// between the items and the core objects' Dict attributes: items keep none
+// between edits. The document builds it whenever the shown circuit changes
+// and has it store the drawing before a save and around every edit.
+//
+// It owns the nodes, the circuit-level port items, the nets and the free
+// comments, and deletes each one it takes off the canvas; an attached comment
+// belongs to its owner element but is listed in `comments` too.
 //
 // Every component is a node, every port of the circuit itself a port item,
-// and every net a `GuiNet` drawing its wires between them.
+// every net a `GuiNet` drawing its wires between them, and every free comment
+// a `GuiComment`.
 class GuiCircuit : public QObject {
     Q_OBJECT
 
 public:
     explicit GuiCircuit(GuiApp* app);
+    // Deletes no item: the application clears the canvas first.
     ~GuiCircuit() override;
 
+    GuiApp* get_app() const { return _app; }
     const std::set<GuiNode*>& nodes() const { return _nodes; }
     // The shown circuit's own port items.
     const std::set<GuiPort*>& ports() const { return _ports; }
@@ -67,6 +82,8 @@ public:
     void _delete_node(GuiNode* node);
     void _detach_circuit_port_item(GuiPort* item);
     void _forget_port_item(GuiPort* item) { _ports.erase(item); }
+    const std::set<GuiComment*>& comments() const { return _comments; }
+    const std::set<GuiComment*>& free_comments() const { return _free_comments; }
 
     // Creates every item at its default place, then applies the stored layout;
     // a layout that cannot be applied is reported and leaves the canvas usable.
@@ -82,7 +99,40 @@ public:
     // they had reached and the canvas stays usable.
     void restore_layout_reporting_errors();
 
+    // An imported sub-circuit the user has not unlocked. Locking the shown
+    // circuit locks every instance of its type in the parent as well.
+    bool is_read_only() const;
+    void set_read_only(bool read_only);
+
+    // Selection.
+    void clear_selection();
+    void select_all();
+    // Selects the items whose reference point lies in the rectangle, adding
+    // to the selection when `additive`; a net is selected exactly when more
+    // than one of its ends is.
+    void select_in_rect(const QRectF& rect, bool additive);
+    // Anything selected, leaving out the circuit-level port item `ignore`.
+    bool has_selection(const GuiElement* ignore = nullptr) const;
+    // The rest of the selection follows the item the mouse acts on.
+    void forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed);
+    void drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged);
+
+    // Comments.
+    void register_comment(GuiComment* comment);
+    void unregister_comment(GuiComment* comment);
+    // A new free comment "<Note>\n" at the scene point; the caller wraps it in
+    // its undoable edit.
+    GuiComment* add_comment(QPointF scene_pos);
+    GuiComment* _add_comment_item(Comment* comment);
+    void _remove_free_comment(GuiComment* comment);
+
+    // The extent of everything on the scene except its corner markers; empty
+    // when there is nothing.
+    QRectF bounding_rect() const;
+
 signals:
+    void component_renamed(Component* component);
+    void component_removed(Component* component);
     void circuit_changed();
     void layout_changed();
 
@@ -94,7 +144,9 @@ private:
     // A net whose trees name a port that exists nowhere is drawn anew, and
     // the names are reported in one box.
     void _restore_net_layouts();
+    void _add_free_comments();
     void _restore_view();
+    void _store_view();
 
     GuiApp* _app;
     std::set<GuiNode*> _nodes;
@@ -102,5 +154,7 @@ private:
     std::set<GuiNet*> _nets;
     GuiNodeFactory _node_factory;
     int _grid_right = 0;
+    std::set<GuiComment*> _comments;
+    std::set<GuiComment*> _free_comments;
     int _z_counter = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/SelectableObject.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -20,7 +22,7 @@ class Net;
 // of wire segments between them. The net item owns every segment; the trees'
 // shape lives in the core net's "layout" record between a store and a load,
 // and a net without one is drawn as a comb from its leftmost port.
-class GuiNet {
+class GuiNet : public SelectableObject {
 public:
     using Segments = std::set<GuiNetSegment*>;
     using Ports = std::set<GuiPort*>;
@@ -28,10 +30,7 @@ public:
     GuiNet(GuiApp* app, Net* net);
     GuiNet(const GuiNet&) = delete;
     GuiNet& operator=(const GuiNet&) = delete;
-    virtual ~GuiNet();
-
-    bool is_selected() const { return _selected; }
-    virtual void set_selected(bool selected) { _selected = selected; }
+    ~GuiNet() override;
 
     Net* get_net() const { return _net; }
     int port_count() const { return static_cast<int>(_ports.size()); }
@@ -103,7 +102,6 @@ private:
     // The two outer ports of the tree, by item x; false without them.
     bool _outer_x(GuiNetSegment* segment, double& left, double& right) const;
 
-    bool _selected = false;
     GuiApp* _app;
     MainWindow* _main_window;
     Net* _net;

@@ -103,6 +103,8 @@ void GuiNetSegment::_init(GuiPort* port)
     setToolTip(QString::fromStdString(_net->get_net()->get_name()));
     _pen_width = pen_width_for(_net_width());
     setFlag(QGraphicsItem::ItemSendsScenePositionChanges);
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges);
+    _refresh_bounds();
 }
 
 GuiPort* GuiNetSegment::_resolve_port(Dict& record, const std::string& name) const
@@ -184,12 +186,49 @@ void GuiNetSegment::add_child(GuiNetSegment* segment)
 {
     _children.insert(segment);
     segment->_parent = this;
+    _refresh_bounds();
+    segment->_refresh_bounds();
 }
 
 void GuiNetSegment::remove_child(GuiNetSegment* segment)
 {
     _children.erase(segment);
     segment->_parent = nullptr;
+    _refresh_bounds();
+    segment->_refresh_bounds();
+}
+
+void GuiNetSegment::set_parent(GuiNetSegment* parent)
+{
+    _parent = parent;
+    _refresh_bounds();
+}
+
+void GuiNetSegment::set_port(GuiPort* port)
+{
+    _port = port;
+    _refresh_bounds();
+}
+
+void GuiNetSegment::_refresh_bounds()
+{
+    const QRectF bounds = _compute_bounds();
+    if (bounds == _bounds)
+        return;
+    prepareGeometryChange();
+    _bounds = bounds;
+}
+
+QVariant GuiNetSegment::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionHasChanged) {
+        _refresh_bounds();
+        if (_parent)
+            _parent->_refresh_bounds();
+        for (GuiNetSegment* child : _children)
+            child->_refresh_bounds();
+    }
+    return QGraphicsObject::itemChange(change, value);
 }
 
 bool GuiNetSegment::is_horizontal() const
@@ -265,7 +304,6 @@ QPointF GuiNetSegment::get_pos() const
 
 void GuiNetSegment::set_position(const QPointF& point, bool realign)
 {
-    prepareGeometryChange();
     setPos(point);
     if (realign) {
         align_with_port();
@@ -275,14 +313,12 @@ void GuiNetSegment::set_position(const QPointF& point, bool realign)
 
 void GuiNetSegment::align_x()
 {
-    prepareGeometryChange();
     setPos(min_x(), y());
     update();
 }
 
 void GuiNetSegment::align_y()
 {
-    prepareGeometryChange();
     setPos(x(), min_y());
     update();
 }
@@ -312,11 +348,11 @@ void GuiNetSegment::align_with_port()
         return;
     _port->place_wire_point_at(QPointF(_port->wire_point().x(), y()));
     setPos(x(), _port->wire_point().y());
+    _refresh_bounds();
 }
 
 void GuiNetSegment::follow_port()
 {
-    prepareGeometryChange();
     if (_port) {
         setPos(min_x(), _port->wire_point().y());
         realign_neighbours();
@@ -328,6 +364,7 @@ void GuiNetSegment::follow_port()
             vertical->realign_neighbours();
         }
     }
+    _refresh_bounds();
     update();
 }
 
@@ -583,6 +620,11 @@ void GuiNetSegment::_set_pen_colour(QPen& pen) const
 }
 
 QRectF GuiNetSegment::boundingRect() const
+{
+    return _bounds;
+}
+
+QRectF GuiNetSegment::_compute_bounds() const
 {
     const QPointF end = end_point_local();
     const double d = 0.5 * _pen_width + 6;

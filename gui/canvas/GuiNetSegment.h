@@ -41,7 +41,7 @@ public:
     static double clamp_coordinate(double value);
 
     GuiNetSegment* parent() const { return _parent; }
-    void set_parent(GuiNetSegment* parent) { _parent = parent; }
+    void set_parent(GuiNetSegment* parent);
     GuiNetSegment* root();
     bool is_root() const { return !_parent; }
     const Segments& children() const { return _children; }
@@ -50,7 +50,7 @@ public:
     void add_child(GuiNetSegment* segment);
     void remove_child(GuiNetSegment* segment);
     GuiPort* port() const { return _port; }
-    void set_port(GuiPort* port) { _port = port; }
+    void set_port(GuiPort* port);
     GuiNet* net() const { return _net; }
     bool is_horizontal() const;
 
@@ -121,6 +121,9 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // A segment reaches to its neighbours: when it moves, their bounds change
+    // too.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     void _init(GuiPort* port);
@@ -130,6 +133,11 @@ private:
     // and freed.
     static void _destroy_subtree(GuiNetSegment* segment);
     void _unregister();
+    // The bounds follow the neighbours only through here: the scene's index
+    // must be told of a change before it is seen, or it keeps a stale
+    // rectangle of an item that may be freed.
+    void _refresh_bounds();
+    QRectF _compute_bounds() const;
     bool _ratio_layout_applies() const;
     void _extremes(double& min_x, double& max_x, double& min_y, double& max_y) const;
     void _paint_line(QPainter* painter);
@@ -153,4 +161,5 @@ private:
     double _cached_max_x = 0;
     int _saved_port_z = 0;
     double _ratio = 0.5;
+    QRectF _bounds;
 };

@@ -307,8 +307,9 @@ private slots:
         DocumentFixture files;
         files.open("main.ctc");
         CoreModel& document = DocumentFixture::document();
+        // Written past the canvas, which would store a whole view record.
         document.get_root_circuit()->get_dict("view", true).set_double("x", 3);
-        QVERIFY(document.save());
+        QVERIFY(document.get_root_circuit()->save());
 
         DialogAnswerer answerer;
         answerer.press("OK");

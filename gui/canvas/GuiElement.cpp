@@ -1,0 +1,55 @@
+#include "canvas/GuiElement.h"
+
+#include "canvas/GuiCircuit.h"
+#include "canvas/KeyboardModifiers.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QLineF>
+
+GuiElement::GuiElement(GuiCircuit* gui_circuit) : QGraphicsObject(nullptr), _gui_circuit(gui_circuit) {}
+
+void GuiElement::drag_to(QPointF mouse_scene_pos)
+{
+    set_pos(mouse_scene_pos - _drag_start_mouse_pos + _drag_start_pos);
+}
+
+void GuiElement::begin_drag(QGraphicsSceneMouseEvent* event)
+{
+    _dragged = false;
+    _drag_start_mouse_pos = event->scenePos();
+    _drag_start_pos = scenePos();
+    _pressed_button = event->button();
+}
+
+void GuiElement::update_drag_state(QGraphicsSceneMouseEvent* event)
+{
+    _dragged = QLineF(_drag_start_mouse_pos, event->scenePos()).length() > _drag_threshold;
+}
+
+void GuiElement::end_drag()
+{
+    _dragged = false;
+    _drag_start_mouse_pos = QPointF();
+    _drag_start_pos = QPointF();
+    _pressed_button = Qt::NoButton;
+}
+
+bool GuiElement::control_held()
+{
+    return current_keyboard_modifiers() & Qt::ControlModifier;
+}
+
+bool GuiElement::shift_held()
+{
+    return current_keyboard_modifiers() & Qt::ShiftModifier;
+}
+
+void GuiElement::forward_mouse_press(QGraphicsSceneMouseEvent* event)
+{
+    _gui_circuit->forward_mouse_press(event, this);
+}
+
+void GuiElement::forward_drag(QPointF mouse_scene_pos)
+{
+    _gui_circuit->drag_selection_to(mouse_scene_pos, this);
+}

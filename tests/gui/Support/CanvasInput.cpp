@@ -1,0 +1,77 @@
+#include "Support/CanvasInput.h"
+
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "canvas/CircuitScene.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QtTest>
+
+namespace canvas_input {
+
+namespace {
+
+void send(QEvent::Type type, QPointF scene_point, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QWidget* viewport = view().viewport();
+    const QPointF local = view().mapFromScene(scene_point);
+    QMouseEvent event(type, local, local, viewport->mapToGlobal(local.toPoint()), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+} // namespace
+
+QGraphicsView& view()
+{
+    return *GuiApp::instance()->get_main_window()->get_scene()->get_view();
+}
+
+void show_around(QPointF scene_point)
+{
+    MainWindow& window = *GuiApp::instance()->get_main_window();
+    if (!window.isVisible()) {
+        window.resize(1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    // A dialog of an earlier step may have taken the activation, and with it
+    // the keyboard focus of the canvas.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    view().resetTransform();
+    view().centerOn(scene_point);
+}
+
+void press(QPointF scene_point, Qt::MouseButton button)
+{
+    send(QEvent::MouseButtonPress, scene_point, button, button);
+}
+
+void move(QPointF scene_point, Qt::MouseButtons held)
+{
+    send(QEvent::MouseMove, scene_point, Qt::NoButton, held);
+}
+
+void release(QPointF scene_point, Qt::MouseButton button)
+{
+    send(QEvent::MouseButtonRelease, scene_point, button, Qt::NoButton);
+}
+
+void double_click(QPointF scene_point)
+{
+    press(scene_point);
+    release(scene_point);
+    send(QEvent::MouseButtonDblClick, scene_point, Qt::LeftButton, Qt::LeftButton);
+    release(scene_point);
+}
+
+void drag(QPointF from, QPointF to)
+{
+    press(from);
+    move(to);
+    release(to);
+}
+
+} // namespace canvas_input

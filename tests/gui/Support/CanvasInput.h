@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPointF>
+#include <Qt>
+
+class QGraphicsView;
+
+// Mouse input on the main window's canvas, given in scene coordinates and
+// delivered to the view's viewport as the window system would.
+namespace canvas_input {
+
+QGraphicsView& view();
+// Shows and activates the main window at an identity zoom, so that one scene unit is one
+// pixel, and brings the point into the middle of the view.
+void show_around(QPointF scene_point);
+void press(QPointF scene_point, Qt::MouseButton button = Qt::LeftButton);
+// A move with the buttons held; with none, a hover.
+void move(QPointF scene_point, Qt::MouseButtons held = Qt::LeftButton);
+void release(QPointF scene_point, Qt::MouseButton button = Qt::LeftButton);
+void double_click(QPointF scene_point);
+// Press, one move to the end point, release.
+void drag(QPointF from, QPointF to);
+
+} // namespace canvas_input
