@@ -253,8 +253,10 @@ GuiNet* GuiCircuit::find_net(const std::string& name) const
 
 void GuiCircuit::_delete_net_item(GuiNet* net)
 {
-    if (_nets.erase(net))
-        delete net;
+    if (!_nets.erase(net))
+        return;
+    net->remove_comments();
+    delete net;
 }
 
 void GuiCircuit::_renew_nets(const std::set<GuiNet*>& nets)
@@ -388,6 +390,7 @@ void GuiCircuit::clear()
 {
     for (GuiNet* item : _nets) {
         item->get_net()->set_deletion_callback({});
+        item->remove_comments();
         delete item;
     }
     _nets.clear();

@@ -506,6 +506,24 @@ void GuiNet::refresh_scene()
     _scene->setSceneRect(_scene->sceneRect().translated(-1, -1));
 }
 
+void GuiNet::remove_comments()
+{
+    for (GuiNetSegment* root : _roots)
+        root->remove_comment();
+}
+
+void GuiNet::begin_drag(QGraphicsSceneMouseEvent* event)
+{
+    for (GuiNetSegment* root : _roots)
+        root->begin_tree_drag(event);
+}
+
+void GuiNet::move_with_selection(QPointF mouse_scene_pos)
+{
+    for (GuiNetSegment* root : _roots)
+        root->move_with_selection(mouse_scene_pos);
+}
+
 void GuiNet::rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name)
 {
     walk_single_tree(net, [&](Dict& record) {

@@ -10,6 +10,7 @@
 #include "app/ValueColour.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GridSnap.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
@@ -42,13 +43,14 @@ GuiNetSegment::Segments& registry()
 } // namespace
 
 GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, GuiPort* port)
-    : _app(app), _parent(parent), _net(net)
+    : CommentableGuiElement(app, net->get_net(), false), _parent(parent), _net(net)
 {
     _init(port);
 }
 
 GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, Dict& record)
-    : _app(app), _parent(parent), _net(net)
+    : CommentableGuiElement(app, net->get_net(), record.has_dict("comment") && !record.get_dict("comment").empty()),
+      _parent(parent), _net(net)
 {
     const std::string name = record.get_string("port_name", true);
     if (name == deleted_port_name)
@@ -65,10 +67,13 @@ GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, Di
         for (GuiNetSegment* child : Segments(_children))
             _destroy_subtree(child);
         _unregister();
+        remove_comment();
         throw;
     }
     set_position(QPointF(x, y), false);
     realign_neighbours();
+    if (GuiComment* comment = get_comment())
+        comment->load_layout(&record.get_dict("comment"));
 }
 
 GuiNetSegment::~GuiNetSegment()
@@ -89,8 +94,6 @@ void GuiNetSegment::_unregister()
 void GuiNetSegment::_init(GuiPort* port)
 {
     _core_model = _app->get_core_model();
-    MainWindow* window = _app->get_main_window();
-    _scene = window ? window->get_scene() : nullptr;
     _port = port;
     setAcceptHoverEvents(true);
     setFlag(QGraphicsItem::ItemIsMovable);
@@ -140,6 +143,7 @@ void GuiNetSegment::_destroy_subtree(GuiNetSegment* segment)
 {
     for (GuiNetSegment* child : Segments(segment->_children))
         _destroy_subtree(child);
+    segment->CommentableGuiElement::remove_comment();
     if (segment->scene())
         segment->scene()->removeItem(segment);
     delete segment;
@@ -222,13 +226,15 @@ void GuiNetSegment::_refresh_bounds()
 QVariant GuiNetSegment::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemPositionHasChanged) {
+        if (GuiComment* comment = get_comment())
+            comment->place();
         _refresh_bounds();
         if (_parent)
             _parent->_refresh_bounds();
         for (GuiNetSegment* child : _children)
             child->_refresh_bounds();
     }
-    return QGraphicsObject::itemChange(change, value);
+    return CommentableGuiElement::itemChange(change, value);
 }
 
 bool GuiNetSegment::is_horizontal() const
@@ -329,6 +335,8 @@ void GuiNetSegment::realign_neighbour(GuiNetSegment* other)
         other->align_x();
     else
         other->align_y();
+    if (GuiComment* comment = other->get_comment())
+        comment->place();
     other->update();
 }
 
@@ -338,7 +346,7 @@ void GuiNetSegment::realign_neighbours()
         realign_neighbour(child);
     if (_parent)
         realign_neighbour(_parent);
-    if (GuiCircuit* circuit = _app->get_gui_circuit())
+    if (GuiCircuit* circuit = gui_circuit())
         emit circuit->layout_changed();
 }
 
@@ -593,7 +601,39 @@ void GuiNetSegment::store_layout(Dict& record) const
     record.new_list("children");
     for (const GuiNetSegment* child : _children)
         child->store_layout(record.add_list_item("children"));
-    record.get_dict("comment", true);
+    Dict& comment = record.get_dict("comment", true);
+    if (GuiComment* item = get_comment())
+        item->store_layout(&comment);
+}
+
+void GuiNetSegment::remove_comment()
+{
+    for (GuiNetSegment* child : _children)
+        child->remove_comment();
+    CommentableGuiElement::remove_comment();
+}
+
+void GuiNetSegment::begin_tree_drag(QGraphicsSceneMouseEvent* event)
+{
+    begin_drag(event);
+    for (GuiNetSegment* child : _children)
+        child->begin_tree_drag(event);
+}
+
+void GuiNetSegment::move_with_selection(QPointF mouse_scene_pos)
+{
+    int moved = 0;
+    for (GuiNetSegment* child : _children) {
+        if (child->selected_port_count() > 0) {
+            child->move_with_selection(mouse_scene_pos);
+            ++moved;
+        }
+        realign_neighbour(child);
+    }
+    if (_port)
+        return;
+    if (moved > 1 || selected_ports_outside() > 0)
+        drag_to(mouse_scene_pos);
 }
 
 int GuiNetSegment::colour_class() const
@@ -718,22 +758,22 @@ void GuiNetSegment::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
     setCursor(is_horizontal() ? Qt::SizeVerCursor : Qt::SizeHorCursor);
     set_hovered(true);
     update_tooltip();
-    QGraphicsObject::hoverEnterEvent(event);
+    CommentableGuiElement::hoverEnterEvent(event);
 }
 
 void GuiNetSegment::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
     update();
-    QGraphicsObject::hoverMoveEvent(event);
+    CommentableGuiElement::hoverMoveEvent(event);
 }
 
 void GuiNetSegment::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     setCursor(Qt::ArrowCursor);
-    set_hovered(_menu_mark);
+    set_hovered(is_menu_open());
     if (_port)
         _port->set_hovered(false);
-    QGraphicsObject::hoverLeaveEvent(event);
+    CommentableGuiElement::hoverLeaveEvent(event);
 }
 
 QPointF GuiNetSegment::snap(QPointF proposed, Qt::KeyboardModifiers modifiers) const
