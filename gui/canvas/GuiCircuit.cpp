@@ -157,6 +157,7 @@ void GuiCircuit::_delete_node(GuiNode* node)
 {
     emit node->removed_from_gui(node);
     node->remove_all_port_items();
+    node->remove_comment();
     if (QGraphicsScene* scene = node->scene())
         scene->removeItem(node);
     delete node;
@@ -164,6 +165,7 @@ void GuiCircuit::_delete_node(GuiNode* node)
 
 void GuiCircuit::_detach_circuit_port_item(GuiPort* item)
 {
+    item->remove_comment();
     if (QGraphicsScene* scene = item->scene())
         scene->removeItem(item);
 }
@@ -443,13 +445,52 @@ void GuiCircuit::set_read_only(bool read_only)
         parent->set_locked_for_type(read_only, circuit->get_type());
 }
 
+template <class Action>
+void GuiCircuit::_for_each_element(Action action) const
+{
+    for (GuiNode* node : _nodes) {
+        action(node);
+        for (GuiPort* item : node->port_items())
+            action(item);
+    }
+    for (GuiPort* item : _ports)
+        action(item);
+}
+
+template <class Action>
+void GuiCircuit::_for_each_moving(const GuiElement* except, Action action) const
+{
+    const auto moving = [except](const GuiElement* item) { return item != except && item->is_selected(); };
+    for (GuiNode* node : _nodes) {
+        // A selected node carries its ports; the ports of another move alone.
+        if (node->is_selected()) {
+            if (node != except)
+                action(node);
+            continue;
+        }
+        for (GuiPort* item : node->port_items())
+            if (moving(item))
+                action(item);
+    }
+    for (GuiPort* item : _ports)
+        if (moving(item))
+            action(item);
+    for (GuiComment* comment : _free_comments)
+        if (moving(comment))
+            action(comment);
+}
+
 void GuiCircuit::clear_selection()
 {
-    for (GuiComment* comment : _comments)
-        if (comment->is_selected()) {
-            comment->set_selected(false);
-            comment->update();
+    const auto deselect = [](GuiElement* item) {
+        if (item->is_selected()) {
+            item->set_selected(false);
+            item->update();
         }
+    };
+    _for_each_element(deselect);
+    for (GuiComment* comment : _comments)
+        deselect(comment);
     for (GuiNet* net : _nets)
         net->set_selected(false);
     if (MainWindow* window = _app->get_main_window())
@@ -458,56 +499,68 @@ void GuiCircuit::clear_selection()
 
 void GuiCircuit::select_all()
 {
-    for (GuiComment* comment : _comments) {
-        comment->set_selected(true);
-        comment->update();
-    }
+    const auto select = [](GuiElement* item) {
+        item->set_selected(true);
+        item->update();
+    };
+    _for_each_element(select);
+    for (GuiComment* comment : _comments)
+        select(comment);
     for (GuiNet* net : _nets)
         net->set_selected(true);
 }
 
 void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)
 {
-    std::vector<GuiComment*> inside;
-    const auto visit = [&](GuiComment* comment) {
-        if (!additive && comment->is_selected()) {
-            comment->set_selected(false);
-            comment->update();
+    std::vector<GuiElement*> inside;
+    const auto visit = [&](GuiElement* item) {
+        if (!additive && item->is_selected()) {
+            item->set_selected(false);
+            item->update();
         }
-        if (rect.contains(comment->get_pos()))
-            inside.push_back(comment);
+        if (rect.contains(item->get_pos()))
+            inside.push_back(item);
     };
+    _for_each_element(visit);
     for (GuiComment* comment : _comments)
         visit(comment);
     for (GuiComment* comment : _free_comments)
         visit(comment);
-    for (GuiComment* comment : inside) {
-        comment->set_selected(true);
-        comment->update();
+    for (GuiElement* item : inside) {
+        item->set_selected(true);
+        item->update();
     }
     for (GuiNet* net : _nets)
         net->set_selected(net->selected_port_count() > 1);
 }
 
-bool GuiCircuit::has_selection(const GuiElement*) const
+bool GuiCircuit::has_selection(const GuiElement* ignore) const
 {
     const auto selected = [](const auto* item) { return item->is_selected(); };
-    return std::any_of(_nets.begin(), _nets.end(), selected)
+    return std::any_of(_nodes.begin(), _nodes.end(), selected)
+           || std::any_of(_ports.begin(), _ports.end(),
+                          [ignore](const GuiPort* item) { return item != ignore && item->is_selected(); })
+           || std::any_of(_nets.begin(), _nets.end(), selected)
            || std::any_of(_comments.begin(), _comments.end(), selected);
+}
+
+int GuiCircuit::selected_port_count() const
+{
+    const auto selected = [](const GuiPort* item) { return item->is_selected(); };
+    auto count = std::count_if(_ports.begin(), _ports.end(), selected);
+    for (const GuiNode* node : _nodes)
+        count += std::count_if(node->port_items().begin(), node->port_items().end(), selected);
+    return static_cast<int>(count);
 }
 
 void GuiCircuit::forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed)
 {
-    for (GuiComment* comment : _free_comments)
-        if (comment != pressed && comment->is_selected())
-            comment->begin_drag(event);
+    _for_each_moving(pressed, [event](GuiElement* item) { item->begin_drag(event); });
 }
 
 void GuiCircuit::drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged)
 {
-    for (GuiComment* comment : _free_comments)
-        if (comment != dragged && comment->is_selected())
-            comment->drag_to(mouse_scene_pos);
+    _for_each_moving(dragged, [mouse_scene_pos](GuiElement* item) { item->drag_to(mouse_scene_pos); });
 }
 
 void GuiCircuit::register_comment(GuiComment* comment)

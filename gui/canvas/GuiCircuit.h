@@ -53,6 +53,8 @@ public:
     const std::set<GuiNet*>& nets() const { return _nets; }
     // The shown circuit's own port items and those of every node.
     std::vector<GuiPort*> port_items() const;
+    const std::set<GuiComment*>& comments() const { return _comments; }
+    const std::set<GuiComment*>& free_comments() const { return _free_comments; }
     int z_counter() const { return _z_counter; }
     void advance_z_counter() { _z_counter += 2; }
     // The left edge of the default grid's rightmost column.
@@ -82,8 +84,6 @@ public:
     void _delete_node(GuiNode* node);
     void _detach_circuit_port_item(GuiPort* item);
     void _forget_port_item(GuiPort* item) { _ports.erase(item); }
-    const std::set<GuiComment*>& comments() const { return _comments; }
-    const std::set<GuiComment*>& free_comments() const { return _free_comments; }
 
     // Creates every item at its default place, then applies the stored layout;
     // a layout that cannot be applied is reported and leaves the canvas usable.
@@ -113,6 +113,8 @@ public:
     void select_in_rect(const QRectF& rect, bool additive);
     // Anything selected, leaving out the circuit-level port item `ignore`.
     bool has_selection(const GuiElement* ignore = nullptr) const;
+    // Selected port items of nodes and of the circuit itself.
+    int selected_port_count() const;
     // The rest of the selection follows the item the mouse acts on.
     void forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed);
     void drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged);
@@ -139,6 +141,13 @@ signals:
 private:
     LaidOutCircuit* _shown_circuit() const;
     QGraphicsScene* _scene() const;
+    // Every node with its port items, then the circuit-level port items.
+    template <class Action>
+    void _for_each_element(Action action) const;
+    // What follows a drag besides `except`: selected nodes, selected port
+    // items of unselected nodes, selected circuit-level ports and free comments.
+    template <class Action>
+    void _for_each_moving(const GuiElement* except, Action action) const;
     void _place_nodes_in_grid();
     void _place_ports();
     // A net whose trees name a port that exists nowhere is drawn anew, and
@@ -152,9 +161,9 @@ private:
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;
-    GuiNodeFactory _node_factory;
-    int _grid_right = 0;
     std::set<GuiComment*> _comments;
     std::set<GuiComment*> _free_comments;
+    GuiNodeFactory _node_factory;
+    int _grid_right = 0;
     int _z_counter = 0;
 };

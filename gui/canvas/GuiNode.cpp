@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiPort.h"
 #include "canvas/LayoutNumber.h"
 
@@ -24,15 +25,9 @@ namespace {
 
 constexpr int node_port_size = 13;
 
-QGraphicsScene* canvas_scene(GuiApp* app)
-{
-    MainWindow* window = app->get_main_window();
-    return window ? window->get_scene() : nullptr;
 }
 
-}
-
-GuiNode::GuiNode(GuiApp* app, Component* component) : _app(app), _component(component)
+GuiNode::GuiNode(GuiApp* app, Component* component) : CommentableGuiElement(app, component, true), _component(component)
 {
     auto* circuit = dynamic_cast<LaidOutCircuit*>(component);
     if (circuit && circuit->is_inside_external_definition())
@@ -58,7 +53,7 @@ GuiNode::~GuiNode()
         delete item;
 }
 
-void GuiNode::set_pos(const QPointF& point)
+void GuiNode::set_pos(QPointF point)
 {
     move_to(point);
     update_port_wires();
@@ -68,6 +63,13 @@ void GuiNode::update_port_wires()
 {
     for (GuiPort* item : _port_items)
         item->update_segment();
+}
+
+QVariant GuiNode::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionHasChanged && has_comment())
+        get_comment()->place();
+    return CommentableGuiElement::itemChange(change, value);
 }
 
 void GuiNode::move_to(const QPointF& point)
@@ -160,8 +162,8 @@ void GuiNode::_create_port_item(Port* port)
 
 void GuiNode::_add_port_item(GuiPort* item)
 {
-    if (QGraphicsScene* scene = canvas_scene(_app))
-        scene->addItem(item);
+    if (_scene)
+        _scene->addItem(item);
     item->setZValue(zValue() + 1);
     _port_items.insert(item);
     const float h = static_cast<float>(item->boundingRect().height());
@@ -252,8 +254,7 @@ void GuiNode::update_bounds()
 
 void GuiNode::compute_min_width()
 {
-    QGraphicsScene* scene = canvas_scene(_app);
-    const QFontMetrics metrics(scene ? scene->font() : QFont());
+    const QFontMetrics metrics(_scene ? _scene->font() : QFont());
     const int names = metrics.boundingRect(QString::fromStdString(instance_name())).width()
                     + metrics.boundingRect(QString::fromStdString(type_name())).width() + 25;
     int widest = 0;
@@ -271,6 +272,8 @@ void GuiNode::store_layout()
     node.set_double("w", _box.width());
     node.set_double("h", _box.height());
     node.set_bool("flip", _flipped);
+    if (has_comment())
+        get_comment()->store_layout(&node.get_or_add_dict("comment"));
     for (Port* port : _component->get_ports())
         if (GuiPort* item = find_port(port->name()))
             item->store_layout();
@@ -289,6 +292,8 @@ void GuiNode::load_layout()
 
     setPos(static_cast<float>(x), static_cast<float>(y));
     resize_to(static_cast<float>(std::max<double>(w, min_box_side)), static_cast<float>(std::max<double>(h, min_box_side)));
+    if (node.has_dict("comment") && has_comment())
+        get_comment()->load_layout(&node.get_dict("comment"));
     for (Port* port : _component->get_ports())
         if (GuiPort* item = find_port(port->name()))
             item->load_layout();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGraphicsObject>
+#include "canvas/CommentableGuiElement.h"
+
 #include <QJsonObject>
 #include <QRect>
 
@@ -10,7 +11,6 @@
 #include <string>
 
 class Component;
-class CoreModel;
 class GuiApp;
 class GuiPort;
 class LaidOutCircuit;
@@ -23,7 +23,7 @@ class Port;
 // Its node record (position, box, flip, attached comment, and each port's own
 // record) lives in the component's Dict, so the layout file, the clipboard and
 // the propagation of sub-circuit edits convert it without any item on a canvas.
-class GuiNode : public QGraphicsObject {
+class GuiNode : public CommentableGuiElement {
     Q_OBJECT
 
 public:
@@ -50,8 +50,8 @@ public:
     static void apply_layout_json(const QJsonObject& object, Component& component, bool load_sub_circuit);
 
     // The box's top-left corner in the scene.
-    virtual QPointF get_pos() const { return scenePos(); }
-    virtual void set_pos(const QPointF& point);
+    QPointF get_pos() const override { return scenePos(); }
+    void set_pos(QPointF point) override;
     // The node and every port item by the same offset.
     void move_to(const QPointF& point);
     // Every port's wire follows the port's present place.
@@ -102,13 +102,16 @@ public:
 signals:
     void removed_from_gui(GuiNode* node);
 
+protected:
+    // An attached comment box keeps its offset from the node.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
 private:
     void _set_side(GuiPort* item, int side);
     int _item_height(const GuiPort* item) const;
 
     static std::list<GuiNode*> _all_nodes;
 
-    GuiApp* _app;
     std::set<GuiPort*> _port_items;
     Component* _component;
     QRect _box{0, 0, 100, 100};

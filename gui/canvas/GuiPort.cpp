@@ -11,6 +11,7 @@
 #include "app/ValueColour.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
@@ -64,9 +65,8 @@ QString html(const std::string& text)
 }
 
 GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
-    : _component_side(side), _core_port(port), _port_size(size), _node(node), _model(app->get_core_model()),
-      _gui_circuit(app->get_gui_circuit()), _scene(app->get_main_window() ? app->get_main_window()->get_scene() : nullptr),
-      _app(app)
+    : CommentableGuiElement(app, port, node == nullptr), _component_side(side), _core_port(port), _port_size(size),
+      _node(node), _model(app->get_core_model())
 {
     setAcceptHoverEvents(true);
     setFlag(QGraphicsItem::ItemIsMovable);
@@ -118,8 +118,8 @@ void GuiPort::leave_gui_net()
     if (!net)
         return;
     net->remove_port(this);
-    if (net->port_count() == 0 && _gui_circuit)
-        _gui_circuit->delete_net_item(net);
+    if (net->port_count() == 0 && gui_circuit())
+        gui_circuit()->delete_net_item(net);
 }
 
 int GuiPort::direction() const
@@ -351,9 +351,12 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     _value_brush.setColor(_model ? value_colour(value) : QColor("lightgrey"));
     if (is_dot()) {
         painter->setBrush(_value_brush);
-        painter->setPen(_hovered ? _highlight_pen : _normal_pen);
-        if (_hovered)
+        if (_hovered) {
+            painter->setPen(_highlight_pen);
             painter->setBrush(_highlight_brush);
+        } else {
+            painter->setPen(_normal_pen);
+        }
         painter->drawEllipse(QRectF(-_dot_radius, -_dot_radius, 2 * _dot_radius, 2 * _dot_radius));
         return;
     }
@@ -378,7 +381,10 @@ void GuiPort::_paint_body(QPainter* painter, const Value&)
     painter->setPen(_outline_pen);
     painter->setBrush(_value_brush);
     painter->drawPolygon(body);
-    if (_hovered) {
+    if (is_selected()) {
+        painter->setPen(_selected_pen);
+        painter->setBrush(_selected_brush);
+    } else if (_hovered || is_menu_open()) {
         painter->setPen(_highlight_pen);
         painter->setBrush(_highlight_brush);
     } else {
@@ -417,14 +423,21 @@ void GuiPort::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     update();
 }
 
-void GuiPort::set_pos(const QPointF& point)
+void GuiPort::set_pos(QPointF point)
 {
     if (_node)
         _node->place_port(this, point);
     else
         setPos(point);
-    if (_gui_circuit)
-        emit _gui_circuit->layout_changed();
+    if (GuiCircuit* canvas = gui_circuit())
+        emit canvas->layout_changed();
+}
+
+QVariant GuiPort::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionHasChanged && has_comment())
+        get_comment()->place();
+    return CommentableGuiElement::itemChange(change, value);
 }
 
 QPointF GuiPort::align_to_ports(const QPointF& point) const
@@ -500,7 +513,9 @@ void GuiPort::store_layout()
     if (!_node) {
         // Without a box the record says so, rather than keep an old box's place.
         own.remove_dict("comment");
-        own.add_dict("comment");
+        Dict& comment = own.add_dict("comment");
+        if (has_comment())
+            get_comment()->store_layout(&comment);
     }
     for (const char* key : {"node_layout", "circuit_layout"}) {
         Dict& record = _core_port->get_or_add_dict(key);
@@ -517,6 +532,8 @@ void GuiPort::load_layout()
     const double x = sane_coordinate(record.get_double("x"));
     const double stored_side = record.get_double("component_side");
     const double y = sane_coordinate(record.get_double("y"));
+    if (record.has_dict("comment") && has_comment())
+        get_comment()->load_layout(&record.get_dict("comment"));
     if (record.has_string("pid"))
         _core_port->set_id(record.get_string("pid"));
 

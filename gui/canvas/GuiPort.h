@@ -2,16 +2,15 @@
 
 #include "Circuit/NetSide.h"
 #include "Value.h"
+#include "canvas/CommentableGuiElement.h"
 
 #include <QBrush>
-#include <QGraphicsObject>
 #include <QPen>
 #include <QPolygon>
 
 #include <set>
 #include <string>
 
-class CircuitScene;
 class CoreModel;
 class Dict;
 class GuiApp;
@@ -28,7 +27,7 @@ class Port;
 // (a circuit-level port). It shows the port's value at the displayed time and
 // its name, and keeps its place in the port's Dict as the records
 // "node_layout" and "circuit_layout".
-class GuiPort : public QGraphicsObject {
+class GuiPort : public CommentableGuiElement {
     Q_OBJECT
 
 public:
@@ -43,10 +42,10 @@ public:
     static const std::set<GuiPort*>& all_ports() { return _all_ports; }
     static int last_wire_right() { return _last_wire_right; }
 
-    virtual QPointF get_pos() const { return scenePos(); }
+    QPointF get_pos() const override { return scenePos(); }
     // A node port slides along its node's edge (GuiNode::place_port); a
     // circuit-level port goes to the point.
-    virtual void set_pos(const QPointF& point);
+    void set_pos(QPointF point) override;
     void set_pos(float x, float y) { set_pos(QPointF(x, y)); }
 
     virtual std::string display_name() const;
@@ -73,8 +72,6 @@ public:
     void set_display_mode(int mode) { _display_mode = mode; }
     bool is_dot() const { return _display_mode == 1; }
     bool is_facing_right() const { return _facing_right; }
-    bool is_selected() const { return _selected; }
-    void set_selected(bool selected) { _selected = selected; }
 
     // The core port's net on that side; none without a core port.
     virtual Net* net(NetSide side) const;
@@ -127,6 +124,8 @@ public:
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // An attached comment box keeps its offset from the port.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     // The value's bit count in hexadecimal digits, at the displayed time.
@@ -148,7 +147,6 @@ private:
     int _port_size;
     GuiNode* _node;
     GuiNetSegment* _segment = nullptr;
-    bool _selected = false;
     bool _hovered = false;
     bool _facing_right = true;
     int _display_mode = 0;
@@ -160,11 +158,8 @@ private:
     QBrush _highlight_brush{QColor("lightblue"), Qt::SolidPattern};
     QBrush _selected_brush{QColor("lightgreen"), Qt::SolidPattern};
     CoreModel* _model;
-    GuiCircuit* _gui_circuit;
-    CircuitScene* _scene;
     double _dot_radius = 2.0;
     int _label_gap = 6;
     int _label_margin = 1;
     int _label_pad = 3;
-    GuiApp* _app;
 };

@@ -7,9 +7,11 @@
 #include "Components/Component.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -256,6 +258,55 @@ private slots:
         GuiPort* ci = canvas().find_port("ci");
         QCOMPARE(canvas().find_port_item(ShownCircuit::circuit().find_port("ci")), ci);
         QCOMPARE(error_of([] { canvas().find_port_item(nullptr); }), QString("Trying to find a NULL port!"));
+    }
+
+    void a_rubber_band_selects_by_reference_point_and_the_selection_follows_a_drag()
+    {
+        ShownCircuit shown;
+        shown.open(two_stages);
+        GuiNode& s1 = node("s1");
+        GuiPort& s2_a = *canvas().find_port("s2.a");
+        canvas().select_in_rect(QRectF(s1.get_pos() - QPointF(5, 5), QSizeF(10, 10)), false);
+        canvas().select_in_rect(QRectF(s2_a.get_pos() - QPointF(5, 5), QSizeF(10, 10)), true);
+        QVERIFY(s1.is_selected());
+        QVERIFY(!canvas().find_port("s1.a")->is_selected());
+        QVERIFY(s2_a.is_selected());
+        QVERIFY(!node("s2").is_selected());
+        QCOMPARE(canvas().selected_port_count(), 1);
+
+        const QPointF s1_at = s1.get_pos();
+        const QPointF s1_y_at = canvas().find_port("s1.y")->get_pos();
+        const QPointF s2_a_at = s2_a.get_pos();
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setScenePos(QPointF(500, 500));
+        press.setButton(Qt::LeftButton);
+        canvas().forward_mouse_press(&press, nullptr);
+        canvas().drag_selection_to(QPointF(530, 510), nullptr);
+
+        QCOMPARE(s1.get_pos(), s1_at + QPointF(30, 10));
+        QCOMPARE(canvas().find_port("s1.y")->get_pos(), s1_y_at + QPointF(30, 10));
+        // A port alone slides along its node's edge.
+        QCOMPARE(s2_a.get_pos(), s2_a_at + QPointF(0, 10));
+
+        canvas().clear_selection();
+        QVERIFY(!canvas().has_selection());
+    }
+
+    void a_components_comment_box_follows_its_node_and_is_stored_with_it()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And g\nUnit And h\n");
+        GuiNode& g = node("g");
+        g.get_component()->set_comment_text("carry");
+        g.ensure_comment_item();
+        g.get_comment()->set_offset(QPointF(0, -20));
+        g.set_pos(QPointF(40, 70));
+        QCOMPARE(g.get_comment()->scenePos(), QPointF(40, 50));
+
+        g.store_layout();
+        const Dict& record = g.get_component()->get_dict("layout").get_dict("node");
+        QVERIFY(record.has_dict("comment"));
+        QCOMPARE(record.get_dict("comment").doubles().at("y"), -20.0);
     }
 
     void a_node_says_it_goes_before_it_goes()
