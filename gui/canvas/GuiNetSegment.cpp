@@ -700,8 +700,9 @@ void GuiNetSegment::_paint_line(QPainter* painter)
 void GuiNetSegment::_paint_edges(QPainter* painter) const
 {
     const bool horizontal = is_horizontal();
-    const QBrush background = scene() ? scene()->backgroundBrush() : QBrush(Qt::white);
-    painter->setPen(QPen(background.color(), 2));
+    // A scene without a background brush shows the view's white.
+    const QBrush background = scene() ? scene()->backgroundBrush() : QBrush();
+    painter->setPen(QPen(background.style() == Qt::NoBrush ? QColor(Qt::white) : background.color(), 2));
     auto along = [horizontal](const QPointF& point) { return horizontal ? point.x() : point.y(); };
     std::vector<double> stops{0, along(end_point_local())};
     for (const GuiNetSegment* child : _children)
