@@ -84,9 +84,8 @@ void GuiNet::_collect_ports()
     GuiCircuit* circuit = _app->get_gui_circuit();
     if (!circuit)
         return;
-    for (GuiPort* port : circuit->port_items())
-        if (port->net(NetSide::Outside) == _net || port->net(NetSide::Inside) == _net)
-            _ports.insert(port);
+    for (GuiPort* port : circuit->port_items_on(_net))
+        _ports.insert(port);
 }
 
 GuiNetSegment* GuiNet::first_segment() const
