@@ -124,6 +124,12 @@ public:
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // A left drag moves the port, snapped to its neighbours, its wire and,
+    // with Shift, the grid; a press and release in place toggles it
+    // (GuiPortEditing.cpp).
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     // An attached comment box keeps its offset from the port.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
@@ -137,6 +143,10 @@ private:
     Dict& _own_record(Port& port) const;
     void _paint_body(QPainter* painter, const Value& value);
     void _paint_value(QPainter* painter, const Value& value);
+    // Where a drag to the candidate point puts the port: aligned to other
+    // ports and to its wire unless Ctrl is held or more is selected, then on
+    // the grid with Shift.
+    QPointF _snapped_drag_point(QPointF candidate) const;
 
     static std::set<GuiPort*> _all_ports;
     static int _last_wire_right;
@@ -150,6 +160,8 @@ private:
     bool _hovered = false;
     bool _facing_right = true;
     int _display_mode = 0;
+    // 0 idle, 2 while a "Move Port" edit is open.
+    int _move_state = 0;
     QPen _normal_pen{Qt::black};
     QPen _highlight_pen{Qt::blue};
     QPen _selected_pen{Qt::red};

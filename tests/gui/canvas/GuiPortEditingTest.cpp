@@ -1,0 +1,174 @@
+#include "Support/CanvasInput.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "app/CoreModel.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiPort.h"
+#include "canvas/KeyboardModifiers.h"
+
+#include <QtTest>
+
+namespace {
+
+// Two circuit-level ports far apart, so that neither aligns to the other.
+const QByteArray two_ports = "Pin Input a\n"
+                             "Pin Output y\n";
+
+GuiPort& port(const char* name);
+
+void open_two_ports(ShownCircuit& shown)
+{
+    shown.open(two_ports);
+    port("a").set_pos(400, 300);
+    port("y").set_pos(100, 100);
+}
+
+GuiPort& port(const char* name)
+{
+    GuiPort* item = ShownCircuit::canvas().find_port(name);
+    if (!item)
+        qFatal("no port %s", name);
+    return *item;
+}
+
+// The port's body lies left of its reference point.
+QPointF grip(const GuiPort& item)
+{
+    return item.mapToScene(item.boundingRect().center());
+}
+
+} // namespace
+
+class GuiPortEditingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { set_keyboard_modifiers_for_test(std::nullopt); }
+
+    void a_press_within_the_click_range_toggles_and_a_short_drag_does_nothing_data()
+    {
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<bool>("toggled");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("in place: a click") << 0.0 << true << false;
+        QTest::newRow("3 px: still a click") << 3.0 << true << false;
+        QTest::newRow("4 px: a drag too short to move") << 4.0 << false << false;
+        QTest::newRow("5 px: a drag too short to move") << 5.0 << false << false;
+        QTest::newRow("20 px: a move") << 20.0 << false << true;
+    }
+    void a_press_within_the_click_range_toggles_and_a_short_drag_does_nothing()
+    {
+        QFETCH(double, distance);
+        QFETCH(bool, toggled);
+        QFETCH(bool, moved);
+        ShownCircuit shown;
+        open_two_ports(shown);
+        GuiPort& a = port("a");
+        const QPointF at = a.get_pos();
+        const QPointF from = grip(a);
+        canvas_input::show_around(from);
+        const bool could_undo = ShownCircuit::document().can_undo();
+
+        canvas_input::drag(from, from + QPointF(0, distance));
+
+        QCOMPARE(a.is_selected(), toggled);
+        QCOMPARE(a.get_pos() != at, moved);
+        QCOMPARE(ShownCircuit::document().can_undo(), could_undo || moved);
+        if (moved)
+            QCOMPARE(a.get_pos(), at + QPointF(0, distance));
+    }
+
+    void a_click_clears_other_selections_unless_shift_or_ctrl_is_held_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("other_kept");
+        QTest::newRow("none") << int(Qt::NoModifier) << false;
+        QTest::newRow("Shift") << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Ctrl") << int(Qt::ControlModifier) << true;
+    }
+    void a_click_clears_other_selections_unless_shift_or_ctrl_is_held()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, other_kept);
+        ShownCircuit shown;
+        open_two_ports(shown);
+        port("y").set_selected(true);
+        const QPointF at = grip(port("a"));
+        canvas_input::show_around(at);
+        set_keyboard_modifiers_for_test(Qt::KeyboardModifiers(modifiers));
+
+        canvas_input::drag(at, at);
+
+        QVERIFY(port("a").is_selected());
+        QCOMPARE(port("y").is_selected(), other_kept);
+    }
+
+    void shift_puts_both_coordinates_of_a_dragged_port_on_the_grid_data()
+    {
+        QTest::addColumn<double>("target");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("34") << 34.0 << 23.0;
+        QTest::newRow("35") << 35.0 << 46.0;
+        QTest::newRow("11") << 11.0 << 0.0;
+        QTest::newRow("12") << 12.0 << 23.0;
+        QTest::newRow("-12") << -12.0 << -23.0;
+        QTest::newRow("-11") << -11.0 << 0.0;
+    }
+    void shift_puts_both_coordinates_of_a_dragged_port_on_the_grid()
+    {
+        QFETCH(double, target);
+        QFETCH(double, expected);
+        ShownCircuit shown;
+        open_two_ports(shown);
+        GuiPort& a = port("a");
+        const QPointF from = grip(a);
+        const QPointF to = from + QPointF(target, target) - a.get_pos();
+        canvas_input::show_around(from);
+        set_keyboard_modifiers_for_test(Qt::ShiftModifier);
+
+        canvas_input::drag(from, to);
+
+        QCOMPARE(a.get_pos(), QPointF(expected, expected));
+    }
+
+    void a_dragged_port_aligns_to_a_neighbour_unless_ctrl_is_held_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<double>("expected_y");
+        QTest::newRow("aligned") << int(Qt::NoModifier) << 100.0;
+        QTest::newRow("Ctrl: free") << int(Qt::ControlModifier) << 103.0;
+    }
+    void a_dragged_port_aligns_to_a_neighbour_unless_ctrl_is_held()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(double, expected_y);
+        ShownCircuit shown;
+        open_two_ports(shown);
+        GuiPort& a = port("a");
+        const QPointF from = grip(a);
+        canvas_input::show_around(from);
+        set_keyboard_modifiers_for_test(Qt::KeyboardModifiers(modifiers));
+
+        // Beside y, 3 px below it.
+        canvas_input::drag(from, from + QPointF(-150, -197));
+
+        QCOMPARE(a.get_pos(), QPointF(250, expected_y));
+    }
+
+    void a_move_is_one_undoable_step()
+    {
+        ShownCircuit shown;
+        open_two_ports(shown);
+        const QPointF from = grip(port("a"));
+        canvas_input::show_around(from);
+
+        canvas_input::drag(from, from + QPointF(0, 40));
+        QCOMPARE(port("a").get_pos(), QPointF(400, 340));
+
+        ShownCircuit::document().undo();
+        QCOMPARE(port("a").get_pos(), QPointF(400, 300));
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(GuiPortEditingTest)
+#include "GuiPortEditingTest.moc"
