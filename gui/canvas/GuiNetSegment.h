@@ -125,6 +125,11 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // A left drag moves the segment across its own direction, snapped; a
+    // press and release in place toggles the net (GuiNetSegmentEditing.cpp).
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     // A segment reaches to its neighbours: when it moves, their bounds change
     // too.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -149,6 +154,10 @@ private:
     void _paint_label(QPainter* painter) const;
     void _set_pen_colour(QPen& pen) const;
     int _net_width() const;
+    QPointF _drag_position(QPointF mouse_scene_pos) const;
+    // A port drawn as a dot cannot slide along its node's edge: the node
+    // follows the segment instead.
+    void _drag_node(QPointF segment_pos);
 
     GuiPort* _port = nullptr;
     GuiNetSegment* _parent;
@@ -163,4 +172,9 @@ private:
     int _saved_port_z = 0;
     double _ratio = 0.5;
     QRectF _bounds;
+    QPointF _press_mouse_pos;
+    QPointF _press_item_pos;
+    bool _pressed = false;
+    // Set while this segment's drag holds the "Move segment" edit.
+    bool _move_edit_open = false;
 };

@@ -1,0 +1,121 @@
+#include "Support/CanvasInput.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "app/CoreModel.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiPort.h"
+#include "canvas/KeyboardModifiers.h"
+
+#include <QtTest>
+
+namespace {
+
+// One wire between two circuit-level ports: a comb whose root runs from the
+// leftmost port to a vertical piece.
+const QByteArray one_wire = "Pin Input a\n"
+                            "Pin Output y\n"
+                            "Net n a y\n";
+
+GuiNet& wire()
+{
+    GuiNet* net = ShownCircuit::canvas().find_net("n");
+    if (!net)
+        qFatal("no net n");
+    return *net;
+}
+
+GuiNetSegment& vertical_piece()
+{
+    for (GuiNetSegment* root : wire().roots())
+        for (GuiNetSegment* child : root->children())
+            if (!child->is_horizontal())
+                return *child;
+    qFatal("no vertical piece");
+}
+
+QPointF middle(const GuiNetSegment& segment)
+{
+    return (segment.scenePos() + segment.end_point()) / 2;
+}
+
+} // namespace
+
+class GuiNetSegmentEditingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { set_keyboard_modifiers_for_test(std::nullopt); }
+
+    void a_segment_moves_only_across_its_own_direction_as_one_undoable_step()
+    {
+        ShownCircuit shown;
+        shown.open(one_wire);
+        GuiNetSegment& piece = vertical_piece();
+        const QPointF at = piece.scenePos();
+        const QPointF from = middle(piece);
+        canvas_input::show_around(from);
+        set_keyboard_modifiers_for_test(Qt::ControlModifier);
+
+        canvas_input::drag(from, from + QPointF(31, 17));
+
+        QCOMPARE(vertical_piece().scenePos(), at + QPointF(31, 0));
+        QVERIFY(!wire().is_selected());
+        ShownCircuit::document().undo();
+        QCOMPARE(vertical_piece().scenePos(), at);
+    }
+
+    void shift_puts_the_moving_coordinate_on_the_grid_data()
+    {
+        QTest::addColumn<int>("target_x");
+        QTest::addColumn<double>("expected_x");
+        QTest::newRow("57") << 57 << 46.0;
+        QTest::newRow("-12") << -12 << -23.0;
+        QTest::newRow("-11") << -11 << 0.0;
+    }
+    void shift_puts_the_moving_coordinate_on_the_grid()
+    {
+        QFETCH(int, target_x);
+        QFETCH(double, expected_x);
+        ShownCircuit shown;
+        shown.open(one_wire);
+        GuiNetSegment& piece = vertical_piece();
+        const QPointF at = piece.scenePos();
+        const QPointF from = middle(piece);
+        canvas_input::show_around(from);
+        set_keyboard_modifiers_for_test(Qt::ShiftModifier | Qt::ControlModifier);
+
+        canvas_input::drag(from, from + QPointF(target_x - at.x(), 0));
+
+        QCOMPARE(vertical_piece().scenePos(), QPointF(expected_x, at.y()));
+    }
+
+    void a_click_toggles_the_net_and_opens_no_edit()
+    {
+        ShownCircuit shown;
+        shown.open(one_wire);
+        const QPointF on = middle(vertical_piece());
+        canvas_input::show_around(on);
+        const bool could_undo = ShownCircuit::document().can_undo();
+
+        canvas_input::drag(on, on);
+        QVERIFY(wire().is_selected());
+        canvas_input::drag(on, on);
+        QVERIFY(!wire().is_selected());
+
+        QCOMPARE(ShownCircuit::document().can_undo(), could_undo);
+        QVERIFY(!ShownCircuit::document().is_edit_in_progress());
+
+        // Away and back again: the net toggles and the move's edit closes.
+        canvas_input::press(on);
+        canvas_input::move(on + QPointF(30, 0));
+        canvas_input::move(on);
+        canvas_input::release(on);
+        QVERIFY(wire().is_selected());
+        QVERIFY(!ShownCircuit::document().is_edit_in_progress());
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(GuiNetSegmentEditingTest)
+#include "GuiNetSegmentEditingTest.moc"
