@@ -507,6 +507,25 @@ void GuiNet::restore_z(int amount)
         root->restore_z(amount);
 }
 
+void GuiNet::take_off_canvas()
+{
+    _net->set_deletion_callback({});
+    _in_deletion_callback = true;
+    std::vector<GuiNetSegment*> pending(_roots.begin(), _roots.end());
+    while (!pending.empty()) {
+        GuiNetSegment* segment = pending.back();
+        pending.pop_back();
+        _discarded.insert(segment);
+        pending.insert(pending.end(), segment->children().begin(), segment->children().end());
+    }
+    // Unlinked from scene and ports, the segments wait for the item's end
+    // without reaching anything that a rebuilt canvas has freed meanwhile.
+    for (GuiNetSegment* root : _roots)
+        root->detach_tree();
+    _roots.clear();
+    _ports.clear();
+}
+
 void GuiNet::refresh_scene()
 {
     if (!_scene)

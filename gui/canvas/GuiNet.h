@@ -98,6 +98,10 @@ public:
     static void mark_port_deleted_in_layout(Dict& net, const std::string& name);
 
     void on_net_deleted(Net* net);
+    // Leaves the scene, the port items and the core net's deletion callback,
+    // so that the item can be freed later: a segment's own menu deletes its
+    // net while the segment still handles the menu's event.
+    void take_off_canvas();
 
 private:
     void _collect_ports();

@@ -114,6 +114,13 @@ public:
 
     void store_layout(Dict& record) const;
 
+    // Menu actions. Removing a jog takes a vertical piece with its one
+    // horizontal child out of a jog shape; deleting takes the whole net off
+    // the circuit. Each is one undoable edit.
+    bool can_remove_jog() const;
+    void remove_jog();
+    void delete_net();
+
     // The colour class of the wire (8 to 11), or -1 for the net's value colour.
     int colour_class() const;
     bool shows_label() const { return is_long_horizontal(); }
@@ -130,6 +137,7 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     // A segment reaches to its neighbours: when it moves, their bounds change
     // too.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -158,6 +166,7 @@ private:
     // A port drawn as a dot cannot slide along its node's edge: the node
     // follows the segment instead.
     void _drag_node(QPointF segment_pos);
+    void _remove_jog();
 
     GuiPort* _port = nullptr;
     GuiNetSegment* _parent;

@@ -3,13 +3,21 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
+#include "app/LaidOutCircuit.h"
+#include "canvas/CanvasEdit.h"
+#include "canvas/GuiCircuit.h"
 #include "canvas/GuiElement.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"
+#include "canvas/PopupMenu.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QPointer>
+#include <QTimer>
 
 QPointF GuiNetSegment::_drag_position(QPointF mouse_scene_pos) const
 {
@@ -77,4 +85,88 @@ void GuiNetSegment::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     _pressed = false;
     _net->update();
     event->accept();
+}
+
+bool GuiNetSegment::can_remove_jog() const
+{
+    return !is_horizontal() && _children.size() == 1 && !(*_children.begin())->port();
+}
+
+void GuiNetSegment::_remove_jog()
+{
+    if (!_parent || !_parent->is_horizontal() || _children.size() != 1)
+        return;
+    GuiNetSegment* middle = *_children.begin();
+    if (middle->port() || middle->child_count() != 1)
+        return;
+    GuiNetSegment* parent = _parent;
+    GuiNetSegment* far = *middle->children().begin();
+    middle->remove_child(far);
+    parent->add_child(far);
+    remove_child(middle);
+    parent->remove_child(this);
+    for (GuiNetSegment* kept : {parent, far}) {
+        kept->align_with_port();
+        kept->realign_neighbours();
+    }
+    for (GuiNetSegment* gone : {middle, this}) {
+        scene()->removeItem(gone);
+        _net->_discard_segment(gone);
+    }
+    _net->refresh_scene();
+}
+
+void GuiNetSegment::remove_jog()
+{
+    run_canvas_edit("Remove segment", [this] { _remove_jog(); });
+}
+
+void GuiNetSegment::delete_net()
+{
+    GuiNet* net = _net;
+    GuiCircuit* canvas = gui_circuit();
+    run_canvas_edit("Delete net", [net, canvas, this] {
+        net->take_off_canvas();
+        _core_model->get_current_circuit()->remove_net(net->get_net());
+        canvas->_forget_net(net);
+        emit canvas->circuit_changed();
+        // This segment belongs to the net and may still be handling the
+        // event that chose the deletion.
+        QTimer::singleShot(0, [net] { delete net; });
+    });
+}
+
+void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    MainWindow* window = _app->get_main_window();
+    const bool editable = window && window->is_editable();
+    // Entries whose windows come with later work stay disabled until then.
+    const auto later = [] {};
+    const std::vector<PopupMenuEntry> entries{
+        PopupMenuEntry("Signals", "Add to Signal Analyzer", later, false),
+        PopupMenuEntry(),
+        PopupMenuEntry("TV", "Add to Test Sequence", {PopupMenuEntry("As output", later, false)}),
+        PopupMenuEntry(),
+        PopupMenuEntry("Add segment", later, false),
+        PopupMenuEntry("Remove segment", [this] { remove_jog(); }, editable && can_remove_jog()),
+        PopupMenuEntry("Split to Stubs", later, false),
+        PopupMenuEntry(),
+        PopupMenuEntry("Show Drive Status", later, false),
+        PopupMenuEntry(),
+        PopupMenuEntry("Rename", later, false),
+        PopupMenuEntry("edit-delete", "Delete", [this] { delete_net(); }, editable),
+        PopupMenuEntry(),
+        PopupMenuEntry("edit-comment", "Add comment", [this] { add_comment("<Comment>\n"); },
+                       editable && !has_comment()),
+    };
+    QPointer<GuiNetSegment> alive(this);
+    set_menu_open(true);
+    update();
+    PopupMenu menu(entries, QString());
+    menu.run(event->screenPos());
+    if (!alive || !scene())
+        return;
+    set_menu_open(false);
+    set_hovered(false);
+    update();
 }

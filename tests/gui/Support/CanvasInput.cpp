@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGraphicsView>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QtTest>
 
@@ -72,6 +73,14 @@ void drag(QPointF from, QPointF to)
     press(from);
     move(to);
     release(to);
+}
+
+void context_menu(QPointF scene_point)
+{
+    QWidget* viewport = view().viewport();
+    const QPoint local = view().mapFromScene(scene_point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, local, viewport->mapToGlobal(local));
+    QApplication::sendEvent(viewport, &event);
 }
 
 } // namespace canvas_input

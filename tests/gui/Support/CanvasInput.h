@@ -18,6 +18,8 @@ void press(QPointF scene_point, Qt::MouseButton button = Qt::LeftButton);
 void move(QPointF scene_point, Qt::MouseButtons held = Qt::LeftButton);
 void release(QPointF scene_point, Qt::MouseButton button = Qt::LeftButton);
 void double_click(QPointF scene_point);
+// A right click's context menu request, as the window system sends it.
+void context_menu(QPointF scene_point);
 // Press, one move to the end point, release.
 void drag(QPointF from, QPointF to);
 

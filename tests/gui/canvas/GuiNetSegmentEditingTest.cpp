@@ -1,8 +1,11 @@
 #include "Support/CanvasInput.h"
+#include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
+#include "Circuit/Net.h"
 #include "app/CoreModel.h"
+#include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
@@ -114,6 +117,51 @@ private slots:
         canvas_input::release(on);
         QVERIFY(wire().is_selected());
         QVERIFY(!ShownCircuit::document().is_edit_in_progress());
+    }
+
+    void the_menu_offers_what_an_editable_wire_allows()
+    {
+        ShownCircuit shown;
+        shown.open(one_wire);
+        const QPointF on = middle(vertical_piece());
+        canvas_input::show_around(on);
+        DialogAnswerer answers;
+        answers.dismiss();
+
+        canvas_input::context_menu(on);
+
+        QCOMPARE(answers.seen().size(), 1);
+        const QStringList all{"Add to Signal Analyzer", "|", "Add to Test Sequence", "|", "Add segment",
+                              "Remove segment", "Split to Stubs", "|", "Show Drive Status", "|", "Rename",
+                              "Delete", "|", "Add comment"};
+        QCOMPARE(answers.seen()[0].entries, all);
+        // Its only child carries a port: no jog to remove.
+        QCOMPARE(answers.seen()[0].enabled_entries, (QStringList{"Add to Test Sequence", "Delete", "Add comment"}));
+        QVERIFY(!vertical_piece().is_menu_open());
+    }
+
+    void delete_from_the_menu_is_one_undoable_edit()
+    {
+        ShownCircuit shown;
+        shown.open(one_wire);
+        const QPointF on = middle(vertical_piece());
+        canvas_input::show_around(on);
+        DialogAnswerer answers;
+        answers.choose("Delete");
+
+        canvas_input::context_menu(on);
+
+        QVERIFY(!ShownCircuit::canvas().find_net("n"));
+        QVERIFY(!ShownCircuit::circuit().find_net_by_path("n"));
+        QVERIFY(!ShownCircuit::document().get_unsaved_file_circuits().empty());
+        QTest::qWait(0);
+
+        ShownCircuit::document().undo();
+        QVERIFY(ShownCircuit::circuit().find_net_by_path("n"));
+        QVERIFY(ShownCircuit::canvas().find_net("n"));
+        QVERIFY(!vertical_piece().is_menu_open());
+        ShownCircuit::document().redo();
+        QVERIFY(!ShownCircuit::canvas().find_net("n"));
     }
 };
 
