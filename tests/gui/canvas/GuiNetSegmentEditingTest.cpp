@@ -4,6 +4,7 @@
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
+#include "Dict.h"
 #include "app/CoreModel.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
@@ -37,6 +38,42 @@ GuiNetSegment& vertical_piece()
             if (!child->is_horizontal())
                 return *child;
     qFatal("no vertical piece");
+}
+
+int tree_size(const GuiNetSegment& segment)
+{
+    int size = 1;
+    for (const GuiNetSegment* child : segment.children())
+        size += tree_size(*child);
+    return size;
+}
+
+Dict& piece(Dict& parent, const char* port, double x, double y)
+{
+    Dict& record = parent.add_list_item("children");
+    record.set_string("port_name", port);
+    record.set_double("x", x);
+    record.set_double("y", y);
+    return record;
+}
+
+// From a across, down, across a jog with no port, down again and across to y.
+void draw_five_pieces()
+{
+    ShownCircuit::canvas().find_port("a")->set_pos(40, 50);
+    ShownCircuit::canvas().find_port("y")->set_pos(400, 200);
+    Dict& tree = wire().get_net()->get_dict("layout").get_or_add_dict("segment_layout");
+    tree.set_string("port_name", "a");
+    tree.set_double("x", 40);
+    tree.set_double("y", 50);
+    Dict& jog = piece(piece(tree, "", 150, 50), "", 150, 120);
+    piece(piece(jog, "", 250, 120), "y", 250, 200);
+    wire().load_layout();
+}
+
+GuiNetSegment& root()
+{
+    return **wire().roots().begin();
 }
 
 QPointF middle(const GuiNetSegment& segment)
@@ -162,6 +199,28 @@ private slots:
         QVERIFY(!vertical_piece().is_menu_open());
         ShownCircuit::document().redo();
         QVERIFY(!ShownCircuit::canvas().find_net("n"));
+    }
+
+    void remove_segment_takes_a_jog_out_as_one_undoable_edit()
+    {
+        ShownCircuit shown;
+        shown.open(one_wire);
+        draw_five_pieces();
+        QCOMPARE(tree_size(root()), 5);
+        GuiNetSegment& down = *root().child(0);
+        const QPointF on = middle(down);
+        canvas_input::show_around(on);
+        DialogAnswerer answers;
+        answers.choose("Remove segment");
+
+        canvas_input::context_menu(on);
+
+        QCOMPARE(tree_size(root()), 3);
+        GuiNetSegment& kept = *root().child(0);
+        QCOMPARE(kept.scenePos().x(), 250.0);
+        QCOMPARE(kept.child(0)->port(), ShownCircuit::canvas().find_port("y"));
+        ShownCircuit::document().undo();
+        QCOMPARE(tree_size(root()), 5);
     }
 };
 
