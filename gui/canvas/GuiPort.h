@@ -110,6 +110,11 @@ public:
     LaidOutCircuit* owning_circuit() const;
     LaidOutCircuit* owning_parent() const;
 
+    // Takes the port off its net on its own side, asking first whether the
+    // other selected ports go too when `ask` is set; one undoable edit.
+    virtual void disconnect(bool ask);
+    bool other_ports_selected() const;
+
     // Creates both records when missing; a record without a place gets the
     // unplaced marker.
     void init_layout(Port* port);
@@ -124,6 +129,7 @@ public:
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     // A left drag moves the port, snapped to its neighbours, its wire and,
     // with Shift, the grid; a press and release in place toggles it
     // (GuiPortEditing.cpp).
@@ -147,6 +153,11 @@ private:
     // ports and to its wire unless Ctrl is held or more is selected, then on
     // the grid with Shift.
     QPointF _snapped_drag_point(QPointF candidate) const;
+    // The net of the shown circuit that the port is on: outside for a node
+    // port, inside for a circuit-level one.
+    NetSide _own_side() const { return _node ? NetSide::Outside : NetSide::Inside; }
+    void _disconnect_one(GuiPort* item);
+    void _disconnect_selected();
 
     static std::set<GuiPort*> _all_ports;
     static int _last_wire_right;

@@ -1,14 +1,23 @@
 #include "canvas/GuiPort.h"
 
 #include "app/CoreModel.h"
+#include "Circuit/Port.h"
 #include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
+#include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GridSnap.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
+#include "canvas/PopupMenu.h"
 
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QLineF>
 
 namespace {
@@ -92,4 +101,90 @@ void GuiPort::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     end_drag();
     setCursor(Qt::PointingHandCursor);
     event->accept();
+}
+
+bool GuiPort::other_ports_selected() const
+{
+    GuiCircuit* canvas = gui_circuit();
+    const int count = canvas ? canvas->selected_port_count() : 0;
+    return count > 1 || (count == 1 && !is_selected());
+}
+
+void GuiPort::_disconnect_one(GuiPort* item)
+{
+    if (Port* port = item->port())
+        port->disconnect(item->_own_side());
+    _model->get_current_circuit()->remove_small_nets(2);
+    item->leave_gui_net();
+}
+
+void GuiPort::_disconnect_selected()
+{
+    if (!is_selected())
+        _disconnect_one(this);
+    for (GuiPort* item : gui_circuit()->port_items())
+        if (item->is_selected())
+            _disconnect_one(item);
+}
+
+void GuiPort::disconnect(bool ask)
+{
+    bool all = false;
+    // The question comes before the edit: a "Cancel" leaves no empty step.
+    if (ask && other_ports_selected()) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Disconnect all the ports?"),
+                        QStringLiteral("There are multiple ports selected. Do you wish to disconnect all of them?"));
+        QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
+        QPushButton* just_this = box.addButton(QStringLiteral("No, just this one"), QMessageBox::NoRole);
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.exec();
+        if (box.clickedButton() != yes && box.clickedButton() != just_this)
+            return;
+        all = box.clickedButton() == yes;
+    }
+    run_canvas_edit("Disconnect", [this, all] {
+        if (all)
+            _disconnect_selected();
+        else
+            _disconnect_one(this);
+        emit gui_circuit()->circuit_changed();
+    });
+}
+
+void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (!_core_port)
+        return;
+    MainWindow* window = _app->get_main_window();
+    const bool editable = window && window->is_editable();
+    // Entries whose windows come with later work stay disabled until then.
+    const auto later = [] {};
+    const std::vector<PopupMenuEntry> entries{
+        PopupMenuEntry("Signals", "Add to Signal Analyzer", later, false),
+        PopupMenuEntry(),
+        PopupMenuEntry("TV", "Add to Test Sequence",
+                       {PopupMenuEntry("As input", later, false), PopupMenuEntry("As output", later, false),
+                        PopupMenuEntry("As static port", later, false)}),
+        PopupMenuEntry(),
+        PopupMenuEntry("Connect", [this, window] { window->get_scene()->begin_connection(wire_point(), this); },
+                       editable),
+        PopupMenuEntry("Connect with Stub", later, false),
+        PopupMenuEntry("Disconnect", [this] { disconnect(true); }, editable),
+        PopupMenuEntry(),
+        PopupMenuEntry("Rename", later, false),
+        PopupMenuEntry("edit-delete", "Delete", later, false),
+        PopupMenuEntry(),
+        PopupMenuEntry("edit-comment", "Add comment", [this] { add_comment("<Comment>\n"); },
+                       editable && !has_comment()),
+    };
+    QPointer<GuiPort> alive(this);
+    set_menu_open(true);
+    update();
+    PopupMenu menu(entries, QString());
+    menu.run(event->screenPos());
+    if (!alive)
+        return;
+    set_menu_open(false);
+    update();
 }

@@ -1,8 +1,11 @@
 #include "Support/CanvasInput.h"
+#include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
+#include "Circuit/Net.h"
 #include "app/CoreModel.h"
+#include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"
@@ -14,6 +17,11 @@ namespace {
 // Two circuit-level ports far apart, so that neither aligns to the other.
 const QByteArray two_ports = "Pin Input a\n"
                              "Pin Output y\n";
+
+const QByteArray three_on_a_net = "Pin Input a\n"
+                                  "Pin Output y\n"
+                                  "Pin Output z\n"
+                                  "Net n a y z\n";
 
 GuiPort& port(const char* name);
 
@@ -167,6 +175,83 @@ private slots:
 
         ShownCircuit::document().undo();
         QCOMPARE(port("a").get_pos(), QPointF(400, 300));
+    }
+
+    void the_menu_offers_what_an_editable_circuit_port_allows()
+    {
+        ShownCircuit shown;
+        shown.open(three_on_a_net);
+        const QPointF on = grip(port("a"));
+        canvas_input::show_around(on);
+        DialogAnswerer answers;
+        answers.dismiss();
+
+        canvas_input::context_menu(on);
+
+        QCOMPARE(answers.seen().size(), 1);
+        const QStringList all{"Add to Signal Analyzer", "|", "Add to Test Sequence", "|", "Connect",
+                              "Connect with Stub", "Disconnect", "|", "Rename", "Delete", "|", "Add comment"};
+        QCOMPARE(answers.seen()[0].entries, all);
+        QCOMPARE(answers.seen()[0].enabled_entries,
+                 (QStringList{"Add to Test Sequence", "Connect", "Disconnect", "Add comment"}));
+        QVERIFY(!port("a").is_menu_open());
+    }
+
+    void disconnect_with_other_ports_selected_asks_first_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("ports_left");
+        QTest::addColumn<bool>("undoable");
+        // a and y go, and a net of one port is dropped.
+        QTest::newRow("Yes") << "Yes" << 0 << true;
+        QTest::newRow("No, just this one") << "No, just this one" << 2 << true;
+        QTest::newRow("Cancel") << "Cancel" << 3 << false;
+    }
+    void disconnect_with_other_ports_selected_asks_first()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, ports_left);
+        QFETCH(bool, undoable);
+        ShownCircuit shown;
+        shown.open(three_on_a_net);
+        port("a").set_selected(true);
+        port("y").set_selected(true);
+        const QPointF on = grip(port("a"));
+        canvas_input::show_around(on);
+        const bool could_undo = ShownCircuit::document().can_undo();
+        DialogAnswerer answers;
+        answers.choose("Disconnect");
+        answers.press(answer);
+
+        canvas_input::context_menu(on);
+
+        QCOMPARE(answers.seen().size(), 2);
+        QCOMPARE(answers.seen()[1].title, QString("Disconnect all the ports?"));
+        // The style orders the buttons.
+        QStringList buttons = answers.seen()[1].buttons;
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "No, just this one", "Yes"}));
+        Net* net = ShownCircuit::circuit().find_net_by_path("n");
+        QCOMPARE(net ? int(net->get_ports().size()) : 0, ports_left);
+        QCOMPARE(ShownCircuit::canvas().find_net("n") != nullptr, ports_left > 0);
+        QCOMPARE(ShownCircuit::document().can_undo(), could_undo || undoable);
+    }
+
+    void disconnect_with_only_this_port_selected_asks_nothing()
+    {
+        ShownCircuit shown;
+        shown.open(three_on_a_net);
+        port("a").set_selected(true);
+        const QPointF on = grip(port("a"));
+        canvas_input::show_around(on);
+        DialogAnswerer answers;
+        answers.choose("Disconnect");
+
+        canvas_input::context_menu(on);
+
+        QCOMPARE(int(ShownCircuit::circuit().find_net_by_path("n")->get_ports().size()), 2);
+        ShownCircuit::document().undo();
+        QCOMPARE(int(ShownCircuit::circuit().find_net_by_path("n")->get_ports().size()), 3);
     }
 };
 
