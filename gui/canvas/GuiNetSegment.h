@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/ConnectionTarget.h"
+
 #include <QGraphicsObject>
 #include <QPointF>
 
@@ -18,7 +20,7 @@ class QPen;
 // end reaches to its farthest neighbour (parent, port, children), so moving
 // one piece drags the ends of its neighbours along. The net item owns every
 // segment; a segment only links to its parent, children and port.
-class GuiNetSegment : public QGraphicsObject {
+class GuiNetSegment : public QGraphicsObject, public ConnectionTarget {
     Q_OBJECT
 
 public:
@@ -96,6 +98,7 @@ public:
 
     bool is_hovered() const { return _hovered; }
     void set_hovered(bool hovered);
+    void set_connect_highlight(bool on) override { set_hovered(on); }
     // Set while the segment's menu is open: the segment stays hovered.
     void set_menu_mark(bool open) { _menu_mark = open; }
     bool has_menu_mark() const { return _menu_mark; }

@@ -19,6 +19,7 @@
 
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -421,6 +422,18 @@ void GuiPort::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     _hovered = false;
     setCursor(Qt::ArrowCursor);
     update();
+}
+
+void GuiPort::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::MiddleButton) {
+        CommentableGuiElement::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    MainWindow* window = _app->get_main_window();
+    if (window && window->check_editable())
+        window->get_scene()->begin_connection(wire_point(), this);
 }
 
 void GuiPort::set_pos(QPointF point)
