@@ -13,8 +13,11 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiElement.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/PopupMenu.h"
+#include "canvas/PortConnector.h"
 #include "canvas/ZoomRange.h"
 
 #include <QCursor>
@@ -256,6 +259,24 @@ void CircuitScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     if (_rubber_band_active)
         _select_in_rubber_band(point);
     QGraphicsScene::mouseMoveEvent(event);
+}
+
+void CircuitScene::_connect()
+{
+    auto* source = dynamic_cast<GuiPort*>(_connection_source.data());
+    QGraphicsObject* target = _target_guard && _target_guard->scene() == this ? _target_guard.data() : nullptr;
+    auto* target_port = dynamic_cast<GuiPort*>(target);
+    auto* target_segment = dynamic_cast<GuiNetSegment*>(target);
+    if (!source || source == target_port)
+        return;
+    run_canvas_edit("Connect port", [&] {
+        PortConnector connector(_app);
+        if (target_port)
+            connector.connect_to_port(source, target_port);
+        else if (target_segment)
+            connector.connect_to_wire(source, target_segment);
+        emit _app->get_gui_circuit()->circuit_changed();
+    });
 }
 
 // The lines are hidden while the item under the mouse is looked up, so that

@@ -83,10 +83,9 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
 
-    // Connects the drag's source to the target under the mouse. The rules of
-    // what may be connected come with the port items; until then a drag
-    // connects nothing.
-    virtual void _connect() {}
+    // Connects the drag's source to the port or wire under the mouse as the
+    // one edit "Connect port"; a release on the source itself does nothing.
+    virtual void _connect();
 
 private:
     void _zoom_step(int direction);

@@ -432,6 +432,7 @@ bool GuiNetSegment::is_long_horizontal() const
 
 int GuiNetSegment::selected_port_count() const
 {
+    // An end counts as selected with its port item or that item's node.
     const bool selected = _port && (_port->is_selected() || (_port->get_node() && _port->get_node()->is_selected()));
     int count = selected ? 1 : 0;
     for (const GuiNetSegment* child : _children)

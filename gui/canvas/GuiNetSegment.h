@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CommentableGuiElement.h"
+#include "canvas/ConnectionTarget.h"
 
 #include <QPointF>
 
@@ -18,7 +19,7 @@ class QPen;
 // one piece drags the ends of its neighbours along. The net item owns every
 // segment; a segment only links to its parent, children and port. The
 // comment a segment shows is its net's.
-class GuiNetSegment : public CommentableGuiElement {
+class GuiNetSegment : public CommentableGuiElement, public ConnectionTarget {
     Q_OBJECT
 
 public:
@@ -101,6 +102,7 @@ public:
 
     bool is_hovered() const { return _hovered; }
     void set_hovered(bool hovered);
+    void set_connect_highlight(bool on) override { set_hovered(on); }
     void raise_z(int amount);
     void restore_z(int amount);
     void update_tree();

@@ -19,6 +19,7 @@
 
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
 #include <algorithm>

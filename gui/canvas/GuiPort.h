@@ -3,6 +3,7 @@
 #include "Circuit/NetSide.h"
 #include "Value.h"
 #include "canvas/CommentableGuiElement.h"
+#include "canvas/ConnectionTarget.h"
 
 #include <QBrush>
 #include <QPen>
@@ -27,7 +28,7 @@ class Port;
 // (a circuit-level port). It shows the port's value at the displayed time and
 // its name, and keeps its place in the port's Dict as the records
 // "node_layout" and "circuit_layout".
-class GuiPort : public CommentableGuiElement {
+class GuiPort : public CommentableGuiElement, public ConnectionTarget {
     Q_OBJECT
 
 public:
@@ -68,6 +69,7 @@ public:
     void set_component_side(int side) { _component_side = side; }
     int get_size() const { return _port_size; }
     bool is_hovered() const { return _hovered; }
+    void set_connect_highlight(bool on) override { set_hovered(on); }
     void set_hovered(bool hovered);
     void set_display_mode(int mode) { _display_mode = mode; }
     bool is_dot() const { return _display_mode == 1; }

@@ -51,12 +51,16 @@ void GuiPort::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     begin_drag(event);
     forward_mouse_press(event);
-    if (event->button() == Qt::MiddleButton && _app->get_main_window()->check_editable())
-        _app->get_main_window()->get_scene()->begin_connection(event->scenePos(), this);
+    event->accept();
+    if (event->button() == Qt::MiddleButton) {
+        MainWindow* window = _app->get_main_window();
+        if (window && window->check_editable())
+            window->get_scene()->begin_connection(wire_point(), this);
+        return;
+    }
     _move_state = 0;
     if (event->button() == Qt::LeftButton)
         setCursor(Qt::ClosedHandCursor);
-    event->accept();
 }
 
 void GuiPort::mouseMoveEvent(QGraphicsSceneMouseEvent* event)

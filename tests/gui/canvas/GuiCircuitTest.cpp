@@ -246,10 +246,11 @@ private slots:
         QTest::addColumn<bool>("additive");
         QTest::addColumn<bool>("first");
         QTest::addColumn<bool>("second");
-        QTest::newRow("over the first") << QRectF(0, 0, 50, 50) << false << true << false;
-        QTest::newRow("over the first, additive") << QRectF(0, 0, 50, 50) << true << true << true;
-        QTest::newRow("over nothing") << QRectF(500, 500, 10, 10) << false << false << false;
-        QTest::newRow("over both") << QRectF(0, 0, 150, 50) << false << true << true;
+        // The notes stand far left of the circuit's boxes, so no band covers a wire end.
+        QTest::newRow("over the first") << QRectF(-1000, 0, 50, 50) << false << true << false;
+        QTest::newRow("over the first, additive") << QRectF(-1000, 0, 50, 50) << true << true << true;
+        QTest::newRow("over nothing") << QRectF(-500, 500, 10, 10) << false << false << false;
+        QTest::newRow("over both") << QRectF(-1000, 0, 150, 50) << false << true << true;
     }
 
     void a_rubber_band_selects_what_it_covers()
@@ -261,11 +262,13 @@ private slots:
         CanvasFixture fixture;
         DocumentFixture files;
         files.open("main.ctc");
-        GuiComment* one = fixture.add_note(QPointF(0, 0), QRectF(0, 0, 20, 20));
-        GuiComment* two = fixture.add_note(QPointF(100, 0), QRectF(0, 0, 20, 20));
+        GuiComment* one = fixture.add_note(QPointF(-1000, 0), QRectF(0, 0, 20, 20));
+        GuiComment* two = fixture.add_note(QPointF(-900, 0), QRectF(0, 0, 20, 20));
         // The second note and every net start selected.
-        canvas().select_all();
-        one->set_selected(false);
+        canvas().clear_selection();
+        two->set_selected(true);
+        for (GuiNet* net : canvas().nets())
+            net->set_selected(true);
         canvas().select_in_rect(band, additive);
         QCOMPARE(one->is_selected(), first);
         QCOMPARE(two->is_selected(), second);

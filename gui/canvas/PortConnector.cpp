@@ -1,0 +1,222 @@
+#include "canvas/PortConnector.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Error.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+
+#include <vector>
+
+namespace {
+
+using Action = ConnectionRules::Action;
+using Role = ConnectionRules::Role;
+
+constexpr int net_lift = 20;
+constexpr double bend_push = 15;
+
+// The circuit's own ports meet their nets inside, a part's ports outside.
+NetSide side_of(const GuiPort* port)
+{
+    return port->get_node() ? NetSide::Outside : NetSide::Inside;
+}
+
+int depth_of(GuiNetSegment* segment)
+{
+    int depth = 0;
+    for (GuiNetSegment* up = segment->parent(); up; up = up->parent())
+        ++depth;
+    return depth;
+}
+
+GuiNetSegment* anchor_of(GuiNetSegment* segment)
+{
+    switch (ConnectionRules::anchor_for(depth_of(segment), segment->child_count() > 0)) {
+    case ConnectionRules::Anchor::Self:
+        return segment;
+    case ConnectionRules::Anchor::Parent:
+        return segment->parent();
+    case ConnectionRules::Anchor::FirstChild:
+        return segment->child(0);
+    case ConnectionRules::Anchor::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PortConnector::PortConnector(GuiApp* app)
+    : _app(app), _canvas(app->get_gui_circuit()), _scene(app->get_main_window()->get_scene()),
+      _circuit(app->get_core_model()->get_current_circuit())
+{
+}
+
+Net* PortConnector::_net_of(GuiPort* port) const
+{
+    if (Port* core = port->port())
+        return core->get_net(side_of(port));
+    GuiNet* drawn = port->gui_net();
+    return drawn ? drawn->get_net() : nullptr;
+}
+
+ConnectionRules::End PortConnector::_end_of(GuiPort* port) const
+{
+    ConnectionRules::End end;
+    end.stub = !port->port();
+    Net* net = _net_of(port);
+    end.has_net = net != nullptr;
+    end.drawn = port->gui_net() != nullptr;
+    end.width = end.stub ? (net ? net->width() : 0) : port->port()->width();
+    return end;
+}
+
+void PortConnector::connect_to_port(GuiPort* source, GuiPort* target)
+{
+    const bool same_node = source->get_node() && source->get_node() == target->get_node();
+    const bool opposite = source->get_component_side() != target->get_component_side();
+    const ConnectionRules::Plan plan = ConnectionRules::to_port(_end_of(source), _end_of(target), same_node, opposite);
+    GuiPort* mover = plan.mover == Role::Source ? source : target;
+    GuiPort* holder = plan.mover == Role::Source ? target : source;
+    switch (plan.action) {
+    case Action::Loop:
+        _make_loop(source, target);
+        return;
+    case Action::NewNet:
+        _join_net(source, target, nullptr);
+        break;
+    case Action::JoinNet:
+        _join_net(mover, holder, _net_of(holder));
+        break;
+    case Action::AttachToWire:
+        _attach_to_segment(mover, holder->get_segment());
+        break;
+    case Action::ChooseNet:
+        // The net chooser comes with the element chooser; until then the
+        // question is answered as closed without a choice.
+        return;
+    case Action::InternalError:
+        throw Error("Internal error: a GuiNet exists without a Net in CircuitScene::_add_net");
+    default:
+        _refuse(plan, source, target);
+        return;
+    }
+    if (plan.push_bend)
+        _push_first_bend(target);
+}
+
+void PortConnector::connect_to_wire(GuiPort* source, GuiNetSegment* segment)
+{
+    Net* net = segment->net()->get_net();
+    const ConnectionRules::Plan plan = ConnectionRules::to_wire(_end_of(source), net ? net->width() : 0);
+    if (plan.action != Action::AttachToWire) {
+        _refuse(plan, source, nullptr);
+        return;
+    }
+    _attach_to_segment(source, segment);
+}
+
+void PortConnector::_refuse(const ConnectionRules::Plan& plan, GuiPort* source, GuiPort* target)
+{
+    switch (plan.action) {
+    case Action::RefuseStubPair:
+        _scene->flash_error(QStringLiteral("Can't connect net stubs."));
+        return;
+    case Action::RefuseWidth: {
+        _scene->flash_error();
+        Net* wire = target ? nullptr : _net_of(source);
+        const std::string target_name = target ? target->display_name() : std::string();
+        const int target_width = target ? _end_of(target).width : (wire ? wire->width() : 0);
+        DisplayCritical(ConnectionRules::width_refusal_title().toStdString(),
+                        ConnectionRules::width_refusal_text(target_name, target_width, source->display_name(),
+                                                            _end_of(source).width)
+                            .toStdString());
+        return;
+    }
+    default:
+        if (plan.flash)
+            _scene->flash_error();
+        DisplayCritical(ConnectionRules::merge_refusal_title().toStdString(),
+                        ConnectionRules::merge_refusal_text().toStdString());
+    }
+}
+
+GuiNet* PortConnector::_join_net(GuiPort* y, GuiPort* x, Net* net)
+{
+    if (!net)
+        return _create_net(y, x);
+    try {
+        for (GuiPort* port : {y, x})
+            if (port->port() && !port->port()->get_net(side_of(port)))
+                net->add_port(port->port(), side_of(port));
+    } catch (const Error& error) {
+        DisplayCritical("Port attach error", error.message);
+        return nullptr;
+    }
+    // One drawing per net: an earlier one is drawn anew with the ports.
+    if (GuiNet* old = _canvas->find_net(net->get_name()))
+        _canvas->delete_net_item(old);
+    GuiNet* item = _canvas->add_net(net);
+    item->raise_z(net_lift);
+    return item;
+}
+
+GuiNet* PortConnector::_create_net(GuiPort* a, GuiPort* b)
+{
+    const std::string name = ConnectionRules::net_name_for(
+        a->display_name(), [this](const std::string& taken) { return _circuit->has_net_by_path(taken); });
+    std::vector<Port*> ports;
+    for (GuiPort* port : {a, b})
+        if (port->port())
+            ports.push_back(port->port());
+    try {
+        GuiNet* item = _canvas->add_net(_circuit->connect_ports(name, ports));
+        item->raise_z(net_lift);
+        return item;
+    } catch (const Error& error) {
+        if (Net* half_made = _circuit->find_net_by_path(name))
+            _circuit->remove_net(half_made);
+        DisplayCritical("Port attach error", error.message);
+        return nullptr;
+    }
+}
+
+void PortConnector::_attach_to_segment(GuiPort* port, GuiNetSegment* segment)
+{
+    GuiNetSegment* anchor = anchor_of(segment);
+    if (!anchor)
+        return;
+    GuiNet* net = segment->net();
+    // The core net first: a refused port leaves no branch behind.
+    if (Port* core = port->port())
+        net->get_net()->add_port(core, side_of(port));
+    net->add_branch(port, anchor);
+    net->raise_z(net_lift);
+    net->_add_port(port);
+}
+
+void PortConnector::_make_loop(GuiPort* source, GuiPort* target)
+{
+    _create_net(target, source);
+}
+
+void PortConnector::_push_first_bend(GuiPort* target)
+{
+    GuiNet* net = target->gui_net();
+    GuiNetSegment* first = net ? net->first_segment() : nullptr;
+    if (!first || first->child_count() == 0)
+        return;
+    GuiNetSegment* bend = first->child(0);
+    const double push = target->get_component_side() == 1 ? bend_push : -bend_push;
+    bend->set_position(bend->get_pos() + QPointF(push, 0), true);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "canvas/ConnectionRules.h"
+
+class CircuitScene;
+class GuiApp;
+class GuiCircuit;
+class GuiNet;
+class GuiNetSegment;
+class GuiPort;
+class LaidOutCircuit;
+class Net;
+
+// Carries out a connection drag's plan on the shown circuit and its drawing:
+// the caller has opened the edit. A port item without a core port is a net
+// stub: only the drawing grows for it.
+class PortConnector {
+public:
+    explicit PortConnector(GuiApp* app);
+
+    void connect_to_port(GuiPort* source, GuiPort* target);
+    void connect_to_wire(GuiPort* source, GuiNetSegment* segment);
+
+    // Adds both ports to `net` (or to a new net named after `y` without one)
+    // and gives that net one drawing; none after a refused attach, which the
+    // user has been told of.
+    GuiNet* _join_net(GuiPort* y, GuiPort* x, Net* net);
+
+private:
+    ConnectionRules::End _end_of(GuiPort* port) const;
+    Net* _net_of(GuiPort* port) const;
+    void _refuse(const ConnectionRules::Plan& plan, GuiPort* source, GuiPort* target);
+    GuiNet* _create_net(GuiPort* a, GuiPort* b);
+    void _attach_to_segment(GuiPort* port, GuiNetSegment* segment);
+    void _make_loop(GuiPort* source, GuiPort* target);
+    void _push_first_bend(GuiPort* target);
+
+    GuiApp* _app;
+    GuiCircuit* _canvas;
+    CircuitScene* _scene;
+    LaidOutCircuit* _circuit;
+};

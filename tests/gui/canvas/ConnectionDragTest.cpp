@@ -1,0 +1,155 @@
+#include "Support/CanvasInput.h"
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "app/AppSettings.h"
+#include "app/LaidOutCircuit.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiPort.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray gates = "Port Input 8 bus\nUnit And g h k\n";
+
+GuiPort& port(const char* path)
+{
+    GuiPort* item = ShownCircuit::canvas().find_port(path);
+    if (!item)
+        qFatal("no port %s", path);
+    return *item;
+}
+
+QPointF centre(const QGraphicsItem& item)
+{
+    return item.sceneBoundingRect().center();
+}
+
+// A middle-button drag from one item to another, as the user makes it.
+void middle_drag(QPointF from, QPointF to)
+{
+    canvas_input::show_around(from);
+    canvas_input::press(from, Qt::MiddleButton);
+    canvas_input::move((from + to) / 2, Qt::MiddleButton);
+    canvas_input::move(to, Qt::MiddleButton);
+    canvas_input::release(to, Qt::MiddleButton);
+}
+
+int versions()
+{
+    return ShownCircuit::circuit().get_versions().current;
+}
+
+int drawings_of(const Net* net)
+{
+    int count = 0;
+    for (GuiNet* item : ShownCircuit::canvas().nets())
+        count += item->get_net() == net;
+    return count;
+}
+
+} // namespace
+
+class ConnectionDragTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppSettings().set_text(CircuitScene::flash_setting_key, QStringLiteral("0")); }
+
+    void two_free_ports_make_one_net_named_after_the_source()
+    {
+        ShownCircuit shown;
+        shown.open(gates);
+        const int before = versions();
+        middle_drag(centre(port("g.out")), centre(port("h.a")));
+
+        Net* net = ShownCircuit::circuit().find_net_by_path("out_net");
+        QVERIFY(net);
+        QCOMPARE(port("g.out").port()->get_net(NetSide::Outside), net);
+        QCOMPARE(port("h.a").port()->get_net(NetSide::Outside), net);
+        QCOMPARE(drawings_of(net), 1);
+        QCOMPARE(versions() - before, 1);
+
+        // A second net from a port of that name takes the next free name.
+        middle_drag(centre(port("k.out")), centre(port("g.a")));
+        QVERIFY(ShownCircuit::circuit().find_net_by_path("out_net1"));
+    }
+
+    void a_release_on_the_source_records_nothing()
+    {
+        ShownCircuit shown;
+        shown.open(gates);
+        const int before = versions();
+        middle_drag(centre(port("g.out")), centre(port("g.out")) + QPointF(1, 0));
+        QCOMPARE(versions(), before);
+        QVERIFY(ShownCircuit::circuit().get_nets().empty());
+    }
+
+    void a_port_dropped_on_a_wire_joins_its_net_with_one_drawing()
+    {
+        ShownCircuit shown;
+        shown.open(gates);
+        middle_drag(centre(port("g.out")), centre(port("h.a")));
+        Net* net = ShownCircuit::circuit().find_net_by_path("out_net");
+        GuiNetSegment* wire = port("h.a").get_segment();
+        QVERIFY(wire);
+        const int before = versions();
+        middle_drag(centre(port("k.b")), centre(*wire));
+
+        QCOMPARE(port("k.b").port()->get_net(NetSide::Outside), net);
+        QCOMPARE(port("k.b").gui_net(), port("h.a").gui_net());
+        QCOMPARE(drawings_of(net), 1);
+        QCOMPARE(versions() - before, 1);
+    }
+
+    void refusals_say_why_and_change_nothing_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("widths differ") << "bus" << "g.a" << "Port size mismatch" << "Size of port 'a'==1, size of port 'bus'==8";
+        QTest::newRow("both on nets") << "k.out" << "h.a" << "Net merge error"
+                                      << "Ports already belong to nets. No functionality to merge nets via the GUI at "
+                                         "this point.";
+    }
+
+    void refusals_say_why_and_change_nothing()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        ShownCircuit shown;
+        shown.open(gates);
+        middle_drag(centre(port("g.out")), centre(port("h.a")));
+        middle_drag(centre(port("k.out")), centre(port("g.b")));
+        // The circuit's own port clear of the boxes, where the user can reach it.
+        port("bus").set_pos(QPointF(400, -100));
+        const std::size_t nets = ShownCircuit::circuit().get_nets().size();
+        const std::size_t drawings = ShownCircuit::canvas().nets().size();
+        const int before = versions();
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            middle_drag(centre(port(from.toLatin1().constData())), centre(port(to.toLatin1().constData())));
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, title);
+            QCOMPARE(answers.seen()[0].text, text);
+        }
+        QCOMPARE(ShownCircuit::circuit().get_nets().size(), nets);
+        QCOMPARE(ShownCircuit::canvas().nets().size(), drawings);
+        // The refused request is still one edit, as every request is.
+        QCOMPARE(versions() - before, 1);
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(ConnectionDragTest)
+#include "ConnectionDragTest.moc"
