@@ -548,3 +548,12 @@ void GuiPort::load_layout()
     _component_side = side;
     set_pos(static_cast<float>(x), static_cast<float>(y));
 }
+
+void GuiPort::set_symbol_pin(int on)
+{
+    prepareGeometryChange();
+    set_display_mode(on ? 1 : 0);
+    setFlag(QGraphicsItem::ItemIsMovable, on == 0);
+    update_facing();
+    update();
+}

@@ -70,6 +70,9 @@ public:
     bool is_hovered() const { return _hovered; }
     void set_hovered(bool hovered);
     void set_display_mode(int mode) { _display_mode = mode; }
+    // 1: the item stands on a pin of its node's symbol, drawn as a dot that
+    // the mouse cannot drag off the pin; 0: an arrow on the box edge again.
+    void set_symbol_pin(int on);
     bool is_dot() const { return _display_mode == 1; }
     bool is_facing_right() const { return _facing_right; }
     bool is_selected() const { return _selected; }
