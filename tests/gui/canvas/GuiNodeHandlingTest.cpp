@@ -4,6 +4,7 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
+#include "app/CoreModel.h"
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "app/UrlOpener.h"
@@ -262,6 +263,25 @@ private slots:
         canvas_input::drag(grip, grip - QPointF(0, 190));
         QCOMPARE(a.box().height(), minimum);
         QVERIFY(version() > before);
+    }
+
+    void a_double_click_renames_on_the_name_row_and_enters_below_it()
+    {
+        ShownCircuit shown;
+        shown.open(two_boxes);
+        place_apart();
+        GuiNode& a = node("a");
+        canvas_input::double_click(a.mapToScene(QPointF(30, 8)));
+        QGraphicsItem* focus = a.scene()->focusItem();
+        QVERIFY(focus && focus->zValue() == a.zValue() + 10);
+        a.scene()->clearFocus();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        LaidOutCircuit* top = ShownCircuit::document().get_current_circuit();
+        canvas_input::double_click(a.mapToScene(QPointF(30, 40)));
+        // The canvas, this node with it, is rebuilt only once the click is handled.
+        QCOMPARE(ShownCircuit::document().get_current_circuit(), top);
+        QTRY_COMPARE(QString::fromStdString(ShownCircuit::document().get_current_circuit()->get_name()), QString("a"));
     }
 
     void a_datasheet_folder_links_the_type_name()
