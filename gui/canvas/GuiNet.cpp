@@ -13,8 +13,9 @@
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNetSegment.h"
-#include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+
+#include <QLineF>
 
 #include <cmath>
 #include <vector>
@@ -83,9 +84,8 @@ void GuiNet::_collect_ports()
     GuiCircuit* circuit = _app->get_gui_circuit();
     if (!circuit)
         return;
-    for (GuiPort* port : circuit->port_items())
-        if (port->net(NetSide::Outside) == _net || port->net(NetSide::Inside) == _net)
-            _ports.insert(port);
+    for (GuiPort* port : circuit->port_items_on(_net))
+        _ports.insert(port);
 }
 
 GuiNetSegment* GuiNet::first_segment() const
@@ -140,8 +140,16 @@ void GuiNet::add_tree(GuiNetSegment* root)
     _roots.insert(root);
     if (_scene && !root->scene())
         _scene->addItem(root);
-    if (GuiPort* port = root->port())
-        port->place_wire_point_at(root->scenePos().x() > port->scenePos().x() ? root->scenePos() : root->end_point());
+    // The port goes onto the root's end that it belongs to: the nearer one.
+    // Telling the ends apart by the port item's own x would pick the far end
+    // for a port whose wire attaches left of its origin, and drag the port
+    // across its box.
+    if (GuiPort* port = root->port()) {
+        const QPointF wire = port->wire_point();
+        const QPointF start = root->scenePos();
+        const QPointF end = root->end_point();
+        port->place_wire_point_at(QLineF(wire, start).length() <= QLineF(wire, end).length() ? start : end);
+    }
 }
 
 void GuiNet::store_layout()
@@ -411,15 +419,6 @@ GuiPort* GuiNet::find_port_by_core_path(const std::string& path) const
     return port && canvas ? canvas->find_port_item(port) : nullptr;
 }
 
-int GuiNet::selected_end_count() const
-{
-    int count = 0;
-    for (const GuiPort* port : _ports)
-        if (port->is_selected() || (port->get_node() && port->get_node()->is_selected()))
-            ++count;
-    return count;
-}
-
 int GuiNet::selected_port_count() const
 {
     int count = 0;
@@ -504,6 +503,24 @@ void GuiNet::refresh_scene()
         return;
     _scene->setSceneRect(_scene->sceneRect().translated(1, 1));
     _scene->setSceneRect(_scene->sceneRect().translated(-1, -1));
+}
+
+void GuiNet::remove_comments()
+{
+    for (GuiNetSegment* root : _roots)
+        root->remove_comment();
+}
+
+void GuiNet::begin_drag(QGraphicsSceneMouseEvent* event)
+{
+    for (GuiNetSegment* root : _roots)
+        root->begin_tree_drag(event);
+}
+
+void GuiNet::move_with_selection(QPointF mouse_scene_pos)
+{
+    for (GuiNetSegment* root : _roots)
+        root->move_with_selection(mouse_scene_pos);
 }
 
 void GuiNet::rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name)

@@ -17,6 +17,7 @@ class GuiNetSegment;
 class GuiPort;
 class MainWindow;
 class Net;
+class QGraphicsSceneMouseEvent;
 
 // The drawing of one net of the shown circuit: its port items and the trees
 // of wire segments between them. The net item owns every segment; the trees'
@@ -30,8 +31,7 @@ public:
     GuiNet(GuiApp* app, Net* net);
     GuiNet(const GuiNet&) = delete;
     GuiNet& operator=(const GuiNet&) = delete;
-    virtual ~GuiNet();
-
+    ~GuiNet() override;
 
     Net* get_net() const { return _net; }
     int port_count() const { return static_cast<int>(_ports.size()); }
@@ -69,9 +69,6 @@ public:
     // The port item of the core port that the path names in the shown circuit.
     GuiPort* find_port_by_core_path(const std::string& path) const;
     int selected_port_count() const;
-    // The ends whose port item, or that item's node, is selected; the rubber
-    // band selects a net when more than one is.
-    int selected_end_count() const;
 
     // Where the vertical piece of a simple chain stands between its two ports
     // (0 left, 1 right); none when the tree has no port, NaN when both ports
@@ -88,6 +85,10 @@ public:
     void raise_z(int amount);
     void restore_z(int amount);
     void refresh_scene();
+    void remove_comments();
+
+    void begin_drag(QGraphicsSceneMouseEvent* event);
+    void move_with_selection(QPointF mouse_scene_pos);
 
     // Layout records of a net that is not shown, one-tree form only.
     static void rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name);

@@ -11,9 +11,9 @@
 #include "app/ValueColour.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
-#include "canvas/GuiComment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/LayoutNumber.h"
 

@@ -301,7 +301,8 @@ private slots:
         g.ensure_comment_item();
         g.get_comment()->set_offset(QPointF(0, -20));
         g.set_pos(QPointF(40, 70));
-        QCOMPARE(g.get_comment()->scenePos(), QPointF(40, 50));
+        // Above the node's reference point: a gate's lies inside its symbol.
+        QCOMPARE(g.get_comment()->scenePos(), g.get_pos() + QPointF(0, -20));
 
         g.store_layout();
         const Dict& record = g.get_component()->get_dict("layout").get_dict("node");
