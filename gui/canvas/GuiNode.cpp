@@ -6,7 +6,6 @@
 #include "app/DictJson.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -35,7 +34,8 @@ GuiNode::GuiNode(GuiApp* app, Component* component) : CommentableGuiElement(app,
     _left_end = _right_end = _first_port_offset;
     update_bounds();
 
-    setFlag(QGraphicsItem::ItemIsMovable);
+    // Not movable in Qt's sense: a node moves only through its own handling,
+    // which carries its ports along and makes the move an edit.
     setFlag(QGraphicsItem::ItemSendsScenePositionChanges);
     setAcceptHoverEvents(true);
     _list_entry = _all_nodes.insert(_all_nodes.end(), this);

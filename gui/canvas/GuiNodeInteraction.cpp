@@ -71,6 +71,9 @@ void GuiNode::mousePressEvent(QGraphicsSceneMouseEvent* event)
         }
     }
     QGraphicsObject::mousePressEvent(event);
+    // The node is no Qt-movable item, so the base leaves the press unclaimed;
+    // the node handles the whole drag itself.
+    event->accept();
 }
 
 void GuiNode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)

@@ -71,7 +71,7 @@ public:
     void set_hovered(bool hovered);
     void set_display_mode(int mode) { _display_mode = mode; }
     // 1: the item stands on a pin of its node's symbol, drawn as a dot that
-    // the mouse cannot drag off the pin; 0: an arrow on the box edge again.
+    // never leaves the pin; 0: an arrow on the box edge again.
     void set_symbol_pin(int on);
     bool is_dot() const { return _display_mode == 1; }
     bool is_facing_right() const { return _facing_right; }
@@ -138,7 +138,7 @@ private:
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
-    void _paint_body(QPainter* painter, const Value& value);
+    void _paint_body(QPainter* painter);
     void _paint_value(QPainter* painter, const Value& value);
 
     static std::set<GuiPort*> _all_ports;
