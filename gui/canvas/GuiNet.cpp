@@ -13,7 +13,6 @@
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNetSegment.h"
-#include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 
 #include <QLineF>
@@ -418,15 +417,6 @@ GuiPort* GuiNet::find_port_by_core_path(const std::string& path) const
     Port* port = circuit ? circuit->find_port_by_path(path) : nullptr;
     GuiCircuit* canvas = _app->get_gui_circuit();
     return port && canvas ? canvas->find_port_item(port) : nullptr;
-}
-
-int GuiNet::selected_end_count() const
-{
-    int count = 0;
-    for (const GuiPort* port : _ports)
-        if (port->is_selected() || (port->get_node() && port->get_node()->is_selected()))
-            ++count;
-    return count;
 }
 
 int GuiNet::selected_port_count() const

@@ -69,9 +69,6 @@ public:
     // The port item of the core port that the path names in the shown circuit.
     GuiPort* find_port_by_core_path(const std::string& path) const;
     int selected_port_count() const;
-    // The ends whose port item, or that item's node, is selected; the rubber
-    // band selects a net when more than one is.
-    int selected_end_count() const;
 
     // Where the vertical piece of a simple chain stands between its two ports
     // (0 left, 1 right); none when the tree has no port, NaN when both ports

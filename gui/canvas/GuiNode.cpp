@@ -6,7 +6,6 @@
 #include "app/DictJson.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -35,7 +34,8 @@ GuiNode::GuiNode(GuiApp* app, Component* component) : CommentableGuiElement(app,
     _left_end = _right_end = _first_port_offset;
     update_bounds();
 
-    setFlag(QGraphicsItem::ItemIsMovable);
+    // Not movable in Qt's sense: a node moves only through its own handling,
+    // which carries its ports along and makes the move an edit.
     setFlag(QGraphicsItem::ItemSendsScenePositionChanges);
     setAcceptHoverEvents(true);
     _list_entry = _all_nodes.insert(_all_nodes.end(), this);
@@ -97,17 +97,6 @@ QRectF GuiNode::boundingRect() const
     return _bounds;
 }
 
-void GuiNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
-{
-    painter->setPen(Qt::black);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(QRect(_box.topLeft(), _box.size() - QSize(1, 1)));
-    painter->drawLine(_box.left(), _name_row_height, _box.right(), _name_row_height);
-    const QRect name_row(_box.left() + 3, _box.top(), _box.width() - 6, _name_row_height);
-    painter->drawText(name_row, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(instance_name()));
-    painter->drawText(name_row, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(type_name()));
-}
-
 void GuiNode::flip_horizontal()
 {
     _flipped = !_flipped;
@@ -166,6 +155,21 @@ void GuiNode::_add_port_item(GuiPort* item)
         _scene->addItem(item);
     item->setZValue(zValue() + 1);
     _port_items.insert(item);
+    _place_in_column(item);
+}
+
+void GuiNode::lay_out_ports_as_new_box()
+{
+    _left_end = _right_end = _first_port_offset;
+    for (Port* port : _component->get_ports())
+        if (GuiPort* item = find_port(port->name()))
+            _place_in_column(item);
+    if (GuiCircuit* canvas = _app->get_gui_circuit())
+        emit canvas->layout_changed();
+}
+
+void GuiNode::_place_in_column(GuiPort* item)
+{
     const float h = static_cast<float>(item->boundingRect().height());
 
     QPoint point(0, 0);

@@ -2,6 +2,7 @@
 
 #include "canvas/CommentableGuiElement.h"
 
+#include <QCursor>
 #include <QJsonObject>
 #include <QRect>
 
@@ -15,6 +16,7 @@ class GuiApp;
 class GuiPort;
 class LaidOutCircuit;
 class Port;
+class RenameTextItem;
 
 // The canvas item of a component instance: a box with the instance name, its
 // inputs down the left edge and its outputs down the right one. The port items
@@ -61,8 +63,46 @@ public:
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // Selected wins over hovered (or its menu open) over the plain fill.
+    void set_fill_brush(QPainter* painter) const;
+    void update_tool_tip();
     virtual QPointF name_label_pos() const { return QPointF(0, 0); }
     virtual void flip_horizontal();
+
+    // The folder of the type's datasheets: the first entry of the datasheet
+    // folder that holds one named after the type. Empty without one, also
+    // when the folder cannot be found or the type name would lead out of it.
+    // The answer is kept per type name for the life of the process.
+    QString datasheet_path() const;
+    bool has_datasheet() const;
+    // A single datasheet opens directly; several are offered in a menu at
+    // the screen point.
+    void _show_datasheet_menu(const QPoint& screen_point);
+    // Forgets every kept answer (the datasheet folder changed).
+    static void forget_datasheets();
+
+    void start_rename();
+    // The rename, or the scene message that the circuit is read-only.
+    void start_rename_unless_read_only();
+    void enter_sub_circuit();
+
+    bool is_hovered() const { return _hovered; }
+    // 0 none, 1 resizing, 2 moving.
+    int drag_mode() const { return _drag_mode; }
+    int name_row_height() const { return _name_row_height; }
+    bool on_resize_grip(const QPointF& point) const;
+    QRect type_name_area() const;
+
+    void _drag_move(const QPointF& mouse_scene_point);
+    void _drag_resize(const QPointF& offset);
+    // Inputs down the left edge, outputs down the right one, in port order,
+    // from the first port row: the layout of a fresh box.
+    void lay_out_ports_as_new_box();
+
+public slots:
+    void rename(const QString& new_name, RenameTextItem* item);
+    void rename_abort(RenameTextItem* item);
+    void rename_cleanup(RenameTextItem* item);
 
     Component* get_component() const { return _component; }
     const std::string& instance_name() const;
@@ -105,8 +145,22 @@ signals:
 protected:
     // An attached comment box keeps its offset from the node.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    void _place_in_column(GuiPort* item);
+    void _paint_box(QPainter* painter);
+    void _paint_name_row(QPainter* painter);
+    bool _shown_circuit_read_only() const;
+    // Sets the name, telling why when the circuit file could not hold it or
+    // the part refuses it; the old name stays then.
+    void _apply_name(const std::string& name);
     void _set_side(GuiPort* item, int side);
     int _item_height(const GuiPort* item) const;
 
@@ -123,5 +177,11 @@ private:
     int _first_port_offset = default_first_port_offset;
     int _name_row_height = 15;
     bool _flipped = false;
+    bool _hovered = false;
+    int _drag_mode = 0;
+    QPointF _press_pos;
+    int _press_width = 0;
+    int _press_height = 0;
+    QCursor _saved_cursor;
     std::list<GuiNode*>::iterator _list_entry;
 };

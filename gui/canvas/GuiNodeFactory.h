@@ -4,8 +4,9 @@ class Component;
 class GuiApp;
 class GuiNode;
 
-// Makes the canvas item of a component. Every component is drawn as a plain
-// box with its ports for now.
+// Makes the canvas item of a component: gates, sources, buffers, the
+// flip-flop, the demultiplexer with single-bit ports and the pull resistors
+// as symbols, everything else as a box.
 class GuiNodeFactory {
 public:
     explicit GuiNodeFactory(GuiApp* app) : _app(app) {}

@@ -72,6 +72,9 @@ public:
     void set_connect_highlight(bool on) override { set_hovered(on); }
     void set_hovered(bool hovered);
     void set_display_mode(int mode) { _display_mode = mode; }
+    // 1: the item stands on a pin of its node's symbol, drawn as a dot that
+    // never leaves the pin; 0: an arrow on the box edge again.
+    void set_symbol_pin(int on);
     bool is_dot() const { return _display_mode == 1; }
     bool is_facing_right() const { return _facing_right; }
 
@@ -149,7 +152,7 @@ private:
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
-    void _paint_body(QPainter* painter, const Value& value);
+    void _paint_body(QPainter* painter);
     void _paint_value(QPainter* painter, const Value& value);
     // Where a drag to the candidate point puts the port: aligned to other
     // ports and to its wire unless Ctrl is held or more is selected, then on

@@ -117,6 +117,14 @@ private slots:
             rightmost = std::max(rightmost, at.scenePos().x());
         }
         QCOMPARE(double(canvas().grid_right()), rightmost);
+        // Every node alive, in the order they were made.
+        std::vector<std::string> made;
+        for (const GuiNode* item : GuiNode::all_nodes())
+            made.push_back(item->instance_name());
+        std::vector<std::string> expected;
+        for (const Component* component : components)
+            expected.push_back(component->get_name());
+        QCOMPARE(made, expected);
         if (name_length > 50)
             QVERIFY(node(components[0]->get_name()).box().width() > 200);
     }
@@ -301,7 +309,8 @@ private slots:
         g.ensure_comment_item();
         g.get_comment()->set_offset(QPointF(0, -20));
         g.set_pos(QPointF(40, 70));
-        QCOMPARE(g.get_comment()->scenePos(), QPointF(40, 50));
+        // Above the node's reference point: a gate's lies inside its symbol.
+        QCOMPARE(g.get_comment()->scenePos(), g.get_pos() + QPointF(0, -20));
 
         g.store_layout();
         const Dict& record = g.get_component()->get_dict("layout").get_dict("node");
