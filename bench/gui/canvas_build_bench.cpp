@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -146,6 +147,9 @@ void BM_Clear(benchmark::State& state)
         state.PauseTiming();
         CellCircuit::canvas().clear();
         CellCircuit::canvas().build();
+        // The scene's own bookkeeping of a build, done before the user can
+        // clear anything.
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         CellCircuit::canvas().clear();
     }
@@ -231,7 +235,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuiApp app(argc, argv);
+    // The benchmark's own options are no files for the program to open.
+    int app_argc = 1;
+    GuiApp app(app_argc, argv);
     set_modal_dialog_observer([](QDialog& dialog) {
         dialog_seen = true;
         dialog.reject();

@@ -415,7 +415,15 @@ void GuiCircuit::clear()
     }
     _nets.clear();
 
-    for (GuiNode* node : _nodes)
+    // Oldest first: the scene lists its items in the order they came and
+    // takes one off the front of that list at no cost, but one from
+    // elsewhere at the cost of the whole list.
+    std::vector<GuiNode*> oldest_first;
+    oldest_first.reserve(_nodes.size());
+    for (GuiNode* node : GuiNode::all_nodes())
+        if (_nodes.count(node))
+            oldest_first.push_back(node);
+    for (GuiNode* node : oldest_first)
         _delete_node(node);
     _nodes.clear();
 

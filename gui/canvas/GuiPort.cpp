@@ -6,7 +6,6 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "app/TimeKeeper.h"
 #include "app/ValueColour.h"
 #include "canvas/CircuitScene.h"
@@ -68,8 +67,9 @@ GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
     : CommentableGuiElement(app, port, node == nullptr), _component_side(side), _core_port(port), _port_size(size),
       _node(node), _model(app->get_core_model())
 {
+    // Not movable in Qt's sense: a port moves only through set_pos, which
+    // keeps a node port on its node's edge.
     setAcceptHoverEvents(true);
-    setFlag(QGraphicsItem::ItemIsMovable);
 
     QFont font = _scene ? _scene->font() : QFont();
     font.setPixelSize(std::max(1, _port_size - 3));
@@ -360,7 +360,7 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
         painter->drawEllipse(QRectF(-_dot_radius, -_dot_radius, 2 * _dot_radius, 2 * _dot_radius));
         return;
     }
-    _paint_body(painter, value);
+    _paint_body(painter);
 
     bool overlined = false;
     const QString name = drawn_name(display_name(), overlined);
@@ -375,7 +375,7 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     _paint_value(painter, value);
 }
 
-void GuiPort::_paint_body(QPainter* painter, const Value&)
+void GuiPort::_paint_body(QPainter* painter)
 {
     const QPolygon body = shape_polygon();
     painter->setPen(_outline_pen);

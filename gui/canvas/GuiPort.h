@@ -135,7 +135,7 @@ private:
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
-    void _paint_body(QPainter* painter, const Value& value);
+    void _paint_body(QPainter* painter);
     void _paint_value(QPainter* painter, const Value& value);
 
     static std::set<GuiPort*> _all_ports;

@@ -92,6 +92,33 @@ private slots:
         QCOMPARE(reopened->get_box(), box);
     }
 
+    void a_move_and_a_text_edit_are_undone_one_step_each()
+    {
+        CanvasFixture fixture;
+        DocumentFixture files;
+        files.open("main.ctc");
+        GuiComment* note = fixture.add_note(QPointF(100, 100), QRectF(0, 0, 80, 40), "first\n");
+        canvas_input::show_around(QPointF(150, 150));
+        canvas_input::drag(note->mapToScene(QPointF(40, 20)), note->mapToScene(QPointF(90, 20)));
+        note->start_edit();
+        for (QGraphicsItem* item : GuiApp::instance()->get_main_window()->get_scene()->items())
+            if (auto* editor = dynamic_cast<EditTextItem*>(item))
+                editor->setPlainText("second");
+        QTest::keyClick(&view(), Qt::Key_Return);
+
+        const auto shown_note = [] { return *canvas().free_comments().begin(); };
+        document().undo();
+        QCOMPARE(canvas().free_comments().size(), std::size_t(1));
+        QCOMPARE(shown_note()->display_text(), QString("first"));
+        QCOMPARE(shown_note()->scenePos(), QPointF(150, 100));
+        document().undo();
+        QCOMPARE(shown_note()->scenePos(), QPointF(100, 100));
+        document().redo();
+        document().redo();
+        QCOMPARE(shown_note()->display_text(), QString("second"));
+        QCOMPARE(shown_note()->get_box(), QRectF(0, 0, 80, 40));
+    }
+
     void the_view_record_brings_back_scroll_position_zoom_and_window_size()
     {
         CanvasFixture fixture;
