@@ -1,16 +1,15 @@
 // The canvas of a circuit of 10,000 components with 4 ports each and 20,000
 // two-port nets: building it on the default grid and with every node, port
 // and wire record stored, storing its layout, and clearing it. Then one net of
-// 1,000 wire segments: a repaint of it, and a hover entering and leaving it. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise; any dialog fails the run.
+// 1,000 wire segments: painting all of them, and a hover entering and leaving
+// it. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
+// any dialog fails the run.
 
 #include "Components/Component.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
 #include "app/ModalDialogs.h"
-#include "app/MainWindow.h"
-#include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
@@ -26,6 +25,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -201,14 +202,21 @@ private:
 void BM_RepaintBigNet(benchmark::State& state)
 {
     CombCircuit circuit;
-    CircuitScene* scene = GuiApp::instance()->get_main_window()->get_scene();
-    const QRectF area = CombCircuit::net().bounding_rect();
+    std::vector<GuiNetSegment*> segments;
+    for (GuiNetSegment* segment : GuiNetSegment::live_segments())
+        if (segment->net() == &CombCircuit::net())
+            segments.push_back(segment);
     QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
-        scene->render(&painter, QRectF(), area);
+        for (GuiNetSegment* segment : segments) {
+            painter.save();
+            painter.translate(segment->pos());
+            segment->paint(&painter, nullptr, nullptr);
+            painter.restore();
+        }
     }
-    state.counters["segments"] = CombCircuit::segment_count();
+    state.counters["segments"] = static_cast<double>(segments.size());
 }
 
 void BM_HoverBigNet(benchmark::State& state)
