@@ -6,7 +6,6 @@
 #include "canvas/ConnectionTarget.h"
 
 #include <QBrush>
-#include <QPen>
 #include <QPolygon>
 
 #include <set>
@@ -152,7 +151,7 @@ private:
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
-    void _paint_body(QPainter* painter);
+    void _paint_body(QPainter* painter, const QBrush& value_brush);
     void _paint_value(QPainter* painter, const Value& value);
     // Where a drag to the candidate point puts the port: aligned to other
     // ports and to its wire unless Ctrl is held or more is selected, then on
@@ -178,13 +177,6 @@ private:
     int _display_mode = 0;
     // 0 idle, 2 while a "Move Port" edit is open.
     int _move_state = 0;
-    QPen _normal_pen{Qt::black};
-    QPen _highlight_pen{Qt::blue};
-    QPen _selected_pen{Qt::red};
-    QPen _outline_pen{QColor("darkgray")};
-    QBrush _value_brush{QColor("lightgrey"), Qt::SolidPattern};
-    QBrush _highlight_brush{QColor("lightblue"), Qt::SolidPattern};
-    QBrush _selected_brush{QColor("lightgreen"), Qt::SolidPattern};
     CoreModel* _model;
     double _dot_radius = 2.0;
     int _label_gap = 6;
