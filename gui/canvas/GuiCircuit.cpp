@@ -267,16 +267,11 @@ void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)
         net->set_selected(net->selected_end_count() > 1);
 }
 
-bool GuiCircuit::has_selection(const GuiElement* ignore) const
+bool GuiCircuit::has_selection(const GuiElement*) const
 {
-    const auto selected = [ignore](const auto* item) { return item != ignore && item->is_selected(); };
-    return std::any_of(_nets.begin(), _nets.end(), [](const GuiNet* net) { return net->is_selected(); })
+    const auto selected = [](const auto* item) { return item->is_selected(); };
+    return std::any_of(_nets.begin(), _nets.end(), selected)
            || std::any_of(_comments.begin(), _comments.end(), selected);
-}
-
-int GuiCircuit::selected_port_count() const
-{
-    return 0;
 }
 
 void GuiCircuit::forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed)

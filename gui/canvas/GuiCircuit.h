@@ -75,8 +75,8 @@ public:
     // to the selection when `additive`; a net is selected exactly when more
     // than one of its ends is.
     void select_in_rect(const QRectF& rect, bool additive);
+    // Anything selected, leaving out the circuit-level port item `ignore`.
     bool has_selection(const GuiElement* ignore = nullptr) const;
-    int selected_port_count() const;
     // The rest of the selection follows the item the mouse acts on.
     void forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed);
     void drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged);

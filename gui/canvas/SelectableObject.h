@@ -4,13 +4,11 @@
 // canvas items and the nets, which are no items themselves.
 class SelectableObject {
 public:
+    virtual ~SelectableObject() = default;
+
     virtual void set_selected(bool selected) { _selected = selected; }
     bool is_selected() const { return _selected; }
     void toggle_selected() { set_selected(!_selected); }
-
-protected:
-    // Never deleted through this base: owners hold the concrete kinds.
-    ~SelectableObject() = default;
 
 private:
     bool _selected = false;

@@ -36,6 +36,10 @@ void show_around(QPointF scene_point)
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
+    // A dialog of an earlier step may have taken the activation, and with it
+    // the keyboard focus of the canvas.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     view().resetTransform();
     view().centerOn(scene_point);
 }

@@ -10,7 +10,7 @@ class QGraphicsView;
 namespace canvas_input {
 
 QGraphicsView& view();
-// Shows the main window at an identity zoom, so that one scene unit is one
+// Shows and activates the main window at an identity zoom, so that one scene unit is one
 // pixel, and brings the point into the middle of the view.
 void show_around(QPointF scene_point);
 void press(QPointF scene_point, Qt::MouseButton button = Qt::LeftButton);

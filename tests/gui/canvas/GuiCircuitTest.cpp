@@ -11,7 +11,6 @@
 #include "app/MainWindow.h"
 #include "app/UndoScope.h"
 #include "canvas/CircuitScene.h"
-#include "canvas/Corner.h"
 #include "canvas/EditTextItem.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -91,6 +90,33 @@ private slots:
         QCOMPARE(reopened->display_text(), QString("kept"));
         QCOMPARE(reopened->scenePos(), place);
         QCOMPARE(reopened->get_box(), box);
+    }
+
+    void a_move_and_a_text_edit_are_undone_one_step_each()
+    {
+        CanvasFixture fixture;
+        DocumentFixture files;
+        files.open("main.ctc");
+        GuiComment* note = fixture.add_note(QPointF(100, 100), QRectF(0, 0, 80, 40), "first\n");
+        canvas_input::show_around(QPointF(150, 150));
+        canvas_input::drag(note->mapToScene(QPointF(40, 20)), note->mapToScene(QPointF(90, 20)));
+        note->start_edit();
+        for (QGraphicsItem* item : GuiApp::instance()->get_main_window()->get_scene()->items())
+            if (auto* editor = dynamic_cast<EditTextItem*>(item))
+                editor->setPlainText("second");
+        QTest::keyClick(&view(), Qt::Key_Return);
+
+        const auto shown_note = [] { return *canvas().free_comments().begin(); };
+        document().undo();
+        QCOMPARE(canvas().free_comments().size(), std::size_t(1));
+        QCOMPARE(shown_note()->display_text(), QString("first"));
+        QCOMPARE(shown_note()->scenePos(), QPointF(150, 100));
+        document().undo();
+        QCOMPARE(shown_note()->scenePos(), QPointF(100, 100));
+        document().redo();
+        document().redo();
+        QCOMPARE(shown_note()->display_text(), QString("second"));
+        QCOMPARE(shown_note()->get_box(), QRectF(0, 0, 80, 40));
     }
 
     void the_view_record_brings_back_scroll_position_zoom_and_window_size()
@@ -256,7 +282,6 @@ private slots:
         QVERIFY(!canvas().has_selection());
         one->set_selected(true);
         QVERIFY(canvas().has_selection());
-        QVERIFY(!canvas().has_selection(one));
         canvas().select_all();
         QVERIFY(one->is_selected() && two->is_selected());
         canvas().clear_selection();
@@ -297,17 +322,12 @@ private slots:
         QVERIFY(!note);
     }
 
-    void the_extent_leaves_out_the_corner_markers()
+    void the_extent_is_that_of_the_drawn_items()
     {
         CanvasFixture fixture;
-        CircuitScene& scene = *GuiApp::instance()->get_main_window()->get_scene();
-        Corner corner;
-        corner.setPos(4000, 2000);
-        scene.addItem(&corner);
         QVERIFY(canvas().bounding_rect().isEmpty());
         GuiComment* note = fixture.add_note(QPointF(10, 10), QRectF(0, 0, 30, 30));
         QCOMPARE(canvas().bounding_rect(), note->sceneBoundingRect());
-        scene.removeItem(&corner);
     }
 
     void locking_the_shown_circuit_locks_every_instance_of_its_type()

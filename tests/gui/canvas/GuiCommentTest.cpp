@@ -8,6 +8,7 @@
 #include "Support/TestElement.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/EditTextItem.h"
@@ -138,6 +139,35 @@ private slots:
         QCOMPARE(note->get_offset(), QPointF(200, 200) + moved);
         QCOMPARE(note->get_box(), box);
         QVERIFY(!GuiApp::instance()->get_core_model()->is_edit_in_progress());
+    }
+
+    void a_refused_edit_leaves_the_note_in_place()
+    {
+        CanvasFixture fixture;
+        DocumentFixture files;
+        files.open("main.ctc");
+        GuiComment* note = fixture.add_note(QPointF(200, 200), box_clear_of_text);
+        const int edits_before = fixture.edit_count();
+        canvas_input::show_around(QPointF(300, 300));
+        // The next snapshot cannot be written where a folder stands in its way.
+        const int next = CanvasFixture::shown().get_versions().current;
+        const QString snapshot = files.path(QString(".temp.%1.main.ctc").arg(next));
+        QFile::remove(snapshot);
+        QVERIFY(QDir().mkpath(snapshot));
+
+        DialogAnswerer answerer;
+        answerer.press("OK");
+        const QPointF start = note->mapToScene(QPointF(10, 5));
+        canvas_input::press(start);
+        canvas_input::move(start + QPointF(30, 0));
+        canvas_input::move(start + QPointF(60, 0));
+        canvas_input::release(start + QPointF(60, 0));
+
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().front().title, QString("Edit refused"));
+        QCOMPARE(note->scenePos(), QPointF(200, 200));
+        QCOMPARE(note->get_offset(), QPointF(200, 200));
+        QCOMPARE(fixture.edit_count(), edits_before);
     }
 
     void a_resize_never_goes_below_the_grip_data()
@@ -331,11 +361,13 @@ private slots:
 
     void a_double_click_edits_the_text_in_place_data()
     {
+        // 0: the mouse is pressed on the empty canvas instead.
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("edits");
         QTest::newRow("Return confirms") << int(Qt::Key_Return) << "<Note>x\n" << 1;
         QTest::newRow("Escape abandons") << int(Qt::Key_Escape) << "<Note>\n" << 0;
+        QTest::newRow("a click elsewhere abandons") << 0 << "<Note>\n" << 0;
     }
 
     void a_double_click_edits_the_text_in_place()
@@ -358,7 +390,10 @@ private slots:
         end.movePosition(QTextCursor::End);
         editor->setTextCursor(end);
         QTest::keyClick(&canvas_input::view(), Qt::Key_X);
-        QTest::keyClick(&canvas_input::view(), Qt::Key(key));
+        if (key)
+            QTest::keyClick(&canvas_input::view(), Qt::Key(key));
+        else
+            canvas_input::drag(QPointF(600, 600), QPointF(600, 600));
 
         QCOMPARE(QString::fromStdString(note->get_dict()->text()), stored);
         QCOMPARE(fixture.edit_count() - edits_before, edits);
