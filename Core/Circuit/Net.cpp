@@ -228,7 +228,7 @@ void Net::_update_by_value(int time, bool now)
 {
     if (!_simple) {
         NetSet visited;
-        _update(time, visited, now);
+        _update(time, visited, now, nullptr);
         return;
     }
     const Value value = _resolve_simple(time);
@@ -258,11 +258,18 @@ void Net::_set_reader_level(Port* port, char level, int time, bool now)
         port->set_level(level, time);
 }
 
-void Net::_update(int time, NetSet& visited, bool now)
+void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
 {
     if (!_sorted)
         _sort_ports();
-    const Value value = _resolve_cluster(time);
+    Value own;
+    if (!resolved) {
+        bool cluster_wide = false;
+        own = _resolve_cluster(time, cluster_wide);
+        if (cluster_wide)
+            resolved = &own;
+    }
+    const Value& value = resolved ? *resolved : own;
     _record(value, time, now);
 
     visited.push_back(this);
@@ -274,7 +281,7 @@ void Net::_update(int time, NetSet& visited, bool now)
         Net* other = port->get_net(other_side);
         if (other && !visited.contains(other)) {
             NetSet branch = visited;
-            other->_update(time, branch, now);
+            other->_update(time, branch, now, resolved);
         }
     }
     _set_readers(value, time, now);
@@ -339,11 +346,12 @@ Value Net::_resolve_simple(int time) const
     return census.resolve();
 }
 
-Value Net::_resolve_cluster(int time) const
+Value Net::_resolve_cluster(int time, bool& cluster_wide) const
 {
     Value value;
-    if (_resolve_uniform(time, value))
+    if (_resolve_uniform(time, value, cluster_wide))
         return value;
+    cluster_wide = false;
     value = Value(width());
     DriverValues drivers;
     NetSet visited;
@@ -368,7 +376,7 @@ void Net::_collect_cluster(NetSet& nets) const
     }
 }
 
-bool Net::_resolve_uniform(int time, Value& value) const
+bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
 {
     // When every net of the cluster has this width and none maps bits through
     // a pin spec, the census of bit b visits every net of the cluster and
@@ -383,14 +391,27 @@ bool Net::_resolve_uniform(int time, Value& value) const
     // A driver that floats every bit changes no bit's census unless every
     // driver floats, so only the others are counted; with one of them left,
     // the cluster carries what that driver alone gives.
+    //
+    // The walk of an update records the value in each net of the cluster
+    // and then sets their readers. Parts hear of a reader's change only to
+    // post evaluations, so a driver that reads its own record (an output
+    // without an inside net) keeps its value through the walk, and so does
+    // the cluster's resolution: unless a net's own subscriber may act on
+    // the record, or a driver reads a net of the walk, the value resolved
+    // here is handed to the other nets instead of resolved again.
+    cluster_wide = true;
     int drivers = 0;
     int active = 0;
     Value single;
     PortDriveStatus census(width());
-    for (const Net* net : cluster)
+    for (const Net* net : cluster) {
+        if (net->has_subscribers())
+            cluster_wide = false;
         for (const Port* port : net->_ports) {
             if (!port->drives(net))
                 continue;
+            if (port->get_direction() != PortDirection::Output || port->get_net(NetSide::Inside))
+                cluster_wide = false;
             Value driven = port->get_value(time);
             if (driven.width() != width())
                 return false;
@@ -405,6 +426,7 @@ bool Net::_resolve_uniform(int time, Value& value) const
                 census.add(single);
             census.add(driven);
         }
+    }
     // Too many drivers: the bit-by-bit census reports it.
     if (drivers > PinDriveStatus::max_drivers)
         return false;

@@ -86,6 +86,7 @@ public:
     // Subscribers are called on the simulation thread, as it records.
     void add_subscriber(ValueChangeSubscriber* subscriber); // simulation thread
     void remove_subscriber(ValueChangeSubscriber* subscriber); // simulation thread
+    bool has_subscribers() const { return _first_subscriber != nullptr; } // simulation thread
 
     // Width 1 only: L at t - 1 and H at t (H then L for a falling edge).
     bool rising_edge(int t) const; // any thread
