@@ -391,14 +391,9 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     // A driver that floats every bit changes no bit's census unless every
     // driver floats, so only the others are counted; with one of them left,
     // the cluster carries what that driver alone gives.
-    //
-    // The walk of an update records the value in each net of the cluster
-    // and then sets their readers. Parts hear of a reader's change only to
-    // post evaluations, so a driver that reads its own record (an output
-    // without an inside net) keeps its value through the walk, and so does
-    // the cluster's resolution: unless a net's own subscriber may act on
-    // the record, or a driver reads a net of the walk, the value resolved
-    // here is handed to the other nets instead of resolved again.
+    // The value holds for the whole walk of the update when every driver is
+    // an output reading its own record and no net has a subscriber of its
+    // own (the proof is in Core/Kernel/README.md).
     cluster_wide = true;
     int drivers = 0;
     int active = 0;
@@ -410,8 +405,16 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
         for (const Port* port : net->_ports) {
             if (!port->drives(net))
                 continue;
-            if (port->get_direction() != PortDirection::Output || port->get_net(NetSide::Inside))
+            // Its own record: a floating one is seen from the packed entry.
+            const bool own_record = port->get_direction() == PortDirection::Output && !port->get_net(NetSide::Inside);
+            if (!own_record)
                 cluster_wide = false;
+            else if (port->width() != width())
+                return false;
+            else if (port->floats_at(time)) {
+                ++drivers;
+                continue;
+            }
             Value driven = port->get_value(time);
             if (driven.width() != width())
                 return false;

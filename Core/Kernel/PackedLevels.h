@@ -79,6 +79,18 @@ public:
         return a == b;
     }
 
+    // Whether every level of a packed word is high impedance, case aside
+    // (true for width 0, as for the empty text).
+    static bool all_high_impedance(std::uint32_t packed, int width)
+    {
+        if (width > max_width)
+            return (packed & wide_form_mask) == uniform_form && ((packed >> 4) & 0x7) == high_impedance_code;
+        for (int i = 0; i < width; ++i)
+            if (((packed >> (4 * i)) & 0x7) != high_impedance_code)
+                return false;
+        return true;
+    }
+
     // Whether a word of this width holds a packed value rather than a
     // reference to a stored text.
     static bool is_packed(std::uint32_t word, int width)
@@ -105,6 +117,8 @@ public:
 
 private:
     static constexpr std::uint32_t case_blind_mask = 0x77777777u;
+    // The code of 'z', either case, in the low three bits.
+    static constexpr std::uint32_t high_impedance_code = 0x3;
     // The forms of a wide word, in its low two bits. A uniform word holds the
     // level's code above them, so the case-blind mask applies to it as well.
     static constexpr std::uint32_t wide_form_mask = 0x3;

@@ -256,6 +256,17 @@ int ValueHistory::time_of_entry(std::size_t i) const
     return _entry(i).time;
 }
 
+bool ValueHistory::floats_at(int time) const
+{
+    const Found found = _find(time, size());
+    if (found.index < 0)
+        return _bits() == 0;
+    const std::uint32_t payload = found.entry.payload;
+    if (_is_packed(payload))
+        return PackedLevels::all_high_impedance(payload, _bits());
+    return _value_of_payload(payload).is_all_high_impedance();
+}
+
 Value ValueHistory::value_of_entry(std::size_t i) const
 {
     assert(_entries.holds(i));

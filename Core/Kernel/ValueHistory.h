@@ -63,6 +63,9 @@ public:
             return Value(_bits());
         return _value_of_payload(found.entry.payload);
     }
+    // Whether value_at would give a value of high impedance in every bit,
+    // answered from the packed word where it can be.
+    bool floats_at(int time) const; // any thread
     // One-bit histories only: the level value_at gives, without building the
     // value. Gates read their inputs through it on every event.
     char level_at(int time) const // any thread
