@@ -34,6 +34,22 @@ void resolve_alone(Value& value)
         text[i] = single_driver_levels[static_cast<unsigned char>(text[i])];
 }
 
+// What two drivers put on one bit, as their census resolves it: a floating
+// one leaves the other alone. A bus with two active drivers (a memory's
+// output turning undefined while the processor drives) resolves every bit
+// through here instead of counting whole values.
+char resolve_pair(char a, char b)
+{
+    if (LogicLevel::same(a, LogicLevel::high_impedance))
+        return single_driver_levels[static_cast<unsigned char>(b)];
+    if (LogicLevel::same(b, LogicLevel::high_impedance))
+        return single_driver_levels[static_cast<unsigned char>(a)];
+    PinDriveStatus census;
+    census.add(a);
+    census.add(b);
+    return census.resolve();
+}
+
 }
 
 Net::Net(const std::string& name, int width)
@@ -398,6 +414,7 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     int drivers = 0;
     int active = 0;
     Value single;
+    Value second;
     PortDriveStatus census(width());
     for (const Net* net : cluster) {
         if (net->has_subscribers())
@@ -425,8 +442,14 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
                 single = std::move(driven);
                 continue;
             }
-            if (active == 2)
+            if (active == 2) {
+                second = std::move(driven);
+                continue;
+            }
+            if (active == 3) {
                 census.add(single);
+                census.add(second);
+            }
             census.add(driven);
         }
     }
@@ -438,6 +461,12 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
         value.set_high_impedance();
     } else if (active == 1) {
         resolve_alone(single);
+        value = single;
+    } else if (active == 2) {
+        char* text = single.data();
+        const char* other = second.c_str();
+        for (int i = 0; i < width(); ++i)
+            text[i] = resolve_pair(text[i], other[i]);
         value = single;
     } else {
         value = census.resolve();
