@@ -64,6 +64,17 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     // known to be after the time.
     std::size_t low = 0;
     std::size_t high = size;
+    // Past the hint the entry sought is nearly always a few before the end
+    // (a part re-reading its own record behind the entries it laid out
+    // ahead), so the bounds come from steps back from the end that double.
+    for (std::size_t step = 1; step <= size; step *= 2) {
+        const std::size_t probe = size - step;
+        if (_entry(probe).time <= time) {
+            low = probe + 1;
+            break;
+        }
+        high = probe;
+    }
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (_entry(middle).time <= time)
