@@ -14,6 +14,7 @@
 #include "canvas/CircuitScene.h"
 #include "canvas/CircuitView.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "TestSequence/TestSequence.h"
@@ -83,10 +84,8 @@ void MainWindow::_disable_later_actions()
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
         _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
-        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence, _ui->actionAdd_Comment_2,
-        _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit,
-        _ui->actionSelect_All, _ui->actionZoom_In, _ui->actionZoom_Out, _ui->actionReset_Zoom,
-        _ui->actionZoom_to_Fit_Circuit};
+        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence,
+        _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit, _ui->actionSelect_All};
     for (QAction* action : later)
         action->setEnabled(false);
     _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
@@ -428,6 +427,44 @@ void MainWindow::on_actionSave_Circuit_triggered()
 void MainWindow::on_actionSave_Circuit_As_triggered()
 {
     _save_reporting_errors(true);
+}
+
+// Notes added with the mouse at one place step right and down, so that none
+// hides the one before.
+void MainWindow::on_actionAdd_Comment_2_triggered()
+{
+    static double offset = 0;
+    if (!check_editable())
+        return;
+    if (GuiComment* note = _scene->add_note_at(_scene->cursor_scene_point() + QPointF(offset, offset)))
+        _ui->graphicsView->ensureVisible(note, 50, 50);
+    offset += 5;
+}
+
+void MainWindow::on__readonly_button_clicked(bool checked)
+{
+    _app->get_gui_circuit()->set_read_only(checked);
+    _scene->update_background();
+}
+
+void MainWindow::on_actionZoom_In_triggered()
+{
+    _scene->zoom_in();
+}
+
+void MainWindow::on_actionZoom_Out_triggered()
+{
+    _scene->zoom_out();
+}
+
+void MainWindow::on_actionReset_Zoom_triggered()
+{
+    _scene->zoom_reset();
+}
+
+void MainWindow::on_actionZoom_to_Fit_Circuit_triggered()
+{
+    _scene->zoom_to_fit();
 }
 
 void MainWindow::on_actionUndo_triggered()

@@ -86,6 +86,12 @@ private slots:
     void on_actionSave_Test_Sequence_As_triggered();
     void on_actionSave_Circuit_triggered();
     void on_actionSave_Circuit_As_triggered();
+    void on_actionAdd_Comment_2_triggered();
+    void on__readonly_button_clicked(bool checked);
+    void on_actionZoom_In_triggered();
+    void on_actionZoom_Out_triggered();
+    void on_actionReset_Zoom_triggered();
+    void on_actionZoom_to_Fit_Circuit_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
     void on_actionQuit_triggered();

@@ -1,16 +1,343 @@
 #include "canvas/CircuitScene.h"
 
+#include "Error.h"
+#include "app/AppSettings.h"
+#include "app/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "canvas/CanvasEdit.h"
+#include "canvas/ConnectionTarget.h"
+#include "canvas/Corner.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiElement.h"
+#include "canvas/KeyboardModifiers.h"
+#include "canvas/PopupMenu.h"
+#include "canvas/ZoomRange.h"
 
+#include <QCursor>
+#include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QGraphicsView>
 #include <QStatusBar>
+#include <QThread>
 
-CircuitScene::CircuitScene(GuiApp* app, QObject* parent) : QGraphicsScene(parent), _app(app) {}
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+bool shift_or_control_held()
+{
+    return current_keyboard_modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+}
+
+QPen line_pen(const QColor& colour, int width, Qt::PenStyle style)
+{
+    return QPen(QBrush(colour), width, style, Qt::SquareCap, Qt::BevelJoin);
+}
+
+// The refusal tint stays as long as the settings say; the settings file is
+// the user's, so only a sane number of milliseconds counts.
+int flash_duration_ms()
+{
+    bool ok = false;
+    const int ms = AppSettings().text(CircuitScene::flash_setting_key).toInt(&ok);
+    return ok && ms >= 0 && ms <= 1000 ? ms : CircuitScene::default_flash_ms;
+}
+
+} // namespace
+
+CircuitScene::CircuitScene(GuiApp* app, MainWindow* window)
+    : QGraphicsScene(window), _app(app), _window(window), _status_bar(window->statusBar()),
+      _gui_circuit(app->get_gui_circuit()), _background(Qt::white)
+{
+    _rubber_band = new QGraphicsRectItem;
+    QPen pen = _rubber_band->pen();
+    pen.setStyle(Qt::DashLine);
+    _rubber_band->setPen(pen);
+    // Drawn over every item it passes.
+    _rubber_band->setZValue(1e9);
+    addItem(_rubber_band);
+    _rubber_band->hide();
+
+    for (QPointF point : {QPointF(-4000, -2000), QPointF(4000, -2000), QPointF(-4000, 2000), QPointF(4000, 2000)}) {
+        auto* corner = new Corner;
+        corner->setPos(point);
+        addItem(corner);
+    }
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+}
+
+CircuitScene::~CircuitScene() = default;
+
+void CircuitScene::_zoom_step(int direction)
+{
+    if (!_view)
+        return;
+    double exponent = std::log10(_view->transform().m11()) / std::log10(zoom_base) + direction;
+    // A broken scale (negative, not a number) starts again from 1.
+    if (std::isnan(exponent))
+        exponent = direction;
+    exponent = std::clamp(std::round(exponent), double(-max_zoom_exponent), double(max_zoom_exponent));
+    const double scale = std::pow(zoom_base, exponent);
+    _view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    _view->setTransform(QTransform::fromScale(scale, scale));
+    _status_bar->showMessage(QString::asprintf("%5.1f %%", scale * 100));
+}
+
+void CircuitScene::zoom_reset()
+{
+    if (_view)
+        _view->setTransform(QTransform());
+}
+
+void CircuitScene::zoom_to_fit()
+{
+    const QRectF rect = _gui_circuit->bounding_rect();
+    if (_view && !rect.isEmpty())
+        _view->fitInView(rect, Qt::KeepAspectRatio);
+}
+
+void CircuitScene::_show_background(const QBrush& brush)
+{
+    setBackgroundBrush(brush);
+    if (_view)
+        _view->viewport()->repaint();
+}
 
 void CircuitScene::flash_error(const QString& text)
 {
-    if (text.isEmpty())
+    if (!text.isEmpty())
+        _status_bar->showMessage(text);
+    const QBrush previous = backgroundBrush();
+    _show_background(QBrush(QColor(0xFF, 0xE0, 0xE0)));
+    QThread::msleep(flash_duration_ms());
+    _show_background(previous);
+}
+
+void CircuitScene::update_background()
+{
+    _background = QBrush(_gui_circuit->is_read_only() ? QColor(0xE0, 0xF0, 0xFF) : QColor(Qt::white));
+    _show_background(_background);
+}
+
+void CircuitScene::begin_connection(QPointF start, QGraphicsObject* source)
+{
+    _connecting = true;
+    _connection_start = start;
+    _connection_source = source;
+}
+
+void CircuitScene::end_connection()
+{
+    _connecting = false;
+    _connection_start = QPointF(0, 0);
+    for (QGraphicsLineItem** line : {&_connection_line, &_connection_shadow}) {
+        delete *line;
+        *line = nullptr;
+    }
+    _connection_source = nullptr;
+    _forget_connection_target();
+}
+
+void CircuitScene::_forget_connection_target()
+{
+    if (_connection_target && _target_guard && _target_guard->scene() == this)
+        _connection_target->set_connect_highlight(false);
+    _connection_target = nullptr;
+    _target_guard = nullptr;
+}
+
+void CircuitScene::set_comment_link(GuiElement* element, GuiComment* comment)
+{
+    _comment_link_element = element;
+    _comment_link_comment = comment;
+}
+
+void CircuitScene::update_comment_link()
+{
+    if (!_comment_link_element || !_comment_link_comment)
         return;
-    if (MainWindow* window = _app->get_main_window())
-        window->statusBar()->showMessage(text, 5000);
+    const QPointF from = _comment_link_element->get_pos();
+    const QPointF to = _comment_link_comment->get_pos();
+    const QLineF line(std::round(from.x()), std::round(from.y()), std::round(to.x()), std::round(to.y()));
+    if (_comment_link_line) {
+        _comment_link_line->setLine(line);
+        return;
+    }
+    _comment_link_line = addLine(line, line_pen(QColor(0xC0, 0xC0, 0xC0), 1, Qt::DashDotLine));
+    _comment_link_line->setZValue(-20);
+}
+
+void CircuitScene::hide_comment_link()
+{
+    _comment_link_element = nullptr;
+    _comment_link_comment = nullptr;
+    delete _comment_link_line;
+    _comment_link_line = nullptr;
+}
+
+QPointF CircuitScene::cursor_scene_point() const
+{
+    if (!_view)
+        return QPointF();
+    return _view->mapToScene(_view->viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+GuiComment* CircuitScene::add_note_at(QPointF point)
+{
+    GuiComment* note = nullptr;
+    run_canvas_edit("Add circuit comment", [&] { note = _gui_circuit->add_comment(point); });
+    return note;
+}
+
+void CircuitScene::add_note_at_cursor()
+{
+    add_note_at(cursor_scene_point());
+}
+
+void CircuitScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->accept();
+}
+
+void CircuitScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    dragEnterEvent(event);
+}
+
+void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    _press_pos = event->scenePos();
+    if (itemAt(_press_pos, QTransform())) {
+        QGraphicsScene::mousePressEvent(event);
+        return;
+    }
+    _pressed_button = event->button();
+    event->accept();
+    // As anywhere else, a press beside the item that has the keyboard takes
+    // it away; an in-place edit ends so.
+    setFocusItem(nullptr, Qt::MouseFocusReason);
+    if (event->button() == Qt::RightButton)
+        _show_background_menu(event->screenPos());
+}
+
+// "Make Sub-Circuit" and "Import Circuit from File..." are offered but stay
+// off until the canvas can make sub-circuits from a selection and place an
+// imported circuit.
+void CircuitScene::_show_background_menu(const QPoint& screen_point)
+{
+    const bool editable = _window->is_editable();
+    const bool below_root = _app->get_core_model()->get_current_circuit()->get_parent_circuit() != nullptr;
+    PopupMenu menu({{"Make Sub-Circuit", nullptr, false},
+                    {"Leave Sub-Circuit", [this] { _window->leave_sub_circuit(); }, below_root},
+                    {},
+                    {"Import Circuit from File...", nullptr, false},
+                    {},
+                    {"Add note", [this] { add_note_at_cursor(); }, editable}},
+                   QString());
+    menu.run(screen_point);
+}
+
+void CircuitScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    const QPointF point = event->scenePos();
+    _forget_connection_target();
+    if (_connecting)
+        _follow_connection(point);
+    if (_pressed_button == Qt::LeftButton && !_rubber_band_active) {
+        _rubber_band_active = true;
+        _rubber_band->setRect(QRectF(_press_pos, QSizeF(0, 0)));
+        _rubber_band->show();
+    }
+    if (_rubber_band_active)
+        _select_in_rubber_band(point);
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+// The lines are hidden while the item under the mouse is looked up, so that
+// they are never the target themselves.
+void CircuitScene::_follow_connection(QPointF point)
+{
+    for (QGraphicsLineItem* line : {_connection_line, _connection_shadow}) {
+        if (line)
+            line->hide();
+    }
+    QGraphicsItem* item = itemAt(point, QTransform());
+    QGraphicsObject* object = item ? item->toGraphicsObject() : nullptr;
+    if (auto* target = dynamic_cast<ConnectionTarget*>(object)) {
+        _connection_target = target;
+        _target_guard = object;
+        target->set_connect_highlight(true);
+    }
+    const int sx = int(_connection_start.x());
+    const int sy = int(_connection_start.y());
+    const int px = int(point.x());
+    const int py = int(point.y());
+    if (!_connection_line) {
+        const qreal z = _connection_source ? _connection_source->zValue() - 1 : -1;
+        _connection_shadow =
+            addLine(sx + 1, sy + 1, px + 1, py + 1, line_pen(QColor(0x80, 0x40, 0x40), 2, Qt::DashLine));
+        _connection_line = addLine(sx, sy, px, py, line_pen(QColor(0xFF, 0x80, 0x80), 2, Qt::DashLine));
+        _connection_shadow->setZValue(z);
+        _connection_line->setZValue(z);
+    } else {
+        _connection_shadow->setLine(sx + 1, sy + 1, px + 1, py + 1);
+        _connection_line->setLine(sx, sy, px, py);
+        _connection_shadow->show();
+        _connection_line->show();
+    }
+}
+
+void CircuitScene::_select_in_rubber_band(QPointF point)
+{
+    const QRectF rect = QRectF(_press_pos, point).normalized();
+    _rubber_band->setRect(rect);
+    _gui_circuit->select_in_rect(rect, shift_or_control_held());
+}
+
+void CircuitScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    const QPointF point = event->scenePos();
+    if (_connecting) {
+        try {
+            _connect();
+        } catch (const Error& error) {
+            DisplayError("Internal error", "Unhandled internal error: '%s'", error.message.c_str());
+        } catch (const std::exception& error) {
+            DisplayError("Internal error", "Unhandled internal error: '%s'", error.what());
+        }
+        end_connection();
+    }
+    if (_rubber_band_active) {
+        _rubber_band->hide();
+        _rubber_band_active = false;
+        _select_in_rubber_band(point);
+    } else if (_pressed_button == Qt::LeftButton && !itemAt(point, QTransform()) &&
+               QLineF(point, _press_pos).length() < click_tolerance && !shift_or_control_held()) {
+        _gui_circuit->clear_selection();
+    }
+    _pressed_button = Qt::NoButton;
+    QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void CircuitScene::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    // Without Control the wheel belongs to the view, which scrolls; no item
+    // sees it.
+    if (!(current_keyboard_modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    if (event->delta() > 0)
+        zoom_in();
+    else
+        zoom_out();
+    event->accept();
 }

@@ -1,47 +1,122 @@
 #pragma once
 
+#include <QBrush>
+#include <QGraphicsObject>
 #include <QGraphicsScene>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 
 #include <string>
 
+class ConnectionTarget;
 class GuiApp;
+class GuiCircuit;
 class GuiComment;
 class GuiElement;
+class MainWindow;
 class ParaMap;
+class QGraphicsLineItem;
+class QGraphicsRectItem;
 class QGraphicsView;
+class QStatusBar;
 
-// The main window's editing scene as the window calls it. The canvas fills
-// in drawing, zoom and the background; until then a refused command's reason
-// only reaches the status bar.
+// The main window's canvas scene. The items belong to the canvas model; the
+// scene supplies what lies between them and the view: zoom in fixed steps,
+// the background (normal, read-only, the flash of a refused command), clicks
+// and the menu on empty canvas, rubber-band selection, the port-connection
+// drag with its line and target, the link line of a dragged attached comment
+// and a fixed least extent.
 class CircuitScene : public QGraphicsScene {
-    Q_OBJECT
-
 public:
-    CircuitScene(GuiApp* app, QObject* parent);
+    // How long a refused command tints the background, unless the setting
+    // `flash_setting_key` says otherwise (tests set it to 0).
+    static constexpr int default_flash_ms = 50;
+    static inline const QString flash_setting_key = QStringLiteral("canvas/flash_ms");
+    // A left click on empty canvas clears the selection when the mouse was
+    // released nearer than this to where it was pressed.
+    static constexpr double click_tolerance = 4.0;
+
+    CircuitScene(GuiApp* app, MainWindow* window);
+    ~CircuitScene() override;
 
     void set_view(QGraphicsView* view) { _view = view; }
     QGraphicsView* get_view() const { return _view; }
 
-    // Tells the user why a command was refused; an empty text only flashes.
+    void zoom_in() { _zoom_step(+1); }
+    void zoom_out() { _zoom_step(-1); }
+    void zoom_reset();
+    void zoom_to_fit();
+
+    // Shows the reason for a refused command in the status bar (an empty
+    // text only flashes) and tints the background for a moment.
     void flash_error(const QString& text = QString());
-    void update_background() {}
+    // Light blue while the shown circuit is read-only, else white.
+    void update_background();
+    QBrush background_brush() const { return _background; }
+
+    bool is_connecting() const { return _connecting; }
+    // A drag from the source's point toward another port or a net segment.
+    void begin_connection(QPointF start, QGraphicsObject* source);
+    void end_connection();
+
+    void set_comment_link(GuiElement* element, GuiComment* comment);
+    void update_comment_link();
+    void hide_comment_link();
+
+    // The scene point under the mouse cursor.
+    QPointF cursor_scene_point() const;
+    // A new note at the point, as the undoable edit "Add circuit comment";
+    // none when the edit was refused or failed (the user has been told).
+    GuiComment* add_note_at(QPointF point);
+    void add_note_at_cursor();
+
     // Places a new component of the type in the shown circuit; an empty
     // name is made unique by the scene.
     void add_component(const std::string&, const QPointF&, const std::string&, const ParaMap&) {}
 
-    void zoom_in() {}
-    void zoom_out() {}
-    void zoom_reset() {}
-    void zoom_to_fit() {}
+protected:
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
 
-    // The line from a dragged attached comment to its element.
-    void set_comment_link(GuiElement*, GuiComment*) {}
-    void update_comment_link() {}
-    void hide_comment_link() {}
+    // Connects the drag's source to the target under the mouse. The rules of
+    // what may be connected come with the port items; until then a drag
+    // connects nothing.
+    virtual void _connect() {}
 
 private:
+    void _zoom_step(int direction);
+    void _show_background(const QBrush& brush);
+    void _show_background_menu(const QPoint& screen_point);
+    void _forget_connection_target();
+    void _follow_connection(QPointF point);
+    void _select_in_rubber_band(QPointF point);
+
     GuiApp* _app;
+    MainWindow* _window;
+    QStatusBar* _status_bar;
     QGraphicsView* _view = nullptr;
+    GuiCircuit* _gui_circuit;
+    QPointF _press_pos;
+    bool _rubber_band_active = false;
+    bool _connecting = false;
+    QPointF _connection_start;
+    QPointer<QGraphicsObject> _connection_source;
+    // The target is the canvas model's item, which an undo, a delete or a
+    // rebuild may take away at any time: the guard notices its deletion, and
+    // an item no longer on this scene is let go untouched.
+    QPointer<QGraphicsObject> _target_guard;
+    ConnectionTarget* _connection_target = nullptr;
+    QGraphicsLineItem* _connection_line = nullptr;
+    QGraphicsLineItem* _connection_shadow = nullptr;
+    QGraphicsLineItem* _comment_link_line = nullptr;
+    QPointer<GuiElement> _comment_link_element;
+    QPointer<GuiElement> _comment_link_comment;
+    QGraphicsRectItem* _rubber_band;
+    QBrush _background;
+    Qt::MouseButton _pressed_button = Qt::NoButton;
 };

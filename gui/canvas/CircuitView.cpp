@@ -1,6 +1,3 @@
 #include "canvas/CircuitView.h"
 
-CircuitView::CircuitView(QWidget* parent) : QGraphicsView(parent)
-{
-    setDragMode(QGraphicsView::RubberBandDrag);
-}
+CircuitView::CircuitView(QWidget* parent) : QGraphicsView(parent) {}

@@ -10,8 +10,8 @@
 #include "app/MessageBoxes.h"
 #include "app/TimeKeeper.h"
 #include "canvas/CircuitScene.h"
-#include "canvas/CommentableGuiElement.h"
 #include "canvas/Corner.h"
+#include "canvas/CommentableGuiElement.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
@@ -624,8 +624,9 @@ QRectF GuiCircuit::bounding_rect() const
     MainWindow* window = _app->get_main_window();
     if (!window)
         return extent;
+    // The scene's hidden rubber band and lines stand for nothing drawn.
     for (QGraphicsItem* item : window->get_scene()->items())
-        if (!dynamic_cast<Corner*>(item))
+        if (!dynamic_cast<Corner*>(item) && item->isVisible())
             extent |= item->sceneBoundingRect();
     return extent;
 }

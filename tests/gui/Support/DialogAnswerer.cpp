@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -47,8 +48,9 @@ QString without_mnemonics(QString text)
     return text.remove(QLatin1Char('&'));
 }
 
-// Sees every modal dialog of the test program: those run through the
-// program's dialog seam as soon as they run, any other within a tick.
+// Sees every modal dialog and popup menu of the test program: dialogs run
+// through the program's dialog seam as soon as they run, any other dialog and
+// every menu within a tick.
 class ModalWatch : public QObject {
 public:
     ModalWatch() : QObject(qApp)
@@ -57,6 +59,8 @@ public:
         connect(&_timer, &QTimer::timeout, this, [this] {
             if (QWidget* dialog = QApplication::activeModalWidget())
                 _handle(*dialog);
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                _handle(*menu);
         });
         _timer.start(watch_interval_ms);
     }
@@ -134,12 +138,22 @@ DialogAnswerer::~DialogAnswerer()
 
 void DialogAnswerer::press(const QString& button_text)
 {
-    _answers.push_back({false, button_text});
+    _answers.push_back({Kind::press, button_text});
 }
 
 void DialogAnswerer::type_path(const QString& path)
 {
-    _answers.push_back({true, path});
+    _answers.push_back({Kind::type_path, path});
+}
+
+void DialogAnswerer::choose(const QString& entry_text)
+{
+    _answers.push_back({Kind::choose, entry_text});
+}
+
+void DialogAnswerer::dismiss()
+{
+    _answers.push_back({Kind::dismiss, QString()});
 }
 
 void DialogAnswerer::answer(QWidget& dialog)
@@ -149,6 +163,15 @@ void DialogAnswerer::answer(QWidget& dialog)
     seen.modality = dialog.windowModality();
     seen.parentless = dialog.parentWidget() == nullptr;
     seen.width = dialog.width();
+    auto* menu = qobject_cast<QMenu*>(&dialog);
+    if (menu) {
+        for (QAction* action : menu->actions()) {
+            const QString text = action->isSeparator() ? QStringLiteral("|") : without_mnemonics(action->text());
+            seen.entries.append(text);
+            if (action->isEnabled() && !action->isSeparator())
+                seen.enabled_entries.append(text);
+        }
+    }
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
         seen.text = box->text();
         seen.icon = box->icon();
@@ -165,7 +188,18 @@ void DialogAnswerer::answer(QWidget& dialog)
     const Answer answer = _answers.front();
     _answers.pop_front();
 
-    if (answer.types_path) {
+    const bool menu_answer = answer.kind == Kind::choose || answer.kind == Kind::dismiss;
+    if (menu_answer != (menu != nullptr)) {
+        const QString expected = menu_answer ? QStringLiteral("popup menu") : QStringLiteral("dialog");
+        fail(QStringLiteral("Expected a %1, got ").arg(expected) + describe(dialog));
+        close_dialog(dialog);
+        return;
+    }
+    if (menu) {
+        _answer_menu(*menu, answer);
+        return;
+    }
+    if (answer.kind == Kind::type_path) {
         auto* file_dialog = qobject_cast<QFileDialog*>(&dialog);
         auto* name_edit = file_dialog ? file_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (name_edit == nullptr) {
@@ -185,4 +219,22 @@ void DialogAnswerer::answer(QWidget& dialog)
     }
     fail(QStringLiteral("No button '%1' on dialog ").arg(answer.text) + describe(dialog));
     close_dialog(dialog);
+}
+
+void DialogAnswerer::_answer_menu(QMenu& menu, const Answer& answer)
+{
+    if (answer.kind == Kind::dismiss) {
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        return;
+    }
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator() && without_mnemonics(action->text()) == answer.text) {
+            QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, menu.actionGeometry(action).center());
+            if (menu.isVisible())
+                QTest::keyClick(&menu, Qt::Key_Escape);
+            return;
+        }
+    }
+    fail(QStringLiteral("No entry '%1' in popup menu ").arg(answer.text) + describe(menu));
+    close_dialog(menu);
 }

@@ -7,14 +7,15 @@
 
 #include <deque>
 
+class QMenu;
 class QWidget;
 
-// Answers the modal dialogs of one test.
+// Answers the modal dialogs and popup menus of one test.
 //
-// Every GUI test program watches for modal dialogs from the moment its
-// application object exists: a dialog that no answerer expects fails the
-// running test and is closed, and so is one that stays open after its answer,
-// so that no test ever waits on a dialog. A test that expects dialogs creates
+// Every GUI test program watches for modal dialogs and popup menus from the
+// moment its application object exists: one that no answerer expects fails
+// the running test and is closed, and so is one that stays open after its
+// answer, so that no test ever waits on a dialog or a menu. A test that expects dialogs creates
 // an answerer and queues one answer per dialog, in the order they come; the
 // answerer records what each dialog showed. An answer still queued when the
 // answerer goes fails the test.
@@ -27,6 +28,10 @@ public:
         // The message box's buttons, without mnemonic marks.
         QStringList buttons;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        // A popup menu's entries in order, without mnemonic marks; a
+        // separator is "|". Those that can be chosen are also listed apart.
+        QStringList entries;
+        QStringList enabled_entries;
         Qt::WindowModality modality = Qt::NonModal;
         bool parentless = false;
         int width = 0;
@@ -43,17 +48,26 @@ public:
     // The next dialog is a file dialog; the path is typed as its file name
     // and the dialog accepted.
     void type_path(const QString& path);
+    // The next popup menu gets a click on its entry with this text ("&"
+    // marks ignored). A click that the menu does not take, as on a disabled
+    // entry, is followed by Escape.
+    void choose(const QString& entry_text);
+    // The next popup menu is closed with Escape.
+    void dismiss();
 
     const QList<Seen>& seen() const { return _seen; }
 
-    // Called by the watch with each dialog that becomes active.
+    // Called by the watch with each dialog or popup menu that becomes active.
     void answer(QWidget& dialog);
 
 private:
+    enum class Kind { press, type_path, choose, dismiss };
     struct Answer {
-        bool types_path;
+        Kind kind;
         QString text;
     };
+
+    void _answer_menu(QMenu& menu, const Answer& answer);
 
     std::deque<Answer> _answers;
     QList<Seen> _seen;
