@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <climits>
@@ -196,6 +197,9 @@ void GuiCircuit::_create_items()
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit)
         return;
+    // Each item's own announcement would reach every listener once per item
+    // of a large circuit; the build announces the whole once.
+    const QSignalBlocker quiet(this);
     _place_nodes_in_grid();
     _place_ports();
     _add_all_nets();
@@ -333,6 +337,7 @@ GuiComment* GuiCircuit::_add_comment_item(Comment* comment)
 
 void GuiCircuit::_restore_layout()
 {
+    const QSignalBlocker quiet(this);
     for (GuiNode* node : _nodes)
         node->load_layout();
     for (GuiPort* item : _ports)
