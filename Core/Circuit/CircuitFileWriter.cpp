@@ -3,6 +3,7 @@
 #include "Support/AtomicFile.h"
 #include "Circuit/Circuit.h"
 #include "Circuit/CircuitFileTokenizer.h"
+#include "Circuit/CircuitNameRules.h"
 #include "Circuit/DirectoryPaths.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
@@ -19,30 +20,11 @@
 #include <unordered_map>
 #include <vector>
 
-static bool is_control_byte(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 32 || byte == 127;
-}
-
-// A bare token of a statement: the reader splits at blanks and tabs, a double
-// quote starts quoted text, "#" starts a comment, and a line ends at a line
-// feed. A text free of all of them comes back as one token, unchanged.
-static void check_token(const char* what, const std::string& text)
-{
-    for (const char c : text) {
-        if (c == ' ' || c == '"' || c == '#' || is_control_byte(c))
-            throw Error("the %s '%s' holds a blank, a control character, a double quote or '#'.", what, text.c_str());
-    }
-    if (text.empty())
-        throw Error("a %s is empty.", what);
-}
-
 // A token in a statement that also holds a quoted field, which the reader
 // finds at the first quote character of either kind.
 static void check_token_before_quote(const char* what, const std::string& text)
 {
-    check_token(what, text);
+    check_file_token(what, text);
     if (text.find('\'') != std::string::npos)
         throw Error("the %s '%s' holds a quote.", what, text.c_str());
 }
@@ -287,7 +269,7 @@ void CircuitFileWriter::_write_pins_and_ports()
 std::string CircuitFileWriter::_unit_text(const Component* part) const
 {
     const std::string& name = part->get_name();
-    check_token("instance name", name);
+    check_instance_name(name, is_component_type(part->get_type()));
     const std::string parameters = part->get_nondefault_parameters_text(component_default_options(part->get_type()));
     if (!is_component_type(part->get_type())) {
         // A clone of a declaration takes the whole token as its name.
@@ -296,9 +278,6 @@ std::string CircuitFileWriter::_unit_text(const Component* part) const
                         name.c_str(), parameters.c_str());
         return name;
     }
-    // A part of the table is named by the text before the first "(".
-    if (name.find('(') != std::string::npos)
-        throw Error("the instance name '%s' holds '('.", name.c_str());
     if (!parameters.empty())
         check_parameter_text(name, parameters);
     return name + parameters;
@@ -346,7 +325,7 @@ static bool array_folds(const std::string& base, InstanceArray& array)
         if (!array.slots[i]->comment_is_empty())
             return false;
     }
-    check_token("instance array name", base);
+    check_file_token("instance array name", base);
     return true;
 }
 
@@ -368,7 +347,7 @@ void CircuitFileWriter::_write_units()
     std::map<std::string, std::vector<std::string>> by_type;
     for (const Component* part : _circuit->get_components()) {
         const std::string& type = part->get_type();
-        check_token("type name", type);
+        check_file_token("type name", type);
         std::string base;
         std::string digits;
         std::string entry;
@@ -446,7 +425,7 @@ void CircuitFileWriter::_write_nets()
     for (const Net* net : _circuit->get_nets()) {
         if (net->get_ports().empty())
             continue;
-        check_token("net name", net->get_name());
+        check_file_token("net name", net->get_name());
         if (!net_names.insert(net->get_name()).second)
             throw Error("two nets are named '%s'.", net->get_name().c_str());
         std::string line = "Net " + net->get_name();
@@ -455,7 +434,7 @@ void CircuitFileWriter::_write_nets()
             if (found == paths.end())
                 throw Error("the net '%s' holds the port '%s' of no instance of its circuit.",
                             net->get_name().c_str(), port->get_name().c_str());
-            check_token("port path", found->second.text);
+            check_file_token("port path", found->second.text);
             // A dot in an instance or port name would lead the reader elsewhere.
             if (!found->second.leads_back)
                 throw Error("the port path '%s' of the net '%s' would not lead back to its port.",

@@ -8,18 +8,24 @@
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/TimeKeeper.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/Corner.h"
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+#include "canvas/NodeGrid.h"
 #include "canvas/ZoomRange.h"
 
 #include <QFontMetrics>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <climits>
@@ -35,9 +41,23 @@ int bounded_int(double value, int low, int high)
     return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
 }
 
-} // namespace
+constexpr int circuit_port_size = 15;
+constexpr int port_row_step = 20;
+// Outputs stand left of the grid, inputs right of its last column's left edge.
+constexpr int output_port_x = -50;
+constexpr int input_port_gap = 100;
 
-GuiCircuit::GuiCircuit(GuiApp* app) : _app(app) {}
+}
+
+GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _node_factory(app)
+{
+    // Every drawn value is the value at the displayed time.
+    if (CoreModel* document = app->get_core_model())
+        connect(&document->get_time_keeper(), &TimeKeeper::time_has_changed, this, [this] {
+            if (QGraphicsScene* scene = _scene())
+                scene->update();
+        });
+}
 
 GuiCircuit::~GuiCircuit() = default;
 
@@ -45,6 +65,110 @@ LaidOutCircuit* GuiCircuit::_shown_circuit() const
 {
     CoreModel* document = _app->get_core_model();
     return document ? document->get_current_circuit() : nullptr;
+}
+
+QGraphicsScene* GuiCircuit::_scene() const
+{
+    MainWindow* window = _app->get_main_window();
+    return window ? window->get_scene() : nullptr;
+}
+
+GuiNode* GuiCircuit::add_node(Component* component, float x, float y)
+{
+    GuiNode* node = _node_factory.create(component);
+    if (QGraphicsScene* scene = _scene())
+        scene->addItem(node);
+    _nodes.insert(node);
+    node->set_pos(QPointF(x, y));
+    node->set_z(_z_counter);
+    _z_counter += 2;
+    emit circuit_changed();
+    return node;
+}
+
+GuiPort* GuiCircuit::add_port(Port* port, float x, float y)
+{
+    const int side = port->get_direction() == PortDirection::Input ? 0 : 1;
+    auto* item = new GuiPort(nullptr, _app, port, side, circuit_port_size);
+    _add_port_item(item, x, y);
+    emit circuit_changed();
+    return item;
+}
+
+void GuiCircuit::_add_port_item(GuiPort* item, float x, float y)
+{
+    if (QGraphicsScene* scene = _scene())
+        scene->addItem(item);
+    item->set_pos(x, y);
+    _ports.insert(item);
+}
+
+GuiNode* GuiCircuit::find_node(const std::string& instance_name) const
+{
+    for (GuiNode* node : _nodes)
+        if (node->instance_name() == instance_name)
+            return node;
+    return nullptr;
+}
+
+GuiPort* GuiCircuit::find_port(const std::string& path) const
+{
+    if (path.empty())
+        return nullptr;
+    const std::size_t dot = path.find('.');
+    if (dot == std::string::npos) {
+        for (GuiPort* item : _ports)
+            if (item->display_name() == path)
+                return item;
+        return nullptr;
+    }
+    const std::size_t end = path.find('.', dot + 1);
+    GuiNode* node = find_node(path.substr(0, dot));
+    return node ? node->find_port(path.substr(dot + 1, end == std::string::npos ? end : end - dot - 1)) : nullptr;
+}
+
+GuiPort* GuiCircuit::find_port_item(const Port* port) const
+{
+    if (!port)
+        throw Error("Trying to find a NULL port!");
+    for (GuiPort* item : _ports)
+        if (item->port() == port)
+            return item;
+    for (GuiNode* node : _nodes)
+        for (GuiPort* item : node->port_items())
+            if (item->port() == port)
+                return item;
+    return nullptr;
+}
+
+void GuiCircuit::update_port_flags()
+{
+    const auto refresh = [](GuiPort* item) {
+        item->update_facing();
+        item->update();
+    };
+    for (GuiPort* item : _ports)
+        refresh(item);
+    for (GuiNode* node : _nodes)
+        for (GuiPort* item : node->port_items())
+            refresh(item);
+}
+
+void GuiCircuit::_delete_node(GuiNode* node)
+{
+    emit node->removed_from_gui(node);
+    node->remove_all_port_items();
+    node->remove_comment();
+    if (QGraphicsScene* scene = node->scene())
+        scene->removeItem(node);
+    delete node;
+}
+
+void GuiCircuit::_detach_circuit_port_item(GuiPort* item)
+{
+    item->remove_comment();
+    if (QGraphicsScene* scene = item->scene())
+        scene->removeItem(item);
 }
 
 void GuiCircuit::build()
@@ -73,22 +197,121 @@ void GuiCircuit::_create_items()
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit)
         return;
-    for (Net* net : circuit->get_nets())
-        _add_net(net);
+    // Each item's own announcement would reach every listener once per item
+    // of a large circuit; the build announces the whole once.
+    const QSignalBlocker quiet(this);
+    _place_nodes_in_grid();
+    _place_ports();
+    _add_all_nets();
     _add_free_comments();
 }
 
-GuiNet* GuiCircuit::_add_net(Net* net)
+void GuiCircuit::_place_nodes_in_grid()
 {
-    auto* item = new GuiNet(net);
+    const auto& components = _shown_circuit()->get_components();
+    NodeGrid grid(components.size());
+    for (Component* component : components) {
+        const QPoint place = grid.next_place();
+        grid.advance(add_node(component, static_cast<float>(place.x()), static_cast<float>(place.y()))->box());
+    }
+    _grid_right = grid.right();
+}
+
+void GuiCircuit::_place_ports()
+{
+    int y = 0;
+    for (Port* port : _shown_circuit()->get_ports()) {
+        const int x = port->get_direction() == PortDirection::Output ? output_port_x : _grid_right + input_port_gap;
+        add_port(port, static_cast<float>(x), static_cast<float>(y));
+        y += port_row_step;
+    }
+}
+
+GuiNet* GuiCircuit::add_net(Net* net)
+{
+    auto* item = new GuiNet(_app, net);
     _nets.insert(item);
-    // A net the core deletes (an edit, the removal of small nets) takes its
-    // drawing with it.
-    net->set_deletion_callback([this, item](Net*) {
-        _nets.erase(item);
-        delete item;
-    });
+    emit circuit_changed();
     return item;
+}
+
+void GuiCircuit::_add_all_nets()
+{
+    for (GuiPort* item : port_items())
+        for (const NetSide side : {NetSide::Outside, NetSide::Inside})
+            if (Net* net = item->net(side))
+                _ports_by_net[net].push_back(item);
+    for (Net* net : _shown_circuit()->get_nets())
+        add_net(net);
+    _ports_by_net.clear();
+}
+
+std::vector<GuiPort*> GuiCircuit::port_items_on(const Net* net) const
+{
+    if (!_ports_by_net.empty()) {
+        const auto found = _ports_by_net.find(net);
+        return found != _ports_by_net.end() ? found->second : std::vector<GuiPort*>();
+    }
+    std::vector<GuiPort*> items;
+    for (GuiPort* item : port_items())
+        if (item->net(NetSide::Outside) == net || item->net(NetSide::Inside) == net)
+            items.push_back(item);
+    return items;
+}
+
+std::vector<GuiPort*> GuiCircuit::port_items() const
+{
+    std::vector<GuiPort*> items(_ports.begin(), _ports.end());
+    for (GuiNode* node : _nodes)
+        items.insert(items.end(), node->port_items().begin(), node->port_items().end());
+    return items;
+}
+
+GuiNet* GuiCircuit::find_net(const std::string& name) const
+{
+    for (GuiNet* net : _nets)
+        if (net->get_net()->get_name() == name)
+            return net;
+    return nullptr;
+}
+
+void GuiCircuit::_delete_net_item(GuiNet* net)
+{
+    if (!_nets.erase(net))
+        return;
+    net->remove_comments();
+    delete net;
+}
+
+void GuiCircuit::_renew_nets(const std::set<GuiNet*>& nets)
+{
+    for (GuiNet* net : nets) {
+        Net* core_net = net->get_net();
+        _delete_net_item(net);
+        add_net(core_net);
+    }
+}
+
+void GuiCircuit::_restore_net_layouts()
+{
+    std::set<GuiNet*> failed;
+    std::string problems;
+    for (GuiNet* net : std::set<GuiNet*>(_nets)) {
+        try {
+            net->load_layout();
+        } catch (const PortNotFound& error) {
+            failed.insert(net);
+            problems += (problems.empty() ? "" : ", ") + error.port_name;
+        }
+    }
+    if (failed.empty())
+        return;
+    _renew_nets(failed);
+    DisplayWarning("Layout Restoration Problem",
+                   "The layout of some nets cannot be restored, since the following ports probably have been renamed "
+                   "in the circuit, but not in the layout file:\n%s\nThese nets have received a default layout and "
+                   "you might want to prettify them.",
+                   problems.c_str());
 }
 
 void GuiCircuit::_add_free_comments()
@@ -114,9 +337,16 @@ GuiComment* GuiCircuit::_add_comment_item(Comment* comment)
 
 void GuiCircuit::_restore_layout()
 {
+    const QSignalBlocker quiet(this);
+    for (GuiNode* node : _nodes)
+        node->load_layout();
+    for (GuiPort* item : _ports)
+        item->load_layout();
+    _restore_net_layouts();
     for (GuiComment* comment : _free_comments)
         comment->load_layout();
     _restore_view();
+    update_port_flags();
 }
 
 void GuiCircuit::_restore_view()
@@ -164,6 +394,12 @@ void GuiCircuit::_store_view()
 
 void GuiCircuit::store_layout()
 {
+    for (GuiNode* node : _nodes)
+        node->store_layout();
+    for (GuiPort* item : _ports)
+        item->store_layout();
+    for (GuiNet* net : _nets)
+        net->store_layout();
     for (GuiComment* comment : _free_comments)
         comment->store_layout();
     _store_view();
@@ -179,9 +415,28 @@ void GuiCircuit::clear()
 {
     for (GuiNet* item : _nets) {
         item->get_net()->set_deletion_callback({});
+        item->remove_comments();
         delete item;
     }
     _nets.clear();
+
+    // Oldest first: the scene lists its items in the order they came and
+    // takes one off the front of that list at no cost, but one from
+    // elsewhere at the cost of the whole list.
+    std::vector<GuiNode*> oldest_first;
+    oldest_first.reserve(_nodes.size());
+    for (GuiNode* node : GuiNode::all_nodes())
+        if (_nodes.count(node))
+            oldest_first.push_back(node);
+    for (GuiNode* node : oldest_first)
+        _delete_node(node);
+    _nodes.clear();
+
+    for (GuiPort* item : _ports) {
+        _detach_circuit_port_item(item);
+        delete item;
+    }
+    _ports.clear();
 
     // An attached box left by an owner still on the canvas is its owner's to
     // free; each free one goes here, once.
@@ -221,13 +476,52 @@ void GuiCircuit::set_read_only(bool read_only)
         parent->set_locked_for_type(read_only, circuit->get_type());
 }
 
+template <class Action>
+void GuiCircuit::_for_each_element(Action action) const
+{
+    for (GuiNode* node : _nodes) {
+        action(node);
+        for (GuiPort* item : node->port_items())
+            action(item);
+    }
+    for (GuiPort* item : _ports)
+        action(item);
+}
+
+template <class Action>
+void GuiCircuit::_for_each_moving(const GuiElement* except, Action action) const
+{
+    const auto moving = [except](const GuiElement* item) { return item != except && item->is_selected(); };
+    for (GuiNode* node : _nodes) {
+        // A selected node carries its ports; the ports of another move alone.
+        if (node->is_selected()) {
+            if (node != except)
+                action(node);
+            continue;
+        }
+        for (GuiPort* item : node->port_items())
+            if (moving(item))
+                action(item);
+    }
+    for (GuiPort* item : _ports)
+        if (moving(item))
+            action(item);
+    for (GuiComment* comment : _free_comments)
+        if (moving(comment))
+            action(comment);
+}
+
 void GuiCircuit::clear_selection()
 {
-    for (GuiComment* comment : _comments)
-        if (comment->is_selected()) {
-            comment->set_selected(false);
-            comment->update();
+    const auto deselect = [](GuiElement* item) {
+        if (item->is_selected()) {
+            item->set_selected(false);
+            item->update();
         }
+    };
+    _for_each_element(deselect);
+    for (GuiComment* comment : _comments)
+        deselect(comment);
     for (GuiNet* net : _nets)
         net->set_selected(false);
     if (MainWindow* window = _app->get_main_window())
@@ -236,56 +530,68 @@ void GuiCircuit::clear_selection()
 
 void GuiCircuit::select_all()
 {
-    for (GuiComment* comment : _comments) {
-        comment->set_selected(true);
-        comment->update();
-    }
+    const auto select = [](GuiElement* item) {
+        item->set_selected(true);
+        item->update();
+    };
+    _for_each_element(select);
+    for (GuiComment* comment : _comments)
+        select(comment);
     for (GuiNet* net : _nets)
         net->set_selected(true);
 }
 
 void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)
 {
-    std::vector<GuiComment*> inside;
-    const auto visit = [&](GuiComment* comment) {
-        if (!additive && comment->is_selected()) {
-            comment->set_selected(false);
-            comment->update();
+    std::vector<GuiElement*> inside;
+    const auto visit = [&](GuiElement* item) {
+        if (!additive && item->is_selected()) {
+            item->set_selected(false);
+            item->update();
         }
-        if (rect.contains(comment->get_pos()))
-            inside.push_back(comment);
+        if (rect.contains(item->get_pos()))
+            inside.push_back(item);
     };
+    _for_each_element(visit);
     for (GuiComment* comment : _comments)
         visit(comment);
     for (GuiComment* comment : _free_comments)
         visit(comment);
-    for (GuiComment* comment : inside) {
-        comment->set_selected(true);
-        comment->update();
+    for (GuiElement* item : inside) {
+        item->set_selected(true);
+        item->update();
     }
     for (GuiNet* net : _nets)
-        net->set_selected(net->selected_end_count() > 1);
+        net->set_selected(net->selected_port_count() > 1);
 }
 
-bool GuiCircuit::has_selection(const GuiElement*) const
+bool GuiCircuit::has_selection(const GuiElement* ignore) const
 {
     const auto selected = [](const auto* item) { return item->is_selected(); };
-    return std::any_of(_nets.begin(), _nets.end(), selected)
+    return std::any_of(_nodes.begin(), _nodes.end(), selected)
+           || std::any_of(_ports.begin(), _ports.end(),
+                          [ignore](const GuiPort* item) { return item != ignore && item->is_selected(); })
+           || std::any_of(_nets.begin(), _nets.end(), selected)
            || std::any_of(_comments.begin(), _comments.end(), selected);
+}
+
+int GuiCircuit::selected_port_count() const
+{
+    const auto selected = [](const GuiPort* item) { return item->is_selected(); };
+    auto count = std::count_if(_ports.begin(), _ports.end(), selected);
+    for (const GuiNode* node : _nodes)
+        count += std::count_if(node->port_items().begin(), node->port_items().end(), selected);
+    return static_cast<int>(count);
 }
 
 void GuiCircuit::forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed)
 {
-    for (GuiComment* comment : _free_comments)
-        if (comment != pressed && comment->is_selected())
-            comment->begin_drag(event);
+    _for_each_moving(pressed, [event](GuiElement* item) { item->begin_drag(event); });
 }
 
 void GuiCircuit::drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged)
 {
-    for (GuiComment* comment : _free_comments)
-        if (comment != dragged && comment->is_selected())
-            comment->drag_to(mouse_scene_pos);
+    _for_each_moving(dragged, [mouse_scene_pos](GuiElement* item) { item->drag_to(mouse_scene_pos); });
 }
 
 void GuiCircuit::register_comment(GuiComment* comment)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "canvas/GuiNodeFactory.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
 
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class Comment;
 class Component;
@@ -16,6 +21,8 @@ class GuiNode;
 class GuiPort;
 class LaidOutCircuit;
 class Net;
+class Port;
+class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
 
 // The canvas model of the one circuit the canvas shows: the document's
@@ -29,9 +36,9 @@ class QGraphicsSceneMouseEvent;
 // comments, and deletes each one it takes off the canvas; an attached comment
 // belongs to its owner element but is listed in `comments` too.
 //
-// Until component boxes and port items come, the model draws each net of the
-// shown circuit as a `GuiNet` and each free comment as a `GuiComment`, and
-// keeps the view record.
+// Every component is a node, every port of the circuit itself a port item,
+// every net a `GuiNet` drawing its wires between them, and every free comment
+// a `GuiComment`.
 class GuiCircuit : public QObject {
     Q_OBJECT
 
@@ -42,12 +49,44 @@ public:
 
     GuiApp* get_app() const { return _app; }
     const std::set<GuiNode*>& nodes() const { return _nodes; }
+    // The shown circuit's own port items.
     const std::set<GuiPort*>& ports() const { return _ports; }
     const std::set<GuiNet*>& nets() const { return _nets; }
+    // The shown circuit's own port items and those of every node.
+    std::vector<GuiPort*> port_items() const;
+    // Those of them on the net, on either side.
+    std::vector<GuiPort*> port_items_on(const Net* net) const;
     const std::set<GuiComment*>& comments() const { return _comments; }
     const std::set<GuiComment*>& free_comments() const { return _free_comments; }
     int z_counter() const { return _z_counter; }
     void advance_z_counter() { _z_counter += 2; }
+    // The left edge of the default grid's rightmost column.
+    int grid_right() const { return _grid_right; }
+
+    GuiNode* add_node(Component* component, float x, float y);
+    GuiPort* add_port(Port* port, float x, float y);
+    void _add_port_item(GuiPort* item, float x, float y);
+    GuiNet* add_net(Net* net);
+    void _add_all_nets();
+
+    GuiNode* find_node(const std::string& instance_name) const;
+    // "port" at circuit level, "instance.port" on a node; further dotted
+    // parts are ignored.
+    GuiPort* find_port(const std::string& path) const;
+    // Throws Error for a null port.
+    GuiPort* find_port_item(const Port* port) const;
+    GuiNet* find_net(const std::string& name) const;
+
+    void _forget_net(GuiNet* net) { _nets.erase(net); }
+    void delete_net_item(GuiNet* net) { _delete_net_item(net); }
+    void _delete_net_item(GuiNet* net);
+    // Each net drawn anew with a default wiring.
+    void _renew_nets(const std::set<GuiNet*>& nets);
+
+    void update_port_flags();
+    void _delete_node(GuiNode* node);
+    void _detach_circuit_port_item(GuiPort* item);
+    void _forget_port_item(GuiPort* item) { _ports.erase(item); }
 
     // Creates every item at its default place, then applies the stored layout;
     // a layout that cannot be applied is reported and leaves the canvas usable.
@@ -77,6 +116,8 @@ public:
     void select_in_rect(const QRectF& rect, bool additive);
     // Anything selected, leaving out the circuit-level port item `ignore`.
     bool has_selection(const GuiElement* ignore = nullptr) const;
+    // Selected port items of nodes and of the circuit itself.
+    int selected_port_count() const;
     // The rest of the selection follows the item the mouse acts on.
     void forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed);
     void drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged);
@@ -102,7 +143,19 @@ signals:
 
 private:
     LaidOutCircuit* _shown_circuit() const;
-    GuiNet* _add_net(Net* net);
+    QGraphicsScene* _scene() const;
+    // Every node with its port items, then the circuit-level port items.
+    template <class Action>
+    void _for_each_element(Action action) const;
+    // What follows a drag besides `except`: selected nodes, selected port
+    // items of unselected nodes, selected circuit-level ports and free comments.
+    template <class Action>
+    void _for_each_moving(const GuiElement* except, Action action) const;
+    void _place_nodes_in_grid();
+    void _place_ports();
+    // A net whose trees name a port that exists nowhere is drawn anew, and
+    // the names are reported in one box.
+    void _restore_net_layouts();
     void _add_free_comments();
     void _restore_view();
     void _store_view();
@@ -111,7 +164,12 @@ private:
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;
+    // Port items by net while every net is drawn at once, so that each net
+    // finds its ports without a walk over all of them.
+    std::unordered_map<const Net*, std::vector<GuiPort*>> _ports_by_net;
     std::set<GuiComment*> _comments;
     std::set<GuiComment*> _free_comments;
+    GuiNodeFactory _node_factory;
+    int _grid_right = 0;
     int _z_counter = 0;
 };

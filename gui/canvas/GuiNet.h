@@ -2,21 +2,125 @@
 
 #include "canvas/SelectableObject.h"
 
-class Net;
+#include <QPointF>
+#include <QRectF>
 
-// The drawing of one net of the shown circuit. The wire drawing comes with
-// the canvas items; until then a drawn net has the ports of its core net and
-// can be selected as a whole.
+#include <optional>
+#include <set>
+#include <string>
+
+class CircuitScene;
+class CoreModel;
+class Dict;
+class GuiApp;
+class GuiNetSegment;
+class GuiPort;
+class MainWindow;
+class Net;
+class QGraphicsSceneMouseEvent;
+
+// The drawing of one net of the shown circuit: its port items and the trees
+// of wire segments between them. The net item owns every segment; the trees'
+// shape lives in the core net's "layout" record between a store and a load,
+// and a net without one is drawn as a comb from its leftmost port.
 class GuiNet : public SelectableObject {
 public:
-    explicit GuiNet(Net* net) : _net(net) {}
+    using Segments = std::set<GuiNetSegment*>;
+    using Ports = std::set<GuiPort*>;
+
+    GuiNet(GuiApp* app, Net* net);
+    GuiNet(const GuiNet&) = delete;
+    GuiNet& operator=(const GuiNet&) = delete;
+    ~GuiNet() override;
 
     Net* get_net() const { return _net; }
-    int port_count() const;
-    // The ends of the net's segment trees whose port item, or that item's
-    // node, is selected. A net without drawn segments has none.
-    int selected_end_count() const { return 0; }
+    int port_count() const { return static_cast<int>(_ports.size()); }
+    const Ports& ports() const { return _ports; }
+    const Segments& roots() const { return _roots; }
+    GuiNetSegment* first_segment() const;
+
+    // A new tree from q to p (and to every other port of the net with `all`).
+    void connect_ports(GuiPort* p, GuiPort* q, bool all);
+    void make_default_layout();
+    void add_branch(GuiPort* port, GuiNetSegment* vertical);
+    void add_tree(GuiNetSegment* root);
+    void _add_port(GuiPort* port) { _ports.insert(port); }
+
+    void store_layout();
+    // Replaces the trees by the stored ones. PortNotFound (a tree names a port
+    // that exists nowhere) passes to the caller with the trees of the record
+    // read so far.
+    void load_layout();
+    void load_tree(Dict& record);
+    void clear_trees();
+
+    void remove_port(GuiPort* port);
+    void remove_end(GuiNetSegment* segment);
+    void prune_dangling_ends();
+    void _discard_segment(GuiNetSegment* segment) { _discarded.insert(segment); }
+
+    // One "Internal error" box naming every port met more than once.
+    void check_duplicate_ports() const;
+    QRectF bounding_rect() const;
+    GuiPort* leftmost_port() const;
+    GuiPort* rightmost_port() const;
+    GuiPort* find_port_by_name(const std::string& name) const;
+    GuiPort* find_port_by_id(const std::string& id) const;
+    // The port item of the core port that the path names in the shown circuit.
+    GuiPort* find_port_by_core_path(const std::string& path) const;
+    int selected_port_count() const;
+
+    // Where the vertical piece of a simple chain stands between its two ports
+    // (0 left, 1 right); none when the tree has no port, NaN when both ports
+    // stand at the same x.
+    std::optional<double> ratio_of(GuiNetSegment* segment, double x) const;
+    std::optional<double> x_of_ratio(GuiNetSegment* segment) const;
+    GuiNetSegment* first_child_of_root(GuiNetSegment* segment) const;
+    void set_layout_frozen(bool frozen) { _layout_frozen = frozen; }
+    bool is_layout_frozen() const { return _layout_frozen; }
+
+    void update();
+    void set_hover(bool hovered);
+    bool has_hovered_segment() const { return _hovered_segments > 0; }
+    // Kept by the segments, so that painting each of them need not walk the
+    // trees.
+    void count_hovered_segment(bool hovered) { _hovered_segments += hovered ? 1 : -1; }
+    void raise_z(int amount);
+    void restore_z(int amount);
+    void refresh_scene();
+    void remove_comments();
+
+    void begin_drag(QGraphicsSceneMouseEvent* event);
+    void move_with_selection(QPointF mouse_scene_pos);
+
+    // Layout records of a net that is not shown, one-tree form only.
+    static void rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name);
+    static void mark_port_deleted_in_layout(Dict& net, const std::string& name);
+
+    void on_net_deleted(Net* net);
 
 private:
+    void _collect_ports();
+    void _remove_branch(GuiNetSegment* leaf);
+    void _remove_root(GuiNetSegment* root);
+    void _drop_port(GuiPort* port);
+    void _delete_segment(GuiNetSegment* segment);
+    void _delete_discarded();
+    bool _tree_record_has_port(Dict& record) const;
+    // The two outer ports of the tree, by item x; false without them.
+    bool _outer_x(GuiNetSegment* segment, double& left, double& right) const;
+
+    GuiApp* _app;
+    MainWindow* _main_window;
     Net* _net;
+    CircuitScene* _scene;
+    Segments _roots;
+    CoreModel* _core_model;
+    Ports _ports;
+    Segments _discarded;
+    bool _layout_frozen = false;
+    int _hovered_segments = 0;
+    // Set while the core net's deletion callback runs: the callback must not
+    // be replaced from inside its own call.
+    bool _in_deletion_callback = false;
 };

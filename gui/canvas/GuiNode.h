@@ -1,15 +1,45 @@
 #pragma once
 
+#include "canvas/CommentableGuiElement.h"
+
+#include <QCursor>
 #include <QJsonObject>
+#include <QRect>
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
 
 class Component;
+class GuiApp;
+class GuiPort;
+class LaidOutCircuit;
+class Port;
+class RenameTextItem;
 
-// The canvas item of a component instance. Its node record (position, box,
-// flip, attached comment, and each port's own record) lives in the
-// component's Dict, so the layout file, the clipboard and the propagation of
-// sub-circuit edits convert it without any item on a canvas.
-class GuiNode {
+// The canvas item of a component instance: a box with the instance name, its
+// inputs down the left edge and its outputs down the right one. The port items
+// are separate scene items that every move of the node carries along.
+//
+// Its node record (position, box, flip, attached comment, and each port's own
+// record) lives in the component's Dict, so the layout file, the clipboard and
+// the propagation of sub-circuit edits convert it without any item on a canvas.
+class GuiNode : public CommentableGuiElement {
+    Q_OBJECT
+
 public:
+    static constexpr int default_first_port_offset = 30;
+    // Below the taller name row of a sub-circuit from another file.
+    static constexpr int imported_first_port_offset = 50;
+    static constexpr int min_box_side = 20;
+
+    GuiNode(GuiApp* app, Component* component);
+    ~GuiNode() override;
+
+    // Every node alive, in construction order.
+    static const std::list<GuiNode*>& all_nodes() { return _all_nodes; }
+
     // {"node": the component's "layout" -> "node" record with "ports": one
     // object per port, in port order}; a sub-circuit declared inside its
     // parent's file adds its whole layout under "circuit". Missing records are
@@ -20,4 +50,138 @@ public:
     // loads its own layout: the embedded one when it is declared in its
     // parent's file, else its layout file.
     static void apply_layout_json(const QJsonObject& object, Component& component, bool load_sub_circuit);
+
+    // The box's top-left corner in the scene.
+    QPointF get_pos() const override { return scenePos(); }
+    void set_pos(QPointF point) override;
+    // The node and every port item by the same offset.
+    void move_to(const QPointF& point);
+    // Every port's wire follows the port's present place.
+    void update_port_wires();
+    void move_port_items_to_follow(const QPointF& new_position);
+    void set_z(int z);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // Selected wins over hovered (or its menu open) over the plain fill.
+    void set_fill_brush(QPainter* painter) const;
+    void update_tool_tip();
+    virtual QPointF name_label_pos() const { return QPointF(0, 0); }
+    virtual void flip_horizontal();
+
+    // The folder of the type's datasheets: the first entry of the datasheet
+    // folder that holds one named after the type. Empty without one, also
+    // when the folder cannot be found or the type name would lead out of it.
+    // The answer is kept per type name for the life of the process.
+    QString datasheet_path() const;
+    bool has_datasheet() const;
+    // A single datasheet opens directly; several are offered in a menu at
+    // the screen point.
+    void _show_datasheet_menu(const QPoint& screen_point);
+    // Forgets every kept answer (the datasheet folder changed).
+    static void forget_datasheets();
+
+    void start_rename();
+    // The rename, or the scene message that the circuit is read-only.
+    void start_rename_unless_read_only();
+    void enter_sub_circuit();
+
+    bool is_hovered() const { return _hovered; }
+    // 0 none, 1 resizing, 2 moving.
+    int drag_mode() const { return _drag_mode; }
+    int name_row_height() const { return _name_row_height; }
+    bool on_resize_grip(const QPointF& point) const;
+    QRect type_name_area() const;
+
+    void _drag_move(const QPointF& mouse_scene_point);
+    void _drag_resize(const QPointF& offset);
+    // Inputs down the left edge, outputs down the right one, in port order,
+    // from the first port row: the layout of a fresh box.
+    void lay_out_ports_as_new_box();
+
+public slots:
+    void rename(const QString& new_name, RenameTextItem* item);
+    void rename_abort(RenameTextItem* item);
+    void rename_cleanup(RenameTextItem* item);
+
+    Component* get_component() const { return _component; }
+    const std::string& instance_name() const;
+    const std::string& type_name() const;
+    bool is_circuit() const;
+    LaidOutCircuit* as_laid_out_circuit() const;
+    const std::set<GuiPort*>& port_items() const { return _port_items; }
+    GuiPort* find_port(const std::string& name) const;
+    const QRect& box() const { return _box; }
+    bool is_flipped() const { return _flipped; }
+    int first_port_offset() const { return _first_port_offset; }
+    int left_end() const { return _left_end; }
+    int right_end() const { return _right_end; }
+    int min_width() const { return _min_width; }
+
+    void _add_port_item(GuiPort* item);
+    void _create_port_item(Port* port);
+    // Puts the item on the edge of the half of the box the point lies in,
+    // kept between the first port's row and the bottom of the box.
+    virtual void place_port(GuiPort* item, const QPointF& scene_point);
+    void align_port_columns();
+    void recompute_port_extents();
+    void resize_to(float width, float height);
+    void update_bounds();
+    void compute_min_width();
+
+    void store_layout();
+    // Throws Error on a port record that cannot be applied.
+    virtual void load_layout();
+    // Ports that have no stored place go to the end of their column.
+    void place_unplaced_ports();
+
+    void remove_port_item(GuiPort* item);
+    void remove_all_port_items();
+    void renew_port_ids();
+
+signals:
+    void removed_from_gui(GuiNode* node);
+
+protected:
+    // An attached comment box keeps its offset from the node.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    void _place_in_column(GuiPort* item);
+    void _paint_box(QPainter* painter);
+    void _paint_name_row(QPainter* painter);
+    bool _shown_circuit_read_only() const;
+    // Sets the name, telling why when the circuit file could not hold it or
+    // the part refuses it; the old name stays then.
+    void _apply_name(const std::string& name);
+    void _set_side(GuiPort* item, int side);
+    int _item_height(const GuiPort* item) const;
+
+    static std::list<GuiNode*> _all_nodes;
+
+    std::set<GuiPort*> _port_items;
+    Component* _component;
+    QRect _box{0, 0, 100, 100};
+    QRectF _bounds;
+    int _min_width = 0;
+    int _left_end;
+    int _right_end;
+    std::map<GuiPort*, int> _port_sides;
+    int _first_port_offset = default_first_port_offset;
+    int _name_row_height = 15;
+    bool _flipped = false;
+    bool _hovered = false;
+    int _drag_mode = 0;
+    QPointF _press_pos;
+    int _press_width = 0;
+    int _press_height = 0;
+    QCursor _saved_cursor;
+    std::list<GuiNode*>::iterator _list_entry;
 };

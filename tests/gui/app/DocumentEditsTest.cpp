@@ -9,6 +9,9 @@
 #include "app/CoreModel.h"
 #include "app/LaidOutCircuit.h"
 #include "app/UndoScope.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
 
 #include <QDir>
 #include <QtTest>
@@ -142,9 +145,11 @@ private slots:
         DocumentFixture files;
         open_with_layout(files);
         LaidOutCircuit* root = document().get_root_circuit();
-        Dict& node = files.sub(*root, "u1").get_dict("layout", true).get_dict("node", true);
-        node.set_double("x", 42);
-        files.sub(*root, "u1").find_port("a")->get_dict("node_layout", true).set_double("y", 7);
+        // Placed on the canvas, which writes the places into the records.
+        GuiNode* shown = GuiApp::instance()->get_gui_circuit()->find_node("u1");
+        shown->set_pos(QPointF(42, shown->get_pos().y()));
+        shown->find_port("a")->set_pos(shown->mapToScene(QPointF(0, 70)));
+        const double port_y = shown->find_port("a")->scenePos().y();
 
         const std::string layout = files.sub(*root, "u1").get_metadata("Layout");
         document().enter_sub_circuit("u1");
@@ -161,7 +166,7 @@ private slots:
         QCOMPARE(alu->get_metadata("Layout"), layout);
         QCOMPARE(comments_shown(), 0);
         QCOMPARE(alu->get_dict("layout").get_dict("node").doubles().at("x"), 42.0);
-        QCOMPARE(alu->find_port("a")->get_dict("node_layout").doubles().at("y"), 7.0);
+        QCOMPARE(alu->find_port("a")->get_dict("node_layout").doubles().at("y"), port_y);
         const std::vector<Port*>& mid = root->find_net_by_path("n_mid")->get_ports();
         QVERIFY(std::find(mid.begin(), mid.end(), alu->find_port("a")) != mid.end());
         QVERIFY(document().can_redo());

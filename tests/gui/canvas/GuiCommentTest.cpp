@@ -412,9 +412,11 @@ private slots:
         files.open("main.ctc");
         GuiApp::instance()->enter_sub_circuit("u1");
         QVERIFY(CanvasFixture::canvas().is_read_only());
-        GuiComment* note = fixture.add_note(QPointF(0, 0), box_clear_of_text);
+        // Above the sub-circuit's own parts, so that the clicks reach the note.
+        const QPointF place(0, -300);
+        GuiComment* note = fixture.add_note(place, box_clear_of_text);
         const int edits_before = fixture.edit_count();
-        canvas_input::show_around(QPointF(75, 75));
+        canvas_input::show_around(place + QPointF(75, 75));
 
         canvas_input::double_click(note->mapToScene(QPointF(10, 5)));
         QCOMPARE(open_editor(), nullptr);
@@ -422,7 +424,7 @@ private slots:
                  QString("Circuit is read-only"));
         canvas_input::drag(note->mapToScene(QPointF(10, 5)), note->mapToScene(QPointF(60, 60)));
         canvas_input::drag(note->mapToScene(QPointF(150, 100)), note->mapToScene(QPointF(200, 200)));
-        QCOMPARE(note->get_offset(), QPointF(0, 0));
+        QCOMPARE(note->get_offset(), place);
         QCOMPARE(note->get_box(), box_clear_of_text);
         QVERIFY(!note->is_selected());
         QCOMPARE(fixture.edit_count(), edits_before);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The texts a circuit file can hold where the reader takes a bare token, and
+// the instance names among them. The writer refuses everything else before it
+// touches a file, and editors check a typed name here before they take it.
+
+bool is_control_byte(char c);
+
+// A bare token of a statement: the reader splits at blanks and tabs, a double
+// quote starts quoted text, "#" starts a comment, and a line ends at a line
+// feed. Throws Error naming `what` for a text that would not come back as one
+// token, unchanged, and for an empty one.
+void check_file_token(const char* what, const std::string& text);
+
+// An instance name as a "Unit" line holds it. A part of the component-type
+// table (`table_part`) is named by the text before its first "(", so it may
+// hold none. Throws Error naming the fault.
+void check_instance_name(const std::string& name, bool table_part);

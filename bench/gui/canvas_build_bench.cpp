@@ -1,0 +1,257 @@
+// The canvas of a circuit of 10,000 components with 4 ports each and 20,000
+// two-port nets: building it on the default grid and with every node, port
+// and wire record stored, storing its layout, and clearing it. Then one net of
+// 1,000 wire segments: painting all of them, and a hover entering and leaving
+// it. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
+// any dialog fails the run.
+
+#include "Components/Component.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/ModalDialogs.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
+
+#include "ResidentMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+constexpr int component_count = 10000;
+// Each cell's output drives the next cell's a, and its b the c of the cell
+// three further on: two nets per cell.
+constexpr int net_count = 2 * component_count;
+// A comb to this many ports has a root, a vertical and a branch per other port.
+constexpr int comb_ports = 999;
+
+bool dialog_seen = false;
+
+// Instances of a cell with three inputs and an output, no wires; an empty
+// layout file, so that the circuit opens without a question.
+class CellCircuit {
+public:
+    CellCircuit()
+    {
+        QByteArray text = "MetaData Layout \"cells.clt\"\n"
+                          "Circuit Cell {\nPin Input a\nPin Input b\nPin Input c\nPin Output y\n}\n";
+        for (int first = 0; first < component_count; first += 100) {
+            text += "Unit Cell";
+            for (int i = first; i < first + 100; ++i)
+                text += " c" + QByteArray::number(i);
+            text += "\n";
+        }
+        for (int i = 0; i < component_count; ++i) {
+            const QByteArray cell = "c" + QByteArray::number(i);
+            text += "Net w" + QByteArray::number(i) + " " + cell + ".y c" +
+                    QByteArray::number((i + 1) % component_count) + ".a\n";
+            text += "Net v" + QByteArray::number(i) + " " + cell + ".b c" +
+                    QByteArray::number((i + 3) % component_count) + ".c\n";
+        }
+        write("cells.ctc", text);
+        write("cells.clt", "{}");
+        document().open_file(_folder.filePath("cells.ctc"));
+    }
+    ~CellCircuit()
+    {
+        document().drop_circuit();
+        document().new_circuit();
+    }
+
+    static CoreModel& document() { return *GuiApp::instance()->get_core_model(); }
+    static GuiCircuit& canvas() { return *GuiApp::instance()->get_gui_circuit(); }
+
+    // Every node somewhere else than the grid put it, then stored.
+    static void store_moved_layout()
+    {
+        int i = 0;
+        for (GuiNode* node : canvas().nodes()) {
+            node->set_pos(QPointF(130.0 * (i % 97), 110.0 * (i / 97)));
+            ++i;
+        }
+        canvas().store_layout();
+    }
+
+    bool failed() const
+    {
+        return dialog_seen || canvas().nodes().size() != std::size_t(component_count) ||
+               canvas().nets().size() != std::size_t(net_count);
+    }
+
+private:
+    void write(const char* name, const QByteArray& text)
+    {
+        QFile out(_folder.filePath(name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+            qFatal("cannot write %s", name);
+    }
+
+    QTemporaryDir _folder;
+};
+
+void report(benchmark::State& state, const CellCircuit& circuit)
+{
+    state.counters["resident_MB"] = resident_megabytes();
+    if (circuit.failed())
+        state.SkipWithError("the canvas was not built whole");
+}
+
+void BM_BuildOnGrid(benchmark::State& state)
+{
+    CellCircuit circuit;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CellCircuit::canvas().clear();
+        state.ResumeTiming();
+        CellCircuit::canvas().build();
+    }
+    report(state, circuit);
+}
+
+void BM_BuildWithStoredLayout(benchmark::State& state)
+{
+    CellCircuit circuit;
+    CellCircuit::store_moved_layout();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CellCircuit::canvas().clear();
+        state.ResumeTiming();
+        CellCircuit::canvas().build();
+    }
+    report(state, circuit);
+}
+
+void BM_StoreLayout(benchmark::State& state)
+{
+    CellCircuit circuit;
+    for (auto _ : state)
+        CellCircuit::canvas().store_layout();
+    report(state, circuit);
+}
+
+void BM_Clear(benchmark::State& state)
+{
+    CellCircuit circuit;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CellCircuit::canvas().clear();
+        CellCircuit::canvas().build();
+        // The scene's own bookkeeping of a build, done before the user can
+        // clear anything.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        CellCircuit::canvas().clear();
+    }
+    CellCircuit::canvas().build();
+    report(state, circuit);
+}
+
+// One net joining the a input of every cell of a column.
+class CombCircuit {
+public:
+    CombCircuit()
+    {
+        QByteArray text = "MetaData Layout \"comb.clt\"\nCircuit Cell {\nPin Input a\n}\nUnit Cell";
+        QByteArray net = "Net comb";
+        for (int i = 0; i < comb_ports; ++i) {
+            text += " c" + QByteArray::number(i);
+            net += " c" + QByteArray::number(i) + ".a";
+        }
+        text += "\n" + net + "\n";
+        QFile out(_folder.filePath("comb.ctc"));
+        QFile layout(_folder.filePath("comb.clt"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !layout.open(QIODevice::WriteOnly) ||
+            layout.write("{}") != 2)
+            qFatal("cannot write the comb circuit");
+        out.close();
+        layout.close();
+        CellCircuit::document().open_file(_folder.filePath("comb.ctc"));
+    }
+    ~CombCircuit()
+    {
+        CellCircuit::document().drop_circuit();
+        CellCircuit::document().new_circuit();
+    }
+
+    static GuiNet& net() { return **CellCircuit::canvas().nets().begin(); }
+
+    static int segment_count()
+    {
+        int count = 0;
+        for (const GuiNetSegment* segment : GuiNetSegment::live_segments())
+            count += segment->net() == &net() ? 1 : 0;
+        return count;
+    }
+
+private:
+    QTemporaryDir _folder;
+};
+
+void BM_RepaintBigNet(benchmark::State& state)
+{
+    CombCircuit circuit;
+    std::vector<GuiNetSegment*> segments;
+    for (GuiNetSegment* segment : GuiNetSegment::live_segments())
+        if (segment->net() == &CombCircuit::net())
+            segments.push_back(segment);
+    QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        for (GuiNetSegment* segment : segments) {
+            painter.save();
+            painter.translate(segment->pos());
+            segment->paint(&painter, nullptr, nullptr);
+            painter.restore();
+        }
+    }
+    state.counters["segments"] = static_cast<double>(segments.size());
+}
+
+void BM_HoverBigNet(benchmark::State& state)
+{
+    CombCircuit circuit;
+    GuiNetSegment* root = CombCircuit::net().first_segment();
+    for (auto _ : state) {
+        root->set_hovered(true);
+        root->set_hovered(false);
+    }
+    state.counters["segments"] = CombCircuit::segment_count();
+}
+
+BENCHMARK(BM_BuildOnGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildWithStoredLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RepaintBigNet)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HoverBigNet)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The benchmark's own options are no files for the program to open.
+    int app_argc = 1;
+    GuiApp app(app_argc, argv);
+    set_modal_dialog_observer([](QDialog& dialog) {
+        dialog_seen = true;
+        dialog.reject();
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

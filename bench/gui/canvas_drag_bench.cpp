@@ -1,0 +1,141 @@
+// Moving and drawing component items: one drag step of a node with 100 wired
+// ports on a canvas of 10,000 nodes (snapping against every node, the wires
+// following), and a full repaint of 2,000 visible nodes, half boxes and half
+// symbols. Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise; any dialog fails the run.
+
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "app/ModalDialogs.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNode.h"
+
+#include "ResidentMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+bool dialog_seen = false;
+
+CoreModel& document()
+{
+    return *GuiApp::instance()->get_core_model();
+}
+
+GuiCircuit& canvas()
+{
+    return *GuiApp::instance()->get_gui_circuit();
+}
+
+// A circuit file in a temporary folder with an empty layout, opened.
+class OpenedCircuit {
+public:
+    explicit OpenedCircuit(const QByteArray& text)
+    {
+        write("c.ctc", "MetaData Layout \"c.clt\"\n" + text);
+        write("c.clt", "{}");
+        document().open_file(_folder.filePath("c.ctc"));
+    }
+    ~OpenedCircuit()
+    {
+        document().drop_circuit();
+        document().new_circuit();
+    }
+
+private:
+    void write(const char* name, const QByteArray& text)
+    {
+        QFile out(_folder.filePath(name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+            qFatal("cannot write %s", name);
+    }
+
+    QTemporaryDir _folder;
+};
+
+// "big" with 50 inputs and 50 outputs, each wired to one of the 9,999 cells.
+QByteArray wired_canvas()
+{
+    QByteArray text = "Circuit Big {\n";
+    for (int i = 0; i < 50; ++i)
+        text += "Pin Input i" + QByteArray::number(i) + "\nPin Output o" + QByteArray::number(i) + "\n";
+    text += "}\nCircuit Cell {\nPin Input a\nPin Input b\nPin Input c\nPin Output y\n}\nUnit Big big\n";
+    for (int i = 0; i < 9999; ++i)
+        text += "Unit Cell c" + QByteArray::number(i) + "\n";
+    for (int i = 0; i < 50; ++i) {
+        text += "Net ni" + QByteArray::number(i) + " big.i" + QByteArray::number(i) + " c" + QByteArray::number(i)
+                + ".y\n";
+        text += "Net no" + QByteArray::number(i) + " big.o" + QByteArray::number(i) + " c" +
+                QByteArray::number(50 + i) + ".a\n";
+    }
+    return text;
+}
+
+void BM_DragStepOfAWiredNode(benchmark::State& state)
+{
+    OpenedCircuit circuit(wired_canvas());
+    GuiNode* big = canvas().find_node("big");
+    if (!big || canvas().nodes().size() != 10000) {
+        state.SkipWithError("the canvas was not built whole");
+        return;
+    }
+    // The drag bookkeeping a press makes, with the mouse at the node's corner.
+    const QPointF start = big->scenePos();
+    big->set_pos(start);
+    double step = 0;
+    for (auto _ : state) {
+        step = step > 200 ? 0 : step + 7;
+        big->_drag_move(start + QPointF(step, step / 2));
+        big->update_port_wires();
+    }
+    state.counters["resident_MB"] = resident_megabytes();
+    if (dialog_seen)
+        state.SkipWithError("a dialog came up");
+}
+
+void BM_RepaintVisibleNodes(benchmark::State& state)
+{
+    QByteArray text = "Circuit Cell {\nPin Input a\nPin Input b\nPin Output y\n}\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "Unit Cell c" + QByteArray::number(i) + "\nUnit Nand g" + QByteArray::number(i) + "\n";
+    OpenedCircuit circuit(text);
+    CircuitScene& scene = *GuiApp::instance()->get_main_window()->get_scene();
+    const QRectF everything = canvas().bounding_rect();
+    QImage image(2000, 2000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(image.rect()), everything);
+    }
+    state.counters["nodes"] = double(canvas().nodes().size());
+    if (dialog_seen || canvas().nodes().size() != 2000)
+        state.SkipWithError("the canvas was not built whole");
+}
+
+BENCHMARK(BM_DragStepOfAWiredNode)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_RepaintVisibleNodes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuiApp app(argc, argv);
+    set_modal_dialog_observer([](QDialog& dialog) {
+        dialog_seen = true;
+        dialog.reject();
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "canvas/CommentableGuiElement.h"
+
+#include <QPointF>
+
+#include <set>
+
+class CoreModel;
+class Dict;
+class GuiNet;
+class GuiPort;
+class QPen;
+
+// One straight piece of a net's wire: horizontal at even depth of its tree,
+// vertical at odd depth. Its item position is its left or top end; the far
+// end reaches to its farthest neighbour (parent, port, children), so moving
+// one piece drags the ends of its neighbours along. The net item owns every
+// segment; a segment only links to its parent, children and port. The
+// comment a segment shows is its net's.
+class GuiNetSegment : public CommentableGuiElement {
+    Q_OBJECT
+
+public:
+    using Segments = std::set<GuiNetSegment*>;
+
+    GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, GuiPort* port);
+    // Builds the segment and its subtree from a tree-node record. Throws
+    // PortDeleted when the record's port, or every port below it, was deleted,
+    // and PortNotFound when a named port exists nowhere; nothing built for the
+    // record is left behind then.
+    GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, Dict& record);
+    ~GuiNetSegment() override;
+
+    // Every segment that exists, for snapping.
+    static const Segments& live_segments();
+    // 2 for one or two bits, the bit width up to 13, then 14.
+    static double pen_width_for(int bits);
+    // A coordinate read from a file: non-finite becomes 0, absurd ones are
+    // held within the canvas' reach.
+    static double clamp_coordinate(double value);
+
+    GuiNetSegment* parent() const { return _parent; }
+    void set_parent(GuiNetSegment* parent);
+    GuiNetSegment* root();
+    bool is_root() const { return !_parent; }
+    const Segments& children() const { return _children; }
+    int child_count() const { return static_cast<int>(_children.size()); }
+    GuiNetSegment* child(int index) const;
+    void add_child(GuiNetSegment* segment);
+    void remove_child(GuiNetSegment* segment);
+    GuiPort* port() const { return _port; }
+    void set_port(GuiPort* port);
+    GuiNet* net() const { return _net; }
+    bool is_horizontal() const;
+
+    // The proposed position adjusted while the segment (or its port) is
+    // dragged: aligned with a nearby parallel segment unless Ctrl is held,
+    // and on the grid along the moving coordinate with Shift.
+    QPointF snap(QPointF proposed, Qt::KeyboardModifiers modifiers) const;
+    double min_x() const;
+    double max_x() const;
+    double min_y() const;
+    double max_y() const;
+    QPointF end_point() const;
+    QPointF end_point_local() const;
+    QPointF get_pos() const override;
+    void set_pos(QPointF point) override { setPos(point); }
+    void set_position(const QPointF& point, bool realign);
+    void align_x();
+    void align_y();
+    void realign_neighbour(GuiNetSegment* other);
+    void realign_neighbours();
+    void align_with_port();
+    void follow_port();
+    // Moves with a dragged selection of nodes and ports: the branches to
+    // selected ports first, then this piece when it joins more than one of
+    // them or leads to selected ports elsewhere in the tree.
+    void move_with_selection(QPointF mouse_scene_pos);
+    void begin_tree_drag(QGraphicsSceneMouseEvent* event);
+    void extend_bounds(double& min_x, double& max_x, double& min_y, double& max_y) const;
+    bool is_long_horizontal() const;
+    double ratio() const { return _ratio; }
+    void update_ratio();
+    double pen_width() const { return _pen_width; }
+
+    int selected_port_count() const;
+    int selected_ports_outside();
+    bool is_simple_chain_root() const;
+    bool is_simple_chain_leaf() const;
+    bool is_simple_chain_end() const;
+    GuiPort* leftmost_port(double& bound) const;
+    GuiPort* rightmost_port(double& bound) const;
+    void collect_dangling(Segments& segments);
+    // Reports a port met a second time; `reported` keeps the names already
+    // reported, so one repetition gives one report however often it repeats.
+    void collect_ports(std::set<GuiPort*>& ports, std::set<std::string>& repeated) const;
+    double cached_min_x() const { return _cached_min_x; }
+    double cached_max_x() const { return _cached_max_x; }
+
+    bool is_hovered() const { return _hovered; }
+    void set_hovered(bool hovered);
+    void raise_z(int amount);
+    void restore_z(int amount);
+    void update_tree();
+    void update_tree_unhovered();
+    void update_tooltip();
+    QString tooltip_text() const;
+    void select_stubs();
+    void detach_tree();
+    // The comments of the whole subtree.
+    void remove_comment() override;
+
+    void store_layout(Dict& record) const;
+
+    // The colour class of the wire (8 to 11), or -1 for the net's value colour.
+    int colour_class() const;
+    bool shows_label() const { return is_long_horizontal(); }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // A segment reaches to its neighbours: when it moves, their bounds change
+    // too.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    void _init(GuiPort* port);
+    GuiPort* _resolve_port(Dict& record, const std::string& name) const;
+    void _load_children(Dict& record);
+    // Takes a subtree built from a record apart again: off the scene, unlinked
+    // and freed.
+    static void _destroy_subtree(GuiNetSegment* segment);
+    void _unregister();
+    // The bounds follow the neighbours only through here: the scene's index
+    // must be told of a change before it is seen, or it keeps a stale
+    // rectangle of an item that may be freed.
+    void _refresh_bounds();
+    QRectF _compute_bounds() const;
+    bool _ratio_layout_applies() const;
+    void _extremes(double& min_x, double& max_x, double& min_y, double& max_y) const;
+    void _paint_line(QPainter* painter);
+    void _paint_edges(QPainter* painter) const;
+    void _paint_label(QPainter* painter) const;
+    void _set_pen_colour(QPen& pen) const;
+    int _net_width() const;
+
+    GuiPort* _port = nullptr;
+    GuiNetSegment* _parent;
+    Segments _children;
+    GuiNet* _net;
+    CoreModel* _core_model;
+    double _port_offset_y = 0;
+    bool _hovered = false;
+    double _pen_width = 2;
+    double _cached_min_x = 0;
+    double _cached_max_x = 0;
+    int _saved_port_z = 0;
+    double _ratio = 0.5;
+    QRectF _bounds;
+};

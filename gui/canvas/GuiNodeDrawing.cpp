@@ -1,0 +1,222 @@
+// The look of a component box: fill by state, frame, shadow, grip, name row,
+// tool tip and the datasheet link of its type name.
+#include "canvas/GuiNode.h"
+
+#include "Components/Component.h"
+#include "Error.h"
+#include "app/LaidOutCircuit.h"
+#include "app/ToolPaths.h"
+#include "app/UrlOpener.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QMenu>
+#include <QPainter>
+#include <QUrl>
+
+#include <map>
+
+namespace {
+
+std::map<std::string, QString>& datasheet_cache()
+{
+    static std::map<std::string, QString> cache;
+    return cache;
+}
+
+// A type name that could name something outside the datasheet folder.
+bool leaves_folder(const std::string& type_name)
+{
+    return type_name.empty() || type_name.find('/') != std::string::npos
+           || type_name.find('\\') != std::string::npos || type_name.find("..") != std::string::npos;
+}
+
+QString find_datasheet_path(const std::string& type_name)
+{
+    if (leaves_folder(type_name))
+        return {};
+    std::string folder;
+    try {
+        folder = get_datasheet_directory();
+    } catch (const Error&) {
+        return {};
+    }
+    const QDir directory(QString::fromStdString(folder));
+    const QString name = QString::fromStdString(type_name);
+    for (const QFileInfo& entry : directory.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        const QString candidate = QDir(entry.filePath()).filePath(name);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QString escaped(const std::string& text)
+{
+    return QString::fromStdString(text).toHtmlEscaped();
+}
+
+}
+
+void GuiNode::forget_datasheets()
+{
+    datasheet_cache().clear();
+}
+
+QString GuiNode::datasheet_path() const
+{
+    auto& cache = datasheet_cache();
+    const auto found = cache.find(type_name());
+    if (found != cache.end())
+        return found->second;
+    return cache[type_name()] = find_datasheet_path(type_name());
+}
+
+bool GuiNode::has_datasheet() const
+{
+    const QString path = datasheet_path();
+    return !path.isEmpty() && QFileInfo(path).isDir() && !QDir(path).isEmpty();
+}
+
+void GuiNode::_show_datasheet_menu(const QPoint& screen_point)
+{
+    const QFileInfoList entries = QDir(datasheet_path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
+                                                                       QDir::NoSort);
+    if (entries.isEmpty())
+        return;
+    QString chosen = entries.front().filePath();
+    if (entries.size() > 1) {
+        QMenu menu;
+        for (const QFileInfo& entry : entries)
+            menu.addAction(entry.fileName())->setData(entry.filePath());
+        QAction* action = menu.exec(screen_point);
+        if (!action)
+            return;
+        chosen = action->data().toString();
+    }
+    open_url(QUrl::fromLocalFile(chosen));
+}
+
+void GuiNode::set_fill_brush(QPainter* painter) const
+{
+    QColor colour("#F0F0F0");
+    if (is_selected())
+        colour = QColor("#90EE90");
+    else if (_hovered || is_menu_open())
+        colour = QColor("#ADD8E6");
+    painter->setBrush(QBrush(colour, Qt::SolidPattern));
+}
+
+void GuiNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    _paint_box(painter);
+    _paint_name_row(painter);
+}
+
+bool GuiNode::on_resize_grip(const QPointF& point) const
+{
+    return point.x() >= _box.right() - 10 && point.y() >= _box.bottom() - 10;
+}
+
+QRect GuiNode::type_name_area() const
+{
+    const int w = _box.right() - _box.left();
+    return QRect((w + 1) / 2, 2, (w + 1) / 2 - 3, _name_row_height + 2);
+}
+
+void GuiNode::_paint_box(QPainter* painter)
+{
+    set_fill_brush(painter);
+    const double x1 = _box.left();
+    const double y1 = _box.top();
+    const double w = _box.right() - _box.left();
+    const double h = _box.bottom() - _box.top();
+    const QRectF r0(x1 - 1, y1 - 1, w + 1, h + 3);
+    const QRectF r1(x1, y1, w - 1, h + 1);
+    const QRectF r2(x1 + 1, y1 + 1, w - 3, h - 1);
+
+    painter->setPen(QPen(Qt::black, 1));
+    painter->drawRect(r0);
+    painter->drawRect(r2);
+    QColor frame("#808080");
+    if (is_selected())
+        frame = QColor("#FF0000");
+    else if (_drag_mode == 1)
+        frame = QColor("#0000FF");
+    else if (_drag_mode == 2)
+        frame = QColor(Qt::gray);
+    painter->setPen(QPen(frame, 1));
+    painter->drawRect(r1);
+
+    painter->setPen(QPen(Qt::gray, 1));
+    for (int i = 1; i <= 2; ++i) {
+        const double right = r0.x() + r0.width() + i;
+        const double bottom = r0.y() + r0.height() + i;
+        painter->drawLine(static_cast<int>(right), static_cast<int>(r0.y() + i), static_cast<int>(right),
+                          static_cast<int>(bottom));
+        painter->drawLine(static_cast<int>(r0.x() + i), static_cast<int>(bottom), static_cast<int>(right),
+                          static_cast<int>(bottom));
+    }
+
+    painter->setPen(QPen(Qt::black, 1));
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3 && i + j <= 4; ++j)
+            painter->drawPoint(QPointF(r2.x() + r2.width() - 2 * i, r2.y() + r2.height() - 2 * j));
+}
+
+void GuiNode::_paint_name_row(QPainter* painter)
+{
+    const int w = _box.right() - _box.left();
+    const QRect row(QPoint(1, 1), QPoint(w - 3, _name_row_height + 3));
+    painter->setPen(QPen(Qt::black, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(row);
+    painter->fillRect(row, QColor("#E0E0E0"));
+    compute_min_width();
+
+    const QFontMetrics metrics(scene() ? scene()->font() : painter->font());
+    painter->setFont(scene() ? scene()->font() : painter->font());
+    painter->drawText(QPoint(5, _name_row_height), QString::fromStdString(instance_name()));
+
+    LaidOutCircuit* circuit = as_laid_out_circuit();
+    if (circuit && !circuit->is_local_subcircuit()) {
+        QString file = QFileInfo(QString::fromStdString(circuit->get_file_path())).fileName();
+        if (circuit->has_unsaved_changes())
+            file += "*";
+        if (circuit->is_read_only())
+            file += " &";
+        const int t = metrics.boundingRect(file).width();
+        painter->drawText(QPoint(_box.left() + (w + 1) / 2 - t / 2 - 2, 2 * _name_row_height + 2), file);
+    }
+
+    if (has_datasheet()) {
+        QFont font = painter->font();
+        font.setUnderline(true);
+        painter->setFont(font);
+        painter->setPen(Qt::blue);
+    }
+    const QString type = QString::fromStdString(type_name());
+    const int t = QFontMetrics(painter->font()).boundingRect(type).width();
+    painter->drawText(QPoint(w + 1 - t - 5, _name_row_height), type);
+}
+
+void GuiNode::update_tool_tip()
+{
+    QString tip = "Instance name: <i>" + escaped(instance_name()) + "</i><br>Type name: <i>" + escaped(type_name())
+                  + "</i><br>Sort: <i>";
+    if (LaidOutCircuit* circuit = as_laid_out_circuit()) {
+        tip += QString("Circuit</i><br>Read only: <i>") + (circuit->is_read_only() ? "Yes" : "No") + "</i>";
+        if (circuit->is_inside_external_definition())
+            tip += "<br>Imported from: <i>" + escaped(circuit->get_file_path()) + "</i><br>Modified: <i>"
+                   + (circuit->has_unsaved_changes() ? "Yes" : "No") + "</i>";
+    } else {
+        tip += "Component</i>";
+    }
+    tip += "<br>";
+    for (const auto& [key, value] : _component->get_parameters().map())
+        tip += "<br>" + escaped(key) + ":<i> " + escaped(value) + "</i>";
+    tip += "<br>" + escaped(_component->get_extra_description());
+    setToolTip(tip);
+}

@@ -1,0 +1,573 @@
+#include "canvas/GuiPort.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Dict.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/TimeKeeper.h"
+#include "app/ValueColour.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
+#include "canvas/LayoutNumber.h"
+
+#include <QCursor>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+std::set<GuiPort*> GuiPort::_all_ports;
+int GuiPort::_last_wire_right = 1;
+
+namespace {
+
+constexpr int align_reach = 6;
+constexpr double align_range = 600.0;
+
+// The digit of a group of at most four levels, most significant first.
+char group_digit(std::string_view group)
+{
+    const auto holds = [group](char level) {
+        return group.find(level) != std::string_view::npos;
+    };
+    if (group.find_first_not_of("hlHL") == std::string_view::npos) {
+        int digit = 0;
+        for (char level : group)
+            digit = digit * 2 + (level == 'h' || level == 'H' ? 1 : 0);
+        return "0123456789ABCDEF"[digit];
+    }
+    if (holds('U') || holds('u'))
+        return 'U';
+    if (holds('z') || holds('Z'))
+        return 'Z';
+    if (holds('p') || holds('P'))
+        return 'P';
+    if (holds('n') || holds('N'))
+        return 'N';
+    if (holds('x') || holds('X'))
+        return 'X';
+    return '?';
+}
+
+// The pens and brushes every port draws with, held once: a large circuit has
+// tens of thousands of ports.
+struct PortPaint {
+    QPen normal{Qt::black};
+    QPen highlight{Qt::blue};
+    QPen selected{Qt::red};
+    QPen outline{QColor("darkgray")};
+    QBrush highlight_brush{QColor("lightblue")};
+    QBrush selected_brush{QColor("lightgreen")};
+};
+
+const PortPaint& port_paint()
+{
+    static const PortPaint paint;
+    return paint;
+}
+
+QString html(const std::string& text)
+{
+    return QString::fromStdString(text).toHtmlEscaped();
+}
+
+}
+
+GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
+    : CommentableGuiElement(app, port, node == nullptr), _component_side(side), _core_port(port), _port_size(size),
+      _node(node), _model(app->get_core_model())
+{
+    // Not movable in Qt's sense: a port moves only through set_pos, which
+    // keeps a node port on its node's edge.
+    setAcceptHoverEvents(true);
+
+    QFont font = _scene ? _scene->font() : QFont();
+    font.setPixelSize(std::max(1, _port_size - 3));
+    _char_factor = static_cast<float>(QFontMetrics(font).horizontalAdvance(QLatin1Char('W'))) / _port_size;
+
+    tooltip_text();
+    _all_ports.insert(this);
+    update_facing();
+    init_layout(port);
+    setFlag(QGraphicsItem::ItemSendsScenePositionChanges);
+}
+
+GuiPort::~GuiPort()
+{
+    if (_segment)
+        _segment->set_port(nullptr);
+    _all_ports.erase(this);
+}
+
+Net* GuiPort::net(NetSide side) const
+{
+    return _core_port ? _core_port->get_net(side) : nullptr;
+}
+
+void GuiPort::set_segment(GuiNetSegment* segment)
+{
+    _segment = segment;
+    if (segment)
+        segment->setZValue(zValue() - 1);
+}
+
+void GuiPort::update_segment()
+{
+    if (_segment)
+        _segment->follow_port();
+}
+
+GuiNet* GuiPort::gui_net() const
+{
+    return _segment ? _segment->net() : nullptr;
+}
+
+void GuiPort::leave_gui_net()
+{
+    GuiNet* net = gui_net();
+    if (!net)
+        return;
+    net->remove_port(this);
+    if (net->port_count() == 0 && gui_circuit())
+        gui_circuit()->delete_net_item(net);
+}
+
+int GuiPort::direction() const
+{
+    return _core_port ? static_cast<int>(_core_port->get_direction()) : 2;
+}
+
+std::string GuiPort::display_name() const
+{
+    return _core_port ? _core_port->name() : std::string();
+}
+
+void GuiPort::set_hovered(bool hovered)
+{
+    _hovered = hovered;
+    update();
+}
+
+int GuiPort::_current_time() const
+{
+    return _model ? _model->get_time_keeper().get_current_time() : 0;
+}
+
+Value GuiPort::value_at(int time) const
+{
+    if (!_core_port)
+        return Value(LogicLevel::undefined, 1);
+    if (_core_port->get_direction() != PortDirection::Inout)
+        return _core_port->get_value(time);
+    const int width = _core_port->width();
+    const Net* inside = _core_port->get_net(NetSide::Inside);
+    const Net* outside = _core_port->get_net(NetSide::Outside);
+    if (_node && inside && inside->width() == width)
+        return _core_port->get_net_value(time, NetSide::Inside, true);
+    if (!_node && outside && outside->width() == width)
+        return _core_port->get_net_value(time, NetSide::Outside, false);
+    if (_core_port->size() == 0)
+        return Value(LogicLevel::high_impedance, width);
+    return _core_port->get_value(time);
+}
+
+QString GuiPort::value_text(const Value& value)
+{
+    if (value.width() == 1)
+        return QString(QLatin1Char(value.c_str()[0])).toUpper();
+    const int digits = (value.width() - 1) / 4 + 1;
+    if (value.is_defined())
+        return QString::fromStdString(value.to_hex_string()).toUpper().rightJustified(digits, QLatin1Char('0'));
+    const std::string_view levels(value.c_str(), static_cast<std::size_t>(value.width()));
+    QString text;
+    for (std::size_t start = 0; start < levels.size(); start += 4)
+        text += QLatin1Char(group_digit(levels.substr(start, 4)));
+    return text;
+}
+
+QString GuiPort::drawn_name(const std::string& name, bool& overlined)
+{
+    overlined = !name.empty() && name[0] == '_';
+    return QString::fromStdString(overlined ? name.substr(1) : name);
+}
+
+void GuiPort::tooltip_text()
+{
+    if (!_core_port)
+        return;
+    const Value value = _core_port->get_value(_current_time());
+    const char* direction_text = direction() == 0 ? "IN" : direction() == 1 ? "OUT" : "I/O";
+    const Net* inside = _core_port->get_net(NetSide::Inside);
+    const Net* outside = _core_port->get_net(NetSide::Outside);
+    QString text = QStringLiteral("Name: <i>") + html(display_name()) + QStringLiteral("</i>");
+    text += QStringLiteral("<br>Size: <i>") + QString::number(static_cast<unsigned>(value.width()));
+    text += QStringLiteral("</i><br>Value: <i>") + html(value.to_string());
+    text += QStringLiteral("</i><br>Dir: <i>") + QLatin1String(direction_text) + QStringLiteral("</i>");
+    text += QStringLiteral("</i><br>Internal Net: <i>") + (inside ? html(inside->name()) : QStringLiteral("N/A"));
+    text += QStringLiteral("</i><br>External Net: <i>") + (outside ? html(outside->name()) : QStringLiteral("N/A"));
+    text += QStringLiteral("<br>Id: <i>") + html(_core_port->id()) + QStringLiteral("</i>");
+    setToolTip(text);
+}
+
+int GuiPort::is_sink() const
+{
+    const int dir = direction();
+    if (_node)
+        return !_core_port || dir != 1 ? 1 : 0;
+    return _core_port && dir == 1 ? 1 : 0;
+}
+
+int GuiPort::wire_on_right() const
+{
+    return _last_wire_right;
+}
+
+void GuiPort::update_facing()
+{
+    bool facing_right = true;
+    if (_node)
+        facing_right = direction() == 1 && _core_port ? _component_side == 1 : _component_side == 0;
+    if (facing_right != _facing_right) {
+        prepareGeometryChange();
+        _facing_right = facing_right;
+    }
+}
+
+int GuiPort::label_on_left() const
+{
+    if (_node)
+        return _component_side != 0 ? 1 : 0;
+    return _core_port && direction() == 1 ? 0 : 1;
+}
+
+int GuiPort::_digit_count() const
+{
+    return (value_at(_current_time()).width() - 1) / 4 + 1;
+}
+
+float GuiPort::length_factor() const
+{
+    return static_cast<float>(_digit_count()) * _char_factor;
+}
+
+float GuiPort::_half_length() const
+{
+    return static_cast<float>(_port_size) * length_factor() * 0.5F;
+}
+
+bool GuiPort::_has_two_tips() const
+{
+    return !_core_port || direction() == 2;
+}
+
+double GuiPort::front_offset() const
+{
+    if (is_dot()) {
+        const double offset = 3.0 * _sign();
+        return _node && _node->is_flipped() ? -offset : offset;
+    }
+    return (_half_length() + _port_size / 2 + 2.0) * _sign();
+}
+
+double GuiPort::back_offset() const
+{
+    if (is_dot())
+        return -front_offset();
+    double offset = -_sign() * (_half_length() + 1.0);
+    if (_has_two_tips())
+        offset -= _sign() * (_port_size / 2);
+    return offset;
+}
+
+QPointF GuiPort::front_point() const
+{
+    return scenePos() + QPointF(front_offset(), 0.0);
+}
+
+QPointF GuiPort::back_point() const
+{
+    return scenePos() + QPointF(back_offset(), 0.0);
+}
+
+QPointF GuiPort::wire_point() const
+{
+    return is_sink() ? back_point() : front_point();
+}
+
+void GuiPort::place_wire_point_at(const QPointF& point)
+{
+    const double offset = is_sink() ? back_offset() : front_offset();
+    set_pos(static_cast<float>(point.x() - offset), static_cast<float>(point.y()));
+}
+
+QSizeF GuiPort::text_size(const QString& text) const
+{
+    if (!scene())
+        return QSizeF(50, 10);
+    const QRect box = QFontMetrics(scene()->font()).boundingRect(text);
+    return QSizeF(box.width(), box.height());
+}
+
+QPointF GuiPort::label_pos(const QString& name) const
+{
+    double x = is_sink() ? front_offset() : back_offset();
+    if (label_on_left())
+        x -= text_size(name).width();
+    return QPointF(x, 4.0);
+}
+
+QPolygon GuiPort::shape_polygon() const
+{
+    const float e = _half_length();
+    const int h = _port_size / 2;
+    const auto at = [this](double x, double y) {
+        const int truncated = static_cast<int>(x);
+        return QPoint(_facing_right ? truncated : -truncated, static_cast<int>(y));
+    };
+    QPolygon polygon;
+    polygon << at(-e, -h);
+    if (_has_two_tips())
+        polygon << at(-e - h, 0);
+    polygon << at(-e, h) << at(e, h) << at(e + h, 0) << at(e, -h);
+    return polygon;
+}
+
+QRectF GuiPort::boundingRect() const
+{
+    if (is_dot()) {
+        const double r = _dot_radius;
+        return QRectF(-3 * r, -3 * r, 6 * r + 1, 6 * r);
+    }
+    const QSizeF text = text_size(QString::fromStdString(display_name()));
+    const double s = _port_size;
+    const double e = _half_length();
+    const int h = _port_size / 2;
+    const double height = std::max(text.height(), s) + 2 * _label_margin;
+    const double base = (_has_two_tips() ? s : h) + s * length_factor();
+    const double width = base + text.width() + _label_pad + 2 * _label_gap;
+    const int dir = direction();
+    double left;
+    if (!label_on_left())
+        left = -(e + _label_gap) - (!_core_port || dir != 0 ? h : 0);
+    else
+        left = -(e + _label_gap + text.width() + _label_pad) - (!_core_port || dir != 1 ? h : 0);
+    return QRectF(left, -height / 2, width, height);
+}
+
+void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    update_facing();
+    const Value value = value_at(_current_time());
+    const PortPaint& look = port_paint();
+    const QBrush value_brush(_model ? value_colour(value) : QColor("lightgrey"));
+    if (is_dot()) {
+        painter->setBrush(_hovered ? look.highlight_brush : value_brush);
+        painter->setPen(_hovered ? look.highlight : look.normal);
+        painter->drawEllipse(QRectF(-_dot_radius, -_dot_radius, 2 * _dot_radius, 2 * _dot_radius));
+        return;
+    }
+    _paint_body(painter, value_brush);
+
+    bool overlined = false;
+    const QString name = drawn_name(display_name(), overlined);
+    QFont name_font = painter->font();
+    name_font.setOverline(overlined);
+    painter->setFont(name_font);
+    painter->setPen(look.normal);
+    painter->drawText(label_pos(name), name);
+    name_font.setOverline(false);
+    painter->setFont(name_font);
+
+    _paint_value(painter, value);
+}
+
+void GuiPort::_paint_body(QPainter* painter, const QBrush& value_brush)
+{
+    const PortPaint& look = port_paint();
+    const QPolygon body = shape_polygon();
+    painter->setPen(look.outline);
+    painter->setBrush(value_brush);
+    painter->drawPolygon(body);
+    if (is_selected()) {
+        painter->setPen(look.selected);
+        painter->setBrush(look.selected_brush);
+    } else if (_hovered || is_menu_open()) {
+        painter->setPen(look.highlight);
+        painter->setBrush(look.highlight_brush);
+    } else {
+        painter->setPen(look.normal);
+        painter->setBrush(value_brush);
+    }
+    painter->drawPolygon(body.translated(-1, -1));
+}
+
+void GuiPort::_paint_value(QPainter* painter, const Value& value)
+{
+    const QFont saved = painter->font();
+    QFont font = saved;
+    font.setPixelSize(std::max(1, _port_size - 3));
+    painter->setFont(font);
+    const QString text = value_text(value);
+    const QFontMetrics metrics(font);
+    const int x = -(metrics.horizontalAdvance(text) / 2) + (_facing_right ? 0 : -2) - (value.width() == 1 ? 1 : 0);
+    painter->setPen(port_paint().normal);
+    painter->drawText(QPointF(x, metrics.ascent() / 2 - 2.5), text);
+    painter->setFont(saved);
+}
+
+void GuiPort::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    _hovered = true;
+    setCursor(Qt::PointingHandCursor);
+    tooltip_text();
+    update();
+}
+
+void GuiPort::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    _hovered = false;
+    setCursor(Qt::ArrowCursor);
+    update();
+}
+
+void GuiPort::set_pos(QPointF point)
+{
+    if (_node)
+        _node->place_port(this, point);
+    else
+        setPos(point);
+    if (GuiCircuit* canvas = gui_circuit())
+        emit canvas->layout_changed();
+}
+
+QVariant GuiPort::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionHasChanged && has_comment())
+        get_comment()->place();
+    return CommentableGuiElement::itemChange(change, value);
+}
+
+QPointF GuiPort::align_to_ports(const QPointF& point) const
+{
+    QPointF aligned = point;
+    double best_dy = align_range;
+    double best_dx = align_range;
+    for (const GuiPort* other : _all_ports) {
+        if (other == this)
+            continue;
+        const QPointF at = other->scenePos();
+        const double dx = std::abs(at.x() - point.x());
+        const double dy = std::abs(at.y() - point.y());
+        if (dx <= align_reach && dy < best_dy) {
+            best_dy = dy;
+            aligned.setX(at.x());
+        }
+        if (dy <= align_reach && dx < best_dx) {
+            best_dx = dx;
+            aligned.setY(at.y());
+        }
+    }
+    return aligned;
+}
+
+std::string GuiPort::path_name() const
+{
+    return _node ? _node->instance_name() + "." + display_name() : display_name();
+}
+
+LaidOutCircuit* GuiPort::owning_circuit() const
+{
+    if (_node)
+        return _node->as_laid_out_circuit();
+    return _model ? _model->get_current_circuit() : nullptr;
+}
+
+LaidOutCircuit* GuiPort::owning_parent() const
+{
+    LaidOutCircuit* circuit = owning_circuit();
+    return circuit ? circuit->get_parent_circuit() : nullptr;
+}
+
+Dict& GuiPort::_own_record(Port& port) const
+{
+    return port.get_or_add_dict(_node ? "node_layout" : "circuit_layout");
+}
+
+void GuiPort::init_layout(Port* port)
+{
+    if (!port)
+        return;
+    for (const char* key : {"node_layout", "circuit_layout"}) {
+        Dict& record = port->get_or_add_dict(key);
+        record.set_string("name", display_name());
+        if (!record.has_double("x")) {
+            record.set_double("x", 0);
+            record.set_double("y", 0);
+            record.set_double("component_side", unplaced_side);
+        }
+    }
+}
+
+void GuiPort::store_layout()
+{
+    if (!_core_port)
+        return;
+    Dict& own = _own_record(*_core_port);
+    const QPointF at = scenePos();
+    own.set_double("x", at.x());
+    own.set_double("y", at.y());
+    own.set_double("component_side", _component_side);
+    if (!_node) {
+        // Without a box the record says so, rather than keep an old box's place.
+        own.remove_dict("comment");
+        Dict& comment = own.add_dict("comment");
+        if (has_comment())
+            get_comment()->store_layout(&comment);
+    }
+    for (const char* key : {"node_layout", "circuit_layout"}) {
+        Dict& record = _core_port->get_or_add_dict(key);
+        record.set_string("name", get_name());
+        record.set_string("pid", _core_port->id());
+    }
+}
+
+void GuiPort::load_layout()
+{
+    if (!_core_port || !_core_port->has_dict(_node ? "node_layout" : "circuit_layout"))
+        return;
+    Dict& record = _own_record(*_core_port);
+    const double x = sane_coordinate(record.get_double("x"));
+    const double stored_side = record.get_double("component_side");
+    const double y = sane_coordinate(record.get_double("y"));
+    if (record.has_dict("comment") && has_comment())
+        get_comment()->load_layout(&record.get_dict("comment"));
+    if (record.has_string("pid"))
+        _core_port->set_id(record.get_string("pid"));
+
+    // A record that names no place: the marker, or the origin that files
+    // written before the marker leave in such a record.
+    const int side = static_cast<int>(std::clamp(std::isfinite(stored_side) ? stored_side : 0.0, 0.0, 2.0));
+    if (side == unplaced_side || (x == 0.0 && y == 0.0)) {
+        if (_node)
+            _component_side = unplaced_side;
+        return;
+    }
+    _component_side = side;
+    set_pos(static_cast<float>(x), static_cast<float>(y));
+}
+
+void GuiPort::set_symbol_pin(int on)
+{
+    prepareGeometryChange();
+    set_display_mode(on ? 1 : 0);
+    update_facing();
+    update();
+}

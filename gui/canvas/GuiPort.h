@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Circuit/NetSide.h"
+#include "Value.h"
+#include "canvas/CommentableGuiElement.h"
+
+#include <QBrush>
+#include <QPolygon>
+
+#include <set>
+#include <string>
+
+class CoreModel;
+class Dict;
+class GuiApp;
+class GuiCircuit;
+class GuiNet;
+class GuiNetSegment;
+class GuiNode;
+class LaidOutCircuit;
+class Net;
+class Port;
+
+// The canvas item of one core port: an arrow on the edge of its node's box
+// (a node port) or free on the canvas as one of the shown circuit's own ports
+// (a circuit-level port). It shows the port's value at the displayed time and
+// its name, and keeps its place in the port's Dict as the records
+// "node_layout" and "circuit_layout".
+class GuiPort : public CommentableGuiElement {
+    Q_OBJECT
+
+public:
+    // A record that only `init_layout` wrote carries this side: it names no
+    // place, and the port goes where its node or the default grid puts it.
+    static constexpr int unplaced_side = 2;
+
+    GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size);
+    ~GuiPort() override;
+
+    // Every live port item, in address order.
+    static const std::set<GuiPort*>& all_ports() { return _all_ports; }
+    static int last_wire_right() { return _last_wire_right; }
+
+    QPointF get_pos() const override { return scenePos(); }
+    // A node port slides along its node's edge (GuiNode::place_port); a
+    // circuit-level port goes to the point.
+    void set_pos(QPointF point) override;
+    void set_pos(float x, float y) { set_pos(QPointF(x, y)); }
+
+    virtual std::string display_name() const;
+    virtual std::string get_name() const { return display_name(); }
+    virtual void store_layout();
+    // Throws Error when the record lacks "x", "component_side" or "y".
+    virtual void load_layout();
+    virtual void tooltip_text();
+    virtual Value value_at(int time) const;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    Port* port() const { return _core_port; }
+    void set_port(Port* port) { _core_port = port; }
+    // 0 Input, 1 Output, 2 Inout; 2 without a core port.
+    int direction() const;
+    GuiNode* get_node() const { return _node; }
+    int get_component_side() const { return _component_side; }
+    void set_component_side(int side) { _component_side = side; }
+    int get_size() const { return _port_size; }
+    bool is_hovered() const { return _hovered; }
+    void set_hovered(bool hovered);
+    void set_display_mode(int mode) { _display_mode = mode; }
+    // 1: the item stands on a pin of its node's symbol, drawn as a dot that
+    // never leaves the pin; 0: an arrow on the box edge again.
+    void set_symbol_pin(int on);
+    bool is_dot() const { return _display_mode == 1; }
+    bool is_facing_right() const { return _facing_right; }
+
+    // The core port's net on that side; none without a core port.
+    virtual Net* net(NetSide side) const;
+    // Attaches a wire segment, one z step below the port.
+    void set_segment(GuiNetSegment* segment);
+    GuiNetSegment* get_segment() const { return _segment; }
+    // The attached segment follows the port's present place.
+    void update_segment();
+    GuiNet* gui_net() const;
+    // Takes the port and its branch out of its net item; a net item left
+    // without ports is deleted.
+    void leave_gui_net();
+
+    // 1 where wires attach at the back of the arrow, 0 at its front.
+    int is_sink() const;
+    int wire_on_right() const;
+    void update_facing();
+    int label_on_left() const;
+    float length_factor() const;
+    double front_offset() const;
+    double back_offset() const;
+    QPointF front_point() const;
+    QPointF back_point() const;
+    QPointF wire_point() const;
+    void place_wire_point_at(const QPointF& point);
+    // Item coordinates of the name's baseline start; `name` is the text as
+    // drawn (a leading "_" already dropped).
+    QPointF label_pos(const QString& name) const;
+    QSizeF text_size(const QString& text) const;
+    QPolygon shape_polygon() const;
+    // The point with x and y each snapped to a port item nearby.
+    QPointF align_to_ports(const QPointF& point) const;
+
+    // "instance.port" for a node port, the bare name at circuit level.
+    std::string path_name() const;
+    LaidOutCircuit* owning_circuit() const;
+    LaidOutCircuit* owning_parent() const;
+
+    // Creates both records when missing; a record without a place gets the
+    // unplaced marker.
+    void init_layout(Port* port);
+
+    // The value as the arrow shows it: one bit by its letter, a defined bus
+    // in hexadecimal with one digit per four bits, an undefined bus in groups
+    // of four from the most significant end, each a digit where it can be.
+    static QString value_text(const Value& value);
+    // The name as drawn: a leading "_" (active low) is dropped and overlined.
+    static QString drawn_name(const std::string& name, bool& overlined);
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // An attached comment box keeps its offset from the port.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    // The value's bit count in hexadecimal digits, at the displayed time.
+    int _digit_count() const;
+    int _current_time() const;
+    float _half_length() const;
+    int _sign() const { return _facing_right ? 1 : -1; }
+    bool _has_two_tips() const;
+    Dict& _own_record(Port& port) const;
+    void _paint_body(QPainter* painter, const QBrush& value_brush);
+    void _paint_value(QPainter* painter, const Value& value);
+
+    static std::set<GuiPort*> _all_ports;
+    static int _last_wire_right;
+
+    int _component_side;
+    Port* _core_port;
+    float _char_factor = 1.0F;
+    int _port_size;
+    GuiNode* _node;
+    GuiNetSegment* _segment = nullptr;
+    bool _hovered = false;
+    bool _facing_right = true;
+    int _display_mode = 0;
+    CoreModel* _model;
+    double _dot_radius = 2.0;
+    int _label_gap = 6;
+    int _label_margin = 1;
+    int _label_pad = 3;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+// Layout records come from files a person may have edited: a coordinate that
+// is not a number, or one far beyond any drawing, is pulled into range before
+// anything converts it to an integer.
+inline constexpr double layout_coordinate_limit = 1e6;
+
+inline double sane_coordinate(double value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    return std::clamp(value, -layout_coordinate_limit, layout_coordinate_limit);
+}

@@ -1,0 +1,55 @@
+#include "Support/ShownCircuit.h"
+
+#include "Error.h"
+#include "Kernel/EventSimulator.h"
+#include "Support/DialogAnswerer.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+
+#include <QtTest>
+
+ShownCircuit::~ShownCircuit()
+{
+    document().drop_circuit();
+    document().new_circuit();
+    EventSimulator::delete_instance();
+}
+
+CoreModel& ShownCircuit::document()
+{
+    return *GuiApp::instance()->get_core_model();
+}
+
+GuiCircuit& ShownCircuit::canvas()
+{
+    return *GuiApp::instance()->get_gui_circuit();
+}
+
+LaidOutCircuit& ShownCircuit::circuit()
+{
+    return *document().get_current_circuit();
+}
+
+void ShownCircuit::open(const QByteArray& circuit, const QByteArray& layout)
+{
+    if (layout.isNull()) {
+        write("c.ctc", circuit);
+        DialogAnswerer answerer;
+        answerer.press("OK");
+        reopen();
+        return;
+    }
+    write("c.ctc", "MetaData Layout \"c.clt\"\n" + circuit);
+    write("c.clt", layout);
+    reopen();
+}
+
+void ShownCircuit::reopen() const
+{
+    try {
+        document().open_file(path("c.ctc"));
+    } catch (const Error& error) {
+        QFAIL(error.message.c_str());
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Support/FixtureFolder.h"
+
+#include <QByteArray>
+
+class CoreModel;
+class GuiCircuit;
+class LaidOutCircuit;
+
+// A circuit file in a temporary folder, opened the way the Open action opens
+// it, so that the canvas shows it. With a layout text, the circuit names the
+// layout file beside it and the canvas applies it; without one, the warning
+// that no layout was found is answered. The fixture leaves the document with
+// a new empty circuit.
+class ShownCircuit : public FixtureFolder {
+public:
+    ShownCircuit() = default;
+    ~ShownCircuit();
+
+    void open(const QByteArray& circuit, const QByteArray& layout = QByteArray());
+    // Reopens the saved file "c.ctc" with its layout.
+    void reopen() const;
+
+    static CoreModel& document();
+    static GuiCircuit& canvas();
+    static LaidOutCircuit& circuit();
+};

@@ -1,0 +1,185 @@
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Dict.h"
+#include "app/CoreModel.h"
+#include "app/LaidOutCircuit.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+GuiCircuit& canvas()
+{
+    return ShownCircuit::canvas();
+}
+
+QByteArray example(const char* name)
+{
+    QFile file(QString(TAVRION_EXAMPLES_DIR) + "/" + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", name);
+    return file.readAll();
+}
+
+void collect_places(const GuiNetSegment* segment, std::vector<QPointF>& places)
+{
+    places.push_back(segment->pos());
+    places.push_back(segment->end_point());
+    for (const GuiNetSegment* child : segment->children())
+        collect_places(child, places);
+}
+
+// Every net's wire places, by net name.
+std::map<std::string, std::vector<QPointF>> wire_places()
+{
+    std::map<std::string, std::vector<QPointF>> places;
+    for (const GuiNet* net : canvas().nets())
+        for (const GuiNetSegment* root : net->roots())
+            collect_places(root, places[net->get_net()->get_name()]);
+    return places;
+}
+
+std::map<std::string, Dict> net_records()
+{
+    std::map<std::string, Dict> records;
+    for (const GuiNet* net : canvas().nets())
+        records[net->get_net()->get_name()] = net->get_net()->get_dict("layout");
+    return records;
+}
+
+bool same_records(const Dict& a, const Dict& b)
+{
+    if (a.strings() != b.strings() || a.doubles() != b.doubles() || a.dicts().size() != b.dicts().size() ||
+        a.lists().size() != b.lists().size())
+        return false;
+    for (const auto& [key, dict] : a.dicts())
+        if (!b.has_dict(key) || !same_records(*dict, b.get_dict(key)))
+            return false;
+    for (const auto& [key, list] : a.lists()) {
+        const auto found = b.lists().find(key);
+        if (found == b.lists().end() || found->second.size() != list.size())
+            return false;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!same_records(*list[i], *found->second[i]))
+                return false;
+    }
+    return true;
+}
+
+const QByteArray two_gates = "Pin Input a b\n"
+                             "Pin Output y z\n"
+                             "Unit And g1 g2\n"
+                             "Net na a g1.a g2.a\n"
+                             "Net nb b g1.b g2.b\n"
+                             "Net ny g1.out y\n"
+                             "Net nz g2.out z\n";
+
+} // namespace
+
+class NetLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void every_net_of_a_circuit_is_wired_between_all_its_ports()
+    {
+        ShownCircuit shown;
+        shown.open(example("adder4.ctc"));
+        QVERIFY(!canvas().nets().empty());
+        for (const GuiNet* net : canvas().nets()) {
+            const std::size_t ports = net->get_net()->get_ports().size();
+            QCOMPARE(std::size_t(net->port_count()), ports);
+            QCOMPARE(net->roots().size(), std::size_t(ports > 1 ? 1 : 0));
+            for (const GuiPort* port : net->ports())
+                QVERIFY(port->get_segment() && port->get_segment()->net() == net);
+        }
+    }
+
+    void wires_survive_a_save_and_reopen_after_a_box_moved()
+    {
+        ShownCircuit shown;
+        shown.open(example("adder4.ctc"));
+        GuiNode* node = canvas().find_node("fa2");
+        QVERIFY(node);
+        const QPointF wire_before = node->find_port("a")->get_segment()->pos();
+        node->set_pos(node->scenePos() + QPointF(120, 45));
+        // The wires follow the moved box.
+        QCOMPARE(node->find_port("a")->get_segment()->y(), wire_before.y() + 45);
+        QVERIFY(ShownCircuit::document().save());
+        const auto places = wire_places();
+        const auto records = net_records();
+
+        shown.reopen();
+        QCOMPARE(wire_places(), places);
+        const auto reread = net_records();
+        QCOMPARE(reread.size(), records.size());
+        for (const auto& [name, record] : records)
+            QVERIFY2(same_records(reread.at(name), record), name.c_str());
+    }
+
+    void a_layout_naming_a_vanished_port_costs_only_that_net_its_shape()
+    {
+        ShownCircuit shown;
+        shown.open(two_gates);
+        GuiNet* ny = canvas().find_net("ny");
+        GuiNetSegment* vertical = ny->first_segment()->child(0);
+        vertical->set_position({vertical->x() + 33, vertical->y()}, true);
+        GuiNet* na = canvas().find_net("na");
+        GuiNetSegment* moved = na->first_segment()->child(0);
+        moved->set_position({moved->x() + 17, moved->y()}, true);
+        const double moved_x = moved->x();
+        QVERIFY(ShownCircuit::document().save());
+
+        // The net "ny" names a port that the circuit no longer has, by name
+        // and by id.
+        QByteArray layout = ShownCircuit::read(shown.path("c.clt"));
+        const Port* out = canvas().find_port("g1.out")->port();
+        layout.replace("\"g1.out\"", "\"g1.gone\"");
+        layout.replace(QByteArray::fromStdString("\"port_id\": \"" + out->id() + "\""), "\"port_id\": \"0\"");
+        shown.write("c.clt", layout);
+
+        DialogAnswerer answers;
+        answers.press("OK");
+        shown.reopen();
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("Layout Restoration Problem"));
+        QCOMPARE(answers.seen()[0].text,
+                 QString("The layout of some nets cannot be restored, since the following ports probably have been "
+                         "renamed in the circuit, but not in the layout file:\ng1.gone\nThese nets have received a "
+                         "default layout and you might want to prettify them."));
+        ny = canvas().find_net("ny");
+        QCOMPARE(ny->port_count(), 2);
+        const GuiNetSegment* root = ny->first_segment();
+        const double left = ny->leftmost_port()->scenePos().x();
+        const double right = ny->rightmost_port()->scenePos().x();
+        QCOMPARE(root->child(0)->x(), left + 0.5 * (right - left));
+        QCOMPARE(canvas().find_net("na")->first_segment()->child(0)->x(), moved_x);
+    }
+
+    void a_purged_net_takes_its_wires_with_it()
+    {
+        ShownCircuit shown;
+        shown.open(two_gates);
+        const auto before = GuiNetSegment::live_segments().size();
+        ShownCircuit::circuit().remove_net(canvas().find_net("nz")->get_net());
+        ShownCircuit::circuit().remove_small_nets(2);
+        QVERIFY(!canvas().find_net("nz"));
+        QCOMPARE(GuiNetSegment::live_segments().size(), before - 3);
+        QVERIFY(!canvas().find_port("g2.out")->get_segment());
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(NetLayoutTest)
+#include "NetLayoutTest.moc"
