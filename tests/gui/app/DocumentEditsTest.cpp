@@ -409,8 +409,10 @@ private slots:
         };
         const std::size_t owned_by_root = root->get_owned_components().size();
         const std::size_t owned_by_o1 = files.sub(*root, "o1").get_owned_components().size();
-        document().enter_sub_circuit("o1");
-        document().enter_sub_circuit("in1");
+        // Level changes as the program makes them: the canvas shows only the
+        // level on top, whose parts a propagation never replaces.
+        GuiApp::instance()->enter_sub_circuit("o1");
+        GuiApp::instance()->enter_sub_circuit("in1");
         LaidOutCircuit* shown = document().get_current_circuit();
         QCOMPARE(error_of([&] { document().propagate_edits(&files.sub(*root, "o2")); }),
                  QString("Programming Error: edits are propagated only from a shown level or one above it."));
@@ -420,7 +422,8 @@ private slots:
         QCOMPARE(document().get_current_circuit(), shown);
         QCOMPARE(files.sub(*root, "o1").get_owned_components().size(), owned_by_o1);
         QCOMPARE(root->get_owned_components().size(), owned_by_root);
-        document().leave_to_root();
+        QVERIFY(GuiApp::instance()->leave_sub_circuit());
+        QVERIFY(GuiApp::instance()->leave_sub_circuit());
         QCOMPARE(root->get_owned_components().size(), owned_by_root);
         for (const char* path : {"o1.in1", "o1.in2", "o2.in1", "o2.in2"})
             QCOMPARE(comments_at(path), 2);
