@@ -19,6 +19,20 @@
 #include "canvas/PopupMenu.h"
 #include "canvas/PortConnector.h"
 #include "canvas/ZoomRange.h"
+#include "ParaMap.h"
+#include "Support/FileSystemHelpers.h"
+#include "app/ModalDialogs.h"
+#include "app/UndoScope.h"
+#include "simulation/TestSequenceEditor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QUrl>
 
 #include <QCursor>
 #include <QGraphicsLineItem>
@@ -58,7 +72,7 @@ int flash_duration_ms()
 
 CircuitScene::CircuitScene(GuiApp* app, MainWindow* window)
     : QGraphicsScene(window), _app(app), _window(window), _status_bar(window->statusBar()),
-      _gui_circuit(app->get_gui_circuit()), _background(Qt::white)
+      _gui_circuit(app->get_gui_circuit()), _background(Qt::white), _creator(app, this)
 {
     _rubber_band = new QGraphicsRectItem;
     QPen pen = _rubber_band->pen();
@@ -213,6 +227,98 @@ void CircuitScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 void CircuitScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 {
     dragEnterEvent(event);
+}
+
+void CircuitScene::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    event->acceptProposedAction();
+    if (data->hasUrls())
+        _drop_files(data->urls(), event->scenePos());
+    else if (_window->check_editable())
+        _drop_palette_item(data, event->scenePos());
+}
+
+void CircuitScene::_drop_files(const QList<QUrl>& urls, QPointF point)
+{
+    QString path = urls.front().toLocalFile();
+    if (path.endsWith(QStringLiteral(".tv"))) {
+        TestSequenceEditor* editor = _app->get_test_sequence_editor();
+        if (editor && editor->maybe_save_changes() == QMessageBox::Cancel)
+            return;
+        _app->load_test_sequence(path);
+        if (editor) {
+            editor->show();
+            editor->raise();
+        }
+        return;
+    }
+    if (!path.endsWith(QStringLiteral(".ctc")))
+        return;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Add or Open?"),
+                    QStringLiteral("Should be dropped file be opened as a new file or added to the ciruit?"));
+    QAbstractButton* open = box.addButton(QStringLiteral("Open as New"), QMessageBox::AcceptRole);
+    QAbstractButton* add = box.addButton(QStringLiteral("Add to Circuit"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    run_modal_dialog(box);
+    if (box.clickedButton() == open)
+        _app->open_circuit(path);
+    else if (box.clickedButton() == add && _window->check_editable())
+        add_file_to_circuit(path, point);
+}
+
+void CircuitScene::add_file_to_circuit(const QString& path, QPointF point)
+{
+    run_canvas_edit("Add to circuit", [&] {
+        const QString base = _app->require_saved_circuit_path();
+        if (base.isEmpty())
+            return;
+        const auto clean = [](const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); };
+        const std::string type = relative_path(clean(path).toUtf8().toStdString(),
+                                               clean(QFileInfo(base).absolutePath()).toUtf8().toStdString());
+        // A file that cannot be read is told as any failed creation is, and
+        // the edit closes with nothing added.
+        try {
+            _creator.add_component(type, point, std::string(), ParaMap());
+        } catch (const Error& error) {
+            DisplayCritical("Element creation error", error.message);
+        }
+    });
+}
+
+void CircuitScene::_drop_palette_item(const QMimeData* data, QPointF point)
+{
+    QStandardItemModel scratch;
+    scratch.dropMimeData(data, Qt::CopyAction, 0, 0, QModelIndex());
+    QStandardItem* item = scratch.item(0, 0);
+    if (!item)
+        return;
+    const std::string text = item->text().toUtf8().toStdString();
+    const QStringList words = item->text().split(QLatin1Char(' '));
+    const bool port_kind = text == "NetStub" ||
+                           (words.size() == 2 &&
+                            QStringList{"Input", "Output", "Inout"}.contains(words[0]) &&
+                            QStringList{"Pin", "Port"}.contains(words[1]));
+    const bool comment_kind = text == "Note" || text == "Label" || text == "Box";
+    // Circuit ports and stubs come with the creation of their port items.
+    if (port_kind)
+        return;
+    try {
+        {
+            UndoScope scope(comment_kind ? "Add comment" : "Add component");
+            if (scope.is_refused())
+                return;
+            if (comment_kind)
+                _creator.add_comment_of_kind(text, point);
+            else
+                _creator.add_component(text, point, std::string(), ParaMap());
+        }
+        _app->get_gui_circuit()->store_layout();
+    } catch (const Error& error) {
+        DisplayCritical("Element creation error", error.message);
+    } catch (const std::exception& error) {
+        DisplayCritical("Element creation error", error.what());
+    }
 }
 
 void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "canvas/ElementCreator.h"
+
 #include <string>
 
 class ConnectionTarget;
@@ -14,11 +16,14 @@ class GuiApp;
 class GuiCircuit;
 class GuiComment;
 class GuiElement;
+class GuiNode;
 class MainWindow;
 class ParaMap;
 class QGraphicsLineItem;
 class QGraphicsRectItem;
 class QGraphicsView;
+class QMimeData;
+class QUrl;
 class QStatusBar;
 
 // The main window's canvas scene. The items belong to the canvas model; the
@@ -70,14 +75,22 @@ public:
     // none when the edit was refused or failed (the user has been told).
     GuiComment* add_note_at(QPointF point);
     void add_note_at_cursor();
+    // Imports the circuit file as a sub-circuit, as the edit "Add to circuit",
+    // once the shown circuit has a file to be relative to.
+    void add_file_to_circuit(const QString& path, QPointF point);
 
     // Places a new component of the type in the shown circuit; an empty
-    // name is made unique by the scene.
-    void add_component(const std::string&, const QPointF&, const std::string&, const ParaMap&) {}
+    // name is made unique by the scene. None when the user cancelled.
+    GuiNode* add_component(const std::string& type, const QPointF& point, const std::string& name,
+                           const ParaMap& params)
+    {
+        return _creator.add_component(type, point, name, params);
+    }
 
 protected:
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
@@ -94,6 +107,8 @@ private:
     void _forget_connection_target();
     void _follow_connection(QPointF point);
     void _select_in_rubber_band(QPointF point);
+    void _drop_files(const QList<QUrl>& urls, QPointF point);
+    void _drop_palette_item(const QMimeData* data, QPointF point);
 
     GuiApp* _app;
     MainWindow* _window;
@@ -118,4 +133,5 @@ private:
     QGraphicsRectItem* _rubber_band;
     QBrush _background;
     Qt::MouseButton _pressed_button = Qt::NoButton;
+    ElementCreator _creator;
 };

@@ -1,0 +1,173 @@
+#include "canvas/ElementCreator.h"
+
+#include "Circuit/CircuitSpec.h"
+#include "Comment.h"
+#include "Components/ComponentTypeTable.h"
+#include "Error.h"
+#include "ParaMap.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "app/ModalDialogs.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiNode.h"
+#include "canvas/KeyboardModifiers.h"
+
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include <memory>
+
+namespace {
+
+bool ends_with(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+ElementCreator::ElementCreator(GuiApp* app, CircuitScene* scene) : _app(app), _scene(scene) {}
+
+std::string ElementCreator::_unique_name(const std::string& name)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    std::string unique = name;
+    if (unique.empty())
+        unique = "c" + std::to_string(_component_counter++);
+    while (shown->has_component(unique))
+        unique = "c" + std::to_string(_component_counter++);
+    return unique;
+}
+
+GuiNode* ElementCreator::add_component(const std::string& type, QPointF point, const std::string& name,
+                                       const ParaMap& params)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    Component* component = _create_component(type, _unique_name(name), params);
+    if (!component)
+        return nullptr;
+    shown->adopt_component(component);
+    return _app->get_gui_circuit()->add_node(component, static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+Component* ElementCreator::_create_component(const std::string& type, const std::string& name, const ParaMap& params)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    if (ends_with(type, ".ctc"))
+        return _import_circuit_file(type, name);
+    if (type == "Circuit")
+        return _create_local_circuit(name);
+    if (is_component_type(type))
+        return _create_library_component(type, name, params);
+    if (!shown->find_declaration(type))
+        throw Error("I do not know how to create a component of type '%s'.", type.c_str());
+    Component* copy = shown->instantiate_declaration(type, name);
+    // A declaration found further up must come along, or the saved file
+    // would not read back.
+    if (auto* circuit = dynamic_cast<Circuit*>(copy))
+        shown->declare_if_missing(circuit);
+    return copy;
+}
+
+Component* ElementCreator::_create_library_component(const std::string& type, const std::string& name,
+                                                     const ParaMap& params)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    std::string instance_text = name + params.to_text();
+    if (params.size() == 0) {
+        const bool asks = type == "Join" || type == "Split" || type == "Splice" ||
+                          (current_keyboard_modifiers() & Qt::ShiftModifier);
+        // The parameter editor comes with the element dialogs; until then
+        // its question is answered Cancel.
+        if (asks)
+            return nullptr;
+        instance_text = name + component_default_options(type).to_text();
+    }
+    Component* component = nullptr;
+    try {
+        component = shown->create_registry_component(type, instance_text);
+    } catch (const Error&) {
+        component = nullptr;
+    }
+    if (!component)
+        DisplayError("Component creation error", "Cannot create component of type '%s' (%s)", type.c_str(),
+                     instance_text.c_str());
+    return component;
+}
+
+std::string ElementCreator::_ask_type_name(const QString& label, const QString& suggestion)
+{
+    QInputDialog dialog(_app->get_main_window());
+    dialog.setLabelText(label);
+    dialog.setTextValue(suggestion);
+    dialog.setWindowTitle(label);
+    if (auto* line = dialog.findChild<QLineEdit*>())
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), line));
+    if (run_modal_dialog(dialog) != QDialog::Accepted)
+        return std::string();
+    const std::string type = dialog.textValue().toUtf8().toStdString();
+    if (type.empty() || is_component_type(type)) {
+        _scene->flash_error();
+        return std::string();
+    }
+    return type;
+}
+
+Component* ElementCreator::_create_local_circuit(const std::string& name)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    const std::string type = _ask_type_name(QStringLiteral("Type name:"), QStringLiteral("TypeName"));
+    if (type.empty())
+        return nullptr;
+    Circuit* circuit = nullptr;
+    if (shown->find_declaration(type))
+        circuit = dynamic_cast<Circuit*>(shown->instantiate_declaration(type, name));
+    if (!circuit)
+        circuit = new LaidOutCircuit(type, name, shown);
+    circuit->set_file_path(std::string());
+    shown->declare_if_missing(circuit);
+    return circuit;
+}
+
+Component* ElementCreator::_import_circuit_file(const std::string& file, const std::string& name)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    const QString suggestion = QFileInfo(QString::fromStdString(file)).completeBaseName().replace(' ', '_');
+    const std::string type = _ask_type_name(QStringLiteral("Type Name:"), suggestion);
+    if (type.empty())
+        return nullptr;
+    const std::string folder = QFileInfo(QString::fromStdString(shown->get_resolved_file_path())).path().toStdString();
+    const bool joined = folder.empty() || folder.back() == '/' || file.front() == '/';
+    const std::string path = joined ? folder + file : folder + "/" + file;
+    CircuitSpec spec(path);
+    spec.set_name(type);
+    std::unique_ptr<LaidOutCircuit> circuit = LaidOutCircuit::create_from_spec(&spec, name, nullptr);
+    // Reading the file names the circuit after it.
+    circuit->set_name(name);
+    circuit->set_file_path(file);
+    shown->declare_if_missing(circuit.get());
+    return circuit.release();
+}
+
+GuiComment* ElementCreator::add_comment_of_kind(const std::string& kind, QPointF point)
+{
+    GuiComment* comment = _app->get_gui_circuit()->add_comment(point);
+    if (kind == "Label") {
+        comment->set_border_flag(false);
+        comment->set_paint_bg_flag(false);
+        comment->get_dict()->set_text("Label\n");
+    } else if (kind == "Box") {
+        comment->set_border_flag(true);
+        comment->set_paint_bg_flag(false);
+        comment->get_dict()->set_text("\n");
+    }
+    comment->update();
+    return comment;
+}

@@ -1,0 +1,189 @@
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Comment.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiNode.h"
+
+#include <QGraphicsSceneDragDropEvent>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CircuitScene& scene()
+{
+    return *GuiApp::instance()->get_main_window()->get_scene();
+}
+
+void drop(QMimeData* data, QPointF point = QPointF(300, 300))
+{
+    QGraphicsSceneDragDropEvent event(QEvent::GraphicsSceneDrop);
+    event.setMimeData(data);
+    event.setScenePos(point);
+    event.setProposedAction(Qt::CopyAction);
+    QCoreApplication::sendEvent(&scene(), &event);
+}
+
+// What the palette hands over for one of its items.
+void drop_palette_item(const QString& text)
+{
+    QStandardItemModel palette;
+    palette.appendRow(new QStandardItem(text));
+    std::unique_ptr<QMimeData> data(palette.mimeData({palette.index(0, 0)}));
+    drop(data.get());
+}
+
+void drop_file(const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    drop(&data);
+}
+
+QStringList part_names()
+{
+    QStringList names;
+    for (Component* part : ShownCircuit::circuit().get_components())
+        names << QString::fromStdString(part->name());
+    names.sort();
+    return names;
+}
+
+const QByteArray adder = "Pin Input a\nPin Output y\nUnit And g\n";
+
+} // namespace
+
+class ElementDropTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // First: the default-name counter lives as long as the scene.
+    void dropped_parts_take_the_free_default_names()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And c2\n");
+        drop_palette_item("And");
+        drop_palette_item("And");
+        QCOMPARE(part_names(), (QStringList{"c1", "c2", "c3"}));
+        QCOMPARE(ShownCircuit::canvas().nodes().size(), std::size_t(3));
+    }
+
+    void what_cannot_be_made_is_told_and_nothing_is_added_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown type") << "Nothing" << "Element creation error"
+                                      << "I do not know how to create a component of type 'Nothing'.";
+        // The parameter editor's question is answered Cancel for now.
+        QTest::newRow("join asks its parameters") << "Join" << QString() << QString();
+    }
+
+    void what_cannot_be_made_is_told_and_nothing_is_added()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        ShownCircuit shown;
+        shown.open(adder);
+        DialogAnswerer answers;
+        if (!title.isEmpty())
+            answers.press("OK");
+        drop_palette_item(item);
+        if (!title.isEmpty()) {
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, title);
+            QCOMPARE(answers.seen()[0].text, text);
+        }
+        QCOMPARE(part_names(), QStringList{"g"});
+    }
+
+    void comment_kinds_get_their_text_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("note") << "Note" << "<Note>\n";
+        QTest::newRow("label") << "Label" << "Label\n";
+        QTest::newRow("box") << "Box" << "\n";
+    }
+
+    void comment_kinds_get_their_text()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        ShownCircuit shown;
+        shown.open(adder);
+        drop_palette_item(kind);
+        QCOMPARE(ShownCircuit::canvas().free_comments().size(), std::size_t(1));
+        GuiComment* comment = *ShownCircuit::canvas().free_comments().begin();
+        QCOMPARE(QString::fromStdString(comment->get_dict()->text()), text);
+    }
+
+    void a_dropped_circuit_file_is_added_under_its_own_type_name()
+    {
+        ShownCircuit shown;
+        shown.open(adder);
+        shown.write("my adder.ctc", adder);
+        {
+            DialogAnswerer answers;
+            answers.press("Add to Circuit");
+            answers.press("OK"); // the suggested type name
+            drop_file(shown.path("my adder.ctc"));
+            QCOMPARE(answers.seen()[0].title, QString("Add or Open?"));
+            QCOMPARE(answers.seen()[0].text,
+                     QString("Should be dropped file be opened as a new file or added to the ciruit?"));
+            QCOMPARE(answers.seen()[0].buttons, (QStringList{"Open as New", "Add to Circuit", "Cancel"}));
+            QCOMPARE(answers.seen()[1].title, QString("Type Name:"));
+        }
+        const auto& parts = ShownCircuit::circuit().get_components();
+        QCOMPARE(parts.size(), std::size_t(2));
+        Component* added = parts.back()->name() == "g" ? parts.front() : parts.back();
+        QCOMPARE(added->get_type(), std::string("my_adder"));
+        QCOMPARE(ShownCircuit::canvas().nodes().size(), std::size_t(2));
+    }
+
+    void a_malformed_circuit_file_is_told_with_its_line()
+    {
+        ShownCircuit shown;
+        shown.open(adder);
+        shown.write("broken.ctc", "Pin Input a\nUnit Frobnicate x\n");
+        DialogAnswerer answers;
+        answers.press("Add to Circuit");
+        answers.press("OK"); // the suggested type name
+        answers.press("OK");
+        drop_file(shown.path("broken.ctc"));
+        QCOMPARE(answers.seen().last().title, QString("Element creation error"));
+        QVERIFY2(answers.seen().last().text.contains("broken.ctc"), qPrintable(answers.seen().last().text));
+        QCOMPARE(part_names(), QStringList{"g"});
+    }
+
+    void other_files_are_ignored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("upper-case sequence") << "s.TV";
+        QTest::newRow("text") << "notes.txt";
+    }
+
+    void other_files_are_ignored()
+    {
+        QFETCH(QString, name);
+        ShownCircuit shown;
+        shown.open(adder);
+        drop_file(shown.write(name, "anything\n"));
+        QCOMPARE(part_names(), QStringList{"g"});
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(ElementDropTest)
+#include "ElementDropTest.moc"
