@@ -3,6 +3,7 @@
 #include "Circuit/Net.h"
 #include "Comment.h"
 #include "Error.h"
+#include "Support/FileSystemHelpers.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
@@ -10,13 +11,8 @@
 #include "app/MessageBoxes.h"
 #include "app/TimeKeeper.h"
 #include "canvas/CircuitScene.h"
-<<<<<<< HEAD
 #include "canvas/Corner.h"
 #include "canvas/CommentableGuiElement.h"
-=======
-#include "canvas/CommentableGuiElement.h"
-#include "canvas/Corner.h"
->>>>>>> b06a
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
@@ -51,17 +47,7 @@ int bounded_int(double value, int low, int high)
     return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
 }
 
-<<<<<<< HEAD
 } // namespace
-=======
-constexpr int circuit_port_size = 15;
-constexpr int port_row_step = 20;
-// Outputs stand left of the grid, inputs right of its last column's left edge.
-constexpr int output_port_x = -50;
-constexpr int input_port_gap = 100;
-
-}
->>>>>>> b06a
 
 GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _node_factory(app)
 {
@@ -260,6 +246,15 @@ std::vector<GuiPort*> GuiCircuit::port_items() const
     return items;
 }
 
+std::set<GuiPort*> GuiCircuit::find_ports(const std::string& pattern) const
+{
+    std::set<GuiPort*> found;
+    for (GuiPort* item : port_items())
+        if (matches_wildcard(pattern, item->display_name()))
+            found.insert(item);
+    return found;
+}
+
 GuiNet* GuiCircuit::find_net(const std::string& name) const
 {
     for (GuiNet* net : _nets)
@@ -332,10 +327,7 @@ void GuiCircuit::_restore_layout()
         node->load_layout();
     for (GuiPort* item : _ports)
         item->load_layout();
-<<<<<<< HEAD
     _restore_net_layouts();
-=======
->>>>>>> b06a
     for (GuiComment* comment : _free_comments)
         comment->load_layout();
     _restore_view();
@@ -370,7 +362,6 @@ void GuiCircuit::_restore_view()
     view->horizontalScrollBar()->setValue(bounded_int(horizontal, INT_MIN, INT_MAX));
 }
 
-<<<<<<< HEAD
 void GuiCircuit::store_layout()
 {
     for (GuiNode* node : _nodes)
@@ -384,8 +375,6 @@ void GuiCircuit::store_layout()
     _store_view();
 }
 
-=======
->>>>>>> b06a
 void GuiCircuit::_store_view()
 {
     LaidOutCircuit* circuit = _shown_circuit();
@@ -401,20 +390,6 @@ void GuiCircuit::_store_view()
     record.set_double("win.h", window->height());
 }
 
-<<<<<<< HEAD
-=======
-void GuiCircuit::store_layout()
-{
-    for (GuiNode* node : _nodes)
-        node->store_layout();
-    for (GuiPort* item : _ports)
-        item->store_layout();
-    for (GuiComment* comment : _free_comments)
-        comment->store_layout();
-    _store_view();
-}
-
->>>>>>> b06a
 void GuiCircuit::store_layout_and_clear()
 {
     store_layout();
@@ -423,6 +398,8 @@ void GuiCircuit::store_layout_and_clear()
 
 void GuiCircuit::clear()
 {
+    if (MainWindow* window = _app->get_main_window())
+        window->forget_found_items();
     for (GuiNet* item : _nets) {
         item->get_net()->set_deletion_callback({});
         delete item;
@@ -438,10 +415,6 @@ void GuiCircuit::clear()
         delete item;
     }
     _ports.clear();
-<<<<<<< HEAD
-=======
-
->>>>>>> b06a
     // An attached box left by an owner still on the canvas is its owner's to
     // free; each free one goes here, once.
     const std::vector<GuiComment*> comments(_comments.begin(), _comments.end());

@@ -31,18 +31,12 @@ class QGraphicsSceneMouseEvent;
 // between edits. The document builds it whenever the shown circuit changes
 // and has it store the drawing before a save and around every edit.
 //
-<<<<<<< HEAD
-// Every component is a node, every port of the circuit itself a port item,
-// and every net a `GuiNet` drawing its wires between them.
-=======
 // It owns the nodes, the circuit-level port items, the nets and the free
 // comments, and deletes each one it takes off the canvas; an attached comment
 // belongs to its owner element but is listed in `comments` too.
 //
-// Every component is a node and every port of the circuit itself a port
-// item; until the wires come, the model draws each net of the shown circuit
-// as a `GuiNet`.
->>>>>>> b06a
+// Every component is a node, every port of the circuit itself a port item,
+// and every net a `GuiNet` drawing its wires between them.
 class GuiCircuit : public QObject {
     Q_OBJECT
 
@@ -58,11 +52,8 @@ public:
     const std::set<GuiNet*>& nets() const { return _nets; }
     const std::set<GuiComment*>& comments() const { return _comments; }
     const std::set<GuiComment*>& free_comments() const { return _free_comments; }
-<<<<<<< HEAD
     // The shown circuit's own port items and those of every node.
     std::vector<GuiPort*> port_items() const;
-=======
->>>>>>> b06a
     int z_counter() const { return _z_counter; }
     void advance_z_counter() { _z_counter += 2; }
     // The left edge of the default grid's rightmost column.
@@ -81,6 +72,9 @@ public:
     // Throws Error for a null port.
     GuiPort* find_port_item(const Port* port) const;
     GuiNet* find_net(const std::string& name) const;
+    // The circuit-level and node port items whose bare display name matches
+    // the shell wildcard.
+    std::set<GuiPort*> find_ports(const std::string& pattern) const;
 
     void _forget_net(GuiNet* net) { _nets.erase(net); }
     void delete_net_item(GuiNet* net) { _delete_net_item(net); }
@@ -169,16 +163,9 @@ private:
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;
-<<<<<<< HEAD
     GuiNodeFactory _node_factory;
     int _grid_right = 0;
     std::set<GuiComment*> _comments;
     std::set<GuiComment*> _free_comments;
-=======
-    std::set<GuiComment*> _comments;
-    std::set<GuiComment*> _free_comments;
-    GuiNodeFactory _node_factory;
-    int _grid_right = 0;
->>>>>>> b06a
     int _z_counter = 0;
 };

@@ -118,8 +118,8 @@ void GuiPort::leave_gui_net()
     if (!net)
         return;
     net->remove_port(this);
-    if (net->port_count() == 0 && _gui_circuit)
-        _gui_circuit->delete_net_item(net);
+    if (net->port_count() == 0 && gui_circuit())
+        gui_circuit()->delete_net_item(net);
 }
 
 int GuiPort::direction() const

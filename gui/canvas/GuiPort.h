@@ -72,8 +72,6 @@ public:
     void set_display_mode(int mode) { _display_mode = mode; }
     bool is_dot() const { return _display_mode == 1; }
     bool is_facing_right() const { return _facing_right; }
-    bool is_selected() const { return _selected; }
-    void set_selected(bool selected) { _selected = selected; }
 
     // The core port's net on that side; none without a core port.
     virtual Net* net(NetSide side) const;
@@ -149,7 +147,6 @@ private:
     int _port_size;
     GuiNode* _node;
     GuiNetSegment* _segment = nullptr;
-    bool _selected = false;
     bool _hovered = false;
     bool _facing_right = true;
     int _display_mode = 0;
