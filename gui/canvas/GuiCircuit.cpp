@@ -11,8 +11,8 @@
 #include "app/MessageBoxes.h"
 #include "app/TimeKeeper.h"
 #include "canvas/CircuitScene.h"
-#include "canvas/Corner.h"
 #include "canvas/CommentableGuiElement.h"
+#include "canvas/Corner.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
@@ -415,6 +415,7 @@ void GuiCircuit::clear()
         delete item;
     }
     _ports.clear();
+
     // An attached box left by an owner still on the canvas is its owner's to
     // free; each free one goes here, once.
     const std::vector<GuiComment*> comments(_comments.begin(), _comments.end());
