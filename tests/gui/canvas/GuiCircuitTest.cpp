@@ -269,9 +269,9 @@ private slots:
         canvas().select_in_rect(band, additive);
         QCOMPARE(one->is_selected(), first);
         QCOMPARE(two->is_selected(), second);
-        // No net has two covered ends here: each one ends up unselected.
+        // A net follows its ends: selected exactly when two or more are.
         for (GuiNet* net : canvas().nets())
-            QVERIFY(!net->is_selected());
+            QCOMPARE(net->is_selected(), net->selected_port_count() > 1);
     }
 
     void the_selection_is_cleared_and_asked_for_as_a_whole()
