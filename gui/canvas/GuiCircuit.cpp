@@ -234,8 +234,26 @@ GuiNet* GuiCircuit::add_net(Net* net)
 
 void GuiCircuit::_add_all_nets()
 {
+    for (GuiPort* item : port_items())
+        for (const NetSide side : {NetSide::Outside, NetSide::Inside})
+            if (Net* net = item->net(side))
+                _ports_by_net[net].push_back(item);
     for (Net* net : _shown_circuit()->get_nets())
         add_net(net);
+    _ports_by_net.clear();
+}
+
+std::vector<GuiPort*> GuiCircuit::port_items_on(const Net* net) const
+{
+    if (!_ports_by_net.empty()) {
+        const auto found = _ports_by_net.find(net);
+        return found != _ports_by_net.end() ? found->second : std::vector<GuiPort*>();
+    }
+    std::vector<GuiPort*> items;
+    for (GuiPort* item : port_items())
+        if (item->net(NetSide::Outside) == net || item->net(NetSide::Inside) == net)
+            items.push_back(item);
+    return items;
 }
 
 std::vector<GuiPort*> GuiCircuit::port_items() const
@@ -265,8 +283,10 @@ GuiNet* GuiCircuit::find_net(const std::string& name) const
 
 void GuiCircuit::_delete_net_item(GuiNet* net)
 {
-    if (_nets.erase(net))
-        delete net;
+    if (!_nets.erase(net))
+        return;
+    net->remove_comments();
+    delete net;
 }
 
 void GuiCircuit::_renew_nets(const std::set<GuiNet*>& nets)
@@ -402,6 +422,7 @@ void GuiCircuit::clear()
         window->forget_found_items();
     for (GuiNet* item : _nets) {
         item->get_net()->set_deletion_callback({});
+        item->remove_comments();
         delete item;
     }
     _nets.clear();

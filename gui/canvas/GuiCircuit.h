@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Comment;
@@ -36,7 +37,8 @@ class QGraphicsSceneMouseEvent;
 // belongs to its owner element but is listed in `comments` too.
 //
 // Every component is a node, every port of the circuit itself a port item,
-// and every net a `GuiNet` drawing its wires between them.
+// every net a `GuiNet` drawing its wires between them, and every free comment
+// a `GuiComment`.
 class GuiCircuit : public QObject {
     Q_OBJECT
 
@@ -50,10 +52,12 @@ public:
     // The shown circuit's own port items.
     const std::set<GuiPort*>& ports() const { return _ports; }
     const std::set<GuiNet*>& nets() const { return _nets; }
-    const std::set<GuiComment*>& comments() const { return _comments; }
-    const std::set<GuiComment*>& free_comments() const { return _free_comments; }
     // The shown circuit's own port items and those of every node.
     std::vector<GuiPort*> port_items() const;
+    // Those of them on the net, on either side.
+    std::vector<GuiPort*> port_items_on(const Net* net) const;
+    const std::set<GuiComment*>& comments() const { return _comments; }
+    const std::set<GuiComment*>& free_comments() const { return _free_comments; }
     int z_counter() const { return _z_counter; }
     void advance_z_counter() { _z_counter += 2; }
     // The left edge of the default grid's rightmost column.
@@ -163,9 +167,12 @@ private:
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;
-    GuiNodeFactory _node_factory;
-    int _grid_right = 0;
+    // Port items by net while every net is drawn at once, so that each net
+    // finds its ports without a walk over all of them.
+    std::unordered_map<const Net*, std::vector<GuiPort*>> _ports_by_net;
     std::set<GuiComment*> _comments;
     std::set<GuiComment*> _free_comments;
+    GuiNodeFactory _node_factory;
+    int _grid_right = 0;
     int _z_counter = 0;
 };

@@ -84,9 +84,8 @@ void GuiNet::_collect_ports()
     GuiCircuit* circuit = _app->get_gui_circuit();
     if (!circuit)
         return;
-    for (GuiPort* port : circuit->port_items())
-        if (port->net(NetSide::Outside) == _net || port->net(NetSide::Inside) == _net)
-            _ports.insert(port);
+    for (GuiPort* port : circuit->port_items_on(_net))
+        _ports.insert(port);
 }
 
 GuiNetSegment* GuiNet::first_segment() const
@@ -504,6 +503,24 @@ void GuiNet::refresh_scene()
         return;
     _scene->setSceneRect(_scene->sceneRect().translated(1, 1));
     _scene->setSceneRect(_scene->sceneRect().translated(-1, -1));
+}
+
+void GuiNet::remove_comments()
+{
+    for (GuiNetSegment* root : _roots)
+        root->remove_comment();
+}
+
+void GuiNet::begin_drag(QGraphicsSceneMouseEvent* event)
+{
+    for (GuiNetSegment* root : _roots)
+        root->begin_tree_drag(event);
+}
+
+void GuiNet::move_with_selection(QPointF mouse_scene_pos)
+{
+    for (GuiNetSegment* root : _roots)
+        root->move_with_selection(mouse_scene_pos);
 }
 
 void GuiNet::rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name)

@@ -17,6 +17,7 @@ class GuiNetSegment;
 class GuiPort;
 class MainWindow;
 class Net;
+class QGraphicsSceneMouseEvent;
 
 // The drawing of one net of the shown circuit: its port items and the trees
 // of wire segments between them. The net item owns every segment; the trees'
@@ -30,7 +31,7 @@ public:
     GuiNet(GuiApp* app, Net* net);
     GuiNet(const GuiNet&) = delete;
     GuiNet& operator=(const GuiNet&) = delete;
-    virtual ~GuiNet();
+    ~GuiNet() override;
 
     Net* get_net() const { return _net; }
     int port_count() const { return static_cast<int>(_ports.size()); }
@@ -84,6 +85,10 @@ public:
     void raise_z(int amount);
     void restore_z(int amount);
     void refresh_scene();
+    void remove_comments();
+
+    void begin_drag(QGraphicsSceneMouseEvent* event);
+    void move_with_selection(QPointF mouse_scene_pos);
 
     // Layout records of a net that is not shown, one-tree form only.
     static void rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name);

@@ -10,6 +10,7 @@
 #include "app/ValueColour.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GridSnap.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
@@ -42,13 +43,14 @@ GuiNetSegment::Segments& registry()
 } // namespace
 
 GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, GuiPort* port)
-    : _app(app), _parent(parent), _net(net)
+    : CommentableGuiElement(app, net->get_net(), false), _parent(parent), _net(net)
 {
     _init(port);
 }
 
 GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, Dict& record)
-    : _app(app), _parent(parent), _net(net)
+    : CommentableGuiElement(app, net->get_net(), record.has_dict("comment") && !record.get_dict("comment").empty()),
+      _parent(parent), _net(net)
 {
     const std::string name = record.get_string("port_name", true);
     if (name == deleted_port_name)
@@ -65,10 +67,13 @@ GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, Di
         for (GuiNetSegment* child : Segments(_children))
             _destroy_subtree(child);
         _unregister();
+        remove_comment();
         throw;
     }
     set_position(QPointF(x, y), false);
     realign_neighbours();
+    if (GuiComment* comment = get_comment())
+        comment->load_layout(&record.get_dict("comment"));
 }
 
 GuiNetSegment::~GuiNetSegment()
@@ -89,8 +94,6 @@ void GuiNetSegment::_unregister()
 void GuiNetSegment::_init(GuiPort* port)
 {
     _core_model = _app->get_core_model();
-    MainWindow* window = _app->get_main_window();
-    _scene = window ? window->get_scene() : nullptr;
     _port = port;
     setAcceptHoverEvents(true);
     setFlag(QGraphicsItem::ItemIsMovable);
@@ -103,6 +106,8 @@ void GuiNetSegment::_init(GuiPort* port)
     setToolTip(QString::fromStdString(_net->get_net()->get_name()));
     _pen_width = pen_width_for(_net_width());
     setFlag(QGraphicsItem::ItemSendsScenePositionChanges);
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges);
+    _refresh_bounds();
 }
 
 GuiPort* GuiNetSegment::_resolve_port(Dict& record, const std::string& name) const
@@ -138,6 +143,7 @@ void GuiNetSegment::_destroy_subtree(GuiNetSegment* segment)
 {
     for (GuiNetSegment* child : Segments(segment->_children))
         _destroy_subtree(child);
+    segment->CommentableGuiElement::remove_comment();
     if (segment->scene())
         segment->scene()->removeItem(segment);
     delete segment;
@@ -184,12 +190,51 @@ void GuiNetSegment::add_child(GuiNetSegment* segment)
 {
     _children.insert(segment);
     segment->_parent = this;
+    _refresh_bounds();
+    segment->_refresh_bounds();
 }
 
 void GuiNetSegment::remove_child(GuiNetSegment* segment)
 {
     _children.erase(segment);
     segment->_parent = nullptr;
+    _refresh_bounds();
+    segment->_refresh_bounds();
+}
+
+void GuiNetSegment::set_parent(GuiNetSegment* parent)
+{
+    _parent = parent;
+    _refresh_bounds();
+}
+
+void GuiNetSegment::set_port(GuiPort* port)
+{
+    _port = port;
+    _refresh_bounds();
+}
+
+void GuiNetSegment::_refresh_bounds()
+{
+    const QRectF bounds = _compute_bounds();
+    if (bounds == _bounds)
+        return;
+    prepareGeometryChange();
+    _bounds = bounds;
+}
+
+QVariant GuiNetSegment::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionHasChanged) {
+        if (GuiComment* comment = get_comment())
+            comment->place();
+        _refresh_bounds();
+        if (_parent)
+            _parent->_refresh_bounds();
+        for (GuiNetSegment* child : _children)
+            child->_refresh_bounds();
+    }
+    return CommentableGuiElement::itemChange(change, value);
 }
 
 bool GuiNetSegment::is_horizontal() const
@@ -265,7 +310,6 @@ QPointF GuiNetSegment::get_pos() const
 
 void GuiNetSegment::set_position(const QPointF& point, bool realign)
 {
-    prepareGeometryChange();
     setPos(point);
     if (realign) {
         align_with_port();
@@ -275,14 +319,12 @@ void GuiNetSegment::set_position(const QPointF& point, bool realign)
 
 void GuiNetSegment::align_x()
 {
-    prepareGeometryChange();
     setPos(min_x(), y());
     update();
 }
 
 void GuiNetSegment::align_y()
 {
-    prepareGeometryChange();
     setPos(x(), min_y());
     update();
 }
@@ -293,6 +335,8 @@ void GuiNetSegment::realign_neighbour(GuiNetSegment* other)
         other->align_x();
     else
         other->align_y();
+    if (GuiComment* comment = other->get_comment())
+        comment->place();
     other->update();
 }
 
@@ -302,7 +346,7 @@ void GuiNetSegment::realign_neighbours()
         realign_neighbour(child);
     if (_parent)
         realign_neighbour(_parent);
-    if (GuiCircuit* circuit = _app->get_gui_circuit())
+    if (GuiCircuit* circuit = gui_circuit())
         emit circuit->layout_changed();
 }
 
@@ -312,11 +356,11 @@ void GuiNetSegment::align_with_port()
         return;
     _port->place_wire_point_at(QPointF(_port->wire_point().x(), y()));
     setPos(x(), _port->wire_point().y());
+    _refresh_bounds();
 }
 
 void GuiNetSegment::follow_port()
 {
-    prepareGeometryChange();
     if (_port) {
         setPos(min_x(), _port->wire_point().y());
         realign_neighbours();
@@ -328,6 +372,7 @@ void GuiNetSegment::follow_port()
             vertical->realign_neighbours();
         }
     }
+    _refresh_bounds();
     update();
 }
 
@@ -387,7 +432,8 @@ bool GuiNetSegment::is_long_horizontal() const
 
 int GuiNetSegment::selected_port_count() const
 {
-    int count = _port && _port->is_selected() ? 1 : 0;
+    const bool selected = _port && (_port->is_selected() || (_port->get_node() && _port->get_node()->is_selected()));
+    int count = selected ? 1 : 0;
     for (const GuiNetSegment* child : _children)
         count += child->selected_port_count();
     return count;
@@ -556,7 +602,39 @@ void GuiNetSegment::store_layout(Dict& record) const
     record.new_list("children");
     for (const GuiNetSegment* child : _children)
         child->store_layout(record.add_list_item("children"));
-    record.get_dict("comment", true);
+    Dict& comment = record.get_dict("comment", true);
+    if (GuiComment* item = get_comment())
+        item->store_layout(&comment);
+}
+
+void GuiNetSegment::remove_comment()
+{
+    for (GuiNetSegment* child : _children)
+        child->remove_comment();
+    CommentableGuiElement::remove_comment();
+}
+
+void GuiNetSegment::begin_tree_drag(QGraphicsSceneMouseEvent* event)
+{
+    begin_drag(event);
+    for (GuiNetSegment* child : _children)
+        child->begin_tree_drag(event);
+}
+
+void GuiNetSegment::move_with_selection(QPointF mouse_scene_pos)
+{
+    int moved = 0;
+    for (GuiNetSegment* child : _children) {
+        if (child->selected_port_count() > 0) {
+            child->move_with_selection(mouse_scene_pos);
+            ++moved;
+        }
+        realign_neighbour(child);
+    }
+    if (_port)
+        return;
+    if (moved > 1 || selected_ports_outside() > 0)
+        drag_to(mouse_scene_pos);
 }
 
 int GuiNetSegment::colour_class() const
@@ -583,6 +661,11 @@ void GuiNetSegment::_set_pen_colour(QPen& pen) const
 }
 
 QRectF GuiNetSegment::boundingRect() const
+{
+    return _bounds;
+}
+
+QRectF GuiNetSegment::_compute_bounds() const
 {
     const QPointF end = end_point_local();
     const double d = 0.5 * _pen_width + 6;
@@ -617,8 +700,9 @@ void GuiNetSegment::_paint_line(QPainter* painter)
 void GuiNetSegment::_paint_edges(QPainter* painter) const
 {
     const bool horizontal = is_horizontal();
-    const QBrush background = scene() ? scene()->backgroundBrush() : QBrush(Qt::white);
-    painter->setPen(QPen(background.color(), 2));
+    // A scene without a background brush shows the view's white.
+    const QBrush background = scene() ? scene()->backgroundBrush() : QBrush();
+    painter->setPen(QPen(background.style() == Qt::NoBrush ? QColor(Qt::white) : background.color(), 2));
     auto along = [horizontal](const QPointF& point) { return horizontal ? point.x() : point.y(); };
     std::vector<double> stops{0, along(end_point_local())};
     for (const GuiNetSegment* child : _children)
@@ -676,22 +760,22 @@ void GuiNetSegment::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
     setCursor(is_horizontal() ? Qt::SizeVerCursor : Qt::SizeHorCursor);
     set_hovered(true);
     update_tooltip();
-    QGraphicsObject::hoverEnterEvent(event);
+    CommentableGuiElement::hoverEnterEvent(event);
 }
 
 void GuiNetSegment::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
     update();
-    QGraphicsObject::hoverMoveEvent(event);
+    CommentableGuiElement::hoverMoveEvent(event);
 }
 
 void GuiNetSegment::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     setCursor(Qt::ArrowCursor);
-    set_hovered(_menu_mark);
+    set_hovered(is_menu_open());
     if (_port)
         _port->set_hovered(false);
-    QGraphicsObject::hoverLeaveEvent(event);
+    CommentableGuiElement::hoverLeaveEvent(event);
 }
 
 QPointF GuiNetSegment::snap(QPointF proposed, Qt::KeyboardModifiers modifiers) const

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QGraphicsObject>
+#include "canvas/CommentableGuiElement.h"
+
 #include <QPointF>
 
 #include <set>
 
-class CircuitScene;
 class CoreModel;
 class Dict;
-class GuiApp;
 class GuiNet;
 class GuiPort;
 class QPen;
@@ -17,8 +16,9 @@ class QPen;
 // vertical at odd depth. Its item position is its left or top end; the far
 // end reaches to its farthest neighbour (parent, port, children), so moving
 // one piece drags the ends of its neighbours along. The net item owns every
-// segment; a segment only links to its parent, children and port.
-class GuiNetSegment : public QGraphicsObject {
+// segment; a segment only links to its parent, children and port. The
+// comment a segment shows is its net's.
+class GuiNetSegment : public CommentableGuiElement {
     Q_OBJECT
 
 public:
@@ -41,7 +41,7 @@ public:
     static double clamp_coordinate(double value);
 
     GuiNetSegment* parent() const { return _parent; }
-    void set_parent(GuiNetSegment* parent) { _parent = parent; }
+    void set_parent(GuiNetSegment* parent);
     GuiNetSegment* root();
     bool is_root() const { return !_parent; }
     const Segments& children() const { return _children; }
@@ -50,7 +50,7 @@ public:
     void add_child(GuiNetSegment* segment);
     void remove_child(GuiNetSegment* segment);
     GuiPort* port() const { return _port; }
-    void set_port(GuiPort* port) { _port = port; }
+    void set_port(GuiPort* port);
     GuiNet* net() const { return _net; }
     bool is_horizontal() const;
 
@@ -64,8 +64,8 @@ public:
     double max_y() const;
     QPointF end_point() const;
     QPointF end_point_local() const;
-    QPointF get_pos() const;
-    void set_pos(const QPointF& point) { setPos(point); }
+    QPointF get_pos() const override;
+    void set_pos(QPointF point) override { setPos(point); }
     void set_position(const QPointF& point, bool realign);
     void align_x();
     void align_y();
@@ -73,6 +73,11 @@ public:
     void realign_neighbours();
     void align_with_port();
     void follow_port();
+    // Moves with a dragged selection of nodes and ports: the branches to
+    // selected ports first, then this piece when it joins more than one of
+    // them or leads to selected ports elsewhere in the tree.
+    void move_with_selection(QPointF mouse_scene_pos);
+    void begin_tree_drag(QGraphicsSceneMouseEvent* event);
     void extend_bounds(double& min_x, double& max_x, double& min_y, double& max_y) const;
     bool is_long_horizontal() const;
     double ratio() const { return _ratio; }
@@ -96,9 +101,6 @@ public:
 
     bool is_hovered() const { return _hovered; }
     void set_hovered(bool hovered);
-    // Set while the segment's menu is open: the segment stays hovered.
-    void set_menu_mark(bool open) { _menu_mark = open; }
-    bool has_menu_mark() const { return _menu_mark; }
     void raise_z(int amount);
     void restore_z(int amount);
     void update_tree();
@@ -107,6 +109,8 @@ public:
     QString tooltip_text() const;
     void select_stubs();
     void detach_tree();
+    // The comments of the whole subtree.
+    void remove_comment() override;
 
     void store_layout(Dict& record) const;
 
@@ -121,6 +125,9 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // A segment reaches to its neighbours: when it moves, their bounds change
+    // too.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     void _init(GuiPort* port);
@@ -130,6 +137,11 @@ private:
     // and freed.
     static void _destroy_subtree(GuiNetSegment* segment);
     void _unregister();
+    // The bounds follow the neighbours only through here: the scene's index
+    // must be told of a change before it is seen, or it keeps a stale
+    // rectangle of an item that may be freed.
+    void _refresh_bounds();
+    QRectF _compute_bounds() const;
     bool _ratio_layout_applies() const;
     void _extremes(double& min_x, double& max_x, double& min_y, double& max_y) const;
     void _paint_line(QPainter* painter);
@@ -138,19 +150,17 @@ private:
     void _set_pen_colour(QPen& pen) const;
     int _net_width() const;
 
-    GuiApp* _app;
     GuiPort* _port = nullptr;
     GuiNetSegment* _parent;
     Segments _children;
     GuiNet* _net;
     CoreModel* _core_model;
-    CircuitScene* _scene;
     double _port_offset_y = 0;
     bool _hovered = false;
-    bool _menu_mark = false;
     double _pen_width = 2;
     double _cached_min_x = 0;
     double _cached_max_x = 0;
     int _saved_port_z = 0;
     double _ratio = 0.5;
+    QRectF _bounds;
 };

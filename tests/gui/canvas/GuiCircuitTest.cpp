@@ -269,7 +269,7 @@ private slots:
         canvas().select_in_rect(band, additive);
         QCOMPARE(one->is_selected(), first);
         QCOMPARE(two->is_selected(), second);
-        // A net follows its ends: selected exactly when two or more are.
+        // A net is selected exactly when two of its ends are.
         for (GuiNet* net : canvas().nets())
             QCOMPARE(net->is_selected(), net->selected_port_count() > 1);
     }

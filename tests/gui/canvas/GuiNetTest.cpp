@@ -7,10 +7,12 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiPort.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QtTest>
 
@@ -481,6 +483,53 @@ private slots:
         QCOMPARE(vertical.get_list("children")[0]->get_string("port_name"), std::string("bee"));
         QCOMPARE(vertical.get_list("children")[1]->get_string("port_name"), std::string("!deleted!"));
         QCOMPARE(trees.get_dict("0").get_string("port_name"), std::string("b"));
+    }
+
+    void the_net_comment_shows_where_the_record_says_and_is_stored_there()
+    {
+        Wiring wiring({{0, 0}, {300, 50}});
+        GuiNet& net = wiring.draw();
+        wiring.net->set_comment_text("clock domain");
+        net.store_layout();
+        Dict& tree = record_of(*wiring.net).get_dict("segment_layout");
+        QVERIFY(tree.get_dict("comment").empty());
+
+        // Only the record that carries a comment box gets one.
+        Dict& box = tree.get_list("children")[0]->get_dict("comment", true);
+        box.set_double("x", 40);
+        box.set_double("y", -20);
+        net.load_layout();
+        GuiNetSegment* vertical = net.first_segment()->child(0);
+        QVERIFY(vertical->has_comment());
+        QVERIFY(!net.first_segment()->has_comment());
+        net.store_layout();
+        QVERIFY(!record_of(*wiring.net).get_dict("segment_layout").get_list("children")[0]->get_dict("comment").empty());
+
+        net.remove_comments();
+        QVERIFY(!vertical->has_comment());
+    }
+
+    void a_dragged_selection_takes_the_inner_pieces_between_its_ports()
+    {
+        Wiring wiring({{0, 0}, {300, 50}, {300, 150}});
+        GuiNet& net = wiring.draw();
+        GuiNetSegment* vertical = net.first_segment()->child(0);
+        const double x = vertical->x();
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setScenePos({10, 10});
+        press.setButton(Qt::LeftButton);
+
+        // One selected port: the pieces stay, but are re-aligned.
+        wiring.items[1]->set_selected(true);
+        net.begin_drag(&press);
+        net.move_with_selection({40, 10});
+        QCOMPARE(vertical->x(), x);
+
+        // Ports on both sides of the vertical piece: it moves along.
+        wiring.items[0]->set_selected(true);
+        net.begin_drag(&press);
+        net.move_with_selection({40, 10});
+        QCOMPARE(vertical->x(), x + 30);
     }
 
     void a_net_item_deleted_first_is_never_reached_by_its_purged_net()
