@@ -3,88 +3,13 @@
 // layout, and clearing it. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise; any dialog fails the run.
 
-#include "Components/Component.h"
-#include "app/CoreModel.h"
-#include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
 #include "app/ModalDialogs.h"
-#include "canvas/GuiCircuit.h"
-#include "canvas/GuiNode.h"
 
-#include "ResidentMemory.h"
-
-#include <benchmark/benchmark.h>
+#include "CellCircuit.h"
 
 #include <QDialog>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
-
-constexpr int component_count = 10000;
-
-bool dialog_seen = false;
-
-// Instances of a cell with three inputs and an output, no wires; an empty
-// layout file, so that the circuit opens without a question.
-class CellCircuit {
-public:
-    CellCircuit()
-    {
-        QByteArray text = "MetaData Layout \"cells.clt\"\n"
-                          "Circuit Cell {\nPin Input a\nPin Input b\nPin Input c\nPin Output y\n}\n";
-        for (int first = 0; first < component_count; first += 100) {
-            text += "Unit Cell";
-            for (int i = first; i < first + 100; ++i)
-                text += " c" + QByteArray::number(i);
-            text += "\n";
-        }
-        write("cells.ctc", text);
-        write("cells.clt", "{}");
-        document().open_file(_folder.filePath("cells.ctc"));
-    }
-    ~CellCircuit()
-    {
-        document().drop_circuit();
-        document().new_circuit();
-    }
-
-    static CoreModel& document() { return *GuiApp::instance()->get_core_model(); }
-    static GuiCircuit& canvas() { return *GuiApp::instance()->get_gui_circuit(); }
-
-    // Every node somewhere else than the grid put it, then stored.
-    static void store_moved_layout()
-    {
-        int i = 0;
-        for (GuiNode* node : canvas().nodes()) {
-            node->set_pos(QPointF(130.0 * (i % 97), 110.0 * (i / 97)));
-            ++i;
-        }
-        canvas().store_layout();
-    }
-
-    bool failed() const
-    {
-        return dialog_seen || canvas().nodes().size() != std::size_t(component_count);
-    }
-
-private:
-    void write(const char* name, const QByteArray& text)
-    {
-        QFile out(_folder.filePath(name));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            qFatal("cannot write %s", name);
-    }
-
-    QTemporaryDir _folder;
-};
-
-void report(benchmark::State& state, const CellCircuit& circuit)
-{
-    state.counters["resident_MB"] = resident_megabytes();
-    if (circuit.failed())
-        state.SkipWithError("the canvas was not built whole");
-}
 
 void BM_BuildOnGrid(benchmark::State& state)
 {
