@@ -321,6 +321,8 @@ void CircuitScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     _pressed_button = Qt::NoButton;
     QGraphicsScene::mouseReleaseEvent(event);
+    // Clicks and the rubber band have settled the selection by now.
+    _window->update_sub_circuit_actions();
 }
 
 void CircuitScene::wheelEvent(QGraphicsSceneWheelEvent* event)

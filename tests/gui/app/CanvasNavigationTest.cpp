@@ -321,6 +321,22 @@ private slots:
             window().leave_sub_circuit();
     }
 
+    void a_sub_circuit_node_taken_into_the_selection_offers_enter()
+    {
+        QAction* enter = child("actionEnter_Sub_Circuit");
+        const QPointF corner = canvas().find_node("s1")->get_pos();
+        canvas_input::show_around(corner);
+        // The band starts on empty canvas up and left of the box's corner.
+        QPointF start = corner;
+        while (window().get_scene()->itemAt(start, QTransform()))
+            start -= QPointF(5, 5);
+        canvas_input::drag(start, corner + QPointF(5, 5));
+        QVERIFY(canvas().find_node("s1")->is_selected());
+        QVERIFY(enter->isEnabled());
+        canvas_input::drag(start, start);
+        QVERIFY(!enter->isEnabled());
+    }
+
     void make_sub_circuit_is_one_edit()
     {
         const int before = edit_count();
