@@ -34,6 +34,22 @@ void resolve_alone(Value& value)
         text[i] = single_driver_levels[static_cast<unsigned char>(text[i])];
 }
 
+// What two drivers put on one bit, as their census resolves it: a floating
+// one leaves the other alone. A bus with two active drivers (a memory's
+// output turning undefined while the processor drives) resolves every bit
+// through here instead of counting whole values.
+char resolve_pair(char a, char b)
+{
+    if (LogicLevel::same(a, LogicLevel::high_impedance))
+        return single_driver_levels[static_cast<unsigned char>(b)];
+    if (LogicLevel::same(b, LogicLevel::high_impedance))
+        return single_driver_levels[static_cast<unsigned char>(a)];
+    PinDriveStatus census;
+    census.add(a);
+    census.add(b);
+    return census.resolve();
+}
+
 }
 
 Net::Net(const std::string& name, int width)
@@ -228,7 +244,7 @@ void Net::_update_by_value(int time, bool now)
 {
     if (!_simple) {
         NetSet visited;
-        _update(time, visited, now);
+        _update(time, visited, now, nullptr);
         return;
     }
     const Value value = _resolve_simple(time);
@@ -258,11 +274,18 @@ void Net::_set_reader_level(Port* port, char level, int time, bool now)
         port->set_level(level, time);
 }
 
-void Net::_update(int time, NetSet& visited, bool now)
+void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
 {
     if (!_sorted)
         _sort_ports();
-    const Value value = _resolve_cluster(time);
+    Value own;
+    if (!resolved) {
+        bool cluster_wide = false;
+        own = _resolve_cluster(time, cluster_wide);
+        if (cluster_wide)
+            resolved = &own;
+    }
+    const Value& value = resolved ? *resolved : own;
     _record(value, time, now);
 
     visited.push_back(this);
@@ -274,7 +297,7 @@ void Net::_update(int time, NetSet& visited, bool now)
         Net* other = port->get_net(other_side);
         if (other && !visited.contains(other)) {
             NetSet branch = visited;
-            other->_update(time, branch, now);
+            other->_update(time, branch, now, resolved);
         }
     }
     _set_readers(value, time, now);
@@ -339,11 +362,12 @@ Value Net::_resolve_simple(int time) const
     return census.resolve();
 }
 
-Value Net::_resolve_cluster(int time) const
+Value Net::_resolve_cluster(int time, bool& cluster_wide) const
 {
     Value value;
-    if (_resolve_uniform(time, value))
+    if (_resolve_uniform(time, value, cluster_wide))
         return value;
+    cluster_wide = false;
     value = Value(width());
     DriverValues drivers;
     NetSet visited;
@@ -368,7 +392,7 @@ void Net::_collect_cluster(NetSet& nets) const
     }
 }
 
-bool Net::_resolve_uniform(int time, Value& value) const
+bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
 {
     // When every net of the cluster has this width and none maps bits through
     // a pin spec, the census of bit b visits every net of the cluster and
@@ -383,14 +407,31 @@ bool Net::_resolve_uniform(int time, Value& value) const
     // A driver that floats every bit changes no bit's census unless every
     // driver floats, so only the others are counted; with one of them left,
     // the cluster carries what that driver alone gives.
+    // The value holds for the whole walk of the update when every driver is
+    // an output reading its own record and no net has a subscriber of its
+    // own (the proof is in Core/Kernel/README.md).
+    cluster_wide = true;
     int drivers = 0;
     int active = 0;
     Value single;
+    Value second;
     PortDriveStatus census(width());
-    for (const Net* net : cluster)
+    for (const Net* net : cluster) {
+        if (net->has_subscribers())
+            cluster_wide = false;
         for (const Port* port : net->_ports) {
             if (!port->drives(net))
                 continue;
+            // Its own record: a floating one is seen from the packed entry.
+            const bool own_record = port->get_direction() == PortDirection::Output && !port->get_net(NetSide::Inside);
+            if (!own_record)
+                cluster_wide = false;
+            else if (port->width() != width())
+                return false;
+            else if (port->floats_at(time)) {
+                ++drivers;
+                continue;
+            }
             Value driven = port->get_value(time);
             if (driven.width() != width())
                 return false;
@@ -401,10 +442,17 @@ bool Net::_resolve_uniform(int time, Value& value) const
                 single = std::move(driven);
                 continue;
             }
-            if (active == 2)
+            if (active == 2) {
+                second = std::move(driven);
+                continue;
+            }
+            if (active == 3) {
                 census.add(single);
+                census.add(second);
+            }
             census.add(driven);
         }
+    }
     // Too many drivers: the bit-by-bit census reports it.
     if (drivers > PinDriveStatus::max_drivers)
         return false;
@@ -413,6 +461,12 @@ bool Net::_resolve_uniform(int time, Value& value) const
         value.set_high_impedance();
     } else if (active == 1) {
         resolve_alone(single);
+        value = single;
+    } else if (active == 2) {
+        char* text = single.data();
+        const char* other = second.c_str();
+        for (int i = 0; i < width(); ++i)
+            text[i] = resolve_pair(text[i], other[i]);
         value = single;
     } else {
         value = census.resolve();

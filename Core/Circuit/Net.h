@@ -87,7 +87,9 @@ private:
     Value _narrowed_value_at(int time, const Port* port) const;
     [[gnu::noinline]] char _narrowed_level_at(int time, const Port* port) const;
     void _sort_ports();
-    void _update(int time, NetSet& visited, bool now);
+    // `resolved`: what the cluster carries, when an earlier net of the walk
+    // resolved it for the whole cluster (see _resolve_uniform).
+    void _update(int time, NetSet& visited, bool now, const Value* resolved);
     // update once the ports are sorted.
     void _update_sorted(int time, bool now)
     {
@@ -108,8 +110,10 @@ private:
     // Records the resolved value, leaving out a mere repeat of the latest entry.
     void _record(const Value& value, int time, bool now);
     Value _resolve_simple(int time) const;
-    Value _resolve_cluster(int time) const;
-    bool _resolve_uniform(int time, Value& value) const;
+    // `cluster_wide`: the value holds for every net of the cluster for the
+    // rest of this update.
+    Value _resolve_cluster(int time, bool& cluster_wide) const;
+    bool _resolve_uniform(int time, Value& value, bool& cluster_wide) const;
     void _collect_cluster(NetSet& nets) const;
     void _census(int bit, int time, NetSet& visited, DriverValues& drivers, PinDriveStatus& census) const;
     static const Value& _driver_value(const Port* port, int time, DriverValues& drivers);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The level of each four-bit code; '?' marks the two codes no level uses.
 inline constexpr char packed_level_chars[16] = {'L', 'H', 'u', 'z', 'x', 'p', 'n', '?',
@@ -79,6 +81,18 @@ public:
         return a == b;
     }
 
+    // Whether every level of a packed word is high impedance, case aside
+    // (true for width 0, as for the empty text).
+    static bool all_high_impedance(std::uint32_t packed, int width)
+    {
+        if (width > max_width)
+            return (packed & wide_form_mask) == uniform_form && ((packed >> 4) & 0x7) == high_impedance_code;
+        for (int i = 0; i < width; ++i)
+            if (((packed >> (4 * i)) & 0x7) != high_impedance_code)
+                return false;
+        return true;
+    }
+
     // Whether a word of this width holds a packed value rather than a
     // reference to a stored text.
     static bool is_packed(std::uint32_t word, int width)
@@ -105,6 +119,8 @@ public:
 
 private:
     static constexpr std::uint32_t case_blind_mask = 0x77777777u;
+    // The code of 'z', either case, in the low three bits.
+    static constexpr std::uint32_t high_impedance_code = 0x3;
     // The forms of a wide word, in its low two bits. A uniform word holds the
     // level's code above them, so the case-blind mask applies to it as well.
     static constexpr std::uint32_t wide_form_mask = 0x3;
@@ -128,7 +144,20 @@ private:
         if (width > max_binary_width)
             return false;
         std::uint32_t bits = 0;
-        for (int i = 0; i < width; ++i) {
+        int i = 0;
+        // Eight characters at a time: 'H' (0x48) and 'L' (0x4C) differ only
+        // in bit 2, which is 1 for L; the multiplication gathers the eight
+        // inverted bits into the top byte, the first character highest.
+        static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
+        for (; i + 8 <= width; i += 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, text + i, sizeof chunk);
+            if ((chunk & 0xFBFBFBFBFBFBFBFBull) != 0x4848484848484848ull)
+                return false;
+            const std::uint64_t high = (~chunk >> 2) & 0x0101010101010101ull;
+            bits = (bits << 8) | static_cast<std::uint32_t>((high * 0x8040201008040201ull) >> 56);
+        }
+        for (; i < width; ++i) {
             const char c = text[i];
             if (c != 'H' && c != 'L')
                 return false;

@@ -64,6 +64,17 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     // known to be after the time.
     std::size_t low = 0;
     std::size_t high = size;
+    // Past the hint the entry sought is nearly always a few before the end
+    // (a part re-reading its own record behind the entries it laid out
+    // ahead), so the bounds come from steps back from the end that double.
+    for (std::size_t step = 1; step <= size; step *= 2) {
+        const std::size_t probe = size - step;
+        if (_entry(probe).time <= time) {
+            low = probe + 1;
+            break;
+        }
+        high = probe;
+    }
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (_entry(middle).time <= time)
@@ -254,6 +265,17 @@ int ValueHistory::time_of_entry(std::size_t i) const
 {
     assert(_entries.holds(i));
     return _entry(i).time;
+}
+
+bool ValueHistory::floats_at(int time) const
+{
+    const Found found = _find(time, size());
+    if (found.index < 0)
+        return _bits() == 0;
+    const std::uint32_t payload = found.entry.payload;
+    if (_is_packed(payload))
+        return PackedLevels::all_high_impedance(payload, _bits());
+    return _value_of_payload(payload).is_all_high_impedance();
 }
 
 Value ValueHistory::value_of_entry(std::size_t i) const

@@ -63,6 +63,9 @@ public:
             return Value(_bits());
         return _value_of_payload(found.entry.payload);
     }
+    // Whether value_at would give a value of high impedance in every bit,
+    // answered from the packed word where it can be.
+    bool floats_at(int time) const; // any thread
     // One-bit histories only: the level value_at gives, without building the
     // value. Gates read their inputs through it on every event.
     char level_at(int time) const // any thread
@@ -86,6 +89,7 @@ public:
     // Subscribers are called on the simulation thread, as it records.
     void add_subscriber(ValueChangeSubscriber* subscriber); // simulation thread
     void remove_subscriber(ValueChangeSubscriber* subscriber); // simulation thread
+    bool has_subscribers() const { return _first_subscriber != nullptr; } // simulation thread
 
     // Width 1 only: L at t - 1 and H at t (H then L for a falling edge).
     bool rising_edge(int t) const; // any thread

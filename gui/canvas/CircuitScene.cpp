@@ -219,6 +219,10 @@ void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         QGraphicsScene::mousePressEvent(event);
         return;
     }
+    // The base class is skipped on empty canvas (the rubber band and the
+    // selection are ours), but a press there must still take the focus from
+    // an in-place editor, which ends that edit.
+    setFocusItem(nullptr, Qt::MouseFocusReason);
     _pressed_button = event->button();
     event->accept();
     if (event->button() == Qt::RightButton)

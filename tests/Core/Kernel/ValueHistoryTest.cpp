@@ -227,6 +227,32 @@ TEST(ValueHistoryTest, EveryPackedFormRoundTripsAndComparesAtEveryWidth)
     }
 }
 
+TEST(ValueHistoryTest, FloatingIsReadFromEveryPackedForm)
+{
+    // A bus driver's float test reads the packed word where there is one;
+    // it must agree with the text in every form, side store included.
+    for (const int width : {1, 8, 9, 16, 30, 33, 64, 255}) {
+        const std::size_t w = static_cast<std::size_t>(width);
+        std::string binary(w, 'L');
+        binary[0] = 'H';
+        std::string both_cases(w, 'Z');
+        both_cases.back() = 'z';
+        std::string partly = both_cases;
+        partly[0] = 'H';
+        const std::vector<std::pair<std::string, bool>> cases = {
+            {std::string(w, 'z'), true}, {std::string(w, 'Z'), true}, {binary, false},
+            {std::string(w, 'u'), false}, {both_cases, true},         {partly, false},
+            {std::string(w, 'x'), false}};
+        ValueHistory history(width);
+        EXPECT_FALSE(history.floats_at(0)) << width << " bits, no entry";
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            history.record(Value(cases[i].first, 0), static_cast<int>(10 * i));
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(history.floats_at(static_cast<int>(10 * i + 5)), cases[i].second)
+                << width << " bits, " << cases[i].first;
+    }
+}
+
 TEST(ValueHistoryTest, ManyEntriesAreFoundAtEveryTime)
 {
     ValueHistory history(8);
