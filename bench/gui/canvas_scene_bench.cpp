@@ -117,12 +117,14 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuiApp app(argc, argv);
+    // The benchmark's own options go first: the program would take any
+    // argument left for a circuit file to open.
+    benchmark::Initialize(&argc, argv);
     set_modal_dialog_observer([](QDialog& dialog) {
         dialog_seen = true;
         dialog.reject();
     });
-    benchmark::Initialize(&argc, argv);
+    GuiApp app(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

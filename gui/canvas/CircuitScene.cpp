@@ -225,6 +225,9 @@ void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     setFocusItem(nullptr, Qt::MouseFocusReason);
     _pressed_button = event->button();
     event->accept();
+    // As anywhere else, a press beside the item that has the keyboard takes
+    // it away; an in-place edit ends so.
+    setFocusItem(nullptr, Qt::MouseFocusReason);
     if (event->button() == Qt::RightButton)
         _show_background_menu(event->screenPos());
 }

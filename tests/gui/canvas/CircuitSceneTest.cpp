@@ -1,3 +1,4 @@
+#include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/DocumentFixture.h"
 #include "Support/GuiAppTestMain.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <memory>
 
+using namespace canvas_input;
 using namespace program_probe;
 
 namespace {
@@ -33,11 +35,6 @@ namespace {
 CircuitScene& scene()
 {
     return *window().get_scene();
-}
-
-QGraphicsView& view()
-{
-    return *scene().get_view();
 }
 
 GuiCircuit& canvas()
@@ -48,31 +45,6 @@ GuiCircuit& canvas()
 QString status_text()
 {
     return window().statusBar()->currentMessage();
-}
-
-// Mouse events as the view's viewport gets them, with the buttons held
-// during a move.
-void send_mouse(QEvent::Type type, QPointF scene_point, Qt::MouseButton button, Qt::MouseButtons held,
-                QGraphicsView& on = view())
-{
-    const QPoint point = on.mapFromScene(scene_point);
-    QMouseEvent event(type, point, on.viewport()->mapToGlobal(point), button, held, current_keyboard_modifiers());
-    QApplication::sendEvent(on.viewport(), &event);
-}
-
-void press(QPointF point, Qt::MouseButton button = Qt::LeftButton)
-{
-    send_mouse(QEvent::MouseButtonPress, point, button, button);
-}
-
-void move(QPointF point, Qt::MouseButtons held = Qt::LeftButton)
-{
-    send_mouse(QEvent::MouseMove, point, Qt::NoButton, held);
-}
-
-void release(QPointF point, Qt::MouseButton button = Qt::LeftButton)
-{
-    send_mouse(QEvent::MouseButtonRelease, point, button, Qt::NoButton);
 }
 
 void turn_wheel(QPointF scene_point, int delta)
@@ -431,8 +403,7 @@ private slots:
         failing.begin_connection(QPointF(0, 0), nullptr);
         DialogAnswerer answerer;
         answerer.press(QStringLiteral("OK"));
-        send_mouse(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, failing_view);
-        send_mouse(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, failing_view);
+        QTest::mouseClick(failing_view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Internal error"));
         QCOMPARE(answerer.seen().at(0).text, QStringLiteral("Unhandled internal error: 'no rule for this pair'"));
         QVERIFY(!failing.is_connecting());
