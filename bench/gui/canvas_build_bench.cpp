@@ -7,6 +7,7 @@
 
 #include "CellCircuit.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 namespace {
@@ -51,6 +52,9 @@ void BM_Clear(benchmark::State& state)
         state.PauseTiming();
         CellCircuit::canvas().clear();
         CellCircuit::canvas().build();
+        // The scene's own bookkeeping of a build, done before the user can
+        // clear anything.
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         CellCircuit::canvas().clear();
     }
@@ -69,7 +73,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuiApp app(argc, argv);
+    // The benchmark's own options are no files for the program to open.
+    int app_argc = 1;
+    GuiApp app(app_argc, argv);
     set_modal_dialog_observer([](QDialog& dialog) {
         dialog_seen = true;
         dialog.reject();

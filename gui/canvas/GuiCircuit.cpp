@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <climits>
@@ -197,6 +198,9 @@ void GuiCircuit::_create_items()
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit)
         return;
+    // Each item's own announcement would reach every listener once per item
+    // of a large circuit; the build announces the whole once.
+    const QSignalBlocker quiet(this);
     _place_nodes_in_grid();
     _place_ports();
     _add_all_nets();
@@ -343,6 +347,7 @@ GuiComment* GuiCircuit::_add_comment_item(Comment* comment)
 
 void GuiCircuit::_restore_layout()
 {
+    const QSignalBlocker quiet(this);
     for (GuiNode* node : _nodes)
         node->load_layout();
     for (GuiPort* item : _ports)
@@ -427,7 +432,15 @@ void GuiCircuit::clear()
     }
     _nets.clear();
 
-    for (GuiNode* node : _nodes)
+    // Oldest first: the scene lists its items in the order they came and
+    // takes one off the front of that list at no cost, but one from
+    // elsewhere at the cost of the whole list.
+    std::vector<GuiNode*> oldest_first;
+    oldest_first.reserve(_nodes.size());
+    for (GuiNode* node : GuiNode::all_nodes())
+        if (_nodes.count(node))
+            oldest_first.push_back(node);
+    for (GuiNode* node : oldest_first)
         _delete_node(node);
     _nodes.clear();
 

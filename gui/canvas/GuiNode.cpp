@@ -6,7 +6,6 @@
 #include "app/DictJson.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -35,7 +34,8 @@ GuiNode::GuiNode(GuiApp* app, Component* component) : CommentableGuiElement(app,
     _left_end = _right_end = _first_port_offset;
     update_bounds();
 
-    setFlag(QGraphicsItem::ItemIsMovable);
+    // Not movable in Qt's sense: a node moves only through its own handling,
+    // which carries its ports along and makes the move an edit.
     setFlag(QGraphicsItem::ItemSendsScenePositionChanges);
     setAcceptHoverEvents(true);
     _list_entry = _all_nodes.insert(_all_nodes.end(), this);
@@ -99,7 +99,7 @@ QRectF GuiNode::boundingRect() const
 
 void GuiNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    painter->setPen(Qt::black);
+    painter->setPen(is_selected() ? Qt::red : Qt::black);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRect(_box.topLeft(), _box.size() - QSize(1, 1)));
     painter->drawLine(_box.left(), _name_row_height, _box.right(), _name_row_height);

@@ -6,7 +6,6 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "app/TimeKeeper.h"
 #include "app/ValueColour.h"
 #include "canvas/CircuitScene.h"
@@ -20,6 +19,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +57,23 @@ char group_digit(std::string_view group)
     return '?';
 }
 
+// The pens and brushes every port draws with, held once: a large circuit has
+// tens of thousands of ports.
+struct PortPaint {
+    QPen normal{Qt::black};
+    QPen highlight{Qt::blue};
+    QPen selected{Qt::red};
+    QPen outline{QColor("darkgray")};
+    QBrush highlight_brush{QColor("lightblue")};
+    QBrush selected_brush{QColor("lightgreen")};
+};
+
+const PortPaint& port_paint()
+{
+    static const PortPaint paint;
+    return paint;
+}
+
 QString html(const std::string& text)
 {
     return QString::fromStdString(text).toHtmlEscaped();
@@ -68,8 +85,9 @@ GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
     : CommentableGuiElement(app, port, node == nullptr), _component_side(side), _core_port(port), _port_size(size),
       _node(node), _model(app->get_core_model())
 {
+    // Not movable in Qt's sense: a port moves only through set_pos, which
+    // keeps a node port on its node's edge.
     setAcceptHoverEvents(true);
-    setFlag(QGraphicsItem::ItemIsMovable);
 
     QFont font = _scene ? _scene->font() : QFont();
     font.setPixelSize(std::max(1, _port_size - 3));
@@ -348,26 +366,22 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
 {
     update_facing();
     const Value value = value_at(_current_time());
-    _value_brush.setColor(_model ? value_colour(value) : QColor("lightgrey"));
+    const PortPaint& look = port_paint();
+    const QBrush value_brush(_model ? value_colour(value) : QColor("lightgrey"));
     if (is_dot()) {
-        painter->setBrush(_value_brush);
-        if (_hovered) {
-            painter->setPen(_highlight_pen);
-            painter->setBrush(_highlight_brush);
-        } else {
-            painter->setPen(_normal_pen);
-        }
+        painter->setBrush(_hovered ? look.highlight_brush : value_brush);
+        painter->setPen(_hovered ? look.highlight : look.normal);
         painter->drawEllipse(QRectF(-_dot_radius, -_dot_radius, 2 * _dot_radius, 2 * _dot_radius));
         return;
     }
-    _paint_body(painter, value);
+    _paint_body(painter, value_brush);
 
     bool overlined = false;
     const QString name = drawn_name(display_name(), overlined);
     QFont name_font = painter->font();
     name_font.setOverline(overlined);
     painter->setFont(name_font);
-    painter->setPen(_normal_pen);
+    painter->setPen(look.normal);
     painter->drawText(label_pos(name), name);
     name_font.setOverline(false);
     painter->setFont(name_font);
@@ -375,21 +389,22 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     _paint_value(painter, value);
 }
 
-void GuiPort::_paint_body(QPainter* painter, const Value&)
+void GuiPort::_paint_body(QPainter* painter, const QBrush& value_brush)
 {
+    const PortPaint& look = port_paint();
     const QPolygon body = shape_polygon();
-    painter->setPen(_outline_pen);
-    painter->setBrush(_value_brush);
+    painter->setPen(look.outline);
+    painter->setBrush(value_brush);
     painter->drawPolygon(body);
     if (is_selected()) {
-        painter->setPen(_selected_pen);
-        painter->setBrush(_selected_brush);
+        painter->setPen(look.selected);
+        painter->setBrush(look.selected_brush);
     } else if (_hovered || is_menu_open()) {
-        painter->setPen(_highlight_pen);
-        painter->setBrush(_highlight_brush);
+        painter->setPen(look.highlight);
+        painter->setBrush(look.highlight_brush);
     } else {
-        painter->setPen(_normal_pen);
-        painter->setBrush(_value_brush);
+        painter->setPen(look.normal);
+        painter->setBrush(value_brush);
     }
     painter->drawPolygon(body.translated(-1, -1));
 }
@@ -403,7 +418,7 @@ void GuiPort::_paint_value(QPainter* painter, const Value& value)
     const QString text = value_text(value);
     const QFontMetrics metrics(font);
     const int x = -(metrics.horizontalAdvance(text) / 2) + (_facing_right ? 0 : -2) - (value.width() == 1 ? 1 : 0);
-    painter->setPen(_normal_pen);
+    painter->setPen(port_paint().normal);
     painter->drawText(QPointF(x, metrics.ascent() / 2 - 2.5), text);
     painter->setFont(saved);
 }

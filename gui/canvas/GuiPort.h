@@ -5,7 +5,6 @@
 #include "canvas/CommentableGuiElement.h"
 
 #include <QBrush>
-#include <QPen>
 #include <QPolygon>
 
 #include <set>
@@ -135,7 +134,7 @@ private:
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
-    void _paint_body(QPainter* painter, const Value& value);
+    void _paint_body(QPainter* painter, const QBrush& value_brush);
     void _paint_value(QPainter* painter, const Value& value);
 
     static std::set<GuiPort*> _all_ports;
@@ -150,13 +149,6 @@ private:
     bool _hovered = false;
     bool _facing_right = true;
     int _display_mode = 0;
-    QPen _normal_pen{Qt::black};
-    QPen _highlight_pen{Qt::blue};
-    QPen _selected_pen{Qt::red};
-    QPen _outline_pen{QColor("darkgray")};
-    QBrush _value_brush{QColor("lightgrey"), Qt::SolidPattern};
-    QBrush _highlight_brush{QColor("lightblue"), Qt::SolidPattern};
-    QBrush _selected_brush{QColor("lightgreen"), Qt::SolidPattern};
     CoreModel* _model;
     double _dot_radius = 2.0;
     int _label_gap = 6;

@@ -117,6 +117,14 @@ private slots:
             rightmost = std::max(rightmost, at.scenePos().x());
         }
         QCOMPARE(double(canvas().grid_right()), rightmost);
+        // Every node alive, in the order they were made.
+        std::vector<std::string> made;
+        for (const GuiNode* item : GuiNode::all_nodes())
+            made.push_back(item->instance_name());
+        std::vector<std::string> expected;
+        for (const Component* component : components)
+            expected.push_back(component->get_name());
+        QCOMPARE(made, expected);
         if (name_length > 50)
             QVERIFY(node(components[0]->get_name()).box().width() > 200);
     }

@@ -1,6 +1,7 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
+#include "Circuit/Port.h"
 #include "Components/Component.h"
 #include "Dict.h"
 #include "app/LaidOutCircuit.h"
@@ -195,6 +196,27 @@ private slots:
         QCOMPARE(t.box().size(), box);
         // A record without "flip" leaves the node unflipped.
         QVERIFY(!t.is_flipped());
+    }
+
+    void port_columns_end_below_their_lowest_port_and_ports_can_be_given_new_ids()
+    {
+        ShownCircuit shown;
+        shown.open(box_with(2, 1));
+        GuiNode& t = node("t");
+        t.resize_to(100, 200);
+        GuiPort& i1 = *t.find_port("i1");
+        i1.set_pos(t.mapToScene(QPointF(0, 150)));
+        t.recompute_port_extents();
+        QCOMPARE(t.left_end(), 150 + int(i1.boundingRect().height()));
+        QCOMPARE(t.right_end(), 30 + int(t.find_port("o0")->boundingRect().height()));
+
+        const std::string before = i1.port()->id();
+        t.renew_port_ids();
+        QVERIFY(i1.port()->id() != before);
+
+        t.remove_port_item(&i1);
+        QCOMPARE(t.port_items().size(), std::size_t(2));
+        QCOMPARE(t.find_port("i1"), nullptr);
     }
 
     void moving_and_raising_a_node_carries_its_ports()
