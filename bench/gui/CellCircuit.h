@@ -1,8 +1,9 @@
 #pragma once
 
-// A circuit of 10,000 instances of a cell with three inputs and an output, no
-// wires, opened with an empty layout file so that no question comes; the
-// canvas benchmarks build on it. Any dialog marks the run as failed.
+// A circuit of 10,000 instances of a cell with three inputs and an output and
+// two two-port nets per cell, opened with an empty layout file so that no
+// question comes; the canvas benchmarks build on it. Any dialog marks the run
+// as failed.
 
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 
 inline constexpr int component_count = 10000;
+// Each cell's output drives the next cell's a, and its b the c of the cell
+// three further on: two nets per cell.
+inline constexpr int net_count = 2 * component_count;
 
 inline bool dialog_seen = false;
 
@@ -32,6 +36,13 @@ public:
             for (int i = first; i < first + 100; ++i)
                 text += " c" + QByteArray::number(i);
             text += "\n";
+        }
+        for (int i = 0; i < component_count; ++i) {
+            const QByteArray cell = "c" + QByteArray::number(i);
+            text += "Net w" + QByteArray::number(i) + " " + cell + ".y c" +
+                    QByteArray::number((i + 1) % component_count) + ".a\n";
+            text += "Net v" + QByteArray::number(i) + " " + cell + ".b c" +
+                    QByteArray::number((i + 3) % component_count) + ".c\n";
         }
         write("cells.ctc", text);
         write("cells.clt", "{}");
@@ -59,7 +70,8 @@ public:
 
     bool failed() const
     {
-        return dialog_seen || canvas().nodes().size() != std::size_t(component_count);
+        return dialog_seen || canvas().nodes().size() != std::size_t(component_count) ||
+               canvas().nets().size() != std::size_t(net_count);
     }
 
 private:

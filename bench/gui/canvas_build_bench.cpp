@@ -1,16 +1,29 @@
-// The canvas of a circuit of 10,000 components with 4 ports each: building it
-// on the default grid and with every node and port record stored, storing its
-// layout, and clearing it. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise; any dialog fails the run.
+// The canvas of a circuit of 10,000 components with 4 ports each and 20,000
+// two-port nets: building it on the default grid and with every node, port
+// and wire record stored, storing its layout, and clearing it. Then one net of
+// 1,000 wire segments: painting all of them, and a hover entering and leaving
+// it. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
+// any dialog fails the run.
 
 #include "app/ModalDialogs.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
 
 #include "CellCircuit.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
+
+#include <vector>
 
 namespace {
+
+// A comb to this many ports has a root, a vertical and a branch per other port.
+constexpr int comb_ports = 999;
 
 void BM_BuildOnGrid(benchmark::State& state)
 {
@@ -62,10 +75,84 @@ void BM_Clear(benchmark::State& state)
     report(state, circuit);
 }
 
+// One net joining the a input of every cell of a column.
+class CombCircuit {
+public:
+    CombCircuit()
+    {
+        QByteArray text = "MetaData Layout \"comb.clt\"\nCircuit Cell {\nPin Input a\n}\nUnit Cell";
+        QByteArray net = "Net comb";
+        for (int i = 0; i < comb_ports; ++i) {
+            text += " c" + QByteArray::number(i);
+            net += " c" + QByteArray::number(i) + ".a";
+        }
+        text += "\n" + net + "\n";
+        QFile out(_folder.filePath("comb.ctc"));
+        QFile layout(_folder.filePath("comb.clt"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !layout.open(QIODevice::WriteOnly) ||
+            layout.write("{}") != 2)
+            qFatal("cannot write the comb circuit");
+        out.close();
+        layout.close();
+        CellCircuit::document().open_file(_folder.filePath("comb.ctc"));
+    }
+    ~CombCircuit()
+    {
+        CellCircuit::document().drop_circuit();
+        CellCircuit::document().new_circuit();
+    }
+
+    static GuiNet& net() { return **CellCircuit::canvas().nets().begin(); }
+
+    static int segment_count()
+    {
+        int count = 0;
+        for (const GuiNetSegment* segment : GuiNetSegment::live_segments())
+            count += segment->net() == &net() ? 1 : 0;
+        return count;
+    }
+
+private:
+    QTemporaryDir _folder;
+};
+
+void BM_RepaintBigNet(benchmark::State& state)
+{
+    CombCircuit circuit;
+    std::vector<GuiNetSegment*> segments;
+    for (GuiNetSegment* segment : GuiNetSegment::live_segments())
+        if (segment->net() == &CombCircuit::net())
+            segments.push_back(segment);
+    QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        for (GuiNetSegment* segment : segments) {
+            painter.save();
+            painter.translate(segment->pos());
+            segment->paint(&painter, nullptr, nullptr);
+            painter.restore();
+        }
+    }
+    state.counters["segments"] = static_cast<double>(segments.size());
+}
+
+void BM_HoverBigNet(benchmark::State& state)
+{
+    CombCircuit circuit;
+    GuiNetSegment* root = CombCircuit::net().first_segment();
+    for (auto _ : state) {
+        root->set_hovered(true);
+        root->set_hovered(false);
+    }
+    state.counters["segments"] = CombCircuit::segment_count();
+}
+
 BENCHMARK(BM_BuildOnGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildWithStoredLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RepaintBigNet)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HoverBigNet)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }
 

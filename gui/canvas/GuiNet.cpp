@@ -477,14 +477,6 @@ void GuiNet::set_hover(bool hovered)
     }
 }
 
-bool GuiNet::has_hovered_segment() const
-{
-    for (GuiNetSegment* root : _roots)
-        if (root->tree_has_hovered())
-            return true;
-    return false;
-}
-
 void GuiNet::raise_z(int amount)
 {
     for (GuiNetSegment* root : _roots)

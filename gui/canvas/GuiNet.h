@@ -81,7 +81,10 @@ public:
 
     void update();
     void set_hover(bool hovered);
-    bool has_hovered_segment() const;
+    bool has_hovered_segment() const { return _hovered_segments > 0; }
+    // Kept by the segments, so that painting each of them need not walk the
+    // trees.
+    void count_hovered_segment(bool hovered) { _hovered_segments += hovered ? 1 : -1; }
     void raise_z(int amount);
     void restore_z(int amount);
     void refresh_scene();
@@ -116,6 +119,7 @@ private:
     Ports _ports;
     Segments _discarded;
     bool _layout_frozen = false;
+    int _hovered_segments = 0;
     // Set while the core net's deletion callback runs: the callback must not
     // be replaced from inside its own call.
     bool _in_deletion_callback = false;

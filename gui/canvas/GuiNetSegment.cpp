@@ -78,6 +78,8 @@ GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, Di
 
 GuiNetSegment::~GuiNetSegment()
 {
+    if (_hovered)
+        _net->count_hovered_segment(false);
     _unregister();
     _parent = nullptr;
     _children.clear();
@@ -486,20 +488,14 @@ void GuiNetSegment::collect_ports(std::set<GuiPort*>& ports, std::set<std::strin
         child->collect_ports(ports, repeated);
 }
 
-bool GuiNetSegment::tree_has_hovered() const
-{
-    if (_hovered)
-        return true;
-    return std::any_of(_children.begin(), _children.end(),
-                       [](const GuiNetSegment* child) { return child->tree_has_hovered(); });
-}
-
 void GuiNetSegment::set_hovered(bool hovered)
 {
     if (!_hovered && hovered)
         _net->raise_z(20);
     else if (_hovered && !hovered)
         _net->restore_z(20);
+    if (hovered != _hovered)
+        _net->count_hovered_segment(hovered);
     _hovered = hovered;
     update();
 }
@@ -707,8 +703,10 @@ void GuiNetSegment::_paint_edges(QPainter* painter) const
     std::vector<double> stops{0, along(end_point_local())};
     for (const GuiNetSegment* child : _children)
         stops.push_back(along(mapFromScene(child->scenePos())));
+    // The parent's far end lies on this segment's line where the parent
+    // crosses it: at the parent's own x (a vertical parent) or y.
     if (_parent)
-        stops.push_back(along(mapFromScene(_parent->end_point())));
+        stops.push_back(horizontal ? _parent->x() - x() : _parent->y() - y());
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     const double d = 0.5 * _pen_width + 1;

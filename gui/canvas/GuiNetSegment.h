@@ -95,7 +95,6 @@ public:
     // Reports a port met a second time; `reported` keeps the names already
     // reported, so one repetition gives one report however often it repeats.
     void collect_ports(std::set<GuiPort*>& ports, std::set<std::string>& repeated) const;
-    bool tree_has_hovered() const;
     double cached_min_x() const { return _cached_min_x; }
     double cached_max_x() const { return _cached_max_x; }
 
