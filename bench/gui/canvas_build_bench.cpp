@@ -5,108 +5,25 @@
 // it. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // any dialog fails the run.
 
-#include "Components/Component.h"
-#include "app/CoreModel.h"
-#include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
 #include "app/ModalDialogs.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 
-#include "ResidentMemory.h"
-
-#include <benchmark/benchmark.h>
+#include "CellCircuit.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <vector>
 
 namespace {
 
-constexpr int component_count = 10000;
-// Each cell's output drives the next cell's a, and its b the c of the cell
-// three further on: two nets per cell.
-constexpr int net_count = 2 * component_count;
 // A comb to this many ports has a root, a vertical and a branch per other port.
 constexpr int comb_ports = 999;
-
-bool dialog_seen = false;
-
-// Instances of a cell with three inputs and an output, no wires; an empty
-// layout file, so that the circuit opens without a question.
-class CellCircuit {
-public:
-    CellCircuit()
-    {
-        QByteArray text = "MetaData Layout \"cells.clt\"\n"
-                          "Circuit Cell {\nPin Input a\nPin Input b\nPin Input c\nPin Output y\n}\n";
-        for (int first = 0; first < component_count; first += 100) {
-            text += "Unit Cell";
-            for (int i = first; i < first + 100; ++i)
-                text += " c" + QByteArray::number(i);
-            text += "\n";
-        }
-        for (int i = 0; i < component_count; ++i) {
-            const QByteArray cell = "c" + QByteArray::number(i);
-            text += "Net w" + QByteArray::number(i) + " " + cell + ".y c" +
-                    QByteArray::number((i + 1) % component_count) + ".a\n";
-            text += "Net v" + QByteArray::number(i) + " " + cell + ".b c" +
-                    QByteArray::number((i + 3) % component_count) + ".c\n";
-        }
-        write("cells.ctc", text);
-        write("cells.clt", "{}");
-        document().open_file(_folder.filePath("cells.ctc"));
-    }
-    ~CellCircuit()
-    {
-        document().drop_circuit();
-        document().new_circuit();
-    }
-
-    static CoreModel& document() { return *GuiApp::instance()->get_core_model(); }
-    static GuiCircuit& canvas() { return *GuiApp::instance()->get_gui_circuit(); }
-
-    // Every node somewhere else than the grid put it, then stored.
-    static void store_moved_layout()
-    {
-        int i = 0;
-        for (GuiNode* node : canvas().nodes()) {
-            node->set_pos(QPointF(130.0 * (i % 97), 110.0 * (i / 97)));
-            ++i;
-        }
-        canvas().store_layout();
-    }
-
-    bool failed() const
-    {
-        return dialog_seen || canvas().nodes().size() != std::size_t(component_count) ||
-               canvas().nets().size() != std::size_t(net_count);
-    }
-
-private:
-    void write(const char* name, const QByteArray& text)
-    {
-        QFile out(_folder.filePath(name));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            qFatal("cannot write %s", name);
-    }
-
-    QTemporaryDir _folder;
-};
-
-void report(benchmark::State& state, const CellCircuit& circuit)
-{
-    state.counters["resident_MB"] = resident_megabytes();
-    if (circuit.failed())
-        state.SkipWithError("the canvas was not built whole");
-}
 
 void BM_BuildOnGrid(benchmark::State& state)
 {

@@ -77,8 +77,15 @@ void CoreModel::new_circuit()
     const QString placeholder = QDir::currentPath() + QDir::separator() + QStringLiteral("Unnamed.ctc");
     root->set_file_path(placeholder.toUtf8().toStdString());
     _install_root(std::move(root));
+    _forget_views();
     _untitled = true;
     update_undo_redo_actions();
+}
+
+void CoreModel::_forget_views() const
+{
+    if (MainWindow* window = _main_window())
+        window->forget_views();
 }
 
 void CoreModel::drop_circuit()
@@ -97,6 +104,7 @@ void CoreModel::open_file(const QString& path)
     remove_undo_snapshots();
     _put_root_in_place(load_with_recovery(path.toUtf8().toStdString()));
     _untitled = false;
+    _forget_views();
     show_circuit();
     update_undo_redo_actions();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CopyBuffer.h"
 #include "app/TimeKeeper.h"
 
 #include <QObject>
@@ -22,7 +23,8 @@ class TestSequence;
 class VerificationIssueList;
 
 // The document of the desktop program: the circuit being edited with its
-// hierarchy, the test sequence, the time keeper and the issue list.
+// hierarchy, the test sequence, the time keeper, the issue list and the
+// canvas clipboard.
 //
 // The shown circuit is the top of the navigation stack, which leads from the
 // root down into sub-circuits and owns none of them. The file circuit is the
@@ -55,6 +57,7 @@ public:
     TestSequence* get_test_sequence() const { return _test_sequence.get(); }
     TimeKeeper& get_time_keeper() { return _time_keeper; }
     VerificationIssueList* get_issue_list() const { return _issue_list.get(); }
+    CopyBuffer& get_copy_buffer() { return _copy_buffer; }
     bool is_untitled() const { return _untitled; }
 
     // Navigation and element names (CoreModelNavigation.cpp).
@@ -135,6 +138,8 @@ private:
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();
     void _install_root(std::unique_ptr<LaidOutCircuit> root);
+    // Another document: no view remembered for the old one may come back.
+    void _forget_views() const;
     void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
     void _step(bool forward);
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<TestSequence> _test_sequence;
     TimeKeeper _time_keeper;
     std::unique_ptr<VerificationIssueList> _issue_list;
+    CopyBuffer _copy_buffer{this};
     bool _edit_in_progress = false;
     bool _untitled = true;
     // The newest snapshot this run wrote for each file circuit: undo and redo

@@ -128,6 +128,8 @@ public:
     // False when the level stays: cancelled, or the changes of an external
     // circuit could not be saved.
     bool leave_sub_circuit();
+    // Straight to the root, by the same steps as leaving a level.
+    void leave_to_root();
     void before_level_change();
     void after_level_change();
     // False only for Cancel.

@@ -272,6 +272,11 @@ bool GuiApp::leave_sub_circuit()
     return true;
 }
 
+void GuiApp::leave_to_root()
+{
+    _change_level([this] { _core_model->leave_to_root(); });
+}
+
 void GuiApp::_change_level(const std::function<void()>& step)
 {
     RefreshPause pause(*this);
@@ -279,6 +284,7 @@ void GuiApp::_change_level(const std::function<void()>& step)
     try {
         step();
     } catch (const Error& error) {
+        _main_window->get_scene()->flash_error();
         DisplayAlert("Navigation error", error.message);
     }
     // Also after a failed step: the canvas was cleared and shows the circuit
@@ -288,6 +294,7 @@ void GuiApp::_change_level(const std::function<void()>& step)
 
 void GuiApp::before_level_change()
 {
+    _main_window->store_view(_core_model->get_current_circuit());
     _main_window->remove_highlight();
     _gui_circuit->store_layout_and_clear();
 }
@@ -295,6 +302,7 @@ void GuiApp::before_level_change()
 void GuiApp::after_level_change()
 {
     _gui_circuit->build();
+    _main_window->restore_view(_core_model->get_current_circuit());
     _signal_analyzer->update_traces();
     _main_window->get_scene()->update_background();
     // The Up button or a menu had the focus; the canvas keys act on the new

@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "Circuit/Circuit.h"
 #include "Error.h"
+#include "Support/FileSystemHelpers.h"
 #include "TLog.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -11,10 +12,14 @@
 #include "app/MessageBoxes.h"
 #include "app/ModalDialogs.h"
 #include "app/PreferencesWindow.h"
+#include "app/UndoScope.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/CircuitView.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/IssueListWindow.h"
@@ -27,6 +32,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGraphicsRectItem>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QSettings>
@@ -36,6 +42,7 @@
 
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <new>
 
 MainWindow::MainWindow(GuiApp* app)
@@ -90,7 +97,7 @@ void MainWindow::_disable_later_actions()
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
         _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
         _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence,
-        _ui->actionOpen_Simulation_Control, _ui->actionMake_sub_circuit, _ui->actionSelect_All};
+        _ui->actionOpen_Simulation_Control, _ui->actionSelect_All};
     for (QAction* action : later)
         action->setEnabled(false);
     _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
@@ -152,8 +159,11 @@ void MainWindow::update_navigation_controls()
 
 void MainWindow::update_sub_circuit_actions()
 {
-    // Nothing on the canvas can be selected yet, so no sub-circuit is.
-    _ui->actionEnter_Sub_Circuit->setEnabled(false);
+    bool sub_circuit_selected = false;
+    if (GuiCircuit* canvas = _app->get_gui_circuit())
+        for (GuiNode* node : canvas->nodes())
+            sub_circuit_selected = sub_circuit_selected || (node->is_selected() && node->is_circuit());
+    _ui->actionEnter_Sub_Circuit->setEnabled(sub_circuit_selected);
     _ui->actionExport_Circuit_to_File->setEnabled(false);
 }
 
@@ -355,9 +365,25 @@ void MainWindow::enter_sub_circuit(const std::string& name)
 
 void MainWindow::leave_sub_circuit()
 {
-    _app->leave_sub_circuit();
+    if (!_app->leave_sub_circuit())
+        return;
     refresh();
     update_circuit_path();
+}
+
+void MainWindow::on_actionEnter_Sub_Circuit_triggered()
+{
+    for (GuiNode* node : _app->get_gui_circuit()->nodes())
+        if (node->is_selected() && node->is_circuit()) {
+            if (!node->instance_name().empty())
+                enter_sub_circuit(node->instance_name());
+            return;
+        }
+}
+
+void MainWindow::on_actionMake_sub_circuit_triggered()
+{
+    make_sub_circuit();
 }
 
 void MainWindow::on_actionLeave_Sub_Circuit_triggered()

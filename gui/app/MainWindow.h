@@ -3,13 +3,22 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include <QRectF>
+
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class CircuitScene;
 class CoreModel;
 class FindWindow_;
 class GuiApp;
+class GuiNet;
+class GuiPort;
+class LaidOutCircuit;
+class QGraphicsRectItem;
 class QShortcut;
 class Ui_MainWindow;
 
@@ -66,10 +75,40 @@ public:
     // unless the user cancels the question about unsaved work.
     void quit();
 
-    // The canvas search marks nothing yet. The kinds are FindItemType's.
-    void remove_highlight() {}
-    void find(int, const QString&) {}
-    void find_next(int) {}
+    // Canvas search. The kinds are FindItemType's; any other kind only
+    // clears the selection. Patterns are shell wildcards.
+    void find(int kind, const QString& pattern);
+    void find_nets(const QString& pattern);
+    void find_ports(const QString& pattern);
+    void find_components(const QString& pattern);
+    // Ports only: the next found port, after the last the first again.
+    void find_next(int kind);
+    void find_next_port();
+    const std::set<GuiNet*>& found_nets() const { return _found_nets; }
+    const std::set<GuiPort*>& found_ports() const { return _found_ports; }
+    GuiPort* current_port() const { return _current_port; }
+    // The found items are canvas items: the canvas drops them whenever it
+    // clears, so that a later find-next never reaches a deleted item.
+    void forget_found_items();
+
+    // At most one port is marked at a time; the caller removes the old mark.
+    void highlight(GuiPort* port, const QColor& colour);
+    void remove_highlight();
+    QGraphicsRectItem* highlight_item() const { return _highlight_item; }
+    // Goes to the root as leaving a level does, then marks the port at the
+    // path in red; a path that names no port marks nothing.
+    void highlight_port(const QString& path);
+
+    // The visible scene area per circuit, by the circuit's instance path:
+    // undo replaces circuit objects, and an address may be reused by another
+    // circuit. A new document forgets them.
+    void store_view(const LaidOutCircuit* circuit);
+    void restore_view(const LaidOutCircuit* circuit);
+    void forget_views() { _view_rects.clear(); }
+
+    // A new empty sub-circuit node at the centre of the visible area, as one
+    // edit; a read-only circuit gets none.
+    void make_sub_circuit();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -80,6 +119,8 @@ private slots:
     void on_actionOpen_Circuit_triggered();
     void on_actionOpen_Input_Vectors_triggered();
     void on_actionLeave_Sub_Circuit_triggered();
+    void on_actionEnter_Sub_Circuit_triggered();
+    void on_actionMake_sub_circuit_triggered();
     void on__circuit_move_up_clicked();
     void on_actionReload_Test_Sequence_triggered();
     void on_actionAutomatic_Reload_toggled(bool on);
@@ -135,6 +176,9 @@ private:
     void _disable_later_actions();
     void _show_find_window(void (FindWindow_::*mode)());
     void _start_simulation(bool verify);
+    QRectF _visible_scene_area() const;
+    void _scroll_to(const QRectF& scene_rect);
+    static std::vector<std::string> _instance_path(const LaidOutCircuit* circuit);
 
     std::unique_ptr<Ui_MainWindow> _ui;
     CircuitScene* _scene = nullptr;
@@ -142,4 +186,9 @@ private:
     CoreModel* _model;
     bool _quitting = false;
     QShortcut* _debug_shortcut = nullptr;
+    std::set<GuiNet*> _found_nets;
+    std::set<GuiPort*> _found_ports;
+    GuiPort* _current_port = nullptr;
+    QGraphicsRectItem* _highlight_item = nullptr;
+    std::map<std::vector<std::string>, QRectF> _view_rects;
 };

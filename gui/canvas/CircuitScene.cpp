@@ -337,14 +337,13 @@ void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         _show_background_menu(event->screenPos());
 }
 
-// "Make Sub-Circuit" and "Import Circuit from File..." are offered but stay
-// off until the canvas can make sub-circuits from a selection and place an
-// imported circuit.
+// "Import Circuit from File..." is offered but stays off until the canvas can
+// place an imported circuit.
 void CircuitScene::_show_background_menu(const QPoint& screen_point)
 {
     const bool editable = _window->is_editable();
     const bool below_root = _app->get_core_model()->get_current_circuit()->get_parent_circuit() != nullptr;
-    PopupMenu menu({{"Make Sub-Circuit", nullptr, false},
+    PopupMenu menu({{"Make Sub-Circuit", [this] { _window->make_sub_circuit(); }, editable},
                     {"Leave Sub-Circuit", [this] { _window->leave_sub_circuit(); }, below_root},
                     {},
                     {"Import Circuit from File...", nullptr, false},
@@ -452,6 +451,8 @@ void CircuitScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     _pressed_button = Qt::NoButton;
     QGraphicsScene::mouseReleaseEvent(event);
+    // Clicks and the rubber band have settled the selection by now.
+    _window->update_sub_circuit_actions();
 }
 
 void CircuitScene::wheelEvent(QGraphicsSceneWheelEvent* event)

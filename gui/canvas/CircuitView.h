@@ -1,13 +1,28 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QPoint>
 
 // The view of the editing scene in the main window. The scene draws its own
-// rubber band, so the view has no drag mode of its own. Searching, panning
-// and the per-circuit view memory come with the canvas navigation.
+// rubber band, so the view has no drag mode of its own. The middle button
+// pressed on empty canvas pans the view; the scene gets every mouse event as
+// well.
 class CircuitView : public QGraphicsView {
     Q_OBJECT
 
 public:
     explicit CircuitView(QWidget* parent);
+
+    bool is_panning() const { return _panning; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool _over_item(const QPoint& view_point) const;
+
+    bool _panning = false;
+    QPoint _last_pos;
 };

@@ -16,11 +16,9 @@
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/KeyboardModifiers.h"
+#include "canvas/ValidatedLineInputDialog.h"
 
 #include <QFileInfo>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include <memory>
 
@@ -104,15 +102,13 @@ Component* ElementCreator::_create_library_component(const std::string& type, co
 
 std::string ElementCreator::_ask_type_name(const QString& label, const QString& suggestion)
 {
-    QInputDialog dialog(_app->get_main_window());
-    dialog.setLabelText(label);
-    dialog.setTextValue(suggestion);
+    const QByteArray label_text = label.toUtf8();
+    const QByteArray suggestion_text = suggestion.toUtf8();
+    ValidatedLineInputDialog dialog(label_text.constData(), suggestion_text.constData());
     dialog.setWindowTitle(label);
-    if (auto* line = dialog.findChild<QLineEdit*>())
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), line));
     if (run_modal_dialog(dialog) != QDialog::Accepted)
         return std::string();
-    const std::string type = dialog.textValue().toUtf8().toStdString();
+    const std::string type = dialog.text().toUtf8().toStdString();
     if (type.empty() || is_component_type(type)) {
         _scene->flash_error();
         return std::string();

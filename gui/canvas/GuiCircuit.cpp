@@ -3,6 +3,7 @@
 #include "Circuit/Net.h"
 #include "Comment.h"
 #include "Error.h"
+#include "Support/FileSystemHelpers.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
@@ -267,6 +268,15 @@ std::vector<GuiPort*> GuiCircuit::port_items() const
     return items;
 }
 
+std::set<GuiPort*> GuiCircuit::find_ports(const std::string& pattern) const
+{
+    std::set<GuiPort*> found;
+    for (GuiPort* item : port_items())
+        if (matches_wildcard(pattern, item->display_name()))
+            found.insert(item);
+    return found;
+}
+
 GuiNet* GuiCircuit::find_net(const std::string& name) const
 {
     for (GuiNet* net : _nets)
@@ -413,6 +423,8 @@ void GuiCircuit::store_layout_and_clear()
 
 void GuiCircuit::clear()
 {
+    if (MainWindow* window = _app->get_main_window())
+        window->forget_found_items();
     for (GuiNet* item : _nets) {
         item->get_net()->set_deletion_callback({});
         item->remove_comments();

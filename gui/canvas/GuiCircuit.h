@@ -76,6 +76,9 @@ public:
     // Throws Error for a null port.
     GuiPort* find_port_item(const Port* port) const;
     GuiNet* find_net(const std::string& name) const;
+    // The circuit-level and node port items whose bare display name matches
+    // the shell wildcard.
+    std::set<GuiPort*> find_ports(const std::string& pattern) const;
 
     void _forget_net(GuiNet* net) { _nets.erase(net); }
     void delete_net_item(GuiNet* net) { _delete_net_item(net); }
@@ -167,9 +170,9 @@ private:
     // Port items by net while every net is drawn at once, so that each net
     // finds its ports without a walk over all of them.
     std::unordered_map<const Net*, std::vector<GuiPort*>> _ports_by_net;
-    GuiNodeFactory _node_factory;
-    int _grid_right = 0;
     std::set<GuiComment*> _comments;
     std::set<GuiComment*> _free_comments;
+    GuiNodeFactory _node_factory;
+    int _grid_right = 0;
     int _z_counter = 0;
 };

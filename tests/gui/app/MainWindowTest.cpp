@@ -129,7 +129,7 @@ private slots:
         row("actionAdd_Comment_2", "Add Note...", "Ctrl+Shift+N", true, true, "menuComponents", false);
         row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, true, "menuSimulation", false);
         row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, false, "menuSimulation", false);
-        row("actionMake_sub_circuit", "Make Sub-Circuit", "Ctrl+M", true, false, "menuComponents", false);
+        row("actionMake_sub_circuit", "Make Sub-Circuit", "Ctrl+M", true, true, "menuComponents", false);
         row("actionSelect_All", "Select All", "Ctrl+A", false, false, "menuEdit", false);
         row("actionZoom_In", "Zoom In", "Ctrl++", true, true, "menuTime", false);
         row("actionZoom_Out", "Zoom Out", "Ctrl+-", true, true, "menuTime", false);

@@ -1,0 +1,373 @@
+#include "Support/CanvasInput.h"
+#include "Support/DialogAnswerer.h"
+#include "Support/DocumentFixture.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ProgramProbe.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Components/Component.h"
+#include "app/LaidOutCircuit.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QPushButton>
+#include <QtTest>
+
+using program_probe::child;
+using program_probe::document;
+using program_probe::window;
+
+namespace {
+
+// Two instances of a local sub-circuit, a gate, circuit ports of one bit and
+// a wide one, and four nets.
+const QByteArray circuit_text = "Circuit Stage {\n"
+                                "Pin Input i\n"
+                                "Pin Output o\n"
+                                "Unit And g\n"
+                                "Net ni i g.a g.b\n"
+                                "Net no g.out o\n"
+                                "}\n"
+                                "Pin Input a\n"
+                                "Pin Input a2\n"
+                                "Pin Output y\n"
+                                "Port Output 8 bus\n"
+                                "Unit Stage s1\n"
+                                "Unit Stage s2\n"
+                                "Unit And g\n"
+                                "Net n_a a s1.i g.a\n"
+                                "Net n_a2 a2 g.b\n"
+                                "Net n_mid s1.o s2.i\n"
+                                "Net n_y s2.o y\n";
+
+GuiCircuit& canvas()
+{
+    return ShownCircuit::canvas();
+}
+
+GuiPort& port(const std::string& path)
+{
+    GuiPort* item = canvas().find_port(path);
+    if (!item)
+        qFatal("no port %s", path.c_str());
+    return *item;
+}
+
+QString message()
+{
+    return window().statusBar()->currentMessage();
+}
+
+// What is selected on the canvas, by name: nets, components and port paths.
+QSet<QString> selected_names()
+{
+    QSet<QString> names;
+    for (GuiNet* net : canvas().nets())
+        if (net->is_selected())
+            names.insert(QString::fromStdString(net->get_net()->get_name()));
+    for (GuiNode* node : canvas().nodes())
+        if (node->is_selected())
+            names.insert(QString::fromStdString(node->instance_name()));
+    for (GuiPort* item : canvas().port_items())
+        if (item->is_selected())
+            names.insert(QString::fromStdString(item->path_name()));
+    return names;
+}
+
+QSet<QString> port_names(const std::set<GuiPort*>& ports)
+{
+    QSet<QString> names;
+    for (GuiPort* item : ports)
+        names.insert(QString::fromStdString(item->path_name()));
+    return names;
+}
+
+QRectF visible_area()
+{
+    QGraphicsView& view = canvas_input::view();
+    return view.mapToScene(view.viewport()->rect()).boundingRect();
+}
+
+// The view fits a rectangle with a small margin of its own.
+bool near(const QRectF& seen, const QRectF& wanted)
+{
+    const double slack = 0.05 * std::max(wanted.width(), wanted.height());
+    return std::abs(seen.left() - wanted.left()) < slack && std::abs(seen.top() - wanted.top()) < slack
+           && std::abs(seen.right() - wanted.right()) < slack && std::abs(seen.bottom() - wanted.bottom()) < slack;
+}
+
+// A part of the canvas's extent, so that nothing clamps the view there.
+QRectF inner_area()
+{
+    const QRectF extent = window().get_scene()->itemsBoundingRect();
+    return QRectF(extent.x() + 0.2 * extent.width(), extent.y() + 0.3 * extent.height(), 0.4 * extent.width(),
+                  0.3 * extent.height());
+}
+
+int edit_count()
+{
+    return document().get_current_circuit()->get_versions().current;
+}
+
+}
+
+class CanvasNavigationTest : public QObject {
+    Q_OBJECT
+
+    ShownCircuit* _shown = nullptr;
+
+private slots:
+    void init()
+    {
+        _shown = new ShownCircuit;
+        _shown->open(circuit_text);
+        canvas_input::show_around(QPointF(0, 0));
+        window().statusBar()->clearMessage();
+    }
+    void cleanup()
+    {
+        delete _shown;
+        _shown = nullptr;
+    }
+
+    void a_search_selects_exactly_what_its_wildcard_matches_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nets by prefix") << 0 << "n_*" << QStringList{"n_a", "n_a2", "n_mid", "n_y"} << "";
+        QTest::newRow("nets by one character") << 0 << "n_a?" << QStringList{"n_a2"} << "";
+        QTest::newRow("no net") << 0 << "zz*" << QStringList{} << "Net not found.";
+        QTest::newRow("ports by their bare names") << 1 << "a*" << QStringList{"a", "a2", "g.a"} << "";
+        QTest::newRow("case ignored") << 1 << "BU?" << QStringList{"bus"} << "";
+        QTest::newRow("a node's name is no part of a port's") << 1 << "g.a" << QStringList{} << "Port not found.";
+        QTest::newRow("components") << 2 << "s?" << QStringList{"s1", "s2"} << "";
+        QTest::newRow("a regular expression is only text") << 2 << "s.*" << QStringList{} << "Component not found.";
+        QTest::newRow("an unknown kind only clears") << 3 << "*" << QStringList{} << "";
+    }
+    void a_search_selects_exactly_what_its_wildcard_matches()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, found);
+        QFETCH(QString, message);
+        canvas().find_node("g")->set_selected(true);
+        port("y").set_selected(true);
+        window().find(kind, pattern);
+        QCOMPARE(selected_names(), QSet<QString>(found.begin(), found.end()));
+        QCOMPARE(::message(), message);
+        if (kind == 1)
+            QCOMPARE(port_names(window().found_ports()), QSet<QString>(found.begin(), found.end()));
+    }
+
+    void find_next_walks_the_found_ports_and_starts_again_after_the_last()
+    {
+        window().find(1, "?");
+        const std::set<GuiPort*> found = window().found_ports();
+        QCOMPARE(found.size(), std::size_t(8));
+        std::set<GuiPort*> visited{window().current_port()};
+        for (std::size_t step = 1; step < found.size(); ++step) {
+            window().find_next(1);
+            QVERIFY(window().highlight_item());
+            visited.insert(window().current_port());
+        }
+        QCOMPARE(visited, found);
+        window().find_next(1);
+        QCOMPARE(window().current_port(), *found.begin());
+
+        // Other kinds have no next.
+        GuiPort* current = window().current_port();
+        QGraphicsRectItem* mark = window().highlight_item();
+        window().find_next(0);
+        window().find_next(2);
+        QCOMPARE(window().current_port(), current);
+        QCOMPARE(window().highlight_item(), mark);
+    }
+
+    void find_next_with_one_match_stays_and_with_none_says_so_again()
+    {
+        window().find(1, "bus");
+        window().find_next(1);
+        QCOMPARE(window().current_port(), &port("bus"));
+        QVERIFY(window().highlight_item());
+
+        window().find(1, "zz");
+        QVERIFY(!window().highlight_item());
+        QVERIFY(!window().current_port());
+        QCOMPARE(message(), QString("Port not found."));
+        window().statusBar()->clearMessage();
+        window().find_next(1);
+        QCOMPARE(message(), QString("Port not found."));
+        QVERIFY(!window().highlight_item());
+    }
+
+    void a_found_port_is_framed_in_green_just_under_it()
+    {
+        window().find(1, "bus");
+        GuiPort& found = port("bus");
+        const QGraphicsRectItem* mark = window().highlight_item();
+        QVERIFY(mark);
+        const QRectF bounds = found.boundingRect();
+        const QPointF place = found.scenePos();
+        QCOMPARE(mark->rect(), QRectF(place.x() + bounds.x() - 4, place.y() + bounds.y() - 1, bounds.width() + 8,
+                                      bounds.height() + 2));
+        QCOMPARE(mark->pen().color(), QColor("green"));
+        QCOMPARE(mark->pen().widthF(), 2.0);
+        QColor fill("green");
+        fill.setAlpha(80);
+        QCOMPARE(mark->brush().color(), fill);
+        QCOMPARE(mark->brush().style(), Qt::SolidPattern);
+        QCOMPARE(mark->zValue(), found.zValue() - 1);
+        QCOMPARE(mark->scene(), window().get_scene());
+
+        window().remove_highlight();
+        QVERIFY(!window().highlight_item());
+    }
+
+    void the_found_items_are_forgotten_when_the_canvas_is_rebuilt()
+    {
+        window().find(0, "n_*");
+        window().find(1, "a*");
+        QVERIFY(window().highlight_item());
+        window().enter_sub_circuit("s1");
+        QVERIFY(window().found_nets().empty());
+        QVERIFY(window().found_ports().empty());
+        QVERIFY(!window().current_port());
+        QVERIFY(!window().highlight_item());
+        window().find_next(1);
+        QCOMPARE(message(), QString("Port not found."));
+        window().leave_sub_circuit();
+    }
+
+    void highlight_port_goes_to_the_root_first_and_marks_in_red()
+    {
+        window().enter_sub_circuit("s2");
+        window().highlight_port("s1.i");
+        QVERIFY(document().is_at_root());
+        QVERIFY(!child<QPushButton>("_circuit_move_up")->isEnabled());
+        QCOMPARE(child<QLineEdit>("_circuit_path")->text(), QString::fromStdString(document().get_circuit_path_text()));
+        const QGraphicsRectItem* mark = window().highlight_item();
+        QVERIFY(mark);
+        QCOMPARE(mark->pen().color(), QColor("red"));
+        QCOMPARE(mark->zValue(), port("s1.i").zValue() - 1);
+
+        // A port that is gone: no mark and no word.
+        window().remove_highlight();
+        window().highlight_port("s9.i");
+        QVERIFY(!window().highlight_item());
+        QCOMPARE(message(), QString());
+    }
+
+    void every_circuit_gets_back_the_view_it_was_left_at()
+    {
+        QGraphicsView& view = canvas_input::view();
+        view.fitInView(inner_area(), Qt::IgnoreAspectRatio);
+        const QRectF root_seen = visible_area();
+
+        window().enter_sub_circuit("s1");
+        view.fitInView(inner_area(), Qt::IgnoreAspectRatio);
+        const QRectF sub_seen = visible_area();
+        window().leave_sub_circuit();
+        QVERIFY(near(visible_area(), root_seen));
+
+        // Undo makes new circuit objects; the path still finds the view.
+        program_probe::edit_circuit();
+        document().undo();
+        window().enter_sub_circuit("s1");
+        QVERIFY(near(visible_area(), sub_seen));
+        window().leave_sub_circuit();
+
+        // A circuit never stored leaves the view as it is.
+        const QRectF now = visible_area();
+        const auto* never_entered = dynamic_cast<LaidOutCircuit*>(document().get_current_circuit()->find_component("s2"));
+        QVERIFY(never_entered);
+        window().restore_view(never_entered);
+        QCOMPARE(visible_area(), now);
+    }
+
+    void enter_takes_the_first_selected_sub_circuit_in_the_canvas_order_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("a gate only") << QStringList{"g"};
+        QTest::newRow("one sub-circuit and a gate") << QStringList{"g", "s2"};
+        QTest::newRow("two sub-circuits") << QStringList{"s1", "s2"};
+    }
+    void enter_takes_the_first_selected_sub_circuit_in_the_canvas_order()
+    {
+        QFETCH(QStringList, selected);
+        QString expected;
+        for (GuiNode* node : canvas().nodes()) {
+            const QString name = QString::fromStdString(node->instance_name());
+            node->set_selected(selected.contains(name));
+            if (expected.isEmpty() && selected.contains(name) && node->is_circuit())
+                expected = name;
+        }
+        window().update_sub_circuit_actions();
+        QAction* enter = child("actionEnter_Sub_Circuit");
+        QCOMPARE(enter->isEnabled(), !expected.isEmpty());
+        enter->trigger();
+        QCOMPARE(QString::fromStdString(document().get_current_circuit()->get_name()),
+                 expected.isEmpty() ? QString::fromStdString(document().get_root_circuit()->get_name()) : expected);
+        if (!expected.isEmpty())
+            window().leave_sub_circuit();
+    }
+
+    void a_sub_circuit_node_taken_into_the_selection_offers_enter()
+    {
+        QAction* enter = child("actionEnter_Sub_Circuit");
+        const QPointF corner = canvas().find_node("s1")->get_pos();
+        canvas_input::show_around(corner);
+        // The band starts on empty canvas up and left of the box's corner.
+        QPointF start = corner;
+        while (window().get_scene()->itemAt(start, QTransform()))
+            start -= QPointF(5, 5);
+        canvas_input::drag(start, corner + QPointF(5, 5));
+        QVERIFY(canvas().find_node("s1")->is_selected());
+        QVERIFY(enter->isEnabled());
+        canvas_input::drag(start, start);
+        QVERIFY(!enter->isEnabled());
+    }
+
+    void make_sub_circuit_is_one_edit()
+    {
+        const int before = edit_count();
+        {
+            DialogAnswerer answers;
+            answers.press("OK"); // the suggested type name
+            child("actionMake_sub_circuit")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Type name:"));
+        }
+        QCOMPARE(edit_count(), before + 1);
+        document().undo();
+        QCOMPARE(edit_count(), before);
+    }
+
+    void make_sub_circuit_leaves_a_read_only_circuit_alone()
+    {
+        // The document fixture's imported sub-circuit u1 is read-only.
+        DocumentFixture fixture;
+        fixture.open("main.ctc");
+        window().enter_sub_circuit("u1");
+        QVERIFY(document().get_current_circuit()->is_read_only());
+        const int before = edit_count();
+        const std::size_t nodes = canvas().nodes().size();
+        window().make_sub_circuit();
+        QCOMPARE(edit_count(), before);
+        QCOMPARE(canvas().nodes().size(), nodes);
+        QCOMPARE(message(), QString("Circuit is read only."));
+        window().leave_sub_circuit();
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(CanvasNavigationTest)
+#include "CanvasNavigationTest.moc"
