@@ -11,6 +11,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
 
+#include "GuiBenchMain.h"
 #include "ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -22,8 +23,6 @@ inline constexpr int component_count = 10000;
 // Each cell's output drives the next cell's a, and its b the c of the cell
 // three further on: two nets per cell.
 inline constexpr int net_count = 2 * component_count;
-
-inline bool dialog_seen = false;
 
 class CellCircuit {
 public:

@@ -12,6 +12,7 @@
 #include "canvas/GuiNode.h"
 
 #include "CellCircuit.h"
+#include "GuiBenchMain.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -158,17 +159,5 @@ BENCHMARK(BM_HoverBigNet)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The benchmark's own options are no files for the program to open.
-    int app_argc = 1;
-    GuiApp app(app_argc, argv);
-    set_modal_dialog_observer([](QDialog& dialog) {
-        dialog_seen = true;
-        dialog.reject();
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_gui_benchmarks(argc, argv);
 }

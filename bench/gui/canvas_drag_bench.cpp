@@ -14,6 +14,8 @@
 
 #include "ResidentMemory.h"
 
+#include "GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDialog>
@@ -24,7 +26,6 @@
 
 namespace {
 
-bool dialog_seen = false;
 
 CoreModel& document()
 {
@@ -127,15 +128,5 @@ BENCHMARK(BM_RepaintVisibleNodes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuiApp app(argc, argv);
-    set_modal_dialog_observer([](QDialog& dialog) {
-        dialog_seen = true;
-        dialog.reject();
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_gui_benchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "app/ModalDialogs.h"
 
 #include "CellCircuit.h"
+#include "GuiBenchMain.h"
 
 #include <QDialog>
 
@@ -49,15 +50,5 @@ BENCHMARK(BM_Copy1000Nodes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuiApp app(argc, argv);
-    set_modal_dialog_observer([](QDialog& dialog) {
-        dialog_seen = true;
-        dialog.reject();
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_gui_benchmarks(argc, argv);
 }

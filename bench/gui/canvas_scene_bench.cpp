@@ -15,6 +15,8 @@
 
 #include "ResidentMemory.h"
 
+#include "GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDialog>
@@ -25,7 +27,6 @@
 
 namespace {
 
-bool dialog_seen = false;
 
 // Notes on a grid, columns by rows, `spacing` apart, starting at the origin.
 void add_notes(int columns, int rows, QPointF spacing)
@@ -115,17 +116,5 @@ BENCHMARK(BM_RepaintOf1000VisibleNotes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The benchmark's own options go first: the program would take any
-    // argument left for a circuit file to open.
-    benchmark::Initialize(&argc, argv);
-    set_modal_dialog_observer([](QDialog& dialog) {
-        dialog_seen = true;
-        dialog.reject();
-    });
-    GuiApp app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_gui_benchmarks(argc, argv);
 }

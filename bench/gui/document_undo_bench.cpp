@@ -15,6 +15,8 @@
 
 #include "ResidentMemory.h"
 
+#include "GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDialog>
@@ -45,7 +47,6 @@ QByteArray chain_circuit()
     return text;
 }
 
-bool dialog_seen = false;
 
 void BM_UndoRedoStep(benchmark::State& state)
 {
@@ -100,15 +101,5 @@ BENCHMARK(BM_UndoRedoStep)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    GuiApp app(argc, argv);
-    set_modal_dialog_observer([](QDialog& dialog) {
-        dialog_seen = true;
-        dialog.reject();
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_gui_benchmarks(argc, argv);
 }
