@@ -2,9 +2,11 @@
 
 #include "canvas/GuiCircuit.h"
 #include "canvas/KeyboardModifiers.h"
+#include "canvas/PopupMenu.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
+#include <QPointer>
 
 GuiElement::GuiElement(GuiCircuit* gui_circuit) : QGraphicsObject(nullptr), _gui_circuit(gui_circuit) {}
 
@@ -52,4 +54,18 @@ void GuiElement::forward_mouse_press(QGraphicsSceneMouseEvent* event)
 void GuiElement::forward_drag(QPointF mouse_scene_pos)
 {
     _gui_circuit->drag_selection_to(mouse_scene_pos, this);
+}
+
+bool GuiElement::run_context_menu(const std::vector<PopupMenuEntry>& entries, QPoint screen_pos)
+{
+    QPointer<GuiElement> alive(this);
+    set_menu_open(true);
+    update();
+    PopupMenu menu(entries, QString());
+    menu.run(screen_pos);
+    if (!alive || !scene())
+        return false;
+    set_menu_open(false);
+    update();
+    return true;
 }

@@ -5,6 +5,10 @@
 #include <QGraphicsObject>
 #include <QPointF>
 
+#include <vector>
+
+struct PopupMenuEntry;
+
 class GuiCircuit;
 class QGraphicsSceneMouseEvent;
 
@@ -53,6 +57,10 @@ public:
     // when hovered.
     void set_menu_open(bool open) { _menu_open = open; }
     bool is_menu_open() const { return _menu_open; }
+    // Shows the item's context menu marked open. False when an entry took
+    // the item off the canvas (it is deleted later): its clean-up is then
+    // not the caller's to do.
+    bool run_context_menu(const std::vector<PopupMenuEntry>& entries, QPoint screen_pos);
 
     GuiCircuit* gui_circuit() const { return _gui_circuit; }
 

@@ -11,12 +11,11 @@
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"
-#include "canvas/PopupMenu.h"
+#include "canvas/PopupMenuEntry.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
-#include <QPointer>
 #include <QTimer>
 
 QPointF GuiNetSegment::_drag_position(QPointF mouse_scene_pos) const
@@ -159,14 +158,6 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry("edit-comment", "Add comment", [this] { add_comment("<Comment>\n"); },
                        editable && !has_comment()),
     };
-    QPointer<GuiNetSegment> alive(this);
-    set_menu_open(true);
-    update();
-    PopupMenu menu(entries, QString());
-    menu.run(event->screenPos());
-    if (!alive || !scene())
-        return;
-    set_menu_open(false);
-    set_hovered(false);
-    update();
+    if (run_context_menu(entries, event->screenPos()))
+        set_hovered(false);
 }

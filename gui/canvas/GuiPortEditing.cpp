@@ -11,12 +11,11 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
-#include "canvas/PopupMenu.h"
+#include "canvas/PopupMenuEntry.h"
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QLineF>
 
@@ -182,13 +181,5 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry("edit-comment", "Add comment", [this] { add_comment("<Comment>\n"); },
                        editable && !has_comment()),
     };
-    QPointer<GuiPort> alive(this);
-    set_menu_open(true);
-    update();
-    PopupMenu menu(entries, QString());
-    menu.run(event->screenPos());
-    if (!alive)
-        return;
-    set_menu_open(false);
-    update();
+    run_context_menu(entries, event->screenPos());
 }
