@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QMap>
+#include <QMessageBox>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class GuiApp;
+class MainWindow;
+class QGraphicsView;
+class QRectF;
+
+// The frame every real-window check of the whole program shares: the
+// application object started with the given files, its main window placed
+// where the screenshot shows it, one step run once the window is exposed,
+// the whole screen grabbed, and Quit triggered as a user would. Dialogs are
+// answered as a user would by title; any other dialog is rejected and makes
+// the check fail.
+class RealWindowProgram {
+public:
+    using Answers = QMap<QString, QMessageBox::StandardButton>;
+    // What the step or the picture check finds wrong; empty when all is well.
+    // The picture check may add what it counted to the success line.
+    using Step = std::function<QString(GuiApp& app, MainWindow& window)>;
+    using PictureCheck = std::function<QString(const QImage& screen, QString& detail)>;
+
+    // `argv` is the program's own: its one argument is the screenshot path.
+    RealWindowProgram(int argc, char** argv, const QStringList& files, Answers answers);
+
+    // Returns the process's exit code and prints what failed or, on
+    // success, what was seen with the screenshot path.
+    int run(const Step& step, const PictureCheck& check = {});
+
+    // Where a scene rectangle shows on the screen.
+    static QRect on_screen(const QGraphicsView& view, const QRectF& scene_rect);
+    // How many pixels of `area` satisfy `is_marked`.
+    static int count_pixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& is_marked);
+
+private:
+    std::vector<std::string> _arguments;
+    QString _screenshot;
+    Answers _answers;
+    QStringList _unexpected;
+};
