@@ -120,6 +120,12 @@ public:
     // the circuit. Each is one undoable edit.
     bool can_remove_jog() const;
     void remove_jog();
+    // The undoable "Insert segments": a jog 16 wide at the scene point.
+    void insert_segments(QPointF scene_point);
+    // The jog itself: this piece gives way to three, the one carrying the
+    // port (the root's port above all) staying this one; the children keep
+    // their side of the point.
+    void insert_segments_at(QPointF scene_point);
     void delete_net();
 
     // The colour class of the wire (8 to 11), or -1 for the net's value colour.
@@ -168,6 +174,10 @@ private:
     // follows the segment instead.
     void _drag_node(QPointF segment_pos);
     void _remove_jog();
+    void _insert_jog_vertical(QPointF scene_point);
+    void _insert_jog_horizontal(QPointF scene_point);
+    // A new piece of this net without port or links, on the scene.
+    GuiNetSegment* _new_piece();
 
     GuiPort* _port = nullptr;
     GuiNetSegment* _parent;

@@ -120,6 +120,108 @@ void GuiNetSegment::remove_jog()
     run_canvas_edit("Remove segment", [this] { _remove_jog(); });
 }
 
+GuiNetSegment* GuiNetSegment::_new_piece()
+{
+    auto* piece = new GuiNetSegment(_app, _net, nullptr, nullptr);
+    if (scene())
+        scene()->addItem(piece);
+    return piece;
+}
+
+void GuiNetSegment::insert_segments(QPointF scene_point)
+{
+    run_canvas_edit("Insert segments", [this, scene_point] { insert_segments_at(scene_point); });
+}
+
+void GuiNetSegment::insert_segments_at(QPointF scene_point)
+{
+    if (is_horizontal())
+        _insert_jog_horizontal(scene_point);
+    else
+        _insert_jog_vertical(scene_point);
+}
+
+void GuiNetSegment::_insert_jog_vertical(QPointF scene_point)
+{
+    constexpr double half = 8;
+    const double a = scene_point.y();
+    const double x = this->x();
+    const double y0 = y();
+    Segments upper;
+    for (GuiNetSegment* child : _children)
+        if (child->y() < a)
+            upper.insert(child);
+    GuiNetSegment* above = _new_piece();
+    GuiNetSegment* jog = _new_piece();
+    above->set_position(QPointF(x - half, y0), true);
+    jog->set_position(QPointF(x - half, a), true);
+    set_position(QPointF(x + half, a), true);
+
+    // A vertical piece always hangs from a horizontal one.
+    GuiNetSegment* parent = _parent;
+    parent->remove_child(this);
+    if (a > parent->y()) {
+        parent->add_child(above);
+        above->add_child(jog);
+        jog->add_child(this);
+    } else {
+        parent->add_child(this);
+        add_child(jog);
+        jog->add_child(above);
+    }
+    for (GuiNetSegment* child : upper) {
+        remove_child(child);
+        above->add_child(child);
+    }
+    for (GuiNetSegment* piece : {above, jog, this}) {
+        piece->align_with_port();
+        piece->realign_neighbours();
+    }
+}
+
+void GuiNetSegment::_insert_jog_horizontal(QPointF scene_point)
+{
+    constexpr double half = 8;
+    const double a = scene_point.x();
+    const double x0 = x();
+    const double y0 = y();
+    Segments left_children;
+    Segments right_children;
+    for (GuiNetSegment* child : _children)
+        (child->x() < a ? left_children : right_children).insert(child);
+    const bool this_is_right = _port && _port->wire_point().x() > a;
+    GuiNetSegment* left = this_is_right ? _new_piece() : this;
+    GuiNetSegment* jog = _new_piece();
+    GuiNetSegment* right = this_is_right ? this : _new_piece();
+    left->set_position(QPointF(x0, y0 - half), true);
+    jog->set_position(QPointF(a, y0 - half), true);
+    right->set_position(QPointF(a, y0 + half), true);
+
+    // The piece holding the port keeps this piece's place in the tree, so a
+    // root's port stays on the root.
+    GuiNetSegment* near = this;
+    if (GuiNetSegment* parent = _parent) {
+        parent->remove_child(this);
+        near = a < parent->x() ? right : left;
+        parent->add_child(near);
+    }
+    GuiNetSegment* far = near == left ? right : left;
+    near->add_child(jog);
+    jog->add_child(far);
+    for (const auto& [side, moved] : {std::pair{left, &left_children}, std::pair{right, &right_children}}) {
+        if (side == this)
+            continue;
+        for (GuiNetSegment* child : *moved) {
+            remove_child(child);
+            side->add_child(child);
+        }
+    }
+    for (GuiNetSegment* piece : {right, jog, left}) {
+        piece->align_with_port();
+        piece->realign_neighbours();
+    }
+}
+
 void GuiNetSegment::delete_net()
 {
     GuiNet* net = _net;
@@ -146,7 +248,7 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence", {PopupMenuEntry("As output", later, false)}),
         PopupMenuEntry(),
-        PopupMenuEntry("Add segment", later, false),
+        PopupMenuEntry("Add segment", [this, at = event->scenePos()] { insert_segments(at); }, editable),
         PopupMenuEntry("Remove segment", [this] { remove_jog(); }, editable && can_remove_jog()),
         PopupMenuEntry("Split to Stubs", later, false),
         PopupMenuEntry(),

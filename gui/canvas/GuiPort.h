@@ -118,6 +118,10 @@ public:
     // other selected ports go too when `ask` is set; one undoable edit.
     virtual void disconnect(bool ask);
     bool other_ports_selected() const;
+    // The port of the same name on every other node of this node's type gets
+    // the flag. Throws Error when such a node lacks the port, except for the
+    // Join and Split parts, whose ports follow their parameters.
+    void select_in_all_instances(bool selected);
 
     // Creates both records when missing; a record without a place gets the
     // unplaced marker.
