@@ -124,6 +124,10 @@ public:
     // the one edit "Connect With Stub"; none chosen changes nothing. A net
     // that refuses the port is told in a box and gets no stub.
     void connect_with_stub(Net* chosen);
+    // The port of the same name on every other node of this node's type gets
+    // the flag. Throws Error when such a node lacks the port, except for the
+    // Join and Split parts, whose ports follow their parameters.
+    void select_in_all_instances(bool selected);
 
     // Creates both records when missing; a record without a place gets the
     // unplaced marker.

@@ -301,6 +301,10 @@ private slots:
         QCOMPARE(net->ports().size(), std::size_t(3));
         // The core net has only the two ports: a stub has no core port.
         QCOMPARE(net->get_net()->get_ports().size(), std::size_t(2));
+        // A free port dragged onto the drawn stub joins the stub's net.
+        middle_drag(centre(port("g.b")), centre(stub));
+        QCOMPARE(port("g.b").port()->get_net(NetSide::Outside), net->get_net());
+        QCOMPARE(port("g.b").gui_net(), net);
         const QPointF place = stub.scenePos();
         QVERIFY(ShownCircuit::document().save());
 
