@@ -95,7 +95,9 @@ public:
     void collect_dangling(Segments& segments);
     // Reports a port met a second time; `reported` keeps the names already
     // reported, so one repetition gives one report however often it repeats.
-    void collect_ports(std::set<GuiPort*>& ports, std::set<std::string>& repeated) const;
+    // Gathers the names of ports, and the ids of stubs, met more than once.
+    void collect_ports(std::set<GuiPort*>& ports, std::set<std::string>& repeated,
+                       std::set<std::string>& repeated_stubs) const;
     double cached_min_x() const { return _cached_min_x; }
     double cached_max_x() const { return _cached_max_x; }
 
@@ -120,7 +122,17 @@ public:
     // the circuit. Each is one undoable edit.
     bool can_remove_jog() const;
     void remove_jog();
+    // The undoable "Insert segments": a jog 16 wide at the scene point.
+    void insert_segments(QPointF scene_point);
+    // The jog itself: this piece gives way to three, the one carrying the
+    // port (the root's port above all) staying this one; the children keep
+    // their side of the point.
+    void insert_segments_at(QPointF scene_point);
     void delete_net();
+    // Cuts the net's drawing at the point of this horizontal piece into two
+    // trees that end in a new stub each, 10 px above and below the point, as
+    // the one edit "Split to Stubs"; the core net stays as it is.
+    void split_to_stubs(QPointF point);
 
     // The colour class of the wire (8 to 11), or -1 for the net's value colour.
     int colour_class() const;
@@ -168,6 +180,12 @@ private:
     // follows the segment instead.
     void _drag_node(QPointF segment_pos);
     void _remove_jog();
+    void _split_to_stubs(QPointF point);
+    void _cut_into_stubs(QPointF point);
+    void _insert_jog_vertical(QPointF scene_point);
+    void _insert_jog_horizontal(QPointF scene_point);
+    // A new piece of this net without port or links, on the scene.
+    GuiNetSegment* _new_piece();
 
     GuiPort* _port = nullptr;
     GuiNetSegment* _parent;

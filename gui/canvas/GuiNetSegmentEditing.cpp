@@ -5,9 +5,11 @@
 #include "app/MainWindow.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/CanvasEdit.h"
+#include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiElement.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"
@@ -17,6 +19,13 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QTimer>
+
+namespace {
+
+// How far above and below the cut the two stubs of a split stand.
+constexpr double stub_offset = 10;
+
+} // namespace
 
 QPointF GuiNetSegment::_drag_position(QPointF mouse_scene_pos) const
 {
@@ -120,6 +129,173 @@ void GuiNetSegment::remove_jog()
     run_canvas_edit("Remove segment", [this] { _remove_jog(); });
 }
 
+GuiNetSegment* GuiNetSegment::_new_piece()
+{
+    auto* piece = new GuiNetSegment(_app, _net, nullptr, nullptr);
+    if (scene())
+        scene()->addItem(piece);
+    return piece;
+}
+
+void GuiNetSegment::insert_segments(QPointF scene_point)
+{
+    run_canvas_edit("Insert segments", [this, scene_point] { insert_segments_at(scene_point); });
+}
+
+void GuiNetSegment::insert_segments_at(QPointF scene_point)
+{
+    if (is_horizontal())
+        _insert_jog_horizontal(scene_point);
+    else
+        _insert_jog_vertical(scene_point);
+}
+
+void GuiNetSegment::_insert_jog_vertical(QPointF scene_point)
+{
+    constexpr double half = 8;
+    const double a = scene_point.y();
+    const double x = this->x();
+    const double y0 = y();
+    Segments upper;
+    for (GuiNetSegment* child : _children)
+        if (child->y() < a)
+            upper.insert(child);
+    GuiNetSegment* above = _new_piece();
+    GuiNetSegment* jog = _new_piece();
+    above->set_position(QPointF(x - half, y0), true);
+    jog->set_position(QPointF(x - half, a), true);
+    set_position(QPointF(x + half, a), true);
+
+    // A vertical piece always hangs from a horizontal one.
+    GuiNetSegment* parent = _parent;
+    parent->remove_child(this);
+    if (a > parent->y()) {
+        parent->add_child(above);
+        above->add_child(jog);
+        jog->add_child(this);
+    } else {
+        parent->add_child(this);
+        add_child(jog);
+        jog->add_child(above);
+    }
+    for (GuiNetSegment* child : upper) {
+        remove_child(child);
+        above->add_child(child);
+    }
+    for (GuiNetSegment* piece : {above, jog, this}) {
+        piece->align_with_port();
+        piece->realign_neighbours();
+    }
+}
+
+void GuiNetSegment::_insert_jog_horizontal(QPointF scene_point)
+{
+    constexpr double half = 8;
+    const double a = scene_point.x();
+    const double x0 = x();
+    const double y0 = y();
+    Segments left_children;
+    Segments right_children;
+    for (GuiNetSegment* child : _children)
+        (child->x() < a ? left_children : right_children).insert(child);
+    const bool this_is_right = _port && _port->wire_point().x() > a;
+    GuiNetSegment* left = this_is_right ? _new_piece() : this;
+    GuiNetSegment* jog = _new_piece();
+    GuiNetSegment* right = this_is_right ? this : _new_piece();
+    left->set_position(QPointF(x0, y0 - half), true);
+    jog->set_position(QPointF(a, y0 - half), true);
+    right->set_position(QPointF(a, y0 + half), true);
+
+    // The piece holding the port keeps this piece's place in the tree, so a
+    // root's port stays on the root.
+    GuiNetSegment* near = this;
+    if (GuiNetSegment* parent = _parent) {
+        parent->remove_child(this);
+        near = a < parent->x() ? right : left;
+        parent->add_child(near);
+    }
+    GuiNetSegment* far = near == left ? right : left;
+    near->add_child(jog);
+    jog->add_child(far);
+    for (const auto& [side, moved] : {std::pair{left, &left_children}, std::pair{right, &right_children}}) {
+        if (side == this)
+            continue;
+        for (GuiNetSegment* child : *moved) {
+            remove_child(child);
+            side->add_child(child);
+        }
+    }
+    for (GuiNetSegment* piece : {right, jog, left}) {
+        piece->align_with_port();
+        piece->realign_neighbours();
+    }
+}
+
+void GuiNetSegment::split_to_stubs(QPointF point)
+{
+    MainWindow* window = _app->get_main_window();
+    if (!window || !window->is_editable())
+        return;
+    run_canvas_edit("Split to Stubs", [this, point] { _split_to_stubs(point); });
+}
+
+void GuiNetSegment::_split_to_stubs(QPointF point)
+{
+    // An end piece is first given a jog halfway to its port, and the cut
+    // falls on the piece beyond the jog.
+    GuiNetSegment* cut = this;
+    if (!_parent || _children.empty()) {
+        if (!_port)
+            return;
+        const Segments before = _children;
+        insert_segments_at(QPointF((_port->wire_point().x() + point.x()) / 2, point.y()));
+        if (_parent) {
+            cut = _parent->_parent;
+        } else {
+            // The jog is the root's one new child.
+            for (GuiNetSegment* child : _children)
+                if (!before.count(child))
+                    cut = child->child(0);
+        }
+    }
+    cut->_cut_into_stubs(point);
+}
+
+void GuiNetSegment::_cut_into_stubs(QPointF point)
+{
+    CircuitScene* scene = _app->get_main_window()->get_scene();
+    GuiNetStub* first = scene->add_net_stub(point);
+    GuiNetStub* second = scene->add_net_stub(point);
+    // The children beyond the cut go to a new tree; the stub of each side
+    // is the one nearer to where that side's wire comes from.
+    const bool parent_right = _parent->scenePos().x() > point.x();
+    GuiNetStub* tree_stub = parent_right ? first : second;
+    GuiNetStub* own_stub = parent_right ? second : first;
+
+    auto* tree = new GuiNetSegment(_app, _net, nullptr, tree_stub);
+    _net->add_tree(tree);
+    for (GuiNetSegment* child : Segments(_children)) {
+        remove_child(child);
+        tree->add_child(child);
+    }
+    set_port(own_stub);
+    own_stub->set_segment(this);
+    for (GuiNetStub* stub : {first, second})
+        _net->_add_port(stub);
+    tree->realign_neighbours();
+    realign_neighbours();
+    tree->prepareGeometryChange();
+    _parent->prepareGeometryChange();
+
+    _net->set_layout_frozen(true);
+    own_stub->set_pos(point + QPointF(0, -stub_offset));
+    tree_stub->set_pos(point + QPointF(0, stub_offset));
+    for (GuiNetStub* stub : {first, second})
+        stub->update_segment();
+    _net->set_layout_frozen(false);
+    scene->update_background();
+}
+
 void GuiNetSegment::delete_net()
 {
     GuiNet* net = _net;
@@ -139,6 +315,7 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     MainWindow* window = _app->get_main_window();
     const bool editable = window && window->is_editable();
+    const QPointF at = event->scenePos();
     // Entries whose windows come with later work stay disabled until then.
     const auto later = [] {};
     const std::vector<PopupMenuEntry> entries{
@@ -146,9 +323,10 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence", {PopupMenuEntry("As output", later, false)}),
         PopupMenuEntry(),
-        PopupMenuEntry("Add segment", later, false),
+        PopupMenuEntry("Add segment", [this, at] { insert_segments(at); }, editable),
         PopupMenuEntry("Remove segment", [this] { remove_jog(); }, editable && can_remove_jog()),
-        PopupMenuEntry("Split to Stubs", later, false),
+        PopupMenuEntry("Split to Stubs", [this, at] { split_to_stubs(at); },
+                       editable && is_horizontal()),
         PopupMenuEntry(),
         PopupMenuEntry("Show Drive Status", later, false),
         PopupMenuEntry(),

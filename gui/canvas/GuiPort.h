@@ -6,6 +6,7 @@
 #include "canvas/ConnectionTarget.h"
 
 #include <QBrush>
+#include <QPen>
 #include <QPolygon>
 
 #include <set>
@@ -118,6 +119,15 @@ public:
     // other selected ports go too when `ask` is set; one undoable edit.
     virtual void disconnect(bool ask);
     bool other_ports_selected() const;
+    // Puts the port on the chosen net, on its own side, and a new stub 50 px
+    // out from its wire point bound to that net and wired to the port, as
+    // the one edit "Connect With Stub"; none chosen changes nothing. A net
+    // that refuses the port is told in a box and gets no stub.
+    void connect_with_stub(Net* chosen);
+    // The port of the same name on every other node of this node's type gets
+    // the flag. Throws Error when such a node lacks the port, except for the
+    // Join and Split parts, whose ports follow their parameters.
+    void select_in_all_instances(bool selected);
 
     // Creates both records when missing; a record without a place gets the
     // unplaced marker.
@@ -143,16 +153,32 @@ protected:
     // An attached comment box keeps its offset from the port.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
+    // The pens and brushes every port draws with, held once: a large circuit
+    // has tens of thousands of ports.
+    struct Look {
+        QPen normal{Qt::black};
+        QPen highlight{Qt::blue};
+        QPen selected{Qt::red};
+        QPen outline{QColor("darkgray")};
+        QBrush highlight_brush{QColor("lightblue")};
+        QBrush selected_brush{QColor("lightgreen")};
+    };
+    static const Look& _look();
+
+    int _current_time() const;
+    // Half the body's straight length: one port-font character per started
+    // group of four bits of the shown value.
+    float _half_length() const;
+    void _paint_name(QPainter* painter);
+    void _paint_value(QPainter* painter, const Value& value);
+
 private:
     // The value's bit count in hexadecimal digits, at the displayed time.
     int _digit_count() const;
-    int _current_time() const;
-    float _half_length() const;
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
     void _paint_body(QPainter* painter, const QBrush& value_brush);
-    void _paint_value(QPainter* painter, const Value& value);
     // Where a drag to the candidate point puts the port: aligned to other
     // ports and to its wire unless Ctrl is held or more is selected, then on
     // the grid with Shift.

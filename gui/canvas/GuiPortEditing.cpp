@@ -1,15 +1,20 @@
 #include "canvas/GuiPort.h"
 
+#include "Error.h"
 #include "app/CoreModel.h"
+#include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/MessageBoxes.h"
 #include "app/MainWindow.h"
+#include "Error.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GridSnap.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/PopupMenuEntry.h"
 
@@ -25,6 +30,8 @@ namespace {
 // click stays a click and opens no edit.
 constexpr double move_threshold = 5.0;
 constexpr int moving = 2;
+// How far out from a port's wire point "Connect with Stub" puts the stub.
+constexpr double stub_distance = 50;
 
 } // namespace
 
@@ -113,6 +120,26 @@ bool GuiPort::other_ports_selected() const
     return count > 1 || (count == 1 && !is_selected());
 }
 
+void GuiPort::select_in_all_instances(bool selected)
+{
+    GuiNode* own = get_node();
+    GuiCircuit* canvas = gui_circuit();
+    if (!own || !canvas)
+        return;
+    const std::string name = display_name();
+    for (GuiNode* node : canvas->nodes()) {
+        if (node == own || node->type_name() != own->type_name())
+            continue;
+        if (GuiPort* item = node->find_port(name)) {
+            item->set_selected(selected);
+            item->update();
+        } else if (node->type_name() != "Join" && node->type_name() != "Split") {
+            throw Error("Type error: cannot find the port '%s' of node '%s' (of type '%s')", name.c_str(),
+                        node->instance_name().c_str(), node->type_name().c_str());
+        }
+    }
+}
+
 void GuiPort::_disconnect_one(GuiPort* item)
 {
     if (Port* port = item->port())
@@ -155,6 +182,27 @@ void GuiPort::disconnect(bool ask)
     });
 }
 
+void GuiPort::connect_with_stub(Net* chosen)
+{
+    run_canvas_edit("Connect With Stub", [this, chosen] {
+        if (!chosen)
+            return;
+        // The core net first: a net that refuses the port gets no stub.
+        try {
+            if (_core_port && _core_port->get_net(_own_side()) != chosen)
+                chosen->add_port(_core_port, _own_side());
+        } catch (const Error& error) {
+            DisplayCritical("Connect With Stub", error.message);
+            return;
+        }
+        const bool outward = _node ? _component_side != 0 : direction() != 1;
+        const QPointF at = wire_point() + QPointF(outward ? stub_distance : -stub_distance, 0);
+        GuiNetStub* stub = _app->get_main_window()->get_scene()->add_net_stub(at);
+        stub->bind_to_port(this, chosen);
+        emit gui_circuit()->circuit_changed();
+    });
+}
+
 void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     if (!_core_port)
@@ -172,6 +220,8 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("Connect", [this, window] { window->get_scene()->begin_connection(wire_point(), this); },
                        editable),
+        // The net is chosen in the element chooser, which comes with the
+        // element dialogs (connect_with_stub does the rest).
         PopupMenuEntry("Connect with Stub", later, false),
         PopupMenuEntry("Disconnect", [this] { disconnect(true); }, editable),
         PopupMenuEntry(),
