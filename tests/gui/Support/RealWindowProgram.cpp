@@ -8,9 +8,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -110,4 +112,32 @@ int RealWindowProgram::count_pixels(const QImage& image, const QRect& area, cons
         for (int x = inside.left(); x <= inside.right(); ++x)
             count += is_marked(image.pixel(x, y)) ? 1 : 0;
     return count;
+}
+
+void RealWindowProgram::choose_in_next_menu(const QString& text)
+{
+    QTimer::singleShot(300, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* entry = nullptr;
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+            entry = action->text() == text ? action : entry;
+        if (entry)
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        else if (menu)
+            menu->close();
+    });
+}
+
+QString RealWindowProgram::check_marked(const QImage& image, const QRect& area, const QString& what, int at_least,
+                                        QString& detail)
+{
+    const int marked = count_pixels(image, area, [](QRgb pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; });
+    detail = QStringLiteral("%1 with %2 marked pixels").arg(what).arg(marked);
+    if (marked >= at_least)
+        return {};
+    return QStringLiteral("The %1 at %2,%3 shows only %4 pixels that are not white")
+        .arg(what)
+        .arg(area.x())
+        .arg(area.y())
+        .arg(marked);
 }

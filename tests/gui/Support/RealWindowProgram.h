@@ -37,10 +37,16 @@ public:
     // success, what was seen with the screenshot path.
     int run(const Step& step, const PictureCheck& check = {});
 
+    // Clicks the entry `text` of the next popup menu once it shows, as a user
+    // does; a menu without it is closed.
+    static void choose_in_next_menu(const QString& text);
     // Where a scene rectangle shows on the screen.
     static QRect on_screen(const QGraphicsView& view, const QRectF& scene_rect);
     // How many pixels of `area` satisfy `is_marked`.
     static int count_pixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& is_marked);
+    // The same check of an area that must show more than a white canvas.
+    static QString check_marked(const QImage& image, const QRect& area, const QString& what, int at_least,
+                                QString& detail);
 
 private:
     std::vector<std::string> _arguments;

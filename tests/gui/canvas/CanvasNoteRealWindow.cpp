@@ -13,10 +13,8 @@
 #include "canvas/GuiComment.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCursor>
 #include <QGraphicsView>
-#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -37,16 +35,7 @@ int main(int argc, char** argv)
                 QTest::qWait(20);
             // A right click there opens the canvas menu, whose "Add note" is
             // clicked as soon as the menu shows.
-            QTimer::singleShot(300, [&] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                QAction* add = nullptr;
-                for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-                    add = action->text() == QStringLiteral("Add note") ? action : add;
-                if (add)
-                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(add).center());
-                else if (menu)
-                    menu->close();
-            });
+            RealWindowProgram::choose_in_next_menu(QStringLiteral("Add note"));
             QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(300, 200));
             const auto& notes = app.get_gui_circuit()->free_comments();
             if (notes.size() != 1)
@@ -58,13 +47,6 @@ int main(int argc, char** argv)
             return QString();
         },
         [&](const QImage& screen, QString& detail) {
-            const int marked = RealWindowProgram::count_pixels(screen, note_on_screen,
-                                                               [](QRgb pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; });
-            detail = QStringLiteral("note with %1 marked pixels").arg(marked);
-            return marked >= 50 ? QString()
-                                : QStringLiteral("The note at %1,%2 shows only %3 pixels that are not white")
-                                      .arg(note_on_screen.x())
-                                      .arg(note_on_screen.y())
-                                      .arg(marked);
+            return RealWindowProgram::check_marked(screen, note_on_screen, QStringLiteral("note"), 50, detail);
         });
 }
