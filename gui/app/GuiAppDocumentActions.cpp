@@ -508,9 +508,8 @@ std::vector<MemoryViewer*> GuiApp::memory_viewers(const std::string& component_p
 
 void GuiApp::close_memory_viewers(const std::string& component_path)
 {
-    for (MemoryViewer* viewer : memory_viewers(component_path)) {
+    // Each viewer deletes itself once closed.
+    for (MemoryViewer* viewer : memory_viewers(component_path))
         viewer->close();
-        viewer->deleteLater();
-    }
     _memory_viewers.erase(component_path);
 }

@@ -119,6 +119,23 @@ private slots:
         ShownCircuit::document().get_time_keeper().set_end_time(0);
     }
 
+    void entering_a_sub_circuit_from_the_menu_shows_it_once_the_menu_is_gone()
+    {
+        ShownCircuit shown;
+        shown.open("Circuit S {\nPin Input a\nUnit Inv inner\nNet n a inner.in\n}\nUnit S u\n");
+        {
+            DialogAnswerer answers;
+            answers.choose("Enter Sub-Circuit...");
+            open_menu_of("u");
+        }
+        QVERIFY(ShownCircuit::document().is_at_root());
+        QCoreApplication::processEvents();
+
+        QVERIFY(!ShownCircuit::document().is_at_root());
+        QCOMPARE(ShownCircuit::circuit().get_name(), std::string("u"));
+        QVERIFY(ShownCircuit::canvas().find_node("inner"));
+    }
+
     void in_a_read_only_circuit_only_views_are_offered()
     {
         ShownCircuit shown;
