@@ -59,29 +59,29 @@ std::string LayoutTextWriter::layout_text(LaidOutCircuit& circuit)
 
 void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
 {
-    std::vector<const Dict*> records;
-    const auto array_of = [&](std::string_view key, bool first) {
-        _next_element(first);
-        _key(key);
-        _dicts(records);
-        records.clear();
-    };
-
     _open('{');
+    _next_element(true);
+    _key("comments");
+    _open('[');
+    bool first = true;
     for (const auto& comment : circuit.get_comments())
         if (comment->has_dict("layout"))
-            records.push_back(&comment->get_dict("layout"));
-    array_of("comments", true);
+            _array_item(comment->get_dict("layout"), first);
+    _close(']');
 
+    _next_element(false);
+    _key("nets");
+    _open('[');
+    first = true;
     for (const Net* net : circuit.get_nets())
         if (net->has_dict("layout"))
-            records.push_back(&net->get_dict("layout"));
-    array_of("nets", false);
+            _array_item(net->get_dict("layout"), first);
+    _close(']');
 
     _next_element(false);
     _key("nodes");
     _open('[');
-    bool first = true;
+    first = true;
     for (Component* component : circuit.get_components()) {
         _next_element(first);
         first = false;
@@ -89,17 +89,25 @@ void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
     }
     _close(']');
 
+    _next_element(false);
+    _key("ports");
+    _open('[');
+    first = true;
     for (const Port* port : circuit.get_ports())
         if (port->has_dict("circuit_layout"))
-            records.push_back(&port->get_dict("circuit_layout"));
+            _array_item(port->get_dict("circuit_layout"), first);
     for (const auto& [id, stub] : circuit.get_net_stubs())
         if (stub->has_dict("circuit_layout"))
-            records.push_back(&stub->get_dict("circuit_layout"));
-    array_of("ports", false);
+            _array_item(stub->get_dict("circuit_layout"), first);
+    _close(']');
 
+    _next_element(false);
+    _key("view");
+    _open('[');
+    first = true;
     if (circuit.has_dict("view"))
-        records.push_back(&circuit.get_dict("view"));
-    array_of("view", false);
+        _array_item(circuit.get_dict("view"), first);
+    _close(']');
     _close('}');
 }
 
@@ -139,9 +147,16 @@ void LayoutTextWriter::_dict(const Dict& dict, Component* ports_of)
     if (ports_of)
         _members.push_back({"ports", Kind::NodePorts, ports_of});
 
+    // A record has a handful of members: an insertion sort, stable so that of
+    // members sharing a key the later kind comes last, needs no buffer.
     const std::size_t end = _members.size();
-    std::stable_sort(_members.begin() + static_cast<std::ptrdiff_t>(base), _members.end(),
-                     [](const Member& a, const Member& b) { return key_less(a.key, b.key); });
+    for (std::size_t i = base + 1; i < end; ++i) {
+        const Member member = _members[i];
+        std::size_t j = i;
+        for (; j > base && key_less(member.key, _members[j - 1].key); --j)
+            _members[j] = _members[j - 1];
+        _members[j] = member;
+    }
     _open('{');
     bool first = true;
     for (std::size_t i = base; i < end; ++i) {
@@ -159,17 +174,11 @@ void LayoutTextWriter::_dict(const Dict& dict, Component* ports_of)
     _close('}');
 }
 
-template <typename DictPointer>
-void LayoutTextWriter::_dicts(const std::vector<DictPointer>& items)
+void LayoutTextWriter::_array_item(const Dict& item, bool& first)
 {
-    _open('[');
-    bool first = true;
-    for (const Dict* item : items) {
-        _next_element(first);
-        first = false;
-        _dict(*item);
-    }
-    _close(']');
+    _next_element(first);
+    first = false;
+    _dict(item);
 }
 
 void LayoutTextWriter::_value(const Member& member)
@@ -187,14 +196,20 @@ void LayoutTextWriter::_value(const Member& member)
     case Kind::Object:
         _dict(*static_cast<const Dict*>(member.value));
         break;
-    case Kind::List:
-        _dicts(*static_cast<const Dict::DictList*>(member.value));
+    case Kind::List: {
+        _open('[');
+        bool first = true;
+        for (const Dict* item : *static_cast<const Dict::DictList*>(member.value))
+            _array_item(*item, first);
+        _close(']');
         break;
+    }
     case Kind::NodePorts: {
-        std::vector<const Dict*> records;
+        _open('[');
+        bool first = true;
         for (Port* port : static_cast<const Component*>(member.value)->get_ports())
-            records.push_back(&port->get_or_add_dict("node_layout"));
-        _dicts(records);
+            _array_item(port->get_or_add_dict("node_layout"), first);
+        _close(']');
         break;
     }
     }

@@ -38,8 +38,7 @@ private:
     void _circuit_layout(LaidOutCircuit& circuit);
     void _node_record(Component& component);
     void _dict(const Dict& dict, Component* ports_of = nullptr);
-    template <typename DictPointer>
-    void _dicts(const std::vector<DictPointer>& items);
+    void _array_item(const Dict& item, bool& first);
     void _value(const Member& member);
 
     void _open(char bracket);
