@@ -115,7 +115,6 @@ bool LaidOutCircuit::save_layout_file(const QString& path)
 
 void LaidOutCircuit::_write_layout_file(const QString& path)
 {
-    const std::string text = LayoutTextWriter::layout_text(*this);
     const std::string target = path.toStdString();
     std::optional<AtomicFile> file;
     try {
@@ -124,7 +123,7 @@ void LaidOutCircuit::_write_layout_file(const QString& path)
         throw Error("Failed to open the file '%s' for writing.", target.c_str());
     }
     // A failure from here on has its own message, naming the file and the reason.
-    file->write(text);
+    LayoutTextWriter::write(*this, *file);
     file->commit();
 }
 

@@ -3,6 +3,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Dict.h"
+#include "Support/AtomicFile.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/NetStub.h"
 
@@ -42,6 +43,9 @@ bool key_less(std::string_view a, std::string_view b)
     return from_utf8(a) < from_utf8(b);
 }
 
+// What is handed to the file at a time.
+constexpr std::size_t piece_size = 64 * 1024;
+
 // Below this every integral double is its own shortest decimal text.
 constexpr double exact_integer_limit = 9007199254740992.0;
 // Below this an integral double is written without an exponent.
@@ -49,12 +53,12 @@ constexpr double plain_integer_limit = 18446744073709551616.0;
 
 }
 
-std::string LayoutTextWriter::layout_text(LaidOutCircuit& circuit)
+void LayoutTextWriter::write(LaidOutCircuit& circuit, AtomicFile& file)
 {
-    LayoutTextWriter writer;
+    LayoutTextWriter writer(file);
     writer._circuit_layout(circuit);
     writer._text += '\n';
-    return std::move(writer._text);
+    file.write(writer._text);
 }
 
 void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
@@ -223,6 +227,10 @@ void LayoutTextWriter::_open(char bracket)
 
 void LayoutTextWriter::_next_element(bool first)
 {
+    if (_text.size() >= piece_size) {
+        _file.write(_text);
+        _text.clear();
+    }
     if (!first)
         _text += ',';
     _text += '\n';

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+class AtomicFile;
 class Component;
 class Dict;
 class LaidOutCircuit;
@@ -21,10 +22,13 @@ class LaidOutCircuit;
 class LayoutTextWriter {
 public:
     // Missing node and port records are created empty, as the record
-    // conversion of a node does.
-    static std::string layout_text(LaidOutCircuit& circuit);
+    // conversion of a node does. The text goes to the file in pieces, so a
+    // large layout is never held whole in memory.
+    static void write(LaidOutCircuit& circuit, AtomicFile& file);
 
 private:
+    explicit LayoutTextWriter(AtomicFile& file) : _file(file) {}
+
     // The kinds in the order of dict_to_json: a later kind wins a shared key.
     // A node's "ports" array replaces any "ports" of its record.
     enum class Kind { Number, Truth, Text, Object, List, NodePorts };
@@ -52,6 +56,8 @@ private:
     // Text as the JSON object would hold it: invalid UTF-8 replaced.
     std::string_view _as_json_text(std::string_view text);
 
+    AtomicFile& _file;
+    // The text not yet handed to the file.
     std::string _text;
     int _depth = 0;
     // Members of the objects being written, innermost last.

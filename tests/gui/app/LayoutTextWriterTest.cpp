@@ -3,7 +3,6 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "app/LaidOutCircuit.h"
-#include "app/LayoutTextWriter.h"
 #include "canvas/NetStub.h"
 
 #include <QJsonDocument>
@@ -26,9 +25,11 @@ QByteArray reference_text(LaidOutCircuit& circuit)
     return QJsonDocument(circuit.layout_to_json()).toJson(QJsonDocument::Indented);
 }
 
-QByteArray written_text(LaidOutCircuit& circuit)
+// The layout file the circuit writes now.
+QByteArray written_file(LaidOutCircuit& circuit, const FixtureFolder& files)
 {
-    return QByteArray::fromStdString(LayoutTextWriter::layout_text(circuit));
+    const QString path = files.path("written.clt");
+    return circuit.save_layout_file(path) ? FixtureFolder::read(path) : QByteArray();
 }
 
 // Whole positions, fractions, and doubles of every size and precision.
@@ -190,7 +191,7 @@ private slots:
         lay_out(*root, numbers);
 
         const QByteArray expected = reference_text(*root);
-        QCOMPARE(written_text(*root), expected);
+        QCOMPARE(written_file(*root, files), expected);
     }
 
     void awkward_records_write_as_the_json_document_does()
@@ -203,7 +204,7 @@ private slots:
             for (Dict* target : {&root->find_component("g")->get_or_add_dict("layout").get_or_add_dict("node"),
                                  &root->get_or_add_dict("view"), &local.find_port("i")->get_or_add_dict("circuit_layout")})
                 record.fill(*target);
-            QVERIFY2(written_text(*root) == reference_text(*root), record.name);
+            QVERIFY2(written_file(*root, files) == reference_text(*root), record.name);
         }
     }
 
@@ -212,7 +213,7 @@ private slots:
         CircuitFixture files;
         files.write("main.ctc", "Unit And g\n");
         auto root = files.open("main.ctc");
-        QCOMPARE(written_text(*root), QByteArray("{\n"
+        QCOMPARE(written_file(*root, files), QByteArray("{\n"
                                                  "    \"comments\": [\n    ],\n"
                                                  "    \"nets\": [\n    ],\n"
                                                  "    \"nodes\": [\n"
