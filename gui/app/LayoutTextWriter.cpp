@@ -63,55 +63,46 @@ void LayoutTextWriter::write(LaidOutCircuit& circuit, AtomicFile& file)
 
 void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
 {
+    // The five arrays in key order; `items` writes the elements of one.
+    const auto array = [this](std::string_view key, bool first_member, const auto& items) {
+        _next_element(first_member);
+        _key(key);
+        _open('[');
+        bool first = true;
+        items(first);
+        _close(']');
+    };
+
     _open('{');
-    _next_element(true);
-    _key("comments");
-    _open('[');
-    bool first = true;
-    for (const auto& comment : circuit.get_comments())
-        if (comment->has_dict("layout"))
-            _array_item(comment->get_dict("layout"), first);
-    _close(']');
-
-    _next_element(false);
-    _key("nets");
-    _open('[');
-    first = true;
-    for (const Net* net : circuit.get_nets())
-        if (net->has_dict("layout"))
-            _array_item(net->get_dict("layout"), first);
-    _close(']');
-
-    _next_element(false);
-    _key("nodes");
-    _open('[');
-    first = true;
-    for (Component* component : circuit.get_components()) {
-        _next_element(first);
-        first = false;
-        _node_record(*component);
-    }
-    _close(']');
-
-    _next_element(false);
-    _key("ports");
-    _open('[');
-    first = true;
-    for (const Port* port : circuit.get_ports())
-        if (port->has_dict("circuit_layout"))
-            _array_item(port->get_dict("circuit_layout"), first);
-    for (const auto& [id, stub] : circuit.get_net_stubs())
-        if (stub->has_dict("circuit_layout"))
-            _array_item(stub->get_dict("circuit_layout"), first);
-    _close(']');
-
-    _next_element(false);
-    _key("view");
-    _open('[');
-    first = true;
-    if (circuit.has_dict("view"))
-        _array_item(circuit.get_dict("view"), first);
-    _close(']');
+    array("comments", true, [&](bool& first) {
+        for (const auto& comment : circuit.get_comments())
+            if (comment->has_dict("layout"))
+                _array_item(comment->get_dict("layout"), first);
+    });
+    array("nets", false, [&](bool& first) {
+        for (const Net* net : circuit.get_nets())
+            if (net->has_dict("layout"))
+                _array_item(net->get_dict("layout"), first);
+    });
+    array("nodes", false, [&](bool& first) {
+        for (Component* component : circuit.get_components()) {
+            _next_element(first);
+            first = false;
+            _node_record(*component);
+        }
+    });
+    array("ports", false, [&](bool& first) {
+        for (const Port* port : circuit.get_ports())
+            if (port->has_dict("circuit_layout"))
+                _array_item(port->get_dict("circuit_layout"), first);
+        for (const auto& [id, stub] : circuit.get_net_stubs())
+            if (stub->has_dict("circuit_layout"))
+                _array_item(stub->get_dict("circuit_layout"), first);
+    });
+    array("view", false, [&](bool& first) {
+        if (circuit.has_dict("view"))
+            _array_item(circuit.get_dict("view"), first);
+    });
     _close('}');
 }
 

@@ -62,6 +62,7 @@ private:
     int _depth = 0;
     // Members of the objects being written, innermost last.
     std::vector<Member> _members;
-    // Replaced texts of non-ASCII keys; a deque keeps their views valid.
+    // Non-ASCII texts as the JSON object holds them; a deque keeps the
+    // views of keys valid while their object is written.
     std::deque<std::string> _converted;
 };
