@@ -89,7 +89,10 @@ public:
     // sub-circuits that the action left with fewer than two ports.
     void report_degenerate_nets(const std::string& action_name);
 
-    // The layout file (LaidOutCircuitLayout.cpp).
+    // The layout file (LaidOutCircuitLayout.cpp). The records as one JSON
+    // object, for copies and the clipboard; the file itself is written
+    // straight from the records by LayoutTextWriter, with the same bytes as
+    // this object's indented document.
     QJsonObject layout_to_json();
     // Shows "File Write Failure" and gives false when the file cannot be written.
     bool save_layout_file(const QString& path);

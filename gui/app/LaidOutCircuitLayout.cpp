@@ -7,6 +7,7 @@
 #include "Support/AtomicFile.h"
 #include "TLog.h"
 #include "app/DictJson.h"
+#include "app/LayoutTextWriter.h"
 #include "app/MessageBoxes.h"
 #include "canvas/GuiNode.h"
 #include "canvas/NetStub.h"
@@ -114,7 +115,6 @@ bool LaidOutCircuit::save_layout_file(const QString& path)
 
 void LaidOutCircuit::_write_layout_file(const QString& path)
 {
-    const QByteArray text = QJsonDocument(layout_to_json()).toJson(QJsonDocument::Indented);
     const std::string target = path.toStdString();
     std::optional<AtomicFile> file;
     try {
@@ -123,7 +123,7 @@ void LaidOutCircuit::_write_layout_file(const QString& path)
         throw Error("Failed to open the file '%s' for writing.", target.c_str());
     }
     // A failure from here on has its own message, naming the file and the reason.
-    file->write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    LayoutTextWriter::write(*this, *file);
     file->commit();
 }
 
