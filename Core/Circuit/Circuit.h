@@ -8,6 +8,7 @@
 #include "Comment.h"
 #include "Components/Component.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -277,7 +278,10 @@ private:
     // Takes the nets without ports out of the net list, then deletes them.
     void _purge_nets();
     void _add_contents(const CircuitSpec* spec);
+    // Runs `fill` with the name index in place, unless it is already.
+    void _with_name_index(const std::function<void()>& fill);
     void _copy_contents_of(const Circuit& source);
+    void _copy_instances_and_nets_of(const Circuit& source);
     // Deletes a declaration or instance that a refresh replaced (see there).
     void _delete_replaced(Component* replaced, const Circuit* edited);
     static PortDirection _direction_of(const char* what, const std::string& direction, int line_number);
@@ -298,7 +302,7 @@ private:
     std::set<std::string> _import_paths{"./"};
     std::vector<Circuit*> _declarations;
     SimLog* _log_sink = nullptr;
-    // Present only while `build_contents` runs; any other edit of the lists
-    // drops it.
+    // Present only while `build_contents` or a copy runs; any other edit of
+    // the lists drops it.
     std::unique_ptr<CircuitNameIndex> _build_index;
 };

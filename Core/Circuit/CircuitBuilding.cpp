@@ -67,13 +67,18 @@ void Circuit::build_from_spec(const CircuitSpec* spec)
 
 void Circuit::build_contents(const CircuitSpec* spec)
 {
+    _with_name_index([&] { _add_contents(spec); });
+}
+
+void Circuit::_with_name_index(const std::function<void()>& fill)
+{
     if (_build_index) {
-        _add_contents(spec);
+        fill();
         return;
     }
     _build_index = std::make_unique<CircuitNameIndex>(_instances, _nets);
     try {
-        _add_contents(spec);
+        fill();
     } catch (...) {
         _build_index.reset();
         throw;

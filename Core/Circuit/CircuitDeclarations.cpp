@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -56,6 +57,26 @@ Circuit::Circuit(const Circuit& source, Circuit* parent)
 
 void Circuit::_copy_contents_of(const Circuit& source)
 {
+    // A copy looks up every instance and net by name, as a build from a file
+    // does: without the index a large circuit copies in quadratic time.
+    _with_name_index([&] { _copy_instances_and_nets_of(source); });
+
+    for (const Circuit* original : source._declarations) {
+        Circuit* copy = _owned_components.append_clone(original, this);
+        if (!copy)
+            throw Error("Cannot make a copy of circuit declaration '%s' in circuit '%s'.",
+                        original->get_name().c_str(), get_name().c_str());
+        for (std::size_t i = 0; i < original->comment_count() && i < copy->comment_count(); ++i)
+            copy->set_comment_text_at(i, original->get_comment(i)->text());
+        add_declaration(copy);
+    }
+
+    for (const auto& comment : source._comments)
+        add_comment(comment->text());
+}
+
+void Circuit::_copy_instances_and_nets_of(const Circuit& source)
+{
     for (const Component* original : source._instances) {
         Component* part = nullptr;
         if (is_component_type(original->get_type())) {
@@ -72,10 +93,19 @@ void Circuit::_copy_contents_of(const Circuit& source)
         add_component(part, false);
     }
 
+    // The source instance holding each port of an instance: the path a search
+    // through the whole source would give such a port, without the search.
+    std::unordered_map<const Port*, const Component*> holders;
+    for (const Component* original : source._instances)
+        for (const Port* port : original->get_ports())
+            holders.emplace(port, original);
+
     for (const Net* original : source._nets) {
         std::vector<Port*> ports;
         for (const Port* port : original->get_ports()) {
-            const std::string path = source.port_path(port);
+            const auto holder = holders.find(port);
+            const std::string path = holder == holders.end() ? source.port_path(port)
+                                                             : holder->second->get_name() + "." + port->name();
             Port* counterpart = find_port_by_path(path);
             if (!counterpart)
                 throw Error("Cann't find port path '%s' in circuit '%s'", path.c_str(), get_name().c_str());
@@ -83,19 +113,6 @@ void Circuit::_copy_contents_of(const Circuit& source)
         }
         connect_ports(original->name(), ports)->set_comment_text(original->comment_text());
     }
-
-    for (const Circuit* original : source._declarations) {
-        Circuit* copy = _owned_components.append_clone(original, this);
-        if (!copy)
-            throw Error("Cannot make a copy of circuit declaration '%s' in circuit '%s'.",
-                        original->get_name().c_str(), get_name().c_str());
-        for (std::size_t i = 0; i < original->comment_count() && i < copy->comment_count(); ++i)
-            copy->set_comment_text_at(i, original->get_comment(i)->text());
-        add_declaration(copy);
-    }
-
-    for (const auto& comment : source._comments)
-        add_comment(comment->text());
 }
 
 Component* Circuit::instantiate_declaration(const std::string& type_name, const std::string& name)

@@ -5,6 +5,7 @@
 // it. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // any dialog fails the run.
 
+#include "Circuit/Net.h"
 #include "app/ModalDialogs.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
@@ -26,26 +27,47 @@ namespace {
 // A comb to this many ports has a root, a vertical and a branch per other port.
 constexpr int comb_ports = 999;
 
+// Clears the canvas outside the timing, once the scene has done its own
+// bookkeeping of the build before, as it has before a user can clear
+// anything: taking away items the scene has not indexed yet costs it time
+// growing with their number, and a benchmark would wait on that.
+void clear_untimed(benchmark::State& state)
+{
+    state.PauseTiming();
+    QCoreApplication::processEvents();
+    CellCircuit::canvas().clear();
+    state.ResumeTiming();
+}
+
 void BM_BuildOnGrid(benchmark::State& state)
 {
     CellCircuit circuit;
     for (auto _ : state) {
-        state.PauseTiming();
-        CellCircuit::canvas().clear();
-        state.ResumeTiming();
+        clear_untimed(state);
         CellCircuit::canvas().build();
     }
     report(state, circuit);
+}
+
+// Every net with its wires stored: no net falls back to a default comb.
+bool every_net_has_a_stored_shape()
+{
+    for (const GuiNet* net : CellCircuit::canvas().nets())
+        if (!net->get_net()->get_dict("layout").has_dict("segment_layout"))
+            return false;
+    return true;
 }
 
 void BM_BuildWithStoredLayout(benchmark::State& state)
 {
     CellCircuit circuit;
     CellCircuit::store_moved_layout();
+    if (!every_net_has_a_stored_shape()) {
+        state.SkipWithError("the stored layout lacks net records");
+        return;
+    }
     for (auto _ : state) {
-        state.PauseTiming();
-        CellCircuit::canvas().clear();
-        state.ResumeTiming();
+        clear_untimed(state);
         CellCircuit::canvas().build();
     }
     report(state, circuit);

@@ -145,8 +145,8 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_circuit_file(const std::string& 
 void CoreModel::show_circuit()
 {
     GuiCircuit* canvas = _canvas();
-    canvas->_create_items();
     const QString layout = get_current_file_circuit()->get_layout_file_path();
+    canvas->_create_items(!layout.isEmpty());
     if (!layout.isEmpty()) {
         canvas->restore_layout_reporting_errors();
         _show_status(QStringLiteral("Layout: ") + layout);

@@ -184,7 +184,7 @@ void GuiCircuit::_detach_circuit_port_item(GuiPort* item)
 
 void GuiCircuit::build()
 {
-    _create_items();
+    _create_items(true);
     restore_layout_reporting_errors();
     if (MainWindow* window = _app->get_main_window())
         window->update_circuit_path();
@@ -196,6 +196,8 @@ void GuiCircuit::restore_layout_reporting_errors()
     try {
         _restore_layout();
     } catch (const Error& error) {
+        for (GuiNet* net : _nets)
+            net->make_default_layout_unless_loaded();
         DisplayCritical("Layout restoration error",
                         format_message("There a layout restoration problem,\ncausing the circuit to be ugly.\n"
                                        "The cause for this is given as:\n\n%s\n\nSorry for the inconvenience.",
@@ -203,7 +205,7 @@ void GuiCircuit::restore_layout_reporting_errors()
     }
 }
 
-void GuiCircuit::_create_items()
+void GuiCircuit::_create_items(bool layout_follows)
 {
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit)
@@ -213,7 +215,7 @@ void GuiCircuit::_create_items()
     const QSignalBlocker quiet(this);
     _place_nodes_in_grid();
     _place_ports();
-    _add_all_nets();
+    _add_all_nets(layout_follows);
     _add_free_comments();
     _place_net_stubs();
 }
@@ -248,22 +250,25 @@ void GuiCircuit::_place_net_stubs()
     }
 }
 
-GuiNet* GuiCircuit::add_net(Net* net)
+GuiNet* GuiCircuit::add_net(Net* net, bool stored_shape_follows)
 {
-    auto* item = new GuiNet(_app, net);
+    auto* item = new GuiNet(_app, net, stored_shape_follows);
     _nets.insert(item);
     emit circuit_changed();
     return item;
 }
 
-void GuiCircuit::_add_all_nets()
+void GuiCircuit::_add_all_nets(bool layout_follows)
 {
     for (GuiPort* item : port_items())
         for (const NetSide side : {NetSide::Outside, NetSide::Inside})
             if (Net* net = item->net(side))
                 _ports_by_net[net].push_back(item);
+    // A layout restored next replaces the wires drawn here, and the scene
+    // takes back items just added at a cost growing with their number: nets
+    // with a stored shape wait for it.
     for (Net* net : _shown_circuit()->get_nets())
-        add_net(net);
+        add_net(net, layout_follows);
     _ports_by_net.clear();
 }
 

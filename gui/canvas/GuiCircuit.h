@@ -69,8 +69,8 @@ public:
     GuiPort* add_port(Port* port, float x, float y);
     void _add_port_item(GuiPort* item, float x, float y);
     GuiNetStub* add_net_stub(NetStub* net_stub, float x, float y);
-    GuiNet* add_net(Net* net);
-    void _add_all_nets();
+    GuiNet* add_net(Net* net, bool stored_shape_follows = false);
+    void _add_all_nets(bool layout_follows);
 
     GuiNode* find_node(const std::string& instance_name) const;
     // "port" at circuit level, "instance.port" on a node; further dotted
@@ -104,7 +104,9 @@ public:
     void store_layout();
     void store_layout_and_clear();
 
-    void _create_items();
+    // With `layout_follows`, the caller restores the layout next, through
+    // `restore_layout_reporting_errors`.
+    void _create_items(bool layout_follows = false);
     // Throws Error on a layout record that cannot be applied. A port or stub
     // record that cannot be applied is reported only once everything else
     // is restored, so that the wires ending at it keep their shape.

@@ -1,6 +1,7 @@
 #include "canvas/GuiIconNode.h"
 
 #include "app/UndoScope.h"
+#include "canvas/CachedText.h"
 #include "canvas/GuiPort.h"
 
 #include <QFontMetrics>
@@ -151,13 +152,12 @@ void GuiIconNode::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
         _paint_symbol(painter, *shape);
     if (!_show_name)
         return;
-    const QFontMetrics metrics = painter->fontMetrics();
     const QString name = QString::fromStdString(instance_name());
-    const int w = metrics.boundingRect(name).width();
-    const int h = metrics.height();
+    const int w = cached_text::bounding_rect(painter->font(), name, painter->device()).width();
+    const int h = painter->fontMetrics().height();
     const double x = mirror_x(3.25 * symbol_size / 2);
     painter->setPen(symbol_text_colour);
-    painter->drawText(QPointF(std::floor(x - w / 2.0 - 1), std::floor(symbol_size + h / 2.0 - 4)), name);
+    cached_text::draw(painter, QPointF(std::floor(x - w / 2.0 - 1), std::floor(symbol_size + h / 2.0 - 4)), name);
 }
 
 void GuiIconNode::_paint_symbol(QPainter* painter, const SymbolShape& shape)
@@ -199,6 +199,6 @@ void GuiIconNode::_paint_symbol(QPainter* painter, const SymbolShape& shape)
         painter->setFont(font);
         const QString caption = QString::fromStdString(text.text);
         const double x = flipped ? 2 * centre - text.x - painter->fontMetrics().boundingRect(caption).width() : text.x;
-        painter->drawText(QPoint(static_cast<int>(x), static_cast<int>(text.y + text.size / 2)), caption);
+        cached_text::draw(painter, QPoint(static_cast<int>(x), static_cast<int>(text.y + text.size / 2)), caption);
     }
 }

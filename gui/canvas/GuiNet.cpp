@@ -53,13 +53,15 @@ void walk_single_tree(Dict& net, const Visit& visit)
 
 } // namespace
 
-GuiNet::GuiNet(GuiApp* app, Net* net)
+GuiNet::GuiNet(GuiApp* app, Net* net, bool stored_shape_follows)
     : _app(app), _main_window(app->get_main_window()), _net(net),
       _scene(_main_window ? _main_window->get_scene() : nullptr), _core_model(app->get_core_model())
 {
-    net->get_or_add_dict("layout");
+    const Dict& layout = net->get_or_add_dict("layout");
     _collect_ports();
-    if (_ports.size() > 1)
+    const bool stored_shape = layout.has_dict("segment_layout") || layout.has_dict("segment_layouts");
+    _awaits_stored_shape = _ports.size() > 1 && stored_shape_follows && stored_shape;
+    if (_ports.size() > 1 && !_awaits_stored_shape)
         make_default_layout();
     net->set_deletion_callback([this](Net* deleted) { on_net_deleted(deleted); });
 }
@@ -91,6 +93,14 @@ void GuiNet::_collect_ports()
 GuiNetSegment* GuiNet::first_segment() const
 {
     return _roots.empty() ? nullptr : *_roots.begin();
+}
+
+void GuiNet::make_default_layout_unless_loaded()
+{
+    if (!_awaits_stored_shape)
+        return;
+    _awaits_stored_shape = false;
+    make_default_layout();
 }
 
 void GuiNet::make_default_layout()
@@ -177,6 +187,7 @@ bool GuiNet::_tree_record_has_port(Dict& record) const
 
 void GuiNet::load_layout()
 {
+    _awaits_stored_shape = false;
     check_duplicate_ports();
     if (!_net->has_dict("layout"))
         return;

@@ -28,7 +28,11 @@ public:
     using Segments = std::set<GuiNetSegment*>;
     using Ports = std::set<GuiPort*>;
 
-    GuiNet(GuiApp* app, Net* net);
+    // With `stored_shape_follows`, the caller loads the net's stored layout
+    // next: a net whose record holds trees gets no default comb first, since
+    // the load would throw it away. Should the load not come, the caller
+    // gives the net its comb through `make_default_layout_unless_loaded`.
+    GuiNet(GuiApp* app, Net* net, bool stored_shape_follows = false);
     GuiNet(const GuiNet&) = delete;
     GuiNet& operator=(const GuiNet&) = delete;
     ~GuiNet() override;
@@ -38,6 +42,7 @@ public:
     const Ports& ports() const { return _ports; }
     const Segments& roots() const { return _roots; }
     GuiNetSegment* first_segment() const;
+    void make_default_layout_unless_loaded();
 
     // A new tree from q to p (and to every other port of the net with `all`).
     void connect_ports(GuiPort* p, GuiPort* q, bool all);
@@ -127,4 +132,6 @@ private:
     // Set while the core net's deletion callback runs: the callback must not
     // be replaced from inside its own call.
     bool _in_deletion_callback = false;
+    // Made without a comb for a stored shape that has not been loaded yet.
+    bool _awaits_stored_shape = false;
 };

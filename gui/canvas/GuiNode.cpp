@@ -6,13 +6,13 @@
 #include "app/DictJson.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "canvas/CachedText.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiPort.h"
 #include "canvas/LayoutNumber.h"
 
-#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 
@@ -258,9 +258,9 @@ void GuiNode::update_bounds()
 
 void GuiNode::compute_min_width()
 {
-    const QFontMetrics metrics(_scene ? _scene->font() : QFont());
-    const int names = metrics.boundingRect(QString::fromStdString(instance_name())).width()
-                    + metrics.boundingRect(QString::fromStdString(type_name())).width() + 25;
+    const QFont font = _scene ? _scene->font() : QFont();
+    const int names = cached_text::bounding_rect(font, QString::fromStdString(instance_name())).width()
+                    + cached_text::bounding_rect(font, QString::fromStdString(type_name())).width() + 25;
     int widest = 0;
     for (const GuiPort* item : _port_items)
         widest = std::max(widest, static_cast<int>(item->boundingRect().width()));

@@ -67,6 +67,9 @@ public:
     // Selected wins over hovered (or its menu open) over the plain fill.
     void set_fill_brush(QPainter* painter) const;
     void update_tool_tip();
+    // For a sub-circuit with a file of its own, the file's name, "*" when
+    // unsaved and " &" when read-only; empty for any other node.
+    QString file_line() const;
     virtual QPointF name_label_pos() const { return QPointF(0, 0); }
     virtual void flip_horizontal();
 

@@ -7,10 +7,10 @@
 #include "app/LaidOutCircuit.h"
 #include "app/ToolPaths.h"
 #include "app/UrlOpener.h"
+#include "canvas/CachedText.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QMenu>
 #include <QPainter>
@@ -101,12 +101,13 @@ void GuiNode::_show_datasheet_menu(const QPoint& screen_point)
 
 void GuiNode::set_fill_brush(QPainter* painter) const
 {
-    QColor colour("#F0F0F0");
+    static const QBrush plain(QColor("#F0F0F0")), selected(QColor("#90EE90")), hovered(QColor("#ADD8E6"));
     if (is_selected())
-        colour = QColor("#90EE90");
+        painter->setBrush(selected);
     else if (_hovered || is_menu_open())
-        colour = QColor("#ADD8E6");
-    painter->setBrush(QBrush(colour, Qt::SolidPattern));
+        painter->setBrush(hovered);
+    else
+        painter->setBrush(plain);
 }
 
 void GuiNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -140,30 +141,33 @@ void GuiNode::_paint_box(QPainter* painter)
     painter->setPen(QPen(Qt::black, 1));
     painter->drawRect(r0);
     painter->drawRect(r2);
-    QColor frame("#808080");
-    if (is_selected())
-        frame = QColor("#FF0000");
-    else if (_drag_mode == 1)
-        frame = QColor("#0000FF");
-    else if (_drag_mode == 2)
-        frame = QColor(Qt::gray);
+    static const QColor plain_frame("#808080"), selected_frame("#FF0000"), resize_frame("#0000FF");
+    const QColor& frame = is_selected()     ? selected_frame
+                          : _drag_mode == 1 ? resize_frame
+                          : _drag_mode == 2 ? QColor(Qt::gray)
+                                            : plain_frame;
     painter->setPen(QPen(frame, 1));
     painter->drawRect(r1);
 
-    painter->setPen(QPen(Qt::gray, 1));
+    // Shadow and grip go to the painter in one call each: a canvas of
+    // thousands of boxes pays for every call.
+    QLine shadow[4];
     for (int i = 1; i <= 2; ++i) {
-        const double right = r0.x() + r0.width() + i;
-        const double bottom = r0.y() + r0.height() + i;
-        painter->drawLine(static_cast<int>(right), static_cast<int>(r0.y() + i), static_cast<int>(right),
-                          static_cast<int>(bottom));
-        painter->drawLine(static_cast<int>(r0.x() + i), static_cast<int>(bottom), static_cast<int>(right),
-                          static_cast<int>(bottom));
+        const int right = static_cast<int>(r0.x() + r0.width() + i);
+        const int bottom = static_cast<int>(r0.y() + r0.height() + i);
+        shadow[2 * i - 2] = QLine(right, static_cast<int>(r0.y() + i), right, bottom);
+        shadow[2 * i - 1] = QLine(static_cast<int>(r0.x() + i), bottom, right, bottom);
     }
+    painter->setPen(QPen(Qt::gray, 1));
+    painter->drawLines(shadow, 4);
 
-    painter->setPen(QPen(Qt::black, 1));
+    QPointF grip[14];
+    int dots = 0;
     for (int i = 0; i <= 3; ++i)
         for (int j = 0; j <= 3 && i + j <= 4; ++j)
-            painter->drawPoint(QPointF(r2.x() + r2.width() - 2 * i, r2.y() + r2.height() - 2 * j));
+            grip[dots++] = QPointF(r2.x() + r2.width() - 2 * i, r2.y() + r2.height() - 2 * j);
+    painter->setPen(QPen(Qt::black, 1));
+    painter->drawPoints(grip, dots);
 }
 
 void GuiNode::_paint_name_row(QPainter* painter)
@@ -176,19 +180,14 @@ void GuiNode::_paint_name_row(QPainter* painter)
     painter->fillRect(row, QColor("#E0E0E0"));
     compute_min_width();
 
-    const QFontMetrics metrics(scene() ? scene()->font() : painter->font());
-    painter->setFont(scene() ? scene()->font() : painter->font());
-    painter->drawText(QPoint(5, _name_row_height), QString::fromStdString(instance_name()));
+    const QFont font = scene() ? scene()->font() : painter->font();
+    painter->setFont(font);
+    cached_text::draw(painter, QPoint(5, _name_row_height), QString::fromStdString(instance_name()));
 
-    LaidOutCircuit* circuit = as_laid_out_circuit();
-    if (circuit && !circuit->is_local_subcircuit()) {
-        QString file = QFileInfo(QString::fromStdString(circuit->get_file_path())).fileName();
-        if (circuit->has_unsaved_changes())
-            file += "*";
-        if (circuit->is_read_only())
-            file += " &";
-        const int t = metrics.boundingRect(file).width();
-        painter->drawText(QPoint(_box.left() + (w + 1) / 2 - t / 2 - 2, 2 * _name_row_height + 2), file);
+    const QString file = file_line();
+    if (!file.isEmpty()) {
+        const int t = cached_text::bounding_rect(font, file).width();
+        cached_text::draw(painter, QPoint(_box.left() + (w + 1) / 2 - t / 2 - 2, 2 * _name_row_height + 2), file);
     }
 
     if (has_datasheet()) {
@@ -198,8 +197,21 @@ void GuiNode::_paint_name_row(QPainter* painter)
         painter->setPen(Qt::blue);
     }
     const QString type = QString::fromStdString(type_name());
-    const int t = QFontMetrics(painter->font()).boundingRect(type).width();
-    painter->drawText(QPoint(w + 1 - t - 5, _name_row_height), type);
+    const int t = cached_text::bounding_rect(painter->font(), type, painter->device()).width();
+    cached_text::draw(painter, QPoint(w + 1 - t - 5, _name_row_height), type);
+}
+
+QString GuiNode::file_line() const
+{
+    LaidOutCircuit* circuit = as_laid_out_circuit();
+    if (!circuit || circuit->is_local_subcircuit())
+        return {};
+    QString file = QFileInfo(QString::fromStdString(circuit->get_file_path())).fileName();
+    if (circuit->has_unsaved_changes())
+        file += "*";
+    if (circuit->is_read_only())
+        file += " &";
+    return file;
 }
 
 void GuiNode::update_tool_tip()

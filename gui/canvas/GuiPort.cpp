@@ -8,6 +8,7 @@
 #include "app/LaidOutCircuit.h"
 #include "app/TimeKeeper.h"
 #include "app/ValueColour.h"
+#include "canvas/CachedText.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -302,7 +303,7 @@ QSizeF GuiPort::text_size(const QString& text) const
 {
     if (!scene())
         return QSizeF(50, 10);
-    const QRect box = QFontMetrics(scene()->font()).boundingRect(text);
+    const QRect box = cached_text::bounding_rect(scene()->font(), text);
     return QSizeF(box.width(), box.height());
 }
 
@@ -373,13 +374,18 @@ void GuiPort::_paint_name(QPainter* painter)
 {
     bool overlined = false;
     const QString name = drawn_name(display_name(), overlined);
-    QFont name_font = painter->font();
-    name_font.setOverline(overlined);
-    painter->setFont(name_font);
+    // Every font the painter is given is resolved anew: only an overlined
+    // name pays for one.
+    const QFont plain = painter->font();
+    if (overlined) {
+        QFont name_font = plain;
+        name_font.setOverline(true);
+        painter->setFont(name_font);
+    }
     painter->setPen(_look().normal);
-    painter->drawText(label_pos(name), name);
-    name_font.setOverline(false);
-    painter->setFont(name_font);
+    cached_text::draw(painter, label_pos(name), name);
+    if (overlined)
+        painter->setFont(plain);
 }
 
 void GuiPort::_paint_body(QPainter* painter, const QBrush& value_brush)
@@ -409,10 +415,10 @@ void GuiPort::_paint_value(QPainter* painter, const Value& value)
     font.setPixelSize(std::max(1, _port_size - 3));
     painter->setFont(font);
     const QString text = value_text(value);
-    const QFontMetrics metrics(font);
-    const int x = -(metrics.horizontalAdvance(text) / 2) + (_facing_right ? 0 : -2) - (value.width() == 1 ? 1 : 0);
+    const int x = -(cached_text::horizontal_advance(font, text) / 2) + (_facing_right ? 0 : -2)
+                  - (value.width() == 1 ? 1 : 0);
     painter->setPen(_look().normal);
-    painter->drawText(QPointF(x, metrics.ascent() / 2 - 2.5), text);
+    cached_text::draw(painter, QPointF(x, painter->fontMetrics().ascent() / 2 - 2.5), text);
     painter->setFont(saved);
 }
 

@@ -352,6 +352,26 @@ private slots:
         QCOMPARE(edit_count(), before);
     }
 
+    void make_sub_circuit_places_the_new_node_at_the_centre_of_the_view()
+    {
+        canvas_input::show_around(QPointF(321, 123));
+        const QPointF centre = visible_area().center();
+        const std::set<GuiNode*> before = canvas().nodes();
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            window().make_sub_circuit();
+        }
+        GuiNode* made = nullptr;
+        for (GuiNode* node : canvas().nodes())
+            if (!before.count(node))
+                made = node;
+        QVERIFY(made);
+        QVERIFY(made->is_circuit());
+        QVERIFY(std::abs(made->scenePos().x() - centre.x()) <= 1);
+        QVERIFY(std::abs(made->scenePos().y() - centre.y()) <= 1);
+    }
+
     void make_sub_circuit_leaves_a_read_only_circuit_alone()
     {
         // The document fixture's imported sub-circuit u1 is read-only.

@@ -4,6 +4,7 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
+#include "Components/Component.h"
 #include "app/CoreModel.h"
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
@@ -15,11 +16,15 @@
 #include "canvas/KeyboardModifiers.h"
 
 #include <QApplication>
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtTest>
+
+#include <map>
 
 namespace {
 
@@ -327,6 +332,140 @@ private slots:
         QVERIFY(!node("a").has_datasheet());
         qunsetenv("TAVRION_HOME");
         GuiNode::forget_datasheets();
+    }
+
+    void several_datasheets_are_offered_in_a_menu()
+    {
+        FixtureFolder folder;
+        folder.write("DataSheets/vendor/T/t.pdf", "%PDF");
+        folder.write("DataSheets/vendor/T/pinout.txt", "pins");
+        qputenv("TAVRION_HOME", QFile::encodeName(folder.path("")));
+        GuiNode::forget_datasheets();
+        ShownCircuit shown;
+        shown.open(two_boxes);
+        place_apart();
+        GuiNode& a = node("a");
+        QList<QUrl> opened;
+        const UrlHandler previous = set_url_handler([&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        const QPointF type_name = a.mapToScene(QPointF(a.box().width() - 20, 8));
+        {
+            DialogAnswerer answers;
+            answers.choose("pinout.txt");
+            click(type_name);
+            QCOMPARE(answers.seen().size(), 1);
+            const QStringList entries = answers.seen()[0].entries;
+            QCOMPARE(QSet<QString>(entries.begin(), entries.end()), (QSet<QString>{"t.pdf", "pinout.txt"}));
+        }
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder.path("DataSheets/vendor/T/pinout.txt"))});
+        {
+            DialogAnswerer answers;
+            answers.dismiss();
+            click(type_name);
+        }
+        QCOMPARE(opened.size(), 1);
+        set_url_handler(previous);
+        qunsetenv("TAVRION_HOME");
+        GuiNode::forget_datasheets();
+    }
+
+    void a_type_name_reaching_out_of_the_datasheet_folder_has_none_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("the parent folder") << "..";
+        QTest::newRow("up and down again") << "../vendor";
+        QTest::newRow("a separator") << "T/../T";
+        // Stands for the fixture's absolute path of "outside".
+        QTest::newRow("an absolute path") << "outside";
+    }
+    void a_type_name_reaching_out_of_the_datasheet_folder_has_none()
+    {
+        QFETCH(QString, type);
+        FixtureFolder folder;
+        folder.write("DataSheets/vendor/T/t.pdf", "%PDF");
+        folder.write("outside/secret.txt", "secret");
+        if (type == "outside")
+            type = folder.path("outside");
+        qputenv("TAVRION_HOME", QFile::encodeName(folder.path("")));
+        GuiNode::forget_datasheets();
+        ShownCircuit shown;
+        shown.open(two_boxes);
+        GuiNode& a = node("a");
+        QVERIFY(a.has_datasheet());
+        // Each of these names an existing folder seen from the datasheet entry.
+        QVERIFY(QFileInfo(QDir(folder.path("DataSheets/vendor")).filePath(type)).isDir());
+        a.get_component()->set_type(type.toStdString());
+        GuiNode::forget_datasheets();
+        QVERIFY(a.datasheet_path().isEmpty());
+        QVERIFY(!a.has_datasheet());
+        a.get_component()->set_type("T");
+        qunsetenv("TAVRION_HOME");
+        GuiNode::forget_datasheets();
+    }
+
+    void the_file_line_names_a_sub_circuit_file_and_its_state_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("saved and editable") << false << false << "lib.ctc";
+        QTest::newRow("unsaved") << false << true << "lib.ctc*";
+        QTest::newRow("read-only") << true << false << "lib.ctc &";
+        QTest::newRow("unsaved and read-only") << true << true << "lib.ctc* &";
+    }
+    void the_file_line_names_a_sub_circuit_file_and_its_state()
+    {
+        QFETCH(bool, locked);
+        QFETCH(bool, unsaved);
+        QFETCH(QString, line);
+        ShownCircuit shown;
+        shown.write("lib.ctc", "Unit Inv i1\n");
+        shown.open("Circuit L \"lib.ctc\"\nUnit L u1\nCircuit T {\nPin Input i\n}\nUnit T t\n");
+        ShownCircuit::circuit().set_locked_for_type(locked, "L");
+        LaidOutCircuit* u1 = node("u1").as_laid_out_circuit();
+        QVERIFY(u1);
+        u1->set_versions(unsaved ? 1 : 0, 0);
+        QCOMPARE(node("u1").file_line(), line);
+        // A sub-circuit declared in the shown file has no file of its own.
+        QCOMPARE(node("t").file_line(), QString());
+    }
+
+    void resized_moved_and_renamed_boxes_come_back_from_the_files()
+    {
+        ShownCircuit shown;
+        shown.open(two_boxes);
+        place_apart();
+        set_keyboard_modifiers_for_test(Qt::ControlModifier);
+        GuiNode& a = node("a");
+        const QSize a_size = a.box().size();
+        canvas_input::drag(a.mapToScene(QPointF(a.box().width() - 3, a.box().height() - 3)),
+                           a.mapToScene(QPointF(a.box().width() + 37, a.box().height() + 27)));
+        QCOMPARE(a.box().size(), a_size + QSize(40, 30));
+        GuiNode& b = node("b");
+        canvas_input::drag(b.mapToScene(QPointF(30, 40)), b.mapToScene(QPointF(90, 110)));
+        set_keyboard_modifiers_for_test(std::nullopt);
+        QCOMPARE(b.scenePos(), QPointF(460, 70));
+        b.start_rename();
+        QGraphicsItem* editor = b.scene()->focusItem();
+        QVERIFY(editor);
+        static_cast<QGraphicsTextItem*>(editor)->setPlainText("second");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        b.scene()->sendEvent(editor, &enter);
+        QVERIFY(ShownCircuit::canvas().find_node("second"));
+        const auto places = [] {
+            std::map<std::string, QRectF> boxes;
+            for (const GuiNode* n : ShownCircuit::canvas().nodes())
+                boxes[n->instance_name()] = QRectF(n->scenePos(), n->box().size());
+            return boxes;
+        };
+        const auto before = places();
+        QVERIFY(ShownCircuit::document().save());
+
+        shown.reopen();
+        QCOMPARE(places(), before);
+        QVERIFY(!ShownCircuit::canvas().find_node("b"));
     }
 };
 

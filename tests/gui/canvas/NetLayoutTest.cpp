@@ -14,6 +14,9 @@
 #include "canvas/GuiPort.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <map>
@@ -178,6 +181,35 @@ private slots:
         QVERIFY(!canvas().find_net("nz"));
         QCOMPARE(GuiNetSegment::live_segments().size(), before - 3);
         QVERIFY(!canvas().find_port("g2.out")->get_segment());
+    }
+
+    void nets_keep_their_wires_when_a_layout_fails_before_reaching_them()
+    {
+        ShownCircuit shown;
+        shown.open(two_gates);
+        QVERIFY(ShownCircuit::document().save());
+        // A circuit port's record without the side of its place stops the
+        // restore before any net's stored wires are read.
+        QJsonObject layout = QJsonDocument::fromJson(ShownCircuit::read(shown.path("c.clt"))).object();
+        QJsonArray ports = layout.value("ports").toArray();
+        QVERIFY(!ports.isEmpty());
+        QJsonObject port = ports[0].toObject();
+        port.remove("component_side");
+        ports[0] = port;
+        layout.insert("ports", ports);
+        shown.write("c.clt", QJsonDocument(layout).toJson());
+
+        DialogAnswerer answers;
+        answers.press("OK");
+        shown.reopen();
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("Layout restoration error"));
+        QCOMPARE(canvas().nets().size(), std::size_t(4));
+        for (const GuiNet* net : canvas().nets()) {
+            QCOMPARE(net->roots().size(), std::size_t(1));
+            for (const GuiPort* item : net->ports())
+                QVERIFY(item->get_segment() && item->get_segment()->net() == net);
+        }
     }
 };
 
