@@ -52,7 +52,7 @@ char resolve_pair(char a, char b)
 
 }
 
-std::uint64_t Net::_layout_epoch = 1;
+std::atomic<std::uint64_t> Net::_layout_epoch{1};
 
 Net::Net(const std::string& name, int width)
     : ValueHistory(width)
@@ -396,7 +396,8 @@ void Net::_collect_cluster(NetSet& nets) const
 
 void Net::_know_cluster() const
 {
-    if (_cluster_epoch == _layout_epoch)
+    const std::uint64_t epoch = _layout_epoch.load(std::memory_order_relaxed);
+    if (_cluster_epoch == epoch)
         return;
     NetSet cluster;
     _collect_cluster(cluster);
@@ -409,7 +410,7 @@ void Net::_know_cluster() const
         for (const Port* port : net->_ports)
             _cluster_ports.push_back({net, port});
     }
-    _cluster_epoch = _layout_epoch;
+    _cluster_epoch = epoch;
 }
 
 bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const

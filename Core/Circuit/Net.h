@@ -8,6 +8,7 @@
 #include "PinDriveStatus.h"
 #include "Kernel/ValueHistory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -71,7 +72,7 @@ public:
     void ports_changed() // simulation thread
     {
         _sorted = false;
-        ++_layout_epoch;
+        _layout_epoch.fetch_add(1, std::memory_order_relaxed);
     }
     // Whether a change of the driver may update the net at once in a run
     // (see Port::set_value): it is the one driver of a net that resolves
@@ -152,7 +153,9 @@ private:
     // updates: every net of the cluster (this one first) and every port of
     // each with its net, in the order of the nets' port lists. Valid while
     // `_cluster_epoch` equals `_layout_epoch`, which every change of any
-    // net's ports or of a port's direction moves on (simulation thread).
+    // net's ports or of a port's direction moves on. The layout changes only
+    // between runs or on the simulation thread, as `_sorted` does; the count
+    // is shared by every net of the process, so it is atomic all the same.
     struct ClusterPort {
         const Net* net;
         const Port* port;
@@ -161,5 +164,5 @@ private:
     mutable bool _cluster_uniform = false;
     mutable std::vector<const Net*> _cluster_nets;
     mutable std::vector<ClusterPort> _cluster_ports;
-    static std::uint64_t _layout_epoch;
+    static std::atomic<std::uint64_t> _layout_epoch;
 };
