@@ -52,6 +52,8 @@ char resolve_pair(char a, char b)
 
 }
 
+std::atomic<std::uint64_t> Net::_layout_epoch{1};
+
 Net::Net(const std::string& name, int width)
     : ValueHistory(width)
     , BaseObject(name)
@@ -91,7 +93,7 @@ void Net::_join(Port* port, NetSide side)
     thread_contract::check_between_runs("Net::add_port");
     _ports.push_back(port);
     port->set_net(this, side);
-    _sorted = false;
+    ports_changed();
 }
 
 void Net::add_port(Port* port, NetSide side)
@@ -124,7 +126,7 @@ void Net::remove_port(Port* port)
     for (NetSide side : {NetSide::Outside, NetSide::Inside})
         if (port->get_net(side) == this)
             port->set_net(nullptr, side);
-    _sorted = false;
+    ports_changed();
 }
 
 void Net::disconnect_all()
@@ -136,7 +138,7 @@ void Net::disconnect_all()
                 port->set_net(nullptr, side);
     _ports.clear();
     _pin_specs.clear();
-    _sorted = false;
+    ports_changed();
 }
 
 void Net::move_ports_to(Net* other)
@@ -392,6 +394,25 @@ void Net::_collect_cluster(NetSet& nets) const
     }
 }
 
+void Net::_know_cluster() const
+{
+    const std::uint64_t epoch = _layout_epoch.load(std::memory_order_relaxed);
+    if (_cluster_epoch == epoch)
+        return;
+    NetSet cluster;
+    _collect_cluster(cluster);
+    _cluster_nets.assign(cluster.begin(), cluster.end());
+    _cluster_uniform = true;
+    _cluster_ports.clear();
+    for (const Net* net : cluster) {
+        if (net->width() != width() || !net->_pin_specs.empty())
+            _cluster_uniform = false;
+        for (const Port* port : net->_ports)
+            _cluster_ports.push_back({net, port});
+    }
+    _cluster_epoch = epoch;
+}
+
 bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
 {
     // When every net of the cluster has this width and none maps bits through
@@ -399,11 +420,9 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     // counts bit b of every driver exactly once, whatever the route. Counting
     // whole driver values over the cluster then gives the same census with
     // one read of each driver instead of one per bit.
-    NetSet cluster;
-    _collect_cluster(cluster);
-    for (const Net* net : cluster)
-        if (net->width() != width() || !net->_pin_specs.empty())
-            return false;
+    _know_cluster();
+    if (!_cluster_uniform)
+        return false;
     // A driver that floats every bit changes no bit's census unless every
     // driver floats, so only the others are counted; with one of them left,
     // the cluster carries what that driver alone gives.
@@ -416,42 +435,41 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     Value single;
     Value second;
     PortDriveStatus census(width());
-    for (const Net* net : cluster) {
+    for (const Net* net : _cluster_nets)
         if (net->has_subscribers())
             cluster_wide = false;
-        for (const Port* port : net->_ports) {
-            if (!port->drives(net))
-                continue;
-            // Its own record: a floating one is seen from the packed entry.
-            const bool own_record = port->get_direction() == PortDirection::Output && !port->get_net(NetSide::Inside);
-            if (!own_record)
-                cluster_wide = false;
-            else if (port->width() != width())
-                return false;
-            else if (port->floats_at(time)) {
-                ++drivers;
-                continue;
-            }
-            Value driven = port->get_value(time);
-            if (driven.width() != width())
-                return false;
+    for (const auto& [net, port] : _cluster_ports) {
+        if (!port->drives(net))
+            continue;
+        // Its own record: a floating one is seen from the packed entry.
+        const bool own_record = port->get_direction() == PortDirection::Output && !port->get_net(NetSide::Inside);
+        if (!own_record)
+            cluster_wide = false;
+        else if (port->width() != width())
+            return false;
+        else if (port->floats_at(time)) {
             ++drivers;
-            if (driven.is_all_high_impedance())
-                continue;
-            if (++active == 1) {
-                single = std::move(driven);
-                continue;
-            }
-            if (active == 2) {
-                second = std::move(driven);
-                continue;
-            }
-            if (active == 3) {
-                census.add(single);
-                census.add(second);
-            }
-            census.add(driven);
+            continue;
         }
+        Value driven = port->get_value(time);
+        if (driven.width() != width())
+            return false;
+        ++drivers;
+        if (driven.is_all_high_impedance())
+            continue;
+        if (++active == 1) {
+            single = std::move(driven);
+            continue;
+        }
+        if (active == 2) {
+            second = std::move(driven);
+            continue;
+        }
+        if (active == 3) {
+            census.add(single);
+            census.add(second);
+        }
+        census.add(driven);
     }
     // Too many drivers: the bit-by-bit census reports it.
     if (drivers > PinDriveStatus::max_drivers)

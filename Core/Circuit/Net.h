@@ -8,6 +8,8 @@
 #include "PinDriveStatus.h"
 #include "Kernel/ValueHistory.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -67,7 +69,11 @@ public:
     const std::vector<Port*>& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
-    void ports_changed() { _sorted = false; } // simulation thread
+    void ports_changed() // simulation thread
+    {
+        _sorted = false;
+        _layout_epoch.fetch_add(1, std::memory_order_relaxed);
+    }
     // Whether a change of the driver may update the net at once in a run
     // (see Port::set_value): it is the one driver of a net that resolves
     // alone, and every reader reads only earlier inputs. False until the
@@ -115,6 +121,8 @@ private:
     Value _resolve_cluster(int time, bool& cluster_wide) const;
     bool _resolve_uniform(int time, Value& value, bool& cluster_wide) const;
     void _collect_cluster(NetSet& nets) const;
+    // Brings the cluster's nets and ports below up to date with the layout.
+    void _know_cluster() const;
     void _census(int bit, int time, NetSet& visited, DriverValues& drivers, PinDriveStatus& census) const;
     static const Value& _driver_value(const Port* port, int time, DriverValues& drivers);
     void _check_side_free(const Port* port, NetSide side) const;
@@ -140,4 +148,21 @@ private:
     std::vector<Port*> _readers;
     std::vector<Port*> _ports;
     std::function<void(Net*)> _deletion_callback;
+
+    // The layout of the cluster as _resolve_uniform walks it, kept between
+    // updates: every net of the cluster (this one first) and every port of
+    // each with its net, in the order of the nets' port lists. Valid while
+    // `_cluster_epoch` equals `_layout_epoch`, which every change of any
+    // net's ports or of a port's direction moves on. The layout changes only
+    // between runs or on the simulation thread, as `_sorted` does; the count
+    // is shared by every net of the process, so it is atomic all the same.
+    struct ClusterPort {
+        const Net* net;
+        const Port* port;
+    };
+    mutable std::uint64_t _cluster_epoch = 0;
+    mutable bool _cluster_uniform = false;
+    mutable std::vector<const Net*> _cluster_nets;
+    mutable std::vector<ClusterPort> _cluster_ports;
+    static std::atomic<std::uint64_t> _layout_epoch;
 };

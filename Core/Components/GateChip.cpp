@@ -4,6 +4,8 @@
 #include "Components/DelayParameter.h"
 #include "Error.h"
 
+#include <algorithm>
+
 GateChip::GateChip(const std::string& type, const std::string& name, const ParaMap& parameters,
                    int gate_count, int gate_delay, GateMaker make_gate, const char* pin_letters)
     : SingleDelayComponent(type, name, parameters)
@@ -18,6 +20,11 @@ GateChip::GateChip(const std::string& type, const std::string& name, const ParaM
             add_renamed_port(pin, format_message("%c%d", letter, number));
         }
     }
+    // The chip evaluates by evaluating its gates, so it reads only what they
+    // read; its pins' nets may then take changes at once.
+    if (std::all_of(_gates.begin(), _gates.end(),
+                    [](const auto& gate) { return gate->reads_only_earlier_inputs(); }))
+        _read_inputs_one_delay_back();
     apply_parameters();
 }
 

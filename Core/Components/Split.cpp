@@ -3,6 +3,9 @@
 #include "Circuit/Port.h"
 #include "Value.h"
 
+#include <cstddef>
+#include <vector>
+
 static const ParaMap split_defaults("(in=8)");
 
 Split::Split(const std::string& name, const ParaMap& parameters) : BusPart(class_name, name, parameters, "in")
@@ -34,11 +37,18 @@ void Split::input_changed(Port* port, const Value&, const Value&, int time)
 
 void Split::evaluate(int time)
 {
+    // Texts run from the most significant bit; the specs were checked
+    // against the input's width when the ports were made.
     const Value x = _in->get_value(time);
+    const char* in = x.c_str();
+    const int in_top = x.width() - 1;
     for (const Mapping& output : _mappings()) {
-        Value v(output.spec->size());
-        for (int i = 0; i < output.spec->size(); ++i)
-            v.bit(i) = x.bit(output.spec->map_bit(i));
+        const std::vector<int>& bits = output.spec->get_bits();
+        const int width = output.spec->size();
+        Value v(width);
+        char* out = v.data();
+        for (int i = 0; i < width; ++i)
+            out[width - 1 - i] = in[in_top - bits[static_cast<std::size_t>(i)]];
         output.port->set_value(v, time);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
+#include "LogicLevel.h"
 #include "TLog.h"
 
 HM62256B::HM62256B(const std::string& name, const ParaMap& parameters)
@@ -14,6 +15,9 @@ HM62256B::HM62256B(const std::string& name, const ParaMap& parameters)
     , _oe(create_pin(PortDirection::Input, "_OE"))
     , _cs(create_pin(PortDirection::Input, "_CS"))
 {
+    // Every input, the cells' addresses and the written data included, is read
+    // one access time back.
+    _read_inputs_one_delay_back();
     apply_parameters();
 }
 
@@ -46,27 +50,30 @@ void HM62256B::_write(const Value& address, int sample_time, int time)
 
 void HM62256B::evaluate(int time)
 {
+    // The control pins are read as levels and the address only where it is
+    // used: the part evaluates on every change of the decoding around it.
+    const Value& floating = floating_byte();
+    const Value& undefined = undefined_byte();
     const int d = time - delay();
-    const Value address = _a->get_value(d);
-    const Value we = _we->get_value(d);
-    const Value oe = _oe->get_value(d);
-    const Value cs = _cs->get_value(d);
-    if (cs.is('H')) {
-        _dout->set_value(Value("ZZZZZZZZ", 0), time);
-    } else if (!cs.is('L')) {
-        _dout->set_value(Value("UUUUUUUU", 0), time);
-    } else if (we.is('L')) {
+    const char we = _we->get_level(d);
+    const char oe = _oe->get_level(d);
+    const char cs = _cs->get_level(d);
+    if (LogicLevel::is_high(cs)) {
+        _dout->set_value(floating, time);
+    } else if (!LogicLevel::is_low(cs)) {
+        _dout->set_value(undefined, time);
+    } else if (LogicLevel::is_low(we)) {
         // The outputs are off during a write whatever "_OE" says, unless it
         // is undefined.
-        const bool oe_known = oe.is('L') || oe.is('H');
-        _dout->set_value(Value(oe_known ? "ZZZZZZZZ" : "UUUUUUUU", 0), time);
-        _write(address, d, time);
-    } else if (we.is('H') && oe.is('H')) {
-        _dout->set_value(Value("ZZZZZZZZ", 0), time);
-    } else if (we.is('H') && oe.is('L') && address.is_defined()) {
+        _dout->set_value(LogicLevel::is_strong(oe) ? floating : undefined, time);
+        _write(_a->get_value(d), d, time);
+    } else if (LogicLevel::is_high(we) && LogicLevel::is_high(oe)) {
+        _dout->set_value(floating, time);
+    } else if (const Value address = _a->get_value(d);
+               LogicLevel::is_high(we) && LogicLevel::is_low(oe) && address.is_defined()) {
         _dout->set_value(read_cell(address.to_int(), d), time);
     } else {
-        _dout->set_value(Value("UUUUUUUU", 0), time);
+        _dout->set_value(undefined, time);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
+#include "LogicLevel.h"
 
 MC27C64::MC27C64(const std::string& name, const ParaMap& parameters)
     : SingleDelayMemory(class_name, name, parameters)
@@ -11,6 +12,9 @@ MC27C64::MC27C64(const std::string& name, const ParaMap& parameters)
     , _oe(create_pin(PortDirection::Input, "_OE"))
     , _cs(create_pin(PortDirection::Input, "_CS"))
 {
+    // Every input, the cells' addresses and the written data included, is read
+    // one access time back.
+    _read_inputs_one_delay_back();
     apply_parameters();
 }
 
@@ -44,20 +48,24 @@ void MC27C64::reset()
 
 void MC27C64::evaluate(int time)
 {
+    // The control pins are read as levels and the address only where it is
+    // used: the part evaluates on every change of the decoding around it.
+    const Value& floating = floating_byte();
+    const Value& undefined = undefined_byte();
     const int d = time - delay();
-    const Value cs = _cs->get_value(d);
-    const Value oe = _oe->get_value(d);
-    const Value address = _a->get_value(d);
-    if (cs.is('H'))
-        _d->set_value(Value("ZZZZZZZZ", 0), time);
-    else if (!cs.is('L'))
-        _d->set_value(Value("UUUUUUUU", 0), time);
-    else if (!oe.is('L'))
-        _d->set_value(Value(oe.is('H') ? "ZZZZZZZZ" : "UUUUUUUU", 0), time);
-    else if (address.is_defined())
+    const char cs = _cs->get_level(d);
+    const char oe = _oe->get_level(d);
+    if (LogicLevel::is_high(cs)) {
+        _d->set_value(floating, time);
+    } else if (!LogicLevel::is_low(cs)) {
+        _d->set_value(undefined, time);
+    } else if (!LogicLevel::is_low(oe)) {
+        _d->set_value(LogicLevel::is_high(oe) ? floating : undefined, time);
+    } else if (const Value address = _a->get_value(d); address.is_defined()) {
         _d->set_value(read_cell(address.to_int(), d), time);
-    else
-        _d->set_value(Value("UUUUUUUU", 0), time);
+    } else {
+        _d->set_value(undefined, time);
+    }
 }
 
 ParaMap MC27C64::default_options()

@@ -2,6 +2,7 @@
 
 #include "Components/Memories/GenericMemory.h"
 #include "Components/SingleDelayComponent.h"
+#include "Value.h"
 
 // The single-port memories with one access time: their outputs follow their
 // inputs after "delay" like any single-delay part, and their contents come
@@ -20,4 +21,18 @@ public:
 
     // "delay" and the content keys; the maker is spelt as `object_file_kind`.
     static std::string help_text(const char* object_file_kind);
+
+protected:
+    // What an eight-bit data output carries while off and while confused,
+    // built once: a memory sets one of them on most evaluations.
+    static const Value& floating_byte()
+    {
+        static const Value byte("ZZZZZZZZ", 0);
+        return byte;
+    }
+    static const Value& undefined_byte()
+    {
+        static const Value byte("UUUUUUUU", 0);
+        return byte;
+    }
 };

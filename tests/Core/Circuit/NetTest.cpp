@@ -178,6 +178,38 @@ TEST_F(NetTest, InoutClusterWithoutPinSpecsCountsEveryDriverOnce)
     }
 }
 
+TEST_F(NetTest, InoutClusterFollowsItsPortsChangedBetweenRuns)
+{
+    // The cluster's layout is kept from one update to the next; every change
+    // of its ports between runs must reach the next resolution, also of the
+    // net that resolved before the change (updated last here).
+    Net board("board", 2);
+    Net inner("inner", 2);
+    Port* pins_d = pins.create_port(2, PortDirection::Inout, "D");
+    Port* a = pins.create_port(2, PortDirection::Output, "a");
+    Port* b = pins.create_port(2, PortDirection::Output, "b");
+    board.add_port(pins_d, NetSide::Outside);
+    board.add_port(a, NetSide::Outside);
+    inner.add_port(pins_d, NetSide::Inside);
+    const auto run = [&](std::initializer_list<std::pair<Port*, const char*>> drives) {
+        scope.simulator->reset(0);
+        drive_and_run(drives);
+        return board.value_at(0).to_string() + "/" + inner.value_at(0).to_string();
+    };
+    EXPECT_EQ(run({{a, "HL"}}), "HL/HL");
+    inner.add_port(b, NetSide::Outside);
+    EXPECT_EQ(run({{b, "zL"}, {a, "Hz"}}), "HL/HL") << "a driver joined inside";
+    b->disconnect(NetSide::Outside);
+    EXPECT_EQ(run({{a, "LH"}}), "LH/LH") << "the driver left";
+    Net extra("extra", 2);
+    Port* bridge = pins.create_port(2, PortDirection::Inout, "bridge");
+    Port* c = pins.create_port(2, PortDirection::Output, "c");
+    inner.add_port(bridge, NetSide::Outside);
+    extra.add_port(bridge, NetSide::Inside);
+    extra.add_port(c, NetSide::Outside);
+    EXPECT_EQ(run({{c, "zL"}, {a, "Hz"}}), "HL/HL") << "a third net joined the cluster";
+}
+
 TEST_F(NetTest, RepeatedValueInARunAddsNoEntryAndReadsTheSame)
 {
     Net net("n", 1);
