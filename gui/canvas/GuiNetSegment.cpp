@@ -380,7 +380,10 @@ void GuiNetSegment::follow_port()
 
 bool GuiNetSegment::is_simple_chain_root() const
 {
-    return !_parent && _children.size() == 1 && (*_children.begin())->_children.empty();
+    if (_parent || _children.size() != 1)
+        return false;
+    const GuiNetSegment* vertical = *_children.begin();
+    return vertical->_children.size() == 1 && (*vertical->_children.begin())->_children.empty();
 }
 
 bool GuiNetSegment::is_simple_chain_leaf() const

@@ -139,6 +139,26 @@ private slots:
         QCOMPARE(vertical->end_point().y(), max_y);
     }
 
+    void the_vertical_of_a_two_port_wire_keeps_its_relative_place_when_a_port_moves()
+    {
+        Wiring wiring({{0, 0}, {200, 100}});
+        GuiNet& net = wiring.draw();
+        GuiNetSegment* root = net.first_segment();
+        QVERIFY(root->is_simple_chain_root());
+        QVERIFY(root->child(0)->child(0)->is_simple_chain_leaf());
+        const double left = wiring.items[0]->scenePos().x();
+
+        wiring.items[1]->set_pos(QPointF(400, 100));
+        wiring.items[1]->update_segment();
+        QCOMPARE(root->child(0)->x(), (left + 400) / 2);
+
+        // Frozen, the vertical stays where it is.
+        net.set_layout_frozen(true);
+        wiring.items[1]->set_pos(QPointF(600, 100));
+        wiring.items[1]->update_segment();
+        QCOMPARE(root->child(0)->x(), (left + 400) / 2);
+    }
+
     void a_net_with_one_port_gets_no_tree_and_a_point_bounding_rect()
     {
         Wiring wiring({{70, 30}});
