@@ -167,6 +167,7 @@ void GuiCircuit::_delete_node(GuiNode* node)
 
 void GuiCircuit::_detach_circuit_port_item(GuiPort* item)
 {
+    item->leave_gui_net();
     item->remove_comment();
     if (QGraphicsScene* scene = item->scene())
         scene->removeItem(item);
@@ -551,6 +552,9 @@ void GuiCircuit::select_all()
         select(comment);
     for (GuiNet* net : _nets)
         net->set_selected(true);
+    // Enter Sub-Circuit and its kin follow the selection, however it came.
+    if (MainWindow* window = _app->get_main_window())
+        window->update_sub_circuit_actions();
 }
 
 void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)

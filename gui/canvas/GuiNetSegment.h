@@ -3,6 +3,7 @@
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/ConnectionTarget.h"
 
+#include <QCursor>
 #include <QPointF>
 
 #include <set>
@@ -12,6 +13,7 @@ class Dict;
 class GuiNet;
 class GuiPort;
 class QPen;
+class RenameTextItem;
 
 // One straight piece of a net's wire: horizontal at even depth of its tree,
 // vertical at odd depth. Its item position is its left or top end; the far
@@ -121,6 +123,16 @@ public:
     bool can_remove_jog() const;
     void remove_jog();
     void delete_net();
+    // Opens the in-place editor on the net's name at the segment's middle.
+    void start_rename();
+
+public slots:
+    // A taken name gets the next free "_2", "_3"; one the circuit file could
+    // not hold is flashed and refused. One undoable edit either way.
+    void rename(const QString& new_name, RenameTextItem* item);
+    void rename_cleanup(RenameTextItem* item);
+
+public:
 
     // The colour class of the wire (8 to 11), or -1 for the net's value colour.
     int colour_class() const;
@@ -130,6 +142,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
@@ -168,6 +181,7 @@ private:
     // follows the segment instead.
     void _drag_node(QPointF segment_pos);
     void _remove_jog();
+    void _rename_net(const std::string& name);
 
     GuiPort* _port = nullptr;
     GuiNetSegment* _parent;
@@ -187,4 +201,5 @@ private:
     bool _pressed = false;
     // Set while this segment's drag holds the "Move segment" edit.
     bool _move_edit_open = false;
+    QCursor _saved_cursor;
 };

@@ -6,6 +6,7 @@
 #include "canvas/ConnectionTarget.h"
 
 #include <QBrush>
+#include <QCursor>
 #include <QPolygon>
 
 #include <set>
@@ -21,6 +22,7 @@ class GuiNode;
 class LaidOutCircuit;
 class Net;
 class Port;
+class RenameTextItem;
 
 // The canvas item of one core port: an arrow on the edge of its node's box
 // (a node port) or free on the canvas as one of the shown circuit's own ports
@@ -119,6 +121,18 @@ public:
     virtual void disconnect(bool ask);
     bool other_ports_selected() const;
 
+    // A circuit-level port of a writable shown circuit, or a port of a
+    // writable sub-circuit node; a port of a plain part never.
+    bool is_renamable() const;
+    // Opens the in-place editor on the name; a typed name is made unique in
+    // the circuit that owns the port and reaches the sibling instances and
+    // the declaration of a sub-circuit.
+    virtual void start_rename();
+    // The menu's "Delete": the port leaves the shown circuit, or a
+    // sub-circuit's port every instance of its type and the declaration;
+    // one undoable edit.
+    void delete_item();
+
     // Creates both records when missing; a record without a place gets the
     // unplaced marker.
     void init_layout(Port* port);
@@ -130,7 +144,13 @@ public:
     // The name as drawn: a leading "_" (active low) is dropped and overlined.
     static QString drawn_name(const std::string& name, bool& overlined);
 
+public slots:
+    void rename(const QString& new_name, RenameTextItem* item);
+    void rename_abort(RenameTextItem* item);
+    void rename_cleanup(RenameTextItem* item);
+
 protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
@@ -162,6 +182,13 @@ private:
     NetSide _own_side() const { return _node ? NetSide::Outside : NetSide::Inside; }
     void _disconnect_one(GuiPort* item);
     void _disconnect_selected();
+    // Takes the name, or flashes why the circuit file could not hold it.
+    void _rename_to(const std::string& name);
+    void _apply_name(const std::string& name);
+    void _rename_in_sibling_instances(LaidOutCircuit* parent, const std::string& old_name,
+                                      const std::string& new_name) const;
+    void _rename_in_declaration(LaidOutCircuit* parent, const std::string& old_name,
+                                const std::string& new_name) const;
 
     static std::set<GuiPort*> _all_ports;
     static int _last_wire_right;
@@ -177,6 +204,7 @@ private:
     int _display_mode = 0;
     // 0 idle, 2 while a "Move Port" edit is open.
     int _move_state = 0;
+    QCursor _saved_cursor;
     CoreModel* _model;
     double _dot_radius = 2.0;
     int _label_gap = 6;
