@@ -16,7 +16,9 @@ class GuiApp;
 class GuiCircuit;
 class GuiComment;
 class GuiElement;
+class GuiNetStub;
 class GuiNode;
+class GuiPort;
 class MainWindow;
 class ParaMap;
 class QGraphicsLineItem;
@@ -85,6 +87,11 @@ public:
                            const ParaMap& params)
     {
         return _creator.add_component(type, point, name, params);
+    }
+    GuiNetStub* add_net_stub(QPointF point) { return _creator.add_net_stub(point); }
+    GuiPort* add_port_or_stub(const std::string& kind, QPointF point, int width)
+    {
+        return _creator.add_port_or_stub(kind, point, width);
     }
 
 protected:

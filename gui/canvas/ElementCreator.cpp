@@ -14,6 +14,7 @@
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/ValidatedLineInputDialog.h"
@@ -150,6 +151,18 @@ Component* ElementCreator::_import_circuit_file(const std::string& file, const s
     circuit->set_file_path(file);
     shown->declare_if_missing(circuit.get());
     return circuit.release();
+}
+
+GuiNetStub* ElementCreator::add_net_stub(QPointF point)
+{
+    NetStub* net_stub = _app->get_core_model()->get_current_circuit()->add_net_stub();
+    return _app->get_gui_circuit()->add_net_stub(net_stub, static_cast<float>(point.x()),
+                                                 static_cast<float>(point.y()));
+}
+
+GuiPort* ElementCreator::add_port_or_stub(const std::string& kind, QPointF point, int)
+{
+    return kind == "NetStub" ? add_net_stub(point) : nullptr;
 }
 
 GuiComment* ElementCreator::add_comment_of_kind(const std::string& kind, QPointF point)

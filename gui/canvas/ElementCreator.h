@@ -8,7 +8,9 @@ class CircuitScene;
 class Component;
 class GuiApp;
 class GuiComment;
+class GuiNetStub;
 class GuiNode;
+class GuiPort;
 class LaidOutCircuit;
 class ParaMap;
 
@@ -23,6 +25,12 @@ public:
     // Throws Error for a type that is neither a library part, "Circuit", a
     // circuit file nor a declaration of the shown circuit.
     GuiNode* add_component(const std::string& type, QPointF point, const std::string& name, const ParaMap& params);
+    // A new stub registered in the shown circuit, its item at the point.
+    GuiNetStub* add_net_stub(QPointF point);
+    // "NetStub" makes a stub; the circuit's own ports and pins are made by
+    // their kind text ("Input Pin", "Output Port", ...) once the canvas can
+    // create them, and give none until then.
+    GuiPort* add_port_or_stub(const std::string& kind, QPointF point, int width);
     // "Note", "Label" or "Box"; any other kind stays a note.
     GuiComment* add_comment_of_kind(const std::string& kind, QPointF point);
 

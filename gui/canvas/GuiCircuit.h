@@ -17,10 +17,12 @@ class GuiApp;
 class GuiComment;
 class GuiElement;
 class GuiNet;
+class GuiNetStub;
 class GuiNode;
 class GuiPort;
 class LaidOutCircuit;
 class Net;
+class NetStub;
 class Port;
 class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
@@ -66,6 +68,7 @@ public:
     GuiNode* add_node(Component* component, float x, float y);
     GuiPort* add_port(Port* port, float x, float y);
     void _add_port_item(GuiPort* item, float x, float y);
+    GuiNetStub* add_net_stub(NetStub* net_stub, float x, float y);
     GuiNet* add_net(Net* net);
     void _add_all_nets();
 
@@ -120,7 +123,9 @@ public:
     void store_layout_and_clear();
 
     void _create_items();
-    // Throws Error on a layout record that cannot be applied.
+    // Throws Error on a layout record that cannot be applied. A port or stub
+    // record that cannot be applied is reported only once everything else
+    // is restored, so that the wires ending at it keep their shape.
     void _restore_layout();
     // The same, with such an Error shown in a box: the items keep the places
     // they had reached and the canvas stays usable.
@@ -188,6 +193,9 @@ private:
     void _for_each_moving(const GuiElement* except, Action action) const;
     void _place_nodes_in_grid();
     void _place_ports();
+    // The shown circuit's stubs in id order, one below the other left of the
+    // grid; their records move them where they belong.
+    void _place_net_stubs();
     // A net whose trees name a port that exists nowhere is drawn anew, and
     // the names are reported in one box.
     void _restore_net_layouts();

@@ -15,6 +15,7 @@
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 
@@ -157,9 +158,17 @@ void GuiCircuit::_forget_port_in_outer_layout(GuiPort* item)
 void GuiCircuit::_remove_port_from_circuit(GuiPort* item)
 {
     Port* port = item->port();
+    LaidOutCircuit* shown = _shown_circuit();
+    if (auto* stub = dynamic_cast<GuiNetStub*>(item)) {
+        if (NetStub* record = stub->net_stub())
+            shown->remove_net_stub(record);
+        stub->set_net_stub(nullptr);
+        stub->set_port(nullptr);
+        emit layout_changed();
+        return;
+    }
     if (!port)
         return;
-    LaidOutCircuit* shown = _shown_circuit();
     shown->remove_port(port);
     shown->remove_small_nets(2);
     if (LaidOutCircuit* parent = shown->get_parent_circuit())

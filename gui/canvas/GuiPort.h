@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QCursor>
+#include <QPen>
 #include <QPolygon>
 
 #include <set>
@@ -120,6 +121,14 @@ public:
     // other selected ports go too when `ask` is set; one undoable edit.
     virtual void disconnect(bool ask);
     bool other_ports_selected() const;
+    // Takes the item off its net on its own side, inside the caller's edit;
+    // nets left with fewer than two ports go.
+    void _disconnect_one(GuiPort* item);
+    // Puts the port on the chosen net, on its own side, and a new stub 50 px
+    // out from its wire point bound to that net and wired to the port, as
+    // the one edit "Connect With Stub"; none chosen changes nothing. A net
+    // that refuses the port is told in a box and gets no stub.
+    void connect_with_stub(Net* chosen);
 
     // A circuit-level port of a writable shown circuit, or a port of a
     // writable sub-circuit node; a port of a plain part never.
@@ -163,16 +172,32 @@ protected:
     // An attached comment box keeps its offset from the port.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
+    // The pens and brushes every port draws with, held once: a large circuit
+    // has tens of thousands of ports.
+    struct Look {
+        QPen normal{Qt::black};
+        QPen highlight{Qt::blue};
+        QPen selected{Qt::red};
+        QPen outline{QColor("darkgray")};
+        QBrush highlight_brush{QColor("lightblue")};
+        QBrush selected_brush{QColor("lightgreen")};
+    };
+    static const Look& _look();
+
+    int _current_time() const;
+    // Half the body's straight length: one port-font character per started
+    // group of four bits of the shown value.
+    float _half_length() const;
+    void _paint_name(QPainter* painter);
+    void _paint_value(QPainter* painter, const Value& value);
+
 private:
     // The value's bit count in hexadecimal digits, at the displayed time.
     int _digit_count() const;
-    int _current_time() const;
-    float _half_length() const;
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
     void _paint_body(QPainter* painter, const QBrush& value_brush);
-    void _paint_value(QPainter* painter, const Value& value);
     // Where a drag to the candidate point puts the port: aligned to other
     // ports and to its wire unless Ctrl is held or more is selected, then on
     // the grid with Shift.
@@ -180,7 +205,6 @@ private:
     // The net of the shown circuit that the port is on: outside for a node
     // port, inside for a circuit-level one.
     NetSide _own_side() const { return _node ? NetSide::Outside : NetSide::Inside; }
-    void _disconnect_one(GuiPort* item);
     void _disconnect_selected();
     // Takes the name, or flashes why the circuit file could not hold it.
     void _rename_to(const std::string& name);

@@ -1,13 +1,14 @@
 #include "canvas/GuiPort.h"
 
+#include "Error.h"
 #include "app/CoreModel.h"
 #include "Circuit/CircuitNameRules.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
-#include "Error.h"
 #include "TLog.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/MessageBoxes.h"
 #include "app/MainWindow.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
@@ -15,6 +16,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/PopupMenuEntry.h"
 #include "canvas/RenameTextItem.h"
@@ -32,6 +34,8 @@ namespace {
 // click stays a click and opens no edit.
 constexpr double move_threshold = 5.0;
 constexpr int moving = 2;
+// How far out from a port's wire point "Connect with Stub" puts the stub.
+constexpr double stub_distance = 50;
 
 } // namespace
 
@@ -162,6 +166,27 @@ void GuiPort::disconnect(bool ask)
     });
 }
 
+void GuiPort::connect_with_stub(Net* chosen)
+{
+    run_canvas_edit("Connect With Stub", [this, chosen] {
+        if (!chosen)
+            return;
+        // The core net first: a net that refuses the port gets no stub.
+        try {
+            if (_core_port && _core_port->get_net(_own_side()) != chosen)
+                chosen->add_port(_core_port, _own_side());
+        } catch (const Error& error) {
+            DisplayCritical("Connect With Stub", error.message);
+            return;
+        }
+        const bool outward = _node ? _component_side != 0 : direction() != 1;
+        const QPointF at = wire_point() + QPointF(outward ? stub_distance : -stub_distance, 0);
+        GuiNetStub* stub = _app->get_main_window()->get_scene()->add_net_stub(at);
+        stub->bind_to_port(this, chosen);
+        emit gui_circuit()->circuit_changed();
+    });
+}
+
 void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     if (!_core_port)
@@ -179,6 +204,8 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("Connect", [this, window] { window->get_scene()->begin_connection(wire_point(), this); },
                        editable),
+        // The net is chosen in the element chooser, which comes with the
+        // element dialogs (connect_with_stub does the rest).
         PopupMenuEntry("Connect with Stub", later, false),
         PopupMenuEntry("Disconnect", [this] { disconnect(true); }, editable),
         PopupMenuEntry(),

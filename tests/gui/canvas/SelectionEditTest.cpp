@@ -13,6 +13,8 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/RenameTextItem.h"
@@ -146,6 +148,25 @@ QStringList port_items_of(const char* name)
     names.sort();
     return names;
 }
+
+std::vector<GuiNetStub*> stubs()
+{
+    std::vector<GuiNetStub*> found;
+    for (GuiPort* item : canvas().ports())
+        if (auto* stub = dynamic_cast<GuiNetStub*>(item))
+            found.push_back(stub);
+    return found;
+}
+
+// Pin a wired to pin y by right, down, right.
+const QByteArray one_wire = "Pin Input a\nPin Output y\nNet n a y\n";
+const QByteArray one_wire_layout = R"({
+    "ports": [{"name": "a", "x": 40, "y": 0, "component_side": 0},
+              {"name": "y", "x": 320, "y": 100, "component_side": 1}],
+    "nets": [{"name": "n", "segment_layout":
+        {"port_name": "a", "x": 55, "y": 0, "comment": {}, "children": [
+         {"port_name": "", "x": 180, "y": 0, "comment": {}, "children": [
+          {"port_name": "y", "x": 180, "y": 100, "comment": {}, "children": []}]}]}}]})";
 
 } // namespace
 
@@ -334,6 +355,35 @@ private slots:
         QCOMPARE(open_editor() ? open_editor()->toPlainText() : QString(), renamed);
         if (open_editor())
             abort_rename();
+    }
+
+    void a_stub_ending_a_lone_wire_takes_the_far_port_off_in_the_same_edit()
+    {
+        ShownCircuit shown;
+        shown.open(one_wire, one_wire_layout);
+        // Two wires, a to a stub and y to a stub, both on n.
+        port("a").get_segment()->split_to_stubs(QPointF(120, 0));
+        QCOMPARE(stubs().size(), std::size_t(2));
+        GuiNetStub* near_a = nullptr;
+        for (GuiNetStub* stub : stubs())
+            if (stub->get_segment()->root() == port("a").get_segment()->root())
+                near_a = stub;
+        QVERIFY(near_a && near_a->single_wire_far_end());
+        near_a->set_selected(true);
+        const int before = version();
+
+        canvas().delete_selection();
+
+        QCOMPARE(version(), before + 1);
+        QCOMPARE(last_edit_name(), QString("Delete selection"));
+        QCOMPARE(circuit().get_net_stubs().size(), std::size_t(1));
+        QCOMPARE(stubs().size(), std::size_t(1));
+        QCOMPARE(port("a").port()->get_net(NetSide::Inside), nullptr);
+        QCOMPARE(port("a").get_segment(), nullptr);
+
+        ShownCircuit::document().undo();
+        QCOMPARE(stubs().size(), std::size_t(2));
+        QVERIFY(port("a").port()->get_net(NetSide::Inside));
     }
 
     void nets_left_with_fewer_than_two_ports_are_swept_away()
