@@ -256,6 +256,22 @@ private slots:
         QCOMPARE(port_items_of("t1"), (QStringList{"b", "y"}));
     }
 
+    void an_own_port_deleted_inside_a_sub_circuit_reaches_the_parent()
+    {
+        ShownCircuit shown;
+        shown.open(two_instances);
+        GuiApp::instance()->enter_sub_circuit("t1");
+        port("a").set_selected(true);
+
+        canvas().delete_selection();
+        QVERIFY(!circuit().find_port("a"));
+        GuiApp::instance()->leave_sub_circuit();
+
+        QCOMPARE(type_ports(), (QStringList{"t1:b y", "t2:b y", "T:b y"}));
+        QVERIFY(!canvas().find_port("t2.a"));
+        QVERIFY(!canvas().find_net("nx") && !circuit().find_net_by_path("nx"));
+    }
+
     void the_port_menu_deletes_a_port_as_one_edit_data()
     {
         QTest::addColumn<QByteArray>("circuit");
