@@ -6,6 +6,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "CommentableObject.h"
+#include "Components/Component.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
@@ -18,8 +19,6 @@
 #include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
-
-#include <QGraphicsScene>
 
 #include <algorithm>
 #include <vector>
