@@ -96,7 +96,7 @@ void MainWindow::_disable_later_actions()
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
         _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
-        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence,
+        _ui->actionEdit_Test_Sequence,
         _ui->actionOpen_Simulation_Control, _ui->actionSelect_All};
     for (QAction* action : later)
         action->setEnabled(false);
@@ -463,6 +463,11 @@ void MainWindow::on_actionAdd_Comment_2_triggered()
     if (GuiComment* note = _scene->add_note_at(_scene->cursor_scene_point() + QPointF(offset, offset)))
         _ui->graphicsView->ensureVisible(note, 50, 50);
     offset += 5;
+}
+
+void MainWindow::on_actionAdd_Circuit_From_File_triggered()
+{
+    _app->import_circuit_from_file();
 }
 
 void MainWindow::on__readonly_button_clicked(bool checked)

@@ -131,6 +131,7 @@ private slots:
     void on_actionSave_Circuit_triggered();
     void on_actionSave_Circuit_As_triggered();
     void on_actionAdd_Comment_2_triggered();
+    void on_actionAdd_Circuit_From_File_triggered();
     void on__readonly_button_clicked(bool checked);
     void on_actionZoom_In_triggered();
     void on_actionZoom_Out_triggered();
