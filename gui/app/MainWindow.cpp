@@ -96,7 +96,7 @@ void MainWindow::_disable_later_actions()
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionNets,
         _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
-        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence,
+        _ui->actionEdit_Test_Sequence,
         _ui->actionOpen_Simulation_Control};
     for (QAction* action : later)
         action->setEnabled(false);
@@ -480,6 +480,11 @@ void MainWindow::on_actionDelete_triggered()
 {
     if (check_editable())
         _app->get_gui_circuit()->delete_selection();
+}
+
+void MainWindow::on_actionAdd_Circuit_From_File_triggered()
+{
+    _app->import_circuit_from_file();
 }
 
 void MainWindow::on__readonly_button_clicked(bool checked)

@@ -70,6 +70,10 @@ public:
     QPointF get_pos() const override;
     void set_pos(QPointF point) override { setPos(point); }
     void set_position(const QPointF& point, bool realign);
+    // Cuts a segment without a port at the point into a chain of three: this
+    // one, then a new cross piece, then a new piece in line with this one,
+    // which takes over this one's children. Returns the cross piece.
+    GuiNetSegment* split_at(const QPointF& point);
     void align_x();
     void align_y();
     void realign_neighbour(GuiNetSegment* other);

@@ -114,7 +114,7 @@ private slots:
         row("actionReload_Test_Sequence", "Reload Test Sequence", "", true, false, "menuTest_Sequence", false);
         row("actionOpen_Sequence_In_Text_Editor", "Open Sequence In Text Editor", "", true, false, "menuTest_Sequence", false);
         row("actionAutomatic_Reload", "Automatic Reload", "", false, true, "menuTest_Sequence", false);
-        row("actionAdd_Circuit_From_File", "Import Circuit From File...", "", true, false, "menuComponents", false);
+        row("actionAdd_Circuit_From_File", "Import Circuit From File...", "", true, true, "menuComponents", false);
         row("actionEdit_Test_Sequence", "Show Test Editor...", "Alt+E", true, false, "menuTest_Sequence", true);
         row("actionNew_Test_Sequence", "New Test Sequence...", "", true, true, "menuTest_Sequence", false);
         row("actionSave_Test_Sequence", "Save Test Sequence", "", true, true, "menuTest_Sequence", false);
