@@ -95,7 +95,7 @@ void MainWindow::_disable_later_actions()
         _ui->actionRun, _ui->actionSignals,
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
         _ui->actionFind_Component, _ui->actionComponents, _ui->actionNets,
-        _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
+        _ui->actionCut,
         _ui->actionEdit_Test_Sequence,
         _ui->actionOpen_Simulation_Control};
     for (QAction* action : later)
@@ -482,9 +482,41 @@ void MainWindow::on_actionDelete_triggered()
         _app->get_gui_circuit()->delete_selection();
 }
 
+void MainWindow::ensure_visible(const QRectF& rect)
+{
+    _ui->graphicsView->ensureVisible(rect);
+}
+
 void MainWindow::on_actionAdd_Circuit_From_File_triggered()
 {
     _app->import_circuit_from_file();
+}
+
+void MainWindow::_run_edit_command(const char* error_title, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const Error& error) {
+        _scene->flash_error();
+        DisplayAlert(error_title, error.message);
+    }
+}
+
+// A copy leaves the circuit as it is, so a read-only one may be copied from.
+void MainWindow::on_actionCopy_triggered()
+{
+    _run_edit_command("Copy error", [this] { _app->get_gui_circuit()->copy_selection(); });
+}
+
+// What was pasted before an Error stays, as part of the one edit.
+void MainWindow::on_actionPaste_triggered()
+{
+    if (!check_editable())
+        return;
+    UndoScope scope("Paste");
+    if (scope.is_refused())
+        return;
+    _run_edit_command("Paste error", [this] { _app->get_gui_circuit()->paste(); });
 }
 
 void MainWindow::on__readonly_button_clicked(bool checked)

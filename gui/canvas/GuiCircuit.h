@@ -6,13 +6,17 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Comment;
+class CommentableGuiElement;
 class Component;
+class Dict;
 class GuiApp;
 class GuiComment;
 class GuiElement;
@@ -26,6 +30,10 @@ class NetStub;
 class Port;
 class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
+struct CopiedComment;
+struct CopiedNet;
+struct CopiedNode;
+struct CopiedPort;
 
 // The canvas model of the one circuit the canvas shows: the document's
 // current circuit. It makes one canvas item for each core object of that
@@ -175,6 +183,18 @@ public:
     // when there is nothing.
     QRectF bounding_rect() const;
 
+    // The document's clipboard: copy takes the selected nodes, circuit ports
+    // and stubs, free comments and nets; each paste of one copy lands 25
+    // units further down and right, under fresh names, with the copied nets
+    // rebuilt between the pasted ports, and is what is selected afterwards.
+    // The caller opens the edit; an Error leaves what was pasted so far.
+    void copy_selection();
+    void paste();
+    // The name when the shown circuit has no part (port) of it, else its
+    // text with the first free number from its trailing one on.
+    std::string unique_component_name(const std::string& name) const;
+    std::string unique_port_name(const std::string& name) const;
+
 signals:
     void component_renamed(Component* component);
     void component_removed(Component* component);
@@ -208,6 +228,19 @@ private:
     void _restore_view();
     void _store_view();
 
+    GuiNode* _paste_node(const CopiedNode& record, QPointF offset);
+    GuiPort* _paste_port(const CopiedPort& record, QPointF offset);
+    GuiComment* _paste_comment(const CopiedComment& record, QPointF offset);
+    void _paste_net(const CopiedNet& record, QPointF offset);
+    void _restore_pasted_comment(CommentableGuiElement& owner, const CopiedComment& copied);
+    // A copied port path in the pasted circuit; empty for one not pasted.
+    std::string _map_pasted_port_path(const std::string& path) const;
+    Port* _pasted_port(const std::string& copied_path) const;
+    std::pair<Port*, Port*> _find_pasted_net_ends(Dict& layout) const;
+    void _connect_pasted_net_ports(Dict& layout, Net* net, const Port* first, const Port* second) const;
+    void _relocate_pasted_net_layout(Dict& layout, QPointF offset) const;
+    void _prune_pasted_net(GuiNet* net);
+
     GuiApp* _app;
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
@@ -220,4 +253,7 @@ private:
     GuiNodeFactory _node_factory;
     int _grid_right = 0;
     int _z_counter = 0;
+    // Copied names to pasted ones, of the latest paste of the current copy.
+    std::map<std::string, std::string> _pasted_node_names;
+    std::map<std::string, std::string> _pasted_port_names;
 };

@@ -104,9 +104,9 @@ private slots:
         row("actionSave_Circuit_As", "Save Circuit As...", "", true, true, "menuFile", false);
         row("actionSave_Circuit", "Save Circuit", "Ctrl+S", true, true, "menuFile", true);
         row("actionAbout", "About...", "", true, true, "menuHelp", false);
-        row("actionCopy", "Copy", "Ctrl+C", true, false, "menuEdit", true);
+        row("actionCopy", "Copy", "Ctrl+C", true, true, "menuEdit", true);
         row("actionCut", "Cut", "Ctrl+X", true, false, "menuEdit", true);
-        row("actionPaste", "Paste", "Ctrl+V", true, false, "menuEdit", true);
+        row("actionPaste", "Paste", "Ctrl+V", true, true, "menuEdit", true);
         row("actionQuit", "Quit", "Ctrl+Q", true, true, "menuFile", false);
         row("actionPrint", "Print Current Circuit to StdOut", "Ctrl+P", false, true, "menuDebug", false);
         row("actionPrint_Root_Circuit_to_StdOut", "Print Root Circuit to StdOut", "Ctrl+Alt+P", false, true, "menuDebug", false);
