@@ -3,6 +3,7 @@
 #include "tools/FindItemType.h"
 
 #include <QApplication>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -119,7 +120,8 @@ public:
     QString require_saved_circuit_path();
     // Adds a circuit file as a sub-circuit of the shown circuit, named by its
     // path relative to the circuit's folder.
-    void import_circuit_from_file();
+    // The new node stands at the point (the canvas's origin from the menu).
+    void import_circuit_from_file(QPointF point = QPointF(0, 0));
     // Forgets what the simulation computed; the time starts again at 0.
     void clear_simulation_results();
 

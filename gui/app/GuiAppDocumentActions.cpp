@@ -3,8 +3,6 @@
 #include "Components/Component.h"
 #include "Components/ComponentTypeTable.h"
 #include "Error.h"
-#include "ParaMap.h"
-#include "Support/FileSystemHelpers.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileWriter.h"
 #include "app/CoreModel.h"
@@ -23,7 +21,6 @@
 #include "tools/MemoryViewer.h"
 #include "tools/PldInspectionWindow.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -407,9 +404,9 @@ QString GuiApp::require_saved_circuit_path()
     return {};
 }
 
-void GuiApp::import_circuit_from_file()
+void GuiApp::import_circuit_from_file(QPointF point)
 {
-    if (_main_window->refuse_while_running())
+    if (_main_window->refuse_while_running() || !_main_window->check_editable())
         return;
     UndoScope scope("Import circuit");
     if (scope.is_refused())
@@ -422,16 +419,7 @@ void GuiApp::import_circuit_from_file()
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (run_modal_dialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    // Both made absolute and clean, so that the type names the file the same
-    // way however it was reached.
-    const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
-    const std::string type = relative_path(clean(dialog.selectedFiles().front()).toUtf8().toStdString(),
-                                           clean(QFileInfo(base).absolutePath()).toUtf8().toStdString());
-    try {
-        _main_window->get_scene()->add_component(type, QPointF(0, 0), std::string(), ParaMap());
-    } catch (const Error& error) {
-        DisplayCritical("Element creation error", error.message);
-    }
+    _main_window->get_scene()->add_circuit_file(dialog.selectedFiles().front(), base, point);
 }
 
 void GuiApp::clear_simulation_results()

@@ -94,10 +94,10 @@ void MainWindow::_disable_later_actions()
     const QList<QAction*> later = {
         _ui->actionRun, _ui->actionSignals,
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
-        _ui->actionFind_Component, _ui->actionComponents, _ui->actionRename, _ui->actionDelete, _ui->actionNets,
-        _ui->actionCopy, _ui->actionCut, _ui->actionPaste,
-        _ui->actionAdd_Circuit_From_File, _ui->actionEdit_Test_Sequence,
-        _ui->actionOpen_Simulation_Control, _ui->actionSelect_All};
+        _ui->actionFind_Component, _ui->actionComponents, _ui->actionNets,
+        _ui->actionCut,
+        _ui->actionEdit_Test_Sequence,
+        _ui->actionOpen_Simulation_Control};
     for (QAction* action : later)
         action->setEnabled(false);
     _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
@@ -463,6 +463,60 @@ void MainWindow::on_actionAdd_Comment_2_triggered()
     if (GuiComment* note = _scene->add_note_at(_scene->cursor_scene_point() + QPointF(offset, offset)))
         _ui->graphicsView->ensureVisible(note, 50, 50);
     offset += 5;
+}
+
+void MainWindow::on_actionSelect_All_triggered()
+{
+    _app->get_gui_circuit()->select_all();
+}
+
+void MainWindow::on_actionRename_triggered()
+{
+    if (check_editable())
+        _app->get_gui_circuit()->rename_selected();
+}
+
+void MainWindow::on_actionDelete_triggered()
+{
+    if (check_editable())
+        _app->get_gui_circuit()->delete_selection();
+}
+
+void MainWindow::ensure_visible(const QRectF& rect)
+{
+    _ui->graphicsView->ensureVisible(rect);
+}
+
+void MainWindow::on_actionAdd_Circuit_From_File_triggered()
+{
+    _app->import_circuit_from_file();
+}
+
+void MainWindow::_run_edit_command(const char* error_title, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const Error& error) {
+        _scene->flash_error();
+        DisplayAlert(error_title, error.message);
+    }
+}
+
+// A copy leaves the circuit as it is, so a read-only one may be copied from.
+void MainWindow::on_actionCopy_triggered()
+{
+    _run_edit_command("Copy error", [this] { _app->get_gui_circuit()->copy_selection(); });
+}
+
+// What was pasted before an Error stays, as part of the one edit.
+void MainWindow::on_actionPaste_triggered()
+{
+    if (!check_editable())
+        return;
+    UndoScope scope("Paste");
+    if (scope.is_refused())
+        return;
+    _run_edit_command("Paste error", [this] { _app->get_gui_circuit()->paste(); });
 }
 
 void MainWindow::on__readonly_button_clicked(bool checked)

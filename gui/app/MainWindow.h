@@ -5,6 +5,8 @@
 
 #include <QRectF>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -105,6 +107,8 @@ public:
     void store_view(const LaidOutCircuit* circuit);
     void restore_view(const LaidOutCircuit* circuit);
     void forget_views() { _view_rects.clear(); }
+    // Scrolls the canvas so that the scene rectangle is in view.
+    void ensure_visible(const QRectF& rect);
 
     // A new empty sub-circuit node at the centre of the visible area, as one
     // edit; a read-only circuit gets none.
@@ -131,6 +135,12 @@ private slots:
     void on_actionSave_Circuit_triggered();
     void on_actionSave_Circuit_As_triggered();
     void on_actionAdd_Comment_2_triggered();
+    void on_actionSelect_All_triggered();
+    void on_actionRename_triggered();
+    void on_actionDelete_triggered();
+    void on_actionAdd_Circuit_From_File_triggered();
+    void on_actionCopy_triggered();
+    void on_actionPaste_triggered();
     void on__readonly_button_clicked(bool checked);
     void on_actionZoom_In_triggered();
     void on_actionZoom_Out_triggered();
@@ -174,6 +184,9 @@ private:
     bool _save_reporting_errors(bool choose_file);
     bool _save_listed_circuits();
     void _disable_later_actions();
+    // Runs a canvas edit command; its Error flashes the canvas and is shown
+    // in a box of that title.
+    void _run_edit_command(const char* error_title, const std::function<void()>& command);
     void _show_find_window(void (FindWindow_::*mode)());
     void _start_simulation(bool verify);
     QRectF _visible_scene_area() const;

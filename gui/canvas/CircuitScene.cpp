@@ -271,19 +271,24 @@ void CircuitScene::add_file_to_circuit(const QString& path, QPointF point)
 {
     run_canvas_edit("Add to circuit", [&] {
         const QString base = _app->require_saved_circuit_path();
-        if (base.isEmpty())
-            return;
-        const auto clean = [](const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); };
-        const std::string type = relative_path(clean(path).toUtf8().toStdString(),
-                                               clean(QFileInfo(base).absolutePath()).toUtf8().toStdString());
-        // A file that cannot be read is told as any failed creation is, and
-        // the edit closes with nothing added.
-        try {
-            _creator.add_component(type, point, std::string(), ParaMap());
-        } catch (const Error& error) {
-            DisplayCritical("Element creation error", error.message);
-        }
+        if (!base.isEmpty())
+            add_circuit_file(path, base, point);
     });
+}
+
+GuiNode* CircuitScene::add_circuit_file(const QString& path, const QString& circuit_file, QPointF point)
+{
+    // Both made absolute and clean, so that the type names the file the same
+    // way however it was reached.
+    const auto clean = [](const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); };
+    const std::string type = relative_path(clean(path).toUtf8().toStdString(),
+                                           clean(QFileInfo(circuit_file).absolutePath()).toUtf8().toStdString());
+    try {
+        return _creator.add_component(type, point, std::string(), ParaMap());
+    } catch (const Error& error) {
+        DisplayCritical("Element creation error", error.message);
+        return nullptr;
+    }
 }
 
 void CircuitScene::_drop_palette_item(const QMimeData* data, QPointF point)
@@ -339,16 +344,17 @@ void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         _show_background_menu(event->screenPos());
 }
 
-// "Import Circuit from File..." is offered but stays off until the canvas can
-// place an imported circuit.
+// An imported circuit lands where the menu was asked for, as a dropped one
+// does.
 void CircuitScene::_show_background_menu(const QPoint& screen_point)
 {
     const bool editable = _window->is_editable();
     const bool below_root = _app->get_core_model()->get_current_circuit()->get_parent_circuit() != nullptr;
+    const QPointF point = _press_pos;
     PopupMenu menu({{"Make Sub-Circuit", [this] { _window->make_sub_circuit(); }, editable},
                     {"Leave Sub-Circuit", [this] { _window->leave_sub_circuit(); }, below_root},
                     {},
-                    {"Import Circuit from File...", nullptr, false},
+                    {"Import Circuit from File...", [this, point] { _app->import_circuit_from_file(point); }, editable},
                     {},
                     {"Add note", [this] { add_note_at_cursor(); }, editable}},
                    QString());

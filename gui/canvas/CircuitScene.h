@@ -80,6 +80,11 @@ public:
     // Imports the circuit file as a sub-circuit, as the edit "Add to circuit",
     // once the shown circuit has a file to be relative to.
     void add_file_to_circuit(const QString& path, QPointF point);
+    // The circuit file as a sub-circuit whose type is its path relative to
+    // the folder of `circuit_file`, the shown circuit's file. A file that
+    // cannot be read is told in the "Element creation error" box and adds
+    // nothing. The caller opens the edit.
+    GuiNode* add_circuit_file(const QString& path, const QString& circuit_file, QPointF point);
 
     // Places a new component of the type in the shown circuit; an empty
     // name is made unique by the scene. None when the user cancelled.
@@ -93,6 +98,8 @@ public:
     {
         return _creator.add_port_or_stub(kind, point, width);
     }
+    GuiNode* add_component_from_record(const CopiedNode& record) { return _creator.add_component_from_record(record); }
+    GuiPort* add_port(const std::string& kind, QPointF point, int width) { return _creator.add_port(kind, point, width); }
 
 protected:
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;

@@ -1,10 +1,12 @@
 #include "canvas/ElementCreator.h"
 
 #include "Circuit/CircuitSpec.h"
+#include "Circuit/Port.h"
 #include "Comment.h"
 #include "Components/ComponentTypeTable.h"
 #include "Error.h"
 #include "ParaMap.h"
+#include "app/CopyBuffer.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
@@ -20,6 +22,8 @@
 #include "canvas/ValidatedLineInputDialog.h"
 
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -45,33 +49,76 @@ std::string ElementCreator::_unique_name(const std::string& name)
     return unique;
 }
 
+std::string ElementCreator::_unique_port_name()
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    std::string name;
+    do
+        name = "p" + std::to_string(_port_counter++);
+    while (shown->has_port_named(name));
+    return name;
+}
+
 GuiNode* ElementCreator::add_component(const std::string& type, QPointF point, const std::string& name,
                                        const ParaMap& params)
 {
+    return add_component(nullptr, type, point, name, params);
+}
+
+GuiNode* ElementCreator::add_component(const Circuit* declaring, const std::string& type, QPointF point,
+                                       const std::string& name, const ParaMap& params)
+{
     LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
-    Component* component = _create_component(type, _unique_name(name), params);
+    Component* component = _create_component(declaring, type, _unique_name(name), params);
     if (!component)
         return nullptr;
     shown->adopt_component(component);
     return _app->get_gui_circuit()->add_node(component, static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
 
-Component* ElementCreator::_create_component(const std::string& type, const std::string& name, const ParaMap& params)
+GuiNode* ElementCreator::add_component_from_record(const CopiedNode& record)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    ParaMap params;
+    params.parse(record.parameters);
+    GuiNode* node = add_component(record.circuit.get(), record.type_name, QPointF(0, 0), record.instance_name, params);
+    if (!node)
+        return nullptr;
+    // The new part, whatever name it got: the copied name may belong to
+    // another part of this circuit.
+    GuiNode::apply_layout_json(record.node_layout, *node->get_component(), true);
+    node->load_layout();
+    return node;
+}
+
+Component* ElementCreator::_create_component(const Circuit* declaring, const std::string& type,
+                                             const std::string& name, const ParaMap& params)
+{
     if (ends_with(type, ".ctc"))
         return _import_circuit_file(type, name);
     if (type == "Circuit")
         return _create_local_circuit(name);
     if (is_component_type(type))
         return _create_library_component(type, name, params);
-    if (!shown->find_declaration(type))
-        throw Error("I do not know how to create a component of type '%s'.", type.c_str());
+    return _instantiate_declaration(declaring, type, name);
+}
+
+Component* ElementCreator::_instantiate_declaration(const Circuit* declaring, const std::string& type,
+                                                    const std::string& name)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    // The shown circuit's own declaration wins over one of the same type
+    // brought from elsewhere: one type name, one declaration in a file.
+    if (!shown->find_declaration(type)) {
+        const Circuit* brought = declaring ? declaring->find_declaration(type) : nullptr;
+        if (!brought)
+            throw Error("I do not know how to create a component of type '%s'.", type.c_str());
+        shown->add_declaration_copy(brought);
+    }
     Component* copy = shown->instantiate_declaration(type, name);
     // A declaration found further up must come along, or the saved file
     // would not read back.
     if (auto* circuit = dynamic_cast<Circuit*>(copy))
-        shown->declare_if_missing(circuit);
+        _ensure_declaration(circuit);
     return copy;
 }
 
@@ -129,7 +176,7 @@ Component* ElementCreator::_create_local_circuit(const std::string& name)
     if (!circuit)
         circuit = new LaidOutCircuit(type, name, shown);
     circuit->set_file_path(std::string());
-    shown->declare_if_missing(circuit);
+    _ensure_declaration(circuit);
     return circuit;
 }
 
@@ -149,8 +196,44 @@ Component* ElementCreator::_import_circuit_file(const std::string& file, const s
     // Reading the file names the circuit after it.
     circuit->set_name(name);
     circuit->set_file_path(file);
-    shown->declare_if_missing(circuit.get());
-    return circuit.release();
+    _ensure_declaration(circuit.get());
+    // The part is a clone of the declaration, owned by the shown circuit like
+    // every clone; the circuit read from the file was only its pattern.
+    return shown->instantiate_declaration(type, name);
+}
+
+// A copy of the circuit as it is: an imported one stays a link to its file.
+void ElementCreator::_ensure_declaration(Circuit* circuit)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    if (!shown->find_declaration(circuit->get_type()))
+        shown->add_declaration_copy(circuit);
+}
+
+GuiPort* ElementCreator::add_port(const std::string& kind, QPointF point, int width)
+{
+    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    const QStringList words = QString::fromStdString(kind).split(QLatin1Char(' '));
+    const QString direction_word = words.value(0);
+    const PortDirection direction = direction_word == "Input"    ? PortDirection::Input
+                                    : direction_word == "Output" ? PortDirection::Output
+                                                                 : PortDirection::Inout;
+    const bool pin = words.value(1) == "Pin";
+    if (!pin && width == 0) {
+        QInputDialog dialog(_app->get_main_window());
+        dialog.setInputMode(QInputDialog::IntInput);
+        dialog.setWindowTitle(QStringLiteral("Enter Port Width"));
+        dialog.setLabelText(QStringLiteral("Port width"));
+        dialog.setIntRange(1, 64);
+        dialog.setIntStep(1);
+        dialog.setIntValue(8);
+        if (run_modal_dialog(dialog) != QDialog::Accepted)
+            return nullptr;
+        width = dialog.intValue();
+    }
+    const std::string name = _unique_port_name();
+    Port* port = pin ? shown->create_pin(direction, name) : shown->create_port(width, direction, name);
+    return _app->get_gui_circuit()->add_port(port, static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
 
 GuiNetStub* ElementCreator::add_net_stub(QPointF point)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class Circuit;
 class CircuitScene;
 class Component;
 class GuiApp;
@@ -12,6 +13,7 @@ class GuiNetStub;
 class GuiNode;
 class GuiPort;
 class LaidOutCircuit;
+struct CopiedNode;
 class ParaMap;
 
 // Brings new components and comments into the shown circuit and onto the
@@ -25,6 +27,16 @@ public:
     // Throws Error for a type that is neither a library part, "Circuit", a
     // circuit file nor a declaration of the shown circuit.
     GuiNode* add_component(const std::string& type, QPointF point, const std::string& name, const ParaMap& params);
+    // The same with the sub-circuit declarations of `declaring` as well,
+    // which a copied part brings from the circuit it was copied in.
+    GuiNode* add_component(const Circuit* declaring, const std::string& type, QPointF point, const std::string& name,
+                           const ParaMap& params);
+    // A copied part, placed where its record says.
+    GuiNode* add_component_from_record(const CopiedNode& record);
+    // A circuit port of the kind ("Input Pin", "Output Port", ...) named
+    // "p%d"; a port of width 0 asks the user for its width first. None when
+    // the user cancelled.
+    GuiPort* add_port(const std::string& kind, QPointF point, int width);
     // A new stub registered in the shown circuit, its item at the point.
     GuiNetStub* add_net_stub(QPointF point);
     // "NetStub" makes a stub; the circuit's own ports and pins are made by
@@ -36,10 +48,16 @@ public:
 
 private:
     std::string _unique_name(const std::string& name);
-    Component* _create_component(const std::string& type, const std::string& name, const ParaMap& params);
+    std::string _unique_port_name();
+    Component* _create_component(const Circuit* declaring, const std::string& type, const std::string& name,
+                                 const ParaMap& params);
+    Component* _instantiate_declaration(const Circuit* declaring, const std::string& type, const std::string& name);
     Component* _create_library_component(const std::string& type, const std::string& name, const ParaMap& params);
     Component* _create_local_circuit(const std::string& name);
     Component* _import_circuit_file(const std::string& file, const std::string& name);
+    // The shown circuit declares the circuit's type, from a copy of it when
+    // it did not.
+    void _ensure_declaration(Circuit* circuit);
     // The accepted one-word type name, or empty after a cancel or a refused
     // name (the canvas has flashed).
     std::string _ask_type_name(const QString& label, const QString& suggestion);
@@ -47,4 +65,5 @@ private:
     GuiApp* _app;
     CircuitScene* _scene;
     int _component_counter = 1;
+    int _port_counter = 1;
 };

@@ -15,6 +15,7 @@
 #include "canvas/Corner.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
@@ -177,6 +178,13 @@ void GuiCircuit::_delete_node(GuiNode* node)
 
 void GuiCircuit::_detach_circuit_port_item(GuiPort* item)
 {
+    auto* stub = dynamic_cast<GuiNetStub*>(item);
+    GuiNetSegment* far_end = stub ? stub->single_wire_far_end() : nullptr;
+    // A wire without the stub would lead nowhere: its far port leaves the
+    // net instead, inside the edit already open.
+    if (GuiPort* far_port = far_end ? far_end->port() : nullptr)
+        far_port->_disconnect_one(far_port);
+    item->leave_gui_net();
     item->remove_comment();
     if (QGraphicsScene* scene = item->scene())
         scene->removeItem(item);
@@ -600,6 +608,9 @@ void GuiCircuit::select_all()
         select(comment);
     for (GuiNet* net : _nets)
         net->set_selected(true);
+    // Enter Sub-Circuit and its kin follow the selection, however it came.
+    if (MainWindow* window = _app->get_main_window())
+        window->update_sub_circuit_actions();
 }
 
 void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)

@@ -6,13 +6,17 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Comment;
+class CommentableGuiElement;
 class Component;
+class Dict;
 class GuiApp;
 class GuiComment;
 class GuiElement;
@@ -26,6 +30,10 @@ class NetStub;
 class Port;
 class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
+struct CopiedComment;
+struct CopiedNet;
+struct CopiedNode;
+struct CopiedPort;
 
 // The canvas model of the one circuit the canvas shows: the document's
 // current circuit. It makes one canvas item for each core object of that
@@ -94,8 +102,26 @@ public:
 
     void update_port_flags();
     void _delete_node(GuiNode* node);
+    // Off its net item, its comment and the scene.
     void _detach_circuit_port_item(GuiPort* item);
     void _forget_port_item(GuiPort* item) { _ports.erase(item); }
+
+    // Removal steps (GuiCircuitEditing.cpp). Each changes the document and
+    // leaves the undoable edit to its caller.
+    void _remove_circuit_port(GuiPort* item);
+    // The wire outside a shown sub-circuit keeps its stored shape without
+    // the port.
+    void _forget_port_in_outer_layout(GuiPort* item);
+    void _remove_port_from_circuit(GuiPort* item);
+    void _delete_circuit_port_item(GuiPort* item);
+    void _remove_node_component(GuiNode* node);
+    void _remove_net(GuiNet* net);
+    // A sub-circuit's port leaves the sub-circuit itself: every instance of
+    // its type on the canvas, the type's declaration, and their port items.
+    void remove_sub_circuit_port(GuiNode* node, const std::string& port_name);
+    // The port's own "Delete": a node port through its sub-circuit type, a
+    // circuit-level port from the shown circuit.
+    void remove_port_item(GuiPort* item);
 
     // Creates every item at its default place, then applies the stored layout;
     // a layout that cannot be applied is reported and leaves the canvas usable.
@@ -135,6 +161,17 @@ public:
     void forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed);
     void drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged);
 
+    // Nothing countable selected records no edit; anything else goes in the
+    // one undoable edit "Delete selection".
+    void delete_selection();
+    // The selected ports, nets, nodes and comments leave the circuit, in that
+    // order, inside the caller's edit (Cut runs it inside its own).
+    void delete_selected_items();
+    // The first selected port, node, port of a writable sub-circuit node or
+    // net starts its in-place rename.
+    void rename_selected();
+    static bool is_writable_sub_circuit(const GuiNode* node);
+
     // Comments.
     void register_comment(GuiComment* comment);
     void unregister_comment(GuiComment* comment);
@@ -147,6 +184,18 @@ public:
     // The extent of everything on the scene except its corner markers; empty
     // when there is nothing.
     QRectF bounding_rect() const;
+
+    // The document's clipboard: copy takes the selected nodes, circuit ports
+    // and stubs, free comments and nets; each paste of one copy lands 25
+    // units further down and right, under fresh names, with the copied nets
+    // rebuilt between the pasted ports, and is what is selected afterwards.
+    // The caller opens the edit; an Error leaves what was pasted so far.
+    void copy_selection();
+    void paste();
+    // The name when the shown circuit has no part (port) of it, else its
+    // text with the first free number from its trailing one on.
+    std::string unique_component_name(const std::string& name) const;
+    std::string unique_port_name(const std::string& name) const;
 
 signals:
     void component_renamed(Component* component);
@@ -173,8 +222,26 @@ private:
     // the names are reported in one box.
     void _restore_net_layouts();
     void _add_free_comments();
+    int _count_deletable() const;
+    void _delete_selected_ports();
+    void _delete_selected_nets();
+    void _delete_selected_nodes();
+    void _delete_selected_comments();
     void _restore_view();
     void _store_view();
+
+    GuiNode* _paste_node(const CopiedNode& record, QPointF offset);
+    GuiPort* _paste_port(const CopiedPort& record, QPointF offset);
+    GuiComment* _paste_comment(const CopiedComment& record, QPointF offset);
+    void _paste_net(const CopiedNet& record, QPointF offset);
+    void _restore_pasted_comment(CommentableGuiElement& owner, const CopiedComment& copied);
+    // A copied port path in the pasted circuit; empty for one not pasted.
+    std::string _map_pasted_port_path(const std::string& path) const;
+    Port* _pasted_port(const std::string& copied_path) const;
+    std::pair<Port*, Port*> _find_pasted_net_ends(Dict& layout) const;
+    void _connect_pasted_net_ports(Dict& layout, Net* net, const Port* first, const Port* second) const;
+    void _relocate_pasted_net_layout(Dict& layout, QPointF offset) const;
+    void _prune_pasted_net(GuiNet* net);
 
     GuiApp* _app;
     std::set<GuiNode*> _nodes;
@@ -188,4 +255,7 @@ private:
     GuiNodeFactory _node_factory;
     int _grid_right = 0;
     int _z_counter = 0;
+    // Copied names to pasted ones, of the latest paste of the current copy.
+    std::map<std::string, std::string> _pasted_node_names;
+    std::map<std::string, std::string> _pasted_port_names;
 };

@@ -319,6 +319,25 @@ void GuiNetSegment::set_position(const QPointF& point, bool realign)
     }
 }
 
+GuiNetSegment* GuiNetSegment::split_at(const QPointF& point)
+{
+    auto* cross = new GuiNetSegment(_app, _net, this, static_cast<GuiPort*>(nullptr));
+    auto* rest = new GuiNetSegment(_app, _net, cross, static_cast<GuiPort*>(nullptr));
+    for (GuiNetSegment* child : Segments(_children)) {
+        remove_child(child);
+        rest->add_child(child);
+    }
+    add_child(cross);
+    cross->add_child(rest);
+    for (GuiNetSegment* piece : {cross, rest}) {
+        if (scene())
+            scene()->addItem(piece);
+        piece->set_position(point, true);
+    }
+    realign_neighbours();
+    return cross;
+}
+
 void GuiNetSegment::align_x()
 {
     setPos(min_x(), y());

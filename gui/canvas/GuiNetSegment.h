@@ -3,6 +3,7 @@
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/ConnectionTarget.h"
 
+#include <QCursor>
 #include <QPointF>
 
 #include <set>
@@ -12,6 +13,7 @@ class Dict;
 class GuiNet;
 class GuiPort;
 class QPen;
+class RenameTextItem;
 
 // One straight piece of a net's wire: horizontal at even depth of its tree,
 // vertical at odd depth. Its item position is its left or top end; the far
@@ -68,6 +70,10 @@ public:
     QPointF get_pos() const override;
     void set_pos(QPointF point) override { setPos(point); }
     void set_position(const QPointF& point, bool realign);
+    // Cuts a segment without a port at the point into a chain of three: this
+    // one, then a new cross piece, then a new piece in line with this one,
+    // which takes over this one's children. Returns the cross piece.
+    GuiNetSegment* split_at(const QPointF& point);
     void align_x();
     void align_y();
     void realign_neighbour(GuiNetSegment* other);
@@ -133,7 +139,16 @@ public:
     // trees that end in a new stub each, 10 px above and below the point, as
     // the one edit "Split to Stubs"; the core net stays as it is.
     void split_to_stubs(QPointF point);
+    // Opens the in-place editor on the net's name at the segment's middle.
+    void start_rename();
 
+public slots:
+    // A taken name gets the next free "_2", "_3"; one the circuit file could
+    // not hold is flashed and refused. One undoable edit either way.
+    void rename(const QString& new_name, RenameTextItem* item);
+    void rename_cleanup(RenameTextItem* item);
+
+public:
     // The colour class of the wire (8 to 11), or -1 for the net's value colour.
     int colour_class() const;
     bool shows_label() const { return is_long_horizontal(); }
@@ -142,6 +157,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
@@ -180,6 +196,7 @@ private:
     // follows the segment instead.
     void _drag_node(QPointF segment_pos);
     void _remove_jog();
+    void _rename_net(const std::string& name);
     void _split_to_stubs(QPointF point);
     void _cut_into_stubs(QPointF point);
     void _insert_jog_vertical(QPointF scene_point);
@@ -205,4 +222,5 @@ private:
     bool _pressed = false;
     // Set while this segment's drag holds the "Move segment" edit.
     bool _move_edit_open = false;
+    QCursor _saved_cursor;
 };

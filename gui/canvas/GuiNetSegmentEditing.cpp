@@ -4,6 +4,10 @@
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "app/LaidOutCircuit.h"
+#include "app/UndoScope.h"
+#include "Circuit/CircuitNameRules.h"
+#include "Circuit/Net.h"
+#include "Error.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
@@ -14,6 +18,7 @@
 #include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/PopupMenuEntry.h"
+#include "canvas/RenameTextItem.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -330,7 +335,7 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("Show Drive Status", later, false),
         PopupMenuEntry(),
-        PopupMenuEntry("Rename", later, false),
+        PopupMenuEntry("Rename", [this] { start_rename(); }, editable),
         PopupMenuEntry("edit-delete", "Delete", [this] { delete_net(); }, editable),
         PopupMenuEntry(),
         PopupMenuEntry("edit-comment", "Add comment", [this] { add_comment("<Comment>\n"); },
@@ -338,4 +343,69 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     };
     if (run_context_menu(entries, event->screenPos()))
         set_hovered(false);
+}
+
+void GuiNetSegment::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    MainWindow* window = _app->get_main_window();
+    if (window && window->check_editable())
+        start_rename();
+}
+
+void GuiNetSegment::start_rename()
+{
+    QGraphicsScene* canvas_scene = scene();
+    if (!canvas_scene)
+        return;
+    const QPointF middle = (scenePos() + end_point()) / 2;
+    auto* editor = new RenameTextItem(QString::fromStdString(_net->get_net()->get_name()), middle - QPointF(15, 12));
+    canvas_scene->addItem(editor);
+    connect(editor, &RenameTextItem::text_entered, this, &GuiNetSegment::rename);
+    connect(editor, &RenameTextItem::rename_aborted, this, &GuiNetSegment::rename_cleanup);
+    editor->setFocus(Qt::OtherFocusReason);
+    _saved_cursor = cursor();
+    setCursor(Qt::IBeamCursor);
+    editor->setZValue(zValue() + 10);
+}
+
+void GuiNetSegment::rename(const QString& new_name, RenameTextItem* item)
+{
+    // The edit is begun even for a name that changes nothing, as every
+    // entered rename is.
+    UndoScope scope("Rename net");
+    if (!scope.is_refused())
+        _rename_net(new_name.toUtf8().toStdString());
+    rename_cleanup(item);
+}
+
+void GuiNetSegment::_rename_net(const std::string& name)
+{
+    Net* net = _net->get_net();
+    LaidOutCircuit* shown = _core_model->get_current_circuit();
+    if (!shown || name.empty() || name == net->get_name())
+        return;
+    try {
+        check_net_name(name);
+    } catch (const Error& error) {
+        if (MainWindow* window = _app->get_main_window())
+            window->show_scene_message(QString::fromStdString(error.message));
+        return;
+    }
+    std::string candidate = name;
+    for (int number = 2; shown->find_net_by_path(candidate); ++number)
+        candidate = format_message("%s_%d", name.c_str(), number);
+    shown->rename_net(net, candidate);
+    emit gui_circuit()->circuit_changed();
+}
+
+void GuiNetSegment::rename_cleanup(RenameTextItem* item)
+{
+    QObject::disconnect(item, nullptr, this, nullptr);
+    setCursor(_saved_cursor);
+    _net->set_selected(false);
+    if (QGraphicsScene* editor_scene = item->scene())
+        editor_scene->removeItem(item);
+    item->deleteLater();
+    _net->update();
 }

@@ -136,15 +136,24 @@ void GuiNetStub::bind_to_port(GuiPort* port, Net* net)
 
 bool GuiNetStub::can_disconnect() const
 {
+    return get_segment() && net(NetSide::Inside) && !single_wire_far_end();
+}
+
+GuiNetSegment* GuiNetStub::single_wire_far_end() const
+{
     GuiNetSegment* segment = get_segment();
-    if (!segment || !net(NetSide::Inside))
-        return false;
+    if (!segment)
+        return nullptr;
     GuiNetSegment* root = segment->root();
     if (root->child_count() != 1)
-        return true;
+        return nullptr;
     GuiNetSegment* middle = root->child(0);
-    const bool single_wire = middle->child_count() == 1 && middle->child(0)->child_count() == 0;
-    return !(single_wire && (segment == root || segment == middle->child(0)));
+    if (middle->child_count() != 1 || middle->child(0)->child_count() != 0)
+        return nullptr;
+    GuiNetSegment* leaf = middle->child(0);
+    if (segment == root)
+        return leaf;
+    return segment == leaf ? root : nullptr;
 }
 
 void GuiNetStub::disconnect(bool)

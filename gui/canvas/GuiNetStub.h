@@ -47,6 +47,9 @@ public:
     // Whether the menu's "Disconnect" may take the stub off its wire: not
     // at either end of a net drawn as one unbranched wire.
     bool can_disconnect() const;
+    // The far end of the wire when the stub ends a net drawn as one
+    // unbranched wire; null otherwise.
+    GuiNetSegment* single_wire_far_end() const;
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;

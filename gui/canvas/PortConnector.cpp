@@ -15,6 +15,7 @@
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +25,7 @@ using Role = ConnectionRules::Role;
 
 constexpr int net_lift = 20;
 constexpr double bend_push = 15;
+constexpr double loop_clearance = 15;
 
 // The circuit's own ports meet their nets inside, a part's ports outside.
 NetSide side_of(const GuiPort* port)
@@ -203,9 +205,26 @@ void PortConnector::_attach_to_segment(GuiPort* port, GuiNetSegment* segment)
     net->_add_port(port);
 }
 
+// Out of the left port to the left, under the node and into the right port
+// from the right, so that the wire crosses neither the box nor its ports.
 void PortConnector::_make_loop(GuiPort* source, GuiPort* target)
 {
-    _create_net(target, source);
+    GuiNet* net = _create_net(target, source);
+    GuiNetSegment* first = net ? net->first_segment() : nullptr;
+    GuiNetSegment* near = first ? first->child(0) : nullptr;
+    if (!near)
+        return;
+    GuiNetSegment* middle = near->split_at((near->scenePos() + near->end_point()) / 2);
+    GuiNetSegment* far = middle->child(0);
+    const bool source_left = source->scenePos().x() < target->scenePos().x();
+    GuiPort* left = source_left ? source : target;
+    GuiPort* right = source_left ? target : source;
+    if (first->port() != left)
+        std::swap(near, far);
+    const double below = left->get_node()->sceneBoundingRect().bottom() + loop_clearance;
+    near->set_position(QPointF(left->wire_point().x() - loop_clearance, near->y()), true);
+    middle->set_position(QPointF(middle->x(), below), true);
+    far->set_position(QPointF(right->wire_point().x() + loop_clearance, far->y()), true);
 }
 
 void PortConnector::_push_first_bend(GuiPort* target)

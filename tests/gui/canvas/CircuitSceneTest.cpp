@@ -206,8 +206,10 @@ private slots:
     {
         QTest::addColumn<QString>("sub_circuit");
         QTest::addColumn<QStringList>("enabled");
-        QTest::newRow("root") << "" << QStringList{"Make Sub-Circuit", "Add note"};
-        QTest::newRow("local sub-circuit") << "s1" << QStringList{"Make Sub-Circuit", "Leave Sub-Circuit", "Add note"};
+        QTest::newRow("root") << "" << QStringList{"Make Sub-Circuit", "Import Circuit from File...", "Add note"};
+        QTest::newRow("local sub-circuit") << "s1"
+                                           << QStringList{"Make Sub-Circuit", "Leave Sub-Circuit",
+                                                          "Import Circuit from File...", "Add note"};
         QTest::newRow("read-only import") << "u1" << QStringList{"Leave Sub-Circuit"};
     }
 

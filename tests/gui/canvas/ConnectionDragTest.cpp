@@ -11,6 +11,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 
 #include <QtTest>
@@ -107,6 +108,35 @@ private slots:
         QCOMPARE(port("k.b").gui_net(), port("h.a").gui_net());
         QCOMPARE(drawings_of(net), 1);
         QCOMPARE(versions() - before, 1);
+    }
+
+    void opposite_ports_of_one_node_are_joined_round_it()
+    {
+        ShownCircuit shown;
+        shown.open(gates);
+        GuiPort& left = port("g.a");
+        GuiPort& right = port("g.out");
+        middle_drag(centre(right), centre(left));
+
+        // Named after the target, the port under the mouse.
+        Net* net = ShownCircuit::circuit().find_net_by_path("a_net");
+        QVERIFY(net);
+        QCOMPARE(right.port()->get_net(NetSide::Outside), net);
+        GuiNetSegment* root = left.gui_net()->first_segment();
+        QCOMPARE(root->port(), &left);
+        GuiNetSegment* down = root->child(0);
+        GuiNetSegment* under = down->child(0);
+        GuiNetSegment* up = under->child(0);
+        GuiNetSegment* in = up->child(0);
+        QVERIFY(down && under && up && in);
+        QCOMPARE(in->port(), &right);
+        QCOMPARE(down->x(), left.wire_point().x() - 15);
+        QCOMPARE(under->y(), right.get_node()->sceneBoundingRect().bottom() + 15);
+        QCOMPARE(up->x(), right.wire_point().x() + 15);
+        // The pieces meet: down to the bottom run, up from it.
+        QCOMPARE(down->end_point().y(), under->y());
+        QCOMPARE(under->x(), down->x());
+        QCOMPARE(under->end_point().x(), up->x());
     }
 
     void refusals_say_why_and_change_nothing_data()

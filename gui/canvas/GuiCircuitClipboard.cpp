@@ -1,0 +1,326 @@
+#include "canvas/GuiCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Comment.h"
+#include "Components/Component.h"
+#include "Dict.h"
+#include "Support/TextUtils.h"
+#include "app/CopyBuffer.h"
+#include "app/CoreModel.h"
+#include "app/DictJson.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+#include "canvas/PortConnector.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+constexpr double paste_step = 25;
+
+// The name itself when free, else its text with the first free number from
+// its trailing one on: and3 gives and4, clk gives clk1, q07 gives q7.
+std::string fresh_name(const std::string& name, const std::function<bool(const std::string&)>& taken)
+{
+    if (!taken(name))
+        return name;
+    std::string text;
+    int trailing = 1;
+    try {
+        split_trailing_number(name, text, trailing);
+    } catch (const std::out_of_range&) {
+        // Digits beyond any counter: the whole name is the text, so the
+        // result still reads like the copied name.
+        text = name;
+        trailing = 1;
+    }
+    for (long long number = trailing;; ++number) {
+        const std::string candidate = text + std::to_string(number);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+// The trees of a stored net layout: the one tree, or the numbered ones up to
+// the first gap.
+std::vector<Dict*> layout_trees(Dict& layout)
+{
+    if (layout.has_dict("segment_layout"))
+        return {&layout.get_dict("segment_layout")};
+    std::vector<Dict*> trees;
+    if (!layout.has_dict("segment_layouts"))
+        return trees;
+    Dict& numbered = layout.get_dict("segment_layouts");
+    for (int index = 0; numbered.has_dict(std::to_string(index)); ++index)
+        trees.push_back(&numbered.get_dict(std::to_string(index)));
+    return trees;
+}
+
+// Every tree node, each before its children.
+void visit_tree(Dict& node, const std::function<void(Dict&)>& action)
+{
+    action(node);
+    if (!node.has_list("children"))
+        return;
+    for (Dict* child : node.get_list("children"))
+        visit_tree(*child, action);
+}
+
+} // namespace
+
+std::string GuiCircuit::unique_component_name(const std::string& name) const
+{
+    LaidOutCircuit* shown = _shown_circuit();
+    return fresh_name(name, [shown](const std::string& candidate) { return shown->has_component(candidate); });
+}
+
+std::string GuiCircuit::unique_port_name(const std::string& name) const
+{
+    LaidOutCircuit* shown = _shown_circuit();
+    return fresh_name(name, [shown](const std::string& candidate) { return shown->has_port_named(candidate); });
+}
+
+void GuiCircuit::copy_selection()
+{
+    CopyBuffer& buffer = _app->get_core_model()->get_copy_buffer();
+    buffer.clear();
+    _pasted_port_names.clear();
+    _pasted_node_names.clear();
+    // By name, so that a paste hands out the fresh names in that order
+    // whatever the items' places in memory.
+    std::map<std::string, GuiNode*> nodes;
+    for (GuiNode* node : _nodes)
+        if (node->is_selected())
+            nodes.emplace(node->instance_name(), node);
+    for (const auto& [name, node] : nodes)
+        buffer.add_node(node);
+    std::multimap<std::string, GuiPort*> ports;
+    for (GuiPort* item : _ports)
+        if (item->is_selected())
+            ports.emplace(item->get_name(), item);
+    for (const auto& [name, item] : ports)
+        buffer.add_port(item);
+    for (GuiComment* comment : _free_comments)
+        if (comment->is_selected())
+            buffer.add_comment(comment);
+    for (GuiNet* net : _nets)
+        if (net->is_selected())
+            buffer.add_net(net);
+}
+
+void GuiCircuit::paste()
+{
+    CopyBuffer& buffer = _app->get_core_model()->get_copy_buffer();
+    buffer.increment_paste_count();
+    const double step = paste_step * buffer.get_paste_count();
+    const QPointF offset(step, step);
+    clear_selection();
+
+    QRectF shown_extent;
+    const auto collect = [&shown_extent](const QGraphicsItem* item) {
+        shown_extent = shown_extent.united(item->sceneBoundingRect());
+    };
+    for (const CopiedNode& record : buffer.get_nodes())
+        if (GuiNode* node = _paste_node(record, offset))
+            collect(node);
+    for (const CopiedPort& record : buffer.get_ports())
+        if (GuiPort* item = _paste_port(record, offset))
+            collect(item);
+    for (const CopiedComment& record : buffer.get_comments())
+        collect(_paste_comment(record, offset));
+    for (const CopiedNet& record : buffer.get_nets())
+        _paste_net(record, offset);
+
+    if (MainWindow* window = _app->get_main_window()) {
+        if (!shown_extent.isNull())
+            window->ensure_visible(shown_extent);
+        window->update_sub_circuit_actions();
+    }
+    store_layout();
+    emit circuit_changed();
+}
+
+GuiNode* GuiCircuit::_paste_node(const CopiedNode& record, QPointF offset)
+{
+    const std::string fresh = unique_component_name(record.instance_name);
+    GuiNode* node = _app->get_main_window()->get_scene()->add_component_from_record(record);
+    if (!node)
+        return nullptr;
+    // A clone carries the ids of the copied ports; nets find ports by id.
+    node->renew_port_ids();
+    node->move_to(node->pos() + offset);
+    _pasted_node_names[record.instance_name] = fresh;
+    node->get_component()->set_name(fresh);
+    node->set_selected(true);
+    node->update();
+    _restore_pasted_comment(*node, record.comment);
+    return node;
+}
+
+GuiPort* GuiCircuit::_paste_port(const CopiedPort& record, QPointF offset)
+{
+    const QPointF point = QPointF(record.x, record.y) + offset;
+    const std::string fresh = unique_port_name(record.name);
+    GuiPort* item = _app->get_main_window()->get_scene()->add_port(record.kind, point, record.width);
+    if (!item)
+        return nullptr;
+    _pasted_port_names[record.name] = fresh;
+    item->port()->set_name(fresh);
+    item->set_selected(true);
+    item->update();
+    _restore_pasted_comment(*item, record.comment);
+    return item;
+}
+
+GuiComment* GuiCircuit::_paste_comment(const CopiedComment& record, QPointF offset)
+{
+    GuiComment* comment = add_comment(QPointF(record.x, record.y));
+    comment->before_text_change();
+    comment->get_dict()->set_text(record.text);
+    Dict layout;
+    json_to_dict(record.layout, layout);
+    comment->load_layout(&layout);
+    comment->set_offset(comment->get_offset() + offset);
+    comment->place();
+    comment->set_selected(true);
+    comment->update();
+    return comment;
+}
+
+void GuiCircuit::_restore_pasted_comment(CommentableGuiElement& owner, const CopiedComment& copied)
+{
+    if (copied.text.empty())
+        return;
+    owner.ensure_comment_item();
+    GuiComment* box = owner.get_comment();
+    box->before_text_change();
+    box->get_dict()->set_text(copied.text);
+    Dict layout;
+    json_to_dict(copied.layout, layout);
+    box->load_layout(&layout);
+    box->place();
+    box->set_selected(true);
+    box->update();
+}
+
+std::string GuiCircuit::_map_pasted_port_path(const std::string& path) const
+{
+    if (auto found = _pasted_port_names.find(path); found != _pasted_port_names.end())
+        return found->second;
+    const std::size_t dot = path.find('.');
+    if (dot == std::string::npos)
+        return std::string();
+    const auto node = _pasted_node_names.find(path.substr(0, dot));
+    if (node == _pasted_node_names.end())
+        return std::string();
+    const std::size_t end = path.find('.', dot + 1);
+    return node->second + "." + path.substr(dot + 1, end == std::string::npos ? std::string::npos : end - dot - 1);
+}
+
+Port* GuiCircuit::_pasted_port(const std::string& copied_path) const
+{
+    const std::string mapped = _map_pasted_port_path(copied_path);
+    return mapped.empty() ? nullptr : _shown_circuit()->find_port_by_path(mapped);
+}
+
+// The first two ports of the first tree that names a pasted one, each before
+// its children. A port that was not pasted is passed over.
+std::pair<Port*, Port*> GuiCircuit::_find_pasted_net_ends(Dict& layout) const
+{
+    for (Dict* tree : layout_trees(layout)) {
+        Port* first = nullptr;
+        Port* second = nullptr;
+        visit_tree(*tree, [&](Dict& node) {
+            Port* port = second ? nullptr : _pasted_port(node.get_string("port_name", true));
+            if (!port)
+                return;
+            if (!first)
+                first = port;
+            else if (port != first)
+                second = port;
+        });
+        if (first)
+            return {first, second};
+    }
+    return {nullptr, nullptr};
+}
+
+void GuiCircuit::_connect_pasted_net_ports(Dict& layout, Net* net, const Port* first, const Port* second) const
+{
+    LaidOutCircuit* shown = _shown_circuit();
+    for (Dict* tree : layout_trees(layout))
+        visit_tree(*tree, [&](Dict& node) {
+            const std::string name = node.get_string("port_name", true);
+            if (name.empty() || !shown->find_port_by_path(name))
+                return;
+            Port* port = _pasted_port(name);
+            if (!port || port == first || port == second)
+                return;
+            const GuiPort* item = find_port_item(port);
+            net->add_port(port, item->get_node() ? NetSide::Outside : NetSide::Inside);
+        });
+}
+
+void GuiCircuit::_relocate_pasted_net_layout(Dict& layout, QPointF offset) const
+{
+    for (Dict* tree : layout_trees(layout))
+        visit_tree(*tree, [&](Dict& node) {
+            node.set_string("port_name", _map_pasted_port_path(node.get_string("port_name", true)));
+            node.set_double("x", node.get_double("x", true) + offset.x());
+            node.set_double("y", node.get_double("y", true) + offset.y());
+        });
+}
+
+void GuiCircuit::_paste_net(const CopiedNet& record, QPointF offset)
+{
+    Dict copied;
+    json_to_dict(record.layout, copied);
+    const auto [first, second] = _find_pasted_net_ends(copied);
+    // A net needs two ports: one of a single port is what the circuit's own
+    // check after every edit reports as broken.
+    if (!second)
+        return;
+    PortConnector connector(_app);
+    GuiNet* drawn = connector._join_net(find_port_item(first), find_port_item(second), nullptr);
+    if (!drawn)
+        return;
+    Net* net = drawn->get_net();
+    net->set_comment_text(record.comment_text);
+    _connect_pasted_net_ports(copied, net, first, second);
+
+    Dict& layout = net->get_or_add_dict("layout");
+    json_to_dict(record.layout, layout);
+    _relocate_pasted_net_layout(layout, offset);
+    // The record is the new net's own: the copied net keeps its name and id.
+    layout.set_string("name", net->get_name());
+    layout.set_string("nid", net->id());
+
+    // Drawn anew, so that the drawing knows every port added above.
+    _delete_net_item(drawn);
+    drawn = add_net(net);
+    drawn->load_layout();
+    _prune_pasted_net(drawn);
+    for (GuiNetSegment* root : drawn->roots())
+        root->select_stubs();
+    drawn->set_selected(true);
+    drawn->update();
+}
+
+void GuiCircuit::_prune_pasted_net(GuiNet* net)
+{
+    net->prune_dangling_ends();
+    for (GuiNetSegment* root : net->roots())
+        if (root->is_simple_chain_root())
+            root->child(0)->realign_neighbours();
+}
