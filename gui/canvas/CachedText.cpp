@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QStaticText>
 #include <QString>
+#include <QTransform>
+
+#include <cmath>
 
 namespace {
 
@@ -31,7 +34,18 @@ uint qHash(const TextKey& key, uint seed = 0)
 struct LaidOutText {
     QStaticText text;
     qreal ascent = 0;
+    qreal height = 0;
 };
+
+// Below this height on the device a line of text is a smudge nobody can
+// read; a zoomed-out canvas of thousands of parts skips drawing it.
+constexpr qreal least_legible_height = 4;
+
+qreal device_scale(const QPainter* painter)
+{
+    const QTransform& transform = painter->worldTransform();
+    return std::sqrt(std::abs(transform.determinant()));
+}
 
 // Renames and new fonts or zoom levels leave stale entries behind; past
 // this many a cache starts over rather than grow without end.
@@ -75,16 +89,19 @@ void draw(QPainter* painter, const QPointF& baseline, const QString& text)
 {
     static QHash<TextKey, LaidOutText> cache;
     const QFont& font = painter->font();
+    const LaidOutText& laid_out = cached(cache, font, text, painter->device(), [&] {
+        const QFontMetricsF metrics(font);
+        LaidOutText made{QStaticText(text), metrics.ascent(), metrics.height()};
+        made.text.setTextFormat(Qt::PlainText);
+        return made;
+    });
+    if (laid_out.height * device_scale(painter) < least_legible_height)
+        return;
     // A laid-out text draws its lines one pixel longer than the painter does.
     if (font.overline() || font.underline() || font.strikeOut()) {
         painter->drawText(baseline, text);
         return;
     }
-    const LaidOutText& laid_out = cached(cache, font, text, painter->device(), [&] {
-        LaidOutText made{QStaticText(text), QFontMetricsF(font).ascent()};
-        made.text.setTextFormat(Qt::PlainText);
-        return made;
-    });
     painter->drawStaticText(QPointF(baseline.x(), baseline.y() - laid_out.ascent), laid_out.text);
 }
 

@@ -19,7 +19,8 @@ QRect bounding_rect(const QFont& font, const QString& text, const QPaintDevice* 
 int horizontal_advance(const QFont& font, const QString& text, const QPaintDevice* device = nullptr);
 // Draws the text as QPainter::drawText does, its baseline starting at the
 // point, in the painter's font; a font with lines over, under or through the
-// text is drawn by the painter itself.
+// text is drawn by the painter itself. A text too small on the device to be
+// read is not drawn.
 void draw(QPainter* painter, const QPointF& baseline, const QString& text);
 
 }
