@@ -40,21 +40,6 @@ static void check_quoted_path(const char* what, const std::string& text)
         throw Error("a %s is empty.", what);
 }
 
-// Own port names go through the builder's pattern [a-zA-Z0-9=<>\[\]_]+.
-static void check_port_name(const std::string& name)
-{
-    const auto allowed = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_decimal_digit(c) || c == '=' || c == '<'
-               || c == '>' || c == '[' || c == ']' || c == '_';
-    };
-    for (const char c : name) {
-        if (!allowed(c))
-            throw Error("the port name '%s' holds other characters than letters, digits and '=<>[]_'.", name.c_str());
-    }
-    if (name.empty())
-        throw Error("a port name is empty.");
-}
-
 // Parameter text "(k=v,...)" after an instance name: one token for the reader
 // (blanks only inside double quotes, no comment) that parses back to the same
 // parameters.

@@ -1,6 +1,7 @@
 #include "Circuit/CircuitNameRules.h"
 
 #include "Error.h"
+#include "Support/TextUtils.h"
 
 bool is_control_byte(char c)
 {
@@ -23,4 +24,25 @@ void check_instance_name(const std::string& name, bool table_part)
     check_file_token("instance name", name);
     if (table_part && name.find('(') != std::string::npos)
         throw Error("the instance name '%s' holds '('.", name.c_str());
+}
+
+void check_port_name(const std::string& name)
+{
+    const auto allowed = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_decimal_digit(c) || c == '=' || c == '<'
+               || c == '>' || c == '[' || c == ']' || c == '_';
+    };
+    for (const char c : name) {
+        if (!allowed(c))
+            throw Error("the port name '%s' holds other characters than letters, digits and '=<>[]_'.", name.c_str());
+    }
+    if (name.empty())
+        throw Error("a port name is empty.");
+}
+
+void check_net_name(const std::string& name)
+{
+    check_file_token("net name", name);
+    if (name.find('.') != std::string::npos)
+        throw Error("the net name '%s' holds '.', which separates the names of a path.", name.c_str());
 }

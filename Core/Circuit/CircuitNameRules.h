@@ -18,3 +18,11 @@ void check_file_token(const char* what, const std::string& text);
 // table (`table_part`) is named by the text before its first "(", so it may
 // hold none. Throws Error naming the fault.
 void check_instance_name(const std::string& name, bool table_part);
+
+// A port name as the builder's pattern [a-zA-Z0-9=<>\[\]_]+ takes it.
+// Throws Error naming the fault.
+void check_port_name(const std::string& name);
+
+// A net name as a "Net" line holds it: a bare token without ".", which
+// separates the names of a path. Throws Error naming the fault.
+void check_net_name(const std::string& name);

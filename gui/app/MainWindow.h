@@ -138,6 +138,10 @@ private slots:
     void on_actionAdd_Circuit_From_File_triggered();
     void on_actionCopy_triggered();
     void on_actionPaste_triggered();
+    void on_actionCut_triggered();
+    void on_actionSelect_All_triggered();
+    void on_actionRename_triggered();
+    void on_actionDelete_triggered();
     void on__readonly_button_clicked(bool checked);
     void on_actionZoom_In_triggered();
     void on_actionZoom_Out_triggered();

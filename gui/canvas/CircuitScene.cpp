@@ -305,15 +305,14 @@ void CircuitScene::_drop_palette_item(const QMimeData* data, QPointF point)
                             QStringList{"Input", "Output", "Inout"}.contains(words[0]) &&
                             QStringList{"Pin", "Port"}.contains(words[1]));
     const bool comment_kind = text == "Note" || text == "Label" || text == "Box";
-    // Circuit ports and stubs come with the creation of their port items.
-    if (port_kind)
-        return;
     try {
         {
-            UndoScope scope(comment_kind ? "Add comment" : "Add component");
+            UndoScope scope(port_kind ? "Add port" : comment_kind ? "Add comment" : "Add component");
             if (scope.is_refused())
                 return;
-            if (comment_kind)
+            if (port_kind)
+                _creator.add_port_or_stub(text, point, 0);
+            else if (comment_kind)
                 _creator.add_comment_of_kind(text, point);
             else
                 _creator.add_component(text, point, std::string(), ParaMap());

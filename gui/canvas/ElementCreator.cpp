@@ -16,6 +16,7 @@
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/ValidatedLineInputDialog.h"
@@ -233,6 +234,18 @@ GuiPort* ElementCreator::add_port(const std::string& kind, QPointF point, int wi
     const std::string name = _unique_port_name();
     Port* port = pin ? shown->create_pin(direction, name) : shown->create_port(width, direction, name);
     return _app->get_gui_circuit()->add_port(port, static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+GuiNetStub* ElementCreator::add_net_stub(QPointF point)
+{
+    NetStub* net_stub = _app->get_core_model()->get_current_circuit()->add_net_stub();
+    return _app->get_gui_circuit()->add_net_stub(net_stub, static_cast<float>(point.x()),
+                                                 static_cast<float>(point.y()));
+}
+
+GuiPort* ElementCreator::add_port_or_stub(const std::string& kind, QPointF point, int width)
+{
+    return kind == "NetStub" ? add_net_stub(point) : add_port(kind, point, width);
 }
 
 GuiComment* ElementCreator::add_comment_of_kind(const std::string& kind, QPointF point)

@@ -9,6 +9,7 @@ class CircuitScene;
 class Component;
 class GuiApp;
 class GuiComment;
+class GuiNetStub;
 class GuiNode;
 class GuiPort;
 class LaidOutCircuit;
@@ -36,6 +37,10 @@ public:
     // "p%d"; a port of width 0 asks the user for its width first. None when
     // the user cancelled.
     GuiPort* add_port(const std::string& kind, QPointF point, int width);
+    // A new stub registered in the shown circuit, its item at the point.
+    GuiNetStub* add_net_stub(QPointF point);
+    // "NetStub" makes a stub, any other kind a port of the circuit.
+    GuiPort* add_port_or_stub(const std::string& kind, QPointF point, int width);
     // "Note", "Label" or "Box"; any other kind stays a note.
     GuiComment* add_comment_of_kind(const std::string& kind, QPointF point);
 

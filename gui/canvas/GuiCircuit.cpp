@@ -15,6 +15,8 @@
 #include "canvas/Corner.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/NodeGrid.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -40,6 +43,7 @@ constexpr int port_row_step = 20;
 // Outputs stand left of the grid, inputs right of its last column's left edge.
 constexpr int output_port_x = -50;
 constexpr int input_port_gap = 100;
+constexpr int net_stub_top = 50;
 
 int bounded_int(double value, int low, int high)
 {
@@ -102,6 +106,13 @@ void GuiCircuit::_add_port_item(GuiPort* item, float x, float y)
         scene->addItem(item);
     item->set_pos(x, y);
     _ports.insert(item);
+}
+
+GuiNetStub* GuiCircuit::add_net_stub(NetStub* net_stub, float x, float y)
+{
+    auto* item = new GuiNetStub(nullptr, _app, net_stub);
+    _add_port_item(item, x, y);
+    return item;
 }
 
 GuiNode* GuiCircuit::find_node(const std::string& instance_name) const
@@ -167,6 +178,13 @@ void GuiCircuit::_delete_node(GuiNode* node)
 
 void GuiCircuit::_detach_circuit_port_item(GuiPort* item)
 {
+    auto* stub = dynamic_cast<GuiNetStub*>(item);
+    GuiNetSegment* far_end = stub ? stub->single_wire_far_end() : nullptr;
+    // A wire without the stub would lead nowhere: its far port leaves the
+    // net instead, inside the edit already open.
+    if (GuiPort* far_port = far_end ? far_end->port() : nullptr)
+        far_port->_disconnect_one(far_port);
+    item->leave_gui_net();
     item->remove_comment();
     if (QGraphicsScene* scene = item->scene())
         scene->removeItem(item);
@@ -205,6 +223,7 @@ void GuiCircuit::_create_items()
     _place_ports();
     _add_all_nets();
     _add_free_comments();
+    _place_net_stubs();
 }
 
 void GuiCircuit::_place_nodes_in_grid()
@@ -224,6 +243,15 @@ void GuiCircuit::_place_ports()
     for (Port* port : _shown_circuit()->get_ports()) {
         const int x = port->get_direction() == PortDirection::Output ? output_port_x : _grid_right + input_port_gap;
         add_port(port, static_cast<float>(x), static_cast<float>(y));
+        y += port_row_step;
+    }
+}
+
+void GuiCircuit::_place_net_stubs()
+{
+    int y = net_stub_top;
+    for (const auto& [id, net_stub] : _shown_circuit()->get_net_stubs()) {
+        add_net_stub(net_stub, 0, static_cast<float>(y));
         y += port_row_step;
     }
 }
@@ -350,13 +378,22 @@ void GuiCircuit::_restore_layout()
     const QSignalBlocker quiet(this);
     for (GuiNode* node : _nodes)
         node->load_layout();
-    for (GuiPort* item : _ports)
-        item->load_layout();
+    std::optional<Error> port_error;
+    for (GuiPort* item : _ports) {
+        try {
+            item->load_layout();
+        } catch (const Error& error) {
+            if (!port_error)
+                port_error = error;
+        }
+    }
     _restore_net_layouts();
     for (GuiComment* comment : _free_comments)
         comment->load_layout();
     _restore_view();
     update_port_flags();
+    if (port_error)
+        throw *port_error;
 }
 
 void GuiCircuit::_restore_view()
@@ -551,6 +588,9 @@ void GuiCircuit::select_all()
         select(comment);
     for (GuiNet* net : _nets)
         net->set_selected(true);
+    // Enter Sub-Circuit and its kin follow the selection, however it came.
+    if (MainWindow* window = _app->get_main_window())
+        window->update_sub_circuit_actions();
 }
 
 void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)

@@ -21,10 +21,12 @@ class GuiApp;
 class GuiComment;
 class GuiElement;
 class GuiNet;
+class GuiNetStub;
 class GuiNode;
 class GuiPort;
 class LaidOutCircuit;
 class Net;
+class NetStub;
 class Port;
 class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
@@ -74,6 +76,7 @@ public:
     GuiNode* add_node(Component* component, float x, float y);
     GuiPort* add_port(Port* port, float x, float y);
     void _add_port_item(GuiPort* item, float x, float y);
+    GuiNetStub* add_net_stub(NetStub* net_stub, float x, float y);
     GuiNet* add_net(Net* net);
     void _add_all_nets();
 
@@ -96,8 +99,29 @@ public:
 
     void update_port_flags();
     void _delete_node(GuiNode* node);
+    // Off its net item, its comment and the scene.
     void _detach_circuit_port_item(GuiPort* item);
     void _forget_port_item(GuiPort* item) { _ports.erase(item); }
+
+    // Removal steps (GuiCircuitEditing.cpp). Each changes the document and
+    // leaves the undoable edit to its caller.
+    void _remove_circuit_port(GuiPort* item);
+    // The wire outside a shown sub-circuit keeps its stored shape without
+    // the port.
+    void _forget_port_in_outer_layout(GuiPort* item);
+    void _remove_port_from_circuit(GuiPort* item);
+    void _delete_circuit_port_item(GuiPort* item);
+    void _remove_node_component(GuiNode* node);
+    void _remove_net(GuiNet* net);
+    // Every net item with fewer than two ports leaves the canvas and its core
+    // net the shown circuit.
+    void remove_unconnected_nets();
+    // A sub-circuit's port leaves the sub-circuit itself: every instance of
+    // its type on the canvas, the type's declaration, and their port items.
+    void remove_sub_circuit_port(GuiNode* node, const std::string& port_name);
+    // The port's own "Delete": a node port through its sub-circuit type, a
+    // circuit-level port from the shown circuit.
+    void remove_port_item(GuiPort* item);
 
     // Creates every item at its default place, then applies the stored layout;
     // a layout that cannot be applied is reported and leaves the canvas usable.
@@ -107,7 +131,9 @@ public:
     void store_layout_and_clear();
 
     void _create_items();
-    // Throws Error on a layout record that cannot be applied.
+    // Throws Error on a layout record that cannot be applied. A port or stub
+    // record that cannot be applied is reported only once everything else
+    // is restored, so that the wires ending at it keep their shape.
     void _restore_layout();
     // The same, with such an Error shown in a box: the items keep the places
     // they had reached and the canvas stays usable.
@@ -132,6 +158,17 @@ public:
     // The rest of the selection follows the item the mouse acts on.
     void forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed);
     void drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged);
+
+    // Nothing countable selected records no edit; anything else goes in the
+    // one undoable edit "Delete selection".
+    void delete_selection();
+    // The selected ports, nets, nodes and comments leave the circuit, in that
+    // order, inside the caller's edit (Cut runs it inside its own).
+    void delete_selected_items();
+    // The first selected port, node, port of a writable sub-circuit node or
+    // net starts its in-place rename.
+    void rename_selected();
+    static bool is_writable_sub_circuit(const GuiNode* node);
 
     // Comments.
     void register_comment(GuiComment* comment);
@@ -176,10 +213,18 @@ private:
     void _for_each_moving(const GuiElement* except, Action action) const;
     void _place_nodes_in_grid();
     void _place_ports();
+    // The shown circuit's stubs in id order, one below the other left of the
+    // grid; their records move them where they belong.
+    void _place_net_stubs();
     // A net whose trees name a port that exists nowhere is drawn anew, and
     // the names are reported in one box.
     void _restore_net_layouts();
     void _add_free_comments();
+    int _count_deletable() const;
+    void _delete_selected_ports();
+    void _delete_selected_nets();
+    void _delete_selected_nodes();
+    void _delete_selected_comments();
     void _restore_view();
     void _store_view();
 

@@ -172,9 +172,16 @@ GuiPort* GuiCircuit::_paste_port(const CopiedPort& record, QPointF offset)
 {
     const QPointF point = QPointF(record.x, record.y) + offset;
     const std::string fresh = unique_port_name(record.name);
-    GuiPort* item = _app->get_main_window()->get_scene()->add_port(record.kind, point, record.width);
+    GuiPort* item = _app->get_main_window()->get_scene()->add_port_or_stub(record.kind, point, record.width);
     if (!item)
         return nullptr;
+    if (!item->port()) {
+        // A stub keeps the id it was made with; it is not scrolled to.
+        _pasted_port_names[record.name] = item->get_name();
+        item->set_selected(true);
+        item->update();
+        return nullptr;
+    }
     _pasted_port_names[record.name] = fresh;
     item->port()->set_name(fresh);
     item->set_selected(true);

@@ -69,3 +69,11 @@ bool GuiElement::run_context_menu(const std::vector<PopupMenuEntry>& entries, QP
     update();
     return true;
 }
+
+void GuiElement::discard(GuiElement* item)
+{
+    if (item->is_menu_open())
+        item->deleteLater();
+    else
+        delete item;
+}

@@ -64,6 +64,11 @@ public:
 
     GuiCircuit* gui_circuit() const { return _gui_circuit; }
 
+    // Frees an item taken off the canvas: at once, or once control is back
+    // in the event loop when its own menu chose the removal and is still
+    // being handled.
+    static void discard(GuiElement* item);
+
 private:
     QPointF _drag_start_pos;
     QPointF _drag_start_mouse_pos;

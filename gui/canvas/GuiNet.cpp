@@ -346,11 +346,15 @@ void GuiNet::check_duplicate_ports() const
 {
     std::set<GuiPort*> seen;
     std::set<std::string> repeated;
+    std::set<std::string> repeated_stubs;
     for (GuiNetSegment* root : _roots)
-        root->collect_ports(seen, repeated);
+        root->collect_ports(seen, repeated, repeated_stubs);
     if (!repeated.empty())
         DisplayError("Internal error", "The port '%s' appears more than once\nin the net '%s'", joined(repeated).c_str(),
                      _net->get_name().c_str());
+    if (!repeated_stubs.empty())
+        DisplayError("Internal error", "The net stub '%s' appears more than once\nin the net '%s'",
+                     joined(repeated_stubs).c_str(), _net->get_name().c_str());
 }
 
 QRectF GuiNet::bounding_rect() const
@@ -388,8 +392,9 @@ GuiPort* GuiNet::rightmost_port() const
 
 GuiPort* GuiNet::find_port_by_name(const std::string& name) const
 {
+    // Records name a stub by its id, never by the net's name it shows.
     for (GuiPort* port : _ports)
-        if (port->path_name() == name)
+        if ((port->port() ? port->path_name() : port->get_name()) == name)
             return port;
     if (GuiCircuit* circuit = _app->get_gui_circuit())
         for (GuiPort* port : circuit->ports())

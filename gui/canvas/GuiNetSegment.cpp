@@ -500,12 +500,18 @@ void GuiNetSegment::collect_dangling(Segments& segments)
         child->collect_dangling(segments);
 }
 
-void GuiNetSegment::collect_ports(std::set<GuiPort*>& ports, std::set<std::string>& repeated) const
+void GuiNetSegment::collect_ports(std::set<GuiPort*>& ports, std::set<std::string>& repeated,
+                                  std::set<std::string>& repeated_stubs) const
 {
-    if (_port && !ports.insert(_port).second)
-        repeated.insert(_port->display_name());
+    // A stub is told by its id: the net's name it shows says nothing here.
+    if (_port && !ports.insert(_port).second) {
+        if (_port->port())
+            repeated.insert(_port->display_name());
+        else
+            repeated_stubs.insert(_port->get_name());
+    }
     for (const GuiNetSegment* child : _children)
-        child->collect_ports(ports, repeated);
+        child->collect_ports(ports, repeated, repeated_stubs);
 }
 
 void GuiNetSegment::set_hovered(bool hovered)

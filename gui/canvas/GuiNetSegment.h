@@ -3,6 +3,7 @@
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/ConnectionTarget.h"
 
+#include <QCursor>
 #include <QPointF>
 
 #include <set>
@@ -12,6 +13,7 @@ class Dict;
 class GuiNet;
 class GuiPort;
 class QPen;
+class RenameTextItem;
 
 // One straight piece of a net's wire: horizontal at even depth of its tree,
 // vertical at odd depth. Its item position is its left or top end; the far
@@ -99,7 +101,9 @@ public:
     void collect_dangling(Segments& segments);
     // Reports a port met a second time; `reported` keeps the names already
     // reported, so one repetition gives one report however often it repeats.
-    void collect_ports(std::set<GuiPort*>& ports, std::set<std::string>& repeated) const;
+    // Gathers the names of ports, and the ids of stubs, met more than once.
+    void collect_ports(std::set<GuiPort*>& ports, std::set<std::string>& repeated,
+                       std::set<std::string>& repeated_stubs) const;
     double cached_min_x() const { return _cached_min_x; }
     double cached_max_x() const { return _cached_max_x; }
 
@@ -125,7 +129,20 @@ public:
     bool can_remove_jog() const;
     void remove_jog();
     void delete_net();
+    // Cuts the net's drawing at the point of this horizontal piece into two
+    // trees that end in a new stub each, 10 px above and below the point, as
+    // the one edit "Split to Stubs"; the core net stays as it is.
+    void split_to_stubs(QPointF point);
+    // Opens the in-place editor on the net's name at the segment's middle.
+    void start_rename();
 
+public slots:
+    // A taken name gets the next free "_2", "_3"; one the circuit file could
+    // not hold is flashed and refused. One undoable edit either way.
+    void rename(const QString& new_name, RenameTextItem* item);
+    void rename_cleanup(RenameTextItem* item);
+
+public:
     // The colour class of the wire (8 to 11), or -1 for the net's value colour.
     int colour_class() const;
     bool shows_label() const { return is_long_horizontal(); }
@@ -134,6 +151,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
@@ -172,6 +190,15 @@ private:
     // follows the segment instead.
     void _drag_node(QPointF segment_pos);
     void _remove_jog();
+    void _rename_net(const std::string& name);
+    void _split_to_stubs(QPointF point);
+    void _cut_into_stubs(QPointF point);
+    GuiNetSegment* _new_piece();
+    // Replaces this horizontal segment by three that make a jog 16 px wide
+    // at the point's x, the children staying on their side of it; gives the
+    // jog's vertical piece.
+    GuiNetSegment* _insert_jog_horizontal(QPointF point);
+    void _move_child(GuiNetSegment* child, GuiNetSegment* to);
 
     GuiPort* _port = nullptr;
     GuiNetSegment* _parent;
@@ -191,4 +218,5 @@ private:
     bool _pressed = false;
     // Set while this segment's drag holds the "Move segment" edit.
     bool _move_edit_open = false;
+    QCursor _saved_cursor;
 };

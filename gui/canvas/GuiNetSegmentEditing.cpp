@@ -4,19 +4,35 @@
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "app/LaidOutCircuit.h"
+#include "app/UndoScope.h"
+#include "Circuit/CircuitNameRules.h"
+#include "Circuit/Net.h"
+#include "Error.h"
 #include "canvas/CanvasEdit.h"
+#include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiElement.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/PopupMenuEntry.h"
+#include "canvas/RenameTextItem.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QTimer>
+
+namespace {
+
+// How far above and below the cut the two stubs of a split stand.
+constexpr double stub_offset = 10;
+// Half the width of an inserted jog.
+constexpr double jog_half = 8;
+
+} // namespace
 
 QPointF GuiNetSegment::_drag_position(QPointF mouse_scene_pos) const
 {
@@ -120,6 +136,121 @@ void GuiNetSegment::remove_jog()
     run_canvas_edit("Remove segment", [this] { _remove_jog(); });
 }
 
+void GuiNetSegment::split_to_stubs(QPointF point)
+{
+    MainWindow* window = _app->get_main_window();
+    if (!window || !window->is_editable())
+        return;
+    run_canvas_edit("Split to Stubs", [this, point] { _split_to_stubs(point); });
+}
+
+GuiNetSegment* GuiNetSegment::_new_piece()
+{
+    auto* piece = new GuiNetSegment(_app, _net, nullptr, static_cast<GuiPort*>(nullptr));
+    if (QGraphicsScene* own_scene = scene())
+        own_scene->addItem(piece);
+    return piece;
+}
+
+GuiNetSegment* GuiNetSegment::_insert_jog_horizontal(QPointF point)
+{
+    const double a = point.x();
+    const double x0 = x();
+    const double y0 = y();
+    Segments left;
+    Segments right;
+    for (GuiNetSegment* child : _children)
+        (child->x() < a ? left : right).insert(child);
+    // The piece holding the port stays this segment, so that a root keeps
+    // its port.
+    const bool port_right = _port && _port->wire_point().x() > a;
+    GuiNetSegment* l = port_right ? _new_piece() : this;
+    GuiNetSegment* v = _new_piece();
+    GuiNetSegment* r = port_right ? this : _new_piece();
+    l->set_position(QPointF(x0, y0 - jog_half), true);
+    v->set_position(QPointF(a, y0 - jog_half), true);
+    r->set_position(QPointF(a, y0 + jog_half), true);
+
+    GuiNetSegment* parent = _parent;
+    if (parent)
+        parent->remove_child(this);
+    const bool from_right = parent ? a < parent->x() : this == r;
+    GuiNetSegment* first = from_right ? r : l;
+    GuiNetSegment* last = from_right ? l : r;
+    if (parent)
+        parent->add_child(first);
+    first->add_child(v);
+    v->add_child(last);
+    for (GuiNetSegment* child : left)
+        _move_child(child, l);
+    for (GuiNetSegment* child : right)
+        _move_child(child, r);
+    for (GuiNetSegment* piece : {r, v, l}) {
+        piece->align_with_port();
+        piece->realign_neighbours();
+    }
+    return v;
+}
+
+void GuiNetSegment::_move_child(GuiNetSegment* child, GuiNetSegment* to)
+{
+    if (child->_parent == to)
+        return;
+    if (child->_parent)
+        child->_parent->remove_child(child);
+    to->add_child(child);
+}
+
+void GuiNetSegment::_split_to_stubs(QPointF point)
+{
+    // An end piece is first given a jog halfway to its port, and the cut
+    // falls on the piece beyond the jog.
+    GuiNetSegment* cut = this;
+    if (!_parent || _children.empty()) {
+        if (!_port)
+            return;
+        const bool root = !_parent;
+        GuiNetSegment* jog = _insert_jog_horizontal(QPointF((_port->wire_point().x() + point.x()) / 2, point.y()));
+        cut = root ? jog->child(0) : jog->_parent;
+    }
+    cut->_cut_into_stubs(point);
+}
+
+void GuiNetSegment::_cut_into_stubs(QPointF point)
+{
+    CircuitScene* scene = _app->get_main_window()->get_scene();
+    GuiNetStub* first = scene->add_net_stub(point);
+    GuiNetStub* second = scene->add_net_stub(point);
+    // The children beyond the cut go to a new tree; the stub of each side
+    // is the one nearer to where that side's wire comes from.
+    const bool parent_right = _parent->scenePos().x() > point.x();
+    GuiNetStub* tree_stub = parent_right ? first : second;
+    GuiNetStub* own_stub = parent_right ? second : first;
+
+    auto* tree = new GuiNetSegment(_app, _net, nullptr, tree_stub);
+    _net->add_tree(tree);
+    for (GuiNetSegment* child : Segments(_children)) {
+        remove_child(child);
+        tree->add_child(child);
+    }
+    set_port(own_stub);
+    own_stub->set_segment(this);
+    for (GuiNetStub* stub : {first, second})
+        _net->_add_port(stub);
+    tree->realign_neighbours();
+    realign_neighbours();
+    tree->prepareGeometryChange();
+    _parent->prepareGeometryChange();
+
+    _net->set_layout_frozen(true);
+    own_stub->set_pos(point + QPointF(0, -stub_offset));
+    tree_stub->set_pos(point + QPointF(0, stub_offset));
+    for (GuiNetStub* stub : {first, second})
+        stub->update_segment();
+    _net->set_layout_frozen(false);
+    scene->update_background();
+}
+
 void GuiNetSegment::delete_net()
 {
     GuiNet* net = _net;
@@ -139,6 +270,7 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     MainWindow* window = _app->get_main_window();
     const bool editable = window && window->is_editable();
+    const QPointF at = event->scenePos();
     // Entries whose windows come with later work stay disabled until then.
     const auto later = [] {};
     const std::vector<PopupMenuEntry> entries{
@@ -148,11 +280,12 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("Add segment", later, false),
         PopupMenuEntry("Remove segment", [this] { remove_jog(); }, editable && can_remove_jog()),
-        PopupMenuEntry("Split to Stubs", later, false),
+        PopupMenuEntry("Split to Stubs", [this, at] { split_to_stubs(at); },
+                       editable && is_horizontal()),
         PopupMenuEntry(),
         PopupMenuEntry("Show Drive Status", later, false),
         PopupMenuEntry(),
-        PopupMenuEntry("Rename", later, false),
+        PopupMenuEntry("Rename", [this] { start_rename(); }, editable),
         PopupMenuEntry("edit-delete", "Delete", [this] { delete_net(); }, editable),
         PopupMenuEntry(),
         PopupMenuEntry("edit-comment", "Add comment", [this] { add_comment("<Comment>\n"); },
@@ -160,4 +293,69 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     };
     if (run_context_menu(entries, event->screenPos()))
         set_hovered(false);
+}
+
+void GuiNetSegment::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    MainWindow* window = _app->get_main_window();
+    if (window && window->check_editable())
+        start_rename();
+}
+
+void GuiNetSegment::start_rename()
+{
+    QGraphicsScene* canvas_scene = scene();
+    if (!canvas_scene)
+        return;
+    const QPointF middle = (scenePos() + end_point()) / 2;
+    auto* editor = new RenameTextItem(QString::fromStdString(_net->get_net()->get_name()), middle - QPointF(15, 12));
+    canvas_scene->addItem(editor);
+    connect(editor, &RenameTextItem::text_entered, this, &GuiNetSegment::rename);
+    connect(editor, &RenameTextItem::rename_aborted, this, &GuiNetSegment::rename_cleanup);
+    editor->setFocus(Qt::OtherFocusReason);
+    _saved_cursor = cursor();
+    setCursor(Qt::IBeamCursor);
+    editor->setZValue(zValue() + 10);
+}
+
+void GuiNetSegment::rename(const QString& new_name, RenameTextItem* item)
+{
+    // The edit is begun even for a name that changes nothing, as every
+    // entered rename is.
+    UndoScope scope("Rename net");
+    if (!scope.is_refused())
+        _rename_net(new_name.toUtf8().toStdString());
+    rename_cleanup(item);
+}
+
+void GuiNetSegment::_rename_net(const std::string& name)
+{
+    Net* net = _net->get_net();
+    LaidOutCircuit* shown = _core_model->get_current_circuit();
+    if (!shown || name.empty() || name == net->get_name())
+        return;
+    try {
+        check_net_name(name);
+    } catch (const Error& error) {
+        if (MainWindow* window = _app->get_main_window())
+            window->show_scene_message(QString::fromStdString(error.message));
+        return;
+    }
+    std::string candidate = name;
+    for (int number = 2; shown->find_net_by_path(candidate); ++number)
+        candidate = format_message("%s_%d", name.c_str(), number);
+    shown->rename_net(net, candidate);
+    emit gui_circuit()->circuit_changed();
+}
+
+void GuiNetSegment::rename_cleanup(RenameTextItem* item)
+{
+    QObject::disconnect(item, nullptr, this, nullptr);
+    setCursor(_saved_cursor);
+    _net->set_selected(false);
+    if (QGraphicsScene* editor_scene = item->scene())
+        editor_scene->removeItem(item);
+    item->deleteLater();
+    _net->update();
 }

@@ -343,7 +343,20 @@ void GuiNode::remove_port_item(GuiPort* item)
         canvas->_detach_circuit_port_item(item);
     _port_items.erase(item);
     _port_sides.erase(item);
-    delete item;
+    GuiElement::discard(item);
+}
+
+void GuiNode::remove_selected_port_items()
+{
+    GuiCircuit* canvas = _app->get_gui_circuit();
+    // By name: each removal takes the port off every node of the type, and
+    // so may take items of this node that are still to come.
+    std::vector<std::string> names;
+    for (GuiPort* item : _port_items)
+        if (item->is_selected() && item->port())
+            names.push_back(item->port()->name());
+    for (const std::string& name : names)
+        canvas->remove_sub_circuit_port(this, name);
 }
 
 void GuiNode::remove_all_port_items()

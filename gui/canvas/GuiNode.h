@@ -137,6 +137,9 @@ public slots:
 
     void remove_port_item(GuiPort* item);
     void remove_all_port_items();
+    // Each selected port leaves this sub-circuit's type (every instance on
+    // the canvas and the declaration).
+    void remove_selected_port_items();
     void renew_port_ids();
 
 signals:

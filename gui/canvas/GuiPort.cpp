@@ -58,28 +58,17 @@ char group_digit(std::string_view group)
     return '?';
 }
 
-// The pens and brushes every port draws with, held once: a large circuit has
-// tens of thousands of ports.
-struct PortPaint {
-    QPen normal{Qt::black};
-    QPen highlight{Qt::blue};
-    QPen selected{Qt::red};
-    QPen outline{QColor("darkgray")};
-    QBrush highlight_brush{QColor("lightblue")};
-    QBrush selected_brush{QColor("lightgreen")};
-};
-
-const PortPaint& port_paint()
-{
-    static const PortPaint paint;
-    return paint;
-}
-
 QString html(const std::string& text)
 {
     return QString::fromStdString(text).toHtmlEscaped();
 }
 
+}
+
+const GuiPort::Look& GuiPort::_look()
+{
+    static const Look look;
+    return look;
 }
 
 GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
@@ -367,7 +356,7 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
 {
     update_facing();
     const Value value = value_at(_current_time());
-    const PortPaint& look = port_paint();
+    const Look& look = _look();
     const QBrush value_brush(_model ? value_colour(value) : QColor("lightgrey"));
     if (is_dot()) {
         painter->setBrush(_hovered ? look.highlight_brush : value_brush);
@@ -376,23 +365,26 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
         return;
     }
     _paint_body(painter, value_brush);
+    _paint_name(painter);
+    _paint_value(painter, value);
+}
 
+void GuiPort::_paint_name(QPainter* painter)
+{
     bool overlined = false;
     const QString name = drawn_name(display_name(), overlined);
     QFont name_font = painter->font();
     name_font.setOverline(overlined);
     painter->setFont(name_font);
-    painter->setPen(look.normal);
+    painter->setPen(_look().normal);
     painter->drawText(label_pos(name), name);
     name_font.setOverline(false);
     painter->setFont(name_font);
-
-    _paint_value(painter, value);
 }
 
 void GuiPort::_paint_body(QPainter* painter, const QBrush& value_brush)
 {
-    const PortPaint& look = port_paint();
+    const Look& look = _look();
     const QPolygon body = shape_polygon();
     painter->setPen(look.outline);
     painter->setBrush(value_brush);
@@ -419,7 +411,7 @@ void GuiPort::_paint_value(QPainter* painter, const Value& value)
     const QString text = value_text(value);
     const QFontMetrics metrics(font);
     const int x = -(metrics.horizontalAdvance(text) / 2) + (_facing_right ? 0 : -2) - (value.width() == 1 ? 1 : 0);
-    painter->setPen(port_paint().normal);
+    painter->setPen(_look().normal);
     painter->drawText(QPointF(x, metrics.ascent() / 2 - 2.5), text);
     painter->setFont(saved);
 }

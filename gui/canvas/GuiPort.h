@@ -6,6 +6,8 @@
 #include "canvas/ConnectionTarget.h"
 
 #include <QBrush>
+#include <QCursor>
+#include <QPen>
 #include <QPolygon>
 
 #include <set>
@@ -21,6 +23,7 @@ class GuiNode;
 class LaidOutCircuit;
 class Net;
 class Port;
+class RenameTextItem;
 
 // The canvas item of one core port: an arrow on the edge of its node's box
 // (a node port) or free on the canvas as one of the shown circuit's own ports
@@ -118,6 +121,26 @@ public:
     // other selected ports go too when `ask` is set; one undoable edit.
     virtual void disconnect(bool ask);
     bool other_ports_selected() const;
+    // Takes the item off its net on its own side, inside the caller's edit;
+    // nets left with fewer than two ports go.
+    void _disconnect_one(GuiPort* item);
+    // Puts the port on the chosen net, on its own side, and a new stub 50 px
+    // out from its wire point bound to that net and wired to the port, as
+    // the one edit "Connect With Stub"; none chosen changes nothing. A net
+    // that refuses the port is told in a box and gets no stub.
+    void connect_with_stub(Net* chosen);
+
+    // A circuit-level port of a writable shown circuit, or a port of a
+    // writable sub-circuit node; a port of a plain part never.
+    bool is_renamable() const;
+    // Opens the in-place editor on the name; a typed name is made unique in
+    // the circuit that owns the port and reaches the sibling instances and
+    // the declaration of a sub-circuit.
+    virtual void start_rename();
+    // The menu's "Delete": the port leaves the shown circuit, or a
+    // sub-circuit's port every instance of its type and the declaration;
+    // one undoable edit.
+    void delete_item();
 
     // Creates both records when missing; a record without a place gets the
     // unplaced marker.
@@ -130,7 +153,13 @@ public:
     // The name as drawn: a leading "_" (active low) is dropped and overlined.
     static QString drawn_name(const std::string& name, bool& overlined);
 
+public slots:
+    void rename(const QString& new_name, RenameTextItem* item);
+    void rename_abort(RenameTextItem* item);
+    void rename_cleanup(RenameTextItem* item);
+
 protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
@@ -143,16 +172,32 @@ protected:
     // An attached comment box keeps its offset from the port.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
+    // The pens and brushes every port draws with, held once: a large circuit
+    // has tens of thousands of ports.
+    struct Look {
+        QPen normal{Qt::black};
+        QPen highlight{Qt::blue};
+        QPen selected{Qt::red};
+        QPen outline{QColor("darkgray")};
+        QBrush highlight_brush{QColor("lightblue")};
+        QBrush selected_brush{QColor("lightgreen")};
+    };
+    static const Look& _look();
+
+    int _current_time() const;
+    // Half the body's straight length: one port-font character per started
+    // group of four bits of the shown value.
+    float _half_length() const;
+    void _paint_name(QPainter* painter);
+    void _paint_value(QPainter* painter, const Value& value);
+
 private:
     // The value's bit count in hexadecimal digits, at the displayed time.
     int _digit_count() const;
-    int _current_time() const;
-    float _half_length() const;
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
     void _paint_body(QPainter* painter, const QBrush& value_brush);
-    void _paint_value(QPainter* painter, const Value& value);
     // Where a drag to the candidate point puts the port: aligned to other
     // ports and to its wire unless Ctrl is held or more is selected, then on
     // the grid with Shift.
@@ -160,8 +205,14 @@ private:
     // The net of the shown circuit that the port is on: outside for a node
     // port, inside for a circuit-level one.
     NetSide _own_side() const { return _node ? NetSide::Outside : NetSide::Inside; }
-    void _disconnect_one(GuiPort* item);
     void _disconnect_selected();
+    // Takes the name, or flashes why the circuit file could not hold it.
+    void _rename_to(const std::string& name);
+    void _apply_name(const std::string& name);
+    void _rename_in_sibling_instances(LaidOutCircuit* parent, const std::string& old_name,
+                                      const std::string& new_name) const;
+    void _rename_in_declaration(LaidOutCircuit* parent, const std::string& old_name,
+                                const std::string& new_name) const;
 
     static std::set<GuiPort*> _all_ports;
     static int _last_wire_right;
@@ -177,6 +228,7 @@ private:
     int _display_mode = 0;
     // 0 idle, 2 while a "Move Port" edit is open.
     int _move_state = 0;
+    QCursor _saved_cursor;
     CoreModel* _model;
     double _dot_radius = 2.0;
     int _label_gap = 6;

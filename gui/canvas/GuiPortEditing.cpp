@@ -1,18 +1,27 @@
 #include "canvas/GuiPort.h"
 
+#include "Error.h"
 #include "app/CoreModel.h"
+#include "Circuit/CircuitNameRules.h"
+#include "Circuit/Net.h"
 #include "Circuit/Port.h"
+#include "TLog.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/MessageBoxes.h"
 #include "app/MainWindow.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GridSnap.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/PopupMenuEntry.h"
+#include "canvas/RenameTextItem.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
@@ -25,6 +34,8 @@ namespace {
 // click stays a click and opens no edit.
 constexpr double move_threshold = 5.0;
 constexpr int moving = 2;
+// How far out from a port's wire point "Connect with Stub" puts the stub.
+constexpr double stub_distance = 50;
 
 } // namespace
 
@@ -155,6 +166,27 @@ void GuiPort::disconnect(bool ask)
     });
 }
 
+void GuiPort::connect_with_stub(Net* chosen)
+{
+    run_canvas_edit("Connect With Stub", [this, chosen] {
+        if (!chosen)
+            return;
+        // The core net first: a net that refuses the port gets no stub.
+        try {
+            if (_core_port && _core_port->get_net(_own_side()) != chosen)
+                chosen->add_port(_core_port, _own_side());
+        } catch (const Error& error) {
+            DisplayCritical("Connect With Stub", error.message);
+            return;
+        }
+        const bool outward = _node ? _component_side != 0 : direction() != 1;
+        const QPointF at = wire_point() + QPointF(outward ? stub_distance : -stub_distance, 0);
+        GuiNetStub* stub = _app->get_main_window()->get_scene()->add_net_stub(at);
+        stub->bind_to_port(this, chosen);
+        emit gui_circuit()->circuit_changed();
+    });
+}
+
 void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     if (!_core_port)
@@ -172,14 +204,162 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("Connect", [this, window] { window->get_scene()->begin_connection(wire_point(), this); },
                        editable),
+        // The net is chosen in the element chooser, which comes with the
+        // element dialogs (connect_with_stub does the rest).
         PopupMenuEntry("Connect with Stub", later, false),
         PopupMenuEntry("Disconnect", [this] { disconnect(true); }, editable),
         PopupMenuEntry(),
-        PopupMenuEntry("Rename", later, false),
-        PopupMenuEntry("edit-delete", "Delete", later, false),
+        PopupMenuEntry("Rename", [this] { start_rename(); }, editable && is_renamable()),
+        PopupMenuEntry("edit-delete", "Delete", [this] { delete_item(); }, editable && is_renamable()),
         PopupMenuEntry(),
         PopupMenuEntry("edit-comment", "Add comment", [this] { add_comment("<Comment>\n"); },
                        editable && !has_comment()),
     };
     run_context_menu(entries, event->screenPos());
+}
+
+bool GuiPort::is_renamable() const
+{
+    if (!_node) {
+        LaidOutCircuit* shown = _model->get_current_circuit();
+        return shown && !shown->is_read_only();
+    }
+    LaidOutCircuit* sub_circuit = _node->as_laid_out_circuit();
+    return sub_circuit && !sub_circuit->is_read_only();
+}
+
+void GuiPort::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    if (is_renamable()) {
+        start_rename();
+        return;
+    }
+    if (MainWindow* window = _app->get_main_window())
+        window->show_scene_message(QStringLiteral("Circuit is read-only"));
+}
+
+void GuiPort::start_rename()
+{
+    QGraphicsScene* canvas_scene = scene();
+    if (!canvas_scene || !_core_port)
+        return;
+    bool overlined = false;
+    const QString name = QString::fromStdString(display_name());
+    const QPointF at = mapToScene(label_pos(drawn_name(display_name(), overlined))) - QPointF(5, 20);
+    auto* editor = new RenameTextItem(name, at);
+    canvas_scene->addItem(editor);
+    connect(editor, &RenameTextItem::text_entered, this, &GuiPort::rename);
+    connect(editor, &RenameTextItem::rename_aborted, this, &GuiPort::rename_abort);
+    editor->setFocus(Qt::OtherFocusReason);
+    _saved_cursor = cursor();
+    setCursor(Qt::IBeamCursor);
+    editor->setZValue(zValue() + 10);
+}
+
+void GuiPort::rename(const QString& new_name, RenameTextItem* item)
+{
+    if (_core_port)
+        run_canvas_edit("Rename port", [this, name = new_name.toStdString()] { _rename_to(name); });
+    rename_cleanup(item);
+}
+
+void GuiPort::_rename_to(const std::string& name)
+{
+    if (name.empty() || name == _core_port->name())
+        return;
+    try {
+        check_port_name(name);
+    } catch (const Error& error) {
+        if (MainWindow* window = _app->get_main_window())
+            window->show_scene_message(QString::fromStdString(error.message));
+        return;
+    }
+    // Unique where the port lives: a node port's names are its sub-circuit's.
+    LaidOutCircuit* owner = owning_circuit();
+    std::string candidate = name;
+    for (int number = 2; owner && owner->find_port_by_path(candidate); ++number)
+        candidate = format_message("%s_%d", name.c_str(), number);
+    _apply_name(candidate);
+}
+
+void GuiPort::_apply_name(const std::string& name)
+{
+    const std::string old_name = _core_port->name();
+    _core_port->set_name(name);
+    if (LaidOutCircuit* parent = owning_parent()) {
+        _rename_in_sibling_instances(parent, old_name, name);
+        gui_circuit()->store_layout();
+        if (QGraphicsScene* canvas_scene = scene())
+            canvas_scene->update();
+        _rename_in_declaration(parent, old_name, name);
+    }
+    // The outer wire of a shown sub-circuit's own port is stored, not drawn.
+    LaidOutCircuit* shown = _model->get_current_circuit();
+    if (Net* outside = _core_port->get_net(NetSide::Outside); outside && !_node && shown)
+        GuiNet::rename_port_in_layout(*outside, shown->name() + "." + old_name, shown->name() + "." + name);
+    update();
+    emit gui_circuit()->circuit_changed();
+}
+
+void GuiPort::_rename_in_sibling_instances(LaidOutCircuit* parent, const std::string& old_name,
+                                           const std::string& new_name) const
+{
+    LaidOutCircuit* owner = owning_circuit();
+    for (Component* instance : parent->get_components()) {
+        if (instance == owner || !dynamic_cast<Circuit*>(instance) || instance->get_type() != owner->get_type())
+            continue;
+        if (Port* port = instance->find_port(old_name))
+            port->set_name(new_name);
+        else
+            TLog("Template circuit '%s' / '%s' does not have a port name '%s' as expected.",
+                 instance->name().c_str(), instance->get_type().c_str(), old_name.c_str());
+    }
+}
+
+void GuiPort::_rename_in_declaration(LaidOutCircuit* parent, const std::string& old_name,
+                                     const std::string& new_name) const
+{
+    Circuit* declaration = parent->find_declaration(owning_circuit()->get_type());
+    if (!declaration)
+        return;
+    if (Port* port = declaration->find_port(old_name))
+        port->set_name(new_name);
+    else
+        TLog("Template circuit '%s' / '%s' does not have a port name '%s' as expected.",
+             declaration->name().c_str(), declaration->get_type().c_str(), old_name.c_str());
+}
+
+void GuiPort::rename_abort(RenameTextItem* item)
+{
+    LaidOutCircuit* owner = owning_circuit();
+    if (_core_port && owner) {
+        const std::string present = _core_port->name();
+        std::string candidate = present;
+        for (int number = 2; owner->count_ports_named(candidate) > (candidate == present ? 1 : 0); ++number)
+            candidate = format_message("%s_%d", present.c_str(), number);
+        // A duplicated name made unique changes the document like a typed one.
+        if (candidate != present)
+            run_canvas_edit("Rename port", [this, candidate] { _apply_name(candidate); });
+    }
+    rename_cleanup(item);
+}
+
+void GuiPort::rename_cleanup(RenameTextItem* item)
+{
+    QObject::disconnect(item, nullptr, this, nullptr);
+    setCursor(_saved_cursor);
+    set_selected(false);
+    if (QGraphicsScene* editor_scene = item->scene())
+        editor_scene->removeItem(item);
+    item->deleteLater();
+    update();
+    if (_node)
+        _node->update();
+}
+
+void GuiPort::delete_item()
+{
+    GuiCircuit* canvas = gui_circuit();
+    run_canvas_edit("Delete port", [this, canvas] { canvas->remove_port_item(this); });
 }

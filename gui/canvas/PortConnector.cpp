@@ -66,10 +66,8 @@ PortConnector::PortConnector(GuiApp* app)
 
 Net* PortConnector::_net_of(GuiPort* port) const
 {
-    if (Port* core = port->port())
-        return core->get_net(side_of(port));
-    GuiNet* drawn = port->gui_net();
-    return drawn ? drawn->get_net() : nullptr;
+    // A stub's net is the one it is drawn in or bound to.
+    return port->net(side_of(port));
 }
 
 ConnectionRules::End PortConnector::_end_of(GuiPort* port) const

@@ -98,14 +98,14 @@ private slots:
         row("action_50_ns", "+ 50 ns", "Alt+Right", false, true, "menuTime", false);
         row("action_50_ns_2", "- 50 ns", "Alt+Left", false, true, "menuTime", false);
         row("actionComponents", "Component Browser...", "Alt+B", true, false, "menuComponents", true);
-        row("actionRename", "Rename", "F2", true, false, "menuEdit", true);
-        row("actionDelete", "Delete", "Del", true, false, "menuEdit", false);
+        row("actionRename", "Rename", "F2", true, true, "menuEdit", true);
+        row("actionDelete", "Delete", "Del", true, true, "menuEdit", false);
         row("actionNets", "Nets...", "Alt+N", true, false, "menuWindows", true);
         row("actionSave_Circuit_As", "Save Circuit As...", "", true, true, "menuFile", false);
         row("actionSave_Circuit", "Save Circuit", "Ctrl+S", true, true, "menuFile", true);
         row("actionAbout", "About...", "", true, true, "menuHelp", false);
         row("actionCopy", "Copy", "Ctrl+C", true, true, "menuEdit", true);
-        row("actionCut", "Cut", "Ctrl+X", true, false, "menuEdit", true);
+        row("actionCut", "Cut", "Ctrl+X", true, true, "menuEdit", true);
         row("actionPaste", "Paste", "Ctrl+V", true, true, "menuEdit", true);
         row("actionQuit", "Quit", "Ctrl+Q", true, true, "menuFile", false);
         row("actionPrint", "Print Current Circuit to StdOut", "Ctrl+P", false, true, "menuDebug", false);
@@ -130,7 +130,7 @@ private slots:
         row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, true, "menuSimulation", false);
         row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, false, "menuSimulation", false);
         row("actionMake_sub_circuit", "Make Sub-Circuit", "Ctrl+M", true, true, "menuComponents", false);
-        row("actionSelect_All", "Select All", "Ctrl+A", false, false, "menuEdit", false);
+        row("actionSelect_All", "Select All", "Ctrl+A", false, true, "menuEdit", false);
         row("actionZoom_In", "Zoom In", "Ctrl++", true, true, "menuTime", false);
         row("actionZoom_Out", "Zoom Out", "Ctrl+-", true, true, "menuTime", false);
         row("actionReset_Zoom", "Reset Zoom", "Ctrl+0", false, true, "menuTime", false);

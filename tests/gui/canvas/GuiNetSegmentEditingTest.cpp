@@ -173,7 +173,7 @@ private slots:
                               "Delete", "|", "Add comment"};
         QCOMPARE(answers.seen()[0].entries, all);
         // Its only child carries a port: no jog to remove.
-        QCOMPARE(answers.seen()[0].enabled_entries, (QStringList{"Add to Test Sequence", "Delete", "Add comment"}));
+        QCOMPARE(answers.seen()[0].enabled_entries, (QStringList{"Add to Test Sequence", "Rename", "Delete", "Add comment"}));
         QVERIFY(!vertical_piece().is_menu_open());
     }
 

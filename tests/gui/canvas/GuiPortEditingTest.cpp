@@ -193,7 +193,7 @@ private slots:
                               "Connect with Stub", "Disconnect", "|", "Rename", "Delete", "|", "Add comment"};
         QCOMPARE(answers.seen()[0].entries, all);
         QCOMPARE(answers.seen()[0].enabled_entries,
-                 (QStringList{"Add to Test Sequence", "Connect", "Disconnect", "Add comment"}));
+                 (QStringList{"Add to Test Sequence", "Connect", "Disconnect", "Rename", "Delete", "Add comment"}));
         QVERIFY(!port("a").is_menu_open());
     }
 

@@ -1,0 +1,265 @@
+#include "Support/CanvasInput.h"
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "app/CoreModel.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+#include "canvas/RenameTextItem.h"
+
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QtTest>
+
+namespace {
+
+const QByteArray three_ports = "Pin Input a b b_2\n"
+                               "Pin Output y\n"
+                               "Net n a y\n"
+                               "Net m b b_2\n";
+
+// Two instances of one sub-circuit type, their "a" on one net with the
+// shown circuit's own "x".
+const QByteArray two_instances = "Circuit T {\n"
+                                 "Pin Input a\n"
+                                 "Pin Output y\n"
+                                 "Unit Inv i\n"
+                                 "Net na a i.in\n"
+                                 "Net ny i.out y\n"
+                                 "}\n"
+                                 "Pin Input x\n"
+                                 "Unit T t1 t2\n"
+                                 "Unit Inv k\n"
+                                 "Net nx x t1.a t2.a\n"
+                                 "Net nq t1.y k.in\n";
+
+GuiPort& port(const char* path)
+{
+    GuiPort* found = ShownCircuit::canvas().find_port(path);
+    if (!found)
+        qFatal("no port %s", path);
+    return *found;
+}
+
+GuiNetSegment& first_segment(const char* net)
+{
+    GuiNet* found = ShownCircuit::canvas().find_net(net);
+    if (!found || !found->first_segment())
+        qFatal("no net %s", net);
+    return *found->first_segment();
+}
+
+int version()
+{
+    return ShownCircuit::circuit().get_versions().current;
+}
+
+RenameTextItem* open_editor()
+{
+    for (QGraphicsItem* item : GuiApp::instance()->get_main_window()->get_scene()->items())
+        if (auto* editor = dynamic_cast<RenameTextItem*>(item))
+            return editor;
+    return nullptr;
+}
+
+void press_key(QGraphicsItem& item, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    item.scene()->sendEvent(&item, &event);
+}
+
+// The editor is open; the text is committed as typed.
+void commit(const QString& text)
+{
+    RenameTextItem* editor = open_editor();
+    QVERIFY(editor);
+    editor->setPlainText(text);
+    press_key(*editor, Qt::Key_Return);
+}
+
+QString status_text()
+{
+    return GuiApp::instance()->get_main_window()->statusBar()->currentMessage();
+}
+
+QString port_name(const QString& path)
+{
+    return QString::fromStdString(port(path.toLatin1().constData()).port()->name());
+}
+
+// The port's body lies left of its reference point.
+QPointF grip(const GuiPort& item)
+{
+    return item.mapToScene(item.boundingRect().center());
+}
+
+} // namespace
+
+class PortAndNetRenameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void a_port_takes_a_free_name_and_each_entry_is_one_edit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << "c" << "c";
+        QTest::newRow("taken, _2 taken as well") << "b" << "b_3";
+        QTest::newRow("empty") << "" << "a";
+        QTest::newRow("unchanged") << "a" << "a";
+        QTest::newRow("blank") << "c d" << "a";
+        QTest::newRow("full stop") << "c.d" << "a";
+        QTest::newRow("minus") << "c-d" << "a";
+    }
+    void a_port_takes_a_free_name_and_each_entry_is_one_edit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        ShownCircuit shown;
+        shown.open(three_ports);
+        GuiPort& a = port("a");
+        a.set_selected(true);
+        const Qt::CursorShape cursor = a.cursor().shape();
+        const int before = version();
+
+        a.start_rename();
+        commit(typed);
+
+        QCOMPARE(QString::fromStdString(a.port()->name()), expected);
+        QCOMPARE(version(), before + 1);
+        QVERIFY(!a.is_selected());
+        QCOMPARE(open_editor(), nullptr);
+        QCOMPARE(a.cursor().shape(), cursor);
+        // A refused name says why and keeps the port on its net.
+        if (typed.contains(QRegularExpression("[ .-]")))
+            QVERIFY2(status_text().contains(typed), qPrintable(status_text()));
+        QCOMPARE(a.port()->get_net(NetSide::Inside)->get_name(), std::string("n"));
+    }
+
+    void an_aborted_port_rename_makes_a_duplicated_name_unique()
+    {
+        ShownCircuit shown;
+        // Off every net: a net could not name either of two equal ports.
+        shown.open("Pin Input a\nPin Output y\n");
+        GuiPort& y = port("y");
+        y.port()->set_name("a");
+        const int before = version();
+
+        y.start_rename();
+        press_key(*open_editor(), Qt::Key_Escape);
+
+        QCOMPARE(QString::fromStdString(y.port()->name()), QString("a_2"));
+        QCOMPARE(version(), before + 1);
+        QCOMPARE(open_editor(), nullptr);
+
+        // A unique name aborted changes nothing and records no edit.
+        y.start_rename();
+        press_key(*open_editor(), Qt::Key_Escape);
+        QCOMPARE(version(), before + 1);
+    }
+
+    void a_sub_circuit_port_rename_reaches_every_instance_and_the_declaration()
+    {
+        ShownCircuit shown;
+        shown.open(two_instances);
+
+        port("t1.a").start_rename();
+        commit("d");
+
+        QVERIFY(ShownCircuit::canvas().find_port("t2.d"));
+        QVERIFY(!ShownCircuit::canvas().find_port("t2.a"));
+        QVERIFY(ShownCircuit::circuit().find_declaration("T")->find_port("d"));
+        QCOMPARE(ShownCircuit::circuit().find_net_by_path("nx")->get_ports().size(), std::size_t(3));
+        ShownCircuit::document().undo();
+        QVERIFY(ShownCircuit::canvas().find_port("t1.a"));
+        QVERIFY(ShownCircuit::canvas().find_port("t2.a"));
+        ShownCircuit::document().redo();
+        ShownCircuit::canvas().store_layout();
+        QVERIFY(ShownCircuit::circuit().save());
+
+        shown.reopen();
+        QVERIFY(ShownCircuit::canvas().find_port("t1.d"));
+        QVERIFY(ShownCircuit::canvas().find_port("t2.d"));
+        QCOMPARE(ShownCircuit::canvas().find_net("nx")->port_count(), 3);
+    }
+
+    void a_sub_circuit_port_name_is_made_unique_inside_its_own_circuit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("taken inside the sub-circuit") << "y" << "y_2";
+        QTest::newRow("taken only in the shown circuit") << "x" << "x";
+    }
+    void a_sub_circuit_port_name_is_made_unique_inside_its_own_circuit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        ShownCircuit shown;
+        shown.open(two_instances);
+
+        port("t1.a").start_rename();
+        commit(typed);
+
+        QCOMPARE(port_name("t1." + expected), expected);
+        QCOMPARE(port_name("t2." + expected), expected);
+    }
+
+    void a_double_click_renames_only_where_the_port_can_change()
+    {
+        ShownCircuit shown;
+        shown.open(two_instances);
+        ShownCircuit::canvas().find_node("k")->set_pos(QPointF(600, 600));
+        const QPointF on_plain = grip(port("k.in"));
+        canvas_input::show_around(on_plain);
+
+        canvas_input::double_click(on_plain);
+        QCOMPARE(open_editor(), nullptr);
+        QCOMPARE(status_text(), QString("Circuit is read-only"));
+
+        const QPointF on_sub = grip(port("t1.a"));
+        canvas_input::show_around(on_sub);
+        canvas_input::double_click(on_sub);
+        QVERIFY(open_editor());
+        press_key(*open_editor(), Qt::Key_Escape);
+    }
+
+    void a_net_takes_a_free_name_or_keeps_its_own_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << "w" << "w";
+        QTest::newRow("taken") << "m" << "m_2";
+        QTest::newRow("empty") << "" << "n";
+        QTest::newRow("blank") << "w v" << "n";
+        QTest::newRow("full stop") << "w.v" << "n";
+    }
+    void a_net_takes_a_free_name_or_keeps_its_own()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        ShownCircuit shown;
+        shown.open(three_ports);
+        GuiNet* net = ShownCircuit::canvas().find_net("n");
+        net->set_selected(true);
+        const int before = version();
+
+        first_segment("n").start_rename();
+        commit(typed);
+
+        QCOMPARE(QString::fromStdString(net->get_net()->get_name()), expected);
+        QCOMPARE(version(), before + 1);
+        QVERIFY(!net->is_selected());
+        QCOMPARE(open_editor(), nullptr);
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(PortAndNetRenameTest)
+#include "PortAndNetRenameTest.moc"
