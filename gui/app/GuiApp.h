@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Component;
 class ComponentBrowser;
@@ -23,6 +24,7 @@ class IssueListWindow;
 class JedecFlashWindow;
 class LogicEditor;
 class LogWindow;
+class MemoryViewer;
 class MainWindow;
 class NetListWindow;
 class PldInspectionWindow;
@@ -150,6 +152,13 @@ public:
     void close_logic_editor(Component* component);
     void open_pld_inspection(Component* component, GuiNode* node);
     void close_pld_inspection(Component* component);
+    // Memory viewers are kept by the root-relative path of their component
+    // in the shown circuit: every call opens one more, and they all stay
+    // until that component is deleted from the document, whatever rebuilds
+    // the canvas meanwhile. One the user closed is simply gone.
+    MemoryViewer* open_memory_viewer(const Component& component, bool read_only);
+    std::vector<MemoryViewer*> memory_viewers(const std::string& component_path) const;
+    void close_memory_viewers(const std::string& component_path);
 
 public slots:
     // The view and the time controls reach to the end of the run.
@@ -198,6 +207,9 @@ private:
     // it leaves a null entry.
     std::map<Component*, QPointer<LogicEditor>> _logic_editors;
     std::map<Component*, QPointer<PldInspectionWindow>> _pld_inspections;
+    std::multimap<std::string, QPointer<MemoryViewer>> _memory_viewers;
+    // "a.b.c": the shown circuit's instance path and the component's name.
+    std::string _shown_component_path(const Component& component) const;
     bool _refresh_enabled = true;
     bool _automatic_reload = false;
     // Watches the sequence's file and its folder: an editor that saves by

@@ -1,5 +1,6 @@
 #include "app/GuiApp.h"
 
+#include "Components/Component.h"
 #include "Components/ComponentTypeTable.h"
 #include "Error.h"
 #include "TestSequence/TestSequence.h"
@@ -17,6 +18,7 @@
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/VerificationIssueList.h"
 #include "tools/LogicEditor.h"
+#include "tools/MemoryViewer.h"
 #include "tools/PldInspectionWindow.h"
 
 #include <QFileDialog>
@@ -458,4 +460,45 @@ void GuiApp::open_pld_inspection(Component* component, GuiNode* node)
 void GuiApp::close_pld_inspection(Component* component)
 {
     close_component_window(_pld_inspections, component);
+}
+
+std::string GuiApp::_shown_component_path(const Component& component) const
+{
+    std::string path;
+    if (LaidOutCircuit* shown = _core_model->get_current_circuit())
+        for (const std::string& name : shown->get_instance_path())
+            path += name + ".";
+    return path + component.get_name();
+}
+
+MemoryViewer* GuiApp::open_memory_viewer(const Component& component, bool read_only)
+{
+    std::erase_if(_memory_viewers, [](const auto& entry) { return entry.second.isNull(); });
+    const std::string component_path = _shown_component_path(component);
+    auto* viewer = new MemoryViewer(this, _main_window, component_path);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setFloating(true);
+    viewer->set_read_only(read_only);
+    viewer->show();
+    _memory_viewers.emplace(component_path, viewer);
+    return viewer;
+}
+
+std::vector<MemoryViewer*> GuiApp::memory_viewers(const std::string& component_path) const
+{
+    std::vector<MemoryViewer*> found;
+    const auto [first, last] = _memory_viewers.equal_range(component_path);
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->second)
+            found.push_back(entry->second);
+    return found;
+}
+
+void GuiApp::close_memory_viewers(const std::string& component_path)
+{
+    for (MemoryViewer* viewer : memory_viewers(component_path)) {
+        viewer->close();
+        viewer->deleteLater();
+    }
+    _memory_viewers.erase(component_path);
 }

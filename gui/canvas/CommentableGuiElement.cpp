@@ -30,6 +30,14 @@ void CommentableGuiElement::_create_comment_item()
     gui_circuit()->register_comment(_comment_item);
 }
 
+void CommentableGuiElement::_rebind_core_object(CommentableObject* core_object)
+{
+    _release_comment_item();
+    _core_object = core_object;
+    if (_core_object && !_core_object->comment_is_empty())
+        _create_comment_item();
+}
+
 void CommentableGuiElement::ensure_comment_item()
 {
     if (!_comment_item && _core_object)

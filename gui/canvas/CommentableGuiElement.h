@@ -35,6 +35,9 @@ public:
     virtual void remove_comment();
 
 protected:
+    // The element shows another core object from now on; the box follows
+    // that object's comment.
+    void _rebind_core_object(CommentableObject* core_object);
     void _create_comment_item();
     void _release_comment_item();
 

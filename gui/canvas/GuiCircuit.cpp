@@ -321,6 +321,21 @@ void GuiCircuit::_delete_net_item(GuiNet* net)
     delete net;
 }
 
+void GuiCircuit::remove_unconnected_nets()
+{
+    LaidOutCircuit* circuit = _shown_circuit();
+    for (GuiNet* net : std::set<GuiNet*>(_nets)) {
+        if (net->port_count() >= 2)
+            continue;
+        Net* core_net = net->get_net();
+        net->take_off_canvas();
+        // The core may have pruned the net already when it lost its ports.
+        if (circuit && std::ranges::find(circuit->get_nets(), core_net) != circuit->get_nets().end())
+            circuit->remove_net(core_net);
+        _delete_net_item(net);
+    }
+}
+
 void GuiCircuit::_renew_nets(const std::set<GuiNet*>& nets)
 {
     for (GuiNet* net : nets) {

@@ -95,6 +95,9 @@ public:
     void _forget_net(GuiNet* net) { _nets.erase(net); }
     void delete_net_item(GuiNet* net) { _delete_net_item(net); }
     void _delete_net_item(GuiNet* net);
+    // Deletes every net item left with fewer than two port items, and its
+    // core net when the circuit still has one; no signal.
+    void remove_unconnected_nets();
     // Each net drawn anew with a default wiring.
     void _renew_nets(const std::set<GuiNet*>& nets);
 

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 #include <string>
 
 class CircuitScene;
@@ -69,6 +71,28 @@ public:
     int zone(QPointF item_point) const;
     void start_edit();
 
+    // Style operations of the context menu (GuiCommentMenu.cpp): each is one
+    // undoable edit of its own name. A colour is asked for first; a cancelled
+    // dialog changes nothing and records no edit.
+    void set_font_size(int size);
+    void set_paint_bg(bool paint_bg);
+    // Showing the border of a box never sized yet fits the box to the text.
+    void set_border(bool border);
+    void set_border_thick(int width);
+    void set_border_style(int style);
+    void choose_text_colour();
+    void choose_background_colour();
+    void choose_border_colour();
+
+    int font_size() const { return _font_size; }
+    bool paints_bg() const { return _paint_bg; }
+    bool has_border() const { return _border; }
+    int border_thick() const { return _border_thick; }
+    int border_style() const { return _border_style; }
+    const QColor& text_colour() const { return _text_colour; }
+    const QColor& background_colour() const { return _background_colour; }
+    const QColor& border_colour() const { return _border_colour; }
+
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -82,6 +106,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
@@ -90,6 +115,12 @@ private:
     enum DragMode { not_dragging = 0, moving = 1, resizing = 2 };
 
     bool _is_editable() const;
+    // Runs the change as the named edit, then tells the canvas and repaints.
+    void _restyle(const std::string& action_name, const std::function<void()>& change);
+    // The colour chosen in the dialog, starting from the current one; an
+    // invalid colour when cancelled.
+    static QColor _ask_colour(const QColor& current, const QString& title);
+    void _choose_colour(QColor& colour, const QString& title, const std::string& action_name);
     bool _moves_from(int zone) const;
     // Opens the drag's edit; false, and nothing moves until the release, when
     // the edit is refused.

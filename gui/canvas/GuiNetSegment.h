@@ -128,6 +128,12 @@ public:
     // the circuit. Each is one undoable edit.
     bool can_remove_jog() const;
     void remove_jog();
+    // The undoable "Insert segments": a jog 16 wide at the scene point.
+    void insert_segments(QPointF scene_point);
+    // The jog itself: this piece gives way to three, the one carrying the
+    // port (the root's port above all) staying this one; the children keep
+    // their side of the point.
+    void insert_segments_at(QPointF scene_point);
     void delete_net();
     // Cuts the net's drawing at the point of this horizontal piece into two
     // trees that end in a new stub each, 10 px above and below the point, as
@@ -193,12 +199,10 @@ private:
     void _rename_net(const std::string& name);
     void _split_to_stubs(QPointF point);
     void _cut_into_stubs(QPointF point);
+    void _insert_jog_vertical(QPointF scene_point);
+    void _insert_jog_horizontal(QPointF scene_point);
+    // A new piece of this net without port or links, on the scene.
     GuiNetSegment* _new_piece();
-    // Replaces this horizontal segment by three that make a jog 16 px wide
-    // at the point's x, the children staying on their side of it; gives the
-    // jog's vertical piece.
-    GuiNetSegment* _insert_jog_horizontal(QPointF point);
-    void _move_child(GuiNetSegment* child, GuiNetSegment* to);
 
     GuiPort* _port = nullptr;
     GuiNetSegment* _parent;

@@ -29,8 +29,6 @@ namespace {
 
 // How far above and below the cut the two stubs of a split stand.
 constexpr double stub_offset = 10;
-// Half the width of an inserted jog.
-constexpr double jog_half = 8;
 
 } // namespace
 
@@ -136,69 +134,114 @@ void GuiNetSegment::remove_jog()
     run_canvas_edit("Remove segment", [this] { _remove_jog(); });
 }
 
+GuiNetSegment* GuiNetSegment::_new_piece()
+{
+    auto* piece = new GuiNetSegment(_app, _net, nullptr, nullptr);
+    if (scene())
+        scene()->addItem(piece);
+    return piece;
+}
+
+void GuiNetSegment::insert_segments(QPointF scene_point)
+{
+    run_canvas_edit("Insert segments", [this, scene_point] { insert_segments_at(scene_point); });
+}
+
+void GuiNetSegment::insert_segments_at(QPointF scene_point)
+{
+    if (is_horizontal())
+        _insert_jog_horizontal(scene_point);
+    else
+        _insert_jog_vertical(scene_point);
+}
+
+void GuiNetSegment::_insert_jog_vertical(QPointF scene_point)
+{
+    constexpr double half = 8;
+    const double a = scene_point.y();
+    const double x = this->x();
+    const double y0 = y();
+    Segments upper;
+    for (GuiNetSegment* child : _children)
+        if (child->y() < a)
+            upper.insert(child);
+    GuiNetSegment* above = _new_piece();
+    GuiNetSegment* jog = _new_piece();
+    above->set_position(QPointF(x - half, y0), true);
+    jog->set_position(QPointF(x - half, a), true);
+    set_position(QPointF(x + half, a), true);
+
+    // A vertical piece always hangs from a horizontal one.
+    GuiNetSegment* parent = _parent;
+    parent->remove_child(this);
+    if (a > parent->y()) {
+        parent->add_child(above);
+        above->add_child(jog);
+        jog->add_child(this);
+    } else {
+        parent->add_child(this);
+        add_child(jog);
+        jog->add_child(above);
+    }
+    for (GuiNetSegment* child : upper) {
+        remove_child(child);
+        above->add_child(child);
+    }
+    for (GuiNetSegment* piece : {above, jog, this}) {
+        piece->align_with_port();
+        piece->realign_neighbours();
+    }
+}
+
+void GuiNetSegment::_insert_jog_horizontal(QPointF scene_point)
+{
+    constexpr double half = 8;
+    const double a = scene_point.x();
+    const double x0 = x();
+    const double y0 = y();
+    Segments left_children;
+    Segments right_children;
+    for (GuiNetSegment* child : _children)
+        (child->x() < a ? left_children : right_children).insert(child);
+    const bool this_is_right = _port && _port->wire_point().x() > a;
+    GuiNetSegment* left = this_is_right ? _new_piece() : this;
+    GuiNetSegment* jog = _new_piece();
+    GuiNetSegment* right = this_is_right ? this : _new_piece();
+    left->set_position(QPointF(x0, y0 - half), true);
+    jog->set_position(QPointF(a, y0 - half), true);
+    right->set_position(QPointF(a, y0 + half), true);
+
+    // The piece holding the port keeps this piece's place in the tree, so a
+    // root's port stays on the root.
+    GuiNetSegment* near = this;
+    if (GuiNetSegment* parent = _parent) {
+        parent->remove_child(this);
+        near = a < parent->x() ? right : left;
+        parent->add_child(near);
+    }
+    GuiNetSegment* far = near == left ? right : left;
+    near->add_child(jog);
+    jog->add_child(far);
+    for (const auto& [side, moved] : {std::pair{left, &left_children}, std::pair{right, &right_children}}) {
+        if (side == this)
+            continue;
+        for (GuiNetSegment* child : *moved) {
+            remove_child(child);
+            side->add_child(child);
+        }
+    }
+    for (GuiNetSegment* piece : {right, jog, left}) {
+        piece->align_with_port();
+        piece->realign_neighbours();
+    }
+}
+
 void GuiNetSegment::split_to_stubs(QPointF point)
 {
     MainWindow* window = _app->get_main_window();
     if (!window || !window->is_editable())
         return;
     run_canvas_edit("Split to Stubs", [this, point] { _split_to_stubs(point); });
-}
-
-GuiNetSegment* GuiNetSegment::_new_piece()
-{
-    auto* piece = new GuiNetSegment(_app, _net, nullptr, static_cast<GuiPort*>(nullptr));
-    if (QGraphicsScene* own_scene = scene())
-        own_scene->addItem(piece);
-    return piece;
-}
-
-GuiNetSegment* GuiNetSegment::_insert_jog_horizontal(QPointF point)
-{
-    const double a = point.x();
-    const double x0 = x();
-    const double y0 = y();
-    Segments left;
-    Segments right;
-    for (GuiNetSegment* child : _children)
-        (child->x() < a ? left : right).insert(child);
-    // The piece holding the port stays this segment, so that a root keeps
-    // its port.
-    const bool port_right = _port && _port->wire_point().x() > a;
-    GuiNetSegment* l = port_right ? _new_piece() : this;
-    GuiNetSegment* v = _new_piece();
-    GuiNetSegment* r = port_right ? this : _new_piece();
-    l->set_position(QPointF(x0, y0 - jog_half), true);
-    v->set_position(QPointF(a, y0 - jog_half), true);
-    r->set_position(QPointF(a, y0 + jog_half), true);
-
-    GuiNetSegment* parent = _parent;
-    if (parent)
-        parent->remove_child(this);
-    const bool from_right = parent ? a < parent->x() : this == r;
-    GuiNetSegment* first = from_right ? r : l;
-    GuiNetSegment* last = from_right ? l : r;
-    if (parent)
-        parent->add_child(first);
-    first->add_child(v);
-    v->add_child(last);
-    for (GuiNetSegment* child : left)
-        _move_child(child, l);
-    for (GuiNetSegment* child : right)
-        _move_child(child, r);
-    for (GuiNetSegment* piece : {r, v, l}) {
-        piece->align_with_port();
-        piece->realign_neighbours();
-    }
-    return v;
-}
-
-void GuiNetSegment::_move_child(GuiNetSegment* child, GuiNetSegment* to)
-{
-    if (child->_parent == to)
-        return;
-    if (child->_parent)
-        child->_parent->remove_child(child);
-    to->add_child(child);
 }
 
 void GuiNetSegment::_split_to_stubs(QPointF point)
@@ -209,9 +252,16 @@ void GuiNetSegment::_split_to_stubs(QPointF point)
     if (!_parent || _children.empty()) {
         if (!_port)
             return;
-        const bool root = !_parent;
-        GuiNetSegment* jog = _insert_jog_horizontal(QPointF((_port->wire_point().x() + point.x()) / 2, point.y()));
-        cut = root ? jog->child(0) : jog->_parent;
+        const Segments before = _children;
+        insert_segments_at(QPointF((_port->wire_point().x() + point.x()) / 2, point.y()));
+        if (_parent) {
+            cut = _parent->_parent;
+        } else {
+            // The jog is the root's one new child.
+            for (GuiNetSegment* child : _children)
+                if (!before.count(child))
+                    cut = child->child(0);
+        }
     }
     cut->_cut_into_stubs(point);
 }
@@ -278,7 +328,7 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence", {PopupMenuEntry("As output", later, false)}),
         PopupMenuEntry(),
-        PopupMenuEntry("Add segment", later, false),
+        PopupMenuEntry("Add segment", [this, at] { insert_segments(at); }, editable),
         PopupMenuEntry("Remove segment", [this] { remove_jog(); }, editable && can_remove_jog()),
         PopupMenuEntry("Split to Stubs", [this, at] { split_to_stubs(at); },
                        editable && is_horizontal()),

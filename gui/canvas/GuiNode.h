@@ -15,6 +15,7 @@ class Component;
 class GuiApp;
 class GuiPort;
 class LaidOutCircuit;
+class ParaMap;
 class Port;
 class RenameTextItem;
 
@@ -86,6 +87,30 @@ public:
     void start_rename_unless_read_only();
     void enter_sub_circuit();
 
+    // The context menu's actions (GuiNodeMenu.cpp).
+    // Edits a copy of the parameters; an accepted copy goes to
+    // `_apply_parameters`.
+    void edit_parameters(LaidOutCircuit* circuit);
+    // The undoable "Edit parameters": the part is replaced by one with these
+    // parameters. A part that cannot be made is reported in "Parameter Edit
+    // Error" and the old one stays.
+    void _apply_parameters(LaidOutCircuit* circuit, const ParaMap& parameters);
+    // A fresh part of the same type with the parameters takes the old one's
+    // name, connections (by port name), drawing and comment; port items of
+    // surviving names keep their places. Throws Error when the part cannot be
+    // made, with nothing changed.
+    void replace_component(LaidOutCircuit* circuit, const ParaMap& parameters);
+    void sync_port_items(Component* old_component, Component* new_component);
+    // A sub-circuit declared in its parent's file, to a circuit file and
+    // layout file of its own; nothing for other parts.
+    void export_circuit();
+    // The signals the last run left in the node's ports, as a test sequence.
+    void export_test_sequence();
+    void open_memory_viewer(bool read_only);
+    // The lock of a sub-circuit and of every instance of its type in the
+    // shown circuit. No edit: the lock is the user's view, not the design.
+    void set_sub_circuit_locked(bool locked);
+
     bool is_hovered() const { return _hovered; }
     // 0 none, 1 resizing, 2 moving.
     int drag_mode() const { return _drag_mode; }
@@ -152,6 +177,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
@@ -161,6 +187,10 @@ private:
     void _paint_box(QPainter* painter);
     void _paint_name_row(QPainter* painter);
     bool _shown_circuit_read_only() const;
+    // The save path the user chose for an export, or empty when cancelled.
+    // The dialog proposes a new file of that name beside the shown circuit's
+    // file, never that file itself.
+    QString _ask_export_path(const QString& caption, const QString& filter, const std::string& file_name) const;
     // Sets the name, telling why when the circuit file could not hold it or
     // the part refuses it; the old name stays then.
     void _apply_name(const std::string& name);

@@ -129,6 +129,10 @@ public:
     // the one edit "Connect With Stub"; none chosen changes nothing. A net
     // that refuses the port is told in a box and gets no stub.
     void connect_with_stub(Net* chosen);
+    // The port of the same name on every other node of this node's type gets
+    // the flag. Throws Error when such a node lacks the port, except for the
+    // Join and Split parts, whose ports follow their parameters.
+    void select_in_all_instances(bool selected);
 
     // A circuit-level port of a writable shown circuit, or a port of a
     // writable sub-circuit node; a port of a plain part never.

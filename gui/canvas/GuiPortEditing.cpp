@@ -10,6 +10,7 @@
 #include "app/LaidOutCircuit.h"
 #include "app/MessageBoxes.h"
 #include "app/MainWindow.h"
+#include "Error.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GridSnap.h"
@@ -122,6 +123,26 @@ bool GuiPort::other_ports_selected() const
     GuiCircuit* canvas = gui_circuit();
     const int count = canvas ? canvas->selected_port_count() : 0;
     return count > 1 || (count == 1 && !is_selected());
+}
+
+void GuiPort::select_in_all_instances(bool selected)
+{
+    GuiNode* own = get_node();
+    GuiCircuit* canvas = gui_circuit();
+    if (!own || !canvas)
+        return;
+    const std::string name = display_name();
+    for (GuiNode* node : canvas->nodes()) {
+        if (node == own || node->type_name() != own->type_name())
+            continue;
+        if (GuiPort* item = node->find_port(name)) {
+            item->set_selected(selected);
+            item->update();
+        } else if (node->type_name() != "Join" && node->type_name() != "Split") {
+            throw Error("Type error: cannot find the port '%s' of node '%s' (of type '%s')", name.c_str(),
+                        node->instance_name().c_str(), node->type_name().c_str());
+        }
+    }
 }
 
 void GuiPort::_disconnect_one(GuiPort* item)

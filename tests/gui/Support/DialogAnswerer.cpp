@@ -170,6 +170,8 @@ void DialogAnswerer::answer(QWidget& dialog)
             seen.entries.append(text);
             if (action->isEnabled() && !action->isSeparator())
                 seen.enabled_entries.append(text);
+            if (action->isChecked())
+                seen.checked_entries.append(text);
         }
     }
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
@@ -229,6 +231,10 @@ void DialogAnswerer::_answer_menu(QMenu& menu, const Answer& answer)
     }
     for (QAction* action : menu.actions()) {
         if (!action->isSeparator() && without_mnemonics(action->text()) == answer.text) {
+            if (action->menu() && action->isEnabled()) {
+                menu.setActiveAction(action);
+                return;
+            }
             QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, menu.actionGeometry(action).center());
             if (menu.isVisible())
                 QTest::keyClick(&menu, Qt::Key_Escape);

@@ -32,6 +32,8 @@ public:
         // separator is "|". Those that can be chosen are also listed apart.
         QStringList entries;
         QStringList enabled_entries;
+        // The entries shown with a check mark.
+        QStringList checked_entries;
         Qt::WindowModality modality = Qt::NonModal;
         bool parentless = false;
         int width = 0;
@@ -50,7 +52,8 @@ public:
     void type_path(const QString& path);
     // The next popup menu gets a click on its entry with this text ("&"
     // marks ignored). A click that the menu does not take, as on a disabled
-    // entry, is followed by Escape.
+    // entry, is followed by Escape. An entry with a sub-menu opens it, and
+    // the sub-menu is the next popup menu to answer.
     void choose(const QString& entry_text);
     // The next popup menu is closed with Escape.
     void dismiss();

@@ -6,6 +6,7 @@
 #include "Circuit/Net.h"
 #include "Dict.h"
 #include "app/CoreModel.h"
+#include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
@@ -68,6 +69,23 @@ void draw_five_pieces()
     tree.set_double("y", 50);
     Dict& jog = piece(piece(tree, "", 150, 50), "", 150, 120);
     piece(piece(jog, "", 250, 120), "y", 250, 200);
+    wire().load_layout();
+}
+
+// a across to a vertical piece at x 150 from 40 down to 200, with z joining
+// at 70 and y at 200.
+void draw_comb_with_two_branches()
+{
+    ShownCircuit::canvas().find_port("a")->set_pos(40, 40);
+    ShownCircuit::canvas().find_port("z")->set_pos(300, 70);
+    ShownCircuit::canvas().find_port("y")->set_pos(300, 200);
+    Dict& tree = wire().get_net()->get_dict("layout").get_or_add_dict("segment_layout");
+    tree.set_string("port_name", "a");
+    tree.set_double("x", 40);
+    tree.set_double("y", 40);
+    Dict& down = piece(tree, "", 150, 40);
+    piece(down, "z", 150, 70);
+    piece(down, "y", 150, 200);
     wire().load_layout();
 }
 
@@ -173,7 +191,8 @@ private slots:
                               "Delete", "|", "Add comment"};
         QCOMPARE(answers.seen()[0].entries, all);
         // Its only child carries a port: no jog to remove.
-        QCOMPARE(answers.seen()[0].enabled_entries, (QStringList{"Add to Test Sequence", "Rename", "Delete", "Add comment"}));
+        QCOMPARE(answers.seen()[0].enabled_entries,
+                 (QStringList{"Add to Test Sequence", "Add segment", "Rename", "Delete", "Add comment"}));
         QVERIFY(!vertical_piece().is_menu_open());
     }
 
@@ -221,6 +240,72 @@ private slots:
         QCOMPARE(kept.child(0)->port(), ShownCircuit::canvas().find_port("y"));
         ShownCircuit::document().undo();
         QCOMPARE(tree_size(root()), 5);
+    }
+
+    void add_segment_puts_a_jog_into_a_vertical_piece_with_the_branches_on_their_side()
+    {
+        ShownCircuit shown;
+        shown.open("Pin Input a\nPin Output y z\nNet n a y z\n");
+        draw_comb_with_two_branches();
+        GuiNetSegment* down = root().child(0);
+        GuiNetSegment* to_z = ShownCircuit::canvas().find_port("z")->get_segment();
+        GuiNetSegment* to_y = ShownCircuit::canvas().find_port("y")->get_segment();
+        canvas_input::show_around(QPointF(150, 100));
+        DialogAnswerer answers;
+        answers.choose("Add segment");
+
+        canvas_input::context_menu(QPointF(150, 100));
+
+        QCOMPARE(tree_size(root()), 6);
+        GuiNetSegment* upper = root().child(0);
+        QCOMPARE(upper->child_count(), 2);
+        QCOMPARE(upper->scenePos(), QPointF(142, 40));
+        QCOMPARE(upper->end_point().y(), 100.0);
+        QCOMPARE(to_z->parent(), upper);
+        GuiNetSegment* jog = down->parent();
+        QCOMPARE(jog->parent(), upper);
+        QCOMPARE(jog->scenePos().y(), 100.0);
+        QCOMPARE(down->scenePos(), QPointF(158, 100));
+        QCOMPARE(to_y->parent(), down);
+        QCOMPARE(ShownCircuit::document().get_current_circuit()->get_versions().current, 1);
+        ShownCircuit::document().undo();
+        QCOMPARE(tree_size(root()), 4);
+    }
+
+    void add_segment_on_the_root_keeps_its_port_on_the_root()
+    {
+        ShownCircuit shown;
+        shown.open(one_wire);
+        GuiNetSegment* first = &root();
+        GuiPort* end = root().port();
+        const QPointF at = middle(root());
+
+        first->insert_segments(at);
+
+        QCOMPARE(wire().roots().size(), std::size_t(1));
+        QCOMPARE(&root(), first);
+        QCOMPARE(root().port(), end);
+        QCOMPARE(tree_size(root()), 5);
+        GuiNetSegment* jog = root().child(0);
+        QVERIFY(!jog->is_horizontal());
+        QCOMPARE(jog->scenePos().x(), at.x());
+        QCOMPARE(jog->child(0)->child_count(), 1);
+    }
+
+    void a_read_only_wire_offers_only_what_changes_nothing()
+    {
+        ShownCircuit shown;
+        shown.write("lib.ctc", one_wire);
+        shown.open("Circuit L \"lib.ctc\"\nUnit L u1\n");
+        GuiApp::instance()->enter_sub_circuit("u1");
+        const QPointF on = middle(vertical_piece());
+        canvas_input::show_around(on);
+        DialogAnswerer answers;
+        answers.dismiss();
+
+        canvas_input::context_menu(on);
+
+        QCOMPARE(answers.seen().value(0).enabled_entries, QStringList{"Add to Test Sequence"});
     }
 };
 

@@ -301,6 +301,10 @@ private slots:
         QCOMPARE(net->ports().size(), std::size_t(3));
         // The core net has only the two ports: a stub has no core port.
         QCOMPARE(net->get_net()->get_ports().size(), std::size_t(2));
+        // A free port dragged onto the drawn stub joins the stub's net.
+        middle_drag(centre(port("g.b")), centre(stub));
+        QCOMPARE(port("g.b").port()->get_net(NetSide::Outside), net->get_net());
+        QCOMPARE(port("g.b").gui_net(), net);
         const QPointF place = stub.scenePos();
         QVERIFY(ShownCircuit::document().save());
 
@@ -501,6 +505,22 @@ private slots:
         // The canvas goes on working.
         drop_palette_item("NetStub", QPointF(200, 200));
         QCOMPARE(stubs().size(), std::size_t(2));
+    }
+
+    void a_layout_naming_one_stub_twice_is_refused_and_the_canvas_stays()
+    {
+        const QByteArray layout = R"({"ports": [{"name": "5eed", "net_stub": true, "x": 120, "y": 0},
+                                                {"name": "5eed", "net_stub": true, "x": 120, "y": 40}]})";
+        ShownCircuit shown;
+        DialogAnswerer answers;
+        answers.press("OK");
+        shown.open("Pin Input a\nPin Output z\nNet n a z\n", layout);
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("Layout file load error"));
+        QCOMPARE(answers.seen()[0].text, QString("Ooops! Duplicate netstubs with id 5eed detected"));
+        QCOMPARE(stub_with_id("5eed").scenePos(), QPointF(120, 0));
+        QCOMPARE(stubs().size(), std::size_t(1));
+        QVERIFY(canvas().find_net("n"));
     }
 
     void a_stub_met_twice_in_a_net_is_told_by_its_id()

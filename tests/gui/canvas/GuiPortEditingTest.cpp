@@ -4,7 +4,9 @@
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
+#include "Error.h"
 #include "app/CoreModel.h"
+#include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiPort.h"
@@ -195,6 +197,56 @@ private slots:
         QCOMPARE(answers.seen()[0].enabled_entries,
                  (QStringList{"Add to Test Sequence", "Connect", "Disconnect", "Rename", "Delete", "Add comment"}));
         QVERIFY(!port("a").is_menu_open());
+    }
+
+    void a_read_only_port_offers_only_what_changes_nothing()
+    {
+        ShownCircuit shown;
+        shown.write("lib.ctc", three_on_a_net);
+        shown.open("Circuit L \"lib.ctc\"\nUnit L u1\n");
+        GuiApp::instance()->enter_sub_circuit("u1");
+        const QPointF on = grip(port("a"));
+        canvas_input::show_around(on);
+        DialogAnswerer answers;
+        answers.dismiss();
+
+        canvas_input::context_menu(on);
+
+        QCOMPARE(answers.seen().value(0).enabled_entries, QStringList{"Add to Test Sequence"});
+    }
+
+    void select_in_all_instances_marks_the_same_port_on_every_node_of_the_type()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And g1 g2 g3\nUnit Or o\nUnit Join j1(out=2,a=0,b=1) j2(out=2,c=0,d=1)\n");
+        GuiCircuit& canvas = ShownCircuit::canvas();
+
+        canvas.find_port("g1.b")->select_in_all_instances(true);
+
+        for (const char* name : {"g2.b", "g3.b"})
+            QVERIFY2(canvas.find_port(name)->is_selected(), name);
+        QVERIFY(!canvas.find_port("g1.b")->is_selected());
+        QVERIFY(!canvas.find_port("g2.a")->is_selected());
+        QVERIFY(!canvas.find_port("o.b")->is_selected());
+        canvas.find_port("g1.b")->select_in_all_instances(false);
+        QVERIFY(!canvas.find_port("g2.b")->is_selected());
+        // Join ports follow each instance's parameters: a missing one is no fault.
+        canvas.find_port("j1.a")->select_in_all_instances(true);
+        QVERIFY(!canvas.find_port("j2.c")->is_selected());
+    }
+
+    void select_in_all_instances_reports_a_node_that_lacks_the_port()
+    {
+        ShownCircuit shown;
+        shown.open("Unit Demux1to4 d1 d2(bus_io=1)\n");
+
+        try {
+            ShownCircuit::canvas().find_port("d1.s0")->select_in_all_instances(true);
+            QFAIL("no error");
+        } catch (const Error& error) {
+            QCOMPARE(QString::fromStdString(error.message),
+                     QString("Type error: cannot find the port 's0' of node 'd2' (of type 'Demux1to4')"));
+        }
     }
 
     void disconnect_with_other_ports_selected_asks_first_data()

@@ -1,0 +1,343 @@
+#include "Support/CanvasFixture.h"
+#include "Support/CanvasInput.h"
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Components/Component.h"
+#include "ParaMap.h"
+#include "TestSequence/TestSequence.h"
+#include "Value.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiIconNode.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiPort.h"
+#include "tools/MemoryViewer.h"
+
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+GuiNode& node(const char* name)
+{
+    GuiNode* found = ShownCircuit::canvas().find_node(name);
+    if (!found)
+        qFatal("no node %s", name);
+    return *found;
+}
+
+QPointF inside(const GuiNode& n)
+{
+    return n.mapToScene(n.boundingRect().center() + QPointF(0, 8));
+}
+
+// The menu the node shows, answered by dismissing it.
+DialogAnswerer::Seen menu_of(const char* name)
+{
+    const QPointF on = inside(node(name));
+    canvas_input::show_around(on);
+    DialogAnswerer answers;
+    answers.dismiss();
+    canvas_input::context_menu(on);
+    return answers.seen().value(0);
+}
+
+// The menu of the node, for answers queued beforehand.
+void open_menu_of(const char* name)
+{
+    const QPointF on = inside(node(name));
+    canvas_input::show_around(on);
+    canvas_input::context_menu(on);
+}
+
+std::map<std::string, QPointF> port_places(const GuiNode& n)
+{
+    std::map<std::string, QPointF> places;
+    for (const GuiPort* item : n.port_items())
+        places[item->display_name()] = n.mapFromScene(item->scenePos());
+    return places;
+}
+
+const QStringList common_entries{"Edit parameters...", "|", "Export Circuit...", "|", "Export Test Sequence...", "|",
+                                 "Rename", "|", "Unlock", "Lock", "|", "Flip horizontal", "|", "Add comment"};
+
+} // namespace
+
+class GuiNodeMenuTest : public QObject {
+    Q_OBJECT
+private slots:
+    void the_menu_follows_the_kind_of_node_data()
+    {
+        QTest::addColumn<QByteArray>("circuit");
+        QTest::addColumn<int>("end_time");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("box") << QByteArray("Unit 74LS04 u\n") << 0 << QStringList()
+                             << QStringList{"Rename", "Add comment"};
+        QTest::newRow("box after a run") << QByteArray("Unit 74LS04 u\n") << 100 << QStringList()
+                                         << QStringList{"Export Test Sequence...", "Rename", "Add comment"};
+        QTest::newRow("a run of one nanosecond") << QByteArray("Unit 74LS04 u\n") << 1 << QStringList()
+                                                 << QStringList{"Rename", "Add comment"};
+        QTest::newRow("gate symbol") << QByteArray("Unit And u\n") << 0 << QStringList()
+                                     << QStringList{"Rename", "Flip horizontal", "Add comment"};
+        QTest::newRow("commented") << QByteArray("# a note\nUnit 74LS04 u\n") << 0 << QStringList()
+                                   << QStringList{"Rename"};
+        QTest::newRow("local sub-circuit")
+            << QByteArray("Circuit S {\nPin Input a\n}\nUnit S u\n") << 0
+            << QStringList{"|", "Enter Sub-Circuit..."}
+            << QStringList{"Export Circuit...", "Rename", "Unlock", "Add comment", "Enter Sub-Circuit..."};
+        QTest::newRow("memory") << QByteArray("Unit HM62256B u\n") << 0 << QStringList{"|", "Inspect Memory..."}
+                                << QStringList{"Rename", "Add comment"};
+        QTest::newRow("PLD") << QByteArray("Unit ATF22V10C u\n") << 0
+                             << QStringList{"|", "Edit Logic...", "Inspect Internals..."}
+                             << QStringList{"Rename", "Add comment"};
+    }
+
+    void the_menu_follows_the_kind_of_node()
+    {
+        QFETCH(QByteArray, circuit);
+        QFETCH(int, end_time);
+        QFETCH(QStringList, extra);
+        QFETCH(QStringList, enabled);
+        ShownCircuit shown;
+        shown.open(circuit);
+        ShownCircuit::document().get_time_keeper().set_end_time(end_time);
+
+        const DialogAnswerer::Seen seen = menu_of("u");
+
+        QCOMPARE(seen.entries, common_entries + extra);
+        QCOMPARE(seen.enabled_entries, enabled);
+        QVERIFY(!node("u").is_menu_open());
+        ShownCircuit::document().get_time_keeper().set_end_time(0);
+    }
+
+    void in_a_read_only_circuit_only_views_are_offered()
+    {
+        ShownCircuit shown;
+        shown.write("lib.ctc", "Unit ATF22V10C p\nUnit And g\n");
+        shown.open("Circuit L \"lib.ctc\"\nUnit L u1\n");
+        GuiApp::instance()->enter_sub_circuit("u1");
+
+        const DialogAnswerer::Seen pld = menu_of("p");
+        QCOMPARE(pld.entries, common_entries + (QStringList{"|", "Show Logic...", "Inspect Internals..."}));
+        QCOMPARE(pld.enabled_entries, QStringList());
+        QCOMPARE(menu_of("g").enabled_entries, QStringList());
+    }
+
+    void lock_and_unlock_reach_every_instance_of_the_type()
+    {
+        ShownCircuit shown;
+        shown.open("Circuit S {\nPin Input a\n}\nUnit S u v\n");
+        auto* u = node("u").as_laid_out_circuit();
+        auto* v = node("v").as_laid_out_circuit();
+        const int edits = ShownCircuit::document().get_root_circuit()->get_versions().current;
+        {
+            DialogAnswerer answers;
+            answers.choose(u->is_locked() ? "Unlock" : "Lock");
+            open_menu_of("u");
+        }
+        const bool locked = u->is_locked();
+        QCOMPARE(v->is_locked(), locked);
+        {
+            DialogAnswerer answers;
+            answers.choose(locked ? "Unlock" : "Lock");
+            open_menu_of("v");
+        }
+        QCOMPARE(u->is_locked(), !locked);
+        QCOMPARE(v->is_locked(), !locked);
+        QCOMPARE(ShownCircuit::document().get_root_circuit()->get_versions().current, edits);
+    }
+
+    void new_parameters_keep_name_links_places_and_comment_and_undo()
+    {
+        ShownCircuit shown;
+        shown.open("# the gate\nUnit And g1\nUnit Or o\nPin Output y\nNet n1 g1.out o.a\nNet n2 o.out y\n");
+        GuiNode& before = node("g1");
+        before.find_port("a")->set_pos(before.find_port("a")->scenePos() + QPointF(0, 3));
+        const auto places = port_places(before);
+        const QPointF where = before.scenePos();
+        const auto parameters = before.get_component()->get_parameters().map();
+
+        before._apply_parameters(&ShownCircuit::circuit(), ParaMap("(delay=7)"));
+
+        GuiNode& after = node("g1");
+        Component* part = after.get_component();
+        QCOMPARE(ShownCircuit::circuit().find_component("g1"), part);
+        QCOMPARE(part->get_parameters().at("delay"), std::string("7"));
+        QCOMPARE(after.scenePos(), where);
+        QCOMPARE(port_places(after), places);
+        QCOMPARE(after.find_port("out")->port(), part->find_port("out"));
+        QCOMPARE(part->find_port("out")->get_net(NetSide::Outside),
+                 ShownCircuit::circuit().find_net_by_path("n1"));
+        QCOMPARE(ShownCircuit::canvas().find_net("n1")->port_count(), 2);
+        QCOMPARE(part->comment_text(), std::string("the gate\n"));
+        QVERIFY(after.has_comment());
+        QCOMPARE(after.get_comment()->get_dict(), &part->comment());
+        QCOMPARE(ShownCircuit::circuit().get_versions().current, 1);
+
+        ShownCircuit::document().undo();
+        QCOMPARE(ShownCircuit::circuit().find_component("g1")->get_parameters().map(), parameters);
+        QCOMPARE(port_places(node("g1")), places);
+    }
+
+    void ports_the_new_parameters_drop_go_with_their_lone_nets()
+    {
+        ShownCircuit shown;
+        shown.open("Unit Demux1to4 d\nUnit Inv i j\nNet ns i.out d.s0\nNet nx j.out d.x\n");
+        auto& demux = dynamic_cast<GuiIconNode&>(node("d"));
+        QVERIFY(demux.is_symbol_mode());
+
+        demux._apply_parameters(&ShownCircuit::circuit(), ParaMap("(bus_io=1)"));
+
+        QVERIFY(!demux.is_symbol_mode());
+        QVERIFY(!demux.find_port("s0"));
+        QVERIFY(demux.find_port("S"));
+        QVERIFY(demux.find_port("Y"));
+        QCOMPARE(demux.port_items().size(), std::size_t(3));
+        QVERIFY(!ShownCircuit::canvas().find_net("ns"));
+        QVERIFY(!ShownCircuit::circuit().find_net_by_path("ns"));
+        QCOMPARE(ShownCircuit::canvas().find_net("nx")->port_count(), 2);
+        QCOMPARE(demux.find_port("x")->port()->get_net(NetSide::Outside), ShownCircuit::circuit().find_net_by_path("nx"));
+    }
+
+    void parameters_the_part_refuses_leave_the_old_part()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And g\n");
+        Component* old_part = node("g").get_component();
+        DialogAnswerer answers;
+        answers.press("OK");
+
+        node("g")._apply_parameters(&ShownCircuit::circuit(), ParaMap("(delay=fast)"));
+
+        QCOMPARE(answers.seen().value(0).title, QString("Parameter Edit Error"));
+        QCOMPARE(node("g").get_component(), old_part);
+        QCOMPARE(ShownCircuit::circuit().find_component("g"), old_part);
+    }
+
+    void the_test_sequence_export_holds_every_change_before_the_end()
+    {
+        ShownCircuit shown;
+        shown.open("Unit Inv U1\n");
+        Port* in = node("U1").get_component()->find_port("in");
+        Port* out = node("U1").get_component()->find_port("out");
+        const auto level = [](const char* text) { return Value(text, 1); };
+        // 50 repeats the value in force; 100 is the end and lies outside.
+        for (const auto& [t, v] : std::vector<std::pair<int, const char*>>{{10, "H"}, {30, "L"}, {50, "L"}, {100, "H"}})
+            in->record(level(v), t);
+        for (const auto& [t, v] : std::vector<std::pair<int, const char*>>{{0, "H"}, {12, "L"}, {99, "H"}})
+            out->record(level(v), t);
+        ShownCircuit::document().get_time_keeper().set_end_time(100);
+        const QString path = shown.path("exported.tv");
+        DialogAnswerer answers;
+        answers.choose("Export Test Sequence...");
+        answers.type_path(path);
+
+        open_menu_of("U1");
+
+        const TestSequence read(path.toStdString());
+        QCOMPARE(read.header()->input_name(0), std::string("U1.in"));
+        QCOMPARE(read.header()->output_name(0), std::string("U1.out"));
+        QCOMPARE(read.header()->input_count() + read.header()->output_count(), 2);
+        QStringList rows;
+        for (const auto& vector : read.vectors())
+            rows << QString("%1 %2 %3")
+                        .arg(vector->time())
+                        .arg(QString::fromStdString(vector->input(0).text))
+                        .arg(QString::fromStdString(vector->output(0).text));
+        QCOMPARE(rows, (QStringList{"0 u H", "10 H H", "12 H L", "30 L L", "99 L H"}));
+        ShownCircuit::document().get_time_keeper().set_end_time(0);
+    }
+
+    void a_failing_export_write_is_shown_in_its_box_data()
+    {
+        QTest::addColumn<QByteArray>("circuit");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("test sequence") << QByteArray("Unit Inv u\n") << "Export Test Sequence..."
+                                       << "Export Test Sequence";
+        QTest::newRow("circuit") << QByteArray("Circuit S {\nPin Input a\n}\nUnit S u\n") << "Export Circuit..."
+                                 << "Export Circuit";
+    }
+
+    void a_failing_export_write_is_shown_in_its_box()
+    {
+        QFETCH(QByteArray, circuit);
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        ShownCircuit shown;
+        shown.open(circuit);
+        ShownCircuit::document().get_time_keeper().set_end_time(10);
+        // A folder in the way of the file.
+        const QString blocked = shown.write("plain", "x") + "/inside/out.file";
+        DialogAnswerer answers;
+        answers.choose(entry);
+        answers.type_path(blocked);
+        answers.press("OK");
+
+        open_menu_of("u");
+
+        QCOMPARE(answers.seen().last().title, title);
+        QVERIFY(!QFileInfo::exists(blocked));
+        ShownCircuit::document().get_time_keeper().set_end_time(0);
+    }
+
+    void an_exported_sub_circuit_opens_with_its_layout()
+    {
+        ShownCircuit shown;
+        shown.open("Circuit S {\nPin Input a\nPin Output y\nUnit Inv i\nNet na a i.in\nNet ny i.out y\n}\nUnit S u\n");
+        GuiApp::instance()->enter_sub_circuit("u");
+        node("i").set_pos(QPointF(345, 123));
+        ShownCircuit::canvas().store_layout();
+        GuiApp::instance()->leave_sub_circuit();
+        const QString path = shown.path("elsewhere/S.ctc");
+        QDir().mkpath(shown.path("elsewhere"));
+        DialogAnswerer answers;
+        answers.choose("Export Circuit...");
+        answers.type_path(path);
+
+        open_menu_of("u");
+
+        QVERIFY(QFileInfo::exists(shown.path("elsewhere/S.clt")));
+        ShownCircuit::document().open_file(path);
+        QCOMPARE(node("i").scenePos(), QPointF(345, 123));
+        QVERIFY(ShownCircuit::canvas().find_net("na"));
+        QVERIFY(ShownCircuit::canvas().find_port("a"));
+    }
+
+    void memory_viewers_are_kept_by_path_across_a_rebuild()
+    {
+        ShownCircuit shown;
+        shown.open("Unit HM62256B ram\n");
+        node("ram").open_memory_viewer(true);
+        node("ram").open_memory_viewer(false);
+        GuiApp& app = *GuiApp::instance();
+        std::vector<MemoryViewer*> viewers = app.memory_viewers("ram");
+        QCOMPARE(viewers.size(), std::size_t(2));
+        QVERIFY(viewers[0]->is_read_only());
+        QVERIFY(!viewers[1]->is_read_only());
+
+        node("ram").add_comment("<Comment>\n");
+        ShownCircuit::document().undo();
+        QCOMPARE(app.memory_viewers("ram").size(), std::size_t(2));
+
+        viewers[0]->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(app.memory_viewers("ram"), std::vector<MemoryViewer*>{viewers[1]});
+        // What the removal of the part from the canvas announces.
+        emit ShownCircuit::canvas().component_removed(node("ram").get_component());
+        QVERIFY(app.memory_viewers("ram").empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(GuiNodeMenuTest)
+#include "GuiNodeMenuTest.moc"
