@@ -1,6 +1,6 @@
-// Editing the canvas: placing 1,000 new parts in an empty circuit, and
+// Editing the canvas: placing 1,000 new parts in an empty circuit,
 // copying and pasting 1,000 selected nodes of the 10,000-cell circuit with
-// the nets between them. Runs on the offscreen platform unless
+// the nets between them, and deleting 1,000 selected nodes of it. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise; any dialog fails the run.
 
 #include "ParaMap.h"
@@ -13,6 +13,7 @@
 #include "GuiBenchMain.h"
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -75,8 +76,44 @@ void BM_CopyAndPaste1000NodesWithNets(benchmark::State& state)
         state.SkipWithError("a dialog came, or no net was pasted");
 }
 
+// Each round selects another 1,000 of the nodes that are left.
+template <class Delete>
+void delete_1000_nodes_per_round(benchmark::State& state, Delete delete_selected)
+{
+    CellCircuit circuit;
+    GuiCircuit& canvas = CellCircuit::canvas();
+    const std::vector<GuiNode*> nodes(canvas.nodes().begin(), canvas.nodes().end());
+    std::size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        canvas.clear_selection();
+        for (int i = 0; i < 1000; ++i)
+            nodes[next++]->set_selected(true);
+        state.ResumeTiming();
+        delete_selected(canvas);
+    }
+    state.counters["nodes_left"] = double(canvas.nodes().size());
+    state.counters["nets_left"] = double(canvas.nets().size());
+    if (dialog_seen || canvas.nodes().size() != nodes.size() - next)
+        state.SkipWithError("a dialog came, or nodes were left");
+}
+
+// The user's Delete: the one undoable edit, its snapshots included.
+void BM_Delete1000SelectedNodes(benchmark::State& state)
+{
+    delete_1000_nodes_per_round(state, [](GuiCircuit& canvas) { canvas.delete_selection(); });
+}
+
+// The removal steps alone, as Cut runs them inside its own edit.
+void BM_Delete1000SelectedNodesWithoutEdit(benchmark::State& state)
+{
+    delete_1000_nodes_per_round(state, [](GuiCircuit& canvas) { canvas.delete_selected_items(); });
+}
+
 BENCHMARK(BM_Add1000Components)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyAndPaste1000NodesWithNets)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Delete1000SelectedNodes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Delete1000SelectedNodesWithoutEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }
 
