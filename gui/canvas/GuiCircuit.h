@@ -117,9 +117,6 @@ public:
     void _delete_circuit_port_item(GuiPort* item);
     void _remove_node_component(GuiNode* node);
     void _remove_net(GuiNet* net);
-    // Every net item with fewer than two ports leaves the canvas and its core
-    // net the shown circuit.
-    void remove_unconnected_nets();
     // A sub-circuit's port leaves the sub-circuit itself: every instance of
     // its type on the canvas, the type's declaration, and their port items.
     void remove_sub_circuit_port(GuiNode* node, const std::string& port_name);

@@ -199,17 +199,6 @@ void GuiCircuit::_remove_net(GuiNet* net)
     emit circuit_changed();
 }
 
-void GuiCircuit::remove_unconnected_nets()
-{
-    for (GuiNet* net : std::vector<GuiNet*>(_nets.begin(), _nets.end())) {
-        if (net->port_count() >= 2)
-            continue;
-        Net* core_net = net->get_net();
-        _delete_net_item(net);
-        _shown_circuit()->remove_net(core_net);
-    }
-}
-
 void GuiCircuit::remove_sub_circuit_port(GuiNode* node, const std::string& port_name)
 {
     LaidOutCircuit* shown = _shown_circuit();
