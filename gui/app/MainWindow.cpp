@@ -94,9 +94,7 @@ void MainWindow::_disable_later_actions()
     const QList<QAction*> later = {
         _ui->actionRun, _ui->actionSignals,
         _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
-        _ui->actionFind_Component, _ui->actionComponents, _ui->actionNets,
-        _ui->actionCut,
-        _ui->actionEdit_Test_Sequence,
+        _ui->actionFind_Component, _ui->actionComponents, _ui->actionNets, _ui->actionEdit_Test_Sequence,
         _ui->actionOpen_Simulation_Control};
     for (QAction* action : later)
         action->setEnabled(false);
@@ -465,23 +463,6 @@ void MainWindow::on_actionAdd_Comment_2_triggered()
     offset += 5;
 }
 
-void MainWindow::on_actionSelect_All_triggered()
-{
-    _app->get_gui_circuit()->select_all();
-}
-
-void MainWindow::on_actionRename_triggered()
-{
-    if (check_editable())
-        _app->get_gui_circuit()->rename_selected();
-}
-
-void MainWindow::on_actionDelete_triggered()
-{
-    if (check_editable())
-        _app->get_gui_circuit()->delete_selection();
-}
-
 void MainWindow::ensure_visible(const QRectF& rect)
 {
     _ui->graphicsView->ensureVisible(rect);
@@ -517,6 +498,38 @@ void MainWindow::on_actionPaste_triggered()
     if (scope.is_refused())
         return;
     _run_edit_command("Paste error", [this] { _app->get_gui_circuit()->paste(); });
+}
+
+// The copy and the removal are one edit, so one undo brings the items back.
+void MainWindow::on_actionCut_triggered()
+{
+    if (!check_editable())
+        return;
+    UndoScope scope("Cut");
+    if (scope.is_refused())
+        return;
+    _run_edit_command("Cut error", [this] {
+        GuiCircuit* canvas = _app->get_gui_circuit();
+        canvas->copy_selection();
+        canvas->delete_selected_items();
+    });
+}
+
+void MainWindow::on_actionSelect_All_triggered()
+{
+    _app->get_gui_circuit()->select_all();
+}
+
+void MainWindow::on_actionRename_triggered()
+{
+    if (check_editable())
+        _app->get_gui_circuit()->rename_selected();
+}
+
+void MainWindow::on_actionDelete_triggered()
+{
+    if (check_editable())
+        _app->get_gui_circuit()->delete_selection();
 }
 
 void MainWindow::on__readonly_button_clicked(bool checked)

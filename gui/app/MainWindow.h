@@ -135,12 +135,13 @@ private slots:
     void on_actionSave_Circuit_triggered();
     void on_actionSave_Circuit_As_triggered();
     void on_actionAdd_Comment_2_triggered();
-    void on_actionSelect_All_triggered();
-    void on_actionRename_triggered();
-    void on_actionDelete_triggered();
     void on_actionAdd_Circuit_From_File_triggered();
     void on_actionCopy_triggered();
     void on_actionPaste_triggered();
+    void on_actionCut_triggered();
+    void on_actionSelect_All_triggered();
+    void on_actionRename_triggered();
+    void on_actionDelete_triggered();
     void on__readonly_button_clicked(bool checked);
     void on_actionZoom_In_triggered();
     void on_actionZoom_Out_triggered();

@@ -305,9 +305,6 @@ void CircuitScene::_drop_palette_item(const QMimeData* data, QPointF point)
                             QStringList{"Input", "Output", "Inout"}.contains(words[0]) &&
                             QStringList{"Pin", "Port"}.contains(words[1]));
     const bool comment_kind = text == "Note" || text == "Label" || text == "Box";
-    // Circuit ports and pins come with the creation of their port items.
-    if (port_kind && text != "NetStub")
-        return;
     try {
         {
             UndoScope scope(port_kind ? "Add port" : comment_kind ? "Add comment" : "Add component");

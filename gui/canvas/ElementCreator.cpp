@@ -243,9 +243,9 @@ GuiNetStub* ElementCreator::add_net_stub(QPointF point)
                                                  static_cast<float>(point.y()));
 }
 
-GuiPort* ElementCreator::add_port_or_stub(const std::string& kind, QPointF point, int)
+GuiPort* ElementCreator::add_port_or_stub(const std::string& kind, QPointF point, int width)
 {
-    return kind == "NetStub" ? add_net_stub(point) : nullptr;
+    return kind == "NetStub" ? add_net_stub(point) : add_port(kind, point, width);
 }
 
 GuiComment* ElementCreator::add_comment_of_kind(const std::string& kind, QPointF point)

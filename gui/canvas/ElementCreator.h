@@ -39,9 +39,7 @@ public:
     GuiPort* add_port(const std::string& kind, QPointF point, int width);
     // A new stub registered in the shown circuit, its item at the point.
     GuiNetStub* add_net_stub(QPointF point);
-    // "NetStub" makes a stub; the circuit's own ports and pins are made by
-    // their kind text ("Input Pin", "Output Port", ...) once the canvas can
-    // create them, and give none until then.
+    // "NetStub" makes a stub, any other kind a port of the circuit.
     GuiPort* add_port_or_stub(const std::string& kind, QPointF point, int width);
     // "Note", "Label" or "Box"; any other kind stays a note.
     GuiComment* add_comment_of_kind(const std::string& kind, QPointF point);

@@ -28,6 +28,7 @@ class LaidOutCircuit;
 class Net;
 class NetStub;
 class Port;
+class PortConnector;
 class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
 struct CopiedComment;
@@ -230,10 +231,13 @@ private:
     void _restore_view();
     void _store_view();
 
-    GuiNode* _paste_node(const CopiedNode& record, QPointF offset);
-    GuiPort* _paste_port(const CopiedPort& record, QPointF offset);
+    class FreshNames;
+    FreshNames _fresh_component_names() const;
+    FreshNames _fresh_port_names() const;
+    GuiNode* _paste_node(const CopiedNode& record, QPointF offset, FreshNames& names);
+    GuiPort* _paste_port(const CopiedPort& record, QPointF offset, FreshNames& names);
     GuiComment* _paste_comment(const CopiedComment& record, QPointF offset);
-    void _paste_net(const CopiedNet& record, QPointF offset);
+    GuiNet* _paste_net(const CopiedNet& record, QPointF offset, PortConnector& connector);
     void _restore_pasted_comment(CommentableGuiElement& owner, const CopiedComment& copied);
     // A copied port path in the pasted circuit; empty for one not pasted.
     std::string _map_pasted_port_path(const std::string& path) const;

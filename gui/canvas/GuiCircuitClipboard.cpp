@@ -20,37 +20,72 @@
 #include "canvas/GuiPort.h"
 #include "canvas/PortConnector.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
 constexpr double paste_step = 25;
 
+} // namespace
+
 // The name itself when free, else its text with the first free number from
-// its trailing one on: and3 gives and4, clk gives clk1, q07 gives q7.
-std::string fresh_name(const std::string& name, const std::function<bool(const std::string&)>& taken)
-{
-    if (!taken(name))
-        return name;
-    std::string text;
-    int trailing = 1;
-    try {
-        split_trailing_number(name, text, trailing);
-    } catch (const std::out_of_range&) {
-        // Digits beyond any counter: the whole name is the text, so the
-        // result still reads like the copied name.
-        text = name;
-        trailing = 1;
+// its trailing one on: and3 gives and4, clk gives clk1, q07 gives q7. Where a
+// search for a text stopped is kept: nothing is freed while names are handed
+// out, so every number between its start and there is still taken, and the
+// names of a large paste are found without walking those numbers again.
+class GuiCircuit::FreshNames {
+public:
+    explicit FreshNames(std::unordered_set<std::string> taken) : _taken(std::move(taken)) {}
+
+    std::string take(const std::string& name)
+    {
+        std::string fresh = name;
+        if (_taken.count(name)) {
+            std::string text;
+            long long number = _trailing_number(name, text);
+            auto [searched, added] = _searched.try_emplace(text, Search{number, number});
+            if (added || number < searched->second.start)
+                searched->second = Search{number, number};
+            number = std::max(number, searched->second.stop);
+            while (_taken.count(fresh = text + std::to_string(number)))
+                ++number;
+            searched->second.stop = number;
+        }
+        _taken.insert(fresh);
+        return fresh;
     }
-    for (long long number = trailing;; ++number) {
-        const std::string candidate = text + std::to_string(number);
-        if (!taken(candidate))
-            return candidate;
+
+private:
+    struct Search {
+        long long start;
+        long long stop;
+    };
+
+    static long long _trailing_number(const std::string& name, std::string& text)
+    {
+        int trailing = 1;
+        try {
+            split_trailing_number(name, text, trailing);
+        } catch (const std::out_of_range&) {
+            // Digits beyond any counter: the whole name is the text, so the
+            // result still reads like the copied name.
+            text = name;
+            trailing = 1;
+        }
+        return trailing;
     }
-}
+
+    std::unordered_set<std::string> _taken;
+    std::map<std::string, Search> _searched;
+};
+
+namespace {
 
 // The trees of a stored net layout: the one tree, or the numbered ones up to
 // the first gap.
@@ -79,16 +114,30 @@ void visit_tree(Dict& node, const std::function<void(Dict&)>& action)
 
 } // namespace
 
+GuiCircuit::FreshNames GuiCircuit::_fresh_component_names() const
+{
+    std::unordered_set<std::string> taken;
+    for (const Component* component : _shown_circuit()->get_components())
+        taken.insert(component->name());
+    return FreshNames(std::move(taken));
+}
+
+GuiCircuit::FreshNames GuiCircuit::_fresh_port_names() const
+{
+    std::unordered_set<std::string> taken;
+    for (const Port* port : _shown_circuit()->get_ports())
+        taken.insert(port->name());
+    return FreshNames(std::move(taken));
+}
+
 std::string GuiCircuit::unique_component_name(const std::string& name) const
 {
-    LaidOutCircuit* shown = _shown_circuit();
-    return fresh_name(name, [shown](const std::string& candidate) { return shown->has_component(candidate); });
+    return _fresh_component_names().take(name);
 }
 
 std::string GuiCircuit::unique_port_name(const std::string& name) const
 {
-    LaidOutCircuit* shown = _shown_circuit();
-    return fresh_name(name, [shown](const std::string& candidate) { return shown->has_port_named(candidate); });
+    return _fresh_port_names().take(name);
 }
 
 void GuiCircuit::copy_selection()
@@ -131,16 +180,23 @@ void GuiCircuit::paste()
     const auto collect = [&shown_extent](const QGraphicsItem* item) {
         shown_extent = shown_extent.united(item->sceneBoundingRect());
     };
+    FreshNames node_names = _fresh_component_names();
     for (const CopiedNode& record : buffer.get_nodes())
-        if (GuiNode* node = _paste_node(record, offset))
+        if (GuiNode* node = _paste_node(record, offset, node_names))
             collect(node);
+    FreshNames port_names = _fresh_port_names();
     for (const CopiedPort& record : buffer.get_ports())
-        if (GuiPort* item = _paste_port(record, offset))
+        if (GuiPort* item = _paste_port(record, offset, port_names))
             collect(item);
     for (const CopiedComment& record : buffer.get_comments())
         collect(_paste_comment(record, offset));
+    std::unordered_set<std::string> net_names;
+    for (const Net* net : _shown_circuit()->get_nets())
+        net_names.insert(net->get_name());
+    PortConnector connector(_app, [&net_names](const std::string& name) { return net_names.count(name) > 0; });
     for (const CopiedNet& record : buffer.get_nets())
-        _paste_net(record, offset);
+        if (GuiNet* net = _paste_net(record, offset, connector))
+            net_names.insert(net->get_net()->get_name());
 
     if (MainWindow* window = _app->get_main_window()) {
         if (!shown_extent.isNull())
@@ -151,9 +207,9 @@ void GuiCircuit::paste()
     emit circuit_changed();
 }
 
-GuiNode* GuiCircuit::_paste_node(const CopiedNode& record, QPointF offset)
+GuiNode* GuiCircuit::_paste_node(const CopiedNode& record, QPointF offset, FreshNames& names)
 {
-    const std::string fresh = unique_component_name(record.instance_name);
+    const std::string fresh = names.take(record.instance_name);
     GuiNode* node = _app->get_main_window()->get_scene()->add_component_from_record(record);
     if (!node)
         return nullptr;
@@ -168,13 +224,20 @@ GuiNode* GuiCircuit::_paste_node(const CopiedNode& record, QPointF offset)
     return node;
 }
 
-GuiPort* GuiCircuit::_paste_port(const CopiedPort& record, QPointF offset)
+GuiPort* GuiCircuit::_paste_port(const CopiedPort& record, QPointF offset, FreshNames& names)
 {
     const QPointF point = QPointF(record.x, record.y) + offset;
-    const std::string fresh = unique_port_name(record.name);
-    GuiPort* item = _app->get_main_window()->get_scene()->add_port(record.kind, point, record.width);
+    const std::string fresh = names.take(record.name);
+    GuiPort* item = _app->get_main_window()->get_scene()->add_port_or_stub(record.kind, point, record.width);
     if (!item)
         return nullptr;
+    if (!item->port()) {
+        // A stub keeps the id it was made with; it is not scrolled to.
+        _pasted_port_names[record.name] = item->get_name();
+        item->set_selected(true);
+        item->update();
+        return nullptr;
+    }
     _pasted_port_names[record.name] = fresh;
     item->port()->set_name(fresh);
     item->set_selected(true);
@@ -282,7 +345,7 @@ void GuiCircuit::_relocate_pasted_net_layout(Dict& layout, QPointF offset) const
         });
 }
 
-void GuiCircuit::_paste_net(const CopiedNet& record, QPointF offset)
+GuiNet* GuiCircuit::_paste_net(const CopiedNet& record, QPointF offset, PortConnector& connector)
 {
     Dict copied;
     json_to_dict(record.layout, copied);
@@ -290,11 +353,10 @@ void GuiCircuit::_paste_net(const CopiedNet& record, QPointF offset)
     // A net needs two ports: one of a single port is what the circuit's own
     // check after every edit reports as broken.
     if (!second)
-        return;
-    PortConnector connector(_app);
+        return nullptr;
     GuiNet* drawn = connector._join_net(find_port_item(first), find_port_item(second), nullptr);
     if (!drawn)
-        return;
+        return nullptr;
     Net* net = drawn->get_net();
     net->set_comment_text(record.comment_text);
     _connect_pasted_net_ports(copied, net, first, second);
@@ -315,6 +377,7 @@ void GuiCircuit::_paste_net(const CopiedNet& record, QPointF offset)
         root->select_stubs();
     drawn->set_selected(true);
     drawn->update();
+    return drawn;
 }
 
 void GuiCircuit::_prune_pasted_net(GuiNet* net)

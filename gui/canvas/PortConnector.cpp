@@ -59,8 +59,15 @@ GuiNetSegment* anchor_of(GuiNetSegment* segment)
 } // namespace
 
 PortConnector::PortConnector(GuiApp* app)
+    : PortConnector(app, [circuit = app->get_core_model()->get_current_circuit()](const std::string& name) {
+          return circuit->has_net_by_path(name);
+      })
+{
+}
+
+PortConnector::PortConnector(GuiApp* app, NameTaken taken)
     : _app(app), _canvas(app->get_gui_circuit()), _scene(app->get_main_window()->get_scene()),
-      _circuit(app->get_core_model()->get_current_circuit())
+      _circuit(app->get_core_model()->get_current_circuit()), _name_taken(std::move(taken))
 {
 }
 
@@ -173,8 +180,7 @@ GuiNet* PortConnector::_join_net(GuiPort* y, GuiPort* x, Net* net)
 
 GuiNet* PortConnector::_create_net(GuiPort* a, GuiPort* b)
 {
-    const std::string name = ConnectionRules::net_name_for(
-        a->display_name(), [this](const std::string& taken) { return _circuit->has_net_by_path(taken); });
+    const std::string name = ConnectionRules::net_name_for(a->display_name(), _name_taken);
     std::vector<Port*> ports;
     for (GuiPort* port : {a, b})
         if (port->port())

@@ -2,6 +2,9 @@
 
 #include "canvas/ConnectionRules.h"
 
+#include <functional>
+#include <string>
+
 class CircuitScene;
 class GuiApp;
 class GuiCircuit;
@@ -16,7 +19,13 @@ class Net;
 // stub: only the drawing grows for it.
 class PortConnector {
 public:
+    using NameTaken = std::function<bool(const std::string&)>;
+
     explicit PortConnector(GuiApp* app);
+    // New nets are named after their first port with `taken` telling which
+    // names the circuit has: one that knows them by heart saves a look
+    // through every net for each candidate when many nets are made at once.
+    PortConnector(GuiApp* app, NameTaken taken);
 
     void connect_to_port(GuiPort* source, GuiPort* target);
     void connect_to_wire(GuiPort* source, GuiNetSegment* segment);
@@ -39,4 +48,5 @@ private:
     GuiCircuit* _canvas;
     CircuitScene* _scene;
     LaidOutCircuit* _circuit;
+    NameTaken _name_taken;
 };

@@ -105,7 +105,7 @@ private slots:
         row("actionSave_Circuit", "Save Circuit", "Ctrl+S", true, true, "menuFile", true);
         row("actionAbout", "About...", "", true, true, "menuHelp", false);
         row("actionCopy", "Copy", "Ctrl+C", true, true, "menuEdit", true);
-        row("actionCut", "Cut", "Ctrl+X", true, false, "menuEdit", true);
+        row("actionCut", "Cut", "Ctrl+X", true, true, "menuEdit", true);
         row("actionPaste", "Paste", "Ctrl+V", true, true, "menuEdit", true);
         row("actionQuit", "Quit", "Ctrl+Q", true, true, "menuFile", false);
         row("actionPrint", "Print Current Circuit to StdOut", "Ctrl+P", false, true, "menuDebug", false);

@@ -12,6 +12,7 @@
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "app/UndoScope.h"
+#include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
@@ -180,6 +181,50 @@ private slots:
             QCOMPARE(outside_net(end.toStdString()), pasted);
         // The stored wire to the port left behind is gone from the drawing.
         QCOMPARE(port(pasted_ends.back().toStdString()).gui_net()->ports().size(), std::size_t(2));
+    }
+
+    void cut_takes_the_selection_away_in_one_edit_and_paste_brings_it_back()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And g h\n");
+        const QPointF origin = node("g").pos();
+        node("g").set_selected(true);
+        const int before = versions();
+        trigger("actionCut");
+        QCOMPARE(versions() - before, 1);
+        QCOMPARE(node_names(), QStringList{"h"});
+        paste();
+        QCOMPARE(node_names(), (QStringList{"g", "h"}));
+        QCOMPARE(node("g").pos(), origin + QPointF(25, 25));
+        trigger("actionUndo");
+        QCOMPARE(node_names(), QStringList{"h"});
+        trigger("actionUndo");
+        QCOMPARE(node_names(), (QStringList{"g", "h"}));
+    }
+
+    void a_pasted_stub_keeps_its_own_new_id()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And g\n");
+        GuiPort* stub = nullptr;
+        {
+            UndoScope scope("Add port");
+            stub = GuiApp::instance()->get_main_window()->get_scene()->add_port_or_stub("NetStub", QPointF(-200, 50), 0);
+        }
+        QVERIFY(stub && !stub->port());
+        stub->set_selected(true);
+        copy();
+        paste();
+        QCOMPARE(circuit().get_net_stubs().size(), std::size_t(2));
+        GuiPort* pasted = nullptr;
+        for (GuiPort* item : canvas().ports())
+            if (item != stub)
+                pasted = item;
+        QVERIFY(pasted && !pasted->port());
+        QVERIFY(pasted->is_selected());
+        QVERIFY(!stub->is_selected());
+        QVERIFY(pasted->get_name() != stub->get_name());
+        QCOMPARE(pasted->pos(), stub->pos() + QPointF(25, 25));
     }
 
     void a_copy_without_nets_pastes_none()

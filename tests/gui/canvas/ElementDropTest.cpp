@@ -2,6 +2,7 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
+#include "Circuit/Port.h"
 #include "Comment.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
@@ -107,6 +108,26 @@ private slots:
             QCOMPARE(answers.seen()[0].text, text);
         }
         QCOMPARE(part_names(), QStringList{"g"});
+    }
+
+    void port_kinds_become_ports_of_the_circuit()
+    {
+        ShownCircuit shown;
+        shown.open(adder);
+        drop_palette_item("Inout Pin");
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            drop_palette_item("Output Port");
+            QCOMPARE(answers.seen()[0].title, QString("Enter Port Width"));
+        }
+        const auto& ports = ShownCircuit::circuit().get_ports();
+        QCOMPARE(ports.size(), std::size_t(4));
+        QCOMPARE(ports[2]->width(), 1);
+        QCOMPARE(ports[2]->get_direction(), PortDirection::Inout);
+        QCOMPARE(ports[3]->width(), 8);
+        QCOMPARE(ports[3]->get_direction(), PortDirection::Output);
+        QCOMPARE(ShownCircuit::canvas().ports().size(), std::size_t(4));
     }
 
     void comment_kinds_get_their_text_data()
