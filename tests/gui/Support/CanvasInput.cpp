@@ -83,4 +83,13 @@ void context_menu(QPointF scene_point)
     QApplication::sendEvent(viewport, &event);
 }
 
+void middle_drag(QPointF from, QPointF to)
+{
+    show_around(from);
+    press(from, Qt::MiddleButton);
+    move((from + to) / 2, Qt::MiddleButton);
+    move(to, Qt::MiddleButton);
+    release(to, Qt::MiddleButton);
+}
+
 } // namespace canvas_input

@@ -22,5 +22,8 @@ void double_click(QPointF scene_point);
 void context_menu(QPointF scene_point);
 // Press, one move to the end point, release.
 void drag(QPointF from, QPointF to);
+// A middle-button drag from one item to another, as the user makes it:
+// shown, pressed, moved halfway and to the end, released.
+void middle_drag(QPointF from, QPointF to);
 
 } // namespace canvas_input

@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
@@ -18,29 +19,14 @@
 
 namespace {
 
-const QByteArray gates = "Port Input 8 bus\nUnit And g h k\n";
+using canvas_lookup::port;
+using canvas_input::middle_drag;
 
-GuiPort& port(const char* path)
-{
-    GuiPort* item = ShownCircuit::canvas().find_port(path);
-    if (!item)
-        qFatal("no port %s", path);
-    return *item;
-}
+const QByteArray gates = "Port Input 8 bus\nUnit And g h k\n";
 
 QPointF centre(const QGraphicsItem& item)
 {
     return item.sceneBoundingRect().center();
-}
-
-// A middle-button drag from one item to another, as the user makes it.
-void middle_drag(QPointF from, QPointF to)
-{
-    canvas_input::show_around(from);
-    canvas_input::press(from, Qt::MiddleButton);
-    canvas_input::move((from + to) / 2, Qt::MiddleButton);
-    canvas_input::move(to, Qt::MiddleButton);
-    canvas_input::release(to, Qt::MiddleButton);
 }
 
 int versions()

@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/CanvasInput.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
@@ -19,13 +20,7 @@
 
 namespace {
 
-GuiNode& node(const char* name)
-{
-    GuiNode* found = ShownCircuit::canvas().find_node(name);
-    if (!found)
-        qFatal("no node %s", name);
-    return *found;
-}
+using canvas_lookup::node;
 
 GuiIconNode& icon(const char* name)
 {

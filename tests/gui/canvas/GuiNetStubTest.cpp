@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
@@ -29,6 +30,10 @@
 
 namespace {
 
+using canvas_lookup::port;
+using canvas_lookup::stubs;
+using canvas_input::middle_drag;
+
 GuiCircuit& canvas()
 {
     return ShownCircuit::canvas();
@@ -47,23 +52,6 @@ CircuitScene& scene()
 int versions()
 {
     return circuit().get_versions().current;
-}
-
-GuiPort& port(const char* path)
-{
-    GuiPort* item = canvas().find_port(path);
-    if (!item)
-        qFatal("no port %s", path);
-    return *item;
-}
-
-std::vector<GuiNetStub*> stubs()
-{
-    std::vector<GuiNetStub*> found;
-    for (GuiPort* item : canvas().ports())
-        if (auto* stub = dynamic_cast<GuiNetStub*>(item))
-            found.push_back(stub);
-    return found;
 }
 
 GuiNetStub& only_stub()
@@ -85,15 +73,6 @@ GuiNetStub& stub_with_id(const std::string& id)
 QPointF centre(const QGraphicsItem& item)
 {
     return item.sceneBoundingRect().center();
-}
-
-void middle_drag(QPointF from, QPointF to)
-{
-    canvas_input::show_around(from);
-    canvas_input::press(from, Qt::MiddleButton);
-    canvas_input::move((from + to) / 2, Qt::MiddleButton);
-    canvas_input::move(to, Qt::MiddleButton);
-    canvas_input::release(to, Qt::MiddleButton);
 }
 
 // The entries of the stub's menu as shown, the chosen one clicked.

@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/FixtureFolder.h"
@@ -28,21 +29,11 @@
 
 namespace {
 
+using canvas_lookup::node;
+using canvas_lookup::version;
+
 // Two boxes of the sub-circuit type T, one input and one output each.
 const QByteArray two_boxes = "Circuit T {\nPin Input i\nPin Output o\n}\nUnit T a\nUnit T b\n";
-
-GuiNode& node(const char* name)
-{
-    GuiNode* found = ShownCircuit::canvas().find_node(name);
-    if (!found)
-        qFatal("no node %s", name);
-    return *found;
-}
-
-int version()
-{
-    return ShownCircuit::circuit().get_versions().current;
-}
 
 void send(QEvent::Type type, QPointF scene_point, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers)
 {

@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/CanvasFixture.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
@@ -26,13 +27,7 @@
 
 namespace {
 
-GuiNode& node(const char* name)
-{
-    GuiNode* found = ShownCircuit::canvas().find_node(name);
-    if (!found)
-        qFatal("no node %s", name);
-    return *found;
-}
+using canvas_lookup::node;
 
 QPointF inside(const GuiNode& n)
 {

@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
@@ -15,6 +16,8 @@
 
 namespace {
 
+using canvas_lookup::node;
+
 // A sub-circuit type T with the inputs i0.. and the outputs o0.., and its instance t.
 QByteArray box_with(int inputs, int outputs)
 {
@@ -24,14 +27,6 @@ QByteArray box_with(int inputs, int outputs)
     for (int i = 0; i < outputs; ++i)
         text += "Pin Output o" + QByteArray::number(i) + "\n";
     return text + "}\nUnit T t\n";
-}
-
-GuiNode& node(const char* name)
-{
-    GuiNode* found = ShownCircuit::canvas().find_node(name);
-    if (!found)
-        qFatal("no node %s", name);
-    return *found;
 }
 
 QPointF local(const GuiNode& node, const GuiPort& item)

@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
@@ -22,6 +23,10 @@
 
 namespace {
 
+using canvas_lookup::port;
+using canvas_lookup::version;
+using canvas_lookup::open_editor;
+
 const QByteArray three_ports = "Pin Input a b b_2\n"
                                "Pin Output y\n"
                                "Net n a y\n"
@@ -42,33 +47,12 @@ const QByteArray two_instances = "Circuit T {\n"
                                  "Net nx x t1.a t2.a\n"
                                  "Net nq t1.y k.in\n";
 
-GuiPort& port(const char* path)
-{
-    GuiPort* found = ShownCircuit::canvas().find_port(path);
-    if (!found)
-        qFatal("no port %s", path);
-    return *found;
-}
-
 GuiNetSegment& first_segment(const char* net)
 {
     GuiNet* found = ShownCircuit::canvas().find_net(net);
     if (!found || !found->first_segment())
         qFatal("no net %s", net);
     return *found->first_segment();
-}
-
-int version()
-{
-    return ShownCircuit::circuit().get_versions().current;
-}
-
-RenameTextItem* open_editor()
-{
-    for (QGraphicsItem* item : GuiApp::instance()->get_main_window()->get_scene()->items())
-        if (auto* editor = dynamic_cast<RenameTextItem*>(item))
-            return editor;
-    return nullptr;
 }
 
 void press_key(QGraphicsItem& item, int key)

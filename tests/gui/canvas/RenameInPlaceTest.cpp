@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
@@ -22,26 +23,9 @@
 
 namespace {
 
-GuiNode& node(const char* name)
-{
-    GuiNode* found = ShownCircuit::canvas().find_node(name);
-    if (!found)
-        qFatal("no node %s", name);
-    return *found;
-}
-
-int version()
-{
-    return ShownCircuit::circuit().get_versions().current;
-}
-
-RenameTextItem* open_editor()
-{
-    for (QGraphicsItem* item : GuiApp::instance()->get_main_window()->get_scene()->items())
-        if (auto* editor = dynamic_cast<RenameTextItem*>(item))
-            return editor;
-    return nullptr;
-}
+using canvas_lookup::node;
+using canvas_lookup::version;
+using canvas_lookup::open_editor;
 
 void press_key(QGraphicsItem& item, int key, const QString& text = QString(),
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)

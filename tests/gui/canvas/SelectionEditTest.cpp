@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
@@ -26,6 +27,12 @@
 #include <QtTest>
 
 namespace {
+
+using canvas_lookup::node;
+using canvas_lookup::port;
+using canvas_lookup::version;
+using canvas_lookup::stubs;
+using canvas_lookup::open_editor;
 
 // Every kind of item: own ports, plain parts, nets between them.
 const QByteArray parts = "Pin Input a\n"
@@ -58,27 +65,6 @@ LaidOutCircuit& circuit()
     return ShownCircuit::circuit();
 }
 
-GuiPort& port(const char* path)
-{
-    GuiPort* found = canvas().find_port(path);
-    if (!found)
-        qFatal("no port %s", path);
-    return *found;
-}
-
-GuiNode& node(const char* name)
-{
-    GuiNode* found = canvas().find_node(name);
-    if (!found)
-        qFatal("no node %s", name);
-    return *found;
-}
-
-int version()
-{
-    return circuit().get_versions().current;
-}
-
 QString last_edit_name()
 {
     QFile snapshot(circuit().get_snapshot_path(false, version() - 1));
@@ -100,14 +86,6 @@ QAction& action(const char* name)
     if (!found)
         qFatal("no action %s", name);
     return *found;
-}
-
-RenameTextItem* open_editor()
-{
-    for (QGraphicsItem* item : window().get_scene()->items())
-        if (auto* editor = dynamic_cast<RenameTextItem*>(item))
-            return editor;
-    return nullptr;
 }
 
 void abort_rename()
@@ -147,15 +125,6 @@ QStringList port_items_of(const char* name)
         names << QString::fromStdString(item->display_name());
     names.sort();
     return names;
-}
-
-std::vector<GuiNetStub*> stubs()
-{
-    std::vector<GuiNetStub*> found;
-    for (GuiPort* item : canvas().ports())
-        if (auto* stub = dynamic_cast<GuiNetStub*>(item))
-            found.push_back(stub);
-    return found;
 }
 
 // Pin a wired to pin y by right, down, right.

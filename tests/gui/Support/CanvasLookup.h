@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+class GuiNetStub;
+class GuiNode;
+class GuiPort;
+class RenameTextItem;
+
+// The items of the shown canvas that tests reach by name. A name that is not
+// there ends the test program: the test itself is wrong then.
+namespace canvas_lookup {
+
+GuiNode& node(const char* name);
+// "port" at circuit level, "instance.port" on a node.
+GuiPort& port(const char* path);
+// The shown circuit's current version: each undoable edit moves it on.
+int version();
+std::vector<GuiNetStub*> stubs();
+// The in-place rename editor the scene shows, if any.
+RenameTextItem* open_editor();
+
+} // namespace canvas_lookup
