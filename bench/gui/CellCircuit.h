@@ -5,56 +5,24 @@
 // question comes; the canvas benchmarks build on it. Any dialog marks the run
 // as failed.
 
-#include "app/CoreModel.h"
-#include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
-#include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
 
 #include "GuiBenchMain.h"
+#include "OpenedCircuit.h"
 #include "ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 
 inline constexpr int component_count = 10000;
 // Each cell's output drives the next cell's a, and its b the c of the cell
 // three further on: two nets per cell.
 inline constexpr int net_count = 2 * component_count;
 
-class CellCircuit {
+class CellCircuit : public OpenedCircuit {
 public:
-    CellCircuit()
-    {
-        QByteArray text = "MetaData Layout \"cells.clt\"\n"
-                          "Circuit Cell {\nPin Input a\nPin Input b\nPin Input c\nPin Output y\n}\n";
-        for (int first = 0; first < component_count; first += 100) {
-            text += "Unit Cell";
-            for (int i = first; i < first + 100; ++i)
-                text += " c" + QByteArray::number(i);
-            text += "\n";
-        }
-        for (int i = 0; i < component_count; ++i) {
-            const QByteArray cell = "c" + QByteArray::number(i);
-            text += "Net w" + QByteArray::number(i) + " " + cell + ".y c" +
-                    QByteArray::number((i + 1) % component_count) + ".a\n";
-            text += "Net v" + QByteArray::number(i) + " " + cell + ".b c" +
-                    QByteArray::number((i + 3) % component_count) + ".c\n";
-        }
-        write("cells.ctc", text);
-        write("cells.clt", "{}");
-        document().open_file(_folder.filePath("cells.ctc"));
-    }
-    ~CellCircuit()
-    {
-        document().drop_circuit();
-        document().new_circuit();
-    }
-
-    static CoreModel& document() { return *GuiApp::instance()->get_core_model(); }
-    static GuiCircuit& canvas() { return *GuiApp::instance()->get_gui_circuit(); }
+    CellCircuit() : OpenedCircuit("cells", _text()) {}
 
     // Every node somewhere else than the grid put it, then stored.
     static void store_moved_layout()
@@ -74,14 +42,24 @@ public:
     }
 
 private:
-    void write(const char* name, const QByteArray& text)
+    static QByteArray _text()
     {
-        QFile out(_folder.filePath(name));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            qFatal("cannot write %s", name);
+        QByteArray text = "Circuit Cell {\nPin Input a\nPin Input b\nPin Input c\nPin Output y\n}\n";
+        for (int first = 0; first < component_count; first += 100) {
+            text += "Unit Cell";
+            for (int i = first; i < first + 100; ++i)
+                text += " c" + QByteArray::number(i);
+            text += "\n";
+        }
+        for (int i = 0; i < component_count; ++i) {
+            const QByteArray cell = "c" + QByteArray::number(i);
+            text += "Net w" + QByteArray::number(i) + " " + cell + ".y c" +
+                    QByteArray::number((i + 1) % component_count) + ".a\n";
+            text += "Net v" + QByteArray::number(i) + " " + cell + ".b c" +
+                    QByteArray::number((i + 3) % component_count) + ".c\n";
+        }
+        return text;
     }
-
-    QTemporaryDir _folder;
 };
 
 inline void report(benchmark::State& state, const CellCircuit& circuit)

@@ -99,31 +99,9 @@ void BM_Clear(benchmark::State& state)
 }
 
 // One net joining the a input of every cell of a column.
-class CombCircuit {
+class CombCircuit : public OpenedCircuit {
 public:
-    CombCircuit()
-    {
-        QByteArray text = "MetaData Layout \"comb.clt\"\nCircuit Cell {\nPin Input a\n}\nUnit Cell";
-        QByteArray net = "Net comb";
-        for (int i = 0; i < comb_ports; ++i) {
-            text += " c" + QByteArray::number(i);
-            net += " c" + QByteArray::number(i) + ".a";
-        }
-        text += "\n" + net + "\n";
-        QFile out(_folder.filePath("comb.ctc"));
-        QFile layout(_folder.filePath("comb.clt"));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !layout.open(QIODevice::WriteOnly) ||
-            layout.write("{}") != 2)
-            qFatal("cannot write the comb circuit");
-        out.close();
-        layout.close();
-        CellCircuit::document().open_file(_folder.filePath("comb.ctc"));
-    }
-    ~CombCircuit()
-    {
-        CellCircuit::document().drop_circuit();
-        CellCircuit::document().new_circuit();
-    }
+    CombCircuit() : OpenedCircuit("comb", _text()) {}
 
     static GuiNet& net() { return **CellCircuit::canvas().nets().begin(); }
 
@@ -136,7 +114,16 @@ public:
     }
 
 private:
-    QTemporaryDir _folder;
+    static QByteArray _text()
+    {
+        QByteArray text = "Circuit Cell {\nPin Input a\n}\nUnit Cell";
+        QByteArray net = "Net comb";
+        for (int i = 0; i < comb_ports; ++i) {
+            text += " c" + QByteArray::number(i);
+            net += " c" + QByteArray::number(i) + ".a";
+        }
+        return text + "\n" + net + "\n";
+    }
 };
 
 void BM_RepaintBigNet(benchmark::State& state)

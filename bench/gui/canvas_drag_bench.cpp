@@ -15,53 +15,20 @@
 #include "ResidentMemory.h"
 
 #include "GuiBenchMain.h"
+#include "OpenedCircuit.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDialog>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 namespace {
 
-
-CoreModel& document()
-{
-    return *GuiApp::instance()->get_core_model();
-}
-
 GuiCircuit& canvas()
 {
-    return *GuiApp::instance()->get_gui_circuit();
+    return OpenedCircuit::canvas();
 }
-
-// A circuit file in a temporary folder with an empty layout, opened.
-class OpenedCircuit {
-public:
-    explicit OpenedCircuit(const QByteArray& text)
-    {
-        write("c.ctc", "MetaData Layout \"c.clt\"\n" + text);
-        write("c.clt", "{}");
-        document().open_file(_folder.filePath("c.ctc"));
-    }
-    ~OpenedCircuit()
-    {
-        document().drop_circuit();
-        document().new_circuit();
-    }
-
-private:
-    void write(const char* name, const QByteArray& text)
-    {
-        QFile out(_folder.filePath(name));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            qFatal("cannot write %s", name);
-    }
-
-    QTemporaryDir _folder;
-};
 
 // "big" with 50 inputs and 50 outputs, each wired to one of the 9,999 cells.
 QByteArray wired_canvas()
@@ -83,7 +50,7 @@ QByteArray wired_canvas()
 
 void BM_DragStepOfAWiredNode(benchmark::State& state)
 {
-    OpenedCircuit circuit(wired_canvas());
+    OpenedCircuit circuit("c", wired_canvas());
     GuiNode* big = canvas().find_node("big");
     if (!big || canvas().nodes().size() != 10000) {
         state.SkipWithError("the canvas was not built whole");
@@ -108,7 +75,7 @@ void BM_RepaintVisibleNodes(benchmark::State& state)
     QByteArray text = "Circuit Cell {\nPin Input a\nPin Input b\nPin Output y\n}\n";
     for (int i = 0; i < 1000; ++i)
         text += "Unit Cell c" + QByteArray::number(i) + "\nUnit Nand g" + QByteArray::number(i) + "\n";
-    OpenedCircuit circuit(text);
+    OpenedCircuit circuit("c", text);
     CircuitScene& scene = *GuiApp::instance()->get_main_window()->get_scene();
     const QRectF everything = canvas().bounding_rect();
     QImage image(2000, 2000, QImage::Format_ARGB32_Premultiplied);
