@@ -180,6 +180,8 @@ void GuiApp::open_command_line_files(const QStringList& paths)
         _open_command_line_file(QFileInfo(path).absoluteFilePath());
     if (!_core_model->get_test_sequence()) {
         _core_model->new_test_sequence();
+        // The editor's models take the sequence the canvas adds signals to.
+        _test_sequence_editor->show_test_sequence();
         _main_window->set_text_editor_action_enabled(false);
     } else {
         _main_window->update_test_sequence_actions();

@@ -1,5 +1,7 @@
 #include "simulation/SignalAnalyzer.h"
 
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 
@@ -23,7 +25,15 @@ std::vector<std::string> SignalAnalyzer::signal_names() const
     return _names;
 }
 
-void SignalAnalyzer::add_net_trace(Net*) {}
+void SignalAnalyzer::add_port_trace(Port* port)
+{
+    _names.push_back(_app->get_core_model()->get_port_path_by_id(port->id()));
+}
+
+void SignalAnalyzer::add_net_trace(Net* net)
+{
+    _names.push_back("#" + _app->get_core_model()->get_net_path_by_id(net->id()));
+}
 
 void SignalAnalyzer::circuit_changed()
 {

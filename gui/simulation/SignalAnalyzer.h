@@ -7,12 +7,13 @@
 
 class GuiApp;
 class Net;
+class Port;
 
 // The signal analyzer as the application and the document use it. Its traces
 // come later; until then it draws nothing, but it keeps the signal list it
-// was given and gives it back, so that saving a circuit keeps the analyzer
-// lists read from its file. Names are only dropped when the circuit changes
-// and the document no longer finds them.
+// was given, with the ports and nets added to it, and gives it back, so that
+// saving a circuit keeps the analyzer lists. Names are only dropped when the
+// circuit changes and the document no longer finds them.
 class SignalAnalyzer : public QDockWidget {
     Q_OBJECT
 
@@ -25,6 +26,8 @@ public:
     void set_signals(const std::vector<std::string>& names);
     // In display order.
     std::vector<std::string> signal_names() const;
+    // Each call adds a row, the same signal as often as it is added.
+    void add_port_trace(Port* port);
     void add_net_trace(Net* net);
     // Drops the rows whose signals are gone from the circuit.
     void circuit_changed();

@@ -1,25 +1,41 @@
 #include "simulation/TestSequenceEditor.h"
 
-TestSequenceEditor::TestSequenceEditor(GuiApp*, QWidget* parent) : QDockWidget(parent)
+#include "simulation/PortAssignTableModel.h"
+#include "simulation/TestVectorTableModel.h"
+
+TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
+    : QDockWidget(parent), _vector_model(std::make_unique<TestVectorTableModel>(app)),
+      _port_model(std::make_unique<PortAssignTableModel>(app))
 {
     setObjectName(QStringLiteral("TestSequenceEditor"));
     setWindowTitle(tr("Test Sequence Editor"));
 }
+
+TestSequenceEditor::~TestSequenceEditor() = default;
 
 QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
 {
     return QMessageBox::Ok;
 }
 
-void TestSequenceEditor::clear_models() {}
+void TestSequenceEditor::clear_models()
+{
+    _port_model->clear();
+}
 
-void TestSequenceEditor::show_test_sequence() {}
+void TestSequenceEditor::show_test_sequence()
+{
+    _port_model->reload();
+}
 
 void TestSequenceEditor::refresh_vectors() {}
 
 void TestSequenceEditor::update_input_output_header() {}
 
-void TestSequenceEditor::set_modified(bool) {}
+void TestSequenceEditor::set_modified(bool modified)
+{
+    _modified = modified;
+}
 
 bool TestSequenceEditor::show_hex() const
 {

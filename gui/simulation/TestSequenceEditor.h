@@ -3,16 +3,24 @@
 #include <QDockWidget>
 #include <QMessageBox>
 
+#include <memory>
+
 class GuiApp;
+class PortAssignTableModel;
+class TestVectorTableModel;
 
 // The test-sequence editor as the application and the main window use it.
-// Its grid comes later; until then it is an empty dock that never holds
-// unsaved edits, and its menu entries stay disabled.
+// Its grid comes later; until then it is an empty dock whose menu entries
+// stay disabled, and only the canvas reaches the sequence through its models.
 class TestSequenceEditor : public QDockWidget {
     Q_OBJECT
 
 public:
     TestSequenceEditor(GuiApp* app, QWidget* parent);
+    ~TestSequenceEditor() override;
+
+    TestVectorTableModel* test_vector_model() const { return _vector_model.get(); }
+    PortAssignTableModel* port_assign_model() const { return _port_model.get(); }
 
     // Asks about unsaved sequence edits; Cancel when the user cancelled.
     QMessageBox::StandardButton maybe_save_changes();
@@ -22,7 +30,13 @@ public:
     void refresh_vectors();
     void update_input_output_header();
     void set_modified(bool modified);
+    bool is_modified() const { return _modified; }
     bool show_hex() const;
     void toggle_visible();
     void edit_in_text_editor();
+
+private:
+    std::unique_ptr<TestVectorTableModel> _vector_model;
+    std::unique_ptr<PortAssignTableModel> _port_model;
+    bool _modified = false;
 };

@@ -6,6 +6,7 @@
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "app/UrlOpener.h"
+#include "simulation/PortAssignTableModel.h"
 #include "simulation/TestSequenceEditor.h"
 #include "BuildInfo.h"
 
@@ -73,6 +74,9 @@ private slots:
         QVERIFY(document().get_test_sequence());
         QVERIFY(document().get_test_sequence()->file_path().empty());
         QVERIFY(!text_editor_action()->isEnabled());
+        // The editor's models work on it: a static port added lands in it.
+        GuiApp::instance()->get_test_sequence_editor()->port_assign_model()->add_port(0, "a");
+        QCOMPARE(document().get_test_sequence()->port_assignment_count(), 1);
     }
 
     void a_circuit_and_its_sequence_open_relative_to_the_working_folder()
