@@ -139,6 +139,9 @@ public:
     // trees that end in a new stub each, 10 px above and below the point, as
     // the one edit "Split to Stubs"; the core net stays as it is.
     void split_to_stubs(QPointF point);
+    // The net becomes an output column of the test sequence, in front of
+    // the comment column, under its path from the root circuit.
+    void add_to_test_sequence_as_output();
     // Opens the in-place editor on the net's name at the segment's middle.
     void start_rename();
 

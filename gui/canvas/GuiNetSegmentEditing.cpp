@@ -19,6 +19,8 @@
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/PopupMenuEntry.h"
 #include "canvas/RenameTextItem.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/TestVectorTableModel.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -314,6 +316,14 @@ void GuiNetSegment::delete_net()
         // event that chose the deletion.
         QTimer::singleShot(0, [net] { delete net; });
     });
+}
+
+void GuiNetSegment::add_to_test_sequence_as_output()
+{
+    TestVectorTableModel* vectors = _app->get_test_sequence_editor()->test_vector_model();
+    Net* net = _net->get_net();
+    vectors->insert_signal(vectors->grid_column_count() - 1, _core_model->get_root_circuit()->net_path(net),
+                           net->id(), true);
 }
 
 void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)

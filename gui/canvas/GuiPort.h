@@ -12,6 +12,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class CoreModel;
 class Dict;
@@ -117,6 +118,16 @@ public:
     LaidOutCircuit* owning_circuit() const;
     LaidOutCircuit* owning_parent() const;
 
+    // The signal analyzer gets a trace of this port, then of every other
+    // selected circuit-level port; selected ports of nodes are left out.
+    void add_to_signal_analyzer();
+    // This port, then every other selected one (circuit level or on a node),
+    // becomes a signal column of the test sequence under its path from the
+    // root circuit: an input at the front, or an output behind the others.
+    void add_to_test_sequence(bool as_output);
+    // The same ports become static ports of the test sequence, each on top.
+    void add_as_static_port();
+
     // Takes the port off its net on its own side, asking first whether the
     // other selected ports go too when `ask` is set; one undoable edit.
     virtual void disconnect(bool ask);
@@ -210,6 +221,10 @@ private:
     // port, inside for a circuit-level one.
     NetSide _own_side() const { return _node ? NetSide::Outside : NetSide::Inside; }
     void _disconnect_selected();
+    // This item's core port first, then those of the other selected items
+    // with another core port: circuit-level ones, and with `node_ports` also
+    // those of every node.
+    std::vector<Port*> _ports_to_add(bool node_ports) const;
     // Takes the name, or flashes why the circuit file could not hold it.
     void _rename_to(const std::string& name);
     void _apply_name(const std::string& name);

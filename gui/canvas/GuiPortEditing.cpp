@@ -21,6 +21,10 @@
 #include "canvas/GuiNode.h"
 #include "canvas/PopupMenuEntry.h"
 #include "canvas/RenameTextItem.h"
+#include "simulation/PortAssignTableModel.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/TestVectorTableModel.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -185,6 +189,55 @@ void GuiPort::disconnect(bool ask)
             _disconnect_one(this);
         emit gui_circuit()->circuit_changed();
     });
+}
+
+std::vector<Port*> GuiPort::_ports_to_add(bool node_ports) const
+{
+    if (!_core_port)
+        return {};
+    std::vector<Port*> ports{_core_port};
+    const auto add_if_selected = [this, &ports](const GuiPort* item) {
+        if (item->is_selected() && item->port() && item->port() != _core_port)
+            ports.push_back(item->port());
+    };
+    GuiCircuit* canvas = gui_circuit();
+    if (!canvas)
+        return ports;
+    for (const GuiPort* item : canvas->ports())
+        add_if_selected(item);
+    if (node_ports)
+        for (const GuiNode* node : canvas->nodes())
+            for (const GuiPort* item : node->port_items())
+                add_if_selected(item);
+    return ports;
+}
+
+void GuiPort::add_to_signal_analyzer()
+{
+    for (Port* port : _ports_to_add(false))
+        _app->get_signal_analyzer()->add_port_trace(port);
+}
+
+void GuiPort::add_to_test_sequence(bool as_output)
+{
+    TestVectorTableModel* vectors = _app->get_test_sequence_editor()->test_vector_model();
+    const LaidOutCircuit* root = _model->get_root_circuit();
+    for (Port* port : _ports_to_add(true)) {
+        const std::string path = root->port_path(port);
+        // Each output goes in front of the comment column as it then stands.
+        if (as_output)
+            vectors->insert_signal(vectors->grid_column_count() - 1, path, port->id(), false);
+        else
+            vectors->add_port_signal(1, path, port);
+    }
+}
+
+void GuiPort::add_as_static_port()
+{
+    PortAssignTableModel* statics = _app->get_test_sequence_editor()->port_assign_model();
+    const LaidOutCircuit* root = _model->get_root_circuit();
+    for (Port* port : _ports_to_add(true))
+        statics->add_port(0, root->port_path(port));
 }
 
 void GuiPort::connect_with_stub(Net* chosen)

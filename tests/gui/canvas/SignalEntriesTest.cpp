@@ -1,0 +1,179 @@
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "TestSequence/TestSequence.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiPort.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/TestSequenceEditor.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+// Circuit-level ports x, b and q, a sub-circuit instance t1 and a plain
+// part k, each with ports of its own.
+const QByteArray circuit = "Circuit T {\n"
+                           "Pin Input a\n"
+                           "Pin Output y\n"
+                           "Unit Inv i\n"
+                           "Net na a i.in\n"
+                           "Net ny i.out y\n"
+                           "}\n"
+                           "Pin Input x b\n"
+                           "Pin Output q\n"
+                           "Unit T t1\n"
+                           "Unit Inv k\n"
+                           "Net nx x t1.a\n"
+                           "Net nq t1.y k.in\n"
+                           "Net nk k.out q\n";
+
+GuiApp& app()
+{
+    return *GuiApp::instance();
+}
+
+GuiPort& port(const char* path)
+{
+    GuiPort* item = ShownCircuit::canvas().find_port(path);
+    if (!item)
+        qFatal("no port %s", path);
+    return *item;
+}
+
+void select(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        port(path.toLatin1().constData()).set_selected(true);
+}
+
+const TestVectorHeader& header()
+{
+    return *ShownCircuit::document().get_test_sequence()->header();
+}
+
+QStringList names(const std::vector<TestVectorField>& fields)
+{
+    QStringList list;
+    for (const TestVectorField& field : fields)
+        list << QString::fromStdString(field.text);
+    return list;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// The example sequence of a new document, its placeholder columns included.
+void open_with_new_sequence(ShownCircuit& shown)
+{
+    shown.open(circuit);
+    app().new_test_sequence();
+}
+
+} // namespace
+
+class SignalEntriesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void the_analyzer_gets_this_port_then_the_other_selected_circuit_ports()
+    {
+        ShownCircuit shown;
+        shown.open(circuit);
+        app().get_signal_analyzer()->set_signals({});
+        select({"x", "b", "q", "k.in", "t1.a"});
+
+        port("x").add_to_signal_analyzer();
+
+        const std::vector<std::string> added = app().get_signal_analyzer()->signal_names();
+        QCOMPARE(added.size(), std::size_t(3));
+        QCOMPARE(added[0], std::string("x"));
+        QCOMPARE(sorted({QString::fromStdString(added[1]), QString::fromStdString(added[2])}),
+                 QStringList({"b", "q"}));
+    }
+
+    // Inputs go in at the first column, so this port, added first, ends
+    // last; outputs go in front of the comment column as it stands at each
+    // insertion, so this port stays first.
+    void the_test_sequence_gets_this_port_then_every_other_selected_one_data()
+    {
+        QTest::addColumn<bool>("as_output");
+        QTest::newRow("as input") << false;
+        QTest::newRow("as output") << true;
+    }
+    void the_test_sequence_gets_this_port_then_every_other_selected_one()
+    {
+        QFETCH(bool, as_output);
+        ShownCircuit shown;
+        open_with_new_sequence(shown);
+        select({"b", "k.in", "t1.a"});
+
+        port("x").add_to_test_sequence(as_output);
+
+        const QStringList added = names(as_output ? header().outputs() : header().inputs());
+        const QStringList other = names(as_output ? header().inputs() : header().outputs());
+        QCOMPARE(sorted(added), QStringList({"b", "k.in", "t1.a", "x"}));
+        QCOMPARE(as_output ? added.first() : added.last(), QString("x"));
+        QCOMPARE(other, QStringList{"<example>"});
+        LaidOutCircuit& root = *ShownCircuit::document().get_root_circuit();
+        for (int i = 0; i < added.size(); ++i) {
+            const std::string& bound = as_output ? header().output_bound_id(i) : header().input_bound_id(i);
+            QCOMPARE(bound, root.find_port_by_path(added[i].toStdString())->id());
+            if (as_output)
+                QVERIFY(!header().output_is_net(i));
+        }
+        QCOMPARE(header().column_title(header().column_count() - 1), std::string("Comment"));
+        QVERIFY(app().get_test_sequence_editor()->is_modified());
+    }
+
+    void the_static_ports_get_this_port_then_every_other_selected_one()
+    {
+        ShownCircuit shown;
+        open_with_new_sequence(shown);
+        select({"b", "t1.a"});
+
+        port("x").add_as_static_port();
+
+        const TestSequence& sequence = *ShownCircuit::document().get_test_sequence();
+        QStringList added;
+        for (const auto& assignment : sequence.port_assignments())
+            added << QString::fromStdString(assignment->port_name() + "=" + assignment->value());
+        // Each goes in on top: this port, the first, ends at the bottom.
+        QCOMPARE(sorted(added), QStringList({"b=U", "t1.a=U", "x=U"}));
+        QCOMPARE(added.last(), QString("x=U"));
+        QCOMPARE(sequence.port_assignments().back()->bound_id(), port("x").port()->id());
+    }
+
+    // Inside a sub-circuit the names still start at the root.
+    void ports_and_nets_of_a_shown_sub_circuit_are_named_from_the_root()
+    {
+        ShownCircuit shown;
+        open_with_new_sequence(shown);
+        app().get_main_window()->enter_sub_circuit("t1");
+        GuiNet* net = ShownCircuit::canvas().find_net("na");
+        QVERIFY(net);
+
+        port("a").add_to_test_sequence(true);
+        net->first_segment()->add_to_test_sequence_as_output();
+
+        QCOMPARE(names(header().outputs()), QStringList({"t1.a", "t1.na"}));
+        QVERIFY(!header().output_is_net(0));
+        QVERIFY(header().output_is_net(1));
+        QCOMPARE(header().output_bound_id(1), net->get_net()->id());
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(SignalEntriesTest)
+#include "SignalEntriesTest.moc"
