@@ -170,6 +170,12 @@ void GuiNetStub::disconnect(bool)
     });
 }
 
+void GuiNetStub::start_rename()
+{
+    if (GuiNetSegment* segment = get_segment())
+        segment->start_rename();
+}
+
 QPainterPath GuiNetStub::_tag() const
 {
     const double e = _half_length();

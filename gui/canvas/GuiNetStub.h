@@ -28,6 +28,9 @@ public:
     std::string get_name() const override;
     // Leaves its net, as the one edit "Disconnect"; no core net changes.
     void disconnect(bool ask) override;
+    // A stub shows its net's name: renaming it renames the drawn net, at the
+    // wire the stub ends. A stub in no drawn net has nothing to rename.
+    void start_rename() override;
     void store_layout() override;
     // Throws Error when the record lacks "x" or "y".
     void load_layout() override;

@@ -66,7 +66,11 @@ void RenameTextItem::_finish_with_text()
     if (_finished)
         return;
     _finished = true;
-    emit text_entered(toPlainText(), this);
+    QString text = toPlainText();
+    for (QChar& c : text)
+        if (c.isSpace() && c.unicode() > 127)
+            c = QLatin1Char(' ');
+    emit text_entered(text, this);
 }
 
 void RenameTextItem::_finish_with_abort()

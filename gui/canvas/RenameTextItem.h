@@ -6,7 +6,9 @@
 // through only keys a name may hold and ends with exactly one of its two
 // signals: `text_entered` on Return or Enter, `rename_aborted` on Escape or
 // when it loses the focus. Its owner connects both, and on either one takes
-// the item off the scene and deletes it later.
+// the item off the scene and deletes it later. Pasted text passes the key
+// filter: in the entered text every blank or line break beyond ASCII is a
+// plain blank, which the owner's name checks refuse as a typed one.
 class RenameTextItem : public QGraphicsTextItem {
     Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/RenameTextItem.h"
@@ -26,6 +27,7 @@ namespace {
 using canvas_lookup::port;
 using canvas_lookup::version;
 using canvas_lookup::open_editor;
+using canvas_lookup::stubs;
 
 const QByteArray three_ports = "Pin Input a b b_2\n"
                                "Pin Output y\n"
@@ -46,6 +48,9 @@ const QByteArray two_instances = "Circuit T {\n"
                                  "Unit Inv k\n"
                                  "Net nx x t1.a t2.a\n"
                                  "Net nq t1.y k.in\n";
+
+// The same with a free port c, to grow a stub from.
+const QByteArray with_free_port = three_ports + "Pin Input c\n";
 
 GuiNetSegment& first_segment(const char* net)
 {
@@ -84,6 +89,16 @@ QString port_name(const QString& path)
 QPointF grip(const GuiPort& item)
 {
     return item.mapToScene(item.boundingRect().center());
+}
+
+// A new stub on the net "n", wired to the free port c.
+GuiNetStub& stub_on_n()
+{
+    port("c").connect_with_stub(ShownCircuit::circuit().find_net_by_path("n"));
+    for (GuiNetStub* stub : stubs())
+        if (stub->display_name() == "n")
+            return *stub;
+    qFatal("no stub on n");
 }
 
 } // namespace
@@ -241,6 +256,72 @@ private slots:
         QCOMPARE(QString::fromStdString(net->get_net()->get_name()), expected);
         QCOMPARE(version(), before + 1);
         QVERIFY(!net->is_selected());
+        QCOMPARE(open_editor(), nullptr);
+    }
+
+    // A stub shows its net's name, so renaming the stub renames the net.
+    void a_double_clicked_stub_renames_its_net()
+    {
+        ShownCircuit shown;
+        shown.open(with_free_port);
+        GuiNetStub& stub = stub_on_n();
+        Net* net = stub.net(NetSide::Inside);
+        const QPointF at = grip(stub);
+        canvas_input::show_around(at);
+        const int before = version();
+
+        canvas_input::double_click(at);
+        commit("m");
+
+        QCOMPARE(net->get_name(), std::string("m_2"));
+        QCOMPARE(stub.display_name(), std::string("m_2"));
+        QCOMPARE(version(), before + 1);
+        QCOMPARE(open_editor(), nullptr);
+        ShownCircuit::document().undo();
+        QVERIFY(ShownCircuit::circuit().find_net_by_path("n"));
+    }
+
+    // A pasted name can hold what no key typed into the editor gives.
+    void a_name_with_line_breaks_or_blanks_is_refused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        const std::pair<const char*, QString> texts[] = {
+            {"line feed", "c\nd"},
+            {"carriage return", "c\rd"},
+            {"tab", "c\td"},
+            {"blank", "c d"},
+            {"line separator", QString("c") + QChar(0x2028) + "d"},
+            {"no-break space", QString("c") + QChar(0x00a0) + "d"},
+            {"ideographic space", QString("c") + QChar(0x3000) + "d"},
+        };
+        for (const char* kind : {"port", "net", "stub"})
+            for (const auto& [name, text] : texts)
+                QTest::addRow("%s, %s", kind, name) << QString(kind) << text;
+    }
+    void a_name_with_line_breaks_or_blanks_is_refused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        ShownCircuit shown;
+        shown.open(with_free_port);
+        GuiNetStub& stub = stub_on_n();
+        const auto name = [&] {
+            return kind == "port" ? port("a").port()->name() : stub.net(NetSide::Inside)->get_name();
+        };
+        const std::string before = name();
+        GuiApp::instance()->get_main_window()->statusBar()->clearMessage();
+
+        if (kind == "port")
+            port("a").start_rename();
+        else if (kind == "net")
+            first_segment("n").start_rename();
+        else
+            stub.start_rename();
+        commit(typed);
+
+        QCOMPARE(name(), before);
+        QVERIFY(!status_text().isEmpty());
         QCOMPARE(open_editor(), nullptr);
     }
 };
