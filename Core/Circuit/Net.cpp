@@ -257,10 +257,8 @@ void Net::update(int time)
 
 bool Net::update_changes_nothing(int time) const
 {
-    if (_one_bit_wire) {
-        const char level = single_driver_levels[static_cast<unsigned char>(_single_driver->get_level(time))];
-        return repeats_level(level, time) && _readers_hold(time);
-    }
+    if (_one_bit_wire)
+        return level_changes_nothing(_single_driver->get_level(time), time);
     if (_simple)
         return _settled && _readers_hold(time);
     _know_cluster();
@@ -268,6 +266,17 @@ bool Net::update_changes_nothing(int time) const
         return false;
     for (const Net* net : _cluster_nets)
         if (!net->_sorted || !net->_settled || !net->_readers_hold(time))
+            return false;
+    return true;
+}
+
+bool Net::level_changes_nothing(char level, int time) const
+{
+    const char carried = single_driver_levels[static_cast<unsigned char>(level)];
+    if (!_read_by_inputs || !_drivers_record_changes || !repeats_level(carried, time))
+        return false;
+    for (const Port* reader : _readers)
+        if (!reader->repeats_level(carried, time))
             return false;
     return true;
 }

@@ -81,6 +81,10 @@ public:
     // drivers recorded, and every reader already holds what the net carries.
     // Such an update is left out.
     bool update_changes_nothing(int time) const; // simulation thread
+    // update_changes_nothing of a one-bit wire whose driver carries this
+    // level, for a driver that knows it.
+    bool level_changes_nothing(char level, int time) const; // simulation thread
+    bool is_one_bit_wire() const { return _sorted && _one_bit_wire; } // simulation thread
     // Clears the history and what the net knows of its drivers' changes.
     void clear_history(); // simulation thread
     const std::vector<Port*>& get_ports() const { return _ports; } // any thread

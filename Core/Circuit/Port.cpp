@@ -131,7 +131,7 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
         // taken in turn, it would change nothing that they read. A repeat
         // that would change no history there is left out.
         if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time)) {
-            if (changed || !_outside_net->update_changes_nothing(time))
+            if (changed || !_repeat_changes_nothing(driven, time))
                 _outside_net->take_change(time);
             return;
         }
@@ -142,6 +142,20 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
     if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
         return;
     _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
+}
+
+bool Port::_repeat_changes_nothing(char level, int time) const
+{
+    // The level just recorded is what the net reads from a port that reads
+    // its own record.
+    if (!_inside_net && _outside_net->is_one_bit_wire())
+        return _outside_net->level_changes_nothing(level, time);
+    return _outside_net->update_changes_nothing(time);
+}
+
+bool Port::_repeat_changes_nothing(const Value&, int time) const
+{
+    return _outside_net->update_changes_nothing(time);
 }
 
 template <class Driven>

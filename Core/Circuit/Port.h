@@ -108,6 +108,10 @@ private:
     // `changed`: the record differs from the latest entry or lies before it.
     template <class Driven>
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);
+    // Whether the at-once update of the outside net after a repeated record
+    // would change no history.
+    bool _repeat_changes_nothing(char level, int time) const;
+    bool _repeat_changes_nothing(const Value& value, int time) const;
     template <class Driven>
     void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
