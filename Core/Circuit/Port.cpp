@@ -190,7 +190,12 @@ Value Port::get_value(int time) const
 {
     switch (_direction) {
     case PortDirection::Input:
-        return _outside_net ? _seen_on(_outside_net, time) : value_at(time);
+        if (!_outside_net)
+            return value_at(time);
+        // A gate's input: the level alone, without a decoded value to scan.
+        if (width() == 1)
+            return Value(get_level(time), 1);
+        return _seen_on(_outside_net, time);
     case PortDirection::Output:
         return _inside_net ? _seen_on(_inside_net, time) : value_at(time);
     case PortDirection::Inout:
