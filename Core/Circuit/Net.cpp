@@ -399,6 +399,19 @@ void Net::_record(const Value& value, int time, bool now)
         ValueHistory::record(value, time);
 }
 
+void Net::take_value(const Value& driven, int time)
+{
+    if (_one_bit_wire || driven.width() != width()) {
+        _update_sorted(time, true);
+        return;
+    }
+    Value value = driven;
+    resolve_alone(value);
+    _record(value, time, true);
+    _resolved(time, true);
+    _set_readers(value, time, true);
+}
+
 Value Net::_resolve_simple(int time) const
 {
     // Without inout ports and pin specs the net is a cluster of its own and

@@ -67,6 +67,9 @@ public:
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
     void take_change(int time) { _update_sorted(time, true); } // simulation thread
+    // The same for a driver that reads its own record and has just recorded
+    // this value: the net takes it without reading it back.
+    void take_value(const Value& driven, int time); // simulation thread
     // A driver recorded a value that differs from its latest entry, or lies
     // before it, for the time; the update of the net is posted. Until an
     // update at or after that time has resolved it, no update is left out.

@@ -132,7 +132,7 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
         // that would change no history there is left out.
         if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time)) {
             if (changed || !_repeat_changes_nothing(driven, time))
-                _outside_net->take_change(time);
+                _take_change_at_once(driven, time);
             return;
         }
         _post_update(simulator, _outside_net, driven, time, changed);
@@ -142,6 +142,21 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
     if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
         return;
     _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
+}
+
+void Port::_take_change_at_once(char, int time)
+{
+    _outside_net->take_change(time);
+}
+
+void Port::_take_change_at_once(const Value& value, int time)
+{
+    // What the net reads from this port at the time is what was just
+    // recorded, unless the port reads an inside net.
+    if (_inside_net)
+        _outside_net->take_change(time);
+    else
+        _outside_net->take_value(value, time);
 }
 
 bool Port::_repeat_changes_nothing(char level, int time) const

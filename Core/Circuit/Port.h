@@ -108,6 +108,8 @@ private:
     // `changed`: the record differs from the latest entry or lies before it.
     template <class Driven>
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);
+    void _take_change_at_once(char level, int time);
+    void _take_change_at_once(const Value& value, int time);
     // Whether the at-once update of the outside net after a repeated record
     // would change no history.
     bool _repeat_changes_nothing(char level, int time) const;
