@@ -43,7 +43,7 @@ void Circuit::reset()
 {
     Component::reset();
     for (Net* net : _nets)
-        net->ValueHistory::clear();
+        net->clear_history();
     for (Component* instance : _instances)
         instance->reset();
 }

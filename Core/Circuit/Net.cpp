@@ -228,6 +228,14 @@ void Net::_sort_ports()
     _single_driver = _drivers.size() == 1 ? _drivers.front() : nullptr;
     _single_reader = _readers.size() == 1 ? _readers.front() : nullptr;
     _one_bit_wire = _simple && _single_driver && width() == 1 && _single_driver->width() == 1;
+    _read_by_inputs = _pin_specs.empty() && std::all_of(_readers.begin(), _readers.end(), [](const Port* port) {
+                          return port->get_direction() == PortDirection::Input;
+                      });
+    // A circuit's input drives its inside net with what it reads outside:
+    // that changes with no record of its own, so no update is left out.
+    _drivers_record_changes = std::none_of(_drivers.begin(), _drivers.end(), [](const Port* port) {
+        return port->get_direction() == PortDirection::Input;
+    });
     _read_as_earlier_inputs = std::all_of(_readers.begin(), _readers.end(),
                                           [](const Port* port) { return port->read_only_as_earlier_input(); });
     _sorted = true;
@@ -239,7 +247,55 @@ void Net::update(int time)
     const bool now = simulator && time == simulator->current_time();
     if (!_sorted)
         _sort_ports();
-    _update_sorted(time, now);
+    // A one-bit wire's update costs little more than the check, and nearly
+    // every one changes the net.
+    if (_one_bit_wire)
+        _update_one_bit(time, now);
+    else if (!now || !update_changes_nothing(time))
+        _update_by_value(time, now);
+}
+
+bool Net::update_changes_nothing(int time) const
+{
+    if (_one_bit_wire)
+        return level_changes_nothing(_single_driver->get_level(time), time);
+    if (_simple)
+        return _settled && _readers_hold(time);
+    _know_cluster();
+    if (!_cluster_uniform)
+        return false;
+    for (const Net* net : _cluster_nets)
+        if (!net->_sorted || !net->_settled || !net->_readers_hold(time))
+            return false;
+    return true;
+}
+
+bool Net::level_changes_nothing(char level, int time) const
+{
+    const char carried = single_driver_levels[static_cast<unsigned char>(level)];
+    if (!_read_by_inputs || !_drivers_record_changes || !repeats_level(carried, time))
+        return false;
+    for (const Port* reader : _readers)
+        if (!reader->repeats_level(carried, time))
+            return false;
+    return true;
+}
+
+bool Net::_readers_hold(int time) const
+{
+    if (!_read_by_inputs || !_drivers_record_changes || size() == 0)
+        return false;
+    for (const Port* reader : _readers)
+        if (!reader->repeats_latest_of(*this, time))
+            return false;
+    return true;
+}
+
+void Net::clear_history()
+{
+    ValueHistory::clear();
+    _settled = false;
+    _latest_change_time = INT_MIN;
 }
 
 void Net::_update_by_value(int time, bool now)
@@ -251,6 +307,7 @@ void Net::_update_by_value(int time, bool now)
     }
     const Value value = _resolve_simple(time);
     _record(value, time, now);
+    _resolved(time, now);
     _set_readers(value, time, now);
 }
 
@@ -289,6 +346,7 @@ void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
     }
     const Value& value = resolved ? *resolved : own;
     _record(value, time, now);
+    _resolved(time, now);
 
     visited.push_back(this);
     for (std::size_t i = 0; i < _ports.size(); ++i) {
@@ -339,6 +397,19 @@ void Net::_record(const Value& value, int time, bool now)
         ValueHistory::record_unless_repeat(value, time);
     else
         ValueHistory::record(value, time);
+}
+
+void Net::take_value(const Value& driven, int time)
+{
+    if (_one_bit_wire || driven.width() != width()) {
+        _update_sorted(time, true);
+        return;
+    }
+    Value value = driven;
+    resolve_alone(value);
+    _record(value, time, true);
+    _resolved(time, true);
+    _set_readers(value, time, true);
 }
 
 Value Net::_resolve_simple(int time) const

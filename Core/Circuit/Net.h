@@ -9,6 +9,7 @@
 #include "Kernel/ValueHistory.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -66,12 +67,36 @@ public:
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
     void take_change(int time) { _update_sorted(time, true); } // simulation thread
+    // The same for a driver that reads its own record and has just recorded
+    // this value: the net takes it without reading it back.
+    void take_value(const Value& driven, int time); // simulation thread
+    // A driver recorded a value that differs from its latest entry, or lies
+    // before it, for the time; the update of the net is posted. Until an
+    // update at or after that time has resolved it, no update is left out.
+    void note_change(int time) // simulation thread
+    {
+        _settled = false;
+        if (time > _latest_change_time)
+            _latest_change_time = time;
+    }
+    // Whether an update at the time, the present, would leave every history
+    // as it is: the net (and its cluster) has resolved every change its
+    // drivers recorded, and every reader already holds what the net carries.
+    // Such an update is left out.
+    bool update_changes_nothing(int time) const; // simulation thread
+    // update_changes_nothing of a one-bit wire whose driver carries this
+    // level, for a driver that knows it.
+    bool level_changes_nothing(char level, int time) const; // simulation thread
+    bool is_one_bit_wire() const { return _sorted && _one_bit_wire; } // simulation thread
+    // Clears the history and what the net knows of its drivers' changes.
+    void clear_history(); // simulation thread
     const std::vector<Port*>& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
     void ports_changed() // simulation thread
     {
         _sorted = false;
+        _settled = false;
         _layout_epoch.fetch_add(1, std::memory_order_relaxed);
     }
     // Whether a change of the driver may update the net at once in a run
@@ -115,6 +140,12 @@ private:
     void _set_readers(const Value& value, int time, bool now);
     // Records the resolved value, leaving out a mere repeat of the latest entry.
     void _record(const Value& value, int time, bool now);
+    // After a resolution of the net at the time: whether it has resolved
+    // every change noted so far (only an update at the present counts).
+    void _resolved(int time, bool now) { _settled = now && _latest_change_time <= time; }
+    // Every reader is an input that holds the net's latest entry, and every
+    // driver notes its changes.
+    bool _readers_hold(int time) const;
     Value _resolve_simple(int time) const;
     // `cluster_wide`: the value holds for every net of the cluster for the
     // rest of this update.
@@ -143,6 +174,16 @@ private:
     bool _read_as_earlier_inputs = false;
     // Simple, one bit wide, with one driver of one bit.
     bool _one_bit_wire = false;
+    // No pin specs, and every reader an input of a part.
+    bool _read_by_inputs = false;
+    // Every driver's value changes only by a record of its own, which
+    // notes the change (note_change).
+    bool _drivers_record_changes = false;
+    // The latest update at the present resolved every change noted before
+    // it, and none has been noted since (note_change). Kept for every net
+    // but one-bit wires, whose check needs only the one driver's level.
+    bool _settled = false;
+    int _latest_change_time = INT_MIN;
     std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     std::vector<const Port*> _drivers;
     std::vector<Port*> _readers;

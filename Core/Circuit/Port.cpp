@@ -70,20 +70,36 @@ bool Port::record_unless_repeat(const Value& value, int time)
 {
     if (!ValueHistory::record_unless_repeat(value, time))
         return false;
-    _pass_on(value, time);
+    _pass_on(value, time, true);
     return true;
 }
 
 void Port::set_value(const Value& value, int time)
 {
-    ValueHistory::record(value, time);
-    _pass_on(value, time);
+    // A record that only repeats the latest entry is still recorded, but
+    // changes nothing its net resolves.
+    const bool changed = ValueHistory::record_unless_repeat(value, time);
+    if (!changed)
+        _record_repeat(value, time);
+    _pass_on(value, time, changed);
 }
 
 void Port::set_level(char level, int time)
 {
+    const bool changed = _record_level(level, time, true);
+    if (!changed)
+        _record_repeat(level, time);
+    _pass_on(level, time, changed);
+}
+
+void Port::_record_repeat(const Value& value, int time)
+{
+    ValueHistory::record(value, time);
+}
+
+void Port::_record_repeat(char level, int time)
+{
     _record_level(level, time, false);
-    _pass_on(level, time);
 }
 
 bool Port::record_level_unless_repeat(char level, int time)
@@ -92,12 +108,12 @@ bool Port::record_level_unless_repeat(char level, int time)
         return false;
     // Nets record into their reading inputs here, which pass nothing on.
     if (_direction != PortDirection::Input)
-        _pass_on(level, time);
+        _pass_on(level, time, true);
     return true;
 }
 
 template <class Driven>
-void Port::_pass_on(const Driven& driven, int time)
+void Port::_pass_on(const Driven& driven, int time, bool changed)
 {
     if (_direction == PortDirection::Input)
         return;
@@ -112,17 +128,60 @@ void Port::_pass_on(const Driven& driven, int time)
         }
         // A change in the time step being run reaches a net at once when it
         // alone drives it and only parts that read earlier inputs read it:
-        // taken in turn, it would change nothing that they read.
-        if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time))
-            _outside_net->take_change(time);
-        else
-            simulator->schedule_net_update(time, _outside_net, this, driven);
+        // taken in turn, it would change nothing that they read. A repeat
+        // that would change no history there is left out.
+        if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time)) {
+            if (changed || !_repeat_changes_nothing(driven, time))
+                _take_change_at_once(driven, time);
+            return;
+        }
+        _post_update(simulator, _outside_net, driven, time, changed);
         return;
     }
     // Joined on both sides, an inout only ties its nets into one cluster.
     if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
         return;
-    simulator->schedule_net_update(time, _inside_net ? _inside_net : _outside_net, this, driven);
+    _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
+}
+
+void Port::_take_change_at_once(char, int time)
+{
+    _outside_net->take_change(time);
+}
+
+void Port::_take_change_at_once(const Value& value, int time)
+{
+    // What the net reads from this port at the time is what was just
+    // recorded, unless the port reads an inside net.
+    if (_inside_net)
+        _outside_net->take_change(time);
+    else
+        _outside_net->take_value(value, time);
+}
+
+bool Port::_repeat_changes_nothing(char level, int time) const
+{
+    // The level just recorded is what the net reads from a port that reads
+    // its own record.
+    if (!_inside_net && _outside_net->is_one_bit_wire())
+        return _outside_net->level_changes_nothing(level, time);
+    return _outside_net->update_changes_nothing(time);
+}
+
+bool Port::_repeat_changes_nothing(const Value&, int time) const
+{
+    return _outside_net->update_changes_nothing(time);
+}
+
+template <class Driven>
+void Port::_post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed)
+{
+    // Posted even for a repeat: the update keeps its place among the
+    // actions of its time, and only when it runs can the net tell whether
+    // another driver changed meanwhile.
+    if (changed)
+        net->note_change(time);
+    simulator->schedule_net_update(time, net, this, driven);
 }
 
 void Port::_apply_ztr(Value& value) const
@@ -146,7 +205,12 @@ Value Port::get_value(int time) const
 {
     switch (_direction) {
     case PortDirection::Input:
-        return _outside_net ? _seen_on(_outside_net, time) : value_at(time);
+        if (!_outside_net)
+            return value_at(time);
+        // A gate's input: the level alone, without a decoded value to scan.
+        if (width() == 1)
+            return Value(get_level(time), 1);
+        return _seen_on(_outside_net, time);
     case PortDirection::Output:
         return _inside_net ? _seen_on(_inside_net, time) : value_at(time);
     case PortDirection::Inout:

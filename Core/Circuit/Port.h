@@ -12,6 +12,7 @@
 #include <vector>
 
 class Component;
+class EventSimulator;
 
 // A connection point of a component: a width, a direction, its own value
 // history and up to one net on each side (NetSide). Parts drive outputs and
@@ -100,8 +101,21 @@ private:
     // Posts the update of the driven net after a record (see set_value).
     // `Driven` is a Value, or a char for a one-bit level, whose path copies
     // no value and so makes no call.
+    // The record of a value that repeats the latest entry, out of the way
+    // of the records that change it.
+    [[gnu::noinline]] void _record_repeat(const Value& value, int time);
+    [[gnu::noinline]] void _record_repeat(char level, int time);
+    // `changed`: the record differs from the latest entry or lies before it.
     template <class Driven>
-    void _pass_on(const Driven& driven, int time);
+    [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);
+    void _take_change_at_once(char level, int time);
+    void _take_change_at_once(const Value& value, int time);
+    // Whether the at-once update of the outside net after a repeated record
+    // would change no history.
+    bool _repeat_changes_nothing(char level, int time) const;
+    bool _repeat_changes_nothing(const Value& value, int time) const;
+    template <class Driven>
+    void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
     [[gnu::noinline]] char _inout_level(int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.

@@ -35,7 +35,7 @@ void Splice::_build(int size, const std::vector<BusPortRange>& ports)
 
 void Splice::reset()
 {
-    _internal_net->clear();
+    _internal_net->clear_history();
     BusPart::reset();
 }
 

@@ -79,6 +79,28 @@ public:
         return _side_level(payload);
     }
     int width() const { return _bits(); } // any thread
+    // Whether record_unless_repeat of this one-bit level at the time would
+    // leave the history as it is (a packed latest entry at or before it).
+    bool repeats_level(char level, int time) const // simulation thread
+    {
+        const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+        if (_size.load(std::memory_order_relaxed) == 0 || code == 0xFF)
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        return latest.time <= time && latest.payload == code;
+    }
+    // Whether the latest entry lies at or before the time and is word for
+    // word the latest entry of `other`, of this width: recording other's
+    // latest value here unless it repeats would leave this history as it is.
+    bool repeats_latest_of(const ValueHistory& other, int time) const // simulation thread
+    {
+        if (_size.load(std::memory_order_relaxed) == 0 || other._size.load(std::memory_order_relaxed) == 0
+            || _bits() != other._bits())
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        const Entry others = _unpack(other._latest.load(std::memory_order_relaxed));
+        return latest.time <= time && latest.payload == others.payload && _is_packed(latest.payload);
+    }
 
     std::size_t size() const { return _size.load(std::memory_order_acquire); } // any thread
     // Entry i in time order (i below size()), for readers that walk a trace.

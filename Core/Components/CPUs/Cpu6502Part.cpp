@@ -61,7 +61,7 @@ std::string Cpu6502Part::timing_help_text()
 
 void Cpu6502Part::reset()
 {
-    _databus->ValueHistory::clear();
+    _databus->clear_history();
     _d_read->ValueHistory::clear();
     _d_write->ValueHistory::clear();
     _pins = _cpu.init(_model);

@@ -97,7 +97,7 @@ void IDT7132LA::reset()
 {
     _cells.clear();
     for (Side& side : _sides) {
-        side.net->clear();
+        side.net->clear_history();
         side.buffer->reset();
         side.enable.clear();
     }

@@ -232,6 +232,35 @@ TEST_F(NetTest, RepeatedValueInARunAddsNoEntryAndReadsTheSame)
     EXPECT_EQ(pins.changes, (std::vector<std::string>{"r=H@0", "r=L@30"}));
 }
 
+// A driver that records its value again still records the entry, but its
+// update changes nothing unless another driver changed, or a reader holds
+// something else than the net.
+TEST_F(NetTest, ARepeatedDriveUpdatesOnlyWhatDiffers)
+{
+    Net net("bus", 8);
+    Port* a = pins.create_port(8, PortDirection::Output, "a");
+    Port* b = pins.create_port(8, PortDirection::Output, "b");
+    Port* reader = pins.create_port(8, PortDirection::Input, "r");
+    for (Port* port : {a, b, reader})
+        net.add_port(port, NetSide::Outside);
+    drive_and_run({{a, "ZZZZZZZZ"}, {b, "ZZZZZZZZ"}});
+    // The reader's own record turns the floating bus into U (ztr).
+    reader->resend_value(0);
+    a->set_value(Value("ZZZZZZZZ", 0), 10);
+    scope.simulator->run_until(10);
+    // b changes after a's repeat was posted, in the same step.
+    a->set_value(Value("ZZZZZZZZ", 0), 20);
+    b->set_value(Value("HHHHHHHH", 0), 20);
+    scope.simulator->run_until(20);
+    a->set_value(Value("ZZZZZZZZ", 0), 30);
+    scope.simulator->run_until(30);
+    EXPECT_EQ(a->size(), 4u) << "every drive is recorded";
+    EXPECT_EQ(net.size(), 2u);
+    EXPECT_EQ(net.value_at(20), "HHHHHHHH");
+    EXPECT_EQ(pins.changes, (std::vector<std::string>{"r=zzzzzzzz@0", "r=UUUUUUUU@0", "r=zzzzzzzz@10",
+                                                      "r=HHHHHHHH@20"}));
+}
+
 TEST_F(NetTest, PortWithoutPinSpecCoversTheBitItself)
 {
     Net net("n", 4);
