@@ -1,6 +1,7 @@
 #include "Kernel/ChunkedWords.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,23 @@ ChunkedWords::~ChunkedWords()
     for (auto& page : directory->pages)
         delete[] page.load(std::memory_order_relaxed);
     delete directory;
+}
+
+void ChunkedWords::swap(ChunkedWords& other)
+{
+    std::swap(_cursor, other._cursor);
+    std::swap(_cursor_begin, other._cursor_begin);
+    std::swap(_cursor_narrow_size, other._cursor_narrow_size);
+    std::swap(_cursor_wide_size, other._cursor_wide_size);
+    std::swap(_cursor_base, other._cursor_base);
+    std::swap(_narrow_allowed, other._narrow_allowed);
+    std::swap(_last_page, other._last_page);
+    const std::size_t capacity = _capacity.load(std::memory_order_relaxed);
+    _capacity.store(other._capacity.load(std::memory_order_relaxed), std::memory_order_release);
+    other._capacity.store(capacity, std::memory_order_release);
+    Directory* directory = _directory.load(std::memory_order_relaxed);
+    _directory.store(other._directory.load(std::memory_order_relaxed), std::memory_order_release);
+    other._directory.store(directory, std::memory_order_release);
 }
 
 std::size_t ChunkedWords::_block_count() const

@@ -88,6 +88,10 @@ public:
             _reach(index, word);
     }
 
+    // Exchanges the storage of the two stores (writer only, with no reader
+    // of either): a history that goes away leaves its words to another.
+    void swap(ChunkedWords& other);
+
     // The first broken invariant of the blocks, the directory and the
     // cursor; empty when all hold (writer only). It walks every block: for
     // tests, never for a run.
