@@ -27,12 +27,13 @@ bool same_text(const char* a, const char* b, int width)
 ValueHistory::ValueHistory(int width)
     : _width(width)
 {
+    _suit_entries_to_width(width);
 }
 
 ValueHistory::~ValueHistory()
 {
     _stop_following();
-    _release_followers();
+    _hand_over_record();
     delete _rare.load(std::memory_order_relaxed);
 }
 
@@ -40,6 +41,7 @@ void ValueHistory::_set_width(int width)
 {
     clear();
     _width.store(width, std::memory_order_relaxed);
+    _suit_entries_to_width(width);
 }
 
 bool ValueHistory::_begin_sharing(ValueHistory& reader, const Value& value, int time)
@@ -83,10 +85,10 @@ void ValueHistory::_keep_own_record()
             payload = _side_payload(value);
         }
         word = _word(entry.time, payload);
-        _entries.append(i, word);
+        _entries.append(i, _in_storage(word, _bits()));
     }
     if (n >= 2)
-        _before_latest.store(_entries.load(n - 2), std::memory_order_release);
+        _before_latest.store(_load(n - 2), std::memory_order_release);
     _latest.store(word, std::memory_order_release);
     _search_hint.store(0, std::memory_order_relaxed);
     _size.store(n, std::memory_order_release);
@@ -112,19 +114,21 @@ void ValueHistory::_drop_follower(const ValueHistory* follower)
 
 void ValueHistory::_release_followers()
 {
-    // By the last: each leaves the list as it takes its copy.
-    while (_leads)
-        _rare_part().followers.back()->_keep_own_record();
+    if (!_leads)
+        return;
+    const std::vector<ValueHistory*> followers = _rare_part().followers;
+    ValueHistory* heir = followers.front();
+    // The others read this record until they follow the heir's complete copy.
+    heir->_keep_own_record();
+    _lead_instead(*heir, followers);
 }
 
 void ValueHistory::_hand_over_record()
 {
     if (!_leads)
         return;
-    std::vector<ValueHistory*>& followers = _rare_part().followers;
+    const std::vector<ValueHistory*> followers = _rare_part().followers;
     ValueHistory* heir = followers.front();
-    while (followers.size() > 1)
-        followers.back()->_keep_own_record();
     // The heir's own storage, unused while it followed, goes with this one.
     heir->_entries.swap(_entries);
     if (Rare* rare = _rare.load(std::memory_order_relaxed); rare && rare->side_size > 0) {
@@ -133,13 +137,29 @@ void ValueHistory::_hand_over_record()
         heirs.side_size = rare->side_size;
         rare->side_size = 0;
     }
-    const std::size_t n = _own_size();
     heir->_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
     heir->_before_latest.store(_before_latest.load(std::memory_order_relaxed), std::memory_order_release);
     heir->_search_hint.store(0, std::memory_order_relaxed);
-    heir->_size.store(n, std::memory_order_release);
+    heir->_size.store(_own_size(), std::memory_order_release);
     _size.store(0, std::memory_order_release);
     heir->_stop_following();
+    _lead_instead(*heir, followers);
+}
+
+void ValueHistory::_lead_instead(ValueHistory& heir, const std::vector<ValueHistory*>& others)
+{
+    std::vector<ValueHistory*>& heirs = heir._rare_part().followers;
+    for (ValueHistory* follower : others) {
+        if (follower == &heir)
+            continue;
+        follower->_leader.store(&heir, std::memory_order_release);
+        heirs.push_back(follower);
+    }
+    heir._leads = !heirs.empty();
+    heir._update_tells();
+    _rare_part().followers.clear();
+    _leads = false;
+    _update_tells();
 }
 
 ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
@@ -289,8 +309,10 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
     if (_leader.load(std::memory_order_relaxed))
         _keep_own_record();
     const std::size_t size = _size.load(std::memory_order_relaxed);
-    if (size == 0 && _bits() == 0)
+    if (size == 0 && _bits() == 0) {
         _width.store(value.width(), std::memory_order_relaxed);
+        _suit_entries_to_width(value.width());
+    }
     else if (value.width() != _bits())
         throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", _bits(),
                     value.width());
@@ -306,13 +328,13 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
 
     const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
     if (in_force.index >= 0 && in_force.entry.time == time) {
-        _entries.store(static_cast<std::size_t>(in_force.index), word);
+        _put(static_cast<std::size_t>(in_force.index), word);
         if (at_latest)
             _latest.store(word, std::memory_order_release);
         else if (static_cast<std::size_t>(in_force.index) + 2 == size)
             _before_latest.store(word, std::memory_order_release);
     } else {
-        _insert(static_cast<std::size_t>(in_force.index + 1), size, word);
+        _insert(static_cast<std::size_t>(in_force.index + 1), size, word, _bits());
     }
     return true;
 }
@@ -364,8 +386,8 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
     _size.store(size + 1, std::memory_order_release);
     for (std::size_t i = size - 1; i > position; --i)
         _entries.store(i, _entries.load(i - 1));
-    _entries.store(position, word);
-    _before_latest.store(_entries.load(size - 1), std::memory_order_release);
+    _put(position, word);
+    _before_latest.store(_load(size - 1), std::memory_order_release);
 }
 
 // A reader on another thread may hold a size from before a clear, so the
@@ -581,9 +603,9 @@ std::string ValueHistory::check() const
         if (index + side_words > side_size)
             return "a reference lies beyond the side store" + at;
     }
-    if (_latest.load(std::memory_order_relaxed) != _entries.load(n - 1))
+    if (_latest.load(std::memory_order_relaxed) != _load(n - 1))
         return "the copy of the latest entry differs from it";
-    if (n >= 2 && _before_latest.load(std::memory_order_relaxed) != _entries.load(n - 2))
+    if (n >= 2 && _before_latest.load(std::memory_order_relaxed) != _load(n - 2))
         return "the copy of the entry before the latest differs from it";
     return _check_subscribers();
 }

@@ -143,6 +143,12 @@ protected:
     // level, without building the value unless a subscriber is told.
     bool _record_level(char level, int time, bool unless_repeat)
     {
+        if (_leads)
+            _release_followers();
+        return _store_level(level, time, unless_repeat);
+    }
+    bool _store_level(char level, int time, bool unless_repeat)
+    {
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
         if (_bits() != 1 || code == 0xFF)
             return _store_anywhere(level, time, unless_repeat);
@@ -163,7 +169,7 @@ protected:
     bool _record_level_shared(char level, int time, bool unless_repeat)
     {
         _news.told = false;
-        return _record_level(level, time, unless_repeat);
+        return _store_level(level, time, unless_repeat);
     }
     // After a record of this leader through `_record_shared`, what `reader`
     // would record from it in the same way: a reader that follows this
@@ -193,7 +199,8 @@ protected:
             follower._keep_own_record();
     }
     // This history gives up its record to its followers, as it is going
-    // away: the first takes the storage itself, the others a copy.
+    // away with no reader left: the first takes the storage itself and
+    // leads the others.
     void _hand_over_record();
     // A follower takes a copy of its leader's record and stops following
     // (its direction changes, so its records may stop being its leader's).
@@ -229,7 +236,20 @@ private:
     {
         return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
     }
-    Entry _entry(std::size_t i) const { return _unpack(_entries.load(i)); }
+    // An entry word as the entries keep it, and back (see
+    // PackedLevels::stored_form); `width` is the history's.
+    static std::uint64_t _in_storage(std::uint64_t word, int width)
+    {
+        if (width < 3 || width > PackedLevels::max_width)
+            return word;
+        return (word & 0xFFFFFFFF'00000000ull) | PackedLevels::stored_form(static_cast<std::uint32_t>(word), width);
+    }
+    std::uint64_t _load(std::size_t i) const { return _in_storage(_entries.load(i), _bits()); }
+    void _put(std::size_t i, std::uint64_t word) { _entries.store(i, _in_storage(word, _bits())); }
+    // The narrow entries that suit the width (see ChunkedWords): buses of up
+    // to ten bits keep twelve bits of value, every other width eight.
+    void _suit_entries_to_width(int width) { _entries.set_narrow_low_bits(width >= 3 && width <= 10 ? 12 : 8); }
+    Entry _entry(std::size_t i) const { return _unpack(_load(i)); }
     Found _find(int time, std::size_t size) const
     {
         if (size == 0)
@@ -314,10 +334,10 @@ private:
             _notify(recorded, in_force, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
-            _entries.store(size - 1, word);
+            _entries.store(size - 1, _in_storage(word, width));
             _latest.store(word, std::memory_order_release);
         } else {
-            _insert(size, size, word);
+            _insert(size, size, word, width);
         }
         return true;
     }
@@ -331,13 +351,13 @@ private:
     int _bits() const { return _width.load(std::memory_order_relaxed); }
     std::size_t _side_words() const { return (static_cast<std::size_t>(_bits()) + 7) / 8; }
     // A new entry at `position` of `size`; nearly always the end.
-    void _insert(std::size_t position, std::size_t size, std::uint64_t word)
+    void _insert(std::size_t position, std::size_t size, std::uint64_t word, int width)
     {
         if (position != size) {
             _insert_before_end(position, size, word);
             return;
         }
-        _entries.append(size, word);
+        _entries.append(size, _in_storage(word, width));
         _before_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
         _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
@@ -357,7 +377,10 @@ private:
     // path of a record that lands at the end of a history.
     bool _begin_sharing(ValueHistory& reader, const Value& value, int time);
     [[gnu::noinline]] bool _begin_sharing(ValueHistory& reader, char level, int time);
+    // The followers go on with the record as it is: the first takes a copy
+    // and leads the others, and this history goes on alone.
     void _release_followers();
+    void _lead_instead(ValueHistory& heir, const std::vector<ValueHistory*>& others);
     void _drop_follower(const ValueHistory* follower);
     void _update_tells() { _tells = _first_subscriber != nullptr || _leads; }
 

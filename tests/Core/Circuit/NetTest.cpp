@@ -540,7 +540,8 @@ TEST_F(NetTest, SharedInputsKeepTheirRecordWhenTheSharingEnds)
 {
     // Two inputs share the net's record, which holds a value kept in the
     // side store. However the sharing ends, each keeps the entries it had;
-    // what the net records later reaches it only while it reads the net.
+    // what the net records later reaches it only while it reads the net,
+    // and what one of them records later never reaches the other.
     struct Ending {
         const char* name;
         std::function<void(std::unique_ptr<Net>&, Port* first, Port* second)> end_sharing;
@@ -589,8 +590,9 @@ TEST_F(NetTest, SharedInputsKeepTheirRecordWhenTheSharingEnds)
             net->update(400);
             EXPECT_EQ(net->check(), "");
         }
+        first->ValueHistory::record(Value("HHHHHHHHHH", 0), 500);
+        EXPECT_NE(second->value_at(500), Value("HHHHHHHHHH", 0));
         for (Port* port : {first, second}) {
-            EXPECT_FALSE(port->follows_another());
             EXPECT_EQ(port->check(), "");
             const std::vector<std::string> kept = entries_of(*port);
             ASSERT_GE(kept.size(), shared.size()) << port->get_name();
