@@ -39,8 +39,10 @@
 // only takes what its net records) may follow that leader's record instead
 // of keeping a copy. Every read of a follower answers from the leader's
 // record; its own subscribers are told what its own record would have told
-// them; its first record of its own (or a clear of the leader alone) first
-// gives it a copy of its own. The owner of the leader decides which
+// them; its first record of its own first gives it a copy of its own. A
+// record into the leader other than through `_record_shared`, or a clear of
+// the leader alone, first hands the record on: the first follower takes a
+// copy and leads the others. The owner of the leader decides which
 // histories follow it (see Net) and brings their records in through
 // `_share_with`.
 class ValueHistory {
