@@ -41,11 +41,13 @@ void Circuit::attached_to_circuit(Component*)
 
 void Circuit::reset()
 {
+    // The ports first: an input that shares its net's record leaves it
+    // without a copy, which a net cleared first would have to make.
     Component::reset();
-    for (Net* net : _nets)
-        net->clear_history();
     for (Component* instance : _instances)
         instance->reset();
+    for (Net* net : _nets)
+        net->clear_history();
 }
 
 void Circuit::start(int end_time)

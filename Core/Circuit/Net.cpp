@@ -70,6 +70,7 @@ Net::Net(int width)
 Net::~Net()
 {
     EventSimulator::forget(this);
+    _hand_over_record();
     disconnect_all();
     if (_deletion_callback)
         _deletion_callback(this);
@@ -121,6 +122,7 @@ void Net::add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide sid
 void Net::remove_port(Port* port)
 {
     thread_contract::check_between_runs("Net::remove_port");
+    _unshare(*port);
     std::erase_if(_pin_specs, [port](const auto& entry) { return entry.first == port; });
     std::erase(_ports, port);
     for (NetSide side : {NetSide::Outside, NetSide::Inside})
@@ -132,6 +134,8 @@ void Net::remove_port(Port* port)
 void Net::disconnect_all()
 {
     thread_contract::check_between_runs("Net::disconnect_all");
+    for (Port* port : _ports)
+        _unshare(*port);
     for (Port* port : _ports)
         for (NetSide side : {NetSide::Outside, NetSide::Inside})
             if (port->get_net(side) == this)
@@ -316,7 +320,7 @@ void Net::_update_one_bit(int time, bool now)
     // The wire of a gate-level design: what the general path below does
     // with one driver, done on the level alone without building values.
     const char level = single_driver_levels[static_cast<unsigned char>(_single_driver->get_level(time))];
-    _record_level(level, time, now);
+    _record_level_shared(level, time, now);
     if (_single_reader) {
         _set_reader_level(_single_reader, level, time, now);
         return;
@@ -327,10 +331,15 @@ void Net::_update_one_bit(int time, bool now)
 
 void Net::_set_reader_level(Port* port, char level, int time, bool now)
 {
-    if (now && port->get_direction() == PortDirection::Input)
-        port->record_level_unless_repeat(level, time);
-    else
-        port->set_level(level, time);
+    if (port->get_direction() == PortDirection::Input) {
+        if (_share_with(*port, level, time))
+            return;
+        if (now) {
+            port->record_level_unless_repeat(level, time);
+            return;
+        }
+    }
+    port->set_level(level, time);
 }
 
 void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
@@ -369,19 +378,25 @@ void Net::_set_readers(const Value& value, int time, bool now)
     // value notifies nobody. An input only records what it is set to, so a
     // repeat of its latest entry is left out as the net leaves out its own
     // (see _record); an output of a circuit also passes the value on, so it
-    // is always set.
-    const auto set = [time, now](Port* port, const Value& seen) {
-        if (now && port->get_direction() == PortDirection::Input)
-            port->record_unless_repeat(seen, time);
-        else
-            port->set_value(seen, time);
+    // is always set. An input that sees the value as the net records it
+    // shares the net's record.
+    const auto set = [this, time, now](Port* port, const Value& seen, bool as_recorded) {
+        if (port->get_direction() == PortDirection::Input) {
+            if (as_recorded && _share_with(*port, seen, time))
+                return;
+            if (now) {
+                port->record_unless_repeat(seen, time);
+                return;
+            }
+        }
+        port->set_value(seen, time);
     };
     for (std::size_t i = 0; i < _readers.size(); ++i) {
         Port* port = _readers[i];
         if (!_pin_specs.empty() && get_pin_spec(port))
-            set(port, _narrowed_value_at(time, port));
+            set(port, _narrowed_value_at(time, port), false);
         else
-            set(port, value);
+            set(port, value, true);
     }
 }
 
@@ -393,10 +408,7 @@ void Net::_record(const Value& value, int time, bool now)
     // changes no value the history gives at any time, only its count of
     // entries, which in a long run of a bus that mostly holds still is most
     // of its memory; so it is left out.
-    if (now)
-        ValueHistory::record_unless_repeat(value, time);
-    else
-        ValueHistory::record(value, time);
+    _record_shared(value, time, now);
 }
 
 void Net::take_value(const Value& driven, int time)

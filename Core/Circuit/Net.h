@@ -21,7 +21,9 @@ class Port;
 
 // A wire or a bus: joins ports, resolves what their drivers put on it,
 // records the result in its own history and hands it to the ports that read
-// it. Inout ports tie nets into clusters that resolve as one wire; a port may
+// it. An input that reads the net as it is (no pin spec) shares the net's
+// record from its first entry on, as nothing but the net records into it,
+// until something else does (see ValueHistory). Inout ports tie nets into clusters that resolve as one wire; a port may
 // join through a PinSpec that maps its bits onto some bits of the net.
 class Net final : public ValueHistory, public BaseObject, public CommentableObject {
 public:
@@ -48,14 +50,14 @@ public:
     Value get_value_seen_by(int time, const Port* port) const // any thread
     {
         if (_pin_specs.empty())
-            return value_at(time);
+            return _own_value_at(time);
         return _narrowed_value_at(time, port);
     }
     // The same for a one-bit port: the one level it sees.
     char get_level_seen_by(int time, const Port* port) const // any thread
     {
         if (_pin_specs.empty())
-            return level_at(time);
+            return _own_level_at(time);
         return _narrowed_level_at(time, port);
     }
     // Whole-width resolution over the drivers, and with `through_inout` over
@@ -135,7 +137,7 @@ private:
     // line, so that the one-bit path saves no registers for their values.
     [[gnu::noinline]] void _update_by_value(int time, bool now);
     // What _set_readers does for one reader, on a level.
-    static void _set_reader_level(Port* port, char level, int time, bool now);
+    void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
     void _set_readers(const Value& value, int time, bool now);
     // Records the resolved value, leaving out a mere repeat of the latest entry.

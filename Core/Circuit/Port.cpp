@@ -32,6 +32,7 @@ Port::Port(int width, PortDirection direction, const std::string& name)
 
 Port::~Port()
 {
+    _stop_following();
     disconnect(NetSide::Outside);
     disconnect(NetSide::Inside);
     EventSimulator::forget(this);
@@ -253,6 +254,8 @@ Value Port::get_net_value(int time, NetSide side, bool through_inout) const
 void Port::set_direction(PortDirection direction)
 {
     thread_contract::check_between_runs("Port::set_direction");
+    // Only an input takes its net's records, so only an input may share them.
+    _keep_own_record();
     _direction = direction;
     _resort_nets();
 }

@@ -1,6 +1,7 @@
 #include "Kernel/ChunkedWords.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,36 @@ ChunkedWords::~ChunkedWords()
     delete directory;
 }
 
+void ChunkedWords::set_narrow_low_bits(unsigned bits)
+{
+    _narrow_low_bits.store(bits, std::memory_order_relaxed);
+    _narrow_shift = 32 - bits;
+    const std::uint64_t offset_misfit = ~((std::uint64_t(1) << (32 - bits)) - 1) << 32;
+    _narrow_misfit = offset_misfit | (0xFFFFFFFFu & ~((1u << bits) - 1));
+}
+
+void ChunkedWords::swap(ChunkedWords& other)
+{
+    std::swap(_cursor, other._cursor);
+    std::swap(_cursor_begin, other._cursor_begin);
+    std::swap(_cursor_narrow_size, other._cursor_narrow_size);
+    std::swap(_cursor_wide_size, other._cursor_wide_size);
+    std::swap(_cursor_base, other._cursor_base);
+    std::swap(_narrow_allowed, other._narrow_allowed);
+    std::swap(_narrow_misfit, other._narrow_misfit);
+    std::swap(_narrow_shift, other._narrow_shift);
+    const unsigned low_bits = _narrow_low_bits.load(std::memory_order_relaxed);
+    _narrow_low_bits.store(other._narrow_low_bits.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other._narrow_low_bits.store(low_bits, std::memory_order_relaxed);
+    std::swap(_last_page, other._last_page);
+    const std::size_t capacity = _capacity.load(std::memory_order_relaxed);
+    _capacity.store(other._capacity.load(std::memory_order_relaxed), std::memory_order_release);
+    other._capacity.store(capacity, std::memory_order_release);
+    Directory* directory = _directory.load(std::memory_order_relaxed);
+    _directory.store(other._directory.load(std::memory_order_relaxed), std::memory_order_release);
+    other._directory.store(directory, std::memory_order_release);
+}
+
 std::size_t ChunkedWords::_block_count() const
 {
     const std::size_t capacity = _capacity.load(std::memory_order_relaxed);
@@ -58,7 +89,7 @@ void ChunkedWords::_move_cursor(std::size_t index)
 void ChunkedWords::_reach(std::size_t index, std::uint64_t word)
 {
     const Location at = _locate(index);
-    const bool fits = (word & 0xFFFFFF00u) == 0;
+    const bool fits = (word & _narrow_misfit & 0xFFFFFFFFu) == 0;
     if (index < _capacity.load(std::memory_order_relaxed)) {
         Slot& slot = _slot(at.block);
         // An append that begins a narrow block again (a run after a clear)

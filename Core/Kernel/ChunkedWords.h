@@ -26,7 +26,9 @@
 // word whose high half lies less than 2^24 above the high half of the
 // block's first word and whose low half is below 256 (a history entry of a
 // one- or two-bit value: time and levels) is kept in 32 bits, which halves
-// the memory of the histories that dominate a gate-level run. The first
+// the memory of the histories that dominate a gate-level run. A store may
+// trade offset for low half instead (`set_narrow_low_bits(12)`: 2^20 and
+// 4096, for the entries of a bus of a few bits). The first
 // word that does not fit moves the block to a wide copy; the narrow one is
 // kept until destruction, as a reader may still be in it, and the store's
 // later blocks are wide from the start. An owner that writes its words
@@ -88,6 +90,15 @@ public:
             _reach(index, word);
     }
 
+    // Exchanges the storage of the two stores (writer only, with no reader
+    // of either): a history that goes away leaves its words to another.
+    void swap(ChunkedWords& other);
+
+    // How many low bits a narrow word keeps, 8 (the default) or 12; the
+    // offset takes the other 24 or 20. Set while no word is published (the
+    // store is new or its owner writes it again from the first).
+    void set_narrow_low_bits(unsigned bits);
+
     // The first broken invariant of the blocks, the directory and the
     // cursor; empty when all hold (writer only). It walks every block: for
     // tests, never for a run.
@@ -106,16 +117,15 @@ private:
     static constexpr unsigned max_pages = 32;
     // Marks a narrow block in its directory slot; blocks are aligned to 8.
     static constexpr std::uintptr_t narrow_tag = 1;
-    // The bits of (word - base << 32) that must be clear for a narrow word.
-    static constexpr std::uint64_t narrow_misfit = 0xFF000000'FFFFFF00ull;
 
     static std::uint32_t* _narrow_words(std::uintptr_t block)
     {
         return reinterpret_cast<std::uint32_t*>(block & ~narrow_tag);
     }
-    static std::uint64_t _widened(std::uint32_t base, std::uint32_t narrow)
+    std::uint64_t _widened(std::uint32_t base, std::uint32_t narrow) const
     {
-        return (std::uint64_t(base + (narrow >> 8)) << 32) | (narrow & 0xFF);
+        const unsigned low_bits = _narrow_low_bits.load(std::memory_order_relaxed);
+        return (std::uint64_t(base + (narrow >> low_bits)) << 32) | (narrow & ((1u << low_bits) - 1));
     }
 
     struct Location {
@@ -178,11 +188,12 @@ private:
         const std::size_t offset = index - _cursor_begin;
         if (offset < _cursor_narrow_size) {
             const std::uint64_t relative = word - _cursor_base;
-            if (relative & narrow_misfit)
+            if (relative & _narrow_misfit)
                 _widen(offset, word);
             else
                 Narrow(reinterpret_cast<std::uint32_t*>(_cursor)[offset])
-                    .store(static_cast<std::uint32_t>((relative >> 24) | relative), std::memory_order_release);
+                    .store(static_cast<std::uint32_t>((relative >> _narrow_shift) | relative),
+                           std::memory_order_release);
             return true;
         }
         if (offset < _cursor_wide_size) {
@@ -208,11 +219,17 @@ private:
     std::size_t _cursor_wide_size = 0;
     // For a narrow cursor block: its base in the high half.
     std::uint64_t _cursor_base = 0;
+    // The bits of (word - base << 32) that must be clear for a narrow word,
+    // and the shift that brings its offset next to its low bits (writer only).
+    std::uint64_t _narrow_misfit = 0xFF000000'FFFFFF00ull;
+    unsigned _narrow_shift = 24;
     // Whether a new pooled block may start narrow: no word has failed to fit.
     bool _narrow_allowed = true;
     // Words in the allocated blocks; every append checks it (reserve).
     std::atomic<std::size_t> _capacity{0};
     std::atomic<Directory*> _directory{nullptr};
+    // The low bits of a narrow word, read by every reader of one.
+    std::atomic<unsigned> _narrow_low_bits{8};
     // The directory page that holds the last block's slot (writer only).
     // Blocks are added in order, so the next one goes to this page unless
     // it starts a new one: adding a block then reads no directory, which a

@@ -113,6 +113,36 @@ public:
     static std::size_t referenced_index(std::uint32_t word, int width) { return word >> (width > max_width ? 2 : 4); }
     static std::size_t reference_limit(int width) { return std::size_t(1) << (width > max_width ? 30 : 28); }
 
+    // The form in which a history stores a word of three to eight bits, so
+    // that the values a bus mostly holds lie below 4096 and fit a narrow
+    // entry (ChunkedWords): L and H only (0x800 and the levels as bits) and
+    // one level in every bit other than L or H (0x900 and its code). The
+    // words those stand for and the words they take the place of are
+    // exchanged, the rest kept: applied twice, it gives the word back.
+    static std::uint32_t stored_form(std::uint32_t word, int width)
+    {
+        const std::uint32_t nibbles = width >= max_width ? 0xFFFFFFFFu : (1u << (4 * width)) - 1;
+        const std::uint32_t ones = 0x11111111u & nibbles;
+        if ((word & ~ones) == 0) {
+            std::uint32_t bits = 0;
+            for (int i = 0; i < width; ++i)
+                bits |= ((word >> (4 * i)) & 1u) << i;
+            return 0x800u | bits;
+        }
+        if ((word & ~0xFFu) == 0x800u && (word & 0xFFu) >> width == 0) {
+            std::uint32_t spread = 0;
+            for (int i = 0; i < width; ++i)
+                spread |= ((word >> i) & 1u) << (4 * i);
+            return spread;
+        }
+        const std::uint32_t code = word & 0xF;
+        if (code >= 2 && word == code * ones)
+            return 0x900u | code;
+        if ((word & ~0xFu) == 0x900u && code >= 2)
+            return code * ones;
+        return word;
+    }
+
     // A packed word of at most eight bits never has every bit of its lowest
     // code set: that pattern marks a reference.
     static constexpr std::uint32_t no_level_code = 0xF;

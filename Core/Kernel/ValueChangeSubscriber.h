@@ -52,6 +52,8 @@ public:
     virtual ~ValueChangeSubscriber() = default;
 
     // Called on the simulation thread, before the new value is stored, so the
-    // source still answers the old value for that time.
+    // source still answers the old value for that time; except for a source
+    // that shares its net's record (see ValueHistory), which the net has
+    // already written: the change carries the old value for both.
     virtual void value_changed(ValueHistory* source, const ValueChange& change) = 0; // simulation thread
 };

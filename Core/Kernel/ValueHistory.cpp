@@ -27,10 +27,13 @@ bool same_text(const char* a, const char* b, int width)
 ValueHistory::ValueHistory(int width)
     : _width(width)
 {
+    _suit_entries_to_width(width);
 }
 
 ValueHistory::~ValueHistory()
 {
+    _stop_following();
+    _hand_over_record();
     delete _rare.load(std::memory_order_relaxed);
 }
 
@@ -38,6 +41,125 @@ void ValueHistory::_set_width(int width)
 {
     clear();
     _width.store(width, std::memory_order_relaxed);
+    _suit_entries_to_width(width);
+}
+
+bool ValueHistory::_begin_sharing(ValueHistory& reader, const Value& value, int time)
+{
+    // The reader's own record of the value into its empty history would
+    // store this very word, and tell of any value but all u.
+    std::uint32_t payload = 0;
+    if (reader._leader.load(std::memory_order_relaxed) || value.width() != _bits() || reader._bits() != _bits()
+        || !PackedLevels::pack(value.c_str(), value.width(), payload)
+        || _latest.load(std::memory_order_relaxed) != _word(time, payload))
+        return false;
+    if (reader._first_subscriber && !value.is_all_undefined())
+        reader._tell(ValueChange(reader, false, 0, value, time));
+    reader._leader.store(this, std::memory_order_release);
+    _rare_part().followers.push_back(&reader);
+    _leads = true;
+    _update_tells();
+    return true;
+}
+
+bool ValueHistory::_begin_sharing(ValueHistory& reader, char level, int time)
+{
+    return _begin_sharing(reader, Value(level, 1), time);
+}
+
+void ValueHistory::_keep_own_record()
+{
+    ValueHistory* leader = _leader.load(std::memory_order_relaxed);
+    if (!leader)
+        return;
+    // Written like appends, then published with the size; readers go on
+    // reading the leader's equal record until the leader is let go.
+    const std::size_t n = leader->_own_size();
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry entry = leader->_entry(i);
+        std::uint32_t payload = entry.payload;
+        if (!_is_packed(payload)) {
+            Value value(_bits());
+            leader->_decode(payload, value.data());
+            payload = _side_payload(value);
+        }
+        word = _word(entry.time, payload);
+        _entries.append(i, _in_storage(word, _bits()));
+    }
+    if (n >= 2)
+        _before_latest.store(_load(n - 2), std::memory_order_release);
+    _latest.store(word, std::memory_order_release);
+    _search_hint.store(0, std::memory_order_relaxed);
+    _size.store(n, std::memory_order_release);
+    _stop_following();
+}
+
+void ValueHistory::_stop_following()
+{
+    ValueHistory* leader = _leader.load(std::memory_order_relaxed);
+    if (!leader)
+        return;
+    _leader.store(nullptr, std::memory_order_release);
+    leader->_drop_follower(this);
+}
+
+void ValueHistory::_drop_follower(const ValueHistory* follower)
+{
+    std::vector<ValueHistory*>& followers = _rare_part().followers;
+    std::erase(followers, follower);
+    _leads = !followers.empty();
+    _update_tells();
+}
+
+void ValueHistory::_release_followers()
+{
+    if (!_leads)
+        return;
+    const std::vector<ValueHistory*> followers = _rare_part().followers;
+    ValueHistory* heir = followers.front();
+    // The others read this record until they follow the heir's complete copy.
+    heir->_keep_own_record();
+    _lead_instead(*heir, followers);
+}
+
+void ValueHistory::_hand_over_record()
+{
+    if (!_leads)
+        return;
+    const std::vector<ValueHistory*> followers = _rare_part().followers;
+    ValueHistory* heir = followers.front();
+    // The heir's own storage, unused while it followed, goes with this one.
+    heir->_entries.swap(_entries);
+    if (Rare* rare = _rare.load(std::memory_order_relaxed); rare && rare->side_size > 0) {
+        Rare& heirs = heir->_rare_part();
+        heirs.side.swap(rare->side);
+        heirs.side_size = rare->side_size;
+        rare->side_size = 0;
+    }
+    heir->_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
+    heir->_before_latest.store(_before_latest.load(std::memory_order_relaxed), std::memory_order_release);
+    heir->_search_hint.store(0, std::memory_order_relaxed);
+    heir->_size.store(_own_size(), std::memory_order_release);
+    _size.store(0, std::memory_order_release);
+    heir->_stop_following();
+    _lead_instead(*heir, followers);
+}
+
+void ValueHistory::_lead_instead(ValueHistory& heir, const std::vector<ValueHistory*>& others)
+{
+    std::vector<ValueHistory*>& heirs = heir._rare_part().followers;
+    for (ValueHistory* follower : others) {
+        if (follower == &heir)
+            continue;
+        follower->_leader.store(&heir, std::memory_order_release);
+        heirs.push_back(follower);
+    }
+    heir._leads = !heirs.empty();
+    heir._update_tells();
+    _rare_part().followers.clear();
+    _leads = false;
+    _update_tells();
 }
 
 ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
@@ -182,9 +304,15 @@ bool ValueHistory::_store_wide(const Value& value, int time, bool unless_repeat)
 
 bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_repeat)
 {
+    // A follower's own size is 0, so its every record comes here: the first
+    // that is its own gives it its own record first.
+    if (_leader.load(std::memory_order_relaxed))
+        _keep_own_record();
     const std::size_t size = _size.load(std::memory_order_relaxed);
-    if (size == 0 && _bits() == 0)
+    if (size == 0 && _bits() == 0) {
         _width.store(value.width(), std::memory_order_relaxed);
+        _suit_entries_to_width(value.width());
+    }
     else if (value.width() != _bits())
         throw Error("ValueHistory: mismatching type width. ValueHistory width=%d, but value width=%d\n", _bits(),
                     value.width());
@@ -195,18 +323,18 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
     const bool at_latest = in_force.index >= 0 && static_cast<std::size_t>(in_force.index) + 1 == size;
     if (unless_repeat && at_latest && _holds_text(value, packing, in_force.entry.payload))
         return false;
-    if (_first_subscriber && _differs(value, packing, in_force))
+    if (_tells && _differs(value, packing, in_force))
         _notify(value, in_force, time);
 
     const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
     if (in_force.index >= 0 && in_force.entry.time == time) {
-        _entries.store(static_cast<std::size_t>(in_force.index), word);
+        _put(static_cast<std::size_t>(in_force.index), word);
         if (at_latest)
             _latest.store(word, std::memory_order_release);
         else if (static_cast<std::size_t>(in_force.index) + 2 == size)
             _before_latest.store(word, std::memory_order_release);
     } else {
-        _insert(static_cast<std::size_t>(in_force.index + 1), size, word);
+        _insert(static_cast<std::size_t>(in_force.index + 1), size, word, _bits());
     }
     return true;
 }
@@ -228,6 +356,10 @@ void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 
 void ValueHistory::_tell(const ValueChange& change)
 {
+    if (_leads)
+        _news = {true, change._had_entry, change._payload};
+    if (!_first_subscriber)
+        return;
     _first_subscriber->value_changed(this, change);
     if (_rare.load(std::memory_order_relaxed))
         _notify_others(change);
@@ -254,8 +386,8 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
     _size.store(size + 1, std::memory_order_release);
     for (std::size_t i = size - 1; i > position; --i)
         _entries.store(i, _entries.load(i - 1));
-    _entries.store(position, word);
-    _before_latest.store(_entries.load(size - 1), std::memory_order_release);
+    _put(position, word);
+    _before_latest.store(_load(size - 1), std::memory_order_release);
 }
 
 // A reader on another thread may hold a size from before a clear, so the
@@ -263,13 +395,17 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
 // its storage exists, which a clear keeps.
 int ValueHistory::time_of_entry(std::size_t i) const
 {
+    if (const ValueHistory* leader = _leader.load(std::memory_order_acquire))
+        return leader->time_of_entry(i);
     assert(_entries.holds(i));
     return _entry(i).time;
 }
 
 bool ValueHistory::floats_at(int time) const
 {
-    const Found found = _find(time, size());
+    if (const ValueHistory* leader = _leader.load(std::memory_order_acquire))
+        return leader->floats_at(time);
+    const Found found = _find(time, _own_size());
     if (found.index < 0)
         return _bits() == 0;
     const std::uint32_t payload = found.entry.payload;
@@ -280,12 +416,16 @@ bool ValueHistory::floats_at(int time) const
 
 Value ValueHistory::value_of_entry(std::size_t i) const
 {
+    if (const ValueHistory* leader = _leader.load(std::memory_order_acquire))
+        return leader->value_of_entry(i);
     assert(_entries.holds(i));
     return _value_of_payload(_entry(i).payload);
 }
 
 void ValueHistory::clear()
 {
+    _stop_following();
+    _release_followers();
     _size.store(0, std::memory_order_release);
     if (Rare* rare = _rare.load(std::memory_order_relaxed))
         rare->side_size = 0;
@@ -295,6 +435,7 @@ void ValueHistory::add_subscriber(ValueChangeSubscriber* subscriber)
 {
     if (!_first_subscriber) {
         _first_subscriber = subscriber;
+        _update_tells();
         return;
     }
     if (subscriber == _first_subscriber)
@@ -317,6 +458,7 @@ void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
         _first_subscriber = rare->other_subscribers.front();
         rare->other_subscribers.erase(rare->other_subscribers.begin());
     }
+    _update_tells();
 }
 
 Value ValueHistory::_value_before(int t) const
@@ -341,9 +483,11 @@ bool ValueHistory::changed_at(int t) const
 
 bool ValueHistory::stable_between(int a, int b) const
 {
+    if (const ValueHistory* leader = _leader.load(std::memory_order_acquire))
+        return leader->stable_between(a, b);
     const int low = std::min(a, b);
     const int high = std::max(a, b);
-    const std::size_t n = size();
+    const std::size_t n = _own_size();
     const std::ptrdiff_t first = _find(low, n).index;
     const std::ptrdiff_t last = _find(high, n).index;
     if (last < 0)
@@ -370,7 +514,9 @@ bool ValueHistory::stable_at_value(int a, int b, const Value& v) const
 
 int ValueHistory::last_change_time(int t) const
 {
-    const std::size_t n = size();
+    if (const ValueHistory* leader = _leader.load(std::memory_order_acquire))
+        return leader->last_change_time(t);
+    const std::size_t n = _own_size();
     std::ptrdiff_t i = _find(t, n).index;
     if (i < 0)
         return no_time;
@@ -423,6 +569,8 @@ std::string ValueHistory::check() const
         if (side_size > 0 && !rare->side.holds(side_size - 1))
             return "the side store's size lies beyond its storage";
     }
+    if (std::string broken = _check_sharing(); !broken.empty())
+        return broken;
     const std::size_t n = _size.load(std::memory_order_relaxed);
     if (n == 0)
         return _check_subscribers();
@@ -455,11 +603,37 @@ std::string ValueHistory::check() const
         if (index + side_words > side_size)
             return "a reference lies beyond the side store" + at;
     }
-    if (_latest.load(std::memory_order_relaxed) != _entries.load(n - 1))
+    if (_latest.load(std::memory_order_relaxed) != _load(n - 1))
         return "the copy of the latest entry differs from it";
-    if (n >= 2 && _before_latest.load(std::memory_order_relaxed) != _entries.load(n - 2))
+    if (n >= 2 && _before_latest.load(std::memory_order_relaxed) != _load(n - 2))
         return "the copy of the entry before the latest differs from it";
     return _check_subscribers();
+}
+
+std::string ValueHistory::_check_sharing() const
+{
+    const ValueHistory* leader = _leader.load(std::memory_order_relaxed);
+    if (leader) {
+        if (_size.load(std::memory_order_relaxed) != 0)
+            return "a follower has entries of its own";
+        if (leader->_leader.load(std::memory_order_relaxed))
+            return "a follower follows a follower";
+        if (leader->_bits() != _bits())
+            return "a follower has another width than its leader";
+        const Rare* rare = leader->_rare.load(std::memory_order_relaxed);
+        if (!rare || std::count(rare->followers.begin(), rare->followers.end(), this) != 1)
+            return "a follower is not listed once by its leader";
+    }
+    const Rare* rare = _rare.load(std::memory_order_relaxed);
+    const std::size_t followers = rare ? rare->followers.size() : 0;
+    if (_leads != (followers > 0))
+        return "a leader does not know whether it leads";
+    for (std::size_t i = 0; i < followers; ++i)
+        if (rare->followers[i]->_leader.load(std::memory_order_relaxed) != this)
+            return "a listed follower follows another";
+    if (_tells != (_first_subscriber || _leads))
+        return "whether a record is told does not match the subscribers and followers";
+    return {};
 }
 
 std::string ValueHistory::_check_subscribers() const

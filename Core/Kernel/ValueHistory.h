@@ -34,6 +34,17 @@
 // levels, a wider bus all of one level or up to 30 bits of L and H) costs one
 // word; other values keep their text in a side store, referenced from the
 // entry word.
+//
+// Sharing: a history whose every record repeats another's (an input that
+// only takes what its net records) may follow that leader's record instead
+// of keeping a copy. Every read of a follower answers from the leader's
+// record; its own subscribers are told what its own record would have told
+// them; its first record of its own first gives it a copy of its own. A
+// record into the leader other than through `_record_shared`, or a clear of
+// the leader alone, first hands the record on: the first follower takes a
+// copy and leads the others. The owner of the leader decides which
+// histories follow it (see Net) and brings their records in through
+// `_share_with`.
 class ValueHistory {
 public:
     static constexpr int no_time = INT_MIN;
@@ -46,38 +57,30 @@ public:
     // Records the value at the time (replacing an entry at that time). When
     // it differs from the value in force there, the subscribers are told
     // before it is stored. A width other than the history's is refused.
-    virtual void record(const Value& value, int time) { _store(value, time, false); } // simulation thread
+    virtual void record(const Value& value, int time) // simulation thread
+    {
+        if (_leads)
+            _release_followers();
+        _store(value, time, false);
+    }
     // Records as `record` does, unless the latest entry lies at or before the
     // time and holds this very text, case included: such a record would only
     // repeat it. Returns whether it recorded.
     virtual bool record_unless_repeat(const Value& value, int time) // simulation thread
     {
+        if (_leads)
+            _release_followers();
         return _store(value, time, true);
     }
     // The value of the latest entry at or before the time; all u before the
     // first entry.
-    Value value_at(int time) const // any thread
-    {
-        const Found found = _find(time, size());
-        if (found.index < 0)
-            return Value(_bits());
-        return _value_of_payload(found.entry.payload);
-    }
+    Value value_at(int time) const { return _record_of()._own_value_at(time); } // any thread
     // Whether value_at would give a value of high impedance in every bit,
     // answered from the packed word where it can be.
     bool floats_at(int time) const; // any thread
     // One-bit histories only: the level value_at gives, without building the
     // value. Gates read their inputs through it on every event.
-    char level_at(int time) const // any thread
-    {
-        const Found found = _find(time, size());
-        if (found.index < 0)
-            return LogicLevel::undefined;
-        const std::uint32_t payload = found.entry.payload;
-        if (PackedLevels::is_packed(payload, 1))
-            return packed_level_chars[payload & 0xF];
-        return _side_level(payload);
-    }
+    char level_at(int time) const { return _record_of()._own_level_at(time); } // any thread
     int width() const { return _bits(); } // any thread
     // Whether record_unless_repeat of this one-bit level at the time would
     // leave the history as it is (a packed latest entry at or before it).
@@ -102,7 +105,7 @@ public:
         return latest.time <= time && latest.payload == others.payload && _is_packed(latest.payload);
     }
 
-    std::size_t size() const { return _size.load(std::memory_order_acquire); } // any thread
+    std::size_t size() const { return _record_of()._own_size(); } // any thread
     // Entry i in time order (i below size()), for readers that walk a trace.
     int time_of_entry(std::size_t i) const; // any thread
     Value value_of_entry(std::size_t i) const; // any thread
@@ -112,6 +115,8 @@ public:
     void add_subscriber(ValueChangeSubscriber* subscriber); // simulation thread
     void remove_subscriber(ValueChangeSubscriber* subscriber); // simulation thread
     bool has_subscribers() const { return _first_subscriber != nullptr; } // simulation thread
+    // Whether this history follows another's record (see the class comment).
+    bool follows_another() const { return _leader.load(std::memory_order_acquire) != nullptr; } // any thread
 
     // Width 1 only: L at t - 1 and H at t (H then L for a falling edge).
     bool rising_edge(int t) const; // any thread
@@ -138,9 +143,35 @@ public:
     std::string check() const; // simulation thread
 
 protected:
+    // The reads of value_at and level_at on this history's own record, for
+    // an owner that never follows another (a net reads its own on every
+    // input read).
+    Value _own_value_at(int time) const
+    {
+        const Found found = _find(time, _own_size());
+        if (found.index < 0)
+            return Value(_bits());
+        return _value_of_payload(found.entry.payload);
+    }
+    char _own_level_at(int time) const
+    {
+        const Found found = _find(time, _own_size());
+        if (found.index < 0)
+            return LogicLevel::undefined;
+        const std::uint32_t payload = found.entry.payload;
+        if (PackedLevels::is_packed(payload, 1))
+            return packed_level_chars[payload & 0xF];
+        return _side_level(payload);
+    }
     // `record` and `record_unless_repeat` of a one-bit value made of this
     // level, without building the value unless a subscriber is told.
     bool _record_level(char level, int time, bool unless_repeat)
+    {
+        if (_leads)
+            _release_followers();
+        return _store_level(level, time, unless_repeat);
+    }
+    bool _store_level(char level, int time, bool unless_repeat)
     {
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
         if (_bits() != 1 || code == 0xFF)
@@ -151,8 +182,66 @@ protected:
     // width of its first port); the entries recorded so far are dropped.
     void _set_width(int width);
 
+    // The records of a leader whose followers take them too: the owner calls
+    // `_share_with` for each follower afterwards. A value, or the char of a
+    // one-bit level.
+    bool _record_shared(const Value& value, int time, bool unless_repeat)
+    {
+        _news.told = false;
+        return _store(value, time, unless_repeat);
+    }
+    bool _record_level_shared(char level, int time, bool unless_repeat)
+    {
+        _news.told = false;
+        return _store_level(level, time, unless_repeat);
+    }
+    // After a record of this leader through `_record_shared`, what `reader`
+    // would record from it in the same way: a reader that follows this
+    // history only tells its subscribers what its own record would have
+    // told them, and an empty reader begins to follow when this history's
+    // whole record is the one entry its own record would make. Returns
+    // whether the reader took the record so; if not, the owner records it
+    // into the reader as before. The owner calls this only for a reader
+    // whose every record comes from this history's records.
+    template <typename Recorded>
+    bool _share_with(ValueHistory& reader, const Recorded& recorded, int time)
+    {
+        if (reader._leader.load(std::memory_order_relaxed) == this) {
+            if (_news.told && reader._first_subscriber)
+                reader._tell(ValueChange(*this, _news.had_entry, _news.payload, recorded, time));
+            return true;
+        }
+        if (reader._size.load(std::memory_order_relaxed) != 0 || _own_size() != 1)
+            return false;
+        return _begin_sharing(reader, recorded, time);
+    }
+    // A follower of this history keeps a copy of its record from now on:
+    // the reader stops taking this history's records (it leaves a net).
+    void _unshare(ValueHistory& follower)
+    {
+        if (follower._leader.load(std::memory_order_relaxed) == this)
+            follower._keep_own_record();
+    }
+    // This history gives up its record to its followers, as it is going
+    // away with no reader left: the first takes the storage itself and
+    // leads the others.
+    void _hand_over_record();
+    // A follower takes a copy of its leader's record and stops following
+    // (its direction changes, so its records may stop being its leader's).
+    void _keep_own_record();
+    // A follower stops following without a copy, as it is going away.
+    void _stop_following();
+
 private:
     friend class ValueChange;
+
+    // The history whose record this one reads: its leader's, or its own.
+    const ValueHistory& _record_of() const
+    {
+        const ValueHistory* leader = _leader.load(std::memory_order_acquire);
+        return leader ? *leader : *this;
+    }
+    std::size_t _own_size() const { return _size.load(std::memory_order_acquire); }
 
     struct Entry {
         int time;
@@ -171,7 +260,20 @@ private:
     {
         return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
     }
-    Entry _entry(std::size_t i) const { return _unpack(_entries.load(i)); }
+    // An entry word as the entries keep it, and back (see
+    // PackedLevels::stored_form); `width` is the history's.
+    static std::uint64_t _in_storage(std::uint64_t word, int width)
+    {
+        if (width < 3 || width > PackedLevels::max_width)
+            return word;
+        return (word & 0xFFFFFFFF'00000000ull) | PackedLevels::stored_form(static_cast<std::uint32_t>(word), width);
+    }
+    std::uint64_t _load(std::size_t i) const { return _in_storage(_entries.load(i), _bits()); }
+    void _put(std::size_t i, std::uint64_t word) { _entries.store(i, _in_storage(word, _bits())); }
+    // The narrow entries that suit the width (see ChunkedWords): buses of up
+    // to ten bits keep twelve bits of value, every other width eight.
+    void _suit_entries_to_width(int width) { _entries.set_narrow_low_bits(width >= 3 && width <= 10 ? 12 : 8); }
+    Entry _entry(std::size_t i) const { return _unpack(_load(i)); }
     Found _find(int time, std::size_t size) const
     {
         if (size == 0)
@@ -252,14 +354,14 @@ private:
         if (unless_repeat && payload == latest.payload)
             return false;
         const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
-        if (_first_subscriber && !PackedLevels::same_levels(payload, latest.payload, width))
+        if (_tells && !PackedLevels::same_levels(payload, latest.payload, width))
             _notify(recorded, in_force, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
-            _entries.store(size - 1, word);
+            _entries.store(size - 1, _in_storage(word, width));
             _latest.store(word, std::memory_order_release);
         } else {
-            _insert(size, size, word);
+            _insert(size, size, word, width);
         }
         return true;
     }
@@ -273,13 +375,13 @@ private:
     int _bits() const { return _width.load(std::memory_order_relaxed); }
     std::size_t _side_words() const { return (static_cast<std::size_t>(_bits()) + 7) / 8; }
     // A new entry at `position` of `size`; nearly always the end.
-    void _insert(std::size_t position, std::size_t size, std::uint64_t word)
+    void _insert(std::size_t position, std::size_t size, std::uint64_t word, int width)
     {
         if (position != size) {
             _insert_before_end(position, size, word);
             return;
         }
-        _entries.append(size, word);
+        _entries.append(size, _in_storage(word, width));
         _before_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
         _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
@@ -293,10 +395,27 @@ private:
     [[gnu::noinline]] void _notify_others(const ValueChange& change);
     Value _value_before(int t) const;
     std::string _check_subscribers() const;
+    std::string _check_sharing() const;
+
+    // Sharing (see the class comment). Out of line: none of it is on the
+    // path of a record that lands at the end of a history.
+    bool _begin_sharing(ValueHistory& reader, const Value& value, int time);
+    [[gnu::noinline]] bool _begin_sharing(ValueHistory& reader, char level, int time);
+    // The followers go on with the record as it is: the first takes a copy
+    // and leads the others, and this history goes on alone.
+    void _release_followers();
+    void _lead_instead(ValueHistory& heir, const std::vector<ValueHistory*>& others);
+    void _drop_follower(const ValueHistory* follower);
+    void _update_tells() { _tells = _first_subscriber != nullptr || _leads; }
 
     // The fields every record and nearly every read touch come first, so
     // that with the owner's own hot fields they share few cache lines.
     std::atomic<int> _width;
+    // Whether a record that changes the value in force is told to anybody:
+    // a subscriber, or the followers through `_news`.
+    bool _tells = false;
+    // Whether other histories follow this one's record.
+    bool _leads = false;
     std::atomic<std::size_t> _size{0};
     // A copy of the latest entry: most reads and every record look at it, and
     // here they need not reach into the chunks.
@@ -306,6 +425,17 @@ private:
     // Nearly every history has at most one subscriber (the component of an
     // input); it is kept in the object, the rest in the rare part.
     ValueChangeSubscriber* _first_subscriber = nullptr;
+    // The leader whose record this history follows, if any.
+    std::atomic<ValueHistory*> _leader{nullptr};
+    // What the last `_record_shared` told, for the followers to tell their
+    // subscribers: whether the value in force changed, and the entry that
+    // was in force before (as ValueChange carries it).
+    struct News {
+        bool told = false;
+        bool had_entry = false;
+        std::uint32_t payload = 0;
+    };
+    News _news;
     ChunkedWords _entries;
     // Where the last search before the latest entry ended. Reads of a
     // history that holds future entries (a source that laid out its whole
@@ -321,6 +451,7 @@ private:
         ChunkedWords side;
         std::size_t side_size = 0;
         std::vector<ValueChangeSubscriber*> other_subscribers;
+        std::vector<ValueHistory*> followers;
     };
     Rare& _rare_part();
     std::atomic<Rare*> _rare{nullptr};

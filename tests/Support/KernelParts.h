@@ -96,11 +96,13 @@ public:
     }
     void reset() override
     {
+        // Parts before nets, as Circuit::reset: an input that shares its
+        // net's record then leaves it without a copy.
         Component::reset();
-        for (Net* net : nets)
-            net->ValueHistory::clear();
         for (Component* part : parts)
             part->reset();
+        for (Net* net : nets)
+            net->ValueHistory::clear();
     }
     void start(int end_time) override
     {

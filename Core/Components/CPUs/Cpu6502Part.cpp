@@ -61,9 +61,10 @@ std::string Cpu6502Part::timing_help_text()
 
 void Cpu6502Part::reset()
 {
-    _databus->clear_history();
+    // The reader before its net: it may share the net's record.
     _d_read->ValueHistory::clear();
     _d_write->ValueHistory::clear();
+    _databus->clear_history();
     _pins = _cpu.init(_model);
     // A count left over from the previous run would let a single reset edge
     // of this run re-initialise the core.

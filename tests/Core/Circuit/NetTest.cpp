@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,35 @@ public:
     void evaluate(int) override {}
     std::vector<std::string> parameter_names() const override { return {}; }
     void apply_parameters() override {}
-    void input_changed(Port* port, const Value&, const Value& new_value, int time) override
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override
     {
         changes.push_back(port->get_name() + "=" + new_value.to_string() + "@" + std::to_string(time));
+        transitions.push_back(old_value.to_string() + ">" + new_value.to_string() + "@" + std::to_string(time));
     }
 
     std::vector<std::string> changes;
+    std::vector<std::string> transitions;
 };
+
+// What a history of its own tells, in the form of Pins::transitions.
+class Transitions : public ValueChangeSubscriber {
+public:
+    void value_changed(ValueHistory*, const ValueChange& change) override
+    {
+        seen.push_back(change.old_value().to_string() + ">" + change.new_value().to_string() + "@"
+                       + std::to_string(change.time));
+    }
+
+    std::vector<std::string> seen;
+};
+
+std::vector<std::string> entries_of(const ValueHistory& history)
+{
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < history.size(); ++i)
+        entries.push_back(std::to_string(history.time_of_entry(i)) + ":" + history.value_of_entry(i).to_string());
+    return entries;
+}
 
 class NetTest : public ::testing::Test {
 protected:
@@ -491,5 +515,120 @@ TEST_F(NetTest, MoreThan255DriversEndTheRun)
         FAIL() << "256 drivers were resolved";
     } catch (const Error& error) {
         EXPECT_EQ(error.message, "*** ERROR: Maximum size of a a network is reached. Max 255 ports per net.");
+    }
+}
+
+TEST_F(NetTest, SharedInputReadsAndIsToldAsItsOwnRecordWouldBe)
+{
+    // Updates out of time order replace entries and insert them before the
+    // latest; values that do not pack go to the net's side store. Every
+    // read of the input and every change its part is told of must be those
+    // of a history of its own that records what the net records.
+    struct Case {
+        int width;
+        std::vector<const char*> values;
+    };
+    const std::vector<Case> cases = {
+        {1, {"L", "H", "Z", "X", "U"}},
+        {10, {"LLLLLHHHHH", "ZZZZZZZZZZ", "HZLZHZLZHZ", "UUUUUUUUUU", "HHHHHHHHHH", "HLHLHLHLHL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Net net("n", c.width);
+        Port* driver = pins.create_port(c.width, PortDirection::Output, "d" + std::to_string(c.width));
+        Port* reader = pins.create_port(c.width, PortDirection::Input, "r" + std::to_string(c.width));
+        net.add_port(driver, NetSide::Outside);
+        net.add_port(reader, NetSide::Outside);
+        ValueHistory own(c.width);
+        Transitions told;
+        own.add_subscriber(&told);
+        pins.transitions.clear();
+        std::mt19937 random(static_cast<unsigned>(c.width));
+        for (int step = 0; step < 300; ++step) {
+            const int time = 100 + static_cast<int>(random() % 30);
+            const char* text = step == 0 ? c.values[0] : c.values[random() % c.values.size()];
+            driver->ValueHistory::record(Value(text, 0), time);
+            net.update(time);
+            own.record(net.value_at(time), time);
+            ASSERT_EQ(net.check(), "") << step;
+            ASSERT_EQ(reader->check(), "") << step;
+        }
+        EXPECT_TRUE(reader->follows_another());
+        EXPECT_EQ(entries_of(*reader), entries_of(own));
+        for (int time = 99; time <= 131; ++time) {
+            EXPECT_EQ(reader->value_at(time), own.value_at(time)) << time;
+            EXPECT_EQ(reader->last_change_time(time), own.last_change_time(time)) << time;
+            EXPECT_EQ(reader->floats_at(time), own.floats_at(time)) << time;
+        }
+        EXPECT_EQ(reader->stable_between(110, 120), own.stable_between(110, 120));
+        EXPECT_EQ(pins.transitions, told.seen);
+    }
+}
+
+TEST_F(NetTest, SharedInputsKeepTheirRecordWhenTheSharingEnds)
+{
+    // Two inputs share the net's record, which holds a value kept in the
+    // side store. However the sharing ends, each keeps the entries it had;
+    // what the net records later reaches it only while it reads the net,
+    // and what one of them records later never reaches the other.
+    struct Ending {
+        const char* name;
+        std::function<void(std::unique_ptr<Net>&, Port* first, Port* second)> end_sharing;
+        bool still_reads;
+    };
+    const std::vector<Ending> endings = {
+        {"own records",
+         [](std::unique_ptr<Net>&, Port* first, Port* second) {
+             first->ValueHistory::record(Value("LLLLLLLLLL", 0), 300);
+             second->resend_value(300);
+         },
+         true},
+        {"net cleared", [](std::unique_ptr<Net>& net, Port*, Port*) { net->ValueHistory::clear(); }, true},
+        {"net deleted", [](std::unique_ptr<Net>& net, Port*, Port*) { net.reset(); }, false},
+        {"ports removed",
+         [](std::unique_ptr<Net>& net, Port* first, Port* second) {
+             net->remove_port(first);
+             net->remove_port(second);
+         },
+         false},
+        {"directions changed",
+         [](std::unique_ptr<Net>&, Port* first, Port* second) {
+             first->set_direction(PortDirection::Output);
+             second->set_direction(PortDirection::Output);
+         },
+         false},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        auto net = std::make_unique<Net>("n", 10);
+        Port* driver = pins.create_port(10, PortDirection::Output, "d");
+        Port* first = pins.create_port(10, PortDirection::Input, "a");
+        Port* second = pins.create_port(10, PortDirection::Input, "b");
+        for (Port* port : {driver, first, second})
+            net->add_port(port, NetSide::Outside);
+        for (const auto& [time, text] : {std::pair{100, "HHHHHLLLLL"}, {110, "HZHZHZHZHZ"}, {120, "LLLLLHHHHH"}}) {
+            driver->ValueHistory::record(Value(text, 0), time);
+            net->update(time);
+        }
+        ASSERT_TRUE(first->follows_another());
+        ASSERT_TRUE(second->follows_another());
+        const std::vector<std::string> shared = entries_of(*net);
+        ending.end_sharing(net, first, second);
+        if (net) {
+            driver->ValueHistory::record(Value("ZZZZZZZZZZ", 0), 400);
+            net->update(400);
+            EXPECT_EQ(net->check(), "");
+        }
+        first->ValueHistory::record(Value("HHHHHHHHHH", 0), 500);
+        EXPECT_NE(second->value_at(500), Value("HHHHHHHHHH", 0));
+        for (Port* port : {first, second}) {
+            EXPECT_EQ(port->check(), "");
+            const std::vector<std::string> kept = entries_of(*port);
+            ASSERT_GE(kept.size(), shared.size()) << port->get_name();
+            EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(shared.size())),
+                      shared)
+                << port->get_name();
+            EXPECT_EQ(port->value_at(400) == Value("ZZZZZZZZZZ", 0), ending.still_reads) << port->get_name();
+        }
     }
 }

@@ -138,28 +138,35 @@ std::uint64_t entry(std::uint32_t time, std::uint32_t value)
 // Words kept narrow come back whole, wherever their times lie (across the
 // sign bit of a signed time, across the wrap of 32 bits); a word that does
 // not fit, by its value or by a time too far on, moves its block to the
-// wide form without losing a word written before it, and so do rewrites.
+// wide form without losing a word written before it, and so do rewrites;
+// with eight low bits and with twelve.
 TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit)
 {
     struct Case {
+        unsigned low_bits;
         std::uint32_t first_time;
         std::size_t misfit_at;
         std::uint64_t misfit;
     };
     const Case cases[] = {
-        {0, 5000, 0},                        // narrow throughout
-        {0x7FFFFF00u, 700, 0},               // times cross the sign bit
-        {0xFFFFF000u, 3000, 0},              // times wrap past 2^32
-        {1000, 130, entry(1000 + 3 * 130, 0x1234)},      // a value too wide
-        {1000, 2500, entry(1000 + (1u << 24) + 7, 1)},   // a time too far on
-        {1000, 64, entry(1000, 0x100)},      // the first word of a block
+        {8, 0, 5000, 0},                        // narrow throughout
+        {8, 0x7FFFFF00u, 700, 0},               // times cross the sign bit
+        {8, 0xFFFFF000u, 3000, 0},              // times wrap past 2^32
+        {8, 1000, 130, entry(1000 + 3 * 130, 0x1234)},      // a value too wide
+        {8, 1000, 2500, entry(1000 + (1u << 24) + 7, 1)},   // a time too far on
+        {8, 1000, 64, entry(1000, 0x100)},      // the first word of a block
+        {12, 0xFFFFF000u, 5000, 0},
+        {12, 1000, 130, entry(1000 + 3 * 130, 0x1000)},
+        {12, 1000, 2500, entry(1000 + (1u << 20) + 7, 1)},
     };
     for (const Case& c : cases) {
         ChunkedWords words;
+        words.set_narrow_low_bits(c.low_bits);
         std::vector<std::uint64_t> expected;
         for (std::size_t i = 0; i < 4000; ++i) {
+            const std::uint32_t value = static_cast<std::uint32_t>(i * 37) % (1u << c.low_bits);
             const std::uint64_t word =
-                i == c.misfit_at ? c.misfit : entry(c.first_time + 3 * static_cast<std::uint32_t>(i), i % 16);
+                i == c.misfit_at ? c.misfit : entry(c.first_time + 3 * static_cast<std::uint32_t>(i), value);
             words.append(i, word);
             expected.push_back(word);
         }
@@ -169,7 +176,8 @@ TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit
             words.store(i, expected[i]);
         }
         for (std::size_t i = 0; i < expected.size(); ++i)
-            ASSERT_EQ(words.load(i), expected[i]) << "first time " << c.first_time << ", word " << i;
+            ASSERT_EQ(words.load(i), expected[i])
+                << c.low_bits << " low bits, first time " << c.first_time << ", word " << i;
     }
 }
 
@@ -180,22 +188,30 @@ TEST(ChunkedWordsTest, RewritingFromTheStartWithEarlierTimesStaysNarrow)
 {
     const std::size_t stores = 8;
     const std::size_t count = std::size_t(1) << 16;
-    std::vector<std::unique_ptr<ChunkedWords>> all;
-    const std::size_t before = WordBlockPool::bytes_held();
-    for (std::uint32_t run = 0; run < 3; ++run) {
-        const std::uint32_t first_time = run == 0 ? 1000000 : 1000 * run;
-        for (std::size_t s = 0; s < stores; ++s) {
-            if (run == 0)
-                all.push_back(std::make_unique<ChunkedWords>());
-            for (std::size_t i = 0; i < count; ++i)
-                all[s]->append(i, entry(first_time + 5 * static_cast<std::uint32_t>(i), (i + s) % 2));
+    for (unsigned low_bits : {8u, 12u}) {
+        const auto value = [low_bits](std::size_t i, std::size_t s) {
+            return static_cast<std::uint32_t>(i * 37 + s) % (1u << low_bits);
+        };
+        std::vector<std::unique_ptr<ChunkedWords>> all;
+        const std::size_t before = WordBlockPool::bytes_held();
+        for (std::uint32_t run = 0; run < 3; ++run) {
+            const std::uint32_t first_time = run == 0 ? 1000000 : 1000 * run;
+            for (std::size_t s = 0; s < stores; ++s) {
+                if (run == 0) {
+                    all.push_back(std::make_unique<ChunkedWords>());
+                    all.back()->set_narrow_low_bits(low_bits);
+                }
+                for (std::size_t i = 0; i < count; ++i)
+                    all[s]->append(i, entry(first_time + 5 * static_cast<std::uint32_t>(i), value(i, s)));
+            }
+            for (std::size_t s = 0; s < stores; ++s)
+                for (std::size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(all[s]->load(i), entry(first_time + 5 * static_cast<std::uint32_t>(i), value(i, s)))
+                        << low_bits << " low bits, run " << run << " store " << s << " word " << i;
+            // Narrow, the words take 2 MiB; wide, they would take 4 MiB.
+            EXPECT_LE(WordBlockPool::bytes_held(), before + (std::size_t(3) << 20))
+                << low_bits << " low bits, run " << run;
         }
-        for (std::size_t s = 0; s < stores; ++s)
-            for (std::size_t i = 0; i < count; ++i)
-                ASSERT_EQ(all[s]->load(i), entry(first_time + 5 * static_cast<std::uint32_t>(i), (i + s) % 2))
-                    << "run " << run << " store " << s << " word " << i;
-        // Narrow, the words take 2 MiB; wide, they would take 4 MiB.
-        EXPECT_LE(WordBlockPool::bytes_held(), before + (std::size_t(3) << 20)) << "run " << run;
     }
 }
 

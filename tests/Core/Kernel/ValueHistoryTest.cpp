@@ -2,6 +2,7 @@
 
 #include "Core/ValuePrint.h"
 #include "Error.h"
+#include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,52 @@ TEST(ValueHistoryTest, EveryPackedFormRoundTripsAndComparesAtEveryWidth)
         EXPECT_FALSE(history.stable_between(35, 45)) << width << " bits";
         EXPECT_EQ(history.last_change_time(65), 50) << width << " bits";
         EXPECT_EQ(history.last_change_time(35), 20) << width << " bits";
+    }
+}
+
+TEST(ValueHistoryTest, BusValuesAreStoredSmallAndEveryWordComesBack)
+{
+    // A bus of three to eight bits stores L/H values and one-level values
+    // below 4096, so that they fit narrow entries; the words whose places
+    // they take (lower-case l in the third bit, among others) are stored
+    // in theirs. Every word comes back, and a long history of such values
+    // reads back whole through narrow and wide blocks alike.
+    std::mt19937 random(5);
+    for (int width = 3; width <= 8; ++width) {
+        std::vector<std::uint32_t> small;
+        std::vector<std::uint32_t> words;
+        for (std::uint32_t bits = 0; bits < (1u << width); ++bits) {
+            std::uint32_t packed = 0;
+            for (int i = 0; i < width; ++i)
+                packed |= ((bits >> i) & 1u) << (4 * i);
+            small.push_back(packed);
+            words.push_back(0x800u | bits);
+        }
+        for (std::uint32_t code = 2; code < 16; ++code) {
+            std::uint32_t uniform = 0;
+            for (int i = 0; i < width; ++i)
+                uniform |= code << (4 * i);
+            small.push_back(uniform);
+            words.push_back(0x900u | code);
+        }
+        for (int i = 0; i < 1000; ++i)
+            words.push_back(static_cast<std::uint32_t>(random()));
+        words.insert(words.end(), small.begin(), small.end());
+        for (std::uint32_t word : words)
+            ASSERT_EQ(PackedLevels::stored_form(PackedLevels::stored_form(word, width), width), word)
+                << width << " bits, word " << word;
+        for (std::uint32_t word : small)
+            EXPECT_LT(PackedLevels::stored_form(word, width), 4096u) << width << " bits, word " << word;
+    }
+    const std::vector<std::string> texts = {"HLHLLLHH", "ZZZZZZZZ", "lLLLLLHH", "HLlLLLLL", "uuuuuuuu",
+                                            "HHHHHHHH", "lllllllz", "LLLLLLLL", "zzzzzzzz"};
+    ValueHistory history(8);
+    for (int i = 0; i < 3000; ++i)
+        history.record(Value(texts[static_cast<std::size_t>(i) % texts.size()], 0), 7 * i);
+    ASSERT_EQ(history.check(), "");
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        ASSERT_EQ(history.value_of_entry(i).to_string(), texts[i % texts.size()]) << "entry " << i;
+        ASSERT_EQ(history.time_of_entry(i), 7 * static_cast<int>(i)) << "entry " << i;
     }
 }
 
