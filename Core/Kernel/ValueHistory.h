@@ -87,9 +87,10 @@ public:
     bool repeats_level(char level, int time) const // simulation thread
     {
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
-        if (_size.load(std::memory_order_relaxed) == 0 || code == 0xFF)
+        const ValueHistory& record = _record_of();
+        if (record._size.load(std::memory_order_relaxed) == 0 || code == 0xFF)
             return false;
-        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        const Entry latest = _unpack(record._latest.load(std::memory_order_relaxed));
         return latest.time <= time && latest.payload == code;
     }
     // Whether the latest entry lies at or before the time and is word for
@@ -97,11 +98,13 @@ public:
     // latest value here unless it repeats would leave this history as it is.
     bool repeats_latest_of(const ValueHistory& other, int time) const // simulation thread
     {
-        if (_size.load(std::memory_order_relaxed) == 0 || other._size.load(std::memory_order_relaxed) == 0
-            || _bits() != other._bits())
+        const ValueHistory& record = _record_of();
+        const ValueHistory& others_record = other._record_of();
+        if (record._size.load(std::memory_order_relaxed) == 0
+            || others_record._size.load(std::memory_order_relaxed) == 0 || _bits() != other._bits())
             return false;
-        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
-        const Entry others = _unpack(other._latest.load(std::memory_order_relaxed));
+        const Entry latest = _unpack(record._latest.load(std::memory_order_relaxed));
+        const Entry others = _unpack(others_record._latest.load(std::memory_order_relaxed));
         return latest.time <= time && latest.payload == others.payload && _is_packed(latest.payload);
     }
 
