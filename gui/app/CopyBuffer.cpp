@@ -4,6 +4,7 @@
 #include "Circuit/Port.h"
 #include "Comment.h"
 #include "Components/Component.h"
+#include "Components/ComponentTypeTable.h"
 #include "Dict.h"
 #include "app/CoreModel.h"
 #include "app/DictJson.h"
@@ -58,7 +59,10 @@ void CopyBuffer::add_node(GuiNode* node)
     record.parameters = component->get_parameters().to_text();
     record.node_layout = GuiNode::layout_to_json(*component);
     record.comment = _attached_comment(*node);
-    record.circuit = _shown_circuit_copy();
+    // Only a part of a declared type needs the declarations of its circuit,
+    // and copying the circuit costs as much as the circuit is large.
+    if (!is_component_type(record.type_name))
+        record.circuit = _shown_circuit_copy();
     _nodes.push_back(std::move(record));
 }
 
