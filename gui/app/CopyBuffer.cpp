@@ -43,7 +43,11 @@ std::shared_ptr<LaidOutCircuit> CopyBuffer::_shown_circuit_copy()
 {
     LaidOutCircuit* shown = _document->get_current_circuit();
     if (!_circuit_copy || _copied_from != shown) {
-        _circuit_copy = std::make_shared<LaidOutCircuit>(*shown, nullptr);
+        // A paste reads only the declarations: a copy of the parts, nets and
+        // drawing as well would cost as much as the circuit is large.
+        _circuit_copy = std::make_shared<LaidOutCircuit>(shown->get_type(), shown->get_name(), nullptr);
+        for (const Circuit* declaration : shown->get_declarations())
+            _circuit_copy->add_declaration_copy(declaration);
         _copied_from = shown;
     }
     return _circuit_copy;
