@@ -208,6 +208,8 @@ public:
     // Unlinks the part (it stays owned by whoever made it) and deletes the
     // nets left without ports.
     void remove_component(Component* part); // between runs
+    // The same for several parts, with one sweep of the nets for all of them.
+    void remove_components(const std::vector<Component*>& parts); // between runs
     // The replacement takes over the old part's connections, port by port
     // name, with the old ports' ids; nets left with one port are pruned.
     void replace_component(Component* old_part, Component* replacement); // between runs
@@ -251,6 +253,10 @@ public:
     void replace_net(Net* old_net, Net* new_net); // between runs
     // Drops every net with fewer than n ports, here and in every sub-circuit.
     void remove_small_nets(int n); // between runs
+    // Runs `edit` with instances and nets found by name in constant time,
+    // unless that is so already. Meant for edits that add many parts or nets
+    // and look names up for each; removing any drops the index for the rest.
+    void with_name_index(const std::function<void()>& edit); // between runs
 
     Comment* add_comment(const std::string& text); // between runs
     void remove_comment(Comment* comment); // between runs
@@ -278,8 +284,6 @@ private:
     // Takes the nets without ports out of the net list, then deletes them.
     void _purge_nets();
     void _add_contents(const CircuitSpec* spec);
-    // Runs `fill` with the name index in place, unless it is already.
-    void _with_name_index(const std::function<void()>& fill);
     void _copy_contents_of(const Circuit& source);
     void _copy_instances_and_nets_of(const Circuit& source);
     // Deletes a declaration or instance that a refresh replaced (see there).
@@ -302,7 +306,7 @@ private:
     std::set<std::string> _import_paths{"./"};
     std::vector<Circuit*> _declarations;
     SimLog* _log_sink = nullptr;
-    // Present only while `build_contents` or a copy runs; any other edit of
-    // the lists drops it.
+    // Present only while `with_name_index` runs; an edit of the lists other
+    // than adding drops it.
     std::unique_ptr<CircuitNameIndex> _build_index;
 };

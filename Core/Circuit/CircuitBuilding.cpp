@@ -67,18 +67,18 @@ void Circuit::build_from_spec(const CircuitSpec* spec)
 
 void Circuit::build_contents(const CircuitSpec* spec)
 {
-    _with_name_index([&] { _add_contents(spec); });
+    with_name_index([&] { _add_contents(spec); });
 }
 
-void Circuit::_with_name_index(const std::function<void()>& fill)
+void Circuit::with_name_index(const std::function<void()>& edit)
 {
     if (_build_index) {
-        fill();
+        edit();
         return;
     }
     _build_index = std::make_unique<CircuitNameIndex>(_instances, _nets);
     try {
-        fill();
+        edit();
     } catch (...) {
         _build_index.reset();
         throw;

@@ -59,7 +59,7 @@ void Circuit::_copy_contents_of(const Circuit& source)
 {
     // A copy looks up every instance and net by name, as a build from a file
     // does: without the index a large circuit copies in quadratic time.
-    _with_name_index([&] { _copy_instances_and_nets_of(source); });
+    with_name_index([&] { _copy_instances_and_nets_of(source); });
 
     for (const Circuit* original : source._declarations) {
         Circuit* copy = _owned_components.append_clone(original, this);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 Component* Circuit::create_component(const std::string& type_name, const std::string& instance_text)
 {
@@ -71,10 +72,17 @@ void Circuit::adopt_component(Component* part)
 
 void Circuit::remove_component(Component* part)
 {
-    thread_contract::check_between_runs("Circuit::remove_component");
+    remove_components({part});
+}
+
+void Circuit::remove_components(const std::vector<Component*>& parts)
+{
+    thread_contract::check_between_runs("Circuit::remove_components");
     _build_index.reset();
-    part->disconnect_ports();
-    std::erase(_instances, part);
+    for (Component* part : parts)
+        part->disconnect_ports();
+    const std::unordered_set<const Component*> leaving(parts.begin(), parts.end());
+    std::erase_if(_instances, [&leaving](const Component* instance) { return leaving.contains(instance); });
     _purge_nets();
 }
 
@@ -201,15 +209,18 @@ void Circuit::remove_small_nets(int n)
 {
     thread_contract::check_between_runs("Circuit::remove_small_nets");
     _build_index.reset();
-    const std::vector<Net*> nets = _nets;
-    for (Net* net : nets) {
+    // Taken out of the list in one sweep: one by one costs the list's length
+    // for each net.
+    std::unordered_set<const Net*> small;
+    for (Net* net : _nets) {
         const std::vector<Port*> ports = net->get_ports();
         if (ports.size() >= static_cast<std::size_t>(std::max(n, 0)))
             continue;
         for (Port* port : ports)
             port->disconnect(port->get_net(NetSide::Inside) == net ? NetSide::Inside : NetSide::Outside);
-        std::erase(_nets, net);
+        small.insert(net);
     }
+    std::erase_if(_nets, [&small](const Net* net) { return small.contains(net); });
     for (Component* instance : _instances) {
         if (auto* sub = dynamic_cast<Circuit*>(instance))
             sub->remove_small_nets(n);

@@ -4,6 +4,7 @@
 #include "Circuit/Port.h"
 #include "Comment.h"
 #include "Components/Component.h"
+#include "Components/ComponentTypeTable.h"
 #include "Dict.h"
 #include "app/CoreModel.h"
 #include "app/DictJson.h"
@@ -42,7 +43,11 @@ std::shared_ptr<LaidOutCircuit> CopyBuffer::_shown_circuit_copy()
 {
     LaidOutCircuit* shown = _document->get_current_circuit();
     if (!_circuit_copy || _copied_from != shown) {
-        _circuit_copy = std::make_shared<LaidOutCircuit>(*shown, nullptr);
+        // A paste reads only the declarations: a copy of the parts, nets and
+        // drawing as well would cost as much as the circuit is large.
+        _circuit_copy = std::make_shared<LaidOutCircuit>(shown->get_type(), shown->get_name(), nullptr);
+        for (const Circuit* declaration : shown->get_declarations())
+            _circuit_copy->add_declaration_copy(declaration);
         _copied_from = shown;
     }
     return _circuit_copy;
@@ -58,7 +63,10 @@ void CopyBuffer::add_node(GuiNode* node)
     record.parameters = component->get_parameters().to_text();
     record.node_layout = GuiNode::layout_to_json(*component);
     record.comment = _attached_comment(*node);
-    record.circuit = _shown_circuit_copy();
+    // Only a part of a declared type needs the declarations of its circuit,
+    // and copying the circuit costs as much as the circuit is large.
+    if (!is_component_type(record.type_name))
+        record.circuit = _shown_circuit_copy();
     _nodes.push_back(std::move(record));
 }
 

@@ -28,8 +28,10 @@ struct CopiedNode {
     std::string parameters;
     QJsonObject node_layout;
     CopiedComment comment;
-    // The circuit shown when the node was copied, without parent. The nodes
-    // of one copy share it, since they were all copied from the same circuit.
+    // For a part of a declared type, a circuit without parent holding copies
+    // of the declarations of the circuit shown when the node was copied; null
+    // for a part of the component table. The nodes of one copy share it,
+    // since they were all copied from the same circuit.
     std::shared_ptr<LaidOutCircuit> circuit;
 };
 

@@ -93,7 +93,10 @@ public:
     {
         return _creator.add_component(type, point, name, params);
     }
-    GuiNode* add_component_from_record(const CopiedNode& record) { return _creator.add_component_from_record(record); }
+    GuiNode* add_component_from_record(const CopiedNode& record, const std::string& name)
+    {
+        return _creator.add_component_from_record(record, name);
+    }
     GuiPort* add_port(const std::string& kind, QPointF point, int width) { return _creator.add_port(kind, point, width); }
     GuiNetStub* add_net_stub(QPointF point) { return _creator.add_net_stub(point); }
     GuiPort* add_port_or_stub(const std::string& kind, QPointF point, int width)

@@ -76,11 +76,11 @@ GuiNode* ElementCreator::add_component(const Circuit* declaring, const std::stri
     return _app->get_gui_circuit()->add_node(component, static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
 
-GuiNode* ElementCreator::add_component_from_record(const CopiedNode& record)
+GuiNode* ElementCreator::add_component_from_record(const CopiedNode& record, const std::string& name)
 {
     ParaMap params;
     params.parse(record.parameters);
-    GuiNode* node = add_component(record.circuit.get(), record.type_name, QPointF(0, 0), record.instance_name, params);
+    GuiNode* node = add_component(record.circuit.get(), record.type_name, QPointF(0, 0), name, params);
     if (!node)
         return nullptr;
     // The new part, whatever name it got: the copied name may belong to

@@ -31,8 +31,9 @@ public:
     // which a copied part brings from the circuit it was copied in.
     GuiNode* add_component(const Circuit* declaring, const std::string& type, QPointF point, const std::string& name,
                            const ParaMap& params);
-    // A copied part, placed where its record says.
-    GuiNode* add_component_from_record(const CopiedNode& record);
+    // A copied part, placed where its record says, named as add_component
+    // names it.
+    GuiNode* add_component_from_record(const CopiedNode& record, const std::string& name);
     // A circuit port of the kind ("Input Pin", "Output Port", ...) named
     // "p%d"; a port of width 0 asks the user for its width first. None when
     // the user cancelled.

@@ -20,6 +20,7 @@
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/NodeGrid.h"
+#include "canvas/PortItemIndex.h"
 #include "canvas/ZoomRange.h"
 
 #include <QFontMetrics>
@@ -143,6 +144,8 @@ GuiPort* GuiCircuit::find_port_item(const Port* port) const
 {
     if (!port)
         throw Error("Trying to find a NULL port!");
+    if (_port_index)
+        return _port_index->item_of(port);
     for (GuiPort* item : _ports)
         if (item->port() == port)
             return item;
@@ -268,24 +271,35 @@ GuiNet* GuiCircuit::add_net(Net* net, bool stored_shape_follows)
 
 void GuiCircuit::_add_all_nets(bool layout_follows)
 {
-    for (GuiPort* item : port_items())
-        for (const NetSide side : {NetSide::Outside, NetSide::Inside})
-            if (Net* net = item->net(side))
-                _ports_by_net[net].push_back(item);
     // A layout restored next replaces the wires drawn here, and the scene
     // takes back items just added at a cost growing with their number: nets
     // with a stored shape wait for it.
-    for (Net* net : _shown_circuit()->get_nets())
-        add_net(net, layout_follows);
-    _ports_by_net.clear();
+    _with_port_index([&] {
+        for (Net* net : _shown_circuit()->get_nets())
+            add_net(net, layout_follows);
+    });
+}
+
+void GuiCircuit::_with_port_index(const std::function<void()>& draw)
+{
+    if (_port_index) {
+        draw();
+        return;
+    }
+    _port_index = std::make_unique<PortItemIndex>(port_items());
+    try {
+        draw();
+    } catch (...) {
+        _port_index.reset();
+        throw;
+    }
+    _port_index.reset();
 }
 
 std::vector<GuiPort*> GuiCircuit::port_items_on(const Net* net) const
 {
-    if (!_ports_by_net.empty()) {
-        const auto found = _ports_by_net.find(net);
-        return found != _ports_by_net.end() ? found->second : std::vector<GuiPort*>();
-    }
+    if (_port_index)
+        return _port_index->items_on(net);
     std::vector<GuiPort*> items;
     for (GuiPort* item : port_items())
         if (item->net(NetSide::Outside) == net || item->net(NetSide::Inside) == net)

@@ -6,16 +6,18 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class Comment;
 class CommentableGuiElement;
 class Component;
+class CopyBuffer;
 class Dict;
 class GuiApp;
 class GuiComment;
@@ -29,6 +31,7 @@ class Net;
 class NetStub;
 class Port;
 class PortConnector;
+class PortItemIndex;
 class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
 struct CopiedComment;
@@ -214,6 +217,10 @@ private:
     // items of unselected nodes, selected circuit-level ports and free comments.
     template <class Action>
     void _for_each_moving(const GuiElement* except, Action action) const;
+    // Runs `draw` with port items found by their core port, unless that is
+    // so already: many nets drawn at once then find their items without a
+    // walk over all of them each. No port item may come or go meanwhile.
+    void _with_port_index(const std::function<void()>& draw);
     void _place_nodes_in_grid();
     void _place_ports();
     // The shown circuit's stubs in id order, one below the other left of the
@@ -234,6 +241,8 @@ private:
     class FreshNames;
     FreshNames _fresh_component_names() const;
     FreshNames _fresh_port_names() const;
+    // The pasted items, and the extent of those scrolled into view.
+    QRectF _paste_records(const CopyBuffer& buffer, QPointF offset);
     GuiNode* _paste_node(const CopiedNode& record, QPointF offset, FreshNames& names);
     GuiPort* _paste_port(const CopiedPort& record, QPointF offset, FreshNames& names);
     GuiComment* _paste_comment(const CopiedComment& record, QPointF offset);
@@ -251,9 +260,8 @@ private:
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;
-    // Port items by net while every net is drawn at once, so that each net
-    // finds its ports without a walk over all of them.
-    std::unordered_map<const Net*, std::vector<GuiPort*>> _ports_by_net;
+    // Present only while `_with_port_index` runs.
+    std::unique_ptr<PortItemIndex> _port_index;
     std::set<GuiComment*> _comments;
     std::set<GuiComment*> _free_comments;
     GuiNodeFactory _node_factory;

@@ -175,7 +175,22 @@ void GuiCircuit::paste()
     const double step = paste_step * buffer.get_paste_count();
     const QPointF offset(step, step);
     clear_selection();
+    QRectF shown_extent;
+    // Each pasted part and each tree node of a copied net looks a part up by
+    // name; no part is renamed or removed meanwhile.
+    _shown_circuit()->with_name_index([&] { shown_extent = _paste_records(buffer, offset); });
 
+    if (MainWindow* window = _app->get_main_window()) {
+        if (!shown_extent.isNull())
+            window->ensure_visible(shown_extent);
+        window->update_sub_circuit_actions();
+    }
+    store_layout();
+    emit circuit_changed();
+}
+
+QRectF GuiCircuit::_paste_records(const CopyBuffer& buffer, QPointF offset)
+{
     QRectF shown_extent;
     const auto collect = [&shown_extent](const QGraphicsItem* item) {
         shown_extent = shown_extent.united(item->sceneBoundingRect());
@@ -194,30 +209,26 @@ void GuiCircuit::paste()
     for (const Net* net : _shown_circuit()->get_nets())
         net_names.insert(net->get_name());
     PortConnector connector(_app, [&net_names](const std::string& name) { return net_names.count(name) > 0; });
-    for (const CopiedNet& record : buffer.get_nets())
-        if (GuiNet* net = _paste_net(record, offset, connector))
-            net_names.insert(net->get_net()->get_name());
-
-    if (MainWindow* window = _app->get_main_window()) {
-        if (!shown_extent.isNull())
-            window->ensure_visible(shown_extent);
-        window->update_sub_circuit_actions();
-    }
-    store_layout();
-    emit circuit_changed();
+    _with_port_index([&] {
+        for (const CopiedNet& record : buffer.get_nets())
+            if (GuiNet* net = _paste_net(record, offset, connector))
+                net_names.insert(net->get_net()->get_name());
+    });
+    return shown_extent;
 }
 
 GuiNode* GuiCircuit::_paste_node(const CopiedNode& record, QPointF offset, FreshNames& names)
 {
+    // Made under its fresh name, which is free: a part renamed afterwards
+    // would be lost to the circuit's name index.
     const std::string fresh = names.take(record.instance_name);
-    GuiNode* node = _app->get_main_window()->get_scene()->add_component_from_record(record);
+    GuiNode* node = _app->get_main_window()->get_scene()->add_component_from_record(record, fresh);
     if (!node)
         return nullptr;
     // A clone carries the ids of the copied ports; nets find ports by id.
     node->renew_port_ids();
     node->move_to(node->pos() + offset);
     _pasted_node_names[record.instance_name] = fresh;
-    node->get_component()->set_name(fresh);
     node->set_selected(true);
     node->update();
     _restore_pasted_comment(*node, record.comment);
@@ -297,13 +308,15 @@ Port* GuiCircuit::_pasted_port(const std::string& copied_path) const
     return mapped.empty() ? nullptr : _shown_circuit()->find_port_by_path(mapped);
 }
 
-// The first two ports of the first tree that names a pasted one, each before
-// its children. A port that was not pasted is passed over.
+// The first two pasted ports of the trees in order, each node before its
+// children; a port that was not pasted is passed over. The second may lie in
+// a later tree than the first: a net drawn in pieces, say through stubs, has
+// a pasted port in each piece and is still one net.
 std::pair<Port*, Port*> GuiCircuit::_find_pasted_net_ends(Dict& layout) const
 {
-    for (Dict* tree : layout_trees(layout)) {
-        Port* first = nullptr;
-        Port* second = nullptr;
+    Port* first = nullptr;
+    Port* second = nullptr;
+    for (Dict* tree : layout_trees(layout))
         visit_tree(*tree, [&](Dict& node) {
             Port* port = second ? nullptr : _pasted_port(node.get_string("port_name", true));
             if (!port)
@@ -313,10 +326,7 @@ std::pair<Port*, Port*> GuiCircuit::_find_pasted_net_ends(Dict& layout) const
             else if (port != first)
                 second = port;
         });
-        if (first)
-            return {first, second};
-    }
-    return {nullptr, nullptr};
+    return {first, second};
 }
 
 void GuiCircuit::_connect_pasted_net_ports(Dict& layout, Net* net, const Port* first, const Port* second) const
@@ -354,10 +364,11 @@ GuiNet* GuiCircuit::_paste_net(const CopiedNet& record, QPointF offset, PortConn
     // check after every edit reports as broken.
     if (!second)
         return nullptr;
-    GuiNet* drawn = connector._join_net(find_port_item(first), find_port_item(second), nullptr);
-    if (!drawn)
+    // Drawn once every port has joined, from the relocated record: a drawing
+    // made before would only be taken off the scene again.
+    Net* net = connector.new_core_net(find_port_item(first), find_port_item(second));
+    if (!net)
         return nullptr;
-    Net* net = drawn->get_net();
     net->set_comment_text(record.comment_text);
     _connect_pasted_net_ports(copied, net, first, second);
 
@@ -368,11 +379,17 @@ GuiNet* GuiCircuit::_paste_net(const CopiedNet& record, QPointF offset, PortConn
     layout.set_string("name", net->get_name());
     layout.set_string("nid", net->id());
 
-    // Drawn anew, so that the drawing knows every port added above.
-    _delete_net_item(drawn);
-    drawn = add_net(net);
+    GuiNet* drawn = add_net(net, true);
     drawn->load_layout();
     _prune_pasted_net(drawn);
+    // Trees that lost the ports joining them, or whose root port was not
+    // pasted, leave pasted ports without wires: a connection nobody could
+    // see. The net is then drawn anew between all of them.
+    const auto wired = [drawn](const GuiPort* item) { return item->gui_net() == drawn; };
+    if (!std::ranges::all_of(port_items_on(net), wired)) {
+        _delete_net_item(drawn);
+        drawn = add_net(net);
+    }
     for (GuiNetSegment* root : drawn->roots())
         root->select_stubs();
     drawn->set_selected(true);

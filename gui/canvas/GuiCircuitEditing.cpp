@@ -106,9 +106,10 @@ void GuiCircuit::_delete_selected_nodes()
         return;
     // The same steps as `_remove_node_component` for each node, with the
     // nets that the nodes leave behind swept once for all of them.
-    LaidOutCircuit* shown = _shown_circuit();
+    std::vector<Component*> components;
     for (GuiNode* node : doomed)
-        shown->remove_component(node->get_component());
+        components.push_back(node->get_component());
+    _shown_circuit()->remove_components(components);
     _app->get_core_model()->get_root_circuit()->remove_small_nets(2);
     for (GuiNode* node : doomed) {
         emit component_removed(node->get_component());

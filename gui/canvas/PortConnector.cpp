@@ -180,15 +180,23 @@ GuiNet* PortConnector::_join_net(GuiPort* y, GuiPort* x, Net* net)
 
 GuiNet* PortConnector::_create_net(GuiPort* a, GuiPort* b)
 {
+    Net* net = new_core_net(a, b);
+    if (!net)
+        return nullptr;
+    GuiNet* item = _canvas->add_net(net);
+    item->raise_z(net_lift);
+    return item;
+}
+
+Net* PortConnector::new_core_net(GuiPort* a, GuiPort* b)
+{
     const std::string name = ConnectionRules::net_name_for(a->display_name(), _name_taken);
     std::vector<Port*> ports;
     for (GuiPort* port : {a, b})
         if (port->port())
             ports.push_back(port->port());
     try {
-        GuiNet* item = _canvas->add_net(_circuit->connect_ports(name, ports));
-        item->raise_z(net_lift);
-        return item;
+        return _circuit->connect_ports(name, ports);
     } catch (const Error& error) {
         if (Net* half_made = _circuit->find_net_by_path(name))
             _circuit->remove_net(half_made);

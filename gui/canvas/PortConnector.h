@@ -34,6 +34,9 @@ public:
     // and gives that net one drawing; none after a refused attach, which the
     // user has been told of.
     GuiNet* _join_net(GuiPort* y, GuiPort* x, Net* net);
+    // Only the core net of the two, named after `a`, without a drawing; null
+    // after a refused attach, which the user has been told of.
+    Net* new_core_net(GuiPort* a, GuiPort* b);
 
 private:
     ConnectionRules::End _end_of(GuiPort* port) const;

@@ -131,12 +131,17 @@ private slots:
         QVERIFY(record.comment.layout.isEmpty());
         QCOMPARE(QPointF(record.comment.x, record.comment.y), QPointF(0, 0));
 
-        // One copy of the shown circuit, without parent, serves the whole copy.
-        QVERIFY(record.circuit);
-        QVERIFY(record.circuit.get() != document().get_current_circuit());
-        QVERIFY(!record.circuit->get_parent_circuit());
-        QVERIFY(record.circuit->find_component("s1"));
-        QCOMPARE(nodes.back().circuit, record.circuit);
+        // A part of the component table needs no declaration; one of a
+        // declared type keeps a copy of the shown circuit, without parent.
+        QVERIFY(!record.circuit);
+        const std::weak_ptr<LaidOutCircuit> copy = nodes.back().circuit;
+        QVERIFY(!copy.expired());
+        QVERIFY(copy.lock().get() != document().get_current_circuit());
+        QVERIFY(!copy.lock()->get_parent_circuit());
+        QVERIFY(copy.lock()->find_declaration("Stage"));
+        // The sanitizer reports a copy freed twice or never.
+        buffer().clear();
+        QVERIFY(copy.expired());
     }
 
     void comments_are_kept_as_text_layout_and_place()
@@ -187,12 +192,11 @@ private slots:
         QVERIFY(buffer().get_nodes().empty());
     }
 
-    void the_records_outlive_the_copied_items_and_clear_frees_each_circuit_copy()
+    void the_records_outlive_the_copied_items()
     {
         window_enter_and_copy();
         const std::string name = buffer().get_nodes().front().instance_name;
         const QJsonObject layout = buffer().get_nodes().front().node_layout;
-        const std::weak_ptr<LaidOutCircuit> copy = buffer().get_nodes().front().circuit;
         const QJsonObject net_layout = buffer().get_nets().front().layout;
 
         // Everything the records came from goes: the level, then the document.
@@ -205,16 +209,11 @@ private slots:
         const CopiedNode& kept = buffer().get_nodes().front();
         QCOMPARE(kept.instance_name, name);
         QCOMPARE(kept.node_layout, layout);
-        QVERIFY(kept.circuit->find_component("g"));
         QCOMPARE(buffer().get_nets().front().layout, net_layout);
         QSet<QString> ports;
         for (const CopiedPort& port : buffer().get_ports())
             ports.insert(QString::fromStdString(port.kind + " " + port.name));
         QCOMPARE(ports, (QSet<QString>{"Input Pin i", "Output Pin o"}));
-
-        // The sanitizer reports a copy freed twice or never.
-        buffer().clear();
-        QVERIFY(copy.expired());
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "Support/DialogAnswerer.h"
+#include "Support/DocumentFixture.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
@@ -20,6 +21,7 @@
 #include "canvas/GuiPort.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QtTest>
 
 namespace {
@@ -75,6 +77,35 @@ QStringList node_names()
 Net* outside_net(const std::string& path)
 {
     return port(path).port()->get_net(NetSide::Outside);
+}
+
+// The net drawn as the trees of a stored layout, each from its first port
+// through one bend to the others.
+void draw_in_trees(const std::string& net_name, const QList<QStringList>& trees)
+{
+    Dict& layout = circuit().find_net_by_path(net_name)->get_or_add_dict("layout");
+    if (layout.has_dict("segment_layout"))
+        layout.remove_dict("segment_layout");
+    Dict& records = layout.add_dict("segment_layouts");
+    for (int index = 0; index < trees.size(); ++index) {
+        Dict& root = records.add_dict(std::to_string(index));
+        const std::string root_port = trees[index].front().toStdString();
+        const QPointF start = port(root_port).scenePos();
+        root.set_string("port_name", root_port);
+        root.set_double("x", start.x());
+        root.set_double("y", start.y());
+        Dict& bend = root.add_list_item("children");
+        bend.set_string("port_name", "");
+        bend.set_double("x", start.x() - 30);
+        bend.set_double("y", start.y());
+        for (const QString& name : trees[index].mid(1)) {
+            Dict& branch = bend.add_list_item("children");
+            branch.set_string("port_name", name.toStdString());
+            branch.set_double("x", start.x() - 30);
+            branch.set_double("y", port(name.toStdString()).scenePos().y());
+        }
+    }
+    canvas().find_net(net_name)->load_layout();
 }
 
 const QByteArray stage = "Circuit Stage {\nPin Input i\nPin Output o\nUnit Inv v\nNet ni i v.in\nNet no v.out o\n}\n";
@@ -183,6 +214,54 @@ private slots:
         QCOMPARE(port(pasted_ends.back().toStdString()).gui_net()->ports().size(), std::size_t(2));
     }
 
+    // The pieces of a net may be joined only through ports that were not
+    // copied; the pasted net still joins every pasted port, with wires.
+    void a_net_drawn_in_several_trees_is_pasted_between_its_pasted_ports_in_any_of_them_data()
+    {
+        QTest::addColumn<QList<QStringList>>("trees");
+        QTest::addColumn<QStringList>("copied");
+        QTest::addColumn<bool>("pasted");
+        const QList<QStringList> apart{{"x.a", "g.a"}, {"y.a", "h.a"}};
+        QTest::newRow("a tree without a pasted port")
+            << QList<QStringList>{{"x.a", "y.a"}, {"g.a", "h.a"}} << QStringList{"g", "h"} << true;
+        QTest::newRow("one pasted port in each tree") << apart << QStringList{"g", "h"} << true;
+        QTest::newRow("one pasted port in all") << apart << QStringList{"g"} << false;
+    }
+
+    void a_net_drawn_in_several_trees_is_pasted_between_its_pasted_ports_in_any_of_them()
+    {
+        QFETCH(QList<QStringList>, trees);
+        QFETCH(QStringList, copied);
+        QFETCH(bool, pasted);
+        ShownCircuit shown;
+        shown.open("Unit And x y g h\nNet n x.a y.a g.a h.a\n");
+        draw_in_trees("n", trees);
+        QCOMPARE(canvas().find_net("n")->roots().size(), std::size_t(trees.size()));
+        for (const QString& name : copied)
+            node(name.toStdString()).set_selected(true);
+        canvas().find_net("n")->set_selected(true);
+        copy();
+        paste();
+
+        Net* original = circuit().find_net_by_path("n");
+        QCOMPARE(original->get_ports().size(), std::size_t(4));
+        QCOMPARE(circuit().get_nets().size(), std::size_t(pasted ? 2 : 1));
+        QCOMPARE(canvas().nets().size(), circuit().get_nets().size());
+        Net* made = outside_net("g1.a");
+        if (!pasted) {
+            QVERIFY(!made);
+            return;
+        }
+        QVERIFY(made && made != original);
+        QCOMPARE(made->get_ports().size(), std::size_t(2));
+        QCOMPARE(outside_net("h1.a"), made);
+        GuiNet* drawn = port("g1.a").gui_net();
+        QVERIFY(drawn && drawn->is_selected());
+        QCOMPARE(drawn->get_net(), made);
+        QCOMPARE(port("h1.a").gui_net(), drawn);
+        QCOMPARE(drawn->ports().size(), std::size_t(2));
+    }
+
     void cut_takes_the_selection_away_in_one_edit_and_paste_brings_it_back()
     {
         ShownCircuit shown;
@@ -200,6 +279,32 @@ private slots:
         QCOMPARE(node_names(), QStringList{"h"});
         trigger("actionUndo");
         QCOMPARE(node_names(), (QStringList{"g", "h"}));
+    }
+
+    void a_read_only_circuit_is_copied_from_but_refuses_a_paste()
+    {
+        // The fixture's u1 is imported, so read-only until unlocked.
+        DocumentFixture files;
+        files.open("main.ctc");
+        GuiApp::instance()->enter_sub_circuit("u1");
+        QVERIFY(canvas().is_read_only());
+        node("g").set_selected(true);
+        copy();
+        QCOMPARE(ShownCircuit::document().get_copy_buffer().get_nodes().size(), std::size_t(1));
+
+        const int before = versions();
+        paste();
+        QCOMPARE(GuiApp::instance()->get_main_window()->statusBar()->currentMessage(),
+                 QString("Circuit is read only."));
+        QCOMPARE(node_names(), QStringList{"g"});
+        QCOMPARE(versions(), before);
+        QVERIFY(node("g").is_selected());
+
+        // What was copied pastes where editing is allowed.
+        GuiApp::instance()->leave_sub_circuit();
+        paste();
+        QCOMPARE(node_names(), (QStringList{"g", "g1", "s1", "u1"}));
+        QCOMPARE(node("g1").type_name(), std::string("And"));
     }
 
     void a_pasted_stub_keeps_its_own_new_id()

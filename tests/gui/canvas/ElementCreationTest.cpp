@@ -180,7 +180,7 @@ private slots:
         GuiNode* made = nullptr;
         {
             UndoScope scope("Paste");
-            made = scene().add_component_from_record(buffer.get_nodes().front());
+            made = scene().add_component_from_record(buffer.get_nodes().front(), "g");
         }
         QVERIFY(made);
         QVERIFY(made->instance_name() != "g");
