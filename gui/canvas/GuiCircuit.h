@@ -214,6 +214,8 @@ private:
     // items of unselected nodes, selected circuit-level ports and free comments.
     template <class Action>
     void _for_each_moving(const GuiElement* except, Action action) const;
+    // No live object is selected, or only the item.
+    static bool _nothing_selected_but(const GuiElement* item);
     void _place_nodes_in_grid();
     void _place_ports();
     // The shown circuit's stubs in id order, one below the other left of the
