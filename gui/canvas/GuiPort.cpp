@@ -27,6 +27,7 @@
 #include <cmath>
 
 std::set<GuiPort*> GuiPort::_all_ports;
+PlacedItems<GuiPort> GuiPort::_placed_ports;
 int GuiPort::_last_wire_right = 1;
 
 namespace {
@@ -86,6 +87,7 @@ GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
 
     tooltip_text();
     _all_ports.insert(this);
+    _placed_ports.add(this, &_placed_slot, pos());
     update_facing();
     init_layout(port);
     setFlag(QGraphicsItem::ItemSendsScenePositionChanges);
@@ -96,6 +98,7 @@ GuiPort::~GuiPort()
     if (_segment)
         _segment->set_port(nullptr);
     _all_ports.erase(this);
+    _placed_ports.remove(&_placed_slot);
 }
 
 Net* GuiPort::net(NetSide side) const
@@ -449,6 +452,9 @@ void GuiPort::set_pos(QPointF point)
 
 QVariant GuiPort::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    // A port has no parent item: its position is its scene position.
+    if (change == ItemPositionHasChanged && _placed_slot >= 0)
+        _placed_ports.move(_placed_slot, pos());
     if (change == ItemPositionHasChanged && has_comment())
         get_comment()->place();
     return CommentableGuiElement::itemChange(change, value);
@@ -459,18 +465,27 @@ QPointF GuiPort::align_to_ports(const QPointF& point) const
     QPointF aligned = point;
     double best_dy = align_range;
     double best_dx = align_range;
-    for (const GuiPort* other : _all_ports) {
-        if (other == this)
-            continue;
-        const QPointF at = other->scenePos();
+    // Of ports equally near, the one first in address order wins, as it
+    // always has.
+    const GuiPort* x_from = nullptr;
+    const GuiPort* y_from = nullptr;
+    for (std::size_t i = 0; i < _placed_ports.size(); ++i) {
+        const QPointF& at = _placed_ports.point(i);
         const double dx = std::abs(at.x() - point.x());
         const double dy = std::abs(at.y() - point.y());
-        if (dx <= align_reach && dy < best_dy) {
+        if (dx > align_reach && dy > align_reach)
+            continue;
+        const GuiPort* other = _placed_ports.item(i);
+        if (other == this)
+            continue;
+        if (dx <= align_reach && (dy < best_dy || (dy == best_dy && x_from && other < x_from))) {
             best_dy = dy;
+            x_from = other;
             aligned.setX(at.x());
         }
-        if (dy <= align_reach && dx < best_dx) {
+        if (dy <= align_reach && (dx < best_dx || (dx == best_dx && y_from && other < y_from))) {
             best_dx = dx;
+            y_from = other;
             aligned.setY(at.y());
         }
     }

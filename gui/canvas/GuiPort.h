@@ -4,6 +4,7 @@
 #include "Value.h"
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/ConnectionTarget.h"
+#include "canvas/PlacedItems.h"
 
 #include <QBrush>
 #include <QCursor>
@@ -219,6 +220,7 @@ private:
                                 const std::string& new_name) const;
 
     static std::set<GuiPort*> _all_ports;
+    static PlacedItems<GuiPort> _placed_ports;
     static int _last_wire_right;
 
     int _component_side;
@@ -238,4 +240,5 @@ private:
     int _label_gap = 6;
     int _label_margin = 1;
     int _label_pad = 3;
+    int _placed_slot = -1;
 };
