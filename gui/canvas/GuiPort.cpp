@@ -244,7 +244,11 @@ int GuiPort::label_on_left() const
 
 int GuiPort::_digit_count() const
 {
-    return (value_at(_current_time()).width() - 1) / 4 + 1;
+    // A core port's value is as wide as the port at every time; the scene
+    // asks for the geometry of every item on each lookup and repaint, so
+    // that width saves reading the history.
+    const int width = _core_port ? _core_port->width() : value_at(_current_time()).width();
+    return (width - 1) / 4 + 1;
 }
 
 float GuiPort::length_factor() const
@@ -310,6 +314,21 @@ QSizeF GuiPort::text_size(const QString& text) const
     return QSizeF(box.width(), box.height());
 }
 
+QSizeF GuiPort::_name_size() const
+{
+    if (!scene())
+        return text_size(QString());
+    const QFont font = scene()->font();
+    std::string name = display_name();
+    if (!_measured || name != _measured_name || font != _measured_font) {
+        _measured = true;
+        _measured_size = text_size(QString::fromStdString(name));
+        _measured_name = std::move(name);
+        _measured_font = font;
+    }
+    return _measured_size;
+}
+
 QPointF GuiPort::label_pos(const QString& name) const
 {
     double x = is_sink() ? front_offset() : back_offset();
@@ -340,7 +359,7 @@ QRectF GuiPort::boundingRect() const
         const double r = _dot_radius;
         return QRectF(-3 * r, -3 * r, 6 * r + 1, 6 * r);
     }
-    const QSizeF text = text_size(QString::fromStdString(display_name()));
+    const QSizeF text = _name_size();
     const double s = _port_size;
     const double e = _half_length();
     const int h = _port_size / 2;

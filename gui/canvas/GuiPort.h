@@ -8,6 +8,7 @@
 
 #include <QBrush>
 #include <QCursor>
+#include <QFont>
 #include <QPen>
 #include <QPolygon>
 
@@ -199,6 +200,9 @@ protected:
 private:
     // The value's bit count in hexadecimal digits, at the displayed time.
     int _digit_count() const;
+    // text_size of the shown name, measured again only when the name or the
+    // scene's font changed since.
+    QSizeF _name_size() const;
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
@@ -241,4 +245,8 @@ private:
     int _label_margin = 1;
     int _label_pad = 3;
     int _placed_slot = -1;
+    mutable bool _measured = false;
+    mutable std::string _measured_name;
+    mutable QFont _measured_font;
+    mutable QSizeF _measured_size;
 };
