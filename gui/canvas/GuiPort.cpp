@@ -9,6 +9,7 @@
 #include "app/TimeKeeper.h"
 #include "app/ValueColour.h"
 #include "canvas/CachedText.h"
+#include "canvas/DetailLevel.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -384,7 +385,12 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     if (is_dot()) {
         painter->setBrush(_hovered ? look.highlight_brush : value_brush);
         painter->setPen(_hovered ? look.highlight : look.normal);
-        painter->drawEllipse(QRectF(-_dot_radius, -_dot_radius, 2 * _dot_radius, 2 * _dot_radius));
+        // Zoomed out, a dot is a pixel or two: a square shows it as well.
+        const QRectF dot(-_dot_radius, -_dot_radius, 2 * _dot_radius, 2 * _dot_radius);
+        if (detail_level::is_coarse(painter))
+            painter->drawRect(dot);
+        else
+            painter->drawEllipse(dot);
         return;
     }
     _paint_body(painter, value_brush);
@@ -414,9 +420,12 @@ void GuiPort::_paint_body(QPainter* painter, const QBrush& value_brush)
 {
     const Look& look = _look();
     const QPolygon body = shape_polygon();
-    painter->setPen(look.outline);
-    painter->setBrush(value_brush);
-    painter->drawPolygon(body);
+    // The grey outline lies one unit beside the body.
+    if (!detail_level::is_coarse(painter)) {
+        painter->setPen(look.outline);
+        painter->setBrush(value_brush);
+        painter->drawPolygon(body);
+    }
     if (is_selected()) {
         painter->setPen(look.selected);
         painter->setBrush(look.selected_brush);
@@ -432,15 +441,35 @@ void GuiPort::_paint_body(QPainter* painter, const QBrush& value_brush)
 
 void GuiPort::_paint_value(QPainter* painter, const Value& value)
 {
+    // The value's font and its metrics are made once per port size, font
+    // and device: resolving them anew for each of thousands of ports costs
+    // more than drawing the text, and zoomed out the text is not drawn at all.
+    struct ValueFont {
+        QFont base;
+        int dpi = 0;
+        int port_size = 0;
+        QFont font;
+        int ascent = 0;
+        qreal height = 0;
+    };
+    static ValueFont made;
     const QFont saved = painter->font();
-    QFont font = saved;
-    font.setPixelSize(std::max(1, _port_size - 3));
-    painter->setFont(font);
+    const int dpi = painter->device()->logicalDpiY();
+    if (made.port_size != _port_size || made.dpi != dpi || made.base != saved) {
+        QFont font = saved;
+        font.setPixelSize(std::max(1, _port_size - 3));
+        painter->setFont(font);
+        made = {saved, dpi, _port_size, font, painter->fontMetrics().ascent(), QFontMetricsF(painter->font()).height()};
+        painter->setFont(saved);
+    }
+    if (!cached_text::is_legible(painter, made.height))
+        return;
+    painter->setFont(made.font);
     const QString text = value_text(value);
-    const int x = -(cached_text::horizontal_advance(font, text) / 2) + (_facing_right ? 0 : -2)
+    const int x = -(cached_text::horizontal_advance(made.font, text) / 2) + (_facing_right ? 0 : -2)
                   - (value.width() == 1 ? 1 : 0);
     painter->setPen(_look().normal);
-    cached_text::draw(painter, QPointF(x, painter->fontMetrics().ascent() / 2 - 2.5), text);
+    cached_text::draw(painter, QPointF(x, made.ascent / 2 - 2.5), text);
     painter->setFont(saved);
 }
 
