@@ -1,8 +1,10 @@
 // Moving and drawing component items: one drag step of a node with 100 wired
 // ports on a canvas of 10,000 nodes (snapping against every node, the wires
-// following), and a full repaint of 2,000 visible nodes, half boxes and half
-// symbols. Runs on the offscreen platform unless QT_QPA_PLATFORM says
-// otherwise; any dialog fails the run.
+// following), a full repaint of 2,000 visible nodes, half boxes and half
+// symbols, and one mouse step of dragging a wire piece (snapped among 60,000
+// pieces) or a port (aligned to 40,000 ports) on the 10,000-cell circuit.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; any
+// dialog fails the run.
 
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -10,12 +12,15 @@
 #include "app/ModalDialogs.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
 
-#include "ResidentMemory.h"
-
+#include "CellCircuit.h"
 #include "GuiBenchMain.h"
 #include "OpenedCircuit.h"
+#include "ViewMouse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,8 +93,70 @@ void BM_RepaintVisibleNodes(benchmark::State& state)
         state.SkipWithError("the canvas was not built whole");
 }
 
+// A left drag of the item from the point along `offsets` in turn, timed
+// from the second step: the first opens the move's edit. The drag ends where
+// it began.
+template <std::size_t N>
+void time_left_drag_steps(benchmark::State& state, QGraphicsItem& item, QPointF from, const QPointF (&offsets)[N])
+{
+    const QPointF item_at = item.scenePos();
+    view_mouse::show_around(from);
+    view_mouse::press(from, Qt::LeftButton);
+    view_mouse::move(from + offsets[0], Qt::LeftButton);
+    std::size_t step = 0;
+    for (auto _ : state)
+        view_mouse::move(from + offsets[++step % N], Qt::LeftButton);
+    const bool moved = item.scenePos() != item_at;
+    view_mouse::move(from, Qt::LeftButton);
+    view_mouse::release(from, Qt::LeftButton);
+    if (!moved)
+        state.SkipWithError("the item did not follow the mouse");
+}
+
+// An upright piece of wire that the mouse can take at its middle: most run
+// under the cells.
+GuiNetSegment* upright_piece_in_the_open(const QGraphicsScene& scene)
+{
+    for (GuiNet* net : canvas().nets())
+        for (GuiNetSegment* root : net->roots())
+            for (GuiNetSegment* child : root->children())
+                if (!child->is_horizontal() && scene.itemAt((child->scenePos() + child->end_point()) / 2, QTransform()) == child)
+                    return child;
+    return nullptr;
+}
+
+void BM_SegmentDragStep(benchmark::State& state)
+{
+    CellCircuit circuit;
+    GuiNetSegment* piece = upright_piece_in_the_open(*GuiApp::instance()->get_main_window()->get_scene());
+    if (!piece) {
+        state.SkipWithError("no upright piece lies in the open");
+        return;
+    }
+    state.counters["segments"] = double(GuiNetSegment::live_segments().size());
+    const QPointF offsets[] = {{9, 0}, {23, 0}, {-11, 0}, {-4, 0}};
+    time_left_drag_steps(state, *piece, (piece->scenePos() + piece->end_point()) / 2, offsets);
+    report(state, circuit);
+}
+
+void BM_PortDragStep(benchmark::State& state)
+{
+    CellCircuit circuit;
+    GuiPort* port = canvas().find_port("c5000.b");
+    if (!port) {
+        state.SkipWithError("the port is missing");
+        return;
+    }
+    state.counters["ports"] = double(GuiPort::all_ports().size());
+    const QPointF offsets[] = {{0, 9}, {0, 23}, {0, -7}, {0, 15}};
+    time_left_drag_steps(state, *port, port->scenePos(), offsets);
+    report(state, circuit);
+}
+
 BENCHMARK(BM_DragStepOfAWiredNode)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_RepaintVisibleNodes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SegmentDragStep)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_PortDragStep)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }
 

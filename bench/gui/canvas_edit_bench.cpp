@@ -1,6 +1,7 @@
 // Editing the canvas: placing 1,000 new parts in an empty circuit,
 // copying and pasting 1,000 selected nodes of the 10,000-cell circuit with
-// the nets between them, and deleting 1,000 selected nodes of it. Runs on the offscreen platform unless
+// the nets between them, deleting 1,000 selected nodes of it, and one mouse
+// move of a connection drag across it. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise; any dialog fails the run.
 
 #include "ParaMap.h"
@@ -11,6 +12,7 @@
 
 #include "CellCircuit.h"
 #include "GuiBenchMain.h"
+#include "ViewMouse.h"
 
 #include <set>
 #include <vector>
@@ -110,10 +112,39 @@ void BM_Delete1000SelectedNodesWithoutEdit(benchmark::State& state)
     delete_1000_nodes_per_round(state, [](GuiCircuit& canvas) { canvas.delete_selected_items(); });
 }
 
+// A middle-button drag from a port of the first cell; each step moves the
+// mouse onto a port far away, so that the target under it is looked up among
+// every item of the canvas and highlighted. The drag ends back on the source,
+// which connects nothing.
+void BM_ConnectionDragMove(benchmark::State& state)
+{
+    CellCircuit circuit;
+    GuiCircuit& canvas = CellCircuit::canvas();
+    GuiPort* source = canvas.find_port("c0.y");
+    GuiPort* targets[] = {canvas.find_port("c5000.a"), canvas.find_port("c9000.c")};
+    if (!source || !targets[0] || !targets[1]) {
+        state.SkipWithError("a port is missing");
+        return;
+    }
+    const QPointF start = source->scenePos();
+    view_mouse::show_around(start);
+    view_mouse::press(start, Qt::MiddleButton);
+    std::size_t step = 0;
+    for (auto _ : state)
+        view_mouse::move(targets[++step % 2]->scenePos(), Qt::MiddleButton);
+    const bool highlighted = targets[step % 2]->is_hovered() && !targets[(step + 1) % 2]->is_hovered();
+    view_mouse::move(start, Qt::MiddleButton);
+    view_mouse::release(start, Qt::MiddleButton);
+    report(state, circuit);
+    if (!highlighted)
+        state.SkipWithError("the port under the mouse was not highlighted");
+}
+
 BENCHMARK(BM_Add1000Components)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyAndPaste1000NodesWithNets)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Delete1000SelectedNodes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Delete1000SelectedNodesWithoutEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConnectionDragMove)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }
 

@@ -1,5 +1,7 @@
 #include "canvas/CachedText.h"
 
+#include "canvas/DetailLevel.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -7,9 +9,8 @@
 #include <QPainter>
 #include <QStaticText>
 #include <QString>
-#include <QTransform>
 
-#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -40,12 +41,6 @@ struct LaidOutText {
 // Below this height on the device a line of text is a smudge nobody can
 // read; a zoomed-out canvas of thousands of parts skips drawing it.
 constexpr qreal least_legible_height = 4;
-
-qreal device_scale(const QPainter* painter)
-{
-    const QTransform& transform = painter->worldTransform();
-    return std::sqrt(std::abs(transform.determinant()));
-}
 
 // Renames and new fonts or zoom levels leave stale entries behind; past
 // this many a cache starts over rather than grow without end.
@@ -85,6 +80,11 @@ int horizontal_advance(const QFont& font, const QString& text, const QPaintDevic
     return cached(cache, font, text, device, [&] { return metrics(font, device).horizontalAdvance(text); });
 }
 
+bool is_legible(const QPainter* painter, qreal line_height)
+{
+    return line_height * detail_level::device_scale(painter) >= least_legible_height;
+}
+
 void draw(QPainter* painter, const QPointF& baseline, const QString& text)
 {
     static QHash<TextKey, LaidOutText> cache;
@@ -95,7 +95,7 @@ void draw(QPainter* painter, const QPointF& baseline, const QString& text)
         made.text.setTextFormat(Qt::PlainText);
         return made;
     });
-    if (laid_out.height * device_scale(painter) < least_legible_height)
+    if (!is_legible(painter, laid_out.height))
         return;
     // A laid-out text draws its lines one pixel longer than the painter does.
     if (font.overline() || font.underline() || font.strikeOut()) {

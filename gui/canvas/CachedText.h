@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QtGlobal>
 
 class QFont;
 class QPaintDevice;
@@ -22,5 +23,7 @@ int horizontal_advance(const QFont& font, const QString& text, const QPaintDevic
 // text is drawn by the painter itself. A text too small on the device to be
 // read is not drawn.
 void draw(QPainter* painter, const QPointF& baseline, const QString& text);
+// Whether a line of text this tall in the painter's units is drawn at all.
+bool is_legible(const QPainter* painter, qreal line_height);
 
 }

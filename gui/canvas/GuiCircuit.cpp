@@ -574,6 +574,8 @@ void GuiCircuit::_for_each_element(Action action) const
 template <class Action>
 void GuiCircuit::_for_each_moving(const GuiElement* except, Action action) const
 {
+    if (_nothing_selected_but(except))
+        return;
     const auto moving = [except](const GuiElement* item) { return item != except && item->is_selected(); };
     for (GuiNode* node : _nodes) {
         // A selected node carries its ports; the ports of another move alone.
@@ -651,8 +653,17 @@ void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)
         net->set_selected(net->selected_port_count() > 1);
 }
 
+bool GuiCircuit::_nothing_selected_but(const GuiElement* item)
+{
+    return SelectableObject::selected_count() == (item && item->is_selected() ? 1 : 0);
+}
+
 bool GuiCircuit::has_selection(const GuiElement* ignore) const
 {
+    // Only a port is passed over as `ignore`: a selected node, net or note
+    // counts even when asked about itself.
+    if (_nothing_selected_but(dynamic_cast<const GuiPort*>(ignore)))
+        return false;
     const auto selected = [](const auto* item) { return item->is_selected(); };
     return std::any_of(_nodes.begin(), _nodes.end(), selected)
            || std::any_of(_ports.begin(), _ports.end(),

@@ -221,6 +221,8 @@ private:
     // so already: many nets drawn at once then find their items without a
     // walk over all of them each. No port item may come or go meanwhile.
     void _with_port_index(const std::function<void()>& draw);
+    // No live object is selected, or only the item.
+    static bool _nothing_selected_but(const GuiElement* item);
     void _place_nodes_in_grid();
     void _place_ports();
     // The shown circuit's stubs in id order, one below the other left of the

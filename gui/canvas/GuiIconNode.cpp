@@ -2,6 +2,7 @@
 
 #include "app/UndoScope.h"
 #include "canvas/CachedText.h"
+#include "canvas/DetailLevel.h"
 #include "canvas/GuiPort.h"
 
 #include <QFontMetrics>
@@ -166,12 +167,17 @@ void GuiIconNode::_paint_symbol(QPainter* painter, const SymbolShape& shape)
     const double centre = shape.centre_x();
     const QPainterPath outline = mirrored(shape.outline_path, flipped, centre);
 
-    set_fill_brush(painter);
-    painter->setPen(QPen(QColor("#D0D0D0"), 2));
-    painter->drawPath(outline.translated(1, 1));
-    painter->setPen(QPen(QColor("#D0D0D0"), 1));
-    for (const SymbolCircle& circle : shape.built_circles)
-        painter->drawEllipse(QRectF(mirror_x(circle.x) + 1 - circle.r, circle.y + 1 - circle.r, 2 * circle.r, 2 * circle.r));
+    // The shadow, one unit down and right, melts into the outline when
+    // zoomed out.
+    if (!detail_level::is_coarse(painter)) {
+        set_fill_brush(painter);
+        painter->setPen(QPen(QColor("#D0D0D0"), 2));
+        painter->drawPath(outline.translated(1, 1));
+        painter->setPen(QPen(QColor("#D0D0D0"), 1));
+        for (const SymbolCircle& circle : shape.built_circles)
+            painter->drawEllipse(
+                QRectF(mirror_x(circle.x) + 1 - circle.r, circle.y + 1 - circle.r, 2 * circle.r, 2 * circle.r));
+    }
 
     painter->setBrush(Qt::transparent);
     painter->setPen(QPen(QColor("#808080"), 2));

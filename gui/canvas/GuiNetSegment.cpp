@@ -40,6 +40,12 @@ GuiNetSegment::Segments& registry()
     return segments;
 }
 
+PlacedItems<GuiNetSegment>& placed_segments()
+{
+    static PlacedItems<GuiNetSegment> segments;
+    return segments;
+}
+
 } // namespace
 
 GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, GuiPort* port)
@@ -91,6 +97,7 @@ void GuiNetSegment::_unregister()
         _port->set_segment(nullptr);
     _port = nullptr;
     registry().erase(this);
+    placed_segments().remove(&_placed_slot);
 }
 
 void GuiNetSegment::_init(GuiPort* port)
@@ -100,6 +107,7 @@ void GuiNetSegment::_init(GuiPort* port)
     setAcceptHoverEvents(true);
     setFlag(QGraphicsItem::ItemIsMovable);
     registry().insert(this);
+    placed_segments().add(this, &_placed_slot, pos());
     if (port) {
         if (GuiNode* node = port->get_node())
             _port_offset_y = port->wire_point().y() - node->scenePos().y();
@@ -228,6 +236,8 @@ void GuiNetSegment::_refresh_bounds()
 QVariant GuiNetSegment::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemPositionHasChanged) {
+        if (_placed_slot >= 0)
+            placed_segments().move(_placed_slot, pos());
         if (GuiComment* comment = get_comment())
             comment->place();
         _refresh_bounds();
@@ -809,19 +819,30 @@ QPointF GuiNetSegment::snap(QPointF proposed, Qt::KeyboardModifiers modifiers) c
 {
     const bool horizontal = is_horizontal();
     if (!(modifiers & Qt::ControlModifier)) {
-        for (const GuiNetSegment* other : registry()) {
-            if (other == this || !other->scene() || other->is_horizontal() != horizontal)
+        // The piece first in address order that lies in line wins. A
+        // piece's own coordinate across it is its end's: the far end is
+        // worked out only for the few pieces that lie near the line.
+        const PlacedItems<GuiNetSegment>& placed = placed_segments();
+        const GuiNetSegment* chosen = nullptr;
+        QPointF snapped = proposed;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const QPointF& at = placed.point(i);
+            if (std::abs(horizontal ? proposed.y() - at.y() : proposed.x() - at.x()) > 6)
+                continue;
+            const GuiNetSegment* other = placed.item(i);
+            if (other == this || (chosen && chosen < other) || !other->scene() || other->is_horizontal() != horizontal)
                 continue;
             const QPointF end = other->end_point();
-            if (!horizontal && std::abs(proposed.x() - end.x()) <= 6 && std::abs(proposed.y() - end.y()) < 300) {
-                proposed.setX(end.x());
-                break;
+            if (!horizontal && std::abs(proposed.y() - end.y()) < 300) {
+                chosen = other;
+                snapped = QPointF(end.x(), proposed.y());
             }
-            if (horizontal && std::abs(proposed.y() - end.y()) <= 6 && std::abs(proposed.x() - end.x()) < 300) {
-                proposed.setY(end.y());
-                break;
+            if (horizontal && std::abs(proposed.x() - end.x()) < 300) {
+                chosen = other;
+                snapped = QPointF(proposed.x(), end.y());
             }
         }
+        proposed = snapped;
     }
     if (modifiers & Qt::ShiftModifier) {
         if (horizontal)

@@ -2,6 +2,7 @@
 
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/ConnectionTarget.h"
+#include "canvas/PlacedItems.h"
 
 #include <QCursor>
 #include <QPointF>
@@ -214,6 +215,7 @@ private:
     CoreModel* _core_model;
     double _port_offset_y = 0;
     bool _hovered = false;
+    int _placed_slot = -1;
     double _pen_width = 2;
     double _cached_min_x = 0;
     double _cached_max_x = 0;

@@ -8,6 +8,7 @@
 #include "app/ToolPaths.h"
 #include "app/UrlOpener.h"
 #include "canvas/CachedText.h"
+#include "canvas/DetailLevel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -140,7 +141,11 @@ void GuiNode::_paint_box(QPainter* painter)
 
     painter->setPen(QPen(Qt::black, 1));
     painter->drawRect(r0);
-    painter->drawRect(r2);
+    // Zoomed out, the inner outline and the grip lie within a device pixel
+    // of the frame; the shadow still marks the box's lower right edges.
+    const bool coarse = detail_level::is_coarse(painter);
+    if (!coarse)
+        painter->drawRect(r2);
     static const QColor plain_frame("#808080"), selected_frame("#FF0000"), resize_frame("#0000FF");
     const QColor& frame = is_selected()     ? selected_frame
                           : _drag_mode == 1 ? resize_frame
@@ -160,6 +165,8 @@ void GuiNode::_paint_box(QPainter* painter)
     }
     painter->setPen(QPen(Qt::gray, 1));
     painter->drawLines(shadow, 4);
+    if (coarse)
+        return;
 
     QPointF grip[14];
     int dots = 0;

@@ -9,6 +9,7 @@
 #include "app/TimeKeeper.h"
 #include "app/ValueColour.h"
 #include "canvas/CachedText.h"
+#include "canvas/DetailLevel.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 
 std::set<GuiPort*> GuiPort::_all_ports;
+PlacedItems<GuiPort> GuiPort::_placed_ports;
 int GuiPort::_last_wire_right = 1;
 
 namespace {
@@ -86,6 +88,7 @@ GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
 
     tooltip_text();
     _all_ports.insert(this);
+    _placed_ports.add(this, &_placed_slot, pos());
     update_facing();
     init_layout(port);
     setFlag(QGraphicsItem::ItemSendsScenePositionChanges);
@@ -96,6 +99,7 @@ GuiPort::~GuiPort()
     if (_segment)
         _segment->set_port(nullptr);
     _all_ports.erase(this);
+    _placed_ports.remove(&_placed_slot);
 }
 
 Net* GuiPort::net(NetSide side) const
@@ -241,7 +245,11 @@ int GuiPort::label_on_left() const
 
 int GuiPort::_digit_count() const
 {
-    return (value_at(_current_time()).width() - 1) / 4 + 1;
+    // A core port's value is as wide as the port at every time; the scene
+    // asks for the geometry of every item on each lookup and repaint, so
+    // that width saves reading the history.
+    const int width = _core_port ? _core_port->width() : value_at(_current_time()).width();
+    return (width - 1) / 4 + 1;
 }
 
 float GuiPort::length_factor() const
@@ -307,6 +315,21 @@ QSizeF GuiPort::text_size(const QString& text) const
     return QSizeF(box.width(), box.height());
 }
 
+QSizeF GuiPort::_name_size() const
+{
+    if (!scene())
+        return text_size(QString());
+    const QFont font = scene()->font();
+    std::string name = display_name();
+    if (!_measured || name != _measured_name || font != _measured_font) {
+        _measured = true;
+        _measured_size = text_size(QString::fromStdString(name));
+        _measured_name = std::move(name);
+        _measured_font = font;
+    }
+    return _measured_size;
+}
+
 QPointF GuiPort::label_pos(const QString& name) const
 {
     double x = is_sink() ? front_offset() : back_offset();
@@ -337,7 +360,7 @@ QRectF GuiPort::boundingRect() const
         const double r = _dot_radius;
         return QRectF(-3 * r, -3 * r, 6 * r + 1, 6 * r);
     }
-    const QSizeF text = text_size(QString::fromStdString(display_name()));
+    const QSizeF text = _name_size();
     const double s = _port_size;
     const double e = _half_length();
     const int h = _port_size / 2;
@@ -362,7 +385,12 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     if (is_dot()) {
         painter->setBrush(_hovered ? look.highlight_brush : value_brush);
         painter->setPen(_hovered ? look.highlight : look.normal);
-        painter->drawEllipse(QRectF(-_dot_radius, -_dot_radius, 2 * _dot_radius, 2 * _dot_radius));
+        // Zoomed out, a dot is a pixel or two: a square shows it as well.
+        const QRectF dot(-_dot_radius, -_dot_radius, 2 * _dot_radius, 2 * _dot_radius);
+        if (detail_level::is_coarse(painter))
+            painter->drawRect(dot);
+        else
+            painter->drawEllipse(dot);
         return;
     }
     _paint_body(painter, value_brush);
@@ -392,9 +420,12 @@ void GuiPort::_paint_body(QPainter* painter, const QBrush& value_brush)
 {
     const Look& look = _look();
     const QPolygon body = shape_polygon();
-    painter->setPen(look.outline);
-    painter->setBrush(value_brush);
-    painter->drawPolygon(body);
+    // The grey outline lies one unit beside the body.
+    if (!detail_level::is_coarse(painter)) {
+        painter->setPen(look.outline);
+        painter->setBrush(value_brush);
+        painter->drawPolygon(body);
+    }
     if (is_selected()) {
         painter->setPen(look.selected);
         painter->setBrush(look.selected_brush);
@@ -410,15 +441,35 @@ void GuiPort::_paint_body(QPainter* painter, const QBrush& value_brush)
 
 void GuiPort::_paint_value(QPainter* painter, const Value& value)
 {
+    // The value's font and its metrics are made once per port size, font
+    // and device: resolving them anew for each of thousands of ports costs
+    // more than drawing the text, and zoomed out the text is not drawn at all.
+    struct ValueFont {
+        QFont base;
+        int dpi = 0;
+        int port_size = 0;
+        QFont font;
+        int ascent = 0;
+        qreal height = 0;
+    };
+    static ValueFont made;
     const QFont saved = painter->font();
-    QFont font = saved;
-    font.setPixelSize(std::max(1, _port_size - 3));
-    painter->setFont(font);
+    const int dpi = painter->device()->logicalDpiY();
+    if (made.port_size != _port_size || made.dpi != dpi || made.base != saved) {
+        QFont font = saved;
+        font.setPixelSize(std::max(1, _port_size - 3));
+        painter->setFont(font);
+        made = {saved, dpi, _port_size, font, painter->fontMetrics().ascent(), QFontMetricsF(painter->font()).height()};
+        painter->setFont(saved);
+    }
+    if (!cached_text::is_legible(painter, made.height))
+        return;
+    painter->setFont(made.font);
     const QString text = value_text(value);
-    const int x = -(cached_text::horizontal_advance(font, text) / 2) + (_facing_right ? 0 : -2)
+    const int x = -(cached_text::horizontal_advance(made.font, text) / 2) + (_facing_right ? 0 : -2)
                   - (value.width() == 1 ? 1 : 0);
     painter->setPen(_look().normal);
-    cached_text::draw(painter, QPointF(x, painter->fontMetrics().ascent() / 2 - 2.5), text);
+    cached_text::draw(painter, QPointF(x, made.ascent / 2 - 2.5), text);
     painter->setFont(saved);
 }
 
@@ -449,6 +500,9 @@ void GuiPort::set_pos(QPointF point)
 
 QVariant GuiPort::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    // A port has no parent item: its position is its scene position.
+    if (change == ItemPositionHasChanged && _placed_slot >= 0)
+        _placed_ports.move(_placed_slot, pos());
     if (change == ItemPositionHasChanged && has_comment())
         get_comment()->place();
     return CommentableGuiElement::itemChange(change, value);
@@ -459,18 +513,27 @@ QPointF GuiPort::align_to_ports(const QPointF& point) const
     QPointF aligned = point;
     double best_dy = align_range;
     double best_dx = align_range;
-    for (const GuiPort* other : _all_ports) {
-        if (other == this)
-            continue;
-        const QPointF at = other->scenePos();
+    // Of ports equally near, the one first in address order wins, as it
+    // always has.
+    const GuiPort* x_from = nullptr;
+    const GuiPort* y_from = nullptr;
+    for (std::size_t i = 0; i < _placed_ports.size(); ++i) {
+        const QPointF& at = _placed_ports.point(i);
         const double dx = std::abs(at.x() - point.x());
         const double dy = std::abs(at.y() - point.y());
-        if (dx <= align_reach && dy < best_dy) {
+        if (dx > align_reach && dy > align_reach)
+            continue;
+        const GuiPort* other = _placed_ports.item(i);
+        if (other == this)
+            continue;
+        if (dx <= align_reach && (dy < best_dy || (dy == best_dy && x_from && other < x_from))) {
             best_dy = dy;
+            x_from = other;
             aligned.setX(at.x());
         }
-        if (dy <= align_reach && dx < best_dx) {
+        if (dy <= align_reach && (dx < best_dx || (dx == best_dx && y_from && other < y_from))) {
             best_dx = dx;
+            y_from = other;
             aligned.setY(at.y());
         }
     }

@@ -4,9 +4,11 @@
 #include "Value.h"
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/ConnectionTarget.h"
+#include "canvas/PlacedItems.h"
 
 #include <QBrush>
 #include <QCursor>
+#include <QFont>
 #include <QPen>
 #include <QPolygon>
 
@@ -209,6 +211,9 @@ protected:
 private:
     // The value's bit count in hexadecimal digits, at the displayed time.
     int _digit_count() const;
+    // text_size of the shown name, measured again only when the name or the
+    // scene's font changed since.
+    QSizeF _name_size() const;
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
@@ -234,6 +239,7 @@ private:
                                 const std::string& new_name) const;
 
     static std::set<GuiPort*> _all_ports;
+    static PlacedItems<GuiPort> _placed_ports;
     static int _last_wire_right;
 
     int _component_side;
@@ -253,4 +259,9 @@ private:
     int _label_gap = 6;
     int _label_margin = 1;
     int _label_pad = 3;
+    int _placed_slot = -1;
+    mutable bool _measured = false;
+    mutable std::string _measured_name;
+    mutable QFont _measured_font;
+    mutable QSizeF _measured_size;
 };

@@ -15,6 +15,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiPort.h"
 #include "canvas/ZoomRange.h"
 
 #include <QGraphicsView>
@@ -280,11 +281,29 @@ private slots:
     void the_selection_is_cleared_and_asked_for_as_a_whole()
     {
         CanvasFixture fixture;
+        DocumentFixture files;
+        files.open("main.ctc");
         GuiComment* one = fixture.add_note(QPointF(0, 0), QRectF(0, 0, 20, 20));
         GuiComment* two = fixture.add_note(QPointF(100, 0), QRectF(0, 0, 20, 20));
         QVERIFY(!canvas().has_selection());
         one->set_selected(true);
         QVERIFY(canvas().has_selection());
+        // Only a port is passed over when asked about itself.
+        QVERIFY(canvas().has_selection(one));
+        one->set_selected(false);
+        QVERIFY(!canvas().port_items().empty());
+        GuiPort* port = canvas().port_items().front();
+        port->set_selected(true);
+        QVERIFY(!canvas().has_selection(port));
+        // A selected element outside the canvas that goes away takes only
+        // itself out of the count.
+        {
+            TestElement outside(std::string(), false);
+            outside.set_selected(true);
+            QVERIFY(!canvas().has_selection(port));
+        }
+        two->set_selected(true);
+        QVERIFY(canvas().has_selection(port));
         canvas().select_all();
         QVERIFY(one->is_selected() && two->is_selected());
         canvas().clear_selection();
