@@ -190,9 +190,8 @@ void GuiNode::_place_in_column(GuiPort* item)
     }
     const QPointF scene_point = mapToScene(point);
 
-    compute_min_width();
     prepareGeometryChange();
-    _box.setRight(_box.left() + std::max(_box.width(), _min_width) - 1);
+    _box.setRight(_box.left() + std::max(_box.width(), min_width()) - 1);
     _box.setBottom(_box.top() + std::max(_left_end, _right_end) + 9);
     update_bounds();
     place_port(item, scene_point);
@@ -256,7 +255,7 @@ void GuiNode::update_bounds()
     _bounds = QRectF(QRect(_box.left() - 7, _box.top() - 7, _box.width() + 17, _box.height() + 14));
 }
 
-void GuiNode::compute_min_width()
+int GuiNode::min_width() const
 {
     const QFont font = _scene ? _scene->font() : QFont();
     const int names = cached_text::bounding_rect(font, QString::fromStdString(instance_name())).width()
@@ -264,7 +263,7 @@ void GuiNode::compute_min_width()
     int widest = 0;
     for (const GuiPort* item : _port_items)
         widest = std::max(widest, static_cast<int>(item->boundingRect().width()));
-    _min_width = std::max(names, widest + 20);
+    return std::max(names, widest + 20);
 }
 
 void GuiNode::store_layout()

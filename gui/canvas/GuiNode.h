@@ -8,6 +8,7 @@
 
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -144,7 +145,8 @@ public slots:
     int first_port_offset() const { return _first_port_offset; }
     int left_end() const { return _left_end; }
     int right_end() const { return _right_end; }
-    int min_width() const { return _min_width; }
+    // Wide enough for both names in the name row and the widest port.
+    int min_width() const;
 
     void _add_port_item(GuiPort* item);
     void _create_port_item(Port* port);
@@ -155,7 +157,6 @@ public slots:
     void recompute_port_extents();
     void resize_to(float width, float height);
     void update_bounds();
-    void compute_min_width();
 
     void store_layout();
     // Throws Error on a port record that cannot be applied.
@@ -199,6 +200,11 @@ private:
     void _apply_name(const std::string& name);
     void _set_side(GuiPort* item, int side);
     int _item_height(const GuiPort* item) const;
+    // Whether the circuit is declared in its parent's file. The answer asks
+    // the part-type table, too dear for every paint of thousands of boxes:
+    // it is kept until the type or the parent changes or the circuit gets a
+    // file of its own.
+    bool _is_local_sub_circuit(const LaidOutCircuit& circuit) const;
 
     static std::list<GuiNode*> _all_nodes;
 
@@ -206,7 +212,6 @@ private:
     Component* _component;
     QRect _box{0, 0, 100, 100};
     QRectF _bounds;
-    int _min_width = 0;
     int _left_end;
     int _right_end;
     std::map<GuiPort*, int> _port_sides;
@@ -220,4 +225,11 @@ private:
     int _press_height = 0;
     QCursor _saved_cursor;
     std::list<GuiNode*>::iterator _list_entry;
+    struct LocalAnswer {
+        std::string type;
+        bool has_parent = false;
+        bool external = false;
+        bool local = false;
+    };
+    mutable std::optional<LocalAnswer> _local_answer;
 };

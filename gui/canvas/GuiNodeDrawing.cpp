@@ -18,12 +18,19 @@
 #include <QUrl>
 
 #include <map>
+#include <utility>
 
 namespace {
 
-std::map<std::string, QString>& datasheet_cache()
+// What a type's datasheet folder holds is asked on every paint of its boxes.
+struct Datasheets {
+    QString path;
+    bool any = false;
+};
+
+std::map<std::string, Datasheets>& datasheet_cache()
 {
-    static std::map<std::string, QString> cache;
+    static std::map<std::string, Datasheets> cache;
     return cache;
 }
 
@@ -54,6 +61,17 @@ QString find_datasheet_path(const std::string& type_name)
     return {};
 }
 
+const Datasheets& find_datasheets(const std::string& type_name)
+{
+    auto& cache = datasheet_cache();
+    const auto found = cache.find(type_name);
+    if (found != cache.end())
+        return found->second;
+    Datasheets made{find_datasheet_path(type_name)};
+    made.any = !made.path.isEmpty() && QFileInfo(made.path).isDir() && !QDir(made.path).isEmpty();
+    return cache[type_name] = std::move(made);
+}
+
 QString escaped(const std::string& text)
 {
     return QString::fromStdString(text).toHtmlEscaped();
@@ -68,17 +86,12 @@ void GuiNode::forget_datasheets()
 
 QString GuiNode::datasheet_path() const
 {
-    auto& cache = datasheet_cache();
-    const auto found = cache.find(type_name());
-    if (found != cache.end())
-        return found->second;
-    return cache[type_name()] = find_datasheet_path(type_name());
+    return find_datasheets(type_name()).path;
 }
 
 bool GuiNode::has_datasheet() const
 {
-    const QString path = datasheet_path();
-    return !path.isEmpty() && QFileInfo(path).isDir() && !QDir(path).isEmpty();
+    return find_datasheets(type_name()).any;
 }
 
 void GuiNode::_show_datasheet_menu(const QPoint& screen_point)
@@ -185,7 +198,6 @@ void GuiNode::_paint_name_row(QPainter* painter)
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(row);
     painter->fillRect(row, QColor("#E0E0E0"));
-    compute_min_width();
 
     const QFont font = scene() ? scene()->font() : painter->font();
     painter->setFont(font);
@@ -211,7 +223,7 @@ void GuiNode::_paint_name_row(QPainter* painter)
 QString GuiNode::file_line() const
 {
     LaidOutCircuit* circuit = as_laid_out_circuit();
-    if (!circuit || circuit->is_local_subcircuit())
+    if (!circuit || _is_local_sub_circuit(*circuit))
         return {};
     QString file = QFileInfo(QString::fromStdString(circuit->get_file_path())).fileName();
     if (circuit->has_unsaved_changes())
@@ -219,6 +231,16 @@ QString GuiNode::file_line() const
     if (circuit->is_read_only())
         file += " &";
     return file;
+}
+
+bool GuiNode::_is_local_sub_circuit(const LaidOutCircuit& circuit) const
+{
+    const bool has_parent = circuit.get_parent() != nullptr;
+    const bool external = circuit.is_external_subcircuit();
+    if (!_local_answer || _local_answer->type != type_name() || _local_answer->has_parent != has_parent
+        || _local_answer->external != external)
+        _local_answer = LocalAnswer{type_name(), has_parent, external, circuit.is_local_subcircuit()};
+    return _local_answer->local;
 }
 
 void GuiNode::update_tool_tip()

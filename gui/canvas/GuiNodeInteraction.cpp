@@ -140,7 +140,7 @@ void GuiNode::_drag_resize(const QPointF& offset)
             y += 5;
         lowest = std::max(lowest, y);
     }
-    width = std::max(width, _min_width);
+    width = std::max(width, min_width());
     height = std::max(height, static_cast<int>(lowest) + 15);
 
     const double x = scenePos().x();

@@ -315,26 +315,34 @@ QSizeF GuiPort::text_size(const QString& text) const
     return QSizeF(box.width(), box.height());
 }
 
-QSizeF GuiPort::_name_size() const
+const GuiPort::MeasuredName& GuiPort::_measured_name() const
 {
-    if (!scene())
-        return text_size(QString());
-    const QFont font = scene()->font();
+    const bool in_scene = scene() != nullptr;
+    const QFont font = in_scene ? scene()->font() : QFont();
     std::string name = display_name();
-    if (!_measured || name != _measured_name || font != _measured_font) {
-        _measured = true;
-        _measured_size = text_size(QString::fromStdString(name));
-        _measured_name = std::move(name);
-        _measured_font = font;
+    if (!_measured || name != _measured->name || in_scene != _measured->in_scene || font != _measured->font) {
+        MeasuredName made;
+        made.size = text_size(QString::fromStdString(name));
+        made.drawn = drawn_name(name, made.overlined);
+        made.drawn_width = text_size(made.drawn).width();
+        made.name = std::move(name);
+        made.in_scene = in_scene;
+        made.font = font;
+        _measured = std::move(made);
     }
-    return _measured_size;
+    return *_measured;
 }
 
 QPointF GuiPort::label_pos(const QString& name) const
 {
+    return _label_pos(text_size(name).width());
+}
+
+QPointF GuiPort::_label_pos(qreal text_width) const
+{
     double x = is_sink() ? front_offset() : back_offset();
     if (label_on_left())
-        x -= text_size(name).width();
+        x -= text_width;
     return QPointF(x, 4.0);
 }
 
@@ -400,19 +408,18 @@ void GuiPort::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
 
 void GuiPort::_paint_name(QPainter* painter)
 {
-    bool overlined = false;
-    const QString name = drawn_name(display_name(), overlined);
+    const MeasuredName& measured = _measured_name();
     // Every font the painter is given is resolved anew: only an overlined
     // name pays for one.
     const QFont plain = painter->font();
-    if (overlined) {
+    if (measured.overlined) {
         QFont name_font = plain;
         name_font.setOverline(true);
         painter->setFont(name_font);
     }
     painter->setPen(_look().normal);
-    cached_text::draw(painter, label_pos(name), name);
-    if (overlined)
+    cached_text::draw(painter, _label_pos(measured.drawn_width), measured.drawn);
+    if (measured.overlined)
         painter->setFont(plain);
 }
 

@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QPolygon>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -211,9 +212,20 @@ protected:
 private:
     // The value's bit count in hexadecimal digits, at the displayed time.
     int _digit_count() const;
-    // text_size of the shown name, measured again only when the name or the
-    // scene's font changed since.
-    QSizeF _name_size() const;
+    // The shown name as measured and drawn: worked out again only when the
+    // name, the scene or its font changed since, not on every paint.
+    struct MeasuredName {
+        std::string name;
+        bool in_scene = false;
+        QFont font;
+        QSizeF size;
+        QString drawn;
+        bool overlined = false;
+        qreal drawn_width = 0;
+    };
+    const MeasuredName& _measured_name() const;
+    QSizeF _name_size() const { return _measured_name().size; }
+    QPointF _label_pos(qreal text_width) const;
     int _sign() const { return _facing_right ? 1 : -1; }
     bool _has_two_tips() const;
     Dict& _own_record(Port& port) const;
@@ -260,8 +272,5 @@ private:
     int _label_margin = 1;
     int _label_pad = 3;
     int _placed_slot = -1;
-    mutable bool _measured = false;
-    mutable std::string _measured_name;
-    mutable QFont _measured_font;
-    mutable QSizeF _measured_size;
+    mutable std::optional<MeasuredName> _measured;
 };

@@ -17,6 +17,7 @@
 #include "canvas/KeyboardModifiers.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QImage>
@@ -302,6 +303,7 @@ private slots:
         // The answer is kept: no listing of the folder on every paint.
         QVERIFY(QDir(folder.path("DataSheets")).removeRecursively());
         QCOMPARE(a.datasheet_path(), folder.path("DataSheets/vendor/T"));
+        QVERIFY(a.has_datasheet());
         GuiNode::forget_datasheets();
         QVERIFY(a.datasheet_path().isEmpty());
         qunsetenv("TAVRION_HOME");
@@ -394,6 +396,29 @@ private slots:
         a.get_component()->set_type("T");
         qunsetenv("TAVRION_HOME");
         GuiNode::forget_datasheets();
+    }
+
+    void a_box_shrinks_no_narrower_than_its_new_name_needs()
+    {
+        ShownCircuit shown;
+        shown.open(two_boxes);
+        place_apart();
+        GuiNode& a = node("a");
+        a.start_rename();
+        QGraphicsItem* editor = a.scene()->focusItem();
+        QVERIFY(editor);
+        const QString name = "a_name_far_wider_than_the_box_was";
+        static_cast<QGraphicsTextItem*>(editor)->setPlainText(name);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        a.scene()->sendEvent(editor, &enter);
+        GuiNode& renamed = *ShownCircuit::canvas().find_node(name.toStdString());
+        const int name_width = QFontMetrics(renamed.scene()->font()).boundingRect(name).width();
+        set_keyboard_modifiers_for_test(Qt::ControlModifier);
+        canvas_input::drag(renamed.mapToScene(QPointF(renamed.box().width() - 3, renamed.box().height() - 3)),
+                           renamed.mapToScene(QPointF(10, renamed.box().height() - 3)));
+        set_keyboard_modifiers_for_test(std::nullopt);
+        QCOMPARE(renamed.box().width(), renamed.min_width());
+        QVERIFY(renamed.box().width() > name_width);
     }
 
     void the_file_line_names_a_sub_circuit_file_and_its_state_data()
