@@ -30,8 +30,8 @@ class TopmostItemFinderTest : public QObject {
 private slots:
     // Stacking by height, by order of adding at one height, children over
     // and behind their parent, shapes narrower than their bounds, lines along
-    // an axis and hidden items; then items added and deleted between two
-    // look-ups.
+    // an axis and hidden items; then items added, deleted or hidden between
+    // two look-ups.
     void answers_as_the_scene_does()
     {
         QGraphicsScene scene;
@@ -58,6 +58,8 @@ private slots:
         QGraphicsRectItem* late = scene.addRect(80, 80, 60, 60);
         late->setZValue(-0.5);
         scene.addEllipse(100, 0, 50, 150)->setZValue(4);
+        expect_scene_answers(scene, finder);
+        late->hide();
         expect_scene_answers(scene, finder);
 
         finder.forget();
