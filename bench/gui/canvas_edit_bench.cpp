@@ -140,11 +140,41 @@ void BM_ConnectionDragMove(benchmark::State& state)
         state.SkipWithError("the port under the mouse was not highlighted");
 }
 
+// The start of such a drag: the press and the first move, which takes the
+// stacking order of every item for the moves that follow.
+void BM_ConnectionDragStart(benchmark::State& state)
+{
+    CellCircuit circuit;
+    GuiCircuit& canvas = CellCircuit::canvas();
+    GuiPort* source = canvas.find_port("c0.y");
+    GuiPort* target = canvas.find_port("c5000.a");
+    if (!source || !target) {
+        state.SkipWithError("a port is missing");
+        return;
+    }
+    const QPointF start = source->scenePos();
+    view_mouse::show_around(start);
+    bool highlighted = true;
+    for (auto _ : state) {
+        view_mouse::press(start, Qt::MiddleButton);
+        view_mouse::move(target->scenePos(), Qt::MiddleButton);
+        state.PauseTiming();
+        highlighted = highlighted && target->is_hovered();
+        view_mouse::move(start, Qt::MiddleButton);
+        view_mouse::release(start, Qt::MiddleButton);
+        state.ResumeTiming();
+    }
+    report(state, circuit);
+    if (!highlighted)
+        state.SkipWithError("the port under the mouse was not highlighted");
+}
+
 BENCHMARK(BM_Add1000Components)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyAndPaste1000NodesWithNets)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Delete1000SelectedNodes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Delete1000SelectedNodesWithoutEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConnectionDragMove)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ConnectionDragStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
 

@@ -149,6 +149,7 @@ void CircuitScene::begin_connection(QPointF start, QGraphicsObject* source)
     _connecting = true;
     _connection_start = start;
     _connection_source = source;
+    _connection_finder.forget();
 }
 
 void CircuitScene::end_connection()
@@ -161,6 +162,7 @@ void CircuitScene::end_connection()
     }
     _connection_source = nullptr;
     _forget_connection_target();
+    _connection_finder.forget();
 }
 
 void CircuitScene::_forget_connection_target()
@@ -393,20 +395,26 @@ void CircuitScene::_connect()
 }
 
 // The lines are hidden while the item under the mouse is looked up, so that
-// they are never the target themselves.
+// they are never the target themselves; they are made before the first
+// look-up, so that the items stay the same for the whole drag.
 void CircuitScene::_follow_connection(QPointF point)
 {
-    for (QGraphicsLineItem* line : {_connection_line, _connection_shadow}) {
-        if (line)
-            line->hide();
-    }
-    QGraphicsItem* item = itemAt(point, QTransform());
+    _place_connection_line(point);
+    for (QGraphicsLineItem* line : {_connection_line, _connection_shadow})
+        line->hide();
+    QGraphicsItem* item = _connection_finder.item_at(point);
     QGraphicsObject* object = item ? item->toGraphicsObject() : nullptr;
     if (auto* target = dynamic_cast<ConnectionTarget*>(object)) {
         _connection_target = target;
         _target_guard = object;
         target->set_connect_highlight(true);
     }
+    for (QGraphicsLineItem* line : {_connection_line, _connection_shadow})
+        line->show();
+}
+
+void CircuitScene::_place_connection_line(QPointF point)
+{
     const int sx = int(_connection_start.x());
     const int sy = int(_connection_start.y());
     const int px = int(point.x());
@@ -421,8 +429,6 @@ void CircuitScene::_follow_connection(QPointF point)
     } else {
         _connection_shadow->setLine(sx + 1, sy + 1, px + 1, py + 1);
         _connection_line->setLine(sx, sy, px, py);
-        _connection_shadow->show();
-        _connection_line->show();
     }
 }
 

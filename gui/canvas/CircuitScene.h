@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "canvas/ElementCreator.h"
+#include "canvas/TopmostItemFinder.h"
 
 #include <string>
 
@@ -123,6 +124,7 @@ private:
     void _show_background_menu(const QPoint& screen_point);
     void _forget_connection_target();
     void _follow_connection(QPointF point);
+    void _place_connection_line(QPointF point);
     void _select_in_rubber_band(QPointF point);
     void _drop_files(const QList<QUrl>& urls, QPointF point);
     void _drop_palette_item(const QMimeData* data, QPointF point);
@@ -142,6 +144,7 @@ private:
     // an item no longer on this scene is let go untouched.
     QPointer<QGraphicsObject> _target_guard;
     ConnectionTarget* _connection_target = nullptr;
+    TopmostItemFinder _connection_finder{this};
     QGraphicsLineItem* _connection_line = nullptr;
     QGraphicsLineItem* _connection_shadow = nullptr;
     QGraphicsLineItem* _comment_link_line = nullptr;
