@@ -2,6 +2,55 @@
 
 #include <algorithm>
 
+bool ActionBlocks::Cycle::extend(int at, const EvalAction& action)
+{
+    if (count == 1) {
+        second = action;
+        gap = std::int64_t{at} - time;
+    } else if (count == 2 && is_copy(action, first)) {
+        period = std::int64_t{at} - time;
+    } else {
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+void ActionBlocks::Run::begin(int time, EvalAction&& action)
+{
+    assert(done());
+    _plain = false;
+    _cycle.time = time;
+    _cycle.count = 1;
+    _cycle.taken = 0;
+    _cycle.first = std::move(action);
+}
+
+bool ActionBlocks::Run::_append_slowly(int time, EvalAction& action)
+{
+    if (done() || time < back_time())
+        return false;
+    if (!_plain) {
+        if (_cycle.extend(time, action))
+            return true;
+        // Past its third action a cycle has a period: the break is kept for
+        // a run of its own, so that the cycle is not copied out.
+        if (_cycle.count > 2)
+            return false;
+        _make_plain();
+    }
+    _actions.emplace_back(time, std::move(action));
+    return true;
+}
+
+void ActionBlocks::Run::_make_plain()
+{
+    for (std::uint64_t i = _cycle.taken; i < _cycle.count; ++i)
+        _actions.emplace_back(static_cast<int>(_cycle.time_of(i)), _cycle.action_of(i));
+    _cycle.taken = _cycle.count = 0;
+    _plain = true;
+}
+
 ActionBlocks::Run& ActionBlocks::_start_run(int time)
 {
     Run* run = _runs.empty() ? nullptr : _runs.back().get();
@@ -39,7 +88,7 @@ std::int64_t ActionBlocks::_collect_first_block()
 void ActionBlocks::_requeue(Run& run)
 {
     if (!run.done())
-        _fronts.push({run.actions.front().time, run.serial, &run});
+        _fronts.push({run.front_time(), run.serial, &run});
     else
         ++_done_runs;
 }
@@ -78,11 +127,12 @@ std::string ActionBlocks::check() const
             ++done;
             continue;
         }
-        int previous = run.actions.front().time;
-        run.actions.for_each([&rising, &previous](const Timed& timed) {
-            rising = rising && previous <= timed.time;
-            previous = timed.time;
-        });
+        int previous = run.front_time();
+        const auto rise = [&rising, &previous](int time, const EvalAction&) {
+            rising = rising && previous <= time;
+            previous = time;
+        };
+        run.for_each(rise);
     }
     if (!rising)
         return "a run is not in rising time order";
@@ -102,7 +152,7 @@ std::string ActionBlocks::check() const
         if (next == by_serial.size() || by_serial[next].serial != run->serial)
             return "a run that holds actions has no front in the heap, or one of its own";
         const Front& front = by_serial[next++];
-        if (front.run != run.get() || front.time != run->actions.front().time)
+        if (front.run != run.get() || front.time != run->front_time())
             return "a front in the heap differs from its run's first action";
     }
     if (next != by_serial.size())

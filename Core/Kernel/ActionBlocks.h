@@ -25,6 +25,13 @@
 // block from its front, gives them in push order. A heap of the runs'
 // fronts finds the earliest action, so that even pushes that start a new
 // run every time cost a logarithm, not a walk over all runs.
+//
+// A clock's edges repeat two actions at a fixed period: a run begins as a
+// `Cycle`, which stores the two once with their spacing and only counts
+// the pushes that go on repeating them exactly (`Cycle::is_copy`),
+// so a clock's whole future costs a run's few bytes instead of one action
+// per edge. A run's first push that breaks the cycle turns it into a plain
+// list while it has shown no period yet; a later one starts a new run.
 class ActionBlocks {
 public:
     static constexpr int block_log2 = 11;
@@ -41,11 +48,13 @@ public:
         return _fronts.top().time;
     }
     // Queues the action made of `parts` (what an action is constructed from)
-    // for `time`; made in place, as a clock posts every edge here.
+    // for `time`.
     template <class... Parts>
     void push(int time, Parts&&... parts)
     {
-        _run_for(time).actions.emplace_back(time, std::forward<Parts>(parts)...);
+        EvalAction action(std::forward<Parts>(parts)...);
+        if (_runs.empty() || !_runs.back()->append(time, action))
+            _start_run(time).begin(time, std::move(action));
     }
     // Hands the actions of the first block, in the order they were pushed,
     // to `take(time, action&&)`, which must not push here.
@@ -55,27 +64,26 @@ public:
         const std::int64_t end = _collect_first_block();
         for (const Front& front : _taking) {
             Run& run = *front.run;
-            while (!run.done() && run.actions.front().time < end) {
-                Timed& timed = run.actions.front();
-                take(timed.time, std::move(timed.action));
-                run.actions.pop_front();
-            }
+            run.take_before(end, take);
             _requeue(run);
         }
         _drop_done_runs();
     }
     // Calls `f(time, action)` for every action, in the order they were pushed.
+    // The repeats of a cycle are one stored action: a change that `f` makes
+    // to one is made to all, so it must depend on the action alone (as
+    // cancelling the actions of a destroyed object does).
     template <class F>
     void for_each(F&& f)
     {
         for (const auto& run : _runs)
-            run->actions.for_each([&f](Timed& timed) { f(timed.time, timed.action); });
+            run->for_each(f);
     }
     template <class F>
     void for_each(F&& f) const
     {
         for (const auto& run : _runs)
-            std::as_const(run->actions).for_each([&f](const Timed& timed) { f(timed.time, timed.action); });
+            std::as_const(*run).for_each(f);
     }
     void clear();
     // The first broken invariant of the runs and the heap of their fronts;
@@ -94,14 +102,125 @@ private:
         int time;
         EvalAction action;
     };
-    // In chunks: a run grows without moving what it holds, and gives back
-    // its storage as the actions are taken.
-    struct Run {
-        ChunkQueue<Timed> actions;
+    // Two actions repeated at a fixed period: `first` at `time`, `second`
+    // `gap` after it, `first` again `period` after the former, and so on;
+    // `count` actions in all, the first `taken` of them gone.
+    struct Cycle {
+        int time = 0;
+        std::int64_t gap = 0;
+        std::int64_t period = 0;
+        std::uint64_t count = 0;
+        std::uint64_t taken = 0;
+        EvalAction first;
+        EvalAction second;
+
+        std::int64_t time_of(std::uint64_t i) const
+        {
+            return time + static_cast<std::int64_t>(i / 2) * period + (i % 2 == 1 ? gap : 0);
+        }
+        const EvalAction& action_of(std::uint64_t i) const { return i % 2 == 0 ? first : second; }
+        EvalAction& action_of(std::uint64_t i) { return i % 2 == 0 ? first : second; }
+        // Equal and with the value spelled alike (equal levels may differ
+        // in case): `copy` can be handed over in place of `action`.
+        static bool is_copy(const EvalAction& action, const EvalAction& copy)
+        {
+            const Value& value = action.value();
+            if (action.object() != copy.object() || action.port() != copy.port()
+                || action.is_evaluation() != copy.is_evaluation() || value.width() != copy.value().width())
+                return false;
+            const char* own = value.c_str();
+            const char* others = copy.value().c_str();
+            for (int i = 0; i < value.width(); ++i)
+                if (own[i] != others[i])
+                    return false;
+            return true;
+        }
+        // Whether `action` at `at` (no earlier than the last) is the second
+        // action or the first repeat, counted if so.
+        bool extend(int at, const EvalAction& action);
+    };
+    // A cycle while its pushes keep to one, then a list in chunks: a run
+    // grows without moving what it holds, and gives back its storage as
+    // the actions are taken.
+    class Run {
+    public:
         // Runs in the order they were started.
         std::uint64_t serial = 0;
 
-        bool done() const { return actions.empty(); }
+        bool done() const { return _plain ? _actions.empty() : _cycle.taken == _cycle.count; }
+        // These two: the run must not be done.
+        int front_time() const
+        {
+            return _plain ? _actions.front().time : static_cast<int>(_cycle.time_of(_cycle.taken));
+        }
+        int back_time() const
+        {
+            return _plain ? _actions.back().time : static_cast<int>(_cycle.time_of(_cycle.count - 1));
+        }
+        // Hands its actions before `end` to `take(time, action&&)`.
+        template <class F>
+        void take_before(std::int64_t end, F& take)
+        {
+            if (_plain) {
+                while (!_actions.empty() && _actions.front().time < end) {
+                    Timed& timed = _actions.front();
+                    take(timed.time, std::move(timed.action));
+                    _actions.pop_front();
+                }
+                return;
+            }
+            for (; _cycle.taken < _cycle.count; ++_cycle.taken) {
+                const std::int64_t time = _cycle.time_of(_cycle.taken);
+                if (time >= end)
+                    break;
+                take(static_cast<int>(time), EvalAction(_cycle.action_of(_cycle.taken)));
+            }
+        }
+        // A run that is done starts again as a cycle of one action.
+        void begin(int time, EvalAction&& action);
+        // Appends `action` at `time` unless the run is done, its last action
+        // is later, or it is a cycle with a period that `action` breaks;
+        // `action` is moved from only when it is appended.
+        bool append(int time, EvalAction& action)
+        {
+            // A clock's every edge after its third comes here.
+            if (!_plain && _cycle.count > 2 && _cycle.taken < _cycle.count) {
+                if (time != _cycle.time_of(_cycle.count) || !Cycle::is_copy(action, _cycle.action_of(_cycle.count)))
+                    return false;
+                ++_cycle.count;
+                return true;
+            }
+            return _append_slowly(time, action);
+        }
+        template <class F>
+        void for_each(F& f)
+        {
+            _visit(*this, f);
+        }
+        template <class F>
+        void for_each(F& f) const
+        {
+            _visit(*this, f);
+        }
+
+    private:
+        template <class Self, class F>
+        static void _visit(Self& self, F& f)
+        {
+            if (self._plain) {
+                self._actions.for_each([&f](auto& timed) { f(timed.time, timed.action); });
+                return;
+            }
+            for (std::uint64_t i = self._cycle.taken; i < self._cycle.count; ++i)
+                f(static_cast<int>(self._cycle.time_of(i)), self._cycle.action_of(i));
+        }
+        bool _append_slowly(int time, EvalAction& action);
+        // Moves the cycle's actions left into the list.
+        void _make_plain();
+
+        bool _plain = false;
+        Cycle _cycle;
+        ChunkQueue<Timed> _actions;
     };
     // A run that holds actions, by the time of its first one left.
     struct Front {
@@ -116,17 +235,6 @@ private:
         }
     };
 
-    // The run that a push for `time` goes to: the newest one when it holds
-    // nothing later.
-    Run& _run_for(int time)
-    {
-        if (!_runs.empty()) {
-            Run& newest = *_runs.back();
-            if (!newest.done() && newest.actions.back().time <= time)
-                return newest;
-        }
-        return _start_run(time);
-    }
     // The run for a push that the newest run cannot take, made known to
     // the heap of fronts.
     Run& _start_run(int time);

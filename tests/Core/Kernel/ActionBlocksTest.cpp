@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,8 +76,10 @@ TEST(ActionBlocksTest, BlocksComeInTimeOrderEachInPushOrder)
 // run; blocks taken run by run must still come out in push order, and
 // whole runs that are done must go without disturbing the rest. Checked
 // against a plain map of blocks over a mix of rising runs (as sources
-// post), jumps far ahead and a little back, and bursts of takes, with the
-// invariants of the runs and their heap after every step.
+// post), clocks (two actions repeated at a period, kept as a cycle, some
+// with a gap or period of 0, some broken off early or late), jumps far
+// ahead and a little back, and bursts of takes, with the invariants of the
+// runs and their heap after every step.
 TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
 {
     Net net("n", 1);
@@ -114,8 +118,30 @@ TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
     };
     const std::int64_t far = std::int64_t{1} << 27;
     std::int64_t time = 0;
+    int order = 0;
+    const auto push = [&](std::int64_t at, Port* port, int pushed) {
+        blocks.push(static_cast<int>(at), EvalAction(&net, port, Value("H", 0)));
+        model[ActionBlocks::block_of(static_cast<int>(at))].push_back({static_cast<int>(at), port, pushed});
+    };
+    const auto clock = [&] {
+        Port* const edge[] = {ports[next(8)].get(), ports[next(8)].get()};
+        const std::int64_t gap = next(3) == 0 ? 0 : next(1500);
+        const std::int64_t period = gap + (next(3) == 0 ? 0 : next(3000));
+        const std::uint32_t edges = next(200);
+        const std::uint32_t broken = next(2) == 0 ? next(8) : edges;
+        for (std::uint32_t i = 0; i < edges && time < INT_MAX / 2; ++i) {
+            const std::int64_t at = time + (i % 2 == 1 ? gap : 0);
+            push(at, i == broken ? ports[next(8)].get() : edge[i % 2], order++);
+            if (i % 2 == 1)
+                time += period;
+        }
+    };
     for (int step = 0; step < 4000; ++step) {
         switch (next(10)) {
+        case 3:
+            clock();
+            ASSERT_EQ(blocks.check(), "") << "step " << step;
+            continue;
         case 0:
             // Far ahead, within the times there are.
             time = time < INT_MAX / 2 ? time + far + next(1000) * 4096 : next(1000);
@@ -130,9 +156,7 @@ TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
         default:
             time += next(3000);
         }
-        Port* port = ports[next(8)].get();
-        blocks.push(static_cast<int>(time), EvalAction(&net, port, Value("H", 0)));
-        model[ActionBlocks::block_of(static_cast<int>(time))].push_back({static_cast<int>(time), port, step});
+        push(time, ports[next(8)].get(), order++);
         ASSERT_EQ(blocks.check(), "") << "step " << step;
     }
     std::vector<std::pair<int, Port*>> all;
@@ -144,5 +168,22 @@ TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
     EXPECT_EQ(all, without_order(left)) << "every action left, in push order";
     while (!model.empty())
         take_and_compare();
+    EXPECT_TRUE(blocks.empty());
+}
+
+// A clock's repeats are handed over as copies of the actions it stored, so
+// only an action spelled exactly alike may repeat one: h is equal to H as a
+// value, but must come out as it was pushed.
+TEST(ActionBlocksTest, ARepeatKeepsItsSpelling)
+{
+    Net net("n", 1);
+    Port port(1, PortDirection::Input, "p");
+    ActionBlocks blocks;
+    const char* const levels[] = {"H", "L", "H", "L", "h", "L", "H", "L"};
+    for (int i = 0; i < 8; ++i)
+        blocks.push(10 * i, EvalAction(&net, &port, Value(levels[i], 0)));
+    std::vector<std::string> taken;
+    blocks.take_first([&taken](int, EvalAction&& action) { taken.push_back(action.value().to_string()); });
+    EXPECT_EQ(taken, std::vector<std::string>(std::begin(levels), std::end(levels)));
     EXPECT_TRUE(blocks.empty());
 }
