@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
+#include "TestSequence/TestVectorField.h"
 #include "Support/DialogAnswerer.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -43,6 +44,20 @@ void ShownCircuit::open(const QByteArray& circuit, const QByteArray& layout)
     write("c.ctc", "MetaData Layout \"c.clt\"\n" + circuit);
     write("c.clt", layout);
     reopen();
+}
+
+void ShownCircuit::open_with_new_sequence(const QByteArray& circuit)
+{
+    open(circuit);
+    GuiApp::instance()->new_test_sequence();
+}
+
+QStringList ShownCircuit::texts(const std::vector<TestVectorField>& fields)
+{
+    QStringList list;
+    for (const TestVectorField& field : fields)
+        list << QString::fromStdString(field.text);
+    return list;
 }
 
 void ShownCircuit::reopen() const

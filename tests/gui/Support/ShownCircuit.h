@@ -3,6 +3,11 @@
 #include "Support/FixtureFolder.h"
 
 #include <QByteArray>
+#include <QStringList>
+
+#include <vector>
+
+struct TestVectorField;
 
 class CoreModel;
 class GuiCircuit;
@@ -19,10 +24,15 @@ public:
     ~ShownCircuit();
 
     void open(const QByteArray& circuit, const QByteArray& layout = QByteArray());
+    // Opens the circuit and gives the document a new example sequence: one
+    // "<example>" input, one "<example>" output and one vector.
+    void open_with_new_sequence(const QByteArray& circuit);
     // Reopens the saved file "c.ctc" with its layout.
     void reopen() const;
 
     static CoreModel& document();
     static GuiCircuit& canvas();
     static LaidOutCircuit& circuit();
+    // The texts of a sequence's header names or vector fields, in order.
+    static QStringList texts(const std::vector<TestVectorField>& fields);
 };

@@ -62,25 +62,10 @@ const TestVectorHeader& header()
     return *ShownCircuit::document().get_test_sequence()->header();
 }
 
-QStringList names(const std::vector<TestVectorField>& fields)
-{
-    QStringList list;
-    for (const TestVectorField& field : fields)
-        list << QString::fromStdString(field.text);
-    return list;
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
-}
-
-// The example sequence of a new document, its placeholder columns included.
-void open_with_new_sequence(ShownCircuit& shown)
-{
-    shown.open(circuit);
-    app().new_test_sequence();
 }
 
 } // namespace
@@ -117,13 +102,13 @@ private slots:
     {
         QFETCH(bool, as_output);
         ShownCircuit shown;
-        open_with_new_sequence(shown);
+        shown.open_with_new_sequence(circuit);
         select({"b", "k.in", "t1.a"});
 
         port("x").add_to_test_sequence(as_output);
 
-        const QStringList added = names(as_output ? header().outputs() : header().inputs());
-        const QStringList other = names(as_output ? header().inputs() : header().outputs());
+        const QStringList added = ShownCircuit::texts(as_output ? header().outputs() : header().inputs());
+        const QStringList other = ShownCircuit::texts(as_output ? header().inputs() : header().outputs());
         QCOMPARE(sorted(added), QStringList({"b", "k.in", "t1.a", "x"}));
         QCOMPARE(as_output ? added.first() : added.last(), QString("x"));
         QCOMPARE(other, QStringList{"<example>"});
@@ -141,7 +126,7 @@ private slots:
     void the_static_ports_get_this_port_then_every_other_selected_one()
     {
         ShownCircuit shown;
-        open_with_new_sequence(shown);
+        shown.open_with_new_sequence(circuit);
         select({"b", "t1.a"});
 
         port("x").add_as_static_port();
@@ -160,7 +145,7 @@ private slots:
     void ports_and_nets_of_a_shown_sub_circuit_are_named_from_the_root()
     {
         ShownCircuit shown;
-        open_with_new_sequence(shown);
+        shown.open_with_new_sequence(circuit);
         app().get_main_window()->enter_sub_circuit("t1");
         GuiNet* net = ShownCircuit::canvas().find_net("na");
         QVERIFY(net);
@@ -168,7 +153,7 @@ private slots:
         port("a").add_to_test_sequence(true);
         net->first_segment()->add_to_test_sequence_as_output();
 
-        QCOMPARE(names(header().outputs()), QStringList({"t1.a", "t1.na"}));
+        QCOMPARE(ShownCircuit::texts(header().outputs()), QStringList({"t1.a", "t1.na"}));
         QVERIFY(!header().output_is_net(0));
         QVERIFY(header().output_is_net(1));
         QCOMPARE(header().output_bound_id(1), net->get_net()->id());

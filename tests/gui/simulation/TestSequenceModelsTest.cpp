@@ -51,22 +51,6 @@ Port& root_port(const char* path)
     return *found;
 }
 
-QStringList names(const std::vector<TestVectorField>& fields)
-{
-    QStringList list;
-    for (const TestVectorField& field : fields)
-        list << QString::fromStdString(field.text);
-    return list;
-}
-
-// The document with a fresh example sequence: one "<example>" input, one
-// "<example>" output and one vector.
-void open_with_new_sequence(ShownCircuit& shown)
-{
-    shown.open(ports);
-    app().new_test_sequence();
-}
-
 } // namespace
 
 class TestSequenceModelsTest : public QObject {
@@ -89,23 +73,23 @@ private slots:
         QFETCH(QStringList, inputs);
         QFETCH(QStringList, outputs);
         ShownCircuit shown;
-        open_with_new_sequence(shown);
+        shown.open_with_new_sequence(ports);
         QVERIFY(!editor().is_modified());
         QCOMPARE(vectors().grid_column_count(), 5);
 
         vectors().insert_signal(at_the_end ? vectors().grid_column_count() - 1 : 1, "s", "id7", is_net);
 
         const TestVectorHeader& header = *sequence().header();
-        QCOMPARE(names(header.inputs()), inputs);
-        QCOMPARE(names(header.outputs()), outputs);
+        QCOMPARE(ShownCircuit::texts(header.inputs()), inputs);
+        QCOMPARE(ShownCircuit::texts(header.outputs()), outputs);
         if (at_the_end) {
             QCOMPARE(header.output_bound_id(0), std::string("id7"));
             QCOMPARE(header.output_is_net(0), is_net);
         } else {
             QCOMPARE(header.input_bound_id(0), std::string("id7"));
         }
-        QCOMPARE(names(sequence().vector(0).inputs()), QStringList{"U"});
-        QCOMPARE(names(sequence().vector(0).outputs()), QStringList{"U"});
+        QCOMPARE(ShownCircuit::texts(sequence().vector(0).inputs()), QStringList{"U"});
+        QCOMPARE(ShownCircuit::texts(sequence().vector(0).outputs()), QStringList{"U"});
         QCOMPARE(vectors().columnCount(), 5);
         QCOMPARE(vectors().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Comment"));
         QVERIFY(editor().is_modified());
@@ -114,7 +98,7 @@ private slots:
     void without_a_sequence_nothing_is_inserted()
     {
         ShownCircuit shown;
-        open_with_new_sequence(shown);
+        shown.open_with_new_sequence(ports);
         editor().clear_models();
         ShownCircuit::document().drop_test_sequence();
         editor().set_modified(false);
@@ -131,7 +115,7 @@ private slots:
     void a_static_port_is_bound_and_goes_in_at_the_row()
     {
         ShownCircuit shown;
-        open_with_new_sequence(shown);
+        shown.open_with_new_sequence(ports);
 
         statics().add_port(0, "a");
         statics().add_port(1, "b");
@@ -173,7 +157,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         ShownCircuit shown;
-        open_with_new_sequence(shown);
+        shown.open_with_new_sequence(ports);
         // The other kind first: "a" as what the refused call cannot add.
         if (as_static)
             vectors().add_port_signal(1, "a", &root_port("a"));
