@@ -87,20 +87,12 @@ void Port::set_value(const Value& value, int time)
 
 void Port::set_level(char level, int time)
 {
-    const bool changed = _record_level(level, time, true);
-    if (!changed)
-        _record_repeat(level, time);
-    _pass_on(level, time, changed);
+    _pass_on(level, time, _record_level_noting_repeat(level, time));
 }
 
 void Port::_record_repeat(const Value& value, int time)
 {
     ValueHistory::record(value, time);
-}
-
-void Port::_record_repeat(char level, int time)
-{
-    _record_level(level, time, false);
 }
 
 bool Port::record_level_unless_repeat(char level, int time)

@@ -104,7 +104,6 @@ private:
     // The record of a value that repeats the latest entry, out of the way
     // of the records that change it.
     [[gnu::noinline]] void _record_repeat(const Value& value, int time);
-    [[gnu::noinline]] void _record_repeat(char level, int time);
     // `changed`: the record differs from the latest entry or lies before it.
     template <class Driven>
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);

@@ -174,12 +174,24 @@ protected:
             _release_followers();
         return _store_level(level, time, unless_repeat);
     }
-    bool _store_level(char level, int time, bool unless_repeat)
+    template <bool noting_repeat = false>
+    bool _store_level(char level, int time, bool unless_repeat, bool* repeated = nullptr)
     {
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
         if (_bits() != 1 || code == 0xFF)
-            return _store_anywhere(level, time, unless_repeat);
-        return _store_packed(code, 1, time, unless_repeat, level);
+            return _store_elsewhere<noting_repeat>(level, time, unless_repeat, repeated);
+        return _store_packed<noting_repeat>(code, 1, time, unless_repeat, level, repeated);
+    }
+    // Records as `_record_level(level, time, false)` does, in one pass, and
+    // returns what `_record_level(level, time, true)` would have: false for
+    // a record that only repeats the latest entry.
+    bool _record_level_noting_repeat(char level, int time)
+    {
+        if (_leads)
+            _release_followers();
+        bool repeated = false;
+        _store_level<true>(level, time, false, &repeated);
+        return !repeated;
     }
     // Sets the width of a history that has learnt it later (a net takes the
     // width of its first port); the entries recorded so far are dropped.
@@ -344,17 +356,22 @@ private:
     // The fast path for a value that packs into `payload` of this width
     // (which the caller passes, so that a level's path knows it is 1);
     // `recorded` is the Value itself, or the char of a one-bit level, whose
-    // value is built only out of line, where it is needed.
-    template <typename Recorded>
-    bool _store_packed(std::uint32_t payload, int width, int time, bool unless_repeat, const Recorded& recorded)
+    // value is built only out of line, where it is needed. `noting_repeat`
+    // sets `repeated` to whether the record only repeats the latest entry
+    // (what `unless_repeat` leaves out); it is stored all the same.
+    template <bool noting_repeat = false, typename Recorded>
+    bool _store_packed(std::uint32_t payload, int width, int time, bool unless_repeat, const Recorded& recorded,
+                       bool* repeated = nullptr)
     {
         const std::size_t size = _size.load(std::memory_order_relaxed);
         if (size == 0)
-            return _store_anywhere(recorded, time, unless_repeat);
+            return _store_elsewhere<noting_repeat>(recorded, time, unless_repeat, repeated);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
-            return _store_anywhere(recorded, time, unless_repeat);
-        if (unless_repeat && payload == latest.payload)
+            return _store_elsewhere<noting_repeat>(recorded, time, unless_repeat, repeated);
+        if constexpr (noting_repeat)
+            *repeated = payload == latest.payload;
+        else if (unless_repeat && payload == latest.payload)
             return false;
         const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
         if (_tells && !PackedLevels::same_levels(payload, latest.payload, width))
@@ -370,6 +387,18 @@ private:
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
     [[gnu::noinline]] bool _store_anywhere(char level, int time, bool unless_repeat);
+    // `_store_anywhere`, which tells a repeat only by leaving it out: noting
+    // a repeat, it tries that first and then stores plainly.
+    template <bool noting_repeat, typename Recorded>
+    bool _store_elsewhere(const Recorded& recorded, int time, bool unless_repeat, bool* repeated)
+    {
+        if constexpr (!noting_repeat) {
+            return _store_anywhere(recorded, time, unless_repeat);
+        } else {
+            *repeated = !_store_anywhere(recorded, time, true);
+            return *repeated ? _store_anywhere(recorded, time, false) : true;
+        }
+    }
     bool _differs(const Value& value, const Packing& packing, const Found& in_force) const;
     // Whether the payload holds this very text, case included.
     bool _holds_text(const Value& value, const Packing& packing, std::uint32_t payload) const;
