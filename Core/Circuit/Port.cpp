@@ -79,20 +79,12 @@ void Port::set_value(const Value& value, int time)
 {
     // A record that only repeats the latest entry is still recorded, but
     // changes nothing its net resolves.
-    const bool changed = ValueHistory::record_unless_repeat(value, time);
-    if (!changed)
-        _record_repeat(value, time);
-    _pass_on(value, time, changed);
+    _pass_on(value, time, _record_noting_repeat(value, time));
 }
 
 void Port::set_level(char level, int time)
 {
-    _pass_on(level, time, _record_level_noting_repeat(level, time));
-}
-
-void Port::_record_repeat(const Value& value, int time)
-{
-    ValueHistory::record(value, time);
+    _pass_on(level, time, _record_noting_repeat(level, time));
 }
 
 bool Port::record_level_unless_repeat(char level, int time)

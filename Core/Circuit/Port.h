@@ -101,9 +101,6 @@ private:
     // Posts the update of the driven net after a record (see set_value).
     // `Driven` is a Value, or a char for a one-bit level, whose path copies
     // no value and so makes no call.
-    // The record of a value that repeats the latest entry, out of the way
-    // of the records that change it.
-    [[gnu::noinline]] void _record_repeat(const Value& value, int time);
     // `changed`: the record differs from the latest entry or lies before it.
     template <class Driven>
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);

@@ -179,13 +179,23 @@ protected:
     {
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
         if (_bits() != 1 || code == 0xFF)
-            return _store_elsewhere<noting_repeat>(level, time, unless_repeat, repeated);
+            return _store_noting<noting_repeat>([&](bool unless) { return _store_anywhere(level, time, unless); },
+                                                unless_repeat, repeated);
         return _store_packed<noting_repeat>(code, 1, time, unless_repeat, level, repeated);
     }
-    // Records as `_record_level(level, time, false)` does, in one pass, and
-    // returns what `_record_level(level, time, true)` would have: false for
-    // a record that only repeats the latest entry.
-    bool _record_level_noting_repeat(char level, int time)
+    // Records as `record` (or `_record_level(level, time, false)`) does, in
+    // one pass, and returns what `record_unless_repeat` (or
+    // `_record_level(level, time, true)`) would have: false for a record
+    // that only repeats the latest entry.
+    bool _record_noting_repeat(const Value& value, int time)
+    {
+        if (_leads)
+            _release_followers();
+        bool repeated = false;
+        _store<true>(value, time, false, &repeated);
+        return !repeated;
+    }
+    bool _record_noting_repeat(char level, int time)
     {
         if (_leads)
             _release_followers();
@@ -343,13 +353,15 @@ private:
     // word alone, by the rules of `_store_anywhere`, which takes the rest.
     // Values of up to eight bits are packed here; wider ones out of line,
     // so that the path of a gate's one bit stays short.
-    bool _store(const Value& value, int time, bool unless_repeat)
+    template <bool noting_repeat = false>
+    bool _store(const Value& value, int time, bool unless_repeat, bool* repeated = nullptr)
     {
         const int w = value.width();
         std::uint32_t payload = 0;
         if (w != _bits() || w > PackedLevels::max_width || !PackedLevels::pack(value.c_str(), w, payload))
-            return _store_wide(value, time, unless_repeat);
-        return _store_packed(payload, w, time, unless_repeat, value);
+            return _store_noting<noting_repeat>([&](bool unless) { return _store_wide(value, time, unless); },
+                                                unless_repeat, repeated);
+        return _store_packed<noting_repeat>(payload, w, time, unless_repeat, value, repeated);
     }
     // `_store` of a value wider than eight bits, or of one it cannot pack.
     bool _store_wide(const Value& value, int time, bool unless_repeat);
@@ -363,12 +375,13 @@ private:
     bool _store_packed(std::uint32_t payload, int width, int time, bool unless_repeat, const Recorded& recorded,
                        bool* repeated = nullptr)
     {
+        const auto anywhere = [&](bool unless) { return _store_anywhere(recorded, time, unless); };
         const std::size_t size = _size.load(std::memory_order_relaxed);
         if (size == 0)
-            return _store_elsewhere<noting_repeat>(recorded, time, unless_repeat, repeated);
+            return _store_noting<noting_repeat>(anywhere, unless_repeat, repeated);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
-            return _store_elsewhere<noting_repeat>(recorded, time, unless_repeat, repeated);
+            return _store_noting<noting_repeat>(anywhere, unless_repeat, repeated);
         if constexpr (noting_repeat)
             *repeated = payload == latest.payload;
         else if (unless_repeat && payload == latest.payload)
@@ -387,16 +400,17 @@ private:
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
     [[gnu::noinline]] bool _store_anywhere(char level, int time, bool unless_repeat);
-    // `_store_anywhere`, which tells a repeat only by leaving it out: noting
-    // a repeat, it tries that first and then stores plainly.
-    template <bool noting_repeat, typename Recorded>
-    bool _store_elsewhere(const Recorded& recorded, int time, bool unless_repeat, bool* repeated)
+    // `store(unless_repeat)` of a store that tells a repeat only by leaving
+    // it out (`_store_anywhere`, `_store_wide`): noting a repeat, it tries
+    // that first and then stores plainly.
+    template <bool noting_repeat, typename Store>
+    static bool _store_noting(const Store& store, bool unless_repeat, bool* repeated)
     {
         if constexpr (!noting_repeat) {
-            return _store_anywhere(recorded, time, unless_repeat);
+            return store(unless_repeat);
         } else {
-            *repeated = !_store_anywhere(recorded, time, true);
-            return *repeated ? _store_anywhere(recorded, time, false) : true;
+            *repeated = !store(true);
+            return *repeated ? store(false) : true;
         }
     }
     bool _differs(const Value& value, const Packing& packing, const Found& in_force) const;
