@@ -306,6 +306,19 @@ void Port::disconnect(NetSide side)
 
 void Port::resend_value(int time)
 {
+    // An output that reads its own record re-sends the entry in force as it
+    // is: the same entries and the same update of its net as set_value of
+    // that entry's value, without decoding and packing it.
+    if (_direction == PortDirection::Output && !_inside_net) {
+        const Resent resent = _record_in_force_again(time);
+        if (resent.done) {
+            if (width() == 1 && PackedLevels::is_packed(resent.payload, 1))
+                _pass_on(packed_level_chars[resent.payload & 0xF], time, resent.changed);
+            else if (_outside_net)
+                _pass_on(_value_of(resent.payload), time, resent.changed);
+            return;
+        }
+    }
     set_value(get_value(time), time);
 }
 

@@ -390,6 +390,22 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
     _before_latest.store(_load(size - 1), std::memory_order_release);
 }
 
+ValueHistory::Resent ValueHistory::_record_in_force_again(int time)
+{
+    const std::size_t size = _size.load(std::memory_order_relaxed);
+    if (size == 0 || _leads || _leader.load(std::memory_order_relaxed))
+        return {};
+    const Found in_force = _find(time, size);
+    if (in_force.index < 0)
+        return {};
+    // The record holds this very payload, so it tells nobody; one at the
+    // entry's own time stores the word that is there.
+    const Resent resent{true, static_cast<std::size_t>(in_force.index) + 1 != size, in_force.entry.payload};
+    if (in_force.entry.time != time)
+        _insert(static_cast<std::size_t>(in_force.index) + 1, size, _word(time, in_force.entry.payload), _bits());
+    return resent;
+}
+
 // A reader on another thread may hold a size from before a clear, so the
 // entry it asks for can lie past the present size; what must hold is that
 // its storage exists, which a clear keeps.

@@ -218,6 +218,20 @@ protected:
             return false;
         return _begin_sharing(reader, recorded, time);
     }
+    // What `record_unless_repeat` of the value in force at the time, and a
+    // plain `record` after a repeat, leave in the history, done by copying
+    // the entry in force with the new time instead of decoding and packing
+    // its value (a part re-sending what it drives). `done` is false where
+    // that path does not apply (nothing in force, a history that shares
+    // records); `changed` is what record_unless_repeat would have returned.
+    struct Resent {
+        bool done = false;
+        bool changed = false;
+        std::uint32_t payload = 0;
+    };
+    Resent _record_in_force_again(int time);
+    // The value of a payload of this history, as value_at gives it.
+    Value _value_of(std::uint32_t payload) const { return _value_of_payload(payload); }
     // A follower of this history keeps a copy of its record from now on:
     // the reader stops taking this history's records (it leaves a net).
     void _unshare(ValueHistory& follower)
