@@ -395,7 +395,10 @@ ValueHistory::Resent ValueHistory::_record_in_force_again(int time)
     const std::size_t size = _size.load(std::memory_order_relaxed);
     if (size == 0 || _leads || _leader.load(std::memory_order_relaxed))
         return {};
-    const Found in_force = _find(time, size);
+    // A part re-sends behind the entries it has laid out ahead, mostly two:
+    // the entry in force is then the third from the end, found without a
+    // search.
+    Found in_force = _find_before_end(time, size);
     if (in_force.index < 0)
         return {};
     // The record holds this very payload, so it tells nobody; one at the

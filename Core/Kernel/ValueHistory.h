@@ -311,6 +311,17 @@ private:
         return _search(time, size);
     }
     Found _search(int time, std::size_t size) const;
+    // _find for a time that nearly always lies before the last two entries
+    // and at or after the third from the end.
+    Found _find_before_end(int time, std::size_t size) const
+    {
+        if (size >= 3 && _unpack(_before_latest.load(std::memory_order_relaxed)).time > time) {
+            const Entry third = _entry(size - 3);
+            if (third.time <= time)
+                return {static_cast<std::ptrdiff_t>(size) - 3, third};
+        }
+        return _find(time, size);
+    }
     // How a recorded value fits an entry word: packed, or through the side store.
     struct Packing {
         bool packed = false;
