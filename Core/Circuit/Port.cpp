@@ -85,6 +85,14 @@ void Port::set_value(const Value& value, int time)
     _pass_on(value, time, changed);
 }
 
+void Port::set_packed(Packed packed, int time)
+{
+    const bool changed = _record_packed(packed, time, true);
+    if (!changed)
+        _record_packed(packed, time, false);
+    _pass_on(packed, time, changed);
+}
+
 void Port::set_level(char level, int time)
 {
     const bool changed = _record_level(level, time, true);
@@ -160,6 +168,14 @@ void Port::_take_change_at_once(const Value& value, int time)
         _outside_net->take_value(value, time);
 }
 
+void Port::_take_change_at_once(Packed packed, int time)
+{
+    if (_inside_net || width() != _outside_net->width())
+        _outside_net->take_change(time);
+    else
+        _outside_net->take_packed(packed, time);
+}
+
 bool Port::_repeat_changes_nothing(char level, int time) const
 {
     // The level just recorded is what the net reads from a port that reads
@@ -172,6 +188,16 @@ bool Port::_repeat_changes_nothing(char level, int time) const
 bool Port::_repeat_changes_nothing(const Value&, int time) const
 {
     return _outside_net->update_changes_nothing(time);
+}
+
+bool Port::_repeat_changes_nothing(Packed, int time) const
+{
+    return _outside_net->update_changes_nothing(time);
+}
+
+void Port::_post_update(EventSimulator* simulator, Net* net, Packed packed, int time, bool changed)
+{
+    _post_update(simulator, net, _value_of(packed.payload), time, changed);
 }
 
 template <class Driven>
@@ -218,6 +244,26 @@ Value Port::get_value(int time) const
         break;
     }
     return _inout_value(time);
+}
+
+bool Port::get_packed(int time, std::uint32_t& payload) const
+{
+    switch (_direction) {
+    case PortDirection::Input: {
+        if (!_outside_net)
+            return packed_at(time, payload);
+        // Seen on the net as it records, unless narrowed or turned by ztr.
+        std::uint32_t bits = 0;
+        return _outside_net->width() == width() && !_outside_net->get_pin_spec(this)
+            && _outside_net->packed_at(time, payload)
+            && (!_ztr || PackedLevels::binary_bits(payload, width(), bits));
+    }
+    case PortDirection::Output:
+        return !_inside_net && packed_at(time, payload);
+    case PortDirection::Inout:
+        break;
+    }
+    return false;
 }
 
 char Port::_inout_level(int time) const

@@ -67,6 +67,11 @@ bool ValueHistory::_begin_sharing(ValueHistory& reader, char level, int time)
     return _begin_sharing(reader, Value(level, 1), time);
 }
 
+bool ValueHistory::_begin_sharing(ValueHistory& reader, Packed packed, int time)
+{
+    return _begin_sharing(reader, _value_of_payload(packed.payload), time);
+}
+
 void ValueHistory::_keep_own_record()
 {
     ValueHistory* leader = _leader.load(std::memory_order_relaxed);
@@ -344,6 +349,16 @@ bool ValueHistory::_store_anywhere(char level, int time, bool unless_repeat)
     return _store_anywhere(Value(level, 1), time, unless_repeat);
 }
 
+bool ValueHistory::_store_anywhere(Packed packed, int time, bool unless_repeat)
+{
+    return _store_anywhere(_value_of_payload(packed.payload), time, unless_repeat);
+}
+
+void ValueHistory::_notify(Packed packed, const Found& in_force, int time)
+{
+    _tell(_change(in_force.index >= 0, in_force.entry.payload, packed, time));
+}
+
 void ValueHistory::_notify(char level, const Found& in_force, int time)
 {
     _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, level, time));
@@ -371,6 +386,11 @@ void ValueHistory::_notify_others(const ValueChange& change)
     const std::vector<ValueChangeSubscriber*>& others = _rare.load(std::memory_order_relaxed)->other_subscribers;
     for (std::size_t i = 0; i < others.size(); ++i)
         others[i]->value_changed(this, change);
+}
+
+Value ValueChange::_packed_new_value() const
+{
+    return _source._value_of_payload(_new_payload);
 }
 
 Value ValueChange::old_value() const
