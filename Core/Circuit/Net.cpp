@@ -372,7 +372,18 @@ void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
     _set_readers(value, time, now);
 }
 
-void Net::_set_readers(const Value& value, int time, bool now)
+void Net::_set_readers(Packed packed, int time, bool now)
+{
+    for (std::size_t i = 0; i < _readers.size(); ++i) {
+        Port* port = _readers[i];
+        if (!_pin_specs.empty() || port->get_direction() != PortDirection::Input || !_share_with(*port, packed, time)) {
+            _set_readers(_value_of(packed.payload), time, now, i);
+            return;
+        }
+    }
+}
+
+void Net::_set_readers(const Value& value, int time, bool now, std::size_t first)
 {
     // Readers are set even when the value did not change; an unchanged
     // value notifies nobody. An input only records what it is set to, so a
@@ -391,7 +402,7 @@ void Net::_set_readers(const Value& value, int time, bool now)
         }
         port->set_value(seen, time);
     };
-    for (std::size_t i = 0; i < _readers.size(); ++i) {
+    for (std::size_t i = first; i < _readers.size(); ++i) {
         Port* port = _readers[i];
         if (!_pin_specs.empty() && get_pin_spec(port))
             set(port, _narrowed_value_at(time, port), false);
@@ -422,6 +433,24 @@ void Net::take_value(const Value& driven, int time)
     _record(value, time, true);
     _resolved(time, true);
     _set_readers(value, time, true);
+}
+
+void Net::take_packed(Packed driven, int time)
+{
+    // Levels that one driver alone puts on the net as they are (L and H
+    // among them) need no resolution.
+    char text[Value::max_width];
+    PackedLevels::unpack(driven.payload, width(), text);
+    bool as_driven = !_one_bit_wire;
+    for (int i = 0; i < width() && as_driven; ++i)
+        as_driven = single_driver_levels[static_cast<unsigned char>(text[i])] == text[i];
+    if (!as_driven) {
+        take_value(_value_of(driven.payload), time);
+        return;
+    }
+    _record_shared(driven, time, true);
+    _resolved(time, true);
+    _set_readers(driven, time, true);
 }
 
 Value Net::_resolve_simple(int time) const

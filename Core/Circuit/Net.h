@@ -72,6 +72,8 @@ public:
     // The same for a driver that reads its own record and has just recorded
     // this value: the net takes it without reading it back.
     void take_value(const Value& driven, int time); // simulation thread
+    // The same for a value packed for the net's width.
+    void take_packed(Packed driven, int time); // simulation thread
     // A driver recorded a value that differs from its latest entry, or lies
     // before it, for the time; the update of the net is posted. Until an
     // update at or after that time has resolved it, no update is left out.
@@ -139,7 +141,11 @@ private:
     // What _set_readers does for one reader, on a level.
     void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
-    void _set_readers(const Value& value, int time, bool now);
+    // From the reader at `first` on.
+    void _set_readers(const Value& value, int time, bool now, std::size_t first = 0);
+    // The readers that share the record take the packed value as it is;
+    // from the first that does not, the rest take its text.
+    void _set_readers(Packed packed, int time, bool now);
     // Records the resolved value, leaving out a mere repeat of the latest entry.
     void _record(const Value& value, int time, bool now);
     // After a resolution of the net at the time: whether it has resolved

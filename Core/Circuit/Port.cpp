@@ -82,6 +82,14 @@ void Port::set_value(const Value& value, int time)
     _pass_on(value, time, _record_noting_repeat(value, time));
 }
 
+void Port::set_packed(Packed packed, int time)
+{
+    const bool changed = _record_packed(packed, time, true);
+    if (!changed)
+        _record_packed(packed, time, false);
+    _pass_on(packed, time, changed);
+}
+
 void Port::set_level(char level, int time)
 {
     _pass_on(level, time, _record_noting_repeat(level, time));
@@ -144,6 +152,14 @@ void Port::_take_change_at_once(const Value& value, int time)
         _outside_net->take_value(value, time);
 }
 
+void Port::_take_change_at_once(Packed packed, int time)
+{
+    if (_inside_net || width() != _outside_net->width())
+        _outside_net->take_change(time);
+    else
+        _outside_net->take_packed(packed, time);
+}
+
 bool Port::_repeat_changes_nothing(char level, int time) const
 {
     // The level just recorded is what the net reads from a port that reads
@@ -156,6 +172,16 @@ bool Port::_repeat_changes_nothing(char level, int time) const
 bool Port::_repeat_changes_nothing(const Value&, int time) const
 {
     return _outside_net->update_changes_nothing(time);
+}
+
+bool Port::_repeat_changes_nothing(Packed, int time) const
+{
+    return _outside_net->update_changes_nothing(time);
+}
+
+void Port::_post_update(EventSimulator* simulator, Net* net, Packed packed, int time, bool changed)
+{
+    _post_update(simulator, net, _value_of(packed.payload), time, changed);
 }
 
 template <class Driven>
@@ -202,6 +228,26 @@ Value Port::get_value(int time) const
         break;
     }
     return _inout_value(time);
+}
+
+bool Port::get_packed(int time, std::uint32_t& payload) const
+{
+    switch (_direction) {
+    case PortDirection::Input: {
+        if (!_outside_net)
+            return packed_at(time, payload);
+        // Seen on the net as it records, unless narrowed or turned by ztr.
+        std::uint32_t bits = 0;
+        return _outside_net->width() == width() && !_outside_net->get_pin_spec(this)
+            && _outside_net->packed_at(time, payload)
+            && (!_ztr || PackedLevels::binary_bits(payload, width(), bits));
+    }
+    case PortDirection::Output:
+        return !_inside_net && packed_at(time, payload);
+    case PortDirection::Inout:
+        break;
+    }
+    return false;
 }
 
 char Port::_inout_level(int time) const
@@ -290,6 +336,19 @@ void Port::disconnect(NetSide side)
 
 void Port::resend_value(int time)
 {
+    // An output that reads its own record re-sends the entry in force as it
+    // is: the same entries and the same update of its net as set_value of
+    // that entry's value, without decoding and packing it.
+    if (_direction == PortDirection::Output && !_inside_net) {
+        const Resent resent = _record_in_force_again(time);
+        if (resent.done) {
+            if (width() == 1 && PackedLevels::is_packed(resent.payload, 1))
+                _pass_on(packed_level_chars[resent.payload & 0xF], time, resent.changed);
+            else if (_outside_net)
+                _pass_on(_value_of(resent.payload), time, resent.changed);
+            return;
+        }
+    }
     set_value(get_value(time), time);
 }
 

@@ -33,6 +33,13 @@ public:
     // Records the value, then posts the update of the net it drives: an
     // output's outside net, or the one net of an inout joined on one side.
     void set_value(const Value& value, int time); // simulation thread
+    // set_value of a value packed for the port's width, which the port and
+    // the net it drives record and hand on without building its text.
+    void set_packed(Packed packed, int time); // simulation thread
+    // What get_value gives, packed for the port's width, where the port
+    // reads it from a record as it is: not narrowed, and (with ztr on) made
+    // of L and H only. False elsewhere.
+    bool get_packed(int time, std::uint32_t& payload) const; // any thread
     // What the port reads at the time: the value seen on its net (with the
     // ztr rule) or its own history; see the source for the inout cases.
     Value get_value(int time) const; // any thread
@@ -106,12 +113,16 @@ private:
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);
     void _take_change_at_once(char level, int time);
     void _take_change_at_once(const Value& value, int time);
+    void _take_change_at_once(Packed packed, int time);
     // Whether the at-once update of the outside net after a repeated record
     // would change no history.
     bool _repeat_changes_nothing(char level, int time) const;
     bool _repeat_changes_nothing(const Value& value, int time) const;
+    bool _repeat_changes_nothing(Packed packed, int time) const;
     template <class Driven>
     void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
+    // A posted update carries the value as text.
+    void _post_update(EventSimulator* simulator, Net* net, Packed packed, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
     [[gnu::noinline]] char _inout_level(int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.

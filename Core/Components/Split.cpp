@@ -1,9 +1,12 @@
 #include "Components/Split.h"
 
 #include "Circuit/Port.h"
+#include "Kernel/PackedLevels.h"
+#include "LogicLevel.h"
 #include "Value.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 static const ParaMap split_defaults("(in=8)");
@@ -26,6 +29,8 @@ void Split::_build(int size, const std::vector<BusPortRange>& outputs)
     for (const BusPortRange& output : outputs) {
         std::unique_ptr<PinSpec> spec = _checked_spec(output, size);
         Port* port = create_port(spec->size(), PortDirection::Output, output.name);
+        if (spec->size() > PackedLevels::max_binary_width)
+            _outputs_pack_as_bits = false;
         _add_mapping(port, std::move(spec));
     }
 }
@@ -37,6 +42,29 @@ void Split::input_changed(Port* port, const Value&, const Value&, int time)
 
 void Split::evaluate(int time)
 {
+    // An input of L and H only (an address) is split as bits, one of a
+    // single level (undefined between addresses) spreads that level; the
+    // outputs are recorded and handed on packed, without texts.
+    std::uint32_t in_packed = 0;
+    std::uint32_t in_bits = 0;
+    char level = 0;
+    if (_in->get_packed(time, in_packed)) {
+        if (_outputs_pack_as_bits && PackedLevels::binary_bits(in_packed, _in->width(), in_bits)) {
+            for (const Mapping& output : _mappings())
+                _send_bits(output, in_bits, time);
+            return;
+        }
+        if (PackedLevels::uniform_level(in_packed, _in->width(), level)) {
+            for (const Mapping& output : _mappings()) {
+                const int width = output.spec->size();
+                if (width == 1)
+                    output.port->set_level(level, time);
+                else
+                    output.port->set_packed({PackedLevels::of_level(level, width)}, time);
+            }
+            return;
+        }
+    }
     // Texts run from the most significant bit; the specs were checked
     // against the input's width when the ports were made.
     const Value x = _in->get_value(time);
@@ -45,12 +73,33 @@ void Split::evaluate(int time)
     for (const Mapping& output : _mappings()) {
         const std::vector<int>& bits = output.spec->get_bits();
         const int width = output.spec->size();
+        if (width == 1) {
+            output.port->set_level(in[in_top - bits.front()], time);
+            continue;
+        }
         Value v(width);
         char* out = v.data();
         for (int i = 0; i < width; ++i)
             out[width - 1 - i] = in[in_top - bits[static_cast<std::size_t>(i)]];
         output.port->set_value(v, time);
     }
+}
+
+void Split::_send_bits(const Mapping& output, std::uint32_t in_bits, int time)
+{
+    const std::vector<int>& bits = output.spec->get_bits();
+    const int width = output.spec->size();
+    std::uint32_t out_bits = 0;
+    for (int i = 0; i < width; ++i)
+        out_bits |= ((in_bits >> bits[static_cast<std::size_t>(i)]) & 1u) << i;
+    if (width == 1) {
+        output.port->set_level(out_bits ? LogicLevel::high : LogicLevel::low, time);
+        return;
+    }
+    // Every output fits (see _outputs_pack_as_bits).
+    std::uint32_t packed = 0;
+    PackedLevels::from_binary_bits(out_bits, width, packed);
+    output.port->set_packed({packed}, time);
 }
 
 ParaMap Split::default_options()

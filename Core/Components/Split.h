@@ -2,6 +2,8 @@
 
 #include "Components/BusPart.h"
 
+#include <cstdint>
+
 // Spreads the input bus "in" over output ports, at once when it changes.
 // Several outputs may take the same input bit.
 class Split : public BusPart {
@@ -21,6 +23,10 @@ public:
 
 private:
     void _build(int size, const std::vector<BusPortRange>& outputs);
+    // An output of an input of L and H only, as `bits` (bit 0 the lowest).
+    static void _send_bits(const Mapping& output, std::uint32_t bits, int time);
 
     Port* _in = nullptr;
+    // Every output takes at most as many bits as a packed word holds as bits.
+    bool _outputs_pack_as_bits = true;
 };

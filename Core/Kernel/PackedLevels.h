@@ -143,6 +143,75 @@ public:
         return word;
     }
 
+    // The bits of a packed word made of L and H only, H as 1 and the first
+    // character as the most significant bit; false for any other value.
+    static bool binary_bits(std::uint32_t packed, int width, std::uint32_t& bits)
+    {
+        if (width > max_width) {
+            if ((packed & wide_form_mask) == binary_form) {
+                bits = packed >> 2;
+                return true;
+            }
+            if ((packed & wide_form_mask) != uniform_form || (packed >> 4) > 1 || width > max_binary_width)
+                return false;
+            bits = (packed >> 4) ? (1u << width) - 1 : 0;
+            return true;
+        }
+        if ((packed & ~_ones(width)) != 0)
+            return false;
+        std::uint32_t result = 0;
+        for (int i = 0; i < width; ++i)
+            result |= ((packed >> (4 * i)) & 1u) << (width - 1 - i);
+        bits = result;
+        return true;
+    }
+    // The packed word of the L and H value these bits stand for (as
+    // binary_bits reads it), in the one form `pack` gives its text; false
+    // beyond the widths that pack so.
+    static bool from_binary_bits(std::uint32_t bits, int width, std::uint32_t& packed)
+    {
+        if (width > max_width) {
+            if (width > max_binary_width)
+                return false;
+            const std::uint32_t all = (1u << width) - 1;
+            if (bits == 0 || bits == all)
+                packed = ((bits == 0 ? 0u : 1u) << 4) | uniform_form;
+            else
+                packed = (bits << 2) | binary_form;
+            return true;
+        }
+        std::uint32_t result = 0;
+        for (int i = 0; i < width; ++i)
+            result |= ((bits >> (width - 1 - i)) & 1u) << (4 * i);
+        packed = result;
+        return true;
+    }
+
+    // The level of a packed word that holds one level in every bit; false
+    // for any other.
+    static bool uniform_level(std::uint32_t packed, int width, char& level)
+    {
+        if (width > max_width) {
+            if ((packed & wide_form_mask) != uniform_form)
+                return false;
+            level = packed_level_chars[(packed >> 4) & 0xF];
+            return true;
+        }
+        const std::uint32_t code = packed & 0xF;
+        if (packed != code * _ones(width))
+            return false;
+        level = packed_level_chars[code];
+        return true;
+    }
+    // The packed word of `width` copies of a level (a character that packs).
+    static std::uint32_t of_level(char level, int width)
+    {
+        const std::uint32_t code = packed_level_codes[static_cast<unsigned char>(level)];
+        if (width > max_width)
+            return (code << 4) | uniform_form;
+        return code * _ones(width);
+    }
+
     // A packed word of at most eight bits never has every bit of its lowest
     // code set: that pattern marks a reference.
     static constexpr std::uint32_t no_level_code = 0xF;
@@ -157,6 +226,13 @@ private:
     static constexpr std::uint32_t uniform_form = 0x0;
     static constexpr std::uint32_t binary_form = 0x1;
     static constexpr std::uint32_t wide_reference_form = 0x3;
+
+    // A 1 in the lowest bit of each of the `width` codes of a word of at most
+    // eight bits.
+    static std::uint32_t _ones(int width)
+    {
+        return 0x11111111u & (width >= max_width ? 0xFFFFFFFFu : (1u << (4 * width)) - 1);
+    }
 
     static bool _pack_wide(const char* text, int width, std::uint32_t& packed)
     {

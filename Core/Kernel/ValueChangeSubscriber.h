@@ -14,7 +14,12 @@ public:
     // The value in force at the time before this record.
     Value old_value() const; // simulation thread
     // The value being recorded.
-    Value new_value() const { return _new_value ? *_new_value : Value(_new_level, 1); } // simulation thread
+    Value new_value() const // simulation thread
+    {
+        if (_new_value)
+            return *_new_value;
+        return _new_level ? Value(_new_level, 1) : _packed_new_value();
+    }
 
     const int time;
 
@@ -40,11 +45,27 @@ private:
     {
     }
 
+    // A value packed for the source's width (ValueHistory::Packed): no value
+    // and no level.
+    ValueChange(const ValueHistory& source, bool had_entry, std::uint32_t payload, bool, std::uint32_t new_payload,
+                int time)
+        : time(time)
+        , _source(source)
+        , _had_entry(had_entry)
+        , _payload(payload)
+        , _new_payload(new_payload)
+    {
+    }
+    Value _packed_new_value() const;
+
     const ValueHistory& _source;
     const bool _had_entry;
     const std::uint32_t _payload;
     const Value* const _new_value = nullptr;
     const char _new_level = 0;
+    // Set, and read, only for a packed value: the other changes, which are
+    // nearly all, skip the store.
+    std::uint32_t _new_payload;
 };
 
 class ValueChangeSubscriber {

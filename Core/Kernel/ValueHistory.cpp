@@ -67,6 +67,11 @@ bool ValueHistory::_begin_sharing(ValueHistory& reader, char level, int time)
     return _begin_sharing(reader, Value(level, 1), time);
 }
 
+bool ValueHistory::_begin_sharing(ValueHistory& reader, Packed packed, int time)
+{
+    return _begin_sharing(reader, _value_of_payload(packed.payload), time);
+}
+
 void ValueHistory::_keep_own_record()
 {
     ValueHistory* leader = _leader.load(std::memory_order_relaxed);
@@ -344,6 +349,16 @@ bool ValueHistory::_store_anywhere(char level, int time, bool unless_repeat)
     return _store_anywhere(Value(level, 1), time, unless_repeat);
 }
 
+bool ValueHistory::_store_anywhere(Packed packed, int time, bool unless_repeat)
+{
+    return _store_anywhere(_value_of_payload(packed.payload), time, unless_repeat);
+}
+
+void ValueHistory::_notify(Packed packed, const Found& in_force, int time)
+{
+    _tell(_change(in_force.index >= 0, in_force.entry.payload, packed, time));
+}
+
 void ValueHistory::_notify(char level, const Found& in_force, int time)
 {
     _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, level, time));
@@ -373,6 +388,11 @@ void ValueHistory::_notify_others(const ValueChange& change)
         others[i]->value_changed(this, change);
 }
 
+Value ValueChange::_packed_new_value() const
+{
+    return _source._value_of_payload(_new_payload);
+}
+
 Value ValueChange::old_value() const
 {
     return _had_entry ? _source._value_of_payload(_payload) : Value(_source.width());
@@ -388,6 +408,25 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
         _entries.store(i, _entries.load(i - 1));
     _put(position, word);
     _before_latest.store(_load(size - 1), std::memory_order_release);
+}
+
+ValueHistory::Resent ValueHistory::_record_in_force_again(int time)
+{
+    const std::size_t size = _size.load(std::memory_order_relaxed);
+    if (size == 0 || _leads || _leader.load(std::memory_order_relaxed))
+        return {};
+    // A part re-sends behind the entries it has laid out ahead, mostly two:
+    // the entry in force is then the third from the end, found without a
+    // search.
+    Found in_force = _find_before_end(time, size);
+    if (in_force.index < 0)
+        return {};
+    // The record holds this very payload, so it tells nobody; one at the
+    // entry's own time stores the word that is there.
+    const Resent resent{true, static_cast<std::size_t>(in_force.index) + 1 != size, in_force.entry.payload};
+    if (in_force.entry.time != time)
+        _insert(static_cast<std::size_t>(in_force.index) + 1, size, _word(time, in_force.entry.payload), _bits());
+    return resent;
 }
 
 // A reader on another thread may hold a size from before a clear, so the

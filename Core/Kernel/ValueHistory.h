@@ -82,6 +82,22 @@ public:
     // value. Gates read their inputs through it on every event.
     char level_at(int time) const { return _record_of()._own_level_at(time); } // any thread
     int width() const { return _bits(); } // any thread
+    // A value already packed for this history's width (PackedLevels), which
+    // parts and nets record and hand on without building its text.
+    struct Packed {
+        std::uint32_t payload;
+    };
+    // The packed value value_at gives; false when no entry is in force or
+    // its text is stored aside.
+    bool packed_at(int time, std::uint32_t& payload) const // any thread
+    {
+        const ValueHistory& record = _record_of();
+        const Found found = record._find(time, record._own_size());
+        if (found.index < 0 || !_is_packed(found.entry.payload))
+            return false;
+        payload = found.entry.payload;
+        return true;
+    }
     // Whether record_unless_repeat of this one-bit level at the time would
     // leave the history as it is (a packed latest entry at or before it).
     bool repeats_level(char level, int time) const // simulation thread
@@ -166,6 +182,13 @@ protected:
             return packed_level_chars[payload & 0xF];
         return _side_level(payload);
     }
+    // `record` and `record_unless_repeat` of a packed value.
+    bool _record_packed(Packed packed, int time, bool unless_repeat)
+    {
+        if (_leads)
+            _release_followers();
+        return _store_packed(packed.payload, _bits(), time, unless_repeat, packed);
+    }
     // `record` and `record_unless_repeat` of a one-bit value made of this
     // level, without building the value unless a subscriber is told.
     bool _record_level(char level, int time, bool unless_repeat)
@@ -215,6 +238,11 @@ protected:
         _news.told = false;
         return _store(value, time, unless_repeat);
     }
+    bool _record_shared(Packed packed, int time, bool unless_repeat)
+    {
+        _news.told = false;
+        return _store_packed(packed.payload, _bits(), time, unless_repeat, packed);
+    }
     bool _record_level_shared(char level, int time, bool unless_repeat)
     {
         _news.told = false;
@@ -233,13 +261,27 @@ protected:
     {
         if (reader._leader.load(std::memory_order_relaxed) == this) {
             if (_news.told && reader._first_subscriber)
-                reader._tell(ValueChange(*this, _news.had_entry, _news.payload, recorded, time));
+                reader._tell(_change(_news.had_entry, _news.payload, recorded, time));
             return true;
         }
         if (reader._size.load(std::memory_order_relaxed) != 0 || _own_size() != 1)
             return false;
         return _begin_sharing(reader, recorded, time);
     }
+    // What `record_unless_repeat` of the value in force at the time, and a
+    // plain `record` after a repeat, leave in the history, done by copying
+    // the entry in force with the new time instead of decoding and packing
+    // its value (a part re-sending what it drives). `done` is false where
+    // that path does not apply (nothing in force, a history that shares
+    // records); `changed` is what record_unless_repeat would have returned.
+    struct Resent {
+        bool done = false;
+        bool changed = false;
+        std::uint32_t payload = 0;
+    };
+    Resent _record_in_force_again(int time);
+    // The value of a payload of this history, as value_at gives it.
+    Value _value_of(std::uint32_t payload) const { return _value_of_payload(payload); }
     // A follower of this history keeps a copy of its record from now on:
     // the reader stops taking this history's records (it leaves a net).
     void _unshare(ValueHistory& follower)
@@ -319,6 +361,17 @@ private:
         return _search(time, size);
     }
     Found _search(int time, std::size_t size) const;
+    // _find for a time that nearly always lies before the last two entries
+    // and at or after the third from the end.
+    Found _find_before_end(int time, std::size_t size) const
+    {
+        if (size >= 3 && _unpack(_before_latest.load(std::memory_order_relaxed)).time > time) {
+            const Entry third = _entry(size - 3);
+            if (third.time <= time)
+                return {static_cast<std::ptrdiff_t>(size) - 3, third};
+        }
+        return _find(time, size);
+    }
     // How a recorded value fits an entry word: packed, or through the side store.
     struct Packing {
         bool packed = false;
@@ -400,6 +453,7 @@ private:
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
     [[gnu::noinline]] bool _store_anywhere(char level, int time, bool unless_repeat);
+    [[gnu::noinline]] bool _store_anywhere(Packed packed, int time, bool unless_repeat);
     // `store(unless_repeat)` of a store that tells a repeat only by leaving
     // it out (`_store_anywhere`, `_store_wide`): noting a repeat, it tries
     // that first and then stores plainly.
@@ -435,7 +489,18 @@ private:
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
     [[gnu::noinline]] void _notify(char level, const Found& in_force, int time);
+    void _notify(Packed packed, const Found& in_force, int time);
     void _tell(const ValueChange& change);
+    // The change this history tells of a record.
+    template <typename Recorded>
+    ValueChange _change(bool had_entry, std::uint32_t payload, const Recorded& recorded, int time) const
+    {
+        return ValueChange(*this, had_entry, payload, recorded, time);
+    }
+    ValueChange _change(bool had_entry, std::uint32_t payload, Packed packed, int time) const
+    {
+        return ValueChange(*this, had_entry, payload, true, packed.payload, time);
+    }
     // The subscribers after the first. Out of line, so that the common case
     // of one subscriber keeps no registers for the loop.
     [[gnu::noinline]] void _notify_others(const ValueChange& change);
@@ -447,6 +512,7 @@ private:
     // path of a record that lands at the end of a history.
     bool _begin_sharing(ValueHistory& reader, const Value& value, int time);
     [[gnu::noinline]] bool _begin_sharing(ValueHistory& reader, char level, int time);
+    bool _begin_sharing(ValueHistory& reader, Packed packed, int time);
     // The followers go on with the record as it is: the first takes a copy
     // and leads the others, and this history goes on alone.
     void _release_followers();

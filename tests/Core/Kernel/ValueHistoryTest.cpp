@@ -300,6 +300,48 @@ TEST(ValueHistoryTest, FloatingIsReadFromEveryPackedForm)
     }
 }
 
+TEST(ValueHistoryTest, PackedWordsReadAsBitsOrAsOneLevelAgreeWithTheirTexts)
+{
+    // Parts that split or copy a bus work on packed words as bits (L and H
+    // only) or as one level; made back into words, they must be the very
+    // word `pack` gives the text.
+    for (const int width : {1, 3, 8, 9, 16, 30, 31, 33, 64}) {
+        const std::size_t w = static_cast<std::size_t>(width);
+        std::string mixed(w, 'L');
+        for (std::size_t i = 0; i < w; i += 3)
+            mixed[i] = 'H';
+        std::string lowered = mixed;
+        lowered[0] = 'h';
+        std::string undefined_bit = mixed;
+        undefined_bit.back() = 'u';
+        for (const std::string& text : {mixed, std::string(w, 'L'), std::string(w, 'H'), std::string(w, 'U'),
+                                        std::string(w, 'z'), lowered, undefined_bit}) {
+            std::uint32_t packed = 0;
+            if (!PackedLevels::pack(text.c_str(), width, packed))
+                continue;
+            const bool binary = width <= PackedLevels::max_binary_width && text.find_first_not_of("LH") == std::string::npos;
+            std::uint32_t bits = 0;
+            ASSERT_EQ(PackedLevels::binary_bits(packed, width, bits), binary) << text;
+            if (binary) {
+                std::uint32_t expected = 0;
+                for (const char c : text)
+                    expected = (expected << 1) | (c == 'H' ? 1u : 0u);
+                EXPECT_EQ(bits, expected) << text;
+                std::uint32_t again = 0;
+                ASSERT_TRUE(PackedLevels::from_binary_bits(bits, width, again)) << text;
+                EXPECT_EQ(again, packed) << text;
+            }
+            const bool uniform = text.find_first_not_of(text[0]) == std::string::npos;
+            char level = 0;
+            ASSERT_EQ(PackedLevels::uniform_level(packed, width, level), uniform) << text;
+            if (uniform) {
+                EXPECT_EQ(level, text[0]) << text;
+                EXPECT_EQ(PackedLevels::of_level(level, width), packed) << text;
+            }
+        }
+    }
+}
+
 TEST(ValueHistoryTest, ManyEntriesAreFoundAtEveryTime)
 {
     ValueHistory history(8);
