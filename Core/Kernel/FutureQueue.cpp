@@ -61,6 +61,10 @@ void FutureQueue::take(int time, std::vector<EvalAction>& actions)
         int first = 0;
         if (time < _present || (_ring_count > 0 && _first_in_ring(_present, first) && first < time))
             _rebase(time);
+        else if (ActionBlocks::block_of(time) == ActionBlocks::block_of(static_cast<int>(_present)))
+            // Within the present's block the ring keeps its end, and no
+            // later action can have come within its reach since it moved.
+            _present = time;
         else
             _advance(time);
     }
