@@ -222,6 +222,7 @@ void EventSimulator::run_until(int target)
     const bool at_once = at_once_net_updates();
     int time = 0;
     bool queued = _future.earliest(time);
+    bool going_on = false;
     while (queued) {
         _current_time.store(time, std::memory_order_relaxed);
         if (time > target)
@@ -230,7 +231,7 @@ void EventSimulator::run_until(int target)
             return;
         _taking_at_once = at_once;
         try {
-            _run_time_step(time);
+            _run_time_step(time, going_on);
             _drain_same_time();
         } catch (...) {
             _taking_at_once = false;
@@ -240,12 +241,16 @@ void EventSimulator::run_until(int target)
         // Actions of this step may have added times after it (visited) or
         // before it (left for a later run).
         queued = _future.earliest_after_present(time);
+        going_on = true;
     }
 }
 
-void EventSimulator::_run_time_step(int time)
+void EventSimulator::_run_time_step(int time, bool going_on)
 {
-    _future.take(time, _running);
+    if (going_on)
+        _future.take_next(time, _running);
+    else
+        _future.take(time, _running);
 
     _running_seen.clear();
     const bool check_duplicates = _running.size() > 1;

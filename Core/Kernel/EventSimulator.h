@@ -109,7 +109,8 @@ private:
     [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
     [[gnu::noinline]] void _post_level_update(int time, Net* net, Port* port, char level);
     [[gnu::noinline]] void _drop_last_if_repeat();
-    void _run_time_step(int time);
+    // `going_on`: the time is the one after the step just run (take_next).
+    void _run_time_step(int time, bool going_on);
     void _requeue_unrun(int time);
     void _drain_same_time();
     static void _execute(const EvalAction& action, int time);

@@ -69,6 +69,10 @@ public:
     // place of those in `actions` (whose storage the queue reuses), and makes
     // `time` the present.
     void take(int time, std::vector<EvalAction>& actions);
+    // The same for the time that earliest_after_present has just given, with
+    // nothing pushed since and nothing queued for the present (as in a run
+    // going on from a step): no earlier time can be queued in the ring.
+    void take_next(int time, std::vector<EvalAction>& actions);
     // Calls `f(action)` for every queued action; it may change them in place.
     template <class F>
     void for_each(F&& f)
@@ -117,6 +121,10 @@ private:
     // Moves the present to `time`, and the blocks that come within the
     // ring's reach into it.
     void _advance(int time);
+    // Moves the present forward to `time`, where nothing before it waits.
+    void _move_present(int time);
+    // Hands the actions of `time` over to `actions` (see take).
+    void _hand_over(int time, std::vector<EvalAction>& actions);
     // Makes `time` the present when actions of times before it are in the
     // ring, or it is before the present: every action is sorted afresh.
     void _rebase(int time);
