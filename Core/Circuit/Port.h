@@ -104,7 +104,7 @@ private:
     // The record of a value that repeats the latest entry, out of the way
     // of the records that change it.
     [[gnu::noinline]] void _record_repeat(const Value& value, int time);
-    [[gnu::noinline]] void _record_repeat(char level, int time);
+    void _record_repeat(char level, int time);
     // `changed`: the record differs from the latest entry or lies before it.
     template <class Driven>
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);
@@ -117,7 +117,7 @@ private:
     template <class Driven>
     void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
-    [[gnu::noinline]] char _inout_level(int time) const;
+    char _inout_level(int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.
     Value _inout_value(int time) const;
     void _apply_ztr(Value& value) const;

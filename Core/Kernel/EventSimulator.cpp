@@ -146,8 +146,8 @@ template <class... Parts>
 bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
 {
     // What _post does in its common cases, as far as they need no call; the
-    // rest is left to _post, out of line (taking the objects by value, which
-    // keeps them in registers), so that this path saves no registers.
+    // rest is left to _post, out of line (why: the kernel README, "Tuning
+    // measured against the plain form").
     if (!_forgotten.empty())
         return false;
     if (time != current_time())

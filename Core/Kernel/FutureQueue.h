@@ -43,8 +43,7 @@ public:
     // Queues the action made of `parts` (what an action is constructed from)
     // as push does when its time is in the ring and its list there has room,
     // and tells whether it did. Nearly every push is that case, and it makes
-    // no call: a caller that leaves the other cases to push, out of line,
-    // keeps a path that saves no registers.
+    // no call (the simulator's posting path, see the kernel README).
     template <class... Parts>
     bool try_append(int time, Parts&&... parts)
     {
