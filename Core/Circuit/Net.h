@@ -120,7 +120,7 @@ private:
     using DriverValues = std::vector<std::pair<const Port*, Value>>;
 
     Value _narrowed_value_at(int time, const Port* port) const;
-    [[gnu::noinline]] char _narrowed_level_at(int time, const Port* port) const;
+    char _narrowed_level_at(int time, const Port* port) const;
     void _sort_ports();
     // `resolved`: what the cluster carries, when an earlier net of the walk
     // resolved it for the whole cluster (see _resolve_uniform).
@@ -135,9 +135,8 @@ private:
     }
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
-    // Every other update: resolved values, or the walk of a cluster. Out of
-    // line, so that the one-bit path saves no registers for their values.
-    [[gnu::noinline]] void _update_by_value(int time, bool now);
+    // Every other update: resolved values, or the walk of a cluster.
+    void _update_by_value(int time, bool now);
     // What _set_readers does for one reader, on a level.
     void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).

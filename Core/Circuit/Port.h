@@ -124,7 +124,7 @@ private:
     // A posted update carries the value as text.
     void _post_update(EventSimulator* simulator, Net* net, Packed packed, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
-    [[gnu::noinline]] char _inout_level(int time) const;
+    char _inout_level(int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.
     Value _inout_value(int time) const;
     void _apply_ztr(Value& value) const;

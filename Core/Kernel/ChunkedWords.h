@@ -205,9 +205,9 @@ private:
     std::size_t _block_count() const;
     void _move_cursor(std::size_t index);
     // Makes room for word `index`, moves the cursor to it and stores it.
-    [[gnu::noinline]] void _reach(std::size_t index, std::uint64_t word);
-    [[gnu::noinline]] void _widen(std::size_t offset, std::uint64_t word);
-    [[gnu::noinline]] void _grow(std::size_t count);
+    void _reach(std::size_t index, std::uint64_t word);
+    void _widen(std::size_t offset, std::uint64_t word);
+    void _grow(std::size_t count);
     void _add_block(std::size_t block, bool narrow, std::uint32_t base);
     void _set_cursor(std::size_t block, const Slot& slot);
     Slot* _new_page(unsigned page);

@@ -146,8 +146,8 @@ template <class... Parts>
 bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
 {
     // What _post does in its common cases, as far as they need no call; the
-    // rest is left to _post, out of line (taking the objects by value, which
-    // keeps them in registers), so that this path saves no registers.
+    // rest is left to _post, out of line (why: the kernel README, "Tuning
+    // measured against the plain form").
     if (!_forgotten.empty())
         return false;
     if (time != current_time())
@@ -222,6 +222,7 @@ void EventSimulator::run_until(int target)
     const bool at_once = at_once_net_updates();
     int time = 0;
     bool queued = _future.earliest(time);
+    bool going_on = false;
     while (queued) {
         _current_time.store(time, std::memory_order_relaxed);
         if (time > target)
@@ -230,7 +231,7 @@ void EventSimulator::run_until(int target)
             return;
         _taking_at_once = at_once;
         try {
-            _run_time_step(time);
+            _run_time_step(time, going_on);
             _drain_same_time();
         } catch (...) {
             _taking_at_once = false;
@@ -240,12 +241,16 @@ void EventSimulator::run_until(int target)
         // Actions of this step may have added times after it (visited) or
         // before it (left for a later run).
         queued = _future.earliest_after_present(time);
+        going_on = true;
     }
 }
 
-void EventSimulator::_run_time_step(int time)
+void EventSimulator::_run_time_step(int time, bool going_on)
 {
-    _future.take(time, _running);
+    if (going_on)
+        _future.take_next(time, _running);
+    else
+        _future.take(time, _running);
 
     _running_seen.clear();
     const bool check_duplicates = _running.size() > 1;

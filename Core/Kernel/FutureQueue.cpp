@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <climits>
 
 static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{FutureQueue::ring_size}),
@@ -62,8 +63,31 @@ void FutureQueue::take(int time, std::vector<EvalAction>& actions)
         if (time < _present || (_ring_count > 0 && _first_in_ring(_present, first) && first < time))
             _rebase(time);
         else
-            _advance(time);
+            _move_present(time);
     }
+    _hand_over(time, actions);
+}
+
+void FutureQueue::take_next(int time, std::vector<EvalAction>& actions)
+{
+    [[maybe_unused]] const std::uint32_t present = _slot(static_cast<int>(_present));
+    assert(time > _present && !(_occupied[present / 64] >> (present % 64) & 1));
+    _move_present(time);
+    _hand_over(time, actions);
+}
+
+void FutureQueue::_move_present(int time)
+{
+    if (ActionBlocks::block_of(time) == ActionBlocks::block_of(static_cast<int>(_present)))
+        // Within the present's block the ring keeps its end, and no later
+        // action can have come within its reach since it moved.
+        _present = time;
+    else
+        _advance(time);
+}
+
+void FutureQueue::_hand_over(int time, std::vector<EvalAction>& actions)
+{
     const std::uint32_t slot = _slot(time);
     std::vector<EvalAction>& list = _ring[slot];
     _ring_count -= list.size();

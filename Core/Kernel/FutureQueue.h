@@ -43,8 +43,7 @@ public:
     // Queues the action made of `parts` (what an action is constructed from)
     // as push does when its time is in the ring and its list there has room,
     // and tells whether it did. Nearly every push is that case, and it makes
-    // no call: a caller that leaves the other cases to push, out of line,
-    // keeps a path that saves no registers.
+    // no call (the simulator's posting path, see the kernel README).
     template <class... Parts>
     bool try_append(int time, Parts&&... parts)
     {
@@ -69,6 +68,10 @@ public:
     // place of those in `actions` (whose storage the queue reuses), and makes
     // `time` the present.
     void take(int time, std::vector<EvalAction>& actions);
+    // The same for the time that earliest_after_present has just given, with
+    // nothing pushed since and nothing queued for the present (as in a run
+    // going on from a step): no earlier time can be queued in the ring.
+    void take_next(int time, std::vector<EvalAction>& actions);
     // Calls `f(action)` for every queued action; it may change them in place.
     template <class F>
     void for_each(F&& f)
@@ -117,6 +120,10 @@ private:
     // Moves the present to `time`, and the blocks that come within the
     // ring's reach into it.
     void _advance(int time);
+    // Moves the present forward to `time`, where nothing before it waits.
+    void _move_present(int time);
+    // Hands the actions of `time` over to `actions` (see take).
+    void _hand_over(int time, std::vector<EvalAction>& actions);
     // Makes `time` the present when actions of times before it are in the
     // ring, or it is before the present: every action is sorted afresh.
     void _rebase(int time);

@@ -452,7 +452,7 @@ private:
         return true;
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
-    [[gnu::noinline]] bool _store_anywhere(char level, int time, bool unless_repeat);
+    bool _store_anywhere(char level, int time, bool unless_repeat);
     [[gnu::noinline]] bool _store_anywhere(Packed packed, int time, bool unless_repeat);
     // `store(unless_repeat)` of a store that tells a repeat only by leaving
     // it out (`_store_anywhere`, `_store_wide`): noting a repeat, it tries
@@ -488,7 +488,7 @@ private:
     }
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
     void _notify(const Value& value, const Found& in_force, int time);
-    [[gnu::noinline]] void _notify(char level, const Found& in_force, int time);
+    void _notify(char level, const Found& in_force, int time);
     void _notify(Packed packed, const Found& in_force, int time);
     void _tell(const ValueChange& change);
     // The change this history tells of a record.
@@ -501,8 +501,8 @@ private:
     {
         return ValueChange(*this, had_entry, payload, true, packed.payload, time);
     }
-    // The subscribers after the first. Out of line, so that the common case
-    // of one subscriber keeps no registers for the loop.
+    // The subscribers after the first, kept out of the common case of one
+    // (see the kernel README).
     [[gnu::noinline]] void _notify_others(const ValueChange& change);
     Value _value_before(int t) const;
     std::string _check_subscribers() const;
@@ -511,7 +511,7 @@ private:
     // Sharing (see the class comment). Out of line: none of it is on the
     // path of a record that lands at the end of a history.
     bool _begin_sharing(ValueHistory& reader, const Value& value, int time);
-    [[gnu::noinline]] bool _begin_sharing(ValueHistory& reader, char level, int time);
+    bool _begin_sharing(ValueHistory& reader, char level, int time);
     bool _begin_sharing(ValueHistory& reader, Packed packed, int time);
     // The followers go on with the record as it is: the first takes a copy
     // and leads the others, and this history goes on alone.

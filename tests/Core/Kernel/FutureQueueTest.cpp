@@ -41,6 +41,7 @@ class ReferenceQueue {
 public:
     void push(int time, int tag) { _pushed[time].push_back(tag); }
     bool empty() const { return _pushed.empty(); }
+    bool holds(int time) const { return _pushed.count(time) > 0; }
     // The earliest time above `after`, or none.
     bool earliest_above(std::int64_t after, int& time) const
     {
@@ -68,7 +69,8 @@ int clamp_time(std::int64_t time)
 }
 
 // Random pushes near the present, far after it, before it and at the ends of
-// the time range, with runs going on from the present and restarting from the
+// the time range, with runs going on from the present (as a run does, with
+// take_next, where nothing waits at the present) and restarting from the
 // earliest time, in three rounds after a clear; every answer is checked
 // against a plain list, and the queue's invariants after every step.
 TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
@@ -80,8 +82,11 @@ TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
     std::int64_t present = 0;
     std::vector<EvalAction> taken;
     int tag = 0;
-    const auto take = [&](int time, const char* how) {
-        queue.take(time, taken);
+    const auto take = [&](int time, const char* how, bool going_on = false) {
+        if (going_on)
+            queue.take_next(time, taken);
+        else
+            queue.take(time, taken);
         ASSERT_EQ(Tagged::tags_of(taken), reference.take(time)) << how << " t=" << time << " after tag " << tag;
         present = time;
     };
@@ -115,7 +120,10 @@ TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
             ASSERT_EQ(queue.earliest_after_present(time), any) << "after tag " << tag;
             if (any) {
                 ASSERT_EQ(time, expected);
-                take(time, "after the present");
+                // As a run goes on from a step, which leaves nothing at the
+                // present, when nothing was pushed for it since.
+                const bool going_on = !reference.holds(static_cast<int>(present));
+                take(time, going_on ? "going on" : "after the present", going_on);
             }
         } else {
             int expected = 0;
