@@ -252,8 +252,11 @@ void EventSimulator::_run_time_step(int time, bool going_on)
     else
         _future.take(time, _running);
 
-    _running_seen.clear();
+    // Many steps run one action: the set is cleared only for a step that
+    // uses it.
     const bool check_duplicates = _running.size() > 1;
+    if (check_duplicates)
+        _running_seen.clear();
     try {
         for (_running_next = 0; _running_next < _running.size();) {
             if (!_forgotten.empty())
@@ -295,6 +298,10 @@ void EventSimulator::_requeue_unrun(int time)
 
 void EventSimulator::_drain_same_time()
 {
+    // Nothing posted for the step's own time: the list and its set are as
+    // the last drain left them, cleared.
+    if (_same_time.empty())
+        return;
     const int time = current_time();
     int executed = 0;
     while (_same_time_next < _same_time.size()) {

@@ -92,7 +92,7 @@ void FutureQueue::_hand_over(int time, std::vector<EvalAction>& actions)
     std::vector<EvalAction>& list = _ring[slot];
     _ring_count -= list.size();
     _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
-    actions.clear();
+    assert(actions.empty());
     if (actions.capacity() > 0) {
         if (_spare_count == _spare.size())
             _spare.emplace_back();

@@ -64,9 +64,10 @@ public:
     // The earliest such time after the present, where a run goes on from
     // after taking the present: earlier times wait for the next run.
     bool earliest_after_present(int& time) const;
-    // Hands over the actions of `time` in the order they were pushed, in
-    // place of those in `actions` (whose storage the queue reuses), and makes
-    // `time` the present.
+    // Hands over the actions of `time` in the order they were pushed to
+    // `actions`, which must be empty (a run empties its list at the end of
+    // each step; the storage is kept for the next lists), and makes `time`
+    // the present.
     void take(int time, std::vector<EvalAction>& actions);
     // The same for the time that earliest_after_present has just given, with
     // nothing pushed since and nothing queued for the present (as in a run

@@ -83,6 +83,7 @@ TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
     std::vector<EvalAction> taken;
     int tag = 0;
     const auto take = [&](int time, const char* how, bool going_on = false) {
+        taken.clear();
         if (going_on)
             queue.take_next(time, taken);
         else
@@ -170,6 +171,7 @@ TEST(FutureQueueTest, ListsEveryActionInTimeOrderAndReachesThemAll)
         if (Tagged::tag_of(action) == 2)
             action.cancel();
     });
+    taken.clear();
     queue.take(5'000'000, taken);
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_TRUE(taken[0].is_cancelled()) << "a cancelled action keeps its place";
