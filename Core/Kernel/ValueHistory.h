@@ -120,6 +120,8 @@ public:
     bool has_subscribers() const { return _first_subscriber != nullptr; } // simulation thread
     // Whether this history follows another's record (see the class comment).
     bool follows_another() const { return _leader.load(std::memory_order_acquire) != nullptr; } // any thread
+    // Whether this history follows `leader`'s record: it then reads as `leader` does.
+    bool follows(const ValueHistory& leader) const { return _leader.load(std::memory_order_relaxed) == &leader; } // simulation thread
 
     // Width 1 only: L at t - 1 and H at t (H then L for a falling edge).
     bool rising_edge(int t) const; // any thread
