@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The time-ordered record of the values a port, net or item of part state has
@@ -393,6 +394,11 @@ private:
             _notify(recorded, in_force, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
+            // The word already there: a gate chip evaluates its gates again
+            // in the same time step (levels only: see the kernel README).
+            if constexpr (noting_repeat && std::is_same_v<Recorded, char>)
+                if (payload == latest.payload)
+                    return true;
             _entries.store(size - 1, _in_storage(word, width));
             _latest.store(word, std::memory_order_release);
         } else {
