@@ -279,8 +279,9 @@ bool Net::level_changes_nothing(char level, int time) const
     const char carried = single_driver_levels[static_cast<unsigned char>(level)];
     if (!_read_by_inputs || !_drivers_record_changes || !repeats_level(carried, time))
         return false;
+    // A reader that follows this record repeats the level with it.
     for (const Port* reader : _readers)
-        if (!reader->repeats_level(carried, time))
+        if (!reader->follows(*this) && !reader->repeats_level(carried, time))
             return false;
     return true;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The time-ordered record of the values a port, net or item of part state has
@@ -136,6 +137,8 @@ public:
     bool has_subscribers() const { return _first_subscriber != nullptr; } // simulation thread
     // Whether this history follows another's record (see the class comment).
     bool follows_another() const { return _leader.load(std::memory_order_acquire) != nullptr; } // any thread
+    // Whether this history follows `leader`'s record: it then reads as `leader` does.
+    bool follows(const ValueHistory& leader) const { return _leader.load(std::memory_order_relaxed) == &leader; } // simulation thread
 
     // Width 1 only: L at t - 1 and H at t (H then L for a falling edge).
     bool rising_edge(int t) const; // any thread
@@ -444,6 +447,11 @@ private:
             _notify(recorded, in_force, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
+            // The word already there: a gate chip evaluates its gates again
+            // in the same time step (levels only: see the kernel README).
+            if constexpr (noting_repeat && std::is_same_v<Recorded, char>)
+                if (payload == latest.payload)
+                    return true;
             _entries.store(size - 1, _in_storage(word, width));
             _latest.store(word, std::memory_order_release);
         } else {

@@ -285,6 +285,33 @@ TEST_F(NetTest, ARepeatedDriveUpdatesOnlyWhatDiffers)
                                                       "r=HHHHHHHH@20"}));
 }
 
+// A gate that drives its level again leaves its wire alone only where the
+// wire and every reader hold that level: a reader whose own record was
+// written since gets the wire's level back, beside one that follows it.
+TEST_F(NetTest, ARepeatedLevelReachesOnlyAReaderThatHoldsAnother)
+{
+    Net net("n", 1);
+    Inv source("source", 2);
+    Inv follower("follower", 3);
+    Inv written("written", 3);
+    Port* out = source.find_pin("out");
+    Port* follows = follower.find_pin("in");
+    Port* own = written.find_pin("in");
+    for (Port* port : {out, follows, own})
+        net.add_port(port, NetSide::Outside);
+    source.find_pin("in")->set_value(Value("L", 0), 0);
+    scope.simulator->run_until(2);
+    ASSERT_TRUE(net.takes_change_at_once(out));
+    own->set_value(Value("L", 0), 5);
+    scope.simulator->schedule_evaluation(10, &source, nullptr);
+    scope.simulator->run_until(10);
+    EXPECT_EQ(entries_of(*out), (std::vector<std::string>{"2:H", "10:H"}));
+    EXPECT_EQ(entries_of(net), (std::vector<std::string>{"2:H"}));
+    EXPECT_TRUE(follows->follows_another());
+    EXPECT_EQ(entries_of(*follows), (std::vector<std::string>{"2:H"}));
+    EXPECT_EQ(entries_of(*own), (std::vector<std::string>{"2:H", "5:L", "10:H"}));
+}
+
 TEST_F(NetTest, PortWithoutPinSpecCoversTheBitItself)
 {
     Net net("n", 4);

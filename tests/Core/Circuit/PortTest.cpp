@@ -245,7 +245,8 @@ TEST(PortTest, LevelRecordsAsItsOneBitValue)
         int time;
         bool unless_repeat;
     } const records[] = {{'H', 5, false}, {'H', 5, true},  {'h', 7, true},  {'L', 3, false},
-                         {'?', 9, false}, {'?', 9, true},  {'L', 9, false}, {'u', 12, true}};
+                         {'?', 9, false}, {'?', 9, true},  {'L', 9, false}, {'L', 9, false},
+                         {'u', 12, true}};
     ChangeLog log;
     Port* by_level = log.create_port(1, PortDirection::Input, "by_level");
     Port* by_value = log.create_port(1, PortDirection::Input, "by_value");
