@@ -1,5 +1,6 @@
 #include "Kernel/ChunkedWords.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -8,6 +9,8 @@ namespace {
 // Pool blocks of a pooled block of each form.
 constexpr std::size_t narrow_pool_blocks = 1;
 constexpr std::size_t wide_pool_blocks = 2;
+// The most new blocks that start wide after a narrow block widened.
+constexpr std::uint8_t max_wide_run = 64;
 
 }
 
@@ -39,6 +42,11 @@ void ChunkedWords::set_narrow_low_bits(unsigned bits)
     _narrow_shift = 32 - bits;
     const std::uint64_t offset_misfit = ~((std::uint64_t(1) << (32 - bits)) - 1) << 32;
     _narrow_misfit = offset_misfit | (0xFFFFFFFFu & ~((1u << bits) - 1));
+    // The next write finds its block anew, in the new form.
+    _cursor = nullptr;
+    _cursor_begin = 0;
+    _cursor_narrow_size = 0;
+    _cursor_wide_size = 0;
 }
 
 void ChunkedWords::swap(ChunkedWords& other)
@@ -48,9 +56,10 @@ void ChunkedWords::swap(ChunkedWords& other)
     std::swap(_cursor_narrow_size, other._cursor_narrow_size);
     std::swap(_cursor_wide_size, other._cursor_wide_size);
     std::swap(_cursor_base, other._cursor_base);
-    std::swap(_narrow_allowed, other._narrow_allowed);
     std::swap(_narrow_misfit, other._narrow_misfit);
     std::swap(_narrow_shift, other._narrow_shift);
+    std::swap(_wide_blocks_ahead, other._wide_blocks_ahead);
+    std::swap(_wide_run, other._wide_run);
     const unsigned low_bits = _narrow_low_bits.load(std::memory_order_relaxed);
     _narrow_low_bits.store(other._narrow_low_bits.load(std::memory_order_relaxed), std::memory_order_relaxed);
     other._narrow_low_bits.store(low_bits, std::memory_order_relaxed);
@@ -69,21 +78,30 @@ std::size_t ChunkedWords::_block_count() const
     return capacity == 0 ? 0 : _locate(capacity - 1).block + 1;
 }
 
-void ChunkedWords::_set_cursor(std::size_t block, const Slot& slot)
+void ChunkedWords::_set_cursor(std::size_t block, const Slot& slot, std::size_t offset)
 {
     const std::uintptr_t address = slot.block.load(std::memory_order_relaxed);
-    const bool narrow = (address & narrow_tag) != 0;
-    _cursor = reinterpret_cast<Block>(address & ~narrow_tag);
-    _cursor_base = std::uint64_t(slot.base.load(std::memory_order_relaxed)) << 32;
     _cursor_begin = _block_start(block);
-    _cursor_narrow_size = narrow ? _block_size(block) : 0;
-    _cursor_wide_size = narrow ? 0 : _block_size(block);
+    if (!(address & narrow_tag)) {
+        _cursor = reinterpret_cast<Block>(address);
+        _cursor_narrow_size = 0;
+        _cursor_wide_size = _block_size(block);
+        return;
+    }
+    const std::size_t first = offset - offset % _narrow_span();
+    _cursor = reinterpret_cast<Block>(_narrow_words(address) + first);
+    _cursor_base = std::uint64_t(_base_at(slot.base.load(std::memory_order_relaxed),
+                                          slot.quarters.load(std::memory_order_relaxed), first))
+        << 32;
+    _cursor_begin += first;
+    _cursor_narrow_size = _narrow_span();
+    _cursor_wide_size = 0;
 }
 
 void ChunkedWords::_move_cursor(std::size_t index)
 {
-    const std::size_t block = _locate(index).block;
-    _set_cursor(block, _slot(block));
+    const Location at = _locate(index);
+    _set_cursor(at.block, _slot(at.block), at.offset);
 }
 
 void ChunkedWords::_reach(std::size_t index, std::uint64_t word)
@@ -92,36 +110,64 @@ void ChunkedWords::_reach(std::size_t index, std::uint64_t word)
     const bool fits = (word & _narrow_misfit & 0xFFFFFFFFu) == 0;
     if (index < _capacity.load(std::memory_order_relaxed)) {
         Slot& slot = _slot(at.block);
-        // An append that begins a narrow block again (a run after a clear)
-        // takes its time as the base: no later word of the block is left.
-        if (at.offset == 0 && fits && (slot.block.load(std::memory_order_relaxed) & narrow_tag))
-            slot.base.store(static_cast<std::uint32_t>(word >> 32), std::memory_order_release);
-        _set_cursor(at.block, slot);
+        // An append that begins a narrow block or quarter (the next
+        // quarter, or a run after a clear) sets its base: no later word
+        // there is left.
+        if (at.offset % _narrow_span() == 0 && fits && (slot.block.load(std::memory_order_relaxed) & narrow_tag))
+            _set_base(slot, at.offset, _base_for(word));
+        _set_cursor(at.block, slot, at.offset);
+    } else if (at.block < small_blocks) {
+        _add_block(at.block, false, 0);
     } else {
         // Appends fill the store in order, so the word begins a new block.
-        _add_block(at.block, at.block >= small_blocks && _narrow_allowed && fits,
-                   static_cast<std::uint32_t>(word >> 32));
+        if (_slot(at.block - 1).block.load(std::memory_order_relaxed) & narrow_tag)
+            _wide_run = 0;
+        bool narrow = fits;
+        if (_wide_blocks_ahead > 0) {
+            --_wide_blocks_ahead;
+            narrow = false;
+        }
+        _add_block(at.block, narrow, _base_for(word));
     }
     _put_at_cursor(index, word);
 }
 
+void ChunkedWords::_set_base(Slot& slot, std::size_t offset, std::uint32_t base)
+{
+    if (offset == 0) {
+        slot.quarters.store(0, std::memory_order_release);
+        slot.base.store(base, std::memory_order_release);
+        return;
+    }
+    // Appends come in time order, so the rise is never negative; one too
+    // large for its bits leaves the quarter's words to widen the block.
+    const std::uint32_t rise = std::min((base - slot.base.load(std::memory_order_relaxed))
+                                            >> rise_unit_bits,
+                                        max_rise);
+    const unsigned shift = rise_bits * static_cast<unsigned>(offset / quarter_words - 1);
+    const std::uint32_t quarters = slot.quarters.load(std::memory_order_relaxed);
+    slot.quarters.store((quarters & ~(max_rise << shift)) | (rise << shift), std::memory_order_release);
+}
+
 void ChunkedWords::_widen(std::size_t offset, std::uint64_t word)
 {
-    const std::size_t block = _locate(_cursor_begin).block;
-    Slot& slot = _slot(block);
+    const Location at = _locate(_cursor_begin);
+    Slot& slot = _slot(at.block);
     const std::uint32_t base = slot.base.load(std::memory_order_relaxed);
-    auto* narrow = reinterpret_cast<std::uint32_t*>(_cursor);
+    const std::uint32_t quarters = slot.quarters.load(std::memory_order_relaxed);
+    std::uint32_t* narrow = _narrow_words(slot.block.load(std::memory_order_relaxed));
     // Copied whole: the copy of a word never written is never read.
     Block wide = WordBlockPool::acquire(wide_pool_blocks);
     for (std::size_t i = 0; i < pooled_words; ++i)
-        Word(wide[i]).store(_widened(base, Narrow(narrow[i]).load(std::memory_order_relaxed)),
+        Word(wide[i]).store(_widened(_base_at(base, quarters, i), Narrow(narrow[i]).load(std::memory_order_relaxed)),
                             std::memory_order_relaxed);
-    Word(wide[offset]).store(word, std::memory_order_relaxed);
+    Word(wide[at.offset + offset]).store(word, std::memory_order_relaxed);
     Directory* directory = _directory.load(std::memory_order_relaxed);
     directory->retired.push_back(narrow);
     slot.block.store(reinterpret_cast<std::uintptr_t>(wide), std::memory_order_release);
-    _narrow_allowed = false;
-    _set_cursor(block, slot);
+    _wide_run = std::min(static_cast<std::uint8_t>(_wide_run == 0 ? 1 : 2 * _wide_run), max_wide_run);
+    _wide_blocks_ahead = _wide_run;
+    _set_cursor(at.block, slot, at.offset + offset);
 }
 
 void ChunkedWords::_grow(std::size_t count)
@@ -145,10 +191,11 @@ void ChunkedWords::_add_block(std::size_t block, bool narrow, std::uint32_t base
         address = reinterpret_cast<std::uintptr_t>(WordBlockPool::acquire(wide_pool_blocks));
     Slot& slot = _last_page[at.slot];
     slot.base.store(base, std::memory_order_relaxed);
+    slot.quarters.store(0, std::memory_order_relaxed);
     slot.block.store(address, std::memory_order_release);
     _capacity.store(_block_start(block) + _block_size(block), std::memory_order_release);
     // The next write is the append that needed the block.
-    _set_cursor(block, slot);
+    _set_cursor(block, slot, 0);
 }
 
 ChunkedWords::Slot* ChunkedWords::_new_page(unsigned page)
@@ -177,8 +224,6 @@ std::string ChunkedWords::check() const
     const Directory* directory = _directory.load(std::memory_order_relaxed);
     if (blocks > 0 && !directory)
         return "blocks, but no directory";
-    bool narrow_seen_after_wide = false;
-    bool wide_pooled_seen = false;
     for (std::size_t b = 0; b < blocks; ++b) {
         const Page at = _page_of(b);
         const Slot* page = directory->pages[at.page].load(std::memory_order_relaxed);
@@ -190,14 +235,9 @@ std::string ChunkedWords::check() const
         const bool narrow = (block & narrow_tag) != 0;
         if (narrow && b < small_blocks)
             return "small block " + std::to_string(b) + " is narrow";
-        if (b >= small_blocks && !narrow)
-            wide_pooled_seen = true;
-        else if (narrow && wide_pooled_seen && !_narrow_allowed)
-            narrow_seen_after_wide = true;
     }
-    // Once a word failed to fit, every block added later starts wide.
-    if (narrow_seen_after_wide)
-        return "a narrow block follows a widened one";
+    if (_wide_blocks_ahead > _wide_run || _wide_run > max_wide_run)
+        return "more blocks wait to start wide than the last widening made";
     // After an allocation that failed, the page of the next block may be
     // made already.
     if (blocks > 0) {
@@ -212,15 +252,25 @@ std::string ChunkedWords::check() const
         return _cursor ? "a cursor without size" : std::string();
     if (_cursor_narrow_size != 0 && _cursor_wide_size != 0)
         return "the cursor is both narrow and wide";
+    if (_cursor_begin + cursor_size > capacity)
+        return "the cursor lies beyond the blocks";
     const Location at = _locate(_cursor_begin);
-    if (at.offset != 0 || cursor_size != _block_size(at.block) || _cursor_begin + cursor_size > capacity)
-        return "the cursor is not on a block";
     const Slot& slot = _slot(at.block);
     const std::uintptr_t address = slot.block.load(std::memory_order_relaxed);
-    if (_cursor != reinterpret_cast<const std::uint64_t*>(address & ~narrow_tag)
-        || ((address & narrow_tag) != 0) != (_cursor_narrow_size != 0))
-        return "the cursor is not on its block's storage";
-    if (_cursor_narrow_size != 0 && _cursor_base != std::uint64_t(slot.base.load(std::memory_order_relaxed)) << 32)
+    if (((address & narrow_tag) != 0) != (_cursor_narrow_size != 0))
+        return "the cursor's form is not its block's";
+    if (_cursor_wide_size != 0) {
+        if (at.offset != 0 || _cursor_wide_size != _block_size(at.block)
+            || _cursor != reinterpret_cast<const std::uint64_t*>(address))
+            return "the cursor is not on a wide block";
+        return {};
+    }
+    if (at.offset % _narrow_span() != 0 || _cursor_narrow_size != _narrow_span()
+        || reinterpret_cast<const std::uint32_t*>(_cursor) != _narrow_words(address) + at.offset)
+        return "the cursor is not on a narrow block or quarter";
+    if (_cursor_base != std::uint64_t(_base_at(slot.base.load(std::memory_order_relaxed),
+                                               slot.quarters.load(std::memory_order_relaxed), at.offset))
+            << 32)
         return "the cursor's base is not its block's";
     return {};
 }

@@ -23,18 +23,24 @@
 // number.
 //
 // A pooled block begun by an append is narrow while its words allow: a
-// word whose high half lies less than 2^24 above the high half of the
-// block's first word and whose low half is below 256 (a history entry of a
-// one- or two-bit value: time and levels) is kept in 32 bits, which halves
-// the memory of the histories that dominate a gate-level run. A store may
-// trade offset for low half instead (`set_narrow_low_bits(12)`: 2^20 and
-// 4096, for the entries of a bus of a few bits). The first
-// word that does not fit moves the block to a wide copy; the narrow one is
-// kept until destruction, as a reader may still be in it, and the store's
-// later blocks are wide from the start. An owner that writes its words
-// again from the first (a history cleared for a new run) appends into its
-// narrow blocks anew: each takes the high half of its new first word as
-// its base.
+// word whose high half lies less than 2^24 above the block's base and whose
+// low half is below 256 (a history entry of a one- or two-bit value: time
+// and levels) is kept in 32 bits, which halves the memory of the histories
+// that dominate a gate-level run. A store may trade offset for low half
+// instead (`set_narrow_low_bits`: 12 bits for the entries of a bus of a few
+// bits, up to 17 for an address bus, with offsets of 20 to 15 bits). From 13
+// low bits on, each quarter of a block has a base of its own, so that the
+// shorter offset spans a quarter of the words; the quarters' bases are kept
+// as rises above the block's, rounded down to a unit of 1024. A base lies a
+// sixteenth of the offset's range below the high half of the first word
+// appended there, so that a word moved up from the block or quarter before
+// (a history inserting an earlier entry) still fits. The first word that
+// does not fit moves the block to a wide copy; the narrow one is kept until
+// destruction, as a reader may still be in it. The next blocks then start
+// wide, one after the first such move and twice as many after each next
+// one (up to 64), until a block is filled narrow. An owner that writes its
+// words again from the first (a history cleared for a new run) appends into
+// its narrow blocks anew: each takes a new base from its new first word.
 //
 // Every word is accessed atomically with acquire/release ordering, which
 // costs nothing over plain loads and stores on the machines we run on and
@@ -68,7 +74,9 @@ public:
             // The word first: a word written after a new base was set (see
             // _reach) comes with that base.
             const std::uint32_t narrow = Narrow(_narrow_words(block)[at.offset]).load(std::memory_order_acquire);
-            return _widened(slot.base.load(std::memory_order_acquire), narrow);
+            return _widened(_base_at(slot.base.load(std::memory_order_acquire),
+                                     slot.quarters.load(std::memory_order_acquire), at.offset),
+                            narrow);
         }
         return Word(reinterpret_cast<std::uint64_t*>(block)[at.offset]).load(std::memory_order_acquire);
     }
@@ -94,9 +102,9 @@ public:
     // of either): a history that goes away leaves its words to another.
     void swap(ChunkedWords& other);
 
-    // How many low bits a narrow word keeps, 8 (the default) or 12; the
-    // offset takes the other 24 or 20. Set while no word is published (the
-    // store is new or its owner writes it again from the first).
+    // How many low bits a narrow word keeps, 8 (the default) to 17; the
+    // offset takes the rest. Set while no word is published (the store is
+    // new or its owner writes it again from the first).
     void set_narrow_low_bits(unsigned bits);
 
     // The first broken invariant of the blocks, the directory and the
@@ -110,6 +118,11 @@ private:
     using Block = std::uint64_t*;
 
     static constexpr std::size_t pooled_words = 2 * WordBlockPool::block_words;
+    static constexpr std::size_t quarter_words = pooled_words / 4;
+    // The rise of each of the quarters 1 to 3 above the block's base.
+    static constexpr unsigned rise_bits = 10;
+    static constexpr std::uint32_t max_rise = (1u << rise_bits) - 1;
+    static constexpr unsigned rise_unit_bits = 10;
     // Blocks 0 to 3 are the small ones, before the first pooled block.
     static constexpr std::size_t small_blocks = 4;
     static constexpr std::size_t small_words = 64;
@@ -125,7 +138,18 @@ private:
     std::uint64_t _widened(std::uint32_t base, std::uint32_t narrow) const
     {
         const unsigned low_bits = _narrow_low_bits.load(std::memory_order_relaxed);
-        return (std::uint64_t(base + (narrow >> low_bits)) << 32) | (narrow & ((1u << low_bits) - 1));
+        const std::uint32_t low = narrow & ((1u << low_bits) - 1);
+        return (std::uint64_t(base + (narrow >> low_bits)) << 32) | (low ^ (low >> (32 - low_bits)));
+    }
+    // The base of the narrow words at `offset` of a block with this base
+    // and these rises of its quarters (all 0 where a base spans the block).
+    std::uint32_t _base_at(std::uint32_t base, std::uint32_t quarters, std::size_t offset) const
+    {
+        if (quarters == 0)
+            return base;
+        const auto quarter = static_cast<unsigned>(offset / quarter_words);
+        const auto rise = static_cast<std::uint32_t>((std::uint64_t(quarters) << rise_bits) >> (rise_bits * quarter));
+        return base + ((rise & max_rise) << rise_unit_bits);
     }
 
     struct Location {
@@ -161,11 +185,14 @@ private:
         const unsigned page = static_cast<unsigned>(std::bit_width(j)) - 1;
         return {page, block - (((std::size_t(1) << page) - 1) << first_page_log2)};
     }
-    // A block's address, tagged when narrow, and the high half its narrow
-    // words add to, set before the address is published.
+    // A block's address, tagged when narrow, the high half its narrow words
+    // add to, and the rises of its quarters 1 to 3 above it (`rise_bits`
+    // each, from the lowest), each set before the first word that adds to
+    // it is written.
     struct Slot {
         std::atomic<std::uintptr_t> block{0};
         std::atomic<std::uint32_t> base{0};
+        std::atomic<std::uint32_t> quarters{0};
     };
     // The directory is allocated with the first block, so a store that
     // never holds a word costs little.
@@ -192,7 +219,7 @@ private:
                 _widen(offset, word);
             else
                 Narrow(reinterpret_cast<std::uint32_t*>(_cursor)[offset])
-                    .store(static_cast<std::uint32_t>((relative >> _narrow_shift) | relative),
+                    .store(static_cast<std::uint32_t>((relative >> _narrow_shift) ^ relative),
                            std::memory_order_release);
             return true;
         }
@@ -209,22 +236,40 @@ private:
     void _widen(std::size_t offset, std::uint64_t word);
     void _grow(std::size_t count);
     void _add_block(std::size_t block, bool narrow, std::uint32_t base);
-    void _set_cursor(std::size_t block, const Slot& slot);
+    // Sets the base of the narrow block or quarter that begins at `offset`.
+    void _set_base(Slot& slot, std::size_t offset, std::uint32_t base);
+    // The cursor on the block, or for a narrow block with quarter bases on
+    // the quarter that holds `offset`.
+    void _set_cursor(std::size_t block, const Slot& slot, std::size_t offset);
+    // The base for a word that begins a block or a quarter.
+    std::uint32_t _base_for(std::uint64_t word) const
+    {
+        return static_cast<std::uint32_t>(word >> 32) - (std::uint32_t(1) << (_narrow_shift - 4));
+    }
+    // How many words share a base: a quarter of a block where the offset
+    // is shorter than 20 bits.
+    std::size_t _narrow_span() const { return _narrow_shift < 20 ? quarter_words : pooled_words; }
     Slot* _new_page(unsigned page);
 
-    // The block written last (writer only); kept first, as every append reads it.
+    // The block, or the quarter of a narrow block, written last (writer only);
+    // kept first, as every append reads it.
     std::uint64_t* _cursor = nullptr;
     std::size_t _cursor_begin = 0;
     std::size_t _cursor_narrow_size = 0;
     std::size_t _cursor_wide_size = 0;
-    // For a narrow cursor block: its base in the high half.
+    // For a narrow cursor: its base in the high half.
     std::uint64_t _cursor_base = 0;
     // The bits of (word - base << 32) that must be clear for a narrow word,
-    // and the shift that brings its offset next to its low bits (writer only).
+    // and the shift that brings its offset next to its low bits (writer
+    // only). Over 16 low bits, the shift also brings their top bits down
+    // onto their lowest: those are exclusive-ored in, so that a reader
+    // takes them out again.
     std::uint64_t _narrow_misfit = 0xFF000000'FFFFFF00ull;
     unsigned _narrow_shift = 24;
-    // Whether a new pooled block may start narrow: no word has failed to fit.
-    bool _narrow_allowed = true;
+    // New pooled blocks that start wide after a narrow one had to widen, and
+    // how many the last such move made start wide (writer only).
+    std::uint8_t _wide_blocks_ahead = 0;
+    std::uint8_t _wide_run = 0;
     // Words in the allocated blocks; every append checks it (reserve).
     std::atomic<std::size_t> _capacity{0};
     std::atomic<Directory*> _directory{nullptr};

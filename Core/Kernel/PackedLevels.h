@@ -212,6 +212,23 @@ public:
         return code * _ones(width);
     }
 
+    // The form in which a history of 11 to 16 bits stores a word, so that
+    // the values an address bus holds fit a narrow entry (ChunkedWords): L
+    // and H values lie below 2^width (their bits as they are), one-level
+    // values at 2^width plus four times the level's code. A rotation turns
+    // the binary form into its bits and puts every other word at 2^30 or
+    // above; the one-level words then exchange places with words that no
+    // history of the width holds (L and H bits beyond the width).
+    // `from_stored_wide_form` gives the word back.
+    static std::uint32_t stored_wide_form(std::uint32_t word, int width)
+    {
+        return _exchange_uniform(std::rotr(word ^ binary_form, 2), width);
+    }
+    static std::uint32_t from_stored_wide_form(std::uint32_t stored, int width)
+    {
+        return std::rotl(_exchange_uniform(stored, width), 2) ^ binary_form;
+    }
+
     // A packed word of at most eight bits never has every bit of its lowest
     // code set: that pattern marks a reference.
     static constexpr std::uint32_t no_level_code = 0xF;
@@ -271,6 +288,16 @@ private:
         }
         packed = (bits << 2) | binary_form;
         return true;
+    }
+
+    // Where the rotation of stored_wide_form puts a one-level word, and the
+    // place it takes from 2^width on, exchanged.
+    static std::uint32_t _exchange_uniform(std::uint32_t rotated, int width)
+    {
+        constexpr std::uint32_t rotated_uniform = std::rotr(uniform_form ^ binary_form, 2);
+        const std::uint32_t place = std::uint32_t(1) << width;
+        const std::uint32_t form = rotated & ~0x3Cu;
+        return form == rotated_uniform || form == place ? rotated ^ (rotated_uniform | place) : rotated;
     }
 
     static void _unpack_wide(std::uint32_t packed, int width, char* text)

@@ -176,7 +176,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     if (hint + 1 < size) {
         const Entry next = _entry(hint + 1);
         if (next.time <= time) {
-            if (hint + 2 == size || _entry(hint + 2).time > time) {
+            if (hint + 2 == size || _time_of(hint + 2) > time) {
                 _search_hint.store(hint + 1, std::memory_order_relaxed);
                 return {static_cast<std::ptrdiff_t>(hint) + 1, next};
             }
@@ -196,7 +196,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     // ahead), so the bounds come from steps back from the end that double.
     for (std::size_t step = 1; step <= size; step *= 2) {
         const std::size_t probe = size - step;
-        if (_entry(probe).time <= time) {
+        if (_time_of(probe) <= time) {
             low = probe + 1;
             break;
         }
@@ -204,7 +204,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     }
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
-        if (_entry(middle).time <= time)
+        if (_time_of(middle) <= time)
             low = middle + 1;
         else
             high = middle;
@@ -437,7 +437,7 @@ int ValueHistory::time_of_entry(std::size_t i) const
     if (const ValueHistory* leader = _leader.load(std::memory_order_acquire))
         return leader->time_of_entry(i);
     assert(_entries.holds(i));
-    return _entry(i).time;
+    return _time_of(i);
 }
 
 bool ValueHistory::floats_at(int time) const

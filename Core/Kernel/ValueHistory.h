@@ -331,19 +331,42 @@ private:
         return {static_cast<int>(static_cast<std::uint32_t>(word >> 32)), static_cast<std::uint32_t>(word)};
     }
     // An entry word as the entries keep it, and back (see
-    // PackedLevels::stored_form); `width` is the history's.
+    // PackedLevels::stored_form and stored_wide_form); `width` is the
+    // history's.
     static std::uint64_t _in_storage(std::uint64_t word, int width)
     {
-        if (width < 3 || width > PackedLevels::max_width)
-            return word;
+        if (width < 3 || width > PackedLevels::max_width) {
+            if (width < _first_address_width || width > _last_address_width)
+                return word;
+            return (word & 0xFFFFFFFF'00000000ull)
+                | PackedLevels::stored_wide_form(static_cast<std::uint32_t>(word), width);
+        }
         return (word & 0xFFFFFFFF'00000000ull) | PackedLevels::stored_form(static_cast<std::uint32_t>(word), width);
     }
-    std::uint64_t _load(std::size_t i) const { return _in_storage(_entries.load(i), _bits()); }
+    static std::uint64_t _out_of_storage(std::uint64_t word, int width)
+    {
+        if (width >= _first_address_width && width <= _last_address_width)
+            return (word & 0xFFFFFFFF'00000000ull)
+                | PackedLevels::from_stored_wide_form(static_cast<std::uint32_t>(word), width);
+        return _in_storage(word, width);
+    }
+    std::uint64_t _load(std::size_t i) const { return _out_of_storage(_entries.load(i), _bits()); }
     void _put(std::size_t i, std::uint64_t word) { _entries.store(i, _in_storage(word, _bits())); }
     // The narrow entries that suit the width (see ChunkedWords): buses of up
-    // to ten bits keep twelve bits of value, every other width eight.
-    void _suit_entries_to_width(int width) { _entries.set_narrow_low_bits(width >= 3 && width <= 10 ? 12 : 8); }
+    // to ten bits keep twelve bits of value, address buses (11 to 16 bits)
+    // one bit more than their width, every other width eight.
+    static constexpr int _first_address_width = 11;
+    static constexpr int _last_address_width = 16;
+    void _suit_entries_to_width(int width)
+    {
+        if (width >= _first_address_width && width <= _last_address_width)
+            _entries.set_narrow_low_bits(static_cast<unsigned>(width) + 1);
+        else
+            _entries.set_narrow_low_bits(width >= 3 && width <= 10 ? 12 : 8);
+    }
     Entry _entry(std::size_t i) const { return _unpack(_load(i)); }
+    // The time of entry i alone: the storage form never changes it.
+    int _time_of(std::size_t i) const { return static_cast<int>(static_cast<std::uint32_t>(_entries.load(i) >> 32)); }
     Found _find(int time, std::size_t size) const
     {
         if (size == 0)

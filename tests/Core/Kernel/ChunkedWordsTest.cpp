@@ -139,7 +139,8 @@ std::uint64_t entry(std::uint32_t time, std::uint32_t value)
 // sign bit of a signed time, across the wrap of 32 bits); a word that does
 // not fit, by its value or by a time too far on, moves its block to the
 // wide form without losing a word written before it, and so do rewrites;
-// with eight low bits and with twelve.
+// with eight low bits, with twelve, and with seventeen (a base for each
+// quarter of a block, and low bits that the offset's shift overlaps).
 TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit)
 {
     struct Case {
@@ -158,6 +159,10 @@ TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit
         {12, 0xFFFFF000u, 5000, 0},
         {12, 1000, 130, entry(1000 + 3 * 130, 0x1000)},
         {12, 1000, 2500, entry(1000 + (1u << 20) + 7, 1)},
+        {17, 0xFFFFF000u, 5000, 0},
+        {17, 1000, 130, entry(1000 + 3 * 130, 1u << 17)},
+        {17, 1000, 2500, entry(1000 + 3 * 2500 + (1u << 15), 1)},     // too far on within a quarter
+        {17, 1000, 2528, entry(1000 + 3 * 2528 + (1u << 20), 0x1FFFF)}, // begins a quarter too far on
     };
     for (const Case& c : cases) {
         ChunkedWords words;
@@ -188,7 +193,7 @@ TEST(ChunkedWordsTest, RewritingFromTheStartWithEarlierTimesStaysNarrow)
 {
     const std::size_t stores = 8;
     const std::size_t count = std::size_t(1) << 16;
-    for (unsigned low_bits : {8u, 12u}) {
+    for (unsigned low_bits : {8u, 12u, 17u}) {
         const auto value = [low_bits](std::size_t i, std::size_t s) {
             return static_cast<std::uint32_t>(i * 37 + s) % (1u << low_bits);
         };
@@ -215,16 +220,51 @@ TEST(ChunkedWordsTest, RewritingFromTheStartWithEarlierTimesStaysNarrow)
     }
 }
 
+// Words that stop fitting for a while (a value the narrow form cannot
+// hold, a long pause) widen the blocks they fall in and a few after them;
+// once the words fit again, new blocks are narrow again, so the memory stays
+// near that of narrow words. Every word comes back.
+TEST(ChunkedWordsTest, BlocksTurnNarrowAgainOnceTheWordsFitAgain)
+{
+    const std::size_t count = std::size_t(1) << 19;
+    for (unsigned low_bits : {8u, 17u}) {
+        const std::size_t before = WordBlockPool::bytes_held();
+        ChunkedWords words;
+        words.set_narrow_low_bits(low_bits);
+        std::vector<std::uint64_t> expected;
+        std::uint32_t time = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            // A stretch of misfits early on and a single long gap later.
+            const bool misfit = i >= 3000 && i < 4000 && i % 10 == 0;
+            time += i == 300000 ? (1u << 25) : 5;
+            expected.push_back(entry(time, misfit ? 1u << low_bits : static_cast<std::uint32_t>(i) % 7));
+            words.append(i, expected.back());
+        }
+        ASSERT_EQ(words.check(), "") << low_bits << " low bits";
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(words.load(i), expected[i]) << low_bits << " low bits, word " << i;
+        // Narrow, the words take 2 MiB; wide, they would take 4 MiB.
+        EXPECT_LE(WordBlockPool::bytes_held(), before + (std::size_t(3) << 20)) << low_bits << " low bits";
+    }
+}
+
 // A reader on another thread, following the published count, sees every
-// word as written while the writer's blocks move to the wide form.
+// word as written while the writer's blocks move to the wide form (with
+// eight low bits, and with seventeen and a base for each quarter).
 TEST(ChunkedWordsTest, AReaderSeesEveryPublishedWordWhileBlocksWiden)
 {
+    struct Case {
+        std::size_t misfit_at;
+        unsigned low_bits;
+    };
     const std::size_t count = 20000;
-    for (std::size_t misfit_at : {std::size_t(64), std::size_t(100), std::size_t(5000), std::size_t(19999)}) {
+    for (const Case c : {Case{64, 8}, Case{100, 8}, Case{5000, 8}, Case{19999, 8}, Case{64, 17}, Case{5000, 17}}) {
         ChunkedWords words;
+        words.set_narrow_low_bits(c.low_bits);
         std::atomic<std::size_t> published{0};
-        const auto word_at = [misfit_at](std::size_t i) {
-            return entry(7 * static_cast<std::uint32_t>(i), i >= misfit_at && i % 3 == 0 ? 0x5000u : i % 4);
+        const auto word_at = [c](std::size_t i) {
+            const std::uint32_t value = static_cast<std::uint32_t>(i * 37) % (1u << c.low_bits);
+            return entry(7 * static_cast<std::uint32_t>(i), i >= c.misfit_at && i % 3 == 0 ? 1u << c.low_bits : value);
         };
         std::thread reader([&] {
             std::size_t seen = 0;

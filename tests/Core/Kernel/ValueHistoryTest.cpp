@@ -274,6 +274,71 @@ TEST(ValueHistoryTest, BusValuesAreStoredSmallAndEveryWordComesBack)
     }
 }
 
+TEST(ValueHistoryTest, AddressValuesAreStoredSmallAndEveryEntryComesBack)
+{
+    // A bus of 11 to 16 bits stores L/H values below 2^width and one-level
+    // values below 2^(width + 1), so that they fit narrow entries; every
+    // other word comes back as it was.
+    std::mt19937 random(11);
+    for (int width = 11; width <= 16; ++width) {
+        std::vector<std::uint32_t> small;
+        for (std::uint32_t bits = 0; bits < (1u << width); bits += 1 + random() % 64) {
+            std::string text(static_cast<std::size_t>(width), 'L');
+            for (int i = 0; i < width; ++i)
+                if ((bits >> (width - 1 - i)) & 1u)
+                    text[static_cast<std::size_t>(i)] = 'H';
+            std::uint32_t packed = 0;
+            ASSERT_TRUE(PackedLevels::pack(text.c_str(), width, packed));
+            small.push_back(packed);
+        }
+        for (const char level : std::string("uzxUZXLHlhpnPN")) {
+            std::uint32_t packed = 0;
+            ASSERT_TRUE(PackedLevels::pack(std::string(static_cast<std::size_t>(width), level).c_str(), width, packed));
+            small.push_back(packed);
+        }
+        std::vector<std::uint32_t> words = small;
+        for (int i = 0; i < 1000; ++i)
+            words.push_back(static_cast<std::uint32_t>(random()));
+        for (std::uint32_t word : words)
+            ASSERT_EQ(PackedLevels::from_stored_wide_form(PackedLevels::stored_wide_form(word, width), width), word)
+                << width << " bits, word " << word;
+        for (std::uint32_t word : small)
+            EXPECT_LT(PackedLevels::stored_wide_form(word, width), 2u << width) << width << " bits, word " << word;
+    }
+    // A processor's address: each cycle an address, then U, laid out ahead
+    // of the present, with the present's records inserted before them, as
+    // the processor re-sends its pins; a pause of the clock now and then.
+    // Every entry reads back through narrow and wide blocks alike.
+    for (int width : {11, 13, 16}) {
+        const std::size_t w = static_cast<std::size_t>(width);
+        ValueHistory history(width);
+        std::map<int, std::string> model;
+        int cycle_start = 0;
+        for (int cycle = 0; cycle < 3000; ++cycle) {
+            cycle_start += cycle % 700 == 699 ? 5000000 : 1000;
+            std::string address(w, 'L');
+            for (std::size_t i = 0; i < w; ++i)
+                address[i] = random() % 2 ? 'H' : 'L';
+            const std::vector<std::pair<int, std::string>> records = {
+                {cycle_start + 700, address}, {cycle_start + 1510, std::string(w, 'U')},
+                {cycle_start + 1000, address}, {cycle_start + 1500, cycle % 50 == 0 ? std::string(w, 'z') : address}};
+            for (const auto& [time, text] : records) {
+                history.record(Value(text, 0), time);
+                model[time] = text;
+            }
+        }
+        ASSERT_EQ(history.check(), "") << width << " bits";
+        ASSERT_EQ(history.size(), model.size()) << width << " bits";
+        std::size_t i = 0;
+        for (const auto& [time, text] : model) {
+            ASSERT_EQ(history.time_of_entry(i), time) << width << " bits, entry " << i;
+            ASSERT_EQ(history.value_of_entry(i).to_string(), text) << width << " bits, entry " << i;
+            ASSERT_EQ(history.value_at(time).to_string(), text) << width << " bits, entry " << i;
+            ++i;
+        }
+    }
+}
+
 TEST(ValueHistoryTest, FloatingIsReadFromEveryPackedForm)
 {
     // A bus driver's float test reads the packed word where there is one;
