@@ -5,6 +5,7 @@
 #include "DiagnosticOutput.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
+#include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 #include "TLog.h"
 #include "ThreadContract.h"
