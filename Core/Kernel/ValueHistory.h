@@ -252,10 +252,9 @@ protected:
     // the entry in force with the new time instead of decoding and packing
     // its value (a part re-sending what it drives). `done` is false where
     // that path does not apply (nothing in force, a history that shares
-    // records); `changed` is what record_unless_repeat would have returned.
+    // records).
     struct Resent {
         bool done = false;
-        bool changed = false;
         std::uint32_t payload = 0;
     };
     Resent _record_in_force_again(int time);
