@@ -3,6 +3,7 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
+#include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 #include "PortDriveStatus.h"
 #include "TLog.h"
@@ -25,6 +26,10 @@ const std::array<char, 256> single_driver_levels = [] {
     }
     return table;
 }();
+
+const bool strong_levels_resolve_alone_to_themselves =
+    single_driver_levels[static_cast<unsigned char>(LogicLevel::low)] == LogicLevel::low
+    && single_driver_levels[static_cast<unsigned char>(LogicLevel::high)] == LogicLevel::high;
 
 // Turns a driver's value into what the net carries with that driver alone.
 void resolve_alone(Value& value)
@@ -307,7 +312,14 @@ void Net::_update_by_value(int time, bool now)
 {
     if (!_simple) {
         NetSet visited;
-        _update(time, visited, now, nullptr);
+        _update(time, visited, now, static_cast<const Value*>(nullptr));
+        return;
+    }
+    Packed packed{};
+    if (_resolve_simple_packed(time, packed)) {
+        _record(packed, time, now);
+        _resolved(time, now);
+        _set_readers(packed, time, now);
         return;
     }
     const Value value = _resolve_simple(time);
@@ -347,14 +359,30 @@ void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
 {
     if (!_sorted)
         _sort_ports();
-    Value own;
-    if (!resolved) {
-        bool cluster_wide = false;
-        own = _resolve_cluster(time, cluster_wide);
-        if (cluster_wide)
-            resolved = &own;
+    if (resolved) {
+        _spread(time, visited, now, *resolved, resolved);
+        return;
     }
-    const Value& value = resolved ? *resolved : own;
+    Packed packed{};
+    if (_resolve_cluster_packed(time, packed)) {
+        _spread(time, visited, now, packed, &packed);
+        return;
+    }
+    bool cluster_wide = false;
+    const Value own = _resolve_cluster(time, cluster_wide);
+    _spread(time, visited, now, own, cluster_wide ? &own : nullptr);
+}
+
+void Net::_update(int time, NetSet& visited, bool now, const Packed* resolved)
+{
+    if (!_sorted)
+        _sort_ports();
+    _spread(time, visited, now, *resolved, resolved);
+}
+
+template <typename Resolved>
+void Net::_spread(int time, NetSet& visited, bool now, const Resolved& value, const Resolved* cluster_value)
+{
     _record(value, time, now);
     _resolved(time, now);
 
@@ -367,7 +395,7 @@ void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
         Net* other = port->get_net(other_side);
         if (other && !visited.contains(other)) {
             NetSet branch = visited;
-            other->_update(time, branch, now, resolved);
+            other->_update(time, branch, now, cluster_value);
         }
     }
     _set_readers(value, time, now);
@@ -438,20 +466,14 @@ void Net::take_value(const Value& driven, int time)
 
 void Net::take_packed(Packed driven, int time)
 {
-    // Levels that one driver alone puts on the net as they are (L and H
-    // among them) need no resolution.
-    char text[Value::max_width];
-    PackedLevels::unpack(driven.payload, width(), text);
-    bool as_driven = !_one_bit_wire;
-    for (int i = 0; i < width() && as_driven; ++i)
-        as_driven = single_driver_levels[static_cast<unsigned char>(text[i])] == text[i];
-    if (!as_driven) {
+    Packed value{};
+    if (_one_bit_wire || !_alone_packed(driven.payload, value)) {
         take_value(_value_of(driven.payload), time);
         return;
     }
-    _record_shared(driven, time, true);
+    _record(value, time, true);
     _resolved(time, true);
-    _set_readers(driven, time, true);
+    _set_readers(value, time, true);
 }
 
 Value Net::_resolve_simple(int time) const
@@ -475,6 +497,116 @@ Value Net::_resolve_simple(int time) const
     for (const Port* port : _drivers)
         census.add(port->get_value(time));
     return census.resolve();
+}
+
+bool Net::_alone_packed(std::uint32_t payload, Packed& resolved) const
+{
+    // As resolve_alone: L and H stay as they are, one level stays one level,
+    // and other values where every level resolves to itself.
+    std::uint32_t bits = 0;
+    if (strong_levels_resolve_alone_to_themselves && PackedLevels::binary_bits(payload, width(), bits)) {
+        resolved = {payload};
+        return true;
+    }
+    char level = 0;
+    if (PackedLevels::uniform_level(payload, width(), level)) {
+        const char alone = single_driver_levels[static_cast<unsigned char>(level)];
+        if (packed_level_codes[static_cast<unsigned char>(alone)] == 0xFF)
+            return false;
+        resolved = {PackedLevels::of_level(alone, width())};
+        return true;
+    }
+    char text[Value::max_width];
+    PackedLevels::unpack(payload, width(), text);
+    for (int i = 0; i < width(); ++i)
+        if (single_driver_levels[static_cast<unsigned char>(text[i])] != text[i])
+            return false;
+    resolved = {payload};
+    return true;
+}
+
+bool Net::_pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolved) const
+{
+    // As resolve_pair bit by bit, where one value is one level and the
+    // other one level too, or L and H only (a memory's output undefined
+    // while another part drives).
+    char first_level = 0;
+    char second_level = 0;
+    const bool first_uniform = PackedLevels::uniform_level(first, width(), first_level);
+    const bool second_uniform = PackedLevels::uniform_level(second, width(), second_level);
+    char level = 0;
+    std::uint32_t bits = 0;
+    if (first_uniform && second_uniform) {
+        level = resolve_pair(first_level, second_level);
+    } else if (first_uniform && PackedLevels::binary_bits(second, width(), bits)) {
+        const char low = resolve_pair(first_level, LogicLevel::low);
+        if (low != resolve_pair(first_level, LogicLevel::high))
+            return false;
+        level = low;
+    } else if (second_uniform && PackedLevels::binary_bits(first, width(), bits)) {
+        const char low = resolve_pair(LogicLevel::low, second_level);
+        if (low != resolve_pair(LogicLevel::high, second_level))
+            return false;
+        level = low;
+    } else {
+        return false;
+    }
+    if (packed_level_codes[static_cast<unsigned char>(level)] == 0xFF)
+        return false;
+    resolved = {PackedLevels::of_level(level, width())};
+    return true;
+}
+
+bool Net::_resolve_simple_packed(int time, Packed& resolved) const
+{
+    // One driver of the net's width whose value packs (an address), as
+    // _resolve_simple finds it.
+    std::uint32_t payload = 0;
+    return _drivers.size() == 1 && _drivers.front()->width() == width()
+        && _drivers.front()->get_packed(time, payload) && _alone_packed(payload, resolved);
+}
+
+bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
+{
+    // _resolve_uniform where it finds the value for the whole cluster and
+    // at most two drivers are active (the data bus always), read from the
+    // drivers' packed words.
+    _know_cluster();
+    if (!_cluster_uniform)
+        return false;
+    for (const Net* net : _cluster_nets)
+        if (net->has_subscribers())
+            return false;
+    int drivers = 0;
+    int active = 0;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    for (const auto& [net, port] : _cluster_ports) {
+        if (!port->drives(net))
+            continue;
+        std::uint32_t payload = 0;
+        if (port->get_direction() != PortDirection::Output || port->get_net(NetSide::Inside)
+            || port->width() != width() || !port->packed_at(time, payload))
+            return false;
+        ++drivers;
+        if (PackedLevels::all_high_impedance(payload, width()))
+            continue;
+        if (++active == 1)
+            first = payload;
+        else if (active == 2)
+            second = payload;
+        else
+            return false;
+    }
+    if (drivers > PinDriveStatus::max_drivers)
+        return false;
+    if (active == 0) {
+        resolved = {PackedLevels::of_level(LogicLevel::high_impedance, width())};
+        return true;
+    }
+    if (active == 1)
+        return _alone_packed(first, resolved);
+    return _pair_packed(first, second, resolved);
 }
 
 Value Net::_resolve_cluster(int time, bool& cluster_wide) const

@@ -125,6 +125,13 @@ private:
     // `resolved`: what the cluster carries, when an earlier net of the walk
     // resolved it for the whole cluster (see _resolve_uniform).
     void _update(int time, NetSet& visited, bool now, const Value* resolved);
+    // The same with a packed value for the whole cluster.
+    void _update(int time, NetSet& visited, bool now, const Packed* resolved);
+    // What _update does with the value the net carries: records it, updates
+    // the nets beyond its inout ports (with `cluster_value`, or letting each
+    // resolve for itself) and sets its readers. A Value or a Packed.
+    template <typename Resolved>
+    void _spread(int time, NetSet& visited, bool now, const Resolved& value, const Resolved* cluster_value);
     // update once the ports are sorted.
     void _update_sorted(int time, bool now)
     {
@@ -147,6 +154,7 @@ private:
     void _set_readers(Packed packed, int time, bool now);
     // Records the resolved value, leaving out a mere repeat of the latest entry.
     void _record(const Value& value, int time, bool now);
+    void _record(Packed packed, int time, bool now) { _record_shared(packed, time, now); }
     // After a resolution of the net at the time: whether it has resolved
     // every change noted so far (only an update at the present counts).
     void _resolved(int time, bool now) { _settled = now && _latest_change_time <= time; }
@@ -154,6 +162,14 @@ private:
     // driver notes its changes.
     bool _readers_hold(int time) const;
     Value _resolve_simple(int time) const;
+    // The resolutions below from the drivers' packed words, where those
+    // give the result packed (see Net.cpp); false where they do not.
+    bool _resolve_simple_packed(int time, Packed& resolved) const;
+    bool _resolve_cluster_packed(int time, Packed& resolved) const;
+    // What one driver's packed value, or two active drivers' values, put on
+    // the net.
+    bool _alone_packed(std::uint32_t payload, Packed& resolved) const;
+    bool _pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolved) const;
     // `cluster_wide`: the value holds for every net of the cluster for the
     // rest of this update.
     Value _resolve_cluster(int time, bool& cluster_wide) const;

@@ -5,6 +5,7 @@
 #include "DiagnosticOutput.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
+#include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 #include "TLog.h"
 #include "ThreadContract.h"
@@ -337,15 +338,18 @@ void Port::disconnect(NetSide side)
 void Port::resend_value(int time)
 {
     // An output that reads its own record re-sends the entry in force as it
-    // is: the same entries and the same update of its net as set_value of
-    // that entry's value, without decoding and packing it.
+    // is: the same entries as set_value of that entry's value, without
+    // decoding and packing it. Its value at every time stays as it was, so
+    // it changes nothing its net resolves, as a repeat does not, even where
+    // it lands before entries laid out ahead: the update of the net is
+    // left out where that provably changes no history.
     if (_direction == PortDirection::Output && !_inside_net) {
         const Resent resent = _record_in_force_again(time);
         if (resent.done) {
             if (width() == 1 && PackedLevels::is_packed(resent.payload, 1))
-                _pass_on(packed_level_chars[resent.payload & 0xF], time, resent.changed);
+                _pass_on(packed_level_chars[resent.payload & 0xF], time, false);
             else if (_outside_net)
-                _pass_on(_value_of(resent.payload), time, resent.changed);
+                _pass_on(_value_of(resent.payload), time, false);
             return;
         }
     }

@@ -423,10 +423,9 @@ ValueHistory::Resent ValueHistory::_record_in_force_again(int time)
         return {};
     // The record holds this very payload, so it tells nobody; one at the
     // entry's own time stores the word that is there.
-    const Resent resent{true, static_cast<std::size_t>(in_force.index) + 1 != size, in_force.entry.payload};
     if (in_force.entry.time != time)
         _insert(static_cast<std::size_t>(in_force.index) + 1, size, _word(time, in_force.entry.payload), _bits());
-    return resent;
+    return {true, in_force.entry.payload};
 }
 
 // A reader on another thread may hold a size from before a clear, so the

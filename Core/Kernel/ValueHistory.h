@@ -89,11 +89,12 @@ public:
         std::uint32_t payload;
     };
     // The packed value value_at gives; false when no entry is in force or
-    // its text is stored aside.
+    // its text is stored aside. Nets read their drivers through it, whose
+    // parts have often laid out the next entries already.
     bool packed_at(int time, std::uint32_t& payload) const // any thread
     {
         const ValueHistory& record = _record_of();
-        const Found found = record._find(time, record._own_size());
+        const Found found = record._find_before_end(time, record._own_size());
         if (found.index < 0 || !_is_packed(found.entry.payload))
             return false;
         payload = found.entry.payload;
@@ -276,10 +277,9 @@ protected:
     // the entry in force with the new time instead of decoding and packing
     // its value (a part re-sending what it drives). `done` is false where
     // that path does not apply (nothing in force, a history that shares
-    // records); `changed` is what record_unless_repeat would have returned.
+    // records).
     struct Resent {
         bool done = false;
-        bool changed = false;
         std::uint32_t payload = 0;
     };
     Resent _record_in_force_again(int time);
@@ -387,11 +387,11 @@ private:
         return _search(time, size);
     }
     Found _search(int time, std::size_t size) const;
-    // _find for a time that nearly always lies before the last two entries
-    // and at or after the third from the end.
+    // _find for a time that often lies before the last two entries and at
+    // or after the third from the end.
     Found _find_before_end(int time, std::size_t size) const
     {
-        if (size >= 3 && _unpack(_before_latest.load(std::memory_order_relaxed)).time > time) {
+        if (size >= 3 && _unpack(_before_latest.load(std::memory_order_acquire)).time > time) {
             const Entry third = _entry(size - 3);
             if (third.time <= time)
                 return {static_cast<std::ptrdiff_t>(size) - 3, third};

@@ -4,6 +4,7 @@
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
 #include "Components/PartParameters.h"
+#include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 
 #include <climits>
@@ -134,16 +135,16 @@ bool Cpu6502Part::_falling_edge_cycle(int time, const Value& reset)
 
 void Cpu6502Part::_drive_clock_phases(int time)
 {
-    const Value clock = _phi0->get_value(time);
-    if (clock.is(LogicLevel::low)) {
-        _phi1->set_value(high, time);
-        _phi2->set_value(low, time);
-    } else if (clock.is(LogicLevel::high)) {
-        _phi1->set_value(low, time);
-        _phi2->set_value(high, time);
+    const char clock = _phi0->get_level(time);
+    if (LogicLevel::is_low(clock)) {
+        _phi1->set_level(LogicLevel::high, time);
+        _phi2->set_level(LogicLevel::low, time);
+    } else if (LogicLevel::is_high(clock)) {
+        _phi1->set_level(LogicLevel::low, time);
+        _phi2->set_level(LogicLevel::high, time);
     } else {
-        _phi1->set_value(undefined_bit, time);
-        _phi2->set_value(undefined_bit, time);
+        _phi1->set_level(LogicLevel::undefined, time);
+        _phi2->set_level(LogicLevel::undefined, time);
     }
 }
 
@@ -153,34 +154,46 @@ void Cpu6502Part::_drive(Port* port, const Value& value, int time, int delay)
         port->set_value(value, time + delay);
 }
 
+void Cpu6502Part::_drive(Port* port, char level, int time, int delay)
+{
+    if (time <= INT_MAX - delay)
+        port->set_level(level, time + delay);
+}
+
+void Cpu6502Part::_drive(Port* port, ValueHistory::Packed packed, int time, int delay)
+{
+    if (time <= INT_MAX - delay)
+        port->set_packed(packed, time + delay);
+}
+
 void Cpu6502Part::_resend(std::initializer_list<Port*> ports, int time)
 {
     for (Port* port : ports)
         port->resend_value(time);
 }
 
-Value Cpu6502Part::_address_value() const
+ValueHistory::Packed Cpu6502Part::_address_value() const
 {
-    Value address(16);
-    address.set_int(Cpu6502Core::address(_pins));
+    ValueHistory::Packed address{};
+    PackedLevels::from_binary_bits(Cpu6502Core::address(_pins), 16, address.payload);
     return address;
 }
 
-Value Cpu6502Part::_data_value() const
+ValueHistory::Packed Cpu6502Part::_data_value() const
 {
-    Value data(8);
-    data.set_int(Cpu6502Core::data(_pins));
+    ValueHistory::Packed data{};
+    PackedLevels::from_binary_bits(Cpu6502Core::data(_pins), 8, data.payload);
     return data;
 }
 
-Value Cpu6502Part::_rw_value() const
+char Cpu6502Part::_rw_level() const
 {
-    return _reading() ? high : low;
+    return _reading() ? LogicLevel::high : LogicLevel::low;
 }
 
-Value Cpu6502Part::_sync_value() const
+char Cpu6502Part::_sync_level() const
 {
-    return (_pins & Cpu6502Core::pin_sync) ? high : low;
+    return (_pins & Cpu6502Core::pin_sync) ? LogicLevel::high : LogicLevel::low;
 }
 
 const Value& Cpu6502Part::_released_data() const

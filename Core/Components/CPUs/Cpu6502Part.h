@@ -2,6 +2,7 @@
 
 #include "Components/CPUs/Cpu6502Core.h"
 #include "Components/Component.h"
+#include "Kernel/ValueHistory.h"
 
 #include <cstdint>
 #include <memory>
@@ -64,16 +65,20 @@ protected:
     bool _falling_edge_cycle(int time, const Value& reset);
     // "PHI1" inverted and "PHI2" equal to "PHI0", at the same time.
     void _drive_clock_phases(int time);
-    // A drive that no run can reach (beyond the last time) is dropped.
+    // A drive that no run can reach (beyond the last time) is dropped. A
+    // value, a one-bit level, or a packed value (the address and data
+    // words, recorded without building their texts).
     static void _drive(Port* port, const Value& value, int time, int delay);
+    static void _drive(Port* port, char level, int time, int delay);
+    static void _drive(Port* port, ValueHistory::Packed packed, int time, int delay);
     static void _resend(std::initializer_list<Port*> ports, int time);
 
     bool _reading() const { return (_pins & Cpu6502Core::pin_rw) != 0; }
-    Value _address_value() const;
-    Value _data_value() const;
+    ValueHistory::Packed _address_value() const;
+    ValueHistory::Packed _data_value() const;
     // H for a read cycle, L for a write cycle.
-    Value _rw_value() const;
-    Value _sync_value() const;
+    char _rw_level() const;
+    char _sync_level() const;
     // What "d_write" (or the staged data) turns to when the write data is
     // released: Z before a read cycle, U before a write cycle.
     const Value& _released_data() const;

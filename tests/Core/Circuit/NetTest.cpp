@@ -202,6 +202,56 @@ TEST_F(NetTest, InoutClusterWithoutPinSpecsCountsEveryDriverOnce)
     }
 }
 
+TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
+{
+    // The cluster resolves from its drivers' packed words where it can (L
+    // and H, one level, one active driver or a pair); every form must give
+    // what the census of whole values gives, at widths that pack apart.
+    for (const int width : {2, 8, 16}) {
+        const std::size_t w = static_cast<std::size_t>(width);
+        std::string binary(w, 'L');
+        for (std::size_t i = 0; i < w; i += 3)
+            binary[i] = 'H';
+        std::string other(w, 'H');
+        other[1] = 'L';
+        std::string partly(w, 'z');
+        partly[0] = 'H';
+        const auto all = [w](char level) { return std::string(w, level); };
+        const std::vector<std::vector<std::string>> cases = {
+            {binary, all('z'), all('z')},  {all('U'), all('z'), all('Z')}, {all('u'), all('z'), all('z')},
+            {all('z'), all('Z'), all('z')}, {all('U'), binary, all('z')},   {binary, all('u'), all('z')},
+            {all('z'), binary, all('U')},  {all('U'), all('L'), all('z')}, {all('H'), all('u'), all('z')},
+            {all('x'), all('z'), all('z')}, {binary, other, all('z')},      {all('U'), binary, all('L')},
+            {partly, all('z'), all('z')},  {all('z'), all('z'), binary},    {all('z'), all('H'), all('U')},
+        };
+        for (const std::vector<std::string>& c : cases) {
+            Net board("board", width);
+            Net inner("inner", width);
+            Port* pins_d = pins.create_port(width, PortDirection::Inout, "D");
+            Port* a = pins.create_port(width, PortDirection::Output, "a");
+            Port* b = pins.create_port(width, PortDirection::Output, "b");
+            Port* own = pins.create_port(width, PortDirection::Output, "own");
+            Port* outside_reader = pins.create_port(width, PortDirection::Input, "r");
+            Port* inside_reader = pins.create_port(width, PortDirection::Input, "ri");
+            board.add_port(pins_d, NetSide::Outside);
+            board.add_port(a, NetSide::Outside);
+            board.add_port(b, NetSide::Outside);
+            board.add_port(outside_reader, NetSide::Outside);
+            inner.add_port(pins_d, NetSide::Inside);
+            inner.add_port(own, NetSide::Outside);
+            inner.add_port(inside_reader, NetSide::Outside);
+            drive_and_run({{a, c[0].c_str()}, {b, c[1].c_str()}, {own, c[2].c_str()}});
+            const std::string name = c[0] + "," + c[1] + "," + c[2];
+            const Value census = board.resolve_value(0, true);
+            EXPECT_EQ(board.value_at(0), census) << name;
+            EXPECT_EQ(inner.value_at(0), census) << name;
+            EXPECT_EQ(outside_reader->get_value(0), inside_reader->get_value(0)) << name;
+            EXPECT_EQ(board.check(), "") << name;
+            scope.simulator->reset(0);
+        }
+    }
+}
+
 TEST_F(NetTest, InoutClusterFollowsItsPortsChangedBetweenRuns)
 {
     // The cluster's layout is kept from one update to the next; every change

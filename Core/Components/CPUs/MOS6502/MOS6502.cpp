@@ -2,6 +2,7 @@
 
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
+#include "LogicLevel.h"
 
 MOS6502::MOS6502(const std::string& name, const ParaMap& parameters)
     : Cpu6502Part(class_name, name, parameters, Cpu6502Core::Model::Nmos6502, "_R/W", {200, 10, 25, 10})
@@ -20,10 +21,10 @@ void MOS6502::evaluate(int time, Port* port)
                 _drive(_d_write.get(), _released_data(), time, t.t_dhw);
             _drive(_a, undefined_address, time, t.t_ah);
             _drive(_a, _address_value(), time, t.t_ads);
-            _drive(_rw, undefined_bit, time, t.t_ah);
-            _drive(_rw, _rw_value(), time, t.t_ads);
-            _drive(_sync, undefined_bit, time, t.t_ah);
-            _drive(_sync, _sync_value(), time, t.t_ads);
+            _drive(_rw, LogicLevel::undefined, time, t.t_ah);
+            _drive(_rw, _rw_level(), time, t.t_ads);
+            _drive(_sync, LogicLevel::undefined, time, t.t_ah);
+            _drive(_sync, _sync_level(), time, t.t_ads);
         } else if (_phi0->rising_edge(time) && reset.is('H') && !_reading()) {
             _drive(_d_write.get(), _data_value(), time, t.t_mds);
         }

@@ -76,11 +76,11 @@ void W65C02::_clock_edge(int time, const Value& reset)
             _drive(_staged_data.get(), _released_data(), time, t.t_dhw);
         _drive(_staged_address.get(), undefined_address, time, t.t_ah);
         _drive(_staged_address.get(), _address_value(), time, t.t_ads);
-        _drive(_staged_rw.get(), undefined_bit, time, t.t_ah);
-        _drive(_staged_rw.get(), _rw_value(), time, t.t_ads);
+        _drive(_staged_rw.get(), LogicLevel::undefined, time, t.t_ah);
+        _drive(_staged_rw.get(), _rw_level(), time, t.t_ads);
         _drive(_vp, undefined_bit, time, t.t_ah);
         _drive(_vp, (pins() & Cpu6502Core::pin_vp) ? low : high, time, t.t_ads);
-        _drive(_sync, _sync_value(), time, t.t_ads);
+        _drive(_sync, _sync_level(), time, t.t_ads);
     } else if (_phi0->rising_edge(time) && reset.is(LogicLevel::high) && !_reading()) {
         _drive(_staged_data.get(), _data_value(), time, t.t_mds);
     }
