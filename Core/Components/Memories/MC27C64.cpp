@@ -48,21 +48,26 @@ void MC27C64::reset()
 
 void MC27C64::evaluate(int time)
 {
-    // The control pins are read as levels and the address only where it is
-    // used: the part evaluates on every change of the decoding around it.
+    // Each control pin is read as a level, and only where its answer counts,
+    // the address only where it is used: the part evaluates on every change
+    // of the decoding around it.
     const Value& floating = floating_byte();
     const Value& undefined = undefined_byte();
     const int d = time - delay();
     const char cs = _cs->get_level(d);
-    const char oe = _oe->get_level(d);
     if (LogicLevel::is_high(cs)) {
         _d->set_value(floating, time);
-    } else if (!LogicLevel::is_low(cs)) {
+        return;
+    }
+    if (!LogicLevel::is_low(cs)) {
         _d->set_value(undefined, time);
-    } else if (!LogicLevel::is_low(oe)) {
+        return;
+    }
+    const char oe = _oe->get_level(d);
+    if (!LogicLevel::is_low(oe)) {
         _d->set_value(LogicLevel::is_high(oe) ? floating : undefined, time);
-    } else if (const Value address = _a->get_value(d); address.is_defined()) {
-        _d->set_value(read_cell(address.to_int(), d), time);
+    } else if (const int address = address_at(_a, d); address >= 0) {
+        _d->set_value(read_cell(address, d), time);
     } else {
         _d->set_value(undefined, time);
     }

@@ -4,6 +4,8 @@
 #include "Components/SingleDelayComponent.h"
 #include "Value.h"
 
+class Port;
+
 // The single-port memories with one access time: their outputs follow their
 // inputs after "delay" like any single-delay part, and their contents come
 // from the parameters whenever the part is in a circuit: on attachment, when
@@ -35,4 +37,7 @@ protected:
         static const Value byte("UUUUUUUU", 0);
         return byte;
     }
+    // The address the port reads at the time as a number, or -1 while any
+    // bit of it is undefined; read from the packed record where it can be.
+    static int address_at(const Port* port, int time);
 };
