@@ -53,16 +53,14 @@ void HM62256B::evaluate(int time)
     // Each control pin is read as a level, and only where its answer counts,
     // the address only where it is used: the part evaluates on every change
     // of the decoding around it, nearly always deselected.
-    const Value& floating = floating_byte();
-    const Value& undefined = undefined_byte();
     const int d = time - delay();
     const char cs = _cs->get_level(d);
     if (LogicLevel::is_high(cs)) {
-        _dout->set_value(floating, time);
+        set_floating(_dout, time);
         return;
     }
     if (!LogicLevel::is_low(cs)) {
-        _dout->set_value(undefined, time);
+        set_undefined(_dout, time);
         return;
     }
     const char we = _we->get_level(d);
@@ -70,15 +68,18 @@ void HM62256B::evaluate(int time)
     if (LogicLevel::is_low(we)) {
         // The outputs are off during a write whatever "_OE" says, unless it
         // is undefined.
-        _dout->set_value(LogicLevel::is_strong(oe) ? floating : undefined, time);
+        if (LogicLevel::is_strong(oe))
+            set_floating(_dout, time);
+        else
+            set_undefined(_dout, time);
         _write(address_at(_a, d), d, time);
     } else if (LogicLevel::is_high(we) && LogicLevel::is_high(oe)) {
-        _dout->set_value(floating, time);
+        set_floating(_dout, time);
     } else if (const int address = LogicLevel::is_high(we) && LogicLevel::is_low(oe) ? address_at(_a, d) : -1;
                address >= 0) {
         _dout->set_value(read_cell(address, d), time);
     } else {
-        _dout->set_value(undefined, time);
+        set_undefined(_dout, time);
     }
 }
 

@@ -51,25 +51,25 @@ void MC27C64::evaluate(int time)
     // Each control pin is read as a level, and only where its answer counts,
     // the address only where it is used: the part evaluates on every change
     // of the decoding around it.
-    const Value& floating = floating_byte();
-    const Value& undefined = undefined_byte();
     const int d = time - delay();
     const char cs = _cs->get_level(d);
     if (LogicLevel::is_high(cs)) {
-        _d->set_value(floating, time);
+        set_floating(_d, time);
         return;
     }
     if (!LogicLevel::is_low(cs)) {
-        _d->set_value(undefined, time);
+        set_undefined(_d, time);
         return;
     }
     const char oe = _oe->get_level(d);
-    if (!LogicLevel::is_low(oe)) {
-        _d->set_value(LogicLevel::is_high(oe) ? floating : undefined, time);
+    if (LogicLevel::is_high(oe)) {
+        set_floating(_d, time);
+    } else if (!LogicLevel::is_low(oe)) {
+        set_undefined(_d, time);
     } else if (const int address = address_at(_a, d); address >= 0) {
         _d->set_value(read_cell(address, d), time);
     } else {
-        _d->set_value(undefined, time);
+        set_undefined(_d, time);
     }
 }
 

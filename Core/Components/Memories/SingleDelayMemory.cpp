@@ -35,6 +35,18 @@ void SingleDelayMemory::start(int)
     apply_parameters();
 }
 
+void SingleDelayMemory::set_floating(Port* port, int time)
+{
+    static const Value byte("ZZZZZZZZ", 0);
+    port->set_value(byte, {PackedLevels::of_level('Z', 8)}, time);
+}
+
+void SingleDelayMemory::set_undefined(Port* port, int time)
+{
+    static const Value byte("UUUUUUUU", 0);
+    port->set_value(byte, {PackedLevels::of_level('U', 8)}, time);
+}
+
 int SingleDelayMemory::address_at(const Port* port, int time)
 {
     std::uint32_t payload = 0;
