@@ -83,6 +83,11 @@ void Port::set_value(const Value& value, int time)
     _pass_on(value, time, _record_noting_repeat(value, time));
 }
 
+void Port::set_value(const Value& value, Packed packed, int time)
+{
+    _pass_on(value, time, _record_noting_repeat(value, packed, time));
+}
+
 void Port::set_packed(Packed packed, int time)
 {
     const bool changed = _record_packed(packed, time, true);

@@ -36,6 +36,9 @@ public:
     // set_value of a value packed for the port's width, which the port and
     // the net it drives record and hand on without building its text.
     void set_packed(Packed packed, int time); // simulation thread
+    // set_value of a value whose packed form for the port's width the part
+    // already holds (a constant it built once), recorded without packing it.
+    void set_value(const Value& value, Packed packed, int time); // simulation thread
     // What get_value gives, packed for the port's width, where the port
     // reads it from a record as it is: not narrowed, and (with ztr on) made
     // of L and H only. False elsewhere.

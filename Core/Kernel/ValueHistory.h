@@ -230,6 +230,16 @@ protected:
         _store_level<true>(level, time, false, &repeated);
         return !repeated;
     }
+    // The same for a value whose packed form for this width the caller
+    // already holds, which the common case records without packing it.
+    bool _record_noting_repeat(const Value& value, Packed packed, int time)
+    {
+        if (_leads)
+            _release_followers();
+        bool repeated = false;
+        _store_packed<true>(packed.payload, _bits(), time, false, value, &repeated);
+        return !repeated;
+    }
     // Sets the width of a history that has learnt it later (a net takes the
     // width of its first port); the entries recorded so far are dropped.
     void _set_width(int width);

@@ -37,10 +37,10 @@ void HM62256B::reset()
     SingleDelayMemory::reset();
 }
 
-void HM62256B::_write(const Value& address, int sample_time, int time)
+void HM62256B::_write(int address, int sample_time, int time)
 {
-    if (address.is_defined()) {
-        write_cell(_din->get_value(sample_time), address.to_int(), time);
+    if (address >= 0) {
+        write_cell(_din->get_value(sample_time), address, time);
         return;
     }
     TLog trace;
@@ -50,30 +50,36 @@ void HM62256B::_write(const Value& address, int sample_time, int time)
 
 void HM62256B::evaluate(int time)
 {
-    // The control pins are read as levels and the address only where it is
-    // used: the part evaluates on every change of the decoding around it.
-    const Value& floating = floating_byte();
-    const Value& undefined = undefined_byte();
+    // Each control pin is read as a level, and only where its answer counts,
+    // the address only where it is used: the part evaluates on every change
+    // of the decoding around it, nearly always deselected.
     const int d = time - delay();
-    const char we = _we->get_level(d);
-    const char oe = _oe->get_level(d);
     const char cs = _cs->get_level(d);
     if (LogicLevel::is_high(cs)) {
-        _dout->set_value(floating, time);
-    } else if (!LogicLevel::is_low(cs)) {
-        _dout->set_value(undefined, time);
-    } else if (LogicLevel::is_low(we)) {
+        set_floating(_dout, time);
+        return;
+    }
+    if (!LogicLevel::is_low(cs)) {
+        set_undefined(_dout, time);
+        return;
+    }
+    const char we = _we->get_level(d);
+    const char oe = _oe->get_level(d);
+    if (LogicLevel::is_low(we)) {
         // The outputs are off during a write whatever "_OE" says, unless it
         // is undefined.
-        _dout->set_value(LogicLevel::is_strong(oe) ? floating : undefined, time);
-        _write(_a->get_value(d), d, time);
+        if (LogicLevel::is_strong(oe))
+            set_floating(_dout, time);
+        else
+            set_undefined(_dout, time);
+        _write(address_at(_a, d), d, time);
     } else if (LogicLevel::is_high(we) && LogicLevel::is_high(oe)) {
-        _dout->set_value(floating, time);
-    } else if (const Value address = _a->get_value(d);
-               LogicLevel::is_high(we) && LogicLevel::is_low(oe) && address.is_defined()) {
-        _dout->set_value(read_cell(address.to_int(), d), time);
+        set_floating(_dout, time);
+    } else if (const int address = LogicLevel::is_high(we) && LogicLevel::is_low(oe) ? address_at(_a, d) : -1;
+               address >= 0) {
+        _dout->set_value(read_cell(address, d), time);
     } else {
-        _dout->set_value(undefined, time);
+        set_undefined(_dout, time);
     }
 }
 

@@ -30,7 +30,8 @@ public:
     static std::string help_text();
 
 private:
-    void _write(const Value& address, int sample_time, int time);
+    // `address` is -1 while undefined.
+    void _write(int address, int sample_time, int time);
 
     HistoryCells _cells;
     Port* _a;

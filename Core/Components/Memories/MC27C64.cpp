@@ -48,23 +48,28 @@ void MC27C64::reset()
 
 void MC27C64::evaluate(int time)
 {
-    // The control pins are read as levels and the address only where it is
-    // used: the part evaluates on every change of the decoding around it.
-    const Value& floating = floating_byte();
-    const Value& undefined = undefined_byte();
+    // Each control pin is read as a level, and only where its answer counts,
+    // the address only where it is used: the part evaluates on every change
+    // of the decoding around it.
     const int d = time - delay();
     const char cs = _cs->get_level(d);
-    const char oe = _oe->get_level(d);
     if (LogicLevel::is_high(cs)) {
-        _d->set_value(floating, time);
-    } else if (!LogicLevel::is_low(cs)) {
-        _d->set_value(undefined, time);
+        set_floating(_d, time);
+        return;
+    }
+    if (!LogicLevel::is_low(cs)) {
+        set_undefined(_d, time);
+        return;
+    }
+    const char oe = _oe->get_level(d);
+    if (LogicLevel::is_high(oe)) {
+        set_floating(_d, time);
     } else if (!LogicLevel::is_low(oe)) {
-        _d->set_value(LogicLevel::is_high(oe) ? floating : undefined, time);
-    } else if (const Value address = _a->get_value(d); address.is_defined()) {
-        _d->set_value(read_cell(address.to_int(), d), time);
+        set_undefined(_d, time);
+    } else if (const int address = address_at(_a, d); address >= 0) {
+        _d->set_value(read_cell(address, d), time);
     } else {
-        _d->set_value(undefined, time);
+        set_undefined(_d, time);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "Components/Memories/SingleDelayMemory.h"
 
+#include "Circuit/Port.h"
+#include "Kernel/PackedLevels.h"
+
 SingleDelayMemory::SingleDelayMemory(const std::string& type_name, const std::string& instance_name,
                                      const ParaMap& parameters)
     : SingleDelayComponent(type_name, instance_name, parameters)
@@ -30,6 +33,28 @@ void SingleDelayMemory::attached_to_circuit(Component* circuit)
 void SingleDelayMemory::start(int)
 {
     apply_parameters();
+}
+
+void SingleDelayMemory::set_floating(Port* port, int time)
+{
+    static const Value byte("ZZZZZZZZ", 0);
+    port->set_value(byte, {PackedLevels::of_level('Z', 8)}, time);
+}
+
+void SingleDelayMemory::set_undefined(Port* port, int time)
+{
+    static const Value byte("UUUUUUUU", 0);
+    port->set_value(byte, {PackedLevels::of_level('U', 8)}, time);
+}
+
+int SingleDelayMemory::address_at(const Port* port, int time)
+{
+    std::uint32_t payload = 0;
+    std::uint32_t bits = 0;
+    if (port->get_packed(time, payload) && PackedLevels::binary_bits(payload, port->width(), bits))
+        return static_cast<int>(bits);
+    const Value address = port->get_value(time);
+    return address.is_defined() ? address.to_int() : -1;
 }
 
 std::string SingleDelayMemory::help_text(const char* object_file_kind)

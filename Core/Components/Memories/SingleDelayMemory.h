@@ -4,6 +4,8 @@
 #include "Components/SingleDelayComponent.h"
 #include "Value.h"
 
+class Port;
+
 // The single-port memories with one access time: their outputs follow their
 // inputs after "delay" like any single-delay part, and their contents come
 // from the parameters whenever the part is in a circuit: on attachment, when
@@ -23,16 +25,11 @@ public:
     static std::string help_text(const char* object_file_kind);
 
 protected:
-    // What an eight-bit data output carries while off and while confused,
-    // built once: a memory sets one of them on most evaluations.
-    static const Value& floating_byte()
-    {
-        static const Value byte("ZZZZZZZZ", 0);
-        return byte;
-    }
-    static const Value& undefined_byte()
-    {
-        static const Value byte("UUUUUUUU", 0);
-        return byte;
-    }
+    // An eight-bit data output off, or confused: a memory sets one of them
+    // on most evaluations, each built and packed once.
+    static void set_floating(Port* port, int time);
+    static void set_undefined(Port* port, int time);
+    // The address the port reads at the time as a number, or -1 while any
+    // bit of it is undefined; read from the packed record where it can be.
+    static int address_at(const Port* port, int time);
 };

@@ -67,6 +67,31 @@ TEST_F(Eprom, OutputStates)
     expect_waveform(d, {{120, "ZZZZZZZZ"}, {320, "HHHHLLLL"}, {520, "ZZZZZZZZ"}, {720, "UUUUUUUU"}, {820, "UUUUUUUU"}});
 }
 
+// An address is recorded in several forms (all one level, L and H bits, weak
+// levels, mixed); each must name the same cell, or none.
+TEST_F(Eprom, ReadsTheCellTheAddressNamesInEveryForm)
+{
+    const struct {
+        const char* address;
+        const char* d;
+    } cases[] = {
+        {"LLLLLLLLLLLLL", "LLLLLLLH"}, {"HHHHHHHHHHHHH", "HHHHHHHL"}, {"LLLLLLLLLLHLH", "LLLLLHLH"},
+        {"llllllllllhlh", "LLLLLHLH"}, {"hhhhhhhhhhhhh", "HHHHHHHL"}, {"LLLLLLLLLLHLZ", "UUUUUUUU"},
+        {"ZZZZZZZZZZZZZ", "UUUUUUUU"}, {"uuuuuuuuuuuuu", "UUUUUUUU"}, {"LLLLLLLLLLHLx", "UUUUUUUU"},
+    };
+    for (const auto& c : cases) {
+        bench.prepare(1000);
+        rom.write_cell(Value("LLLLLLLH", 0), 0, 0);
+        rom.write_cell(Value("LLLLLHLH", 0), 5, 0);
+        rom.write_cell(Value("HHHHHHHL", 0), 8191, 0);
+        drive(cs, "L", 0);
+        drive(oe, "L", 0);
+        drive(a, c.address, 0);
+        bench.run(1000);
+        EXPECT_EQ(d->value_at(120), c.d) << c.address;
+    }
+}
+
 TEST_F(Eprom, ACellWrittenDirectlyHoldsForEveryTimeUntilTheReset)
 {
     rom.write_cell(Value("HHHHHHHH", 0), 7, 500);
