@@ -17,8 +17,8 @@ public:
     void apply_parameters() override;
     // Every input change schedules the one evaluation; only its time counts,
     // so the values of the change are not built.
-    void value_changed(ValueHistory* source, const ValueChange& change) final;
-    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) final;
+    void value_changed(ValueHistory* source, const ValueChange& change) override;
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
     bool reads_only_earlier_inputs() const final { return _reads_one_delay_back && _delay > 0; }
 
     int delay() const { return _delay; }
