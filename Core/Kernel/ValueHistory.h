@@ -494,7 +494,7 @@ private:
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
     bool _store_anywhere(char level, int time, bool unless_repeat);
-    [[gnu::noinline]] bool _store_anywhere(Packed packed, int time, bool unless_repeat);
+    bool _store_anywhere(Packed packed, int time, bool unless_repeat);
     // `store(unless_repeat)` of a store that tells a repeat only by leaving
     // it out (`_store_anywhere`, `_store_wide`): noting a repeat, it tries
     // that first and then stores plainly.
