@@ -55,6 +55,21 @@ char resolve_pair(char a, char b)
     return census.resolve();
 }
 
+// Whether Port::drives can be true for the port on the net while the
+// layout stays: a part's own inout drives once it has a record.
+bool can_drive(const Port* port, const Net* net)
+{
+    switch (port->get_direction()) {
+    case PortDirection::Input:
+        return net == port->get_net(NetSide::Inside);
+    case PortDirection::Output:
+        return net == port->get_net(NetSide::Outside);
+    case PortDirection::Inout:
+        return net == port->get_net(NetSide::Inside) && !port->get_net(NetSide::Outside);
+    }
+    return false;
+}
+
 }
 
 std::atomic<std::uint64_t> Net::_layout_epoch{1};
@@ -581,7 +596,7 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     int active = 0;
     std::uint32_t first = 0;
     std::uint32_t second = 0;
-    for (const auto& [net, port] : _cluster_ports) {
+    for (const auto& [net, port] : _cluster_drivers) {
         if (!port->drives(net))
             continue;
         std::uint32_t payload = 0;
@@ -648,12 +663,13 @@ void Net::_know_cluster() const
     _collect_cluster(cluster);
     _cluster_nets.assign(cluster.begin(), cluster.end());
     _cluster_uniform = true;
-    _cluster_ports.clear();
+    _cluster_drivers.clear();
     for (const Net* net : cluster) {
         if (net->width() != width() || !net->_pin_specs.empty())
             _cluster_uniform = false;
         for (const Port* port : net->_ports)
-            _cluster_ports.push_back({net, port});
+            if (can_drive(port, net))
+                _cluster_drivers.push_back({net, port});
     }
     _cluster_epoch = epoch;
 }
@@ -683,7 +699,7 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     for (const Net* net : _cluster_nets)
         if (net->has_subscribers())
             cluster_wide = false;
-    for (const auto& [net, port] : _cluster_ports) {
+    for (const auto& [net, port] : _cluster_drivers) {
         if (!port->drives(net))
             continue;
         // Its own record: a floating one is seen from the packed entry.

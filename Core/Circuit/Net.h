@@ -215,7 +215,8 @@ private:
 
     // The layout of the cluster as _resolve_uniform walks it, kept between
     // updates: every net of the cluster (this one first) and every port of
-    // each with its net, in the order of the nets' port lists. Valid while
+    // each that can drive it while the layout stays (the others are most of
+    // a bus's ports), with its net, in the order of the nets' port lists. Valid while
     // `_cluster_epoch` equals `_layout_epoch`, which every change of any
     // net's ports or of a port's direction moves on. The layout changes only
     // between runs or on the simulation thread, as `_sorted` does; the count
@@ -227,6 +228,6 @@ private:
     mutable std::uint64_t _cluster_epoch = 0;
     mutable bool _cluster_uniform = false;
     mutable std::vector<const Net*> _cluster_nets;
-    mutable std::vector<ClusterPort> _cluster_ports;
+    mutable std::vector<ClusterPort> _cluster_drivers;
     static std::atomic<std::uint64_t> _layout_epoch;
 };
