@@ -227,6 +227,9 @@ private:
     };
     mutable std::uint64_t _cluster_epoch = 0;
     mutable bool _cluster_uniform = false;
+    // Every driver but a part's own inout is an output reading its own
+    // record, of the net's width.
+    mutable bool _cluster_drivers_own_records = false;
     mutable std::vector<const Net*> _cluster_nets;
     mutable std::vector<ClusterPort> _cluster_drivers;
     static std::atomic<std::uint64_t> _layout_epoch;
