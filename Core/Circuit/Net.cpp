@@ -55,6 +55,21 @@ char resolve_pair(char a, char b)
     return census.resolve();
 }
 
+// Whether Port::drives can be true for the port on the net while the
+// layout stays: a part's own inout drives once it has a record.
+bool can_drive(const Port* port, const Net* net)
+{
+    switch (port->get_direction()) {
+    case PortDirection::Input:
+        return net == port->get_net(NetSide::Inside);
+    case PortDirection::Output:
+        return net == port->get_net(NetSide::Outside);
+    case PortDirection::Inout:
+        return net == port->get_net(NetSide::Inside) && !port->get_net(NetSide::Outside);
+    }
+    return false;
+}
+
 }
 
 std::atomic<std::uint64_t> Net::_layout_epoch{1};
@@ -581,12 +596,18 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     int active = 0;
     std::uint32_t first = 0;
     std::uint32_t second = 0;
-    for (const auto& [net, port] : _cluster_ports) {
-        if (!port->drives(net))
+    // Every driver but a part's own inout reads its own record of the
+    // net's width (_know_cluster); such an inout drives once it has a record.
+    if (!_cluster_drivers_own_records)
+        return false;
+    for (const auto& [net, port] : _cluster_drivers) {
+        if (port->get_direction() == PortDirection::Inout) {
+            if (port->drives(net))
+                return false;
             continue;
+        }
         std::uint32_t payload = 0;
-        if (port->get_direction() != PortDirection::Output || port->get_net(NetSide::Inside)
-            || port->width() != width() || !port->packed_at(time, payload))
+        if (!port->packed_at(time, payload))
             return false;
         ++drivers;
         if (PackedLevels::all_high_impedance(payload, width()))
@@ -648,12 +669,20 @@ void Net::_know_cluster() const
     _collect_cluster(cluster);
     _cluster_nets.assign(cluster.begin(), cluster.end());
     _cluster_uniform = true;
-    _cluster_ports.clear();
+    _cluster_drivers_own_records = true;
+    _cluster_drivers.clear();
     for (const Net* net : cluster) {
         if (net->width() != width() || !net->_pin_specs.empty())
             _cluster_uniform = false;
-        for (const Port* port : net->_ports)
-            _cluster_ports.push_back({net, port});
+        for (const Port* port : net->_ports) {
+            if (!can_drive(port, net))
+                continue;
+            _cluster_drivers.push_back({net, port});
+            if (port->get_direction() == PortDirection::Input
+                || (port->get_direction() == PortDirection::Output
+                    && (port->get_net(NetSide::Inside) || port->width() != width())))
+                _cluster_drivers_own_records = false;
+        }
     }
     _cluster_epoch = epoch;
 }
@@ -683,7 +712,7 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     for (const Net* net : _cluster_nets)
         if (net->has_subscribers())
             cluster_wide = false;
-    for (const auto& [net, port] : _cluster_ports) {
+    for (const auto& [net, port] : _cluster_drivers) {
         if (!port->drives(net))
             continue;
         // Its own record: a floating one is seen from the packed entry.

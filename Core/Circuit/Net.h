@@ -215,7 +215,8 @@ private:
 
     // The layout of the cluster as _resolve_uniform walks it, kept between
     // updates: every net of the cluster (this one first) and every port of
-    // each with its net, in the order of the nets' port lists. Valid while
+    // each that can drive it while the layout stays (the others are most of
+    // a bus's ports), with its net, in the order of the nets' port lists. Valid while
     // `_cluster_epoch` equals `_layout_epoch`, which every change of any
     // net's ports or of a port's direction moves on. The layout changes only
     // between runs or on the simulation thread, as `_sorted` does; the count
@@ -226,7 +227,10 @@ private:
     };
     mutable std::uint64_t _cluster_epoch = 0;
     mutable bool _cluster_uniform = false;
+    // Every driver but a part's own inout is an output reading its own
+    // record, of the net's width.
+    mutable bool _cluster_drivers_own_records = false;
     mutable std::vector<const Net*> _cluster_nets;
-    mutable std::vector<ClusterPort> _cluster_ports;
+    mutable std::vector<ClusterPort> _cluster_drivers;
     static std::atomic<std::uint64_t> _layout_epoch;
 };

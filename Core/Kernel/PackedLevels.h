@@ -87,10 +87,9 @@ public:
     {
         if (width > max_width)
             return (packed & wide_form_mask) == uniform_form && ((packed >> 4) & 0x7) == high_impedance_code;
-        for (int i = 0; i < width; ++i)
-            if (((packed >> (4 * i)) & 0x7) != high_impedance_code)
-                return false;
-        return true;
+        // Every nibble at once: a bus resolution asks this of each driver.
+        const std::uint32_t nibbles = width >= max_width ? 0xFFFFFFFFu : (1u << (4 * width)) - 1;
+        return ((packed ^ (high_impedance_code * 0x11111111u)) & case_blind_mask & nibbles) == 0;
     }
 
     // Whether a word of this width holds a packed value rather than a

@@ -343,7 +343,7 @@ TEST(ValueHistoryTest, FloatingIsReadFromEveryPackedForm)
 {
     // A bus driver's float test reads the packed word where there is one;
     // it must agree with the text in every form, side store included.
-    for (const int width : {1, 8, 9, 16, 30, 33, 64, 255}) {
+    for (const int width : {1, 3, 7, 8, 9, 16, 30, 33, 64, 255}) {
         const std::size_t w = static_cast<std::size_t>(width);
         std::string binary(w, 'L');
         binary[0] = 'H';
@@ -351,10 +351,12 @@ TEST(ValueHistoryTest, FloatingIsReadFromEveryPackedForm)
         both_cases.back() = 'z';
         std::string partly = both_cases;
         partly[0] = 'H';
+        std::string partly_at_the_end = both_cases;
+        partly_at_the_end.back() = 'L';
         const std::vector<std::pair<std::string, bool>> cases = {
-            {std::string(w, 'z'), true}, {std::string(w, 'Z'), true}, {binary, false},
+            {std::string(w, 'z'), true},  {std::string(w, 'Z'), true}, {binary, false},
             {std::string(w, 'u'), false}, {both_cases, true},         {partly, false},
-            {std::string(w, 'x'), false}};
+            {partly_at_the_end, false},   {std::string(w, 'x'), false}};
         ValueHistory history(width);
         EXPECT_FALSE(history.floats_at(0)) << width << " bits, no entry";
         for (std::size_t i = 0; i < cases.size(); ++i)
