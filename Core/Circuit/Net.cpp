@@ -282,11 +282,12 @@ bool Net::update_changes_nothing(int time) const
 bool Net::level_changes_nothing(char level, int time) const
 {
     const char carried = single_driver_levels[static_cast<unsigned char>(level)];
-    if (!_read_by_inputs || !_drivers_record_changes || !repeats_level(carried, time))
+    if (!_read_by_inputs || !_drivers_record_changes
+        || !_own_repeats_level(packed_level_codes[static_cast<unsigned char>(carried)], time))
         return false;
     // A reader that follows this record repeats the level with it.
     for (const Port* reader : _readers)
-        if (!reader->follows(*this) && !reader->repeats_level(carried, time))
+        if (!reader->repeats_level_unless_following(*this, carried, time))
             return false;
     return true;
 }

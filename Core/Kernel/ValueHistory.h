@@ -104,12 +104,17 @@ public:
     // leave the history as it is (a packed latest entry at or before it).
     bool repeats_level(char level, int time) const // simulation thread
     {
-        const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
-        const ValueHistory& record = _record_of();
-        if (record._size.load(std::memory_order_relaxed) == 0 || code == 0xFF)
-            return false;
-        const Entry latest = _unpack(record._latest.load(std::memory_order_relaxed));
-        return latest.time <= time && latest.payload == code;
+        return _record_of()._own_repeats_level(packed_level_codes[static_cast<unsigned char>(level)], time);
+    }
+    // The same for a history that reads as `leader` does when it follows
+    // it: true at once, without looking at the record they share.
+    bool repeats_level_unless_following(const ValueHistory& leader, char level, int time) const // simulation thread
+    {
+        const ValueHistory* followed = _leader.load(std::memory_order_relaxed);
+        if (followed == &leader)
+            return true;
+        return (followed ? *followed : *this)._own_repeats_level(packed_level_codes[static_cast<unsigned char>(level)],
+                                                                 time);
     }
     // Whether the latest entry lies at or before the time and is word for
     // word the latest entry of `other`, of this width: recording other's
@@ -185,6 +190,15 @@ protected:
         if (PackedLevels::is_packed(payload, 1))
             return packed_level_chars[payload & 0xF];
         return _side_level(payload);
+    }
+    // repeats_level on this history's own record, of a level's code
+    // (packed_level_codes).
+    bool _own_repeats_level(std::uint8_t code, int time) const
+    {
+        if (_size.load(std::memory_order_relaxed) == 0 || code == 0xFF)
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        return latest.time <= time && latest.payload == code;
     }
     // `record` and `record_unless_repeat` of a packed value.
     bool _record_packed(Packed packed, int time, bool unless_repeat)
