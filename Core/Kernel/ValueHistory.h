@@ -489,9 +489,8 @@ private:
             *repeated = payload == latest.payload;
         else if (unless_repeat && payload == latest.payload)
             return false;
-        const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
         if (_tells && !PackedLevels::same_levels(payload, latest.payload, width))
-            _notify(recorded, in_force, time);
+            _notify(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
             // The word already there: a gate chip evaluates its gates again
@@ -502,7 +501,8 @@ private:
             _entries.store(size - 1, _in_storage(word, width));
             _latest.store(word, std::memory_order_release);
         } else {
-            _insert(size, size, word, width);
+            // Only this thread writes the copies: the latest one is at hand.
+            _append(size, word, _word(latest.time, latest.payload), width);
         }
         return true;
     }
@@ -536,8 +536,13 @@ private:
             _insert_before_end(position, size, word);
             return;
         }
+        _append(size, word, _latest.load(std::memory_order_relaxed), width);
+    }
+    // A new entry at the end, after `latest`, the word of the latest entry.
+    void _append(std::size_t size, std::uint64_t word, std::uint64_t latest, int width)
+    {
         _entries.append(size, _in_storage(word, width));
-        _before_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
+        _before_latest.store(latest, std::memory_order_release);
         _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
     }
