@@ -106,15 +106,15 @@ public:
     {
         return _record_of()._own_repeats_level(packed_level_codes[static_cast<unsigned char>(level)], time);
     }
-    // The same for a history that reads as `leader` does when it follows
-    // it: true at once, without looking at the record they share.
-    bool repeats_level_unless_following(const ValueHistory& leader, char level, int time) const // simulation thread
+    // The same for a level's code (packed_level_codes), for a history that
+    // reads as `leader` does when it follows it: true at once, without
+    // looking at the record they share.
+    bool repeats_level_unless_following(const ValueHistory& leader, std::uint8_t code, int time) const // simulation thread
     {
         const ValueHistory* followed = _leader.load(std::memory_order_relaxed);
         if (followed == &leader)
             return true;
-        return (followed ? *followed : *this)._own_repeats_level(packed_level_codes[static_cast<unsigned char>(level)],
-                                                                 time);
+        return (followed ? *followed : *this)._own_repeats_level(code, time);
     }
     // Whether the latest entry lies at or before the time and is word for
     // word the latest entry of `other`, of this width: recording other's
