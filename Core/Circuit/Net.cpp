@@ -27,6 +27,15 @@ const std::array<char, 256> single_driver_levels = [] {
     return table;
 }();
 
+// The same as the packed code of that level (0xFF for none): a one-bit
+// wire's latest entry is compared with it word for word.
+const std::array<std::uint8_t, 256> single_driver_codes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c)
+        table[c] = packed_level_codes[static_cast<unsigned char>(single_driver_levels[c])];
+    return table;
+}();
+
 const bool strong_levels_resolve_alone_to_themselves =
     single_driver_levels[static_cast<unsigned char>(LogicLevel::low)] == LogicLevel::low
     && single_driver_levels[static_cast<unsigned char>(LogicLevel::high)] == LogicLevel::high;
@@ -296,12 +305,12 @@ bool Net::update_changes_nothing(int time) const
 
 bool Net::level_changes_nothing(char level, int time) const
 {
-    const char carried = single_driver_levels[static_cast<unsigned char>(level)];
-    if (!_read_by_inputs || !_drivers_record_changes || !repeats_level(carried, time))
+    const std::uint8_t carried = single_driver_codes[static_cast<unsigned char>(level)];
+    if (!_read_by_inputs || !_drivers_record_changes || !_own_repeats_level(carried, time))
         return false;
     // A reader that follows this record repeats the level with it.
     for (const Port* reader : _readers)
-        if (!reader->follows(*this) && !reader->repeats_level(carried, time))
+        if (!reader->repeats_level_unless_following(*this, carried, time))
             return false;
     return true;
 }

@@ -104,12 +104,17 @@ public:
     // leave the history as it is (a packed latest entry at or before it).
     bool repeats_level(char level, int time) const // simulation thread
     {
-        const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
-        const ValueHistory& record = _record_of();
-        if (record._size.load(std::memory_order_relaxed) == 0 || code == 0xFF)
-            return false;
-        const Entry latest = _unpack(record._latest.load(std::memory_order_relaxed));
-        return latest.time <= time && latest.payload == code;
+        return _record_of()._own_repeats_level(packed_level_codes[static_cast<unsigned char>(level)], time);
+    }
+    // The same for a level's code (packed_level_codes), for a history that
+    // reads as `leader` does when it follows it: true at once, without
+    // looking at the record they share.
+    bool repeats_level_unless_following(const ValueHistory& leader, std::uint8_t code, int time) const // simulation thread
+    {
+        const ValueHistory* followed = _leader.load(std::memory_order_relaxed);
+        if (followed == &leader)
+            return true;
+        return (followed ? *followed : *this)._own_repeats_level(code, time);
     }
     // Whether the latest entry lies at or before the time and is word for
     // word the latest entry of `other`, of this width: recording other's
@@ -185,6 +190,15 @@ protected:
         if (PackedLevels::is_packed(payload, 1))
             return packed_level_chars[payload & 0xF];
         return _side_level(payload);
+    }
+    // repeats_level on this history's own record, of a level's code
+    // (packed_level_codes).
+    bool _own_repeats_level(std::uint8_t code, int time) const
+    {
+        if (_size.load(std::memory_order_relaxed) == 0 || code == 0xFF)
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        return latest.time <= time && latest.payload == code;
     }
     // `record` and `record_unless_repeat` of a packed value.
     bool _record_packed(Packed packed, int time, bool unless_repeat)
@@ -475,9 +489,8 @@ private:
             *repeated = payload == latest.payload;
         else if (unless_repeat && payload == latest.payload)
             return false;
-        const Found in_force{static_cast<std::ptrdiff_t>(size) - 1, latest};
         if (_tells && !PackedLevels::same_levels(payload, latest.payload, width))
-            _notify(recorded, in_force, time);
+            _notify(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
             // The word already there: a gate chip evaluates its gates again
@@ -488,7 +501,8 @@ private:
             _entries.store(size - 1, _in_storage(word, width));
             _latest.store(word, std::memory_order_release);
         } else {
-            _insert(size, size, word, width);
+            // Only this thread writes the copies: the latest one is at hand.
+            _append(size, word, _word(latest.time, latest.payload), width);
         }
         return true;
     }
@@ -522,8 +536,13 @@ private:
             _insert_before_end(position, size, word);
             return;
         }
+        _append(size, word, _latest.load(std::memory_order_relaxed), width);
+    }
+    // A new entry at the end, after `latest`, the word of the latest entry.
+    void _append(std::size_t size, std::uint64_t word, std::uint64_t latest, int width)
+    {
         _entries.append(size, _in_storage(word, width));
-        _before_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
+        _before_latest.store(latest, std::memory_order_release);
         _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
     }
