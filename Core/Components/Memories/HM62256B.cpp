@@ -54,15 +54,8 @@ void HM62256B::evaluate(int time)
     // the address only where it is used: the part evaluates on every change
     // of the decoding around it, nearly always deselected.
     const int d = time - delay();
-    const char cs = _cs->get_level(d);
-    if (LogicLevel::is_high(cs)) {
-        set_floating(_dout, time);
+    if (!selected(_cs, _dout, d, time))
         return;
-    }
-    if (!LogicLevel::is_low(cs)) {
-        set_undefined(_dout, time);
-        return;
-    }
     const char we = _we->get_level(d);
     const char oe = _oe->get_level(d);
     if (LogicLevel::is_low(we)) {

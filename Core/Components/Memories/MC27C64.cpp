@@ -52,15 +52,8 @@ void MC27C64::evaluate(int time)
     // the address only where it is used: the part evaluates on every change
     // of the decoding around it.
     const int d = time - delay();
-    const char cs = _cs->get_level(d);
-    if (LogicLevel::is_high(cs)) {
-        set_floating(_d, time);
+    if (!selected(_cs, _d, d, time))
         return;
-    }
-    if (!LogicLevel::is_low(cs)) {
-        set_undefined(_d, time);
-        return;
-    }
     const char oe = _oe->get_level(d);
     if (LogicLevel::is_high(oe)) {
         set_floating(_d, time);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Circuit/Port.h"
 #include "Components/Memories/GenericMemory.h"
 #include "Components/SingleDelayComponent.h"
+#include "LogicLevel.h"
 #include "Value.h"
-
-class Port;
 
 // The single-port memories with one access time: their outputs follow their
 // inputs after "delay" like any single-delay part, and their contents come
@@ -29,6 +29,19 @@ protected:
     // on most evaluations, each built and packed once.
     static void set_floating(Port* port, int time);
     static void set_undefined(Port* port, int time);
+    // Whether the active-low chip select selects at the input time; while it
+    // does not, the output is set off (high) or confused (undefined).
+    static bool selected(const Port* chip_select, Port* out, int input_time, int time)
+    {
+        const char cs = chip_select->get_level(input_time);
+        if (LogicLevel::is_low(cs))
+            return true;
+        if (LogicLevel::is_high(cs))
+            set_floating(out, time);
+        else
+            set_undefined(out, time);
+        return false;
+    }
     // The address the port reads at the time as a number, or -1 while any
     // bit of it is undefined; read from the packed record where it can be.
     static int address_at(const Port* port, int time);

@@ -69,6 +69,38 @@ protected:
     Pins pins;
 };
 
+// A board bus joined by an inout to a part's inner bus, as a processor's
+// data pins are: drivers a and b outside, own inside, a reader on each side.
+struct InoutCluster {
+    InoutCluster(Pins& pins, int width)
+        : board("board", width)
+        , inner("inner", width)
+        , pins_d(pins.create_port(width, PortDirection::Inout, "D"))
+        , a(pins.create_port(width, PortDirection::Output, "a"))
+        , b(pins.create_port(width, PortDirection::Output, "b"))
+        , own(pins.create_port(width, PortDirection::Output, "own"))
+        , outside_reader(pins.create_port(width, PortDirection::Input, "r"))
+        , inside_reader(pins.create_port(width, PortDirection::Input, "ri"))
+    {
+        board.add_port(pins_d, NetSide::Outside);
+        board.add_port(a, NetSide::Outside);
+        board.add_port(b, NetSide::Outside);
+        board.add_port(outside_reader, NetSide::Outside);
+        inner.add_port(pins_d, NetSide::Inside);
+        inner.add_port(own, NetSide::Outside);
+        inner.add_port(inside_reader, NetSide::Outside);
+    }
+
+    Net board;
+    Net inner;
+    Port* pins_d;
+    Port* a;
+    Port* b;
+    Port* own;
+    Port* outside_reader;
+    Port* inside_reader;
+};
+
 }
 
 TEST_F(NetTest, ResolutionOverDrivers)
@@ -178,26 +210,12 @@ TEST_F(NetTest, InoutClusterWithoutPinSpecsCountsEveryDriverOnce)
         {"xz", "zz", "zz", "uz"},
     };
     for (const Case& c : cases) {
-        Net board("board", 2);
-        Net inner("inner", 2);
-        Port* pins_d = pins.create_port(2, PortDirection::Inout, "D");
-        Port* a = pins.create_port(2, PortDirection::Output, "a");
-        Port* b = pins.create_port(2, PortDirection::Output, "b");
-        Port* own = pins.create_port(2, PortDirection::Output, "own");
-        Port* outside_reader = pins.create_port(2, PortDirection::Input, "r");
-        Port* inside_reader = pins.create_port(2, PortDirection::Input, "ri");
-        board.add_port(pins_d, NetSide::Outside);
-        board.add_port(a, NetSide::Outside);
-        board.add_port(b, NetSide::Outside);
-        board.add_port(outside_reader, NetSide::Outside);
-        inner.add_port(pins_d, NetSide::Inside);
-        inner.add_port(own, NetSide::Outside);
-        inner.add_port(inside_reader, NetSide::Outside);
-        drive_and_run({{a, c.outside_a}, {b, c.outside_b}, {own, c.inside}});
+        InoutCluster cluster(pins, 2);
+        drive_and_run({{cluster.a, c.outside_a}, {cluster.b, c.outside_b}, {cluster.own, c.inside}});
         const std::string name = std::string(c.outside_a) + "," + c.outside_b + "," + c.inside;
-        EXPECT_EQ(board.value_at(0).to_string(), c.bus) << name;
-        EXPECT_EQ(inner.value_at(0).to_string(), c.bus) << name;
-        EXPECT_EQ(inside_reader->get_value(0), outside_reader->get_value(0)) << name;
+        EXPECT_EQ(cluster.board.value_at(0).to_string(), c.bus) << name;
+        EXPECT_EQ(cluster.inner.value_at(0).to_string(), c.bus) << name;
+        EXPECT_EQ(cluster.inside_reader->get_value(0), cluster.outside_reader->get_value(0)) << name;
         scope.simulator->reset(0);
     }
 }
@@ -225,28 +243,14 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
             {partly, all('z'), all('z')},  {all('z'), all('z'), binary},    {all('z'), all('H'), all('U')},
         };
         for (const std::vector<std::string>& c : cases) {
-            Net board("board", width);
-            Net inner("inner", width);
-            Port* pins_d = pins.create_port(width, PortDirection::Inout, "D");
-            Port* a = pins.create_port(width, PortDirection::Output, "a");
-            Port* b = pins.create_port(width, PortDirection::Output, "b");
-            Port* own = pins.create_port(width, PortDirection::Output, "own");
-            Port* outside_reader = pins.create_port(width, PortDirection::Input, "r");
-            Port* inside_reader = pins.create_port(width, PortDirection::Input, "ri");
-            board.add_port(pins_d, NetSide::Outside);
-            board.add_port(a, NetSide::Outside);
-            board.add_port(b, NetSide::Outside);
-            board.add_port(outside_reader, NetSide::Outside);
-            inner.add_port(pins_d, NetSide::Inside);
-            inner.add_port(own, NetSide::Outside);
-            inner.add_port(inside_reader, NetSide::Outside);
-            drive_and_run({{a, c[0].c_str()}, {b, c[1].c_str()}, {own, c[2].c_str()}});
+            InoutCluster cluster(pins, width);
+            drive_and_run({{cluster.a, c[0].c_str()}, {cluster.b, c[1].c_str()}, {cluster.own, c[2].c_str()}});
             const std::string name = c[0] + "," + c[1] + "," + c[2];
-            const Value census = board.resolve_value(0, true);
-            EXPECT_EQ(board.value_at(0), census) << name;
-            EXPECT_EQ(inner.value_at(0), census) << name;
-            EXPECT_EQ(outside_reader->get_value(0), inside_reader->get_value(0)) << name;
-            EXPECT_EQ(board.check(), "") << name;
+            const Value census = cluster.board.resolve_value(0, true);
+            EXPECT_EQ(cluster.board.value_at(0), census) << name;
+            EXPECT_EQ(cluster.inner.value_at(0), census) << name;
+            EXPECT_EQ(cluster.outside_reader->get_value(0), cluster.inside_reader->get_value(0)) << name;
+            EXPECT_EQ(cluster.board.check(), "") << name;
             scope.simulator->reset(0);
         }
     }
