@@ -90,10 +90,7 @@ void Port::set_value(const Value& value, Packed packed, int time)
 
 void Port::set_packed(Packed packed, int time)
 {
-    const bool changed = _record_packed(packed, time, true);
-    if (!changed)
-        _record_packed(packed, time, false);
-    _pass_on(packed, time, changed);
+    _pass_on(packed, time, _record_noting_repeat(packed, packed, time));
 }
 
 void Port::set_level(char level, int time)

@@ -200,13 +200,6 @@ protected:
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         return latest.time <= time && latest.payload == code;
     }
-    // `record` and `record_unless_repeat` of a packed value.
-    bool _record_packed(Packed packed, int time, bool unless_repeat)
-    {
-        if (_leads)
-            _release_followers();
-        return _store_packed(packed.payload, _bits(), time, unless_repeat, packed);
-    }
     // `record` and `record_unless_repeat` of a one-bit value made of this
     // level, without building the value unless a subscriber is told.
     bool _record_level(char level, int time, bool unless_repeat)
@@ -245,13 +238,16 @@ protected:
         return !repeated;
     }
     // The same for a value whose packed form for this width the caller
-    // already holds, which the common case records without packing it.
-    bool _record_noting_repeat(const Value& value, Packed packed, int time)
+    // already holds, which the common case records without packing it;
+    // `recorded` is the value, or the packed form alone where the value's
+    // text is built only if needed.
+    template <typename Recorded>
+    bool _record_noting_repeat(const Recorded& recorded, Packed packed, int time)
     {
         if (_leads)
             _release_followers();
         bool repeated = false;
-        _store_packed<true>(packed.payload, _bits(), time, false, value, &repeated);
+        _store_packed<true>(packed.payload, _bits(), time, false, recorded, &repeated);
         return !repeated;
     }
     // Sets the width of a history that has learnt it later (a net takes the
