@@ -38,8 +38,7 @@ fi
 if [ -z "${TAVRION:-}" ]; then
   # The optimised build of scripts/demo, brought up to date.
   scripts/install-deps
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRION_TESTS=OFF >/dev/null
-  cmake --build build/release -j "$(nproc)" >/dev/null
+  scripts/build-release >/dev/null
   TAVRION=build/release/cli/tavrion
 fi
 
