@@ -35,6 +35,12 @@ void SingleDelayMemory::start(int)
     apply_parameters();
 }
 
+void SingleDelayMemory::reset()
+{
+    _deselected_time = INT_MIN;
+    SingleDelayComponent::reset();
+}
+
 void SingleDelayMemory::set_floating(Port* port, int time)
 {
     static const Value byte("ZZZZZZZZ", 0);
@@ -45,6 +51,13 @@ void SingleDelayMemory::set_undefined(Port* port, int time)
 {
     static const Value byte("UUUUUUUU", 0);
     port->set_value(byte, {PackedLevels::of_level('U', 8)}, time);
+}
+
+bool SingleDelayMemory::_repeats_deselected(const Port* out, bool floating, int time) const
+{
+    std::uint32_t payload = 0;
+    return out->size() == _deselected_size && out->packed_at(time, payload)
+        && payload == PackedLevels::of_level(floating ? 'Z' : 'U', 8);
 }
 
 int SingleDelayMemory::address_at(const Port* port, int time)

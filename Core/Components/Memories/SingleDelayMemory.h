@@ -6,6 +6,9 @@
 #include "LogicLevel.h"
 #include "Value.h"
 
+#include <climits>
+#include <cstddef>
+
 // The single-port memories with one access time: their outputs follow their
 // inputs after "delay" like any single-delay part, and their contents come
 // from the parameters whenever the part is in a circuit: on attachment, when
@@ -20,6 +23,7 @@ public:
     void apply_parameters() override;
     void attached_to_circuit(Component* circuit) override;
     void start(int end_time) override;
+    void reset() override;
 
     // "delay" and the content keys; the maker is spelt as `object_file_kind`.
     static std::string help_text(const char* object_file_kind);
@@ -31,18 +35,38 @@ protected:
     static void set_undefined(Port* port, int time);
     // Whether the active-low chip select selects at the input time; while it
     // does not, the output is set off (high) or confused (undefined).
-    static bool selected(const Port* chip_select, Port* out, int input_time, int time)
+    bool selected(const Port* chip_select, Port* out, int input_time, int time)
     {
         const char cs = chip_select->get_level(input_time);
         if (LogicLevel::is_low(cs))
             return true;
-        if (LogicLevel::is_high(cs))
-            set_floating(out, time);
-        else
-            set_undefined(out, time);
+        const bool floating = LogicLevel::is_high(cs);
+        if (time != _deselected_time || !_repeats_deselected(out, floating, time)) {
+            if (floating)
+                set_floating(out, time);
+            else
+                set_undefined(out, time);
+            _deselected_time = time;
+            _deselected_size = out->size();
+        }
         return false;
     }
     // The address the port reads at the time as a number, or -1 while any
     // bit of it is undefined; read from the packed record where it can be.
     static int address_at(const Port* port, int time);
+
+private:
+    // Whether the output still holds, as its latest entry, the off or
+    // undefined output this part recorded at the time in an earlier
+    // evaluation of the same step. Recording it again would leave the
+    // history as it is, and its net too: the update it would post equals
+    // the one posted then, which the step drops, and a net that took the
+    // record at once holds it already. Two inputs that change together
+    // (an address and a chip select decoded from it) evaluate the part
+    // twice at one time.
+    bool _repeats_deselected(const Port* out, bool floating, int time) const;
+
+    // The time and the output's size after the last off or undefined record.
+    int _deselected_time = INT_MIN;
+    std::size_t _deselected_size = 0;
 };
