@@ -3,6 +3,9 @@
 #include "Circuit/Port.h"
 #include "Kernel/PackedLevels.h"
 
+const Value SingleDelayMemory::_floating_byte("ZZZZZZZZ", 0);
+const Value SingleDelayMemory::_undefined_byte("UUUUUUUU", 0);
+
 SingleDelayMemory::SingleDelayMemory(const std::string& type_name, const std::string& instance_name,
                                      const ParaMap& parameters)
     : SingleDelayComponent(type_name, instance_name, parameters)
@@ -39,18 +42,6 @@ void SingleDelayMemory::reset()
 {
     _deselected_time = INT_MIN;
     SingleDelayComponent::reset();
-}
-
-void SingleDelayMemory::set_floating(Port* port, int time)
-{
-    static const Value byte("ZZZZZZZZ", 0);
-    port->set_value(byte, {PackedLevels::of_level('Z', 8)}, time);
-}
-
-void SingleDelayMemory::set_undefined(Port* port, int time)
-{
-    static const Value byte("UUUUUUUU", 0);
-    port->set_value(byte, {PackedLevels::of_level('U', 8)}, time);
 }
 
 bool SingleDelayMemory::_repeats_deselected(const Port* out, bool floating, int time) const

@@ -3,6 +3,7 @@
 #include "Circuit/Port.h"
 #include "Components/Memories/GenericMemory.h"
 #include "Components/SingleDelayComponent.h"
+#include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 #include "Value.h"
 
@@ -31,8 +32,14 @@ public:
 protected:
     // An eight-bit data output off, or confused: a memory sets one of them
     // on most evaluations, each built and packed once.
-    static void set_floating(Port* port, int time);
-    static void set_undefined(Port* port, int time);
+    static void set_floating(Port* port, int time)
+    {
+        port->set_value(_floating_byte, {PackedLevels::of_level('Z', 8)}, time);
+    }
+    static void set_undefined(Port* port, int time)
+    {
+        port->set_value(_undefined_byte, {PackedLevels::of_level('U', 8)}, time);
+    }
     // Whether the active-low chip select selects at the input time; while it
     // does not, the output is set off (high) or confused (undefined).
     bool selected(const Port* chip_select, Port* out, int input_time, int time)
@@ -56,6 +63,9 @@ protected:
     static int address_at(const Port* port, int time);
 
 private:
+    static const Value _floating_byte;
+    static const Value _undefined_byte;
+
     // Whether the output still holds, as its latest entry, the off or
     // undefined output this part recorded at the time in an earlier
     // evaluation of the same step. Recording it again would leave the
