@@ -1,7 +1,7 @@
 #include "Components/Memories/SingleDelayMemory.h"
 
-#include "Circuit/Port.h"
 #include "Circuit/Net.h"
+#include "Circuit/Port.h"
 #include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 
