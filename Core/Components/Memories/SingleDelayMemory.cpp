@@ -1,7 +1,12 @@
 #include "Components/Memories/SingleDelayMemory.h"
 
+#include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Kernel/PackedLevels.h"
+#include "LogicLevel.h"
+
+const Value SingleDelayMemory::_floating_byte("ZZZZZZZZ", 0);
+const Value SingleDelayMemory::_undefined_byte("UUUUUUUU", 0);
 
 SingleDelayMemory::SingleDelayMemory(const std::string& type_name, const std::string& instance_name,
                                      const ParaMap& parameters)
@@ -35,24 +40,37 @@ void SingleDelayMemory::start(int)
     apply_parameters();
 }
 
-void SingleDelayMemory::set_floating(Port* port, int time)
+void SingleDelayMemory::reset()
 {
-    static const Value byte("ZZZZZZZZ", 0);
-    port->set_value(byte, {PackedLevels::of_level('Z', 8)}, time);
+    _deselected_time = INT_MIN;
+    SingleDelayComponent::reset();
 }
 
-void SingleDelayMemory::set_undefined(Port* port, int time)
+bool SingleDelayMemory::_repeats_deselected(const Port* out, bool floating, int time) const
 {
-    static const Value byte("UUUUUUUU", 0);
-    port->set_value(byte, {PackedLevels::of_level('U', 8)}, time);
+    std::uint32_t payload = 0;
+    return out->size() == _deselected_size && out->packed_at(time, payload)
+        && payload == PackedLevels::of_level(floating ? 'Z' : 'U', 8);
 }
 
 int SingleDelayMemory::address_at(const Port* port, int time)
 {
+    // The net's packed word, where Port::get_packed would read it, before
+    // the ztr rule: a z it turns into U is undefined either way, so an
+    // address of one level other than L or H in every bit (a processor's
+    // between cycles) is answered from the word too.
+    const Net* net = port->get_net(NetSide::Outside);
+    const int width = port->width();
     std::uint32_t payload = 0;
-    std::uint32_t bits = 0;
-    if (port->get_packed(time, payload) && PackedLevels::binary_bits(payload, port->width(), bits))
-        return static_cast<int>(bits);
+    if (port->get_direction() == PortDirection::Input && net && net->width() == width && !net->get_pin_spec(port)
+        && net->packed_at(time, payload)) {
+        std::uint32_t bits = 0;
+        char level = 0;
+        if (PackedLevels::binary_bits(payload, width, bits))
+            return static_cast<int>(bits);
+        if (PackedLevels::uniform_level(payload, width, level) && !LogicLevel::is_strong(level))
+            return -1;
+    }
     const Value address = port->get_value(time);
     return address.is_defined() ? address.to_int() : -1;
 }

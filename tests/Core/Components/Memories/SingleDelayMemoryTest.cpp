@@ -186,6 +186,37 @@ TEST_F(StaticRam, OutputStates)
     }
 }
 
+// The address and a chip select decoded from it change together, so the part
+// evaluates twice at one time: each time leaves one entry on the output and
+// on the bus it shares with another driver, and a run after a reset leaves
+// the same ones.
+TEST_F(StaticRam, InputsChangingTogetherRecordOncePerTime)
+{
+    Port* other = bench.stimulus("other", 8);
+    const Net& bus = bench.connect({ram.find_port("Dout"), other});
+    const auto run = [&] {
+        bench.prepare(1000);
+        ram.write_cell(Value("HLHLHLHL", 0), 0, 0);
+        drive(we, "H", 0);
+        drive(oe, "L", 0);
+        drive(din, "LLLLLLLL", 0);
+        drive(other, "ZZZZZZZZ", 0);
+        const char* const steps[][2] = {{"H", "LLLLLLLLLLLLLLL"}, {"U", "UUUUUUUUUUUUUUU"}, {"L", "LLLLLLLLLLLLLLL"},
+                                        {"H", "LLLLLLLLLLLLLLH"}, {"H", "LLLLLLLLLLLLLHL"}};
+        for (int i = 0; i < 5; ++i) {
+            drive(cs, steps[i][0], 100 * i);
+            drive(a, steps[i][1], 100 * i);
+        }
+        drive(other, "HHHHLLLL", 310);
+        bench.run(1000);
+        return entries(*dout) + " / " + entries(bus);
+    };
+    const std::string first = run();
+    EXPECT_EQ(first, "10:ZZZZZZZZ 110:UUUUUUUU 210:HLHLHLHL 310:ZZZZZZZZ 410:ZZZZZZZZ / 0:uuuuuuuu 10:zzzzzzzz "
+                     "110:uuuuuuuu 210:HLHLHLHL 310:HHHHLLLL");
+    EXPECT_EQ(run(), first);
+}
+
 TEST_F(StaticRam, WriteWithUndefinedAddressStoresNothing)
 {
     drive(cs, "L", 0);
