@@ -101,7 +101,7 @@ std::vector<std::string> Cpu6502Part::parameter_names() const
 void Cpu6502Part::_sample_control_lines(int time, Port* port)
 {
     const auto line = [this, time](const Pin* pin, std::uint64_t bit) {
-        if (pin->get_value(time).is(LogicLevel::low))
+        if (LogicLevel::is_low(pin->get_level(time)))
             _pins |= bit;
         else
             _pins &= ~bit;
@@ -109,28 +109,51 @@ void Cpu6502Part::_sample_control_lines(int time, Port* port)
     line(_irq, Cpu6502Core::pin_irq);
     line(_nmi, Cpu6502Core::pin_nmi);
     line(_rdy, Cpu6502Core::pin_rdy);
-    if (port == _so && _so->get_value(time).is(LogicLevel::low))
+    if (port == _so && LogicLevel::is_low(_so->get_level(time)))
         _cpu.set_status(_cpu.status() | Cpu6502Core::flag_v);
 }
 
-bool Cpu6502Part::_falling_edge_cycle(int time, const Value& reset)
+bool Cpu6502Part::_falling_edge_cycle(int time, char reset)
 {
-    if (reset.is(LogicLevel::high)) {
+    if (LogicLevel::is_high(reset)) {
         if (_reset_count > 1)
             _pins = _cpu.init(_model);
         _reset_count = 0;
     }
-    if (reset.is(LogicLevel::low)) {
+    if (LogicLevel::is_low(reset)) {
         ++_reset_count;
         return false;
     }
     if (_reading()) {
-        const Value data = _d_read->get_value(time);
-        if (data.is_defined())
-            _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(data.to_int()));
+        // A byte of L and H is read from its packed word; anything else
+        // (lower case, a stored text) through the value.
+        std::uint32_t payload = 0;
+        std::uint32_t bits = 0;
+        if (_d_read->get_packed(time, payload) && PackedLevels::binary_bits(payload, 8, bits)) {
+            _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(bits));
+        } else {
+            const Value data = _d_read->get_value(time);
+            if (data.is_defined())
+                _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(data.to_int()));
+        }
     }
     _pins = _cpu.tick(_pins);
     return true;
+}
+
+bool Cpu6502Part::_clock_fell(int time) const
+{
+    return LogicLevel::is_low(_phi0->level_at(time)) && LogicLevel::is_high(_clock_before(time));
+}
+
+bool Cpu6502Part::_clock_rose(int time) const
+{
+    return LogicLevel::is_high(_phi0->level_at(time)) && LogicLevel::is_low(_clock_before(time));
+}
+
+char Cpu6502Part::_clock_before(int time) const
+{
+    return time == INT_MIN ? LogicLevel::undefined : _phi0->level_at(time - 1);
 }
 
 void Cpu6502Part::_drive_clock_phases(int time)
