@@ -17,6 +17,9 @@ const Value Cpu6502Part::undefined_bit("u", 0);
 const Value Cpu6502Part::floating_bit("Z", 0);
 const Value Cpu6502Part::high("H", 0);
 const Value Cpu6502Part::low("L", 0);
+const ValueHistory::Packed Cpu6502Part::undefined_address_word{PackedLevels::of_level('U', 16)};
+const ValueHistory::Packed Cpu6502Part::undefined_byte_word{PackedLevels::of_level('U', 8)};
+const ValueHistory::Packed Cpu6502Part::floating_byte_word{PackedLevels::of_level('Z', 8)};
 
 Cpu6502Part::Cpu6502Part(const char* class_name, const std::string& instance_name, const ParaMap& parameters,
                          Cpu6502Core::Model model, const char* rw_name, const Timing& timing)
@@ -219,7 +222,7 @@ char Cpu6502Part::_sync_level() const
     return (_pins & Cpu6502Core::pin_sync) ? LogicLevel::high : LogicLevel::low;
 }
 
-const Value& Cpu6502Part::_released_data() const
+ValueHistory::Packed Cpu6502Part::_released_data() const
 {
-    return _reading() ? floating_byte : undefined_byte;
+    return _reading() ? floating_byte_word : undefined_byte_word;
 }

@@ -85,7 +85,7 @@ protected:
     char _sync_level() const;
     // What "d_write" (or the staged data) turns to when the write data is
     // released: Z before a read cycle, U before a write cycle.
-    const Value& _released_data() const;
+    ValueHistory::Packed _released_data() const;
     // The level of "PHI0" just before the time.
     char _clock_before(int time) const;
 
@@ -97,6 +97,10 @@ protected:
     static const Value floating_bit;
     static const Value high;
     static const Value low;
+    // The constants that every cycle drives, packed for their ports.
+    static const ValueHistory::Packed undefined_address_word;
+    static const ValueHistory::Packed undefined_byte_word;
+    static const ValueHistory::Packed floating_byte_word;
 
     Port* _a;
     Port* _d;

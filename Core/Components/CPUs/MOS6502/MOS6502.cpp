@@ -19,7 +19,7 @@ void MOS6502::evaluate(int time, Port* port)
         if (_clock_fell(time)) {
             if (_falling_edge_cycle(time, reset))
                 _drive(_d_write.get(), _released_data(), time, t.t_dhw);
-            _drive(_a, undefined_address, time, t.t_ah);
+            _drive(_a, undefined_address_word, time, t.t_ah);
             _drive(_a, _address_value(), time, t.t_ads);
             _drive(_rw, LogicLevel::undefined, time, t.t_ah);
             _drive(_rw, _rw_level(), time, t.t_ads);

@@ -54,7 +54,7 @@ void W65C02::evaluate(int time, Port* port)
     if (LogicLevel::is_low(reset)) {
         const Value staged = _staged_data->get_value(time);
         if (!staged.is_all_high_impedance()) {
-            _drive(_staged_data.get(), floating_byte, time, timing().t_dhw);
+            _drive(_staged_data.get(), floating_byte_word, time, timing().t_dhw);
             _pass_on(_staged_data.get(), _d_write.get(), time);
         }
     }
@@ -74,7 +74,7 @@ void W65C02::_clock_edge(int time, char reset)
     if (_clock_fell(time)) {
         if (_falling_edge_cycle(time, reset))
             _drive(_staged_data.get(), _released_data(), time, t.t_dhw);
-        _drive(_staged_address.get(), undefined_address, time, t.t_ah);
+        _drive(_staged_address.get(), undefined_address_word, time, t.t_ah);
         _drive(_staged_address.get(), _address_value(), time, t.t_ads);
         _drive(_staged_rw.get(), LogicLevel::undefined, time, t.t_ah);
         _drive(_staged_rw.get(), _rw_level(), time, t.t_ads);
