@@ -29,8 +29,10 @@ void MOS6502::evaluate(int time, Port* port)
             _drive(_d_write.get(), _data_value(), time, t.t_mds);
         }
     }
+    // The clock phases were just driven at this time: re-sent, they would
+    // record nothing and update their nets with what they just took.
     _drive_clock_phases(time);
-    _resend({_a, _d_write.get(), _rw, _sync, _phi1, _phi2}, time);
+    _resend({_a, _d_write.get(), _rw, _sync}, time);
 }
 
 ParaMap MOS6502::default_options()

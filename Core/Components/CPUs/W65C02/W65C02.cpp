@@ -61,8 +61,10 @@ void W65C02::evaluate(int time, Port* port)
     if (port == _phi0) {
         _clock_edge(time, reset);
         _bus_enable_gate(time);
+        // The clock phases were just driven at this time: re-sent, they
+        // would record nothing and update their nets with what they just took.
         _drive_clock_phases(time);
-        _resend({_a, _rw, _vp, _sync, _phi1, _phi2}, time);
+        _resend({_a, _rw, _vp, _sync}, time);
     } else if (port == _be) {
         _bus_enable_changed(time);
     }
