@@ -85,7 +85,7 @@ void Port::set_value(const Value& value, int time)
 
 void Port::set_value(const Value& value, Packed packed, int time)
 {
-    _pass_on(value, time, _record_noting_repeat(value, packed, time));
+    _pass_on(packed, time, _record_noting_repeat(value, packed, time));
 }
 
 void Port::set_packed(Packed packed, int time)
