@@ -3,6 +3,7 @@
 #include "Circuit/Port.h"
 #include "Kernel/PackedLevels.h"
 
+#include <cstring>
 
 Value EvalAction::_unpacked() const
 {
