@@ -85,7 +85,7 @@ void Port::set_value(const Value& value, int time)
 
 void Port::set_value(const Value& value, Packed packed, int time)
 {
-    _pass_on(value, time, _record_noting_repeat(value, packed, time));
+    _pass_on(packed, time, _record_noting_repeat(value, packed, time));
 }
 
 void Port::set_packed(Packed packed, int time)
@@ -180,11 +180,6 @@ bool Port::_repeat_changes_nothing(const Value&, int time) const
 bool Port::_repeat_changes_nothing(Packed, int time) const
 {
     return _outside_net->update_changes_nothing(time);
-}
-
-void Port::_post_update(EventSimulator* simulator, Net* net, Packed packed, int time, bool changed)
-{
-    _post_update(simulator, net, _value_of(packed.payload), time, changed);
 }
 
 template <class Driven>
@@ -348,10 +343,12 @@ void Port::resend_value(int time)
     if (_direction == PortDirection::Output && !_inside_net) {
         const Resent resent = _record_in_force_again(time);
         if (resent.done) {
-            if (width() == 1 && PackedLevels::is_packed(resent.payload, 1))
-                _pass_on(packed_level_chars[resent.payload & 0xF], time, false);
-            else if (_outside_net)
+            if (!PackedLevels::is_packed(resent.payload, width()))
                 _pass_on(_value_of(resent.payload), time, false);
+            else if (width() == 1)
+                _pass_on(packed_level_chars[resent.payload & 0xF], time, false);
+            else
+                _pass_on(Packed{resent.payload}, time, false);
             return;
         }
     }

@@ -124,8 +124,6 @@ private:
     bool _repeat_changes_nothing(Packed packed, int time) const;
     template <class Driven>
     void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
-    // A posted update carries the value as text.
-    void _post_update(EventSimulator* simulator, Net* net, Packed packed, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
     char _inout_level(int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.

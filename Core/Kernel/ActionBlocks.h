@@ -122,19 +122,7 @@ private:
         EvalAction& action_of(std::uint64_t i) { return i % 2 == 0 ? first : second; }
         // Equal and with the value spelled alike (equal levels may differ
         // in case): `copy` can be handed over in place of `action`.
-        static bool is_copy(const EvalAction& action, const EvalAction& copy)
-        {
-            const Value& value = action.value();
-            if (action.object() != copy.object() || action.port() != copy.port()
-                || action.is_evaluation() != copy.is_evaluation() || value.width() != copy.value().width())
-                return false;
-            const char* own = value.c_str();
-            const char* others = copy.value().c_str();
-            for (int i = 0; i < value.width(); ++i)
-                if (own[i] != others[i])
-                    return false;
-            return true;
-        }
+        static bool is_copy(const EvalAction& action, const EvalAction& copy) { return action.is_copy_of(copy); }
         // Whether `action` at `at` (no earlier than the last) is the second
         // action or the first repeat, counted if so.
         bool extend(int at, const EvalAction& action);

@@ -127,6 +127,13 @@ void EventSimulator::schedule_net_update(int time, Net* net, Port* port, char le
         _post_level_update(time, net, port, level);
 }
 
+void EventSimulator::schedule_net_update(int time, Net* net, Port* port, ValueHistory::Packed packed)
+{
+    thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
+    if (!_try_post_plainly(time, net, port, packed))
+        _post_packed_update(time, net, port, packed);
+}
+
 void EventSimulator::_post_evaluation(int time, Component* component, Port* port)
 {
     _post(time, component, port);
@@ -140,6 +147,11 @@ void EventSimulator::_post_net_update(int time, Net* net, Port* port, const Valu
 void EventSimulator::_post_level_update(int time, Net* net, Port* port, char level)
 {
     _post(time, net, port, level);
+}
+
+void EventSimulator::_post_packed_update(int time, Net* net, Port* port, ValueHistory::Packed packed)
+{
+    _post(time, net, port, packed);
 }
 
 template <class... Parts>

@@ -62,6 +62,8 @@ public:
     void schedule_net_update(int time, Net* net, Port* port, const Value& value); // simulation thread
     // The same for a one-bit level, without copying a value.
     void schedule_net_update(int time, Net* net, Port* port, char level); // simulation thread
+    // The same for a value packed for the port's width, without its text.
+    void schedule_net_update(int time, Net* net, Port* port, ValueHistory::Packed packed); // simulation thread
 
     // Whether a net that one driver alone drives, and only parts reading
     // earlier inputs read (Net::takes_change_at_once), takes that driver's
@@ -108,6 +110,7 @@ private:
     [[gnu::noinline]] void _post_evaluation(int time, Component* component, Port* port);
     [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
     [[gnu::noinline]] void _post_level_update(int time, Net* net, Port* port, char level);
+    [[gnu::noinline]] void _post_packed_update(int time, Net* net, Port* port, ValueHistory::Packed packed);
     void _drop_last_if_repeat();
     // `going_on`: the time is the one after the step just run (take_next).
     void _run_time_step(int time, bool going_on);

@@ -401,13 +401,21 @@ Value ValueChange::old_value() const
 void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, std::uint64_t word)
 {
     // An earlier time: shift the later entries up by one, last first, so the
-    // published entries stay in time order at every step.
-    _entries.append(size, _entries.load(size - 1));
+    // published entries stay in time order at every step. The last two are
+    // at hand in their copies; a part re-sending behind the entries it laid
+    // out ahead shifts no more.
+    const int width = _bits();
+    _entries.append(size, _in_storage(_latest.load(std::memory_order_relaxed), width));
     _size.store(size + 1, std::memory_order_release);
-    for (std::size_t i = size - 1; i > position; --i)
-        _entries.store(i, _entries.load(i - 1));
+    std::uint64_t before_latest = word;
+    if (position + 1 < size) {
+        before_latest = _before_latest.load(std::memory_order_relaxed);
+        _entries.store(size - 1, _in_storage(before_latest, width));
+        for (std::size_t i = size - 2; i > position; --i)
+            _entries.store(i, _entries.load(i - 1));
+    }
     _put(position, word);
-    _before_latest.store(_load(size - 1), std::memory_order_release);
+    _before_latest.store(before_latest, std::memory_order_release);
 }
 
 ValueHistory::Resent ValueHistory::_record_in_force_again(int time)

@@ -17,6 +17,9 @@ const Value Cpu6502Part::undefined_bit("u", 0);
 const Value Cpu6502Part::floating_bit("Z", 0);
 const Value Cpu6502Part::high("H", 0);
 const Value Cpu6502Part::low("L", 0);
+const ValueHistory::Packed Cpu6502Part::undefined_address_word{PackedLevels::of_level('U', 16)};
+const ValueHistory::Packed Cpu6502Part::undefined_byte_word{PackedLevels::of_level('U', 8)};
+const ValueHistory::Packed Cpu6502Part::floating_byte_word{PackedLevels::of_level('Z', 8)};
 
 Cpu6502Part::Cpu6502Part(const char* class_name, const std::string& instance_name, const ParaMap& parameters,
                          Cpu6502Core::Model model, const char* rw_name, const Timing& timing)
@@ -101,7 +104,7 @@ std::vector<std::string> Cpu6502Part::parameter_names() const
 void Cpu6502Part::_sample_control_lines(int time, Port* port)
 {
     const auto line = [this, time](const Pin* pin, std::uint64_t bit) {
-        if (pin->get_value(time).is(LogicLevel::low))
+        if (LogicLevel::is_low(pin->get_level(time)))
             _pins |= bit;
         else
             _pins &= ~bit;
@@ -109,28 +112,51 @@ void Cpu6502Part::_sample_control_lines(int time, Port* port)
     line(_irq, Cpu6502Core::pin_irq);
     line(_nmi, Cpu6502Core::pin_nmi);
     line(_rdy, Cpu6502Core::pin_rdy);
-    if (port == _so && _so->get_value(time).is(LogicLevel::low))
+    if (port == _so && LogicLevel::is_low(_so->get_level(time)))
         _cpu.set_status(_cpu.status() | Cpu6502Core::flag_v);
 }
 
-bool Cpu6502Part::_falling_edge_cycle(int time, const Value& reset)
+bool Cpu6502Part::_falling_edge_cycle(int time, char reset)
 {
-    if (reset.is(LogicLevel::high)) {
+    if (LogicLevel::is_high(reset)) {
         if (_reset_count > 1)
             _pins = _cpu.init(_model);
         _reset_count = 0;
     }
-    if (reset.is(LogicLevel::low)) {
+    if (LogicLevel::is_low(reset)) {
         ++_reset_count;
         return false;
     }
     if (_reading()) {
-        const Value data = _d_read->get_value(time);
-        if (data.is_defined())
-            _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(data.to_int()));
+        // A byte of L and H is read from its packed word; anything else
+        // (lower case, a stored text) through the value.
+        std::uint32_t payload = 0;
+        std::uint32_t bits = 0;
+        if (_d_read->get_packed(time, payload) && PackedLevels::binary_bits(payload, 8, bits)) {
+            _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(bits));
+        } else {
+            const Value data = _d_read->get_value(time);
+            if (data.is_defined())
+                _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(data.to_int()));
+        }
     }
     _pins = _cpu.tick(_pins);
     return true;
+}
+
+bool Cpu6502Part::_clock_fell(int time) const
+{
+    return LogicLevel::is_low(_phi0->level_at(time)) && LogicLevel::is_high(_clock_before(time));
+}
+
+bool Cpu6502Part::_clock_rose(int time) const
+{
+    return LogicLevel::is_high(_phi0->level_at(time)) && LogicLevel::is_low(_clock_before(time));
+}
+
+char Cpu6502Part::_clock_before(int time) const
+{
+    return time == INT_MIN ? LogicLevel::undefined : _phi0->level_at(time - 1);
 }
 
 void Cpu6502Part::_drive_clock_phases(int time)
@@ -196,7 +222,7 @@ char Cpu6502Part::_sync_level() const
     return (_pins & Cpu6502Core::pin_sync) ? LogicLevel::high : LogicLevel::low;
 }
 
-const Value& Cpu6502Part::_released_data() const
+ValueHistory::Packed Cpu6502Part::_released_data() const
 {
-    return _reading() ? floating_byte : undefined_byte;
+    return _reading() ? floating_byte_word : undefined_byte_word;
 }

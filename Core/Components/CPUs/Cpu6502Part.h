@@ -62,7 +62,11 @@ protected:
     // then stands still), re-initialises the core on the first edge with
     // `reset` H after two or more such edges, and otherwise runs one core
     // cycle on the byte read from the data bus. True when the core ran.
-    bool _falling_edge_cycle(int time, const Value& reset);
+    bool _falling_edge_cycle(int time, char reset);
+    // Falling and rising edges of "PHI0" at the time, read from its record
+    // as levels (what ValueHistory::falling_edge and rising_edge give).
+    bool _clock_fell(int time) const;
+    bool _clock_rose(int time) const;
     // "PHI1" inverted and "PHI2" equal to "PHI0", at the same time.
     void _drive_clock_phases(int time);
     // A drive that no run can reach (beyond the last time) is dropped. A
@@ -81,7 +85,9 @@ protected:
     char _sync_level() const;
     // What "d_write" (or the staged data) turns to when the write data is
     // released: Z before a read cycle, U before a write cycle.
-    const Value& _released_data() const;
+    ValueHistory::Packed _released_data() const;
+    // The level of "PHI0" just before the time.
+    char _clock_before(int time) const;
 
     static const Value undefined_address;
     static const Value floating_address;
@@ -91,6 +97,10 @@ protected:
     static const Value floating_bit;
     static const Value high;
     static const Value low;
+    // The constants that every cycle drives, packed for their ports.
+    static const ValueHistory::Packed undefined_address_word;
+    static const ValueHistory::Packed undefined_byte_word;
+    static const ValueHistory::Packed floating_byte_word;
 
     Port* _a;
     Port* _d;

@@ -13,24 +13,26 @@ MOS6502::MOS6502(const std::string& name, const ParaMap& parameters)
 void MOS6502::evaluate(int time, Port* port)
 {
     _sample_control_lines(time, port);
-    const Value reset = _res->get_value(time);
+    const char reset = _res->get_level(time);
     if (port == _phi0) {
         const Timing& t = timing();
-        if (_phi0->falling_edge(time)) {
+        if (_clock_fell(time)) {
             if (_falling_edge_cycle(time, reset))
                 _drive(_d_write.get(), _released_data(), time, t.t_dhw);
-            _drive(_a, undefined_address, time, t.t_ah);
+            _drive(_a, undefined_address_word, time, t.t_ah);
             _drive(_a, _address_value(), time, t.t_ads);
             _drive(_rw, LogicLevel::undefined, time, t.t_ah);
             _drive(_rw, _rw_level(), time, t.t_ads);
             _drive(_sync, LogicLevel::undefined, time, t.t_ah);
             _drive(_sync, _sync_level(), time, t.t_ads);
-        } else if (_phi0->rising_edge(time) && reset.is('H') && !_reading()) {
+        } else if (_clock_rose(time) && LogicLevel::is_high(reset) && !_reading()) {
             _drive(_d_write.get(), _data_value(), time, t.t_mds);
         }
     }
+    // The clock phases were just driven at this time: re-sent, they would
+    // record nothing and update their nets with what they just took.
     _drive_clock_phases(time);
-    _resend({_a, _d_write.get(), _rw, _sync, _phi1, _phi2}, time);
+    _resend({_a, _d_write.get(), _rw, _sync}, time);
 }
 
 ParaMap MOS6502::default_options()

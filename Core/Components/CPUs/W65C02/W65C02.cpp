@@ -50,38 +50,40 @@ void W65C02::evaluate(int time, Port* port)
     }
     _resend({_d_read.get(), _irq, _nmi, _rdy, _phi0, _so}, time);
     _sample_control_lines(time, port);
-    const Value reset = _res->get_value(time);
-    if (reset.is(LogicLevel::low)) {
+    const char reset = _res->get_level(time);
+    if (LogicLevel::is_low(reset)) {
         const Value staged = _staged_data->get_value(time);
         if (!staged.is_all_high_impedance()) {
-            _drive(_staged_data.get(), floating_byte, time, timing().t_dhw);
+            _drive(_staged_data.get(), floating_byte_word, time, timing().t_dhw);
             _pass_on(_staged_data.get(), _d_write.get(), time);
         }
     }
     if (port == _phi0) {
         _clock_edge(time, reset);
         _bus_enable_gate(time);
+        // The clock phases were just driven at this time: re-sent, they
+        // would record nothing and update their nets with what they just took.
         _drive_clock_phases(time);
-        _resend({_a, _rw, _vp, _sync, _phi1, _phi2}, time);
+        _resend({_a, _rw, _vp, _sync}, time);
     } else if (port == _be) {
         _bus_enable_changed(time);
     }
 }
 
-void W65C02::_clock_edge(int time, const Value& reset)
+void W65C02::_clock_edge(int time, char reset)
 {
     const Timing& t = timing();
-    if (_phi0->falling_edge(time)) {
+    if (_clock_fell(time)) {
         if (_falling_edge_cycle(time, reset))
             _drive(_staged_data.get(), _released_data(), time, t.t_dhw);
-        _drive(_staged_address.get(), undefined_address, time, t.t_ah);
+        _drive(_staged_address.get(), undefined_address_word, time, t.t_ah);
         _drive(_staged_address.get(), _address_value(), time, t.t_ads);
         _drive(_staged_rw.get(), LogicLevel::undefined, time, t.t_ah);
         _drive(_staged_rw.get(), _rw_level(), time, t.t_ads);
         _drive(_vp, undefined_bit, time, t.t_ah);
         _drive(_vp, (pins() & Cpu6502Core::pin_vp) ? low : high, time, t.t_ads);
         _drive(_sync, _sync_level(), time, t.t_ads);
-    } else if (_phi0->rising_edge(time) && reset.is(LogicLevel::high) && !_reading()) {
+    } else if (_clock_rose(time) && LogicLevel::is_high(reset) && !_reading()) {
         _drive(_staged_data.get(), _data_value(), time, t.t_mds);
     }
 }

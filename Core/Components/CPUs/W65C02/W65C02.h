@@ -32,7 +32,7 @@ public:
     static std::string help_text();
 
 private:
-    void _clock_edge(int time, const Value& reset);
+    void _clock_edge(int time, char reset);
     // Copies of the staged ports to the bus lines, due at the times at which
     // the clock edge of `time` may have staged something.
     void _bus_enable_gate(int time);
