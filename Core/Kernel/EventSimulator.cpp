@@ -232,7 +232,8 @@ void EventSimulator::run_until(int target)
         _taking_at_once = at_once;
         try {
             _run_time_step(time, going_on);
-            _drain_same_time();
+            if (!_same_time.empty())
+                _drain_same_time();
         } catch (...) {
             _taking_at_once = false;
             throw;
@@ -245,7 +246,7 @@ void EventSimulator::run_until(int target)
     }
 }
 
-void EventSimulator::_run_time_step(int time, bool going_on)
+inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
     if (going_on)
         _future.take_next(time, _running);
@@ -298,10 +299,6 @@ void EventSimulator::_requeue_unrun(int time)
 
 void EventSimulator::_drain_same_time()
 {
-    // Nothing posted for the step's own time: the list and its set are as
-    // the last drain left them, cleared.
-    if (_same_time.empty())
-        return;
     const int time = current_time();
     int executed = 0;
     while (_same_time_next < _same_time.size()) {
