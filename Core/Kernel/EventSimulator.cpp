@@ -297,7 +297,7 @@ void EventSimulator::_requeue_unrun(int time)
     _running_next = 0;
 }
 
-void EventSimulator::_drain_same_time()
+inline void EventSimulator::_drain_same_time()
 {
     const int time = current_time();
     int executed = 0;

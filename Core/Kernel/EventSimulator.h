@@ -115,7 +115,8 @@ private:
     void _requeue_unrun(int time);
     // Runs what was posted for the step's own time: the list must not be
     // empty (an empty one and its set are as the last drain left them).
-    void _drain_same_time();
+    // Inline in run_until, its one caller.
+    inline void _drain_same_time();
     static void _execute(const EvalAction& action, int time);
     void _forget(const void* object);
     bool _is_forgotten(const EvalAction& action) const;
