@@ -253,9 +253,9 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
     else
         _future.take(time, _running);
 
-    // Many steps run one action: the set is cleared only for a step that
-    // uses it.
-    const bool check_duplicates = _running.size() > 1;
+    // Most steps run one action or two, which are compared directly: the set
+    // is cleared only for a step that uses it.
+    const bool check_duplicates = _running.size() > 2;
     if (check_duplicates)
         _running_seen.clear();
     try {
@@ -265,8 +265,9 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
             const std::size_t i = _running_next++;
             const EvalAction& action = _running[i];
             if (action.is_cancelled()
-                || (check_duplicates && !_running_seen.add_if_first(action, i)
-                    && _running_seen.contains_or_add(action, _running, i)))
+                || (check_duplicates ? !_running_seen.add_if_first(action, i)
+                                         && _running_seen.contains_or_add(action, _running, i)
+                                     : i == 1 && _running[0].object() == action.object() && _running[0] == action))
                 continue;
             _execute(action, time);
         }
