@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <climits>
 
 static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{FutureQueue::ring_size}),
