@@ -244,7 +244,8 @@ void EventSimulator::run_until(int target)
         _taking_at_once = at_once;
         try {
             _run_time_step(time, going_on);
-            _drain_same_time();
+            if (!_same_time.empty())
+                _drain_same_time();
         } catch (...) {
             _taking_at_once = false;
             throw;
@@ -257,16 +258,16 @@ void EventSimulator::run_until(int target)
     }
 }
 
-void EventSimulator::_run_time_step(int time, bool going_on)
+inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
     if (going_on)
         _future.take_next(time, _running);
     else
         _future.take(time, _running);
 
-    // Many steps run one action: the set is cleared only for a step that
-    // uses it.
-    const bool check_duplicates = _running.size() > 1;
+    // Most steps run one action or two, which are compared directly: the set
+    // is cleared only for a step that uses it.
+    const bool check_duplicates = _running.size() > 2;
     if (check_duplicates)
         _running_seen.clear();
     try {
@@ -276,8 +277,9 @@ void EventSimulator::_run_time_step(int time, bool going_on)
             const std::size_t i = _running_next++;
             const EvalAction& action = _running[i];
             if (action.is_cancelled()
-                || (check_duplicates && !_running_seen.add_if_first(action, i)
-                    && _running_seen.contains_or_add(action, _running, i)))
+                || (check_duplicates ? !_running_seen.add_if_first(action, i)
+                                         && _running_seen.contains_or_add(action, _running, i)
+                                     : i == 1 && _running[0].object() == action.object() && _running[0] == action))
                 continue;
             _execute(action, time);
         }
@@ -308,12 +310,8 @@ void EventSimulator::_requeue_unrun(int time)
     _running_next = 0;
 }
 
-void EventSimulator::_drain_same_time()
+inline void EventSimulator::_drain_same_time()
 {
-    // Nothing posted for the step's own time: the list and its set are as
-    // the last drain left them, cleared.
-    if (_same_time.empty())
-        return;
     const int time = current_time();
     int executed = 0;
     while (_same_time_next < _same_time.size()) {

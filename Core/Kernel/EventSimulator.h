@@ -113,9 +113,13 @@ private:
     [[gnu::noinline]] void _post_packed_update(int time, Net* net, Port* port, ValueHistory::Packed packed);
     void _drop_last_if_repeat();
     // `going_on`: the time is the one after the step just run (take_next).
-    void _run_time_step(int time, bool going_on);
+    // Inline in run_until, its one caller.
+    inline void _run_time_step(int time, bool going_on);
     void _requeue_unrun(int time);
-    void _drain_same_time();
+    // Runs what was posted for the step's own time: the list must not be
+    // empty (an empty one and its set are as the last drain left them).
+    // Inline in run_until, its one caller.
+    inline void _drain_same_time();
     static void _execute(const EvalAction& action, int time);
     void _forget(const void* object);
     bool _is_forgotten(const EvalAction& action) const;

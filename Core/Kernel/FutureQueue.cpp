@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <climits>
 
 static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{FutureQueue::ring_size}),
@@ -46,7 +45,7 @@ bool FutureQueue::earliest(int& time) const
     return true;
 }
 
-bool FutureQueue::earliest_after_present(int& time) const
+bool FutureQueue::_earliest_beyond_present_word(int& time) const
 {
     if (_ring_count > 0 && _first_in_ring(_present + 1, time))
         return true;
@@ -68,37 +67,9 @@ void FutureQueue::take(int time, std::vector<EvalAction>& actions)
     _hand_over(time, actions);
 }
 
-void FutureQueue::take_next(int time, std::vector<EvalAction>& actions)
+void FutureQueue::_add_spare()
 {
-    [[maybe_unused]] const std::uint32_t present = _slot(static_cast<int>(_present));
-    assert(time > _present && !(_occupied[present / 64] >> (present % 64) & 1));
-    _move_present(time);
-    _hand_over(time, actions);
-}
-
-void FutureQueue::_move_present(int time)
-{
-    if (ActionBlocks::block_of(time) == ActionBlocks::block_of(static_cast<int>(_present)))
-        // Within the present's block the ring keeps its end, and no later
-        // action can have come within its reach since it moved.
-        _present = time;
-    else
-        _advance(time);
-}
-
-void FutureQueue::_hand_over(int time, std::vector<EvalAction>& actions)
-{
-    const std::uint32_t slot = _slot(time);
-    std::vector<EvalAction>& list = _ring[slot];
-    _ring_count -= list.size();
-    _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
-    assert(actions.empty());
-    if (actions.capacity() > 0) {
-        if (_spare_count == _spare.size())
-            _spare.emplace_back();
-        _spare[_spare_count++].swap(actions);
-    }
-    actions.swap(list);
+    _spare.emplace_back();
 }
 
 void FutureQueue::_append_to_ring(int time, EvalAction&& action)

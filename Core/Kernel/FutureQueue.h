@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -62,8 +63,22 @@ public:
     // The earliest time with queued actions; false when there is none.
     bool earliest(int& time) const;
     // The earliest such time after the present, where a run goes on from
-    // after taking the present: earlier times wait for the next run.
-    bool earliest_after_present(int& time) const;
+    // after taking the present: earlier times wait for the next run. Inline
+    // where the time is in the bitmap's word of the present, as for most
+    // steps of a run.
+    bool earliest_after_present(int& time) const
+    {
+        const std::int64_t next = _present + 1;
+        const std::uint32_t slot = _slot(static_cast<int>(next));
+        if (const std::uint64_t bits = _occupied[slot / 64] >> (slot % 64); bits != 0 && next < _ring_end) {
+            const std::int64_t found = next + std::countr_zero(bits);
+            if (found < _ring_end) {
+                time = static_cast<int>(found);
+                return true;
+            }
+        }
+        return _earliest_beyond_present_word(time);
+    }
     // Hands over the actions of `time` in the order they were pushed to
     // `actions`, which must be empty (a run empties its list at the end of
     // each step; the storage is kept for the next lists), and makes `time`
@@ -72,7 +87,14 @@ public:
     // The same for the time that earliest_after_present has just given, with
     // nothing pushed since and nothing queued for the present (as in a run
     // going on from a step): no earlier time can be queued in the ring.
-    void take_next(int time, std::vector<EvalAction>& actions);
+    // Inline, as a run takes every step so.
+    void take_next(int time, std::vector<EvalAction>& actions)
+    {
+        assert(time > _present && !(_occupied[_slot(static_cast<int>(_present)) / 64]
+                                    >> (_slot(static_cast<int>(_present)) % 64) & 1));
+        _move_present(time);
+        _hand_over(time, actions);
+    }
     // Calls `f(action)` for every queued action; it may change them in place.
     template <class F>
     void for_each(F&& f)
@@ -117,14 +139,38 @@ private:
     }
     // The first time from `from` to the end of the ring with a list in use.
     bool _first_in_ring(std::int64_t from, int& time) const;
+    // earliest_after_present beyond the bitmap's word of the present.
+    bool _earliest_beyond_present_word(int& time) const;
     void _append_to_ring(int time, EvalAction&& action);
     // Moves the present to `time`, and the blocks that come within the
     // ring's reach into it.
     void _advance(int time);
     // Moves the present forward to `time`, where nothing before it waits.
-    void _move_present(int time);
+    void _move_present(int time)
+    {
+        if (ActionBlocks::block_of(time) == ActionBlocks::block_of(static_cast<int>(_present)))
+            // Within the present's block the ring keeps its end, and no later
+            // action can have come within its reach since it moved.
+            _present = time;
+        else
+            _advance(time);
+    }
     // Hands the actions of `time` over to `actions` (see take).
-    void _hand_over(int time, std::vector<EvalAction>& actions);
+    void _hand_over(int time, std::vector<EvalAction>& actions)
+    {
+        const std::uint32_t slot = _slot(time);
+        std::vector<EvalAction>& list = _ring[slot];
+        _ring_count -= list.size();
+        _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+        assert(actions.empty());
+        if (actions.capacity() > 0) {
+            if (_spare_count == _spare.size())
+                _add_spare();
+            _spare[_spare_count++].swap(actions);
+        }
+        actions.swap(list);
+    }
+    void _add_spare();
     // Makes `time` the present when actions of times before it are in the
     // ring, or it is before the present: every action is sorted afresh.
     void _rebase(int time);

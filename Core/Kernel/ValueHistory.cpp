@@ -354,19 +354,36 @@ bool ValueHistory::_store_anywhere(Packed packed, int time, bool unless_repeat)
     return _store_anywhere(_value_of_payload(packed.payload), time, unless_repeat);
 }
 
+// A history that nobody subscribes to (a net read by followers) builds no
+// change: its followers need only the news.
 void ValueHistory::_notify(Packed packed, const Found& in_force, int time)
 {
-    _tell(_change(in_force.index >= 0, in_force.entry.payload, packed, time));
+    if (_first_subscriber)
+        _tell(_change(in_force.index >= 0, in_force.entry.payload, packed, time));
+    else
+        _note_news(in_force);
 }
 
 void ValueHistory::_notify(char level, const Found& in_force, int time)
 {
-    _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, level, time));
+    if (_first_subscriber)
+        _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, level, time));
+    else
+        _note_news(in_force);
 }
 
 void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
 {
-    _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, value, time));
+    if (_first_subscriber)
+        _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, value, time));
+    else
+        _note_news(in_force);
+}
+
+void ValueHistory::_note_news(const Found& in_force)
+{
+    if (_leads)
+        _news = {true, in_force.index >= 0, in_force.entry.payload};
 }
 
 void ValueHistory::_tell(const ValueChange& change)

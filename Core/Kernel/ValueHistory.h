@@ -547,6 +547,8 @@ private:
     void _notify(char level, const Found& in_force, int time);
     void _notify(Packed packed, const Found& in_force, int time);
     void _tell(const ValueChange& change);
+    // What _tell notes for the followers, for a change told to nobody else.
+    void _note_news(const Found& in_force);
     // The change this history tells of a record.
     template <typename Recorded>
     ValueChange _change(bool had_entry, std::uint32_t payload, const Recorded& recorded, int time) const

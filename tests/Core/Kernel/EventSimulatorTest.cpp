@@ -116,6 +116,35 @@ TEST_F(EventSimulatorTest, EqualEvaluationsOfOneFutureTimeRunOnce)
     EXPECT_EQ(probe.runs, expected);
 }
 
+// A step of two actions compares them directly, one of more through a set.
+TEST_F(EventSimulatorTest, EqualEvaluationsRunOnceInStepsOfTwoAndMore)
+{
+    struct Case {
+        std::vector<Port*> posted;
+        std::vector<Port*> run;
+    };
+    const std::vector<Case> cases{
+        {{probe.a, probe.a}, {probe.a}},
+        {{probe.a, probe.b}, {probe.a, probe.b}},
+        {{nullptr, nullptr}, {nullptr}},
+        {{nullptr, probe.a}, {nullptr, probe.a}},
+        {{probe.a, probe.b, probe.a}, {probe.a, probe.b}},
+        {{probe.b, probe.a, probe.a}, {probe.b, probe.a}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        for (Port* port : cases[i].posted)
+            sim.schedule_evaluation(10 * static_cast<int>(i + 1), &probe, port);
+    sim.run_until(100);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int time = 10 * static_cast<int>(i + 1);
+        std::vector<Port*> run;
+        for (const auto& [at, port] : probe.runs)
+            if (at == time)
+                run.push_back(port);
+        EXPECT_EQ(run, cases[i].run) << "case " << i;
+    }
+}
+
 TEST_F(EventSimulatorTest, NetUpdatesWithDifferentValuesAreBothQueued)
 {
     Net net("n", 1);
