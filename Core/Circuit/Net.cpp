@@ -330,10 +330,11 @@ void Net::take_repeated_level(char level, int time)
 
 bool Net::_readers_hold(int time) const
 {
-    if (!_read_by_inputs || !_drivers_record_changes || size() == 0)
+    if (!_read_by_inputs || !_drivers_record_changes || !_own_latest_packed_by(time))
         return false;
+    // A reader that follows this record holds what it holds.
     for (const Port* reader : _readers)
-        if (!reader->repeats_latest_of(*this, time))
+        if (!reader->follows(*this) && !reader->repeats_latest_of(*this, time))
             return false;
     return true;
 }

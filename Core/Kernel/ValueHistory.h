@@ -200,6 +200,16 @@ protected:
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         return latest.time <= time && latest.payload == code;
     }
+    // Whether the latest entry of this history's own record lies at or
+    // before the time and holds a packed value: what repeats_latest_of asks
+    // of a history that another follows, for the two records it shares.
+    bool _own_latest_packed_by(int time) const
+    {
+        if (_size.load(std::memory_order_relaxed) == 0)
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        return latest.time <= time && _is_packed(latest.payload);
+    }
     // `record` and `record_unless_repeat` of a one-bit value made of this
     // level, without building the value unless a subscriber is told.
     bool _record_level(char level, int time, bool unless_repeat)
