@@ -271,6 +271,8 @@ void Net::_sort_ports()
     });
     _read_as_earlier_inputs = std::all_of(_readers.begin(), _readers.end(),
                                           [](const Port* port) { return port->read_only_as_earlier_input(); });
+    _at_once_driver = _simple && _read_as_earlier_inputs ? _single_driver : nullptr;
+    _level_at_once_driver = _one_bit_wire && _read_by_inputs && _drivers_record_changes ? _at_once_driver : nullptr;
     _sorted = true;
 }
 
@@ -303,10 +305,10 @@ bool Net::update_changes_nothing(int time) const
     return true;
 }
 
-bool Net::level_changes_nothing(char level, int time) const
+inline bool Net::_wire_holds_level(char level, int time) const
 {
     const std::uint8_t carried = single_driver_codes[static_cast<unsigned char>(level)];
-    if (!_read_by_inputs || !_drivers_record_changes || !_own_repeats_level(carried, time))
+    if (!_own_repeats_level(carried, time))
         return false;
     // A reader that follows this record repeats the level with it.
     for (const Port* reader : _readers)
@@ -315,12 +317,24 @@ bool Net::level_changes_nothing(char level, int time) const
     return true;
 }
 
+bool Net::level_changes_nothing(char level, int time) const
+{
+    return _read_by_inputs && _drivers_record_changes && _wire_holds_level(level, time);
+}
+
+void Net::take_repeated_level(char level, int time)
+{
+    if (!_wire_holds_level(level, time))
+        _update_sorted(time, true);
+}
+
 bool Net::_readers_hold(int time) const
 {
-    if (!_read_by_inputs || !_drivers_record_changes || size() == 0)
+    if (!_read_by_inputs || !_drivers_record_changes || !_own_latest_packed_by(time))
         return false;
+    // A reader that follows this record holds what it holds.
     for (const Port* reader : _readers)
-        if (!reader->repeats_latest_of(*this, time))
+        if (!reader->follows(*this) && !reader->repeats_latest_of(*this, time))
             return false;
     return true;
 }

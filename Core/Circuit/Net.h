@@ -91,6 +91,13 @@ public:
     // update_changes_nothing of a one-bit wire whose driver carries this
     // level, for a driver that knows it.
     bool level_changes_nothing(char level, int time) const; // simulation thread
+    // Whether this one-bit wire takes `driver`'s changes at once and checks
+    // its repeated level with `take_repeated_level` (the conditions of
+    // level_changes_nothing that hold for a layout).
+    bool takes_level_at_once(const Port* driver) const { return _level_at_once_driver == driver; } // simulation thread
+    // take_change after that driver repeated its level, left out where
+    // level_changes_nothing.
+    void take_repeated_level(char level, int time); // simulation thread
     bool is_one_bit_wire() const { return _sorted && _one_bit_wire; } // simulation thread
     // Clears the history and what the net knows of its drivers' changes.
     void clear_history(); // simulation thread
@@ -100,6 +107,8 @@ public:
     void ports_changed() // simulation thread
     {
         _sorted = false;
+        _at_once_driver = nullptr;
+        _level_at_once_driver = nullptr;
         _settled = false;
         _layout_epoch.fetch_add(1, std::memory_order_relaxed);
     }
@@ -109,7 +118,7 @@ public:
     // ports are sorted by an update.
     bool takes_change_at_once(const Port* driver) const // simulation thread
     {
-        return _sorted && _simple && _single_driver == driver && _read_as_earlier_inputs;
+        return _at_once_driver == driver;
     }
     const PinSpec* get_pin_spec(const Port* port) const; // any thread
     void set_deletion_callback(std::function<void(Net*)> callback); // between runs
@@ -161,6 +170,8 @@ private:
     // Every reader is an input that holds the net's latest entry, and every
     // driver notes its changes.
     bool _readers_hold(int time) const;
+    // level_changes_nothing once the layout's conditions hold.
+    bool _wire_holds_level(char level, int time) const;
     Value _resolve_simple(int time) const;
     // The resolutions below from the drivers' packed words, where those
     // give the result packed (see Net.cpp); false where they do not.
@@ -195,6 +206,12 @@ private:
     const Port* _single_driver = nullptr;
     Port* _single_reader = nullptr;
     bool _read_as_earlier_inputs = false;
+    // The single driver while the net is sorted, simple and read as earlier
+    // inputs (takes_change_at_once), and the same driver where the net is
+    // also a one-bit wire whose repeated level the wire alone can settle
+    // (takes_level_at_once): a driver asks on every record.
+    const Port* _at_once_driver = nullptr;
+    const Port* _level_at_once_driver = nullptr;
     // Simple, one bit wide, with one driver of one bit.
     bool _one_bit_wire = false;
     // No pin specs, and every reader an input of a part.

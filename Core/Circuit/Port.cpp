@@ -95,7 +95,52 @@ void Port::set_packed(Packed packed, int time)
 
 void Port::set_level(char level, int time)
 {
+    const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+    switch (_level_repeat(code, time)) {
+    case LevelRepeat::none:
+        _set_level_in_full(level, time);
+        return;
+    case LevelRepeat::later:
+        _record_later_repeat(code, level, time);
+        return;
+    case LevelRepeat::at_latest_time:
+        break;
+    }
+    _pass_on_repeat(level, time);
+}
+
+void Port::_set_level_in_full(char level, int time)
+{
     _pass_on(level, time, _record_noting_repeat(level, time));
+}
+
+void Port::_record_later_repeat(std::uint8_t code, char level, int time)
+{
+    _append_repeated_level(code, time);
+    _pass_on_repeat(level, time);
+}
+
+void Port::_pass_on_repeat(char level, int time)
+{
+    // On a wire that takes it at once, the wire's layout has answered the
+    // checks of _pass_on.
+    if (_direction == PortDirection::Output) {
+        if (!_outside_net)
+            return;
+        if (!_inside_net && _outside_net->takes_level_at_once(this)) {
+            const EventSimulator* simulator = EventSimulator::instance();
+            if (simulator && simulator->takes_changes_at_once(time)) {
+                _outside_net->take_repeated_level(level, time);
+                return;
+            }
+        }
+    }
+    _pass_on_repeat_in_full(level, time);
+}
+
+void Port::_pass_on_repeat_in_full(char level, int time)
+{
+    _pass_on(level, time, false);
 }
 
 bool Port::record_level_unless_repeat(char level, int time)

@@ -114,6 +114,13 @@ private:
     // `changed`: the record differs from the latest entry or lies before it.
     template <class Driven>
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);
+    // set_level of a level that repeats the latest entry takes a path of
+    // its own, which calls only at its end; the rest is kept apart (see the
+    // kernel README).
+    void _set_level_in_full(char level, int time);
+    void _record_later_repeat(std::uint8_t code, char level, int time);
+    [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
+    void _pass_on_repeat_in_full(char level, int time);
     void _take_change_at_once(char level, int time);
     void _take_change_at_once(const Value& value, int time);
     void _take_change_at_once(Packed packed, int time);

@@ -20,6 +20,11 @@ GateChip::GateChip(const std::string& type, const std::string& name, const ParaM
             add_renamed_port(pin, format_message("%c%d", letter, number));
         }
     }
+    for (const auto& gate : _gates)
+        if (auto* two_input = dynamic_cast<TwoInputGate*>(gate.get()))
+            _two_input_gates.push_back(two_input);
+    if (_two_input_gates.size() != _gates.size())
+        _two_input_gates.clear();
     // The chip evaluates by evaluating its gates, so it reads only what they
     // read; its pins' nets may then take changes at once.
     if (std::all_of(_gates.begin(), _gates.end(),
@@ -37,6 +42,11 @@ void GateChip::reset()
 
 void GateChip::evaluate(int time)
 {
+    if (!_two_input_gates.empty()) {
+        for (TwoInputGate* gate : _two_input_gates)
+            gate->evaluate(time);
+        return;
+    }
     for (const auto& gate : _gates)
         gate->evaluate(time);
 }

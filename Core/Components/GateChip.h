@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/SingleDelayComponent.h"
+#include "Components/TwoInputGate.h"
 
 #include <memory>
 #include <vector>
@@ -42,4 +43,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<SingleDelayComponent>> _gates;
+    // The same gates where every one is a two-input gate, whose evaluation
+    // the chip calls directly; empty otherwise.
+    std::vector<TwoInputGate*> _two_input_gates;
 };

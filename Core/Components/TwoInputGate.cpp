@@ -1,6 +1,5 @@
 #include "Components/TwoInputGate.h"
 
-#include "Circuit/Pin.h"
 #include "Components/DelayParameter.h"
 
 static const ParaMap gate_defaults = DelayParameter::defaults(3);
@@ -37,13 +36,8 @@ void TwoInputGate::reset()
     SingleDelayComponent::reset();
 }
 
-void TwoInputGate::evaluate(int time)
+void TwoInputGate::_read_and_drive(int input_time, int time)
 {
-    const int input_time = time - delay();
-    if (_read_once && !_changes_told && input_time >= _read_time) {
-        _out->set_level(_level, time);
-        return;
-    }
     const char level = _function(_a->get_level(input_time), _b->get_level(input_time));
     // A read further back than the last one leaves what that one knows.
     if (!_read_once || input_time >= _read_time) {

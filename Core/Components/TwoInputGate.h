@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Circuit/Pin.h"
 #include "Components/SingleDelayComponent.h"
-
-class Pin;
 
 // A one-bit gate with inputs "a" and "b": "out" is the gate function of the
 // inputs as they were one delay earlier.
@@ -14,7 +13,16 @@ public:
     ~TwoInputGate() override = default;
 
     void reset() override;
-    void evaluate(int time) override;
+    // Inline and final: a gate chip calls it for each of its gates, and
+    // most calls record the kept level again.
+    void evaluate(int time) final
+    {
+        const int input_time = time - delay();
+        if (_read_once && !_changes_told && input_time >= _read_time)
+            _out->set_level(_level, time);
+        else
+            _read_and_drive(input_time, time);
+    }
     void value_changed(ValueHistory* source, const ValueChange& change) final;
     void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) final;
 
@@ -28,6 +36,8 @@ protected:
 
 private:
     void _create_pins();
+    // The evaluation that reads the inputs.
+    void _read_and_drive(int input_time, int time);
     void _note_change(int time)
     {
         if (!_changes_told || time > _latest_change_told)

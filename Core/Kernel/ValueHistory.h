@@ -200,6 +200,16 @@ protected:
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         return latest.time <= time && latest.payload == code;
     }
+    // Whether the latest entry of this history's own record lies at or
+    // before the time and holds a packed value: what repeats_latest_of asks
+    // of a history that another follows, for the two records it shares.
+    bool _own_latest_packed_by(int time) const
+    {
+        if (_size.load(std::memory_order_relaxed) == 0)
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        return latest.time <= time && _is_packed(latest.payload);
+    }
     // `record` and `record_unless_repeat` of a one-bit value made of this
     // level, without building the value unless a subscriber is told.
     bool _record_level(char level, int time, bool unless_repeat)
@@ -236,6 +246,28 @@ protected:
         bool repeated = false;
         _store_level<true>(level, time, false, &repeated);
         return !repeated;
+    }
+    // Whether `_record_noting_repeat(level, time)` of the level's code
+    // (packed_level_codes) would note a repeat of the latest entry of this
+    // one-bit history, and where that entry lies: at the time, where the
+    // word is already there (see _store_packed), or before it, where the
+    // repeat appends a word (`_append_repeated_level`). A gate chip repeats
+    // its gates' levels in nine of ten evaluations.
+    enum class LevelRepeat { none, at_latest_time, later };
+    LevelRepeat _level_repeat(std::uint8_t code, int time) const
+    {
+        const std::uint64_t latest = _latest.load(std::memory_order_relaxed);
+        if (static_cast<std::uint32_t>(latest) != code || code == 0xFF || _size.load(std::memory_order_relaxed) == 0
+            || _leads || _bits() != 1)
+            return LevelRepeat::none;
+        const int latest_time = _unpack(latest).time;
+        if (latest_time > time)
+            return LevelRepeat::none;
+        return latest_time == time ? LevelRepeat::at_latest_time : LevelRepeat::later;
+    }
+    void _append_repeated_level(std::uint8_t code, int time)
+    {
+        _append(_size.load(std::memory_order_relaxed), _word(time, code), _latest.load(std::memory_order_relaxed), 1);
     }
     // The same for a value whose packed form for this width the caller
     // already holds, which the common case records without packing it;
