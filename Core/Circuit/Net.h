@@ -69,6 +69,9 @@ public:
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
     void take_change(int time) { _update_sorted(time, true); } // simulation thread
+    // The same for a one-bit driver that reads its own record and has just
+    // recorded this level: the net takes it without reading it back.
+    void take_level(char driven, int time); // simulation thread
     // The same for a driver that reads its own record and has just recorded
     // this value: the net takes it without reading it back.
     void take_value(const Value& driven, int time); // simulation thread
@@ -142,6 +145,9 @@ private:
     }
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
+    // The same when the driver carries `driven`. Inline in both callers
+    // (see the kernel README).
+    [[gnu::always_inline]] inline void _update_one_bit(char driven, int time, bool now);
     // Every other update: resolved values, or the walk of a cluster.
     void _update_by_value(int time, bool now);
     // What _set_readers does for one reader, on a level.
