@@ -284,7 +284,13 @@ void Net::update(int time)
     // every one changes the net.
     if (_one_bit_wire)
         _update_one_bit(time, now);
-    else if (!now || !update_changes_nothing(time))
+    else
+        _update_unless_nothing_changes(time, now);
+}
+
+void Net::_update_unless_nothing_changes(int time, bool now)
+{
+    if (!now || !_value_changes_nothing(time))
         _update_by_value(time, now);
 }
 
@@ -292,6 +298,11 @@ bool Net::update_changes_nothing(int time) const
 {
     if (_one_bit_wire)
         return level_changes_nothing(_single_driver->get_level(time), time);
+    return _value_changes_nothing(time);
+}
+
+bool Net::_value_changes_nothing(int time) const
+{
     if (_simple)
         return _settled && _readers_hold(time);
     _know_cluster();

@@ -164,6 +164,11 @@ private:
     // After a resolution of the net at the time: whether it has resolved
     // every change noted so far (only an update at the present counts).
     void _resolved(int time, bool now) { _settled = now && _latest_change_time <= time; }
+    // update_changes_nothing of any net but a one-bit wire.
+    bool _value_changes_nothing(int time) const;
+    // The update of any net but a one-bit wire, left out where it would
+    // change nothing.
+    [[gnu::noinline]] void _update_unless_nothing_changes(int time, bool now);
     // Every reader is an input that holds the net's latest entry, and every
     // driver notes its changes.
     bool _readers_hold(int time) const;
