@@ -286,7 +286,13 @@ void Net::update(int time)
     // every one changes the net.
     if (_one_bit_wire)
         _update_one_bit(time, now);
-    else if (!now || !update_changes_nothing(time))
+    else
+        _update_unless_nothing_changes(time, now);
+}
+
+void Net::_update_unless_nothing_changes(int time, bool now)
+{
+    if (!now || !_value_changes_nothing(time))
         _update_by_value(time, now);
 }
 
@@ -294,6 +300,11 @@ bool Net::update_changes_nothing(int time) const
 {
     if (_one_bit_wire)
         return level_changes_nothing(_single_driver->get_level(time), time);
+    return _value_changes_nothing(time);
+}
+
+bool Net::_value_changes_nothing(int time) const
+{
     if (_simple)
         return _settled && _readers_hold(time);
     _know_cluster();
@@ -366,11 +377,11 @@ void Net::_update_by_value(int time, bool now)
     _set_readers(value, time, now);
 }
 
-void Net::_update_one_bit(int time, bool now)
+void Net::_update_one_bit(char driven, int time, bool now)
 {
     // The wire of a gate-level design: what the general path below does
     // with one driver, done on the level alone without building values.
-    const char level = single_driver_levels[static_cast<unsigned char>(_single_driver->get_level(time))];
+    const char level = single_driver_levels[static_cast<unsigned char>(driven)];
     _record_level_shared(level, time, now);
     if (_single_reader) {
         _set_reader_level(_single_reader, level, time, now);
@@ -378,6 +389,19 @@ void Net::_update_one_bit(int time, bool now)
     }
     for (std::size_t i = 0; i < _readers.size(); ++i)
         _set_reader_level(_readers[i], level, time, now);
+}
+
+void Net::_update_one_bit(int time, bool now)
+{
+    _update_one_bit(_single_driver->get_level(time), time, now);
+}
+
+void Net::take_level(char driven, int time)
+{
+    if (_one_bit_wire)
+        _update_one_bit(driven, time, true);
+    else
+        _update_by_value(time, true);
 }
 
 void Net::_set_reader_level(Port* port, char level, int time, bool now)

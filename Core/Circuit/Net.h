@@ -69,6 +69,9 @@ public:
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
     void take_change(int time) { _update_sorted(time, true); } // simulation thread
+    // The same for a one-bit driver that reads its own record and has just
+    // recorded this level: the net takes it without reading it back.
+    void take_level(char driven, int time); // simulation thread
     // The same for a driver that reads its own record and has just recorded
     // this value: the net takes it without reading it back.
     void take_value(const Value& driven, int time); // simulation thread
@@ -151,6 +154,9 @@ private:
     }
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
+    // The same when the driver carries `driven`. Inline in both callers
+    // (see the kernel README).
+    [[gnu::always_inline]] inline void _update_one_bit(char driven, int time, bool now);
     // Every other update: resolved values, or the walk of a cluster.
     void _update_by_value(int time, bool now);
     // What _set_readers does for one reader, on a level.
@@ -167,6 +173,11 @@ private:
     // After a resolution of the net at the time: whether it has resolved
     // every change noted so far (only an update at the present counts).
     void _resolved(int time, bool now) { _settled = now && _latest_change_time <= time; }
+    // update_changes_nothing of any net but a one-bit wire.
+    bool _value_changes_nothing(int time) const;
+    // The update of any net but a one-bit wire, left out where it would
+    // change nothing.
+    [[gnu::noinline]] void _update_unless_nothing_changes(int time, bool now);
     // Every reader is an input that holds the net's latest entry, and every
     // driver notes its changes.
     bool _readers_hold(int time) const;

@@ -185,9 +185,12 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
     _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
 }
 
-void Port::_take_change_at_once(char, int time)
+void Port::_take_change_at_once(char level, int time)
 {
-    _outside_net->take_change(time);
+    if (_inside_net)
+        _outside_net->take_change(time);
+    else
+        _outside_net->take_level(level, time);
 }
 
 void Port::_take_change_at_once(const Value& value, int time)

@@ -517,8 +517,13 @@ private:
             *repeated = payload == latest.payload;
         else if (unless_repeat && payload == latest.payload)
             return false;
-        if (_tells && !PackedLevels::same_levels(payload, latest.payload, width))
-            _notify(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
+        if (_tells && !PackedLevels::same_levels(payload, latest.payload, width)) {
+            // A net's record tells only its followers, through `_news`.
+            if (_first_subscriber)
+                _notify(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
+            else
+                _news = {true, true, latest.payload};
+        }
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
             // The word already there: a gate chip evaluates its gates again
