@@ -335,8 +335,7 @@ void Net::clear_history()
 void Net::_update_by_value(int time, bool now)
 {
     if (!_simple) {
-        NetSet visited;
-        _update(time, visited, now, static_cast<const Value*>(nullptr));
+        _update_cluster(time, now);
         return;
     }
     Packed packed{};
@@ -379,33 +378,53 @@ void Net::_set_reader_level(Port* port, char level, int time, bool now)
     port->set_level(level, time);
 }
 
-void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
+void Net::_update_cluster(int time, bool now)
 {
-    if (!_sorted)
-        _sort_ports();
-    if (resolved) {
-        _spread(time, visited, now, *resolved, resolved);
-        return;
-    }
     Packed packed{};
     if (_resolve_cluster_packed(time, packed)) {
-        _spread(time, visited, now, packed, &packed);
+        _spread_over_cluster(time, now, packed);
         return;
     }
     bool cluster_wide = false;
     const Value own = _resolve_cluster(time, cluster_wide);
-    _spread(time, visited, now, own, cluster_wide ? &own : nullptr);
-}
-
-void Net::_update(int time, NetSet& visited, bool now, const Packed* resolved)
-{
-    if (!_sorted)
-        _sort_ports();
-    _spread(time, visited, now, *resolved, resolved);
+    if (cluster_wide) {
+        _spread_over_cluster(time, now, own);
+        return;
+    }
+    NetSet visited;
+    _spread(time, visited, now, own);
 }
 
 template <typename Resolved>
-void Net::_spread(int time, NetSet& visited, bool now, const Resolved& value, const Resolved* cluster_value)
+void Net::_spread_over_cluster(int time, bool now, const Resolved& value)
+{
+    // _know_cluster has run in the resolution.
+    _record(value, time, now);
+    _resolved(time, now);
+    for (const WalkStep& step : _cluster_walk) {
+        Net* net = step.net;
+        if (!step.records) {
+            net->_set_readers(value, time, now);
+            continue;
+        }
+        if (!net->_sorted)
+            net->_sort_ports();
+        net->_record(value, time, now);
+        net->_resolved(time, now);
+    }
+    _set_readers(value, time, now);
+}
+
+void Net::_update(int time, NetSet& visited, bool now)
+{
+    if (!_sorted)
+        _sort_ports();
+    bool cluster_wide = false;
+    const Value own = _resolve_cluster(time, cluster_wide);
+    _spread(time, visited, now, own);
+}
+
+void Net::_spread(int time, NetSet& visited, bool now, const Value& value)
 {
     _record(value, time, now);
     _resolved(time, now);
@@ -419,7 +438,7 @@ void Net::_spread(int time, NetSet& visited, bool now, const Resolved& value, co
         Net* other = port->get_net(other_side);
         if (other && !visited.contains(other)) {
             NetSet branch = visited;
-            other->_update(time, branch, now, cluster_value);
+            other->_update(time, branch, now);
         }
     }
     _set_readers(value, time, now);
@@ -669,6 +688,23 @@ void Net::_collect_cluster(NetSet& nets) const
     }
 }
 
+void Net::_walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const
+{
+    for (const Port* port : _ports) {
+        if (port->get_direction() != PortDirection::Inout)
+            continue;
+        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
+        Net* other = port->get_net(other_side);
+        if (!other || visited.contains(other))
+            continue;
+        NetSet branch = visited;
+        branch.push_back(other);
+        walk.push_back({other, true});
+        other->_walk_beyond(branch, walk);
+        walk.push_back({other, false});
+    }
+}
+
 void Net::_know_cluster() const
 {
     const std::uint64_t epoch = _layout_epoch.load(std::memory_order_relaxed);
@@ -677,6 +713,10 @@ void Net::_know_cluster() const
     NetSet cluster;
     _collect_cluster(cluster);
     _cluster_nets.assign(cluster.begin(), cluster.end());
+    _cluster_walk.clear();
+    NetSet visited;
+    visited.push_back(this);
+    _walk_beyond(visited, _cluster_walk);
     _cluster_uniform = true;
     _cluster_drivers_own_records = true;
     _cluster_drivers.clear();
