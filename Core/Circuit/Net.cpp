@@ -64,6 +64,20 @@ char resolve_pair(char a, char b)
     return census.resolve();
 }
 
+// resolve_pair by the codes of two levels (packed_level_codes): the code of
+// the level they resolve to, or 0xFF where either is no level or the result
+// does not pack. A bus with a floating driver and an undefined one resolves
+// through here once per update.
+const std::array<std::array<std::uint8_t, 16>, 16> pair_codes = [] {
+    std::array<std::array<std::uint8_t, 16>, 16> table{};
+    for (std::size_t a = 0; a < 16; ++a)
+        for (std::size_t b = 0; b < 16; ++b)
+            table[a][b] = packed_level_chars[a] == '?' || packed_level_chars[b] == '?'
+                ? 0xFF
+                : packed_level_codes[static_cast<unsigned char>(resolve_pair(packed_level_chars[a], packed_level_chars[b]))];
+    return table;
+}();
+
 // Whether Port::drives can be true for the port on the net while the
 // layout stays: a part's own inout drives once it has a record.
 bool can_drive(const Port* port, const Net* net)
@@ -577,26 +591,28 @@ bool Net::_pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolv
     char second_level = 0;
     const bool first_uniform = PackedLevels::uniform_level(first, width(), first_level);
     const bool second_uniform = PackedLevels::uniform_level(second, width(), second_level);
-    char level = 0;
+    // A '?' (no level) takes a code whose row and column hold no result.
+    const auto code_of = [](char level) { return packed_level_codes[static_cast<unsigned char>(level)] & 0xF; };
+    const std::uint8_t low = code_of(LogicLevel::low);
+    const std::uint8_t high = code_of(LogicLevel::high);
+    std::uint8_t code = 0xFF;
     std::uint32_t bits = 0;
     if (first_uniform && second_uniform) {
-        level = resolve_pair(first_level, second_level);
+        code = pair_codes[code_of(first_level)][code_of(second_level)];
     } else if (first_uniform && PackedLevels::binary_bits(second, width(), bits)) {
-        const char low = resolve_pair(first_level, LogicLevel::low);
-        if (low != resolve_pair(first_level, LogicLevel::high))
+        const auto& with_first = pair_codes[code_of(first_level)];
+        if (with_first[low] != with_first[high])
             return false;
-        level = low;
+        code = with_first[low];
     } else if (second_uniform && PackedLevels::binary_bits(first, width(), bits)) {
-        const char low = resolve_pair(LogicLevel::low, second_level);
-        if (low != resolve_pair(LogicLevel::high, second_level))
+        const std::uint8_t second_code = code_of(second_level);
+        if (pair_codes[low][second_code] != pair_codes[high][second_code])
             return false;
-        level = low;
-    } else {
-        return false;
+        code = pair_codes[low][second_code];
     }
-    if (packed_level_codes[static_cast<unsigned char>(level)] == 0xFF)
+    if (code == 0xFF)
         return false;
-    resolved = {PackedLevels::of_level(level, width())};
+    resolved = {PackedLevels::of_level(packed_level_chars[code], width())};
     return true;
 }
 
@@ -705,11 +721,9 @@ void Net::_walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const
     }
 }
 
-void Net::_know_cluster() const
+void Net::_learn_cluster() const
 {
     const std::uint64_t epoch = _layout_epoch.load(std::memory_order_relaxed);
-    if (_cluster_epoch == epoch)
-        return;
     NetSet cluster;
     _collect_cluster(cluster);
     _cluster_nets.assign(cluster.begin(), cluster.end());

@@ -178,7 +178,14 @@ private:
     bool _resolve_uniform(int time, Value& value, bool& cluster_wide) const;
     void _collect_cluster(NetSet& nets) const;
     // Brings the cluster's nets and ports below up to date with the layout.
-    void _know_cluster() const;
+    // Inline: every update of a cluster asks it, and the layout nearly
+    // never changes.
+    void _know_cluster() const
+    {
+        if (_cluster_epoch != _layout_epoch.load(std::memory_order_relaxed))
+            _learn_cluster();
+    }
+    void _learn_cluster() const;
     void _census(int bit, int time, NetSet& visited, DriverValues& drivers, PinDriveStatus& census) const;
     static const Value& _driver_value(const Port* port, int time, DriverValues& drivers);
     void _check_side_free(const Port* port, NetSide side) const;
