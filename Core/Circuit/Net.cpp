@@ -78,6 +78,25 @@ const std::array<std::array<std::uint8_t, 16>, 16> pair_codes = [] {
     return table;
 }();
 
+// The census of three drivers' levels by their codes, the first code
+// highest: the code of the level, or 0xFF where a code is no level or the
+// result does not pack. A data bus that two memories and the processor
+// drive at once (undefined outputs while a write starts) resolves bit by
+// bit through here.
+const std::array<std::uint8_t, 16 * 16 * 16> triple_codes = [] {
+    std::array<std::uint8_t, 16 * 16 * 16> table{};
+    for (std::size_t codes = 0; codes < table.size(); ++codes) {
+        PinDriveStatus census;
+        bool levels = true;
+        for (const std::size_t code : {codes >> 8, (codes >> 4) & 0xF, codes & 0xF}) {
+            levels = levels && packed_level_chars[code] != '?';
+            census.add(packed_level_chars[code]);
+        }
+        table[codes] = levels ? packed_level_codes[static_cast<unsigned char>(census.resolve())] : 0xFF;
+    }
+    return table;
+}();
+
 // Whether Port::drives can be true for the port on the net while the
 // layout stays: a part's own inout drives once it has a record.
 bool can_drive(const Port* port, const Net* net)
@@ -640,6 +659,7 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     int active = 0;
     std::uint32_t first = 0;
     std::uint32_t second = 0;
+    std::uint32_t third = 0;
     // Every driver but a part's own inout reads its own record of the
     // net's width (_know_cluster); such an inout drives once it has a record.
     if (!_cluster_drivers_own_records)
@@ -660,6 +680,8 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
             first = payload;
         else if (active == 2)
             second = payload;
+        else if (active == 3 && width() <= PackedLevels::max_width)
+            third = payload;
         else
             return false;
     }
@@ -671,7 +693,21 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     }
     if (active == 1)
         return _alone_packed(first, resolved);
-    return _pair_packed(first, second, resolved);
+    if (active == 2)
+        return _pair_packed(first, second, resolved);
+    // Three drivers of at most eight bits: a level's code in every four
+    // bits, and every result packs.
+    std::uint32_t word = 0;
+    for (int i = 0; i < width(); ++i) {
+        const int shift = 4 * i;
+        const std::uint8_t code = triple_codes[((first >> shift) & 0xF) << 8 | ((second >> shift) & 0xF) << 4
+                                               | ((third >> shift) & 0xF)];
+        if (code == 0xFF)
+            return false;
+        word |= std::uint32_t(code) << shift;
+    }
+    resolved = {word};
+    return true;
 }
 
 Value Net::_resolve_cluster(int time, bool& cluster_wide) const

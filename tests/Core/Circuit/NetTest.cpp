@@ -223,8 +223,9 @@ TEST_F(NetTest, InoutClusterWithoutPinSpecsCountsEveryDriverOnce)
 TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
 {
     // The cluster resolves from its drivers' packed words where it can (L
-    // and H, one level, one active driver or a pair); every form must give
-    // what the census of whole values gives, at widths that pack apart.
+    // and H, one level, one active driver or a pair, three of a narrow
+    // bus); every form must give what the census of whole values gives, at
+    // widths that pack apart.
     for (const int width : {2, 8, 16}) {
         const std::size_t w = static_cast<std::size_t>(width);
         std::string binary(w, 'L');
@@ -241,6 +242,7 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
             {all('z'), binary, all('U')},  {all('U'), all('L'), all('z')}, {all('H'), all('u'), all('z')},
             {all('x'), all('z'), all('z')}, {binary, other, all('z')},      {all('U'), binary, all('L')},
             {partly, all('z'), all('z')},  {all('z'), all('z'), binary},    {all('z'), all('H'), all('U')},
+            {all('p'), partly, binary},    {all('n'), partly, other},       {all('U'), all('u'), binary},
         };
         for (const std::vector<std::string>& c : cases) {
             InoutCluster cluster(pins, width);
