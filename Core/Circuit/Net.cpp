@@ -64,6 +64,39 @@ char resolve_pair(char a, char b)
     return census.resolve();
 }
 
+// resolve_pair by the codes of two levels (packed_level_codes): the code of
+// the level they resolve to, or 0xFF where either is no level or the result
+// does not pack. A bus with a floating driver and an undefined one resolves
+// through here once per update.
+const std::array<std::array<std::uint8_t, 16>, 16> pair_codes = [] {
+    std::array<std::array<std::uint8_t, 16>, 16> table{};
+    for (std::size_t a = 0; a < 16; ++a)
+        for (std::size_t b = 0; b < 16; ++b)
+            table[a][b] = packed_level_chars[a] == '?' || packed_level_chars[b] == '?'
+                ? 0xFF
+                : packed_level_codes[static_cast<unsigned char>(resolve_pair(packed_level_chars[a], packed_level_chars[b]))];
+    return table;
+}();
+
+// The census of three drivers' levels by their codes, the first code
+// highest: the code of the level, or 0xFF where a code is no level or the
+// result does not pack. A data bus that two memories and the processor
+// drive at once (undefined outputs while a write starts) resolves bit by
+// bit through here.
+const std::array<std::uint8_t, 16 * 16 * 16> triple_codes = [] {
+    std::array<std::uint8_t, 16 * 16 * 16> table{};
+    for (std::size_t codes = 0; codes < table.size(); ++codes) {
+        PinDriveStatus census;
+        bool levels = true;
+        for (const std::size_t code : {codes >> 8, (codes >> 4) & 0xF, codes & 0xF}) {
+            levels = levels && packed_level_chars[code] != '?';
+            census.add(packed_level_chars[code]);
+        }
+        table[codes] = levels ? packed_level_codes[static_cast<unsigned char>(census.resolve())] : 0xFF;
+    }
+    return table;
+}();
+
 // Whether Port::drives can be true for the port on the net while the
 // layout stays: a part's own inout drives once it has a record.
 bool can_drive(const Port* port, const Net* net)
@@ -360,8 +393,7 @@ void Net::clear_history()
 void Net::_update_by_value(int time, bool now)
 {
     if (!_simple) {
-        NetSet visited;
-        _update(time, visited, now, static_cast<const Value*>(nullptr));
+        _update_cluster(time, now);
         return;
     }
     Packed packed{};
@@ -417,33 +449,53 @@ void Net::_set_reader_level(Port* port, char level, int time, bool now)
     port->set_level(level, time);
 }
 
-void Net::_update(int time, NetSet& visited, bool now, const Value* resolved)
+void Net::_update_cluster(int time, bool now)
 {
-    if (!_sorted)
-        _sort_ports();
-    if (resolved) {
-        _spread(time, visited, now, *resolved, resolved);
-        return;
-    }
     Packed packed{};
     if (_resolve_cluster_packed(time, packed)) {
-        _spread(time, visited, now, packed, &packed);
+        _spread_over_cluster(time, now, packed);
         return;
     }
     bool cluster_wide = false;
     const Value own = _resolve_cluster(time, cluster_wide);
-    _spread(time, visited, now, own, cluster_wide ? &own : nullptr);
-}
-
-void Net::_update(int time, NetSet& visited, bool now, const Packed* resolved)
-{
-    if (!_sorted)
-        _sort_ports();
-    _spread(time, visited, now, *resolved, resolved);
+    if (cluster_wide) {
+        _spread_over_cluster(time, now, own);
+        return;
+    }
+    NetSet visited;
+    _spread(time, visited, now, own);
 }
 
 template <typename Resolved>
-void Net::_spread(int time, NetSet& visited, bool now, const Resolved& value, const Resolved* cluster_value)
+void Net::_spread_over_cluster(int time, bool now, const Resolved& value)
+{
+    // _know_cluster has run in the resolution.
+    _record(value, time, now);
+    _resolved(time, now);
+    for (const WalkStep& step : _cluster_walk) {
+        Net* net = step.net;
+        if (!step.records) {
+            net->_set_readers(value, time, now);
+            continue;
+        }
+        if (!net->_sorted)
+            net->_sort_ports();
+        net->_record(value, time, now);
+        net->_resolved(time, now);
+    }
+    _set_readers(value, time, now);
+}
+
+void Net::_update(int time, NetSet& visited, bool now)
+{
+    if (!_sorted)
+        _sort_ports();
+    bool cluster_wide = false;
+    const Value own = _resolve_cluster(time, cluster_wide);
+    _spread(time, visited, now, own);
+}
+
+void Net::_spread(int time, NetSet& visited, bool now, const Value& value)
 {
     _record(value, time, now);
     _resolved(time, now);
@@ -457,7 +509,7 @@ void Net::_spread(int time, NetSet& visited, bool now, const Resolved& value, co
         Net* other = port->get_net(other_side);
         if (other && !visited.contains(other)) {
             NetSet branch = visited;
-            other->_update(time, branch, now, cluster_value);
+            other->_update(time, branch, now);
         }
     }
     _set_readers(value, time, now);
@@ -596,26 +648,28 @@ bool Net::_pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolv
     char second_level = 0;
     const bool first_uniform = PackedLevels::uniform_level(first, width(), first_level);
     const bool second_uniform = PackedLevels::uniform_level(second, width(), second_level);
-    char level = 0;
+    // A '?' (no level) takes a code whose row and column hold no result.
+    const auto code_of = [](char level) { return packed_level_codes[static_cast<unsigned char>(level)] & 0xF; };
+    const std::uint8_t low = code_of(LogicLevel::low);
+    const std::uint8_t high = code_of(LogicLevel::high);
+    std::uint8_t code = 0xFF;
     std::uint32_t bits = 0;
     if (first_uniform && second_uniform) {
-        level = resolve_pair(first_level, second_level);
+        code = pair_codes[code_of(first_level)][code_of(second_level)];
     } else if (first_uniform && PackedLevels::binary_bits(second, width(), bits)) {
-        const char low = resolve_pair(first_level, LogicLevel::low);
-        if (low != resolve_pair(first_level, LogicLevel::high))
+        const auto& with_first = pair_codes[code_of(first_level)];
+        if (with_first[low] != with_first[high])
             return false;
-        level = low;
+        code = with_first[low];
     } else if (second_uniform && PackedLevels::binary_bits(first, width(), bits)) {
-        const char low = resolve_pair(LogicLevel::low, second_level);
-        if (low != resolve_pair(LogicLevel::high, second_level))
+        const std::uint8_t second_code = code_of(second_level);
+        if (pair_codes[low][second_code] != pair_codes[high][second_code])
             return false;
-        level = low;
-    } else {
-        return false;
+        code = pair_codes[low][second_code];
     }
-    if (packed_level_codes[static_cast<unsigned char>(level)] == 0xFF)
+    if (code == 0xFF)
         return false;
-    resolved = {PackedLevels::of_level(level, width())};
+    resolved = {PackedLevels::of_level(packed_level_chars[code], width())};
     return true;
 }
 
@@ -643,6 +697,7 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     int active = 0;
     std::uint32_t first = 0;
     std::uint32_t second = 0;
+    std::uint32_t third = 0;
     // Every driver but a part's own inout reads its own record of the
     // net's width (_know_cluster); such an inout drives once it has a record.
     if (!_cluster_drivers_own_records)
@@ -663,6 +718,8 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
             first = payload;
         else if (active == 2)
             second = payload;
+        else if (active == 3 && width() <= PackedLevels::max_width)
+            third = payload;
         else
             return false;
     }
@@ -674,7 +731,21 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     }
     if (active == 1)
         return _alone_packed(first, resolved);
-    return _pair_packed(first, second, resolved);
+    if (active == 2)
+        return _pair_packed(first, second, resolved);
+    // Three drivers of at most eight bits: a level's code in every four
+    // bits, and every result packs.
+    std::uint32_t word = 0;
+    for (int i = 0; i < width(); ++i) {
+        const int shift = 4 * i;
+        const std::uint8_t code = triple_codes[((first >> shift) & 0xF) << 8 | ((second >> shift) & 0xF) << 4
+                                               | ((third >> shift) & 0xF)];
+        if (code == 0xFF)
+            return false;
+        word |= std::uint32_t(code) << shift;
+    }
+    resolved = {word};
+    return true;
 }
 
 Value Net::_resolve_cluster(int time, bool& cluster_wide) const
@@ -707,14 +778,33 @@ void Net::_collect_cluster(NetSet& nets) const
     }
 }
 
-void Net::_know_cluster() const
+void Net::_walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const
+{
+    for (const Port* port : _ports) {
+        if (port->get_direction() != PortDirection::Inout)
+            continue;
+        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
+        Net* other = port->get_net(other_side);
+        if (!other || visited.contains(other))
+            continue;
+        NetSet branch = visited;
+        branch.push_back(other);
+        walk.push_back({other, true});
+        other->_walk_beyond(branch, walk);
+        walk.push_back({other, false});
+    }
+}
+
+void Net::_learn_cluster() const
 {
     const std::uint64_t epoch = _layout_epoch.load(std::memory_order_relaxed);
-    if (_cluster_epoch == epoch)
-        return;
     NetSet cluster;
     _collect_cluster(cluster);
     _cluster_nets.assign(cluster.begin(), cluster.end());
+    _cluster_walk.clear();
+    NetSet visited;
+    visited.push_back(this);
+    _walk_beyond(visited, _cluster_walk);
     _cluster_uniform = true;
     _cluster_drivers_own_records = true;
     _cluster_drivers.clear();

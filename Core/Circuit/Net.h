@@ -134,16 +134,18 @@ private:
     Value _narrowed_value_at(int time, const Port* port) const;
     char _narrowed_level_at(int time, const Port* port) const;
     void _sort_ports();
-    // `resolved`: what the cluster carries, when an earlier net of the walk
-    // resolved it for the whole cluster (see _resolve_uniform).
-    void _update(int time, NetSet& visited, bool now, const Value* resolved);
-    // The same with a packed value for the whole cluster.
-    void _update(int time, NetSet& visited, bool now, const Packed* resolved);
-    // What _update does with the value the net carries: records it, updates
-    // the nets beyond its inout ports (with `cluster_value`, or letting each
-    // resolve for itself) and sets its readers. A Value or a Packed.
+    // The update of a net joined to others through inout ports: resolves
+    // the cluster, and where the value holds for every net of it (see
+    // _resolve_uniform) records it and sets the readers in the order of
+    // the walk below, kept with the layout (_cluster_walk); elsewhere each
+    // net resolves for itself on that walk.
+    void _update_cluster(int time, bool now);
     template <typename Resolved>
-    void _spread(int time, NetSet& visited, bool now, const Resolved& value, const Resolved* cluster_value);
+    void _spread_over_cluster(int time, bool now, const Resolved& value);
+    // The walk: the net resolves and records, updates the nets beyond its
+    // inout ports that are not yet `visited`, and sets its readers.
+    void _update(int time, NetSet& visited, bool now);
+    void _spread(int time, NetSet& visited, bool now, const Value& value);
     // update once the ports are sorted.
     void _update_sorted(int time, bool now)
     {
@@ -198,7 +200,14 @@ private:
     bool _resolve_uniform(int time, Value& value, bool& cluster_wide) const;
     void _collect_cluster(NetSet& nets) const;
     // Brings the cluster's nets and ports below up to date with the layout.
-    void _know_cluster() const;
+    // Inline: every update of a cluster asks it, and the layout nearly
+    // never changes.
+    void _know_cluster() const
+    {
+        if (_cluster_epoch != _layout_epoch.load(std::memory_order_relaxed))
+            _learn_cluster();
+    }
+    void _learn_cluster() const;
     void _census(int bit, int time, NetSet& visited, DriverValues& drivers, PinDriveStatus& census) const;
     static const Value& _driver_value(const Port* port, int time, DriverValues& drivers);
     void _check_side_free(const Port* port, NetSide side) const;
@@ -260,5 +269,16 @@ private:
     mutable bool _cluster_drivers_own_records = false;
     mutable std::vector<const Net*> _cluster_nets;
     mutable std::vector<ClusterPort> _cluster_drivers;
+    // The walk of an update from this net, after this net's record and
+    // before its readers: each other net's record, then the steps beyond
+    // it, then its readers (with a loop in the cluster, a net may come
+    // twice, as the walk takes it).
+    struct WalkStep {
+        Net* net;
+        bool records;
+    };
+    mutable std::vector<WalkStep> _cluster_walk;
+    // Appends the steps of the walk beyond this net, which `visited` has reached.
+    void _walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const;
     static std::atomic<std::uint64_t> _layout_epoch;
 };

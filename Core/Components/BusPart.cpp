@@ -72,6 +72,11 @@ std::unique_ptr<PinSpec> BusPart::_checked_spec(const BusPortRange& range, int s
 
 const BusPart::Mapping& BusPart::_add_mapping(Port* port, std::unique_ptr<PinSpec> spec)
 {
-    _port_mappings.push_back({port, std::move(spec)});
+    const std::vector<int>& bits = spec->get_bits();
+    int range_low = bits.empty() ? -1 : bits.front();
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        if (bits[i] != bits.front() + static_cast<int>(i))
+            range_low = -1;
+    _port_mappings.push_back({port, std::move(spec), range_low});
     return _port_mappings.back();
 }

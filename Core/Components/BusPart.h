@@ -23,6 +23,9 @@ protected:
     struct Mapping {
         Port* port;
         std::unique_ptr<PinSpec> spec;
+        // Where port bit i is bus bit range_low + i, as in a range written
+        // high to low ("7:4" gives 4): that bus bit; -1 for other specs.
+        int range_low = -1;
     };
 
     // From a parameter map (the component-type table).

@@ -87,11 +87,16 @@ void Split::evaluate(int time)
 
 void Split::_send_bits(const Mapping& output, std::uint32_t in_bits, int time)
 {
-    const std::vector<int>& bits = output.spec->get_bits();
     const int width = output.spec->size();
     std::uint32_t out_bits = 0;
-    for (int i = 0; i < width; ++i)
-        out_bits |= ((in_bits >> bits[static_cast<std::size_t>(i)]) & 1u) << i;
+    if (output.range_low >= 0) {
+        // Both words hold at most max_binary_width bits.
+        out_bits = (in_bits >> output.range_low) & ((1u << width) - 1);
+    } else {
+        const std::vector<int>& bits = output.spec->get_bits();
+        for (int i = 0; i < width; ++i)
+            out_bits |= ((in_bits >> bits[static_cast<std::size_t>(i)]) & 1u) << i;
+    }
     if (width == 1) {
         output.port->set_level(out_bits ? LogicLevel::high : LogicLevel::low, time);
         return;

@@ -122,18 +122,10 @@ public:
     {
         const std::uint32_t nibbles = width >= max_width ? 0xFFFFFFFFu : (1u << (4 * width)) - 1;
         const std::uint32_t ones = 0x11111111u & nibbles;
-        if ((word & ~ones) == 0) {
-            std::uint32_t bits = 0;
-            for (int i = 0; i < width; ++i)
-                bits |= ((word >> (4 * i)) & 1u) << i;
-            return 0x800u | bits;
-        }
-        if ((word & ~0xFFu) == 0x800u && (word & 0xFFu) >> width == 0) {
-            std::uint32_t spread = 0;
-            for (int i = 0; i < width; ++i)
-                spread |= ((word >> i) & 1u) << (4 * i);
-            return spread;
-        }
+        if ((word & ~ones) == 0)
+            return 0x800u | _gathered(word);
+        if ((word & ~0xFFu) == 0x800u && (word & 0xFFu) >> width == 0)
+            return _scattered(word & 0xFFu);
         const std::uint32_t code = word & 0xF;
         if (code >= 2 && word == code * ones)
             return 0x900u | code;
@@ -158,10 +150,7 @@ public:
         }
         if ((packed & ~_ones(width)) != 0)
             return false;
-        std::uint32_t result = 0;
-        for (int i = 0; i < width; ++i)
-            result |= ((packed >> (4 * i)) & 1u) << (width - 1 - i);
-        bits = result;
+        bits = _reversed_bytes[_gathered(packed)] >> (max_width - width);
         return true;
     }
     // The packed word of the L and H value these bits stand for (as
@@ -179,10 +168,7 @@ public:
                 packed = (bits << 2) | binary_form;
             return true;
         }
-        std::uint32_t result = 0;
-        for (int i = 0; i < width; ++i)
-            result |= ((bits >> (width - 1 - i)) & 1u) << (4 * i);
-        packed = result;
+        packed = _scattered(_reversed_bytes[(bits << (max_width - width)) & 0xFFu]);
         return true;
     }
 
@@ -250,6 +236,30 @@ private:
         return 0x11111111u & (width >= max_width ? 0xFFFFFFFFu : (1u << (4 * width)) - 1);
     }
 
+    // The lowest bit of each of the eight codes of a word whose other bits
+    // are 0, gathered into eight bits (code i to bit i), and back.
+    static std::uint32_t _gathered(std::uint32_t word)
+    {
+        word = (word | word >> 3) & 0x03030303u;
+        word = (word | word >> 6) & 0x000F000Fu;
+        return (word | word >> 12) & 0xFFu;
+    }
+    static std::uint32_t _scattered(std::uint32_t bits)
+    {
+        bits = (bits | bits << 12) & 0x000F000Fu;
+        bits = (bits | bits << 6) & 0x03030303u;
+        return (bits | bits << 3) & 0x11111111u;
+    }
+    // Every byte with its bits in reverse order.
+    static constexpr std::array<std::uint8_t, 256> _reversed_bytes = [] {
+        std::array<std::uint8_t, 256> reversed{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (unsigned bit = 0; bit < 8; ++bit)
+                if (byte & (1u << bit))
+                    reversed[byte] |= static_cast<std::uint8_t>(0x80u >> bit);
+        return reversed;
+    }();
+
     static bool _pack_wide(const char* text, int width, std::uint32_t& packed)
     {
         const char first = text[0];
@@ -299,7 +309,7 @@ private:
         return form == rotated_uniform || form == place ? rotated ^ (rotated_uniform | place) : rotated;
     }
 
-    static void _unpack_wide(std::uint32_t packed, int width, char* text)
+    [[gnu::noinline]] static void _unpack_wide(std::uint32_t packed, int width, char* text)
     {
         if ((packed & wide_form_mask) == uniform_form) {
             const char level = packed_level_chars[(packed >> 4) & 0xF];
@@ -308,7 +318,18 @@ private:
             return;
         }
         const std::uint32_t bits = packed >> 2;
-        for (int i = 0; i < width; ++i)
+        int i = 0;
+        // Eight characters at a time, the reverse of _pack_wide: each byte
+        // of the chunk picks its own bit of the eight (the first the
+        // highest), and a picked bit turns that byte's L into H.
+        for (; i + 8 <= width; i += 8) {
+            const std::uint64_t eight = (bits >> (width - 8 - i)) & 0xFFu;
+            const std::uint64_t picked = (eight * 0x0101010101010101ull) & 0x0102040810204080ull;
+            const std::uint64_t high = ((picked + 0x7F7F7F7F7F7F7F7Full) >> 7) & 0x0101010101010101ull;
+            const std::uint64_t chunk = 0x4C4C4C4C4C4C4C4Cull - (high << 2);
+            std::memcpy(text + i, &chunk, sizeof chunk);
+        }
+        for (; i < width; ++i)
             text[i] = (bits >> (width - 1 - i)) & 1u ? 'H' : 'L';
     }
 };

@@ -223,8 +223,9 @@ TEST_F(NetTest, InoutClusterWithoutPinSpecsCountsEveryDriverOnce)
 TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
 {
     // The cluster resolves from its drivers' packed words where it can (L
-    // and H, one level, one active driver or a pair); every form must give
-    // what the census of whole values gives, at widths that pack apart.
+    // and H, one level, one active driver or a pair, three of a narrow
+    // bus); every form must give what the census of whole values gives, at
+    // widths that pack apart.
     for (const int width : {2, 8, 16}) {
         const std::size_t w = static_cast<std::size_t>(width);
         std::string binary(w, 'L');
@@ -241,6 +242,7 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
             {all('z'), binary, all('U')},  {all('U'), all('L'), all('z')}, {all('H'), all('u'), all('z')},
             {all('x'), all('z'), all('z')}, {binary, other, all('z')},      {all('U'), binary, all('L')},
             {partly, all('z'), all('z')},  {all('z'), all('z'), binary},    {all('z'), all('H'), all('U')},
+            {all('p'), partly, binary},    {all('n'), partly, other},       {all('U'), all('u'), binary},
         };
         for (const std::vector<std::string>& c : cases) {
             InoutCluster cluster(pins, width);
@@ -286,6 +288,42 @@ TEST_F(NetTest, InoutClusterFollowsItsPortsChangedBetweenRuns)
     extra.add_port(bridge, NetSide::Inside);
     extra.add_port(c, NetSide::Outside);
     EXPECT_EQ(run({{c, "zL"}, {a, "Hz"}}), "HL/HL") << "a third net joined the cluster";
+}
+
+TEST_F(NetTest, ClusterUpdateTellsTheReadersOfTheFarthestNetsFirst)
+{
+    // An update records every net of the cluster on its way out and sets
+    // each net's readers on its way back, from the nets beyond a net's
+    // inout ports in the order of its ports; two inouts between the same
+    // two nets close a loop. Packed and text values take the same walk.
+    for (const auto& [width, text] : {std::pair<int, const char*>{2, "HL"}, {12, "HHHHHHzzzzzz"}}) {
+        Pins parts;
+        Net a("a", width);
+        Net b("b", width);
+        Net c("c", width);
+        Net d("d", width);
+        const auto bridge = [&](const char* name, Net& outside, Net& inside) {
+            Port* port = parts.create_port(width, PortDirection::Inout, name);
+            outside.add_port(port, NetSide::Outside);
+            inside.add_port(port, NetSide::Inside);
+        };
+        bridge("ab", a, b);
+        bridge("ac", a, c);
+        bridge("bd", b, d);
+        bridge("ab2", a, b);
+        Port* driver = parts.create_port(width, PortDirection::Output, "driver");
+        a.add_port(driver, NetSide::Outside);
+        for (Net* net : {&a, &b, &c, &d})
+            net->add_port(parts.create_port(width, PortDirection::Input, "r" + net->get_name()), NetSide::Outside);
+        scope.simulator->reset(0);
+        driver->set_value(Value(text, 0), 0);
+        scope.simulator->run_until(0);
+        const std::string at_0 = std::string("=") + text + "@0";
+        EXPECT_EQ(parts.changes, (std::vector<std::string>{"rd" + at_0, "rb" + at_0, "rc" + at_0, "ra" + at_0}))
+            << width << " bits";
+        for (const Net* net : {&a, &b, &c, &d})
+            EXPECT_EQ(entries_of(*net), std::vector<std::string>{"0:" + std::string(text)}) << net->get_name();
+    }
 }
 
 TEST_F(NetTest, RepeatedValueInARunAddsNoEntryAndReadsTheSame)

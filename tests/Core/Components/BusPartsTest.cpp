@@ -110,45 +110,50 @@ TEST(Split, SpreadsBusValuesOfEveryFormAlike)
 {
     // An address of L and H, a bus all of one level and a mixed value each
     // take their own way through the part; the outputs and the nets behind
-    // them must read the same either way, at every output width.
-    PartBench bench;
-    Split& split =
-        bench.add<Split>("s", ParaMap("(in=16,low=14:0,top=15,nibble=15:12,reversed=0:15,twice=15:0;15:0)"));
-    Port* in = bench.stimulus("in", 16);
-    bench.connect({in, split.find_port("in")});
-    Port* low = bench.create_port(15, PortDirection::Input, "low");
-    low->ztr_off();
-    bench.connect({split.find_port("low"), low});
-    bench.prepare(100);
-    struct Case {
-        const char* in;
-        const char* low;
-        const char* top;
-        const char* nibble;
-        const char* reversed;
-    };
-    const Case cases[] = {
-        {"HHHHLLLLHLHLLLLH", "HHHLLLLHLHLLLLH", "H", "HHHH", "HLLLLHLHLLLLHHHH"},
-        {"LLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLL", "L", "LLLL", "LLLLLLLLLLLLLLLL"},
-        {"UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUU", "U", "UUUU", "UUUUUUUUUUUUUUUU"},
-        {"zzzzzzzzzzzzzzzz", "zzzzzzzzzzzzzzz", "z", "zzzz", "zzzzzzzzzzzzzzzz"},
-        {"HHHHHHHHHHHHHHHH", "HHHHHHHHHHHHHHH", "H", "HHHH", "HHHHHHHHHHHHHHHH"},
-        {"LHuLLLLLLLLLLLLz", "HuLLLLLLLLLLLLz", "L", "LHuL", "zLLLLLLLLLLLLuHL"},
-        {"LHLLLLLLLLLLLLLH", "HLLLLLLLLLLLLLH", "L", "LHLL", "HLLLLLLLLLLLLLHL"},
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        drive(in, cases[i].in, static_cast<int>(10 * i + 10));
-    bench.run(100);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const int t = static_cast<int>(10 * i + 10);
-        const Case& c = cases[i];
-        EXPECT_EQ(split.find_port("low")->value_at(t), c.low) << c.in;
-        EXPECT_EQ(low->get_value(t), c.low) << c.in;
-        EXPECT_EQ(split.find_port("top")->value_at(t), c.top) << c.in;
-        EXPECT_EQ(split.find_port("nibble")->value_at(t), c.nibble) << c.in;
-        EXPECT_EQ(split.find_port("reversed")->value_at(t), c.reversed) << c.in;
-        EXPECT_EQ(split.find_port("twice")->value_at(t), std::string(c.in) + c.in) << c.in;
-        EXPECT_EQ(split.find_port("low")->check(), "");
+    // them must read the same either way, at every output width. An output
+    // wider than a packed word of bits ("twice") takes every input through
+    // texts.
+    for (const bool twice : {false, true}) {
+        PartBench bench;
+        Split& split = bench.add<Split>(
+            "s", ParaMap(std::string("(in=16,low=14:0,top=15,nibble=15:12,reversed=0:15") + (twice ? ",twice=15:0;15:0)" : ")")));
+        Port* in = bench.stimulus("in", 16);
+        bench.connect({in, split.find_port("in")});
+        Port* low = bench.create_port(15, PortDirection::Input, "low");
+        low->ztr_off();
+        bench.connect({split.find_port("low"), low});
+        bench.prepare(100);
+        struct Case {
+            const char* in;
+            const char* low;
+            const char* top;
+            const char* nibble;
+            const char* reversed;
+        };
+        const Case cases[] = {
+            {"HHHHLLLLHLHLLLLH", "HHHLLLLHLHLLLLH", "H", "HHHH", "HLLLLHLHLLLLHHHH"},
+            {"LLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLL", "L", "LLLL", "LLLLLLLLLLLLLLLL"},
+            {"UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUU", "U", "UUUU", "UUUUUUUUUUUUUUUU"},
+            {"zzzzzzzzzzzzzzzz", "zzzzzzzzzzzzzzz", "z", "zzzz", "zzzzzzzzzzzzzzzz"},
+            {"HHHHHHHHHHHHHHHH", "HHHHHHHHHHHHHHH", "H", "HHHH", "HHHHHHHHHHHHHHHH"},
+            {"LHuLLLLLLLLLLLLz", "HuLLLLLLLLLLLLz", "L", "LHuL", "zLLLLLLLLLLLLuHL"},
+            {"LHLLLLLLLLLLLLLH", "HLLLLLLLLLLLLLH", "L", "LHLL", "HLLLLLLLLLLLLLHL"},
+        };
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            drive(in, cases[i].in, static_cast<int>(10 * i + 10));
+        bench.run(100);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const int t = static_cast<int>(10 * i + 10);
+            const Case& c = cases[i];
+            EXPECT_EQ(split.find_port("low")->value_at(t), c.low) << c.in;
+            EXPECT_EQ(low->get_value(t), c.low) << c.in;
+            EXPECT_EQ(split.find_port("top")->value_at(t), c.top) << c.in;
+            EXPECT_EQ(split.find_port("nibble")->value_at(t), c.nibble) << c.in;
+            EXPECT_EQ(split.find_port("reversed")->value_at(t), c.reversed) << c.in;
+            if (twice)
+                EXPECT_EQ(split.find_port("twice")->value_at(t), std::string(c.in) + c.in) << c.in;
+            EXPECT_EQ(split.find_port("low")->check(), "");
+        }
     }
 }
 

@@ -371,21 +371,28 @@ TEST(ValueHistoryTest, PackedWordsReadAsBitsOrAsOneLevelAgreeWithTheirTexts)
 {
     // Parts that split or copy a bus work on packed words as bits (L and H
     // only) or as one level; made back into words, they must be the very
-    // word `pack` gives the text.
-    for (const int width : {1, 3, 8, 9, 16, 30, 31, 33, 64}) {
+    // word `pack` gives the text, and every word unpacks to its text.
+    std::mt19937 random(3);
+    for (const int width : {1, 3, 7, 8, 9, 16, 17, 24, 29, 30, 31, 33, 64}) {
         const std::size_t w = static_cast<std::size_t>(width);
         std::string mixed(w, 'L');
         for (std::size_t i = 0; i < w; i += 3)
             mixed[i] = 'H';
+        std::string scattered(w, 'L');
+        for (char& c : scattered)
+            c = random() % 2 ? 'H' : 'L';
         std::string lowered = mixed;
         lowered[0] = 'h';
         std::string undefined_bit = mixed;
         undefined_bit.back() = 'u';
-        for (const std::string& text : {mixed, std::string(w, 'L'), std::string(w, 'H'), std::string(w, 'U'),
-                                        std::string(w, 'z'), lowered, undefined_bit}) {
+        for (const std::string& text : {mixed, scattered, std::string(w, 'L'), std::string(w, 'H'),
+                                        std::string(w, 'U'), std::string(w, 'z'), lowered, undefined_bit}) {
             std::uint32_t packed = 0;
             if (!PackedLevels::pack(text.c_str(), width, packed))
                 continue;
+            std::string unpacked(w, '?');
+            PackedLevels::unpack(packed, width, unpacked.data());
+            EXPECT_EQ(unpacked, text);
             const bool binary = width <= PackedLevels::max_binary_width && text.find_first_not_of("LH") == std::string::npos;
             std::uint32_t bits = 0;
             ASSERT_EQ(PackedLevels::binary_bits(packed, width, bits), binary) << text;
