@@ -35,6 +35,11 @@ void Split::_build(int size, const std::vector<BusPortRange>& outputs)
     }
 }
 
+void Split::value_changed(ValueHistory* source, const ValueChange& change)
+{
+    schedule_evaluation(change.time, this, _port_of(source));
+}
+
 void Split::input_changed(Port* port, const Value&, const Value&, int time)
 {
     schedule_evaluation(time, this, port);

@@ -16,6 +16,9 @@ public:
     ~Split() override = default;
 
     void evaluate(int time) override;
+    // An input change schedules the evaluation at its time; only the time
+    // counts, so the values of the change are not built.
+    void value_changed(ValueHistory* source, const ValueChange& change) override;
     void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
 
     static ParaMap default_options();

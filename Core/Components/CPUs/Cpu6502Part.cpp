@@ -83,7 +83,17 @@ void Cpu6502Part::start(int)
 
 void Cpu6502Part::evaluate(int) {}
 
+void Cpu6502Part::value_changed(ValueHistory* source, const ValueChange& change)
+{
+    _schedule_after_change(_port_of(source), change.time);
+}
+
 void Cpu6502Part::input_changed(Port* port, const Value&, const Value&, int time)
+{
+    _schedule_after_change(port, time);
+}
+
+void Cpu6502Part::_schedule_after_change(Port* port, int time)
 {
     schedule_evaluation(time, this, port);
 }

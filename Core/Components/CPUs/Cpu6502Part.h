@@ -37,7 +37,10 @@ public:
     void start(int end_time) override;
     // Every evaluation these parts schedule carries its port.
     void evaluate(int time) override;
-    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+    // Only the time and port of an input change count, so the values of the
+    // change are not built.
+    void value_changed(ValueHistory* source, const ValueChange& change) final;
+    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) final;
     // Times are refused when negative or beyond 32 bits; a missing key keeps
     // the field.
     void apply_parameters() override;
@@ -51,6 +54,10 @@ public:
 protected:
     Cpu6502Part(const char* class_name, const std::string& instance_name, const ParaMap& parameters,
                 Cpu6502Core::Model model, const char* rw_name, const Timing& timing);
+
+    // What an input change at the time schedules: an evaluation then, keyed
+    // by the port.
+    virtual void _schedule_after_change(Port* port, int time);
 
     // The help on the four shared timings.
     static std::string timing_help_text();

@@ -34,10 +34,10 @@ void W65C02::start(int end_time)
     _sync->set_value(low, -1);
 }
 
-void W65C02::input_changed(Port* port, const Value& old_value, const Value& new_value, int time)
+void W65C02::_schedule_after_change(Port* port, int time)
 {
     if (port != _be)
-        Cpu6502Part::input_changed(port, old_value, new_value, time);
+        Cpu6502Part::_schedule_after_change(port, time);
     else if (time <= INT_MAX - _t_bvd)
         schedule_evaluation(time + _t_bvd, this, port);
 }

@@ -20,7 +20,6 @@ public:
 
     void reset() override;
     void start(int end_time) override;
-    void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
     using Cpu6502Part::evaluate;
     void evaluate(int time, Port* port) override;
     void apply_parameters() override;
@@ -32,6 +31,8 @@ public:
     static std::string help_text();
 
 private:
+    // "BE" schedules its evaluation t_bvd later.
+    void _schedule_after_change(Port* port, int time) override;
     void _clock_edge(int time, char reset);
     // Copies of the staged ports to the bus lines, due at the times at which
     // the clock edge of `time` may have staged something.
