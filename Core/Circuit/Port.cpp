@@ -128,8 +128,7 @@ void Port::_pass_on_repeat(char level, int time)
         if (!_outside_net)
             return;
         if (!_inside_net && _outside_net->takes_level_at_once(this)) {
-            const EventSimulator* simulator = EventSimulator::instance();
-            if (simulator && simulator->takes_changes_at_once(time)) {
+            if (EventSimulator::takes_changes_at_once(time)) {
                 _outside_net->take_repeated_level(level, time);
                 return;
             }
