@@ -246,7 +246,7 @@ void Port::_apply_ztr(Value& value) const
         return;
     const char* text = value.c_str();
     for (int i = 0; i < value.width(); ++i)
-        if (LogicLevel::same(text[i], LogicLevel::high_impedance))
+        if (LogicLevel::is_high_impedance(text[i]))
             value.char_at(i) = 'U';
 }
 
