@@ -19,6 +19,9 @@ struct LogicLevel {
     static constexpr bool is_low(char c) { return same(c, low); }
     static constexpr bool is_high(char c) { return same(c, high); }
     static constexpr bool is_undefined(char c) { return same(c, undefined); }
+    // The test of every read under the ztr rule, as one bit test: setting
+    // bit 5 lowers a capital letter, and only 'Z' and 'z' give 'z'.
+    static constexpr bool is_high_impedance(char c) { return (c | 0x20) == high_impedance; }
     // The other strong level; u for any level that is not strong.
     static constexpr char complement(char c) { return same(c, low) ? high : same(c, high) ? low : undefined; }
 };

@@ -128,8 +128,7 @@ void Port::_pass_on_repeat(char level, int time)
         if (!_outside_net)
             return;
         if (!_inside_net && _outside_net->takes_level_at_once(this)) {
-            const EventSimulator* simulator = EventSimulator::instance();
-            if (simulator && simulator->takes_changes_at_once(time)) {
+            if (EventSimulator::takes_changes_at_once(time)) {
                 _outside_net->take_repeated_level(level, time);
                 return;
             }
@@ -247,7 +246,7 @@ void Port::_apply_ztr(Value& value) const
         return;
     const char* text = value.c_str();
     for (int i = 0; i < value.width(); ++i)
-        if (LogicLevel::same(text[i], LogicLevel::high_impedance))
+        if (LogicLevel::is_high_impedance(text[i]))
             value.char_at(i) = 'U';
 }
 

@@ -68,7 +68,7 @@ public:
         if (!net)
             return level_at(time);
         const char level = net->get_level_seen_by(time, this);
-        return _ztr && LogicLevel::same(level, LogicLevel::high_impedance) ? 'U' : level;
+        return LogicLevel::is_high_impedance(level) && _ztr ? 'U' : level;
     }
     Value get_net_value(int time, NetSide side, bool through_inout) const; // any thread
     PortDirection get_direction() const { return _direction; } // any thread

@@ -216,6 +216,7 @@ void EventSimulator::reset(int end_time)
     thread_contract::check_simulation_thread("EventSimulator::reset");
     _clear_queues();
     _current_time.store(INT_MIN, std::memory_order_relaxed);
+    _at_once_time = no_at_once_time;
     if (_top) {
         _top->reset();
         _top->start(end_time);
@@ -232,6 +233,10 @@ void EventSimulator::run_until(int target)
         _cancel_forgotten();
 
     const bool at_once = at_once_net_updates();
+    // However the run ends, no step takes changes at once after it.
+    struct StepsEnd {
+        ~StepsEnd() { _at_once_time = no_at_once_time; }
+    } const steps_end;
     int time = 0;
     bool queued = _future.earliest(time);
     bool going_on = false;
@@ -241,16 +246,11 @@ void EventSimulator::run_until(int target)
             return;
         if (_stop_flag && _stop_flag->load(std::memory_order_relaxed) != 0)
             return;
-        _taking_at_once = at_once;
-        try {
-            _run_time_step(time, going_on);
-            if (!_same_time.empty())
-                _drain_same_time();
-        } catch (...) {
-            _taking_at_once = false;
-            throw;
-        }
-        _taking_at_once = false;
+        if (at_once)
+            _at_once_time = time;
+        _run_time_step(time, going_on);
+        if (!_same_time.empty())
+            _drain_same_time();
         // Actions of this step may have added times after it (visited) or
         // before it (left for a later run).
         queued = _future.earliest_after_present(time);

@@ -77,7 +77,9 @@ public:
     int current_time() const { return _current_time.load(std::memory_order_relaxed); } // any thread
     // Whether a change recorded for `time` may reach such a net at once: a
     // run is executing the time step of `time`, with at-once updates on.
-    bool takes_changes_at_once(int time) const { return _taking_at_once && time == current_time(); } // simulation thread
+    // Asked at every record of a gate, so it is one comparison with no
+    // instance to find (there is one simulator).
+    static bool takes_changes_at_once(int time) { return time == _at_once_time; } // simulation thread
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread
     // Empties the queues and makes `top` (or none) the component that `reset`
@@ -139,9 +141,11 @@ private:
     int _end_time = 0;
     std::atomic<std::uint8_t>* _stop_flag = nullptr;
     std::atomic<int> _current_time{INT_MIN};
-    // Set while run_until executes time steps with at-once net updates on
-    // (simulation thread only).
-    bool _taking_at_once = false;
+    // The time of the step that run_until executes with at-once net updates
+    // on, kept until the run ends (nothing records between its steps), and
+    // otherwise a number no time equals (simulation thread only).
+    static constexpr std::int64_t no_at_once_time = INT64_MIN;
+    static inline std::int64_t _at_once_time = no_at_once_time;
     // Objects destroyed while actions were queued; their actions are
     // cancelled before the queues are used again.
     std::unordered_set<const void*> _forgotten;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(LogicLevel, TestsAndComplementIgnoreCase)
 {
     struct Case {
@@ -23,4 +25,10 @@ TEST(LogicLevel, TestsAndComplementIgnoreCase)
         EXPECT_EQ(LogicLevel::is_undefined(c.level), c.undefined) << c.level;
         EXPECT_EQ(LogicLevel::complement(c.level), c.complement) << c.level;
     }
+}
+
+TEST(LogicLevel, HighImpedanceIsEitherCaseOfZAndNothingElse)
+{
+    for (int c = CHAR_MIN; c <= CHAR_MAX; ++c)
+        EXPECT_EQ(LogicLevel::is_high_impedance(static_cast<char>(c)), c == 'z' || c == 'Z') << c;
 }

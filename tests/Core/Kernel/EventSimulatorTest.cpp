@@ -228,6 +228,53 @@ TEST_F(EventSimulatorTest, StopByteIsClearedAtStartAndPolledBetweenTimes)
     EXPECT_EQ(stop.load(), 0);
 }
 
+TEST_F(EventSimulatorTest, ChangesAreTakenAtOnceOnlyInTheStepBeingRun)
+{
+    // Per action run: whether the time before its own, its own and the one
+    // after take changes at once.
+    std::vector<std::string> seen;
+    const auto look = [&](int time) {
+        std::string answers;
+        for (int t : {time - 1, time, time + 1})
+            answers += sim.takes_changes_at_once(t) ? '1' : '0';
+        seen.push_back(answers);
+    };
+    Probe other("other");
+    probe.on_run = [&](int time, Port* port) {
+        look(time);
+        sim.schedule_evaluation(time, &other, nullptr);
+        if (port == probe.b)
+            throw Error("part failed");
+    };
+    other.on_run = [&](int time, Port*) { look(time); };
+
+    EXPECT_FALSE(sim.takes_changes_at_once(INT_MIN)) << "no run yet, at the time a reset leaves";
+    sim.schedule_evaluation(INT_MIN + 1, &probe, nullptr);
+    sim.schedule_evaluation(7, &probe, probe.a);
+    sim.schedule_evaluation(9, &probe, nullptr);
+    sim.run_until(8);
+    EXPECT_EQ(seen, std::vector<std::string>(4, "010")) << "steps taken from the queue and their drains";
+    EXPECT_FALSE(sim.takes_changes_at_once(7)) << "after the run";
+    EXPECT_FALSE(sim.takes_changes_at_once(9)) << "the time where the run ended";
+
+    seen.clear();
+    sim.schedule_evaluation(9, &probe, probe.b);
+    EXPECT_THROW(sim.run_until(9), Error);
+    EXPECT_EQ(seen, std::vector<std::string>(2, "010"));
+    EXPECT_FALSE(sim.takes_changes_at_once(9)) << "after a failed step";
+
+    seen.clear();
+    probe.on_run = [&](int time, Port*) { look(time); };
+    sim.schedule_evaluation(10, &probe, nullptr);
+    EventSimulator::set_at_once_net_updates(false);
+    sim.run_until(10);
+    EventSimulator::set_at_once_net_updates(true);
+    EXPECT_EQ(seen.back(), "000") << "at-once updates off";
+
+    sim.reset(0);
+    EXPECT_FALSE(sim.takes_changes_at_once(INT_MIN)) << "after a reset";
+}
+
 TEST_F(EventSimulatorTest, DrainLimit)
 {
     for (int count : {1000, 1001}) {
