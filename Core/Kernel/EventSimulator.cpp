@@ -284,49 +284,57 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
             _execute(action, time);
         }
     } catch (...) {
-        _requeue_unrun(time);
+        _requeue_unrun(time, _running, _running_next);
         throw;
     }
     _running.clear();
     _running_next = 0;
 }
 
-void EventSimulator::_requeue_unrun(int time)
+void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next)
 {
-    // A failed step keeps what it did not run, where the next run finds it.
+    // What failed keeps what it did not run, where the next run finds it.
     // Its time stays queued even when nothing of it is left (as an action
     // that does nothing), so that the next run goes on from that time and
-    // drains there what the step posted for it.
+    // drains there what a failed step posted for it. A failed drain's rest
+    // goes back to the queue too: left in the same-time list, it would run
+    // after the next run's first step, at that step's time.
     bool kept = false;
-    for (std::size_t i = _running_next; i < _running.size(); ++i) {
-        if (!_running[i].is_cancelled()) {
-            _future.push(time, std::move(_running[i]));
+    for (std::size_t i = next; i < list.size(); ++i) {
+        if (!list[i].is_cancelled()) {
+            _future.push(time, std::move(list[i]));
             kept = true;
         }
     }
     if (!kept)
         _future.push(time, EvalAction{});
-    _running.clear();
-    _running_next = 0;
+    list.clear();
+    next = 0;
 }
 
 inline void EventSimulator::_drain_same_time()
 {
     const int time = current_time();
     int executed = 0;
-    while (_same_time_next < _same_time.size()) {
-        if (!_forgotten.empty())
-            _cancel_forgotten();
-        const EvalAction& action = _same_time[_same_time_next];
-        if (action.is_cancelled()) {
+    try {
+        while (_same_time_next < _same_time.size()) {
+            if (!_forgotten.empty())
+                _cancel_forgotten();
+            const EvalAction& action = _same_time[_same_time_next];
+            if (action.is_cancelled()) {
+                ++_same_time_next;
+                continue;
+            }
+            if (executed == max_same_time_actions)
+                throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
             ++_same_time_next;
-            continue;
+            ++executed;
+            _execute(action, time);
         }
-        if (executed == max_same_time_actions)
-            throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
-        ++_same_time_next;
-        ++executed;
-        _execute(action, time);
+    } catch (...) {
+        _requeue_unrun(time, _same_time, _same_time_next);
+        _same_time_seen.clear();
+        throw;
     }
     _same_time.clear();
     _same_time_next = 0;

@@ -117,7 +117,9 @@ private:
     // `going_on`: the time is the one after the step just run (take_next).
     // Inline in run_until, its one caller.
     inline void _run_time_step(int time, bool going_on);
-    void _requeue_unrun(int time);
+    // A failed step or drain keeps what it did not run of `list` (from
+    // `next` on), queued at its time; both are left empty.
+    void _requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next);
     // Runs what was posted for the step's own time: the list must not be
     // empty (an empty one and its set are as the last drain left them).
     // Inline in run_until, its one caller.

@@ -349,6 +349,26 @@ TEST_F(EventSimulatorTest, FailedStepStaysQueuedWithWhatItPostedForItsTime)
     EXPECT_EQ(other.runs, expected) << "the failed time is run again, with nothing left of its own";
 }
 
+TEST_F(EventSimulatorTest, FailedDrainKeepsItsRestAtItsOwnTime)
+{
+    Probe thrower("thrower");
+    Probe other("other");
+    probe.on_run = [&](int time, Port*) {
+        sim.schedule_evaluation(time, &thrower, nullptr);
+        sim.schedule_evaluation(time, &other, nullptr);
+    };
+    thrower.on_run = [](int, Port*) { throw Error("part failed"); };
+    sim.schedule_evaluation(5, &probe, nullptr);
+    sim.schedule_evaluation(9, &probe, probe.a);
+    EXPECT_THROW(sim.run_until(100), Error);
+    probe.on_run = nullptr;
+    thrower.on_run = nullptr;
+    sim.run_until(100);
+    const std::vector<std::pair<int, Port*>> expected{{5, nullptr}};
+    EXPECT_EQ(other.runs, expected) << "the drain's rest runs at its own time, not after the next step";
+    EXPECT_EQ(probe.count_at(9), 1);
+}
+
 TEST_F(EventSimulatorTest, ResetEmptiesTheQueuesThenResetsAndStartsTheTop)
 {
     sim.schedule_evaluation(5, &probe, nullptr);
