@@ -529,14 +529,21 @@ Value ValueHistory::_value_before(int t) const
     return t == INT_MIN ? Value(_bits()) : value_at(t - 1);
 }
 
+char ValueHistory::_level_before(int t) const
+{
+    return t == INT_MIN ? LogicLevel::undefined : level_at(t - 1);
+}
+
+// On levels, without building values: a processor asks both of its clock
+// at every evaluation.
 bool ValueHistory::rising_edge(int t) const
 {
-    return _bits() == 1 && _value_before(t).is(LogicLevel::low) && value_at(t).is(LogicLevel::high);
+    return _bits() == 1 && LogicLevel::is_high(level_at(t)) && LogicLevel::is_low(_level_before(t));
 }
 
 bool ValueHistory::falling_edge(int t) const
 {
-    return _bits() == 1 && _value_before(t).is(LogicLevel::high) && value_at(t).is(LogicLevel::low);
+    return _bits() == 1 && LogicLevel::is_low(level_at(t)) && LogicLevel::is_high(_level_before(t));
 }
 
 bool ValueHistory::changed_at(int t) const

@@ -600,6 +600,7 @@ private:
     // (see the kernel README).
     [[gnu::noinline]] void _notify_others(const ValueChange& change);
     Value _value_before(int t) const;
+    char _level_before(int t) const;
     std::string _check_subscribers() const;
     std::string _check_sharing() const;
 

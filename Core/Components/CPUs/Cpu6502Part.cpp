@@ -154,21 +154,6 @@ bool Cpu6502Part::_falling_edge_cycle(int time, char reset)
     return true;
 }
 
-bool Cpu6502Part::_clock_fell(int time) const
-{
-    return LogicLevel::is_low(_phi0->level_at(time)) && LogicLevel::is_high(_clock_before(time));
-}
-
-bool Cpu6502Part::_clock_rose(int time) const
-{
-    return LogicLevel::is_high(_phi0->level_at(time)) && LogicLevel::is_low(_clock_before(time));
-}
-
-char Cpu6502Part::_clock_before(int time) const
-{
-    return time == INT_MIN ? LogicLevel::undefined : _phi0->level_at(time - 1);
-}
-
 void Cpu6502Part::_drive_clock_phases(int time)
 {
     const char clock = _phi0->get_level(time);

@@ -70,10 +70,6 @@ protected:
     // `reset` H after two or more such edges, and otherwise runs one core
     // cycle on the byte read from the data bus. True when the core ran.
     bool _falling_edge_cycle(int time, char reset);
-    // Falling and rising edges of "PHI0" at the time, read from its record
-    // as levels (what ValueHistory::falling_edge and rising_edge give).
-    bool _clock_fell(int time) const;
-    bool _clock_rose(int time) const;
     // "PHI1" inverted and "PHI2" equal to "PHI0", at the same time.
     void _drive_clock_phases(int time);
     // A drive that no run can reach (beyond the last time) is dropped. A
@@ -93,8 +89,6 @@ protected:
     // What "d_write" (or the staged data) turns to when the write data is
     // released: Z before a read cycle, U before a write cycle.
     ValueHistory::Packed _released_data() const;
-    // The level of "PHI0" just before the time.
-    char _clock_before(int time) const;
 
     static const Value undefined_address;
     static const Value floating_address;

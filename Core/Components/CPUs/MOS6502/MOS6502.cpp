@@ -16,7 +16,7 @@ void MOS6502::evaluate(int time, Port* port)
     const char reset = _res->get_level(time);
     if (port == _phi0) {
         const Timing& t = timing();
-        if (_clock_fell(time)) {
+        if (_phi0->falling_edge(time)) {
             if (_falling_edge_cycle(time, reset))
                 _drive(_d_write.get(), _released_data(), time, t.t_dhw);
             _drive(_a, undefined_address_word, time, t.t_ah);
@@ -25,7 +25,7 @@ void MOS6502::evaluate(int time, Port* port)
             _drive(_rw, _rw_level(), time, t.t_ads);
             _drive(_sync, LogicLevel::undefined, time, t.t_ah);
             _drive(_sync, _sync_level(), time, t.t_ads);
-        } else if (_clock_rose(time) && LogicLevel::is_high(reset) && !_reading()) {
+        } else if (_phi0->rising_edge(time) && LogicLevel::is_high(reset) && !_reading()) {
             _drive(_d_write.get(), _data_value(), time, t.t_mds);
         }
     }
