@@ -11,6 +11,12 @@
 #             configured and brought up to date as by scripts/demo)
 #   REPEAT    runs per program and design; the fastest counts (default 3)
 #   KEEP      a folder that keeps the generated files and printouts
+#   CACHE     a cache size in KiB: each program also runs once under
+#             cachegrind, with a first level of 32 KiB and this cache behind
+#             it (both 8-way, 64-byte lines), and its instructions and
+#             misses are printed. Every miss of that cache goes to a slower
+#             level: a stand-in for a machine whose caches are smaller than
+#             this one's (CACHE=1024 for 1 MiB of L2 per core).
 #
 # The time of a run covers everything the user waits for: tavrion reads the
 # circuit and vector files, simulates and prints its table; Icarus runs the
@@ -28,6 +34,7 @@ REPEAT=${REPEAT:-3}
 missing=()
 command -v iverilog >/dev/null && command -v vvp >/dev/null || missing+=(iverilog)
 command -v python3 >/dev/null || missing+=(python3)
+[ -z "${CACHE:-}" ] || command -v valgrind >/dev/null || missing+=(valgrind)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${missing[*]}..."
   sudo=""
@@ -77,6 +84,19 @@ icarus_samples() {
   grep -E '^[0-9]+ [01xz]+$' "$1"
 }
 
+# Runs a command once under cachegrind with the CACHE hierarchy; prints its
+# instructions, first-level data misses and misses of the CACHE level.
+cache_counts() {
+  local out=$1; shift
+  local kib=$CACHE
+  valgrind --tool=cachegrind --cache-sim=yes --cachegrind-out-file="$out" \
+    --I1=32768,8,64 --D1=32768,8,64 --LL=$((kib * 1024)),8,64 "$@" >/dev/null 2>&1
+  awk '/^events:/ { for (i = 2; i <= NF; i++) name[i - 1] = $i }
+       /^summary:/ { for (i = 2; i <= NF; i++) n[name[i - 1]] = $i }
+       END { printf "%.3f G instructions, %.1f M misses of 32 KiB, %.1f M of the cache\n",
+                    n["Ir"] / 1e9, (n["D1mr"] + n["D1mw"]) / 1e6, (n["DLmr"] + n["DLmw"]) / 1e6 }' "$out"
+}
+
 # compare NAME SIZE END_TIME SAMPLE_STEP DESCRIPTION
 compare() {
   local name=$1 size=$2 end_time=$3 step=$4 description=$5
@@ -110,6 +130,11 @@ compare() {
     printf "  Icarus Verilog dumping every net    %8.3f s   ratio tavrion/Icarus %.2f\n", d, t / d
     printf "  (Icarus compile step, not counted:  %8.3f s)\n", c
   }'
+  if [ -n "${CACHE:-}" ]; then
+    echo "  Under cachegrind with $CACHE KiB of cache:"
+    echo "    tavrion         $(cache_counts "$dir/tavrion.cg" "$TAVRION" -q -R "$step" "$dir/$name.ctc" "$dir/$name.tv")"
+    echo "    Icarus Verilog  $(cache_counts "$dir/icarus.cg" vvp -n "$dir/$name.vvp")"
+  fi
 }
 
 designs=("$@")
