@@ -6,6 +6,7 @@
 #include "Circuit/PinSpec.h"
 #include "CommentableObject.h"
 #include "PinDriveStatus.h"
+#include "Kernel/ObjectArena.h"
 #include "Kernel/ValueHistory.h"
 
 #include <atomic>
@@ -25,7 +26,7 @@ class Port;
 // record from its first entry on, as nothing but the net records into it,
 // until something else does (see ValueHistory). Inout ports tie nets into clusters that resolve as one wire; a port may
 // join through a PinSpec that maps its bits onto some bits of the net.
-class Net final : public ValueHistory, public BaseObject, public CommentableObject {
+class Net final : public ValueHistory, public BaseObject, public CommentableObject, public ArenaAllocated {
 public:
     Net(const std::string& name, int width); // between runs
     explicit Net(int width); // between runs

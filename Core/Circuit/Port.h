@@ -6,6 +6,7 @@
 #include "Circuit/PortDirection.h"
 #include "CommentableObject.h"
 #include "ParaMap.h"
+#include "Kernel/ObjectArena.h"
 #include "Kernel/ValueHistory.h"
 
 #include <string>
@@ -20,7 +21,7 @@ class EventSimulator;
 //
 // Recording into a port's history always goes through `set_value`, which is
 // what `record` does here.
-class Port : public ValueHistory, public BaseObject, public CommentableObject {
+class Port : public ValueHistory, public BaseObject, public CommentableObject, public ArenaAllocated {
 public:
     Port(int width, PortDirection direction, const std::string& name); // between runs
     // Leaves both nets and every component's port list that holds it.

@@ -7,6 +7,7 @@
 #include "CommentableObject.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
+#include "Kernel/ObjectArena.h"
 #include "LogLevel.h"
 #include "ParaMap.h"
 #include "Kernel/ValueChangeSubscriber.h"
@@ -33,7 +34,7 @@ class SimLog;
 // A part is a subscriber privately: only this class can subscribe it, and it
 // does so only to the ports it lists, for as long as it lists them. So every
 // history that tells a part of a change is one of its own ports.
-class Component : public BaseObject, public CommentableObject, private ValueChangeSubscriber {
+class Component : public BaseObject, public CommentableObject, private ValueChangeSubscriber, public ArenaAllocated {
 public:
     Component(const std::string& type_name, const std::string& instance_name, Component* parent); // between runs
     // The parameters are kept, not applied: the model applies them once its
