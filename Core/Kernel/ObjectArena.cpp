@@ -104,7 +104,7 @@ void ObjectArena::release(void* memory, std::size_t bytes)
         return;
     const std::size_t size = rounded(bytes);
     if (size > largest) {
-        ::operator delete(memory, size);
+        ::operator delete(memory);
         return;
     }
     Arena& a = arena();
@@ -131,7 +131,7 @@ void* ArenaAllocated::operator new(std::size_t bytes)
 void ArenaAllocated::operator delete(void* memory, std::size_t bytes)
 {
     if constexpr (checked_by_sanitizer)
-        ::operator delete(memory, bytes);
+        ::operator delete(memory);
     else
         ObjectArena::release(memory, bytes);
 }
