@@ -28,6 +28,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 REPEAT=${REPEAT:-3}
+if [ -n "${CACHE:-}" ]; then
+  # cachegrind takes only a power of two of 8-way sets of 64-byte lines.
+  if ! [[ $CACHE =~ ^[1-9][0-9]{0,6}$ ]] || (( (CACHE * 2) & (CACHE * 2 - 1) )); then
+    echo "CACHE must be a size in KiB that is a power of two of at least 1 (512, 1024, 2048, ...), not '$CACHE'." >&2
+    exit 2
+  fi
+fi
 
 # Icarus Verilog is needed here only, so it is not among the project's
 # dependencies; neither is Python, which runs the generator.
