@@ -92,10 +92,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::_disable_later_actions()
 {
     const QList<QAction*> later = {
-        _ui->actionRun, _ui->actionSignals,
-        _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
-        _ui->actionFind_Component, _ui->actionComponents, _ui->actionNets, _ui->actionEdit_Test_Sequence,
-        _ui->actionOpen_Simulation_Control};
+        _ui->actionSignals, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
+        _ui->actionFind_Component, _ui->actionComponents, _ui->actionNets, _ui->actionEdit_Test_Sequence};
     for (QAction* action : later)
         action->setEnabled(false);
     _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
