@@ -578,6 +578,61 @@ private slots:
             use_sequence_time();
         }
     }
+
+    // Every way of changing the document is refused while the worker runs
+    // on it, with a box or, on the canvas, a flash.
+    void edits_are_refused_during_a_run()
+    {
+        LongRun run;
+        const LaidOutCircuit* circuit = document().get_root_circuit();
+        const TestSequence* sequence = document().get_test_sequence();
+        const char* boxed[] = {
+            "on_actionNew_Circuit_triggered",     "on_actionOpen_Circuit_triggered",
+            "on_actionOpen_Input_Vectors_triggered", "on_actionReload_Test_Sequence_triggered",
+            "on_actionNew_Test_Sequence_triggered", "on_actionClear_Simulation_Results_triggered",
+            "on_actionUndo_triggered",            "on_actionRedo_triggered",
+            "on_actionSave_Circuit_triggered",    "on_actionAdd_Circuit_From_File_triggered",
+        };
+        for (const char* slot : boxed) {
+            DialogAnswerer answers;
+            answers.press("OK");
+            QVERIFY(QMetaObject::invokeMethod(app().get_main_window(), slot));
+            QCOMPARE(answers.seen().size(), 1);
+            QVERIFY2(answers.seen().front().title == "Simulation running", slot);
+        }
+        const char* flashed[] = {"on_actionAdd_Comment_2_triggered", "on_actionPaste_triggered",
+                                 "on_actionDelete_triggered", "on_actionRename_triggered"};
+        for (const char* slot : flashed) {
+            app().get_main_window()->statusBar()->clearMessage();
+            QVERIFY(QMetaObject::invokeMethod(app().get_main_window(), slot));
+            QVERIFY2(app().get_main_window()->statusBar()->currentMessage() == "Simulation running", slot);
+        }
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            app().get_test_sequence_editor()->test_vector_model()->insert_signal(1, "en", "", false);
+            QCOMPARE(answers.seen().front().title, QString("Simulation running"));
+        }
+        QVERIFY(panel().is_running());
+        QCOMPARE(document().get_root_circuit(), circuit);
+        QCOMPARE(document().get_test_sequence(), sequence);
+        QCOMPARE(document().get_test_sequence()->header()->input_count(), 1);
+        QVERIFY(document().get_current_circuit()->get_comments().empty());
+    }
+
+    // The sequence file changed on disk: it is read again once the worker
+    // no longer compares against the sequence in memory.
+    void a_changed_sequence_file_is_read_once_the_run_is_over()
+    {
+        LongRun run;
+        app().set_automatic_reload_on();
+        run.write("c.tv", QByteArray(chain_sequence) + "20 L 10 x\n");
+        app().test_sequence_file_changed();
+        QCOMPARE(document().get_test_sequence()->vector_count(), 1);
+        panel().stop_and_wait();
+        QTRY_COMPARE(document().get_test_sequence()->vector_count(), 2);
+        app().set_automatic_reload_off();
+    }
 };
 
 TAVRION_GUI_APP_TEST_MAIN(SimulationControlTest)
