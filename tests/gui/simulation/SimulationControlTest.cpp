@@ -223,6 +223,9 @@ class SimulationControlTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A run that ended half-way may have left the manual choice stored.
+    void initTestCase() { use_sequence_time(); }
+
     void the_form_names_every_control_data()
     {
         QTest::addColumn<QString>("text");
