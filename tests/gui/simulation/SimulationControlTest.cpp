@@ -636,6 +636,18 @@ private slots:
         QTRY_COMPARE(document().get_test_sequence()->vector_count(), 2);
         app().set_automatic_reload_off();
     }
+
+    // Last: Quit closes the windows. The run ends before anything is
+    // closed or deleted.
+    void quit_ends_a_run_going_on_first()
+    {
+        LongRun run;
+        QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        app().get_main_window()->quit();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!panel().is_running());
+        QVERIFY(!app().get_main_window()->isVisible());
+    }
 };
 
 TAVRION_GUI_APP_TEST_MAIN(SimulationControlTest)
