@@ -271,9 +271,13 @@ private slots:
         QCOMPARE(shown.toString(), text);
         QCOMPARE(widget.toolTip(), tool_tip);
         QCOMPARE(widget.isEnabled(), enabled);
-        QCOMPARE(panel().windowTitle(), QString("Simulation Control"));
-        QCOMPARE(panel().minimumSize(), QSize(300, 200));
-        QCOMPARE(panel().maximumHeight(), 218);
+        // A window state saved by an earlier Quit may have resized the
+        // application's panel: a new one shows the form's own sizes.
+        SimulationControl fresh(&app(), nullptr);
+        QCOMPARE(fresh.windowTitle(), QString("Simulation Control"));
+        QCOMPARE(fresh.size(), QSize(512, 218));
+        QCOMPARE(fresh.minimumSize(), QSize(300, 200));
+        QCOMPARE(fresh.maximumHeight(), 218);
         QVERIFY(part<QRadioButton>("_test_sequence_radio_button").isChecked());
         QVERIFY(part<QLineEdit>("_test_sequence_max_time_display").isReadOnly());
         QCOMPARE(part<QProgressBar>("progress_bar").value(), 0);
