@@ -407,6 +407,19 @@ private slots:
         QCOMPARE(part<QLabel>("_issues_found_text").styleSheet(), QString("QLabel { color : green; }"));
     }
 
+    // Nothing to simulate: the simulator never takes a step, and its time
+    // stays below zero. The status line shows 0 and the views' end time too.
+    void a_run_without_a_step_shows_time_zero()
+    {
+        Design design(and_gate, "time a b ==(dT)=> y\n");
+        keeper().set_end_time(500);
+        run_to_end(false);
+        QVERIFY(EventSimulator::instance()->current_time() < 0);
+        QCOMPARE(text_of("time_label"), QString("0 ns"));
+        QCOMPARE(keeper().get_end_time(), 0);
+        QCOMPARE(part<QProgressBar>("progress_bar").value(), 0);
+    }
+
     void the_menu_entries_show_the_panel_and_start_a_run()
     {
         Design design(and_gate, three_wrong);
