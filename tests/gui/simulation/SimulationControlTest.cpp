@@ -260,7 +260,7 @@ private slots:
         QTest::newRow("open_issues_list") << "Open List..." << none << true;
         QTest::newRow("close_button") << "Close" << none << true;
     }
-    // Run before any other: the texts are the form's own until a run.
+    // Before any run: the texts are the form's own until then.
     void the_form_names_every_control()
     {
         QFETCH(QString, text);
@@ -271,6 +271,10 @@ private slots:
         QCOMPARE(shown.toString(), text);
         QCOMPARE(widget.toolTip(), tool_tip);
         QCOMPARE(widget.isEnabled(), enabled);
+    }
+
+    void the_form_sets_sizes_and_states()
+    {
         // A window state saved by an earlier Quit may have resized the
         // application's panel: a new one shows the form's own sizes.
         SimulationControl fresh(&app(), nullptr);
