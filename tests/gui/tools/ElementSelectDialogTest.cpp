@@ -1,3 +1,4 @@
+#include "Support/ElementPicks.h"
 #include "Support/ErrorOf.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
@@ -43,28 +44,10 @@ QStringList dump(const QTreeWidget& tree)
     return lines;
 }
 
-QTreeWidgetItem* item_at(QTreeWidget& tree, const QString& path)
-{
-    QTreeWidgetItem* found = nullptr;
-    for (const QString& name : path.split('.')) {
-        const int count = found ? found->childCount() : tree.topLevelItemCount();
-        QTreeWidgetItem* next = nullptr;
-        for (int i = 0; i < count && !next; ++i) {
-            QTreeWidgetItem* candidate = found ? found->child(i) : tree.topLevelItem(i);
-            if (candidate->text(0) == name)
-                next = candidate;
-        }
-        if (!next)
-            qFatal("no item %s", qPrintable(path));
-        found = next;
-    }
-    return found;
-}
-
 void select(QTreeWidget& tree, const QStringList& paths)
 {
     for (const QString& path : paths)
-        item_at(tree, path)->setSelected(true);
+        tree_item_at(tree, path)->setSelected(true);
 }
 
 QStringList texts(const std::vector<std::string>& names)
@@ -183,7 +166,7 @@ private slots:
         {
             ElementSelectDialog dialog(&ShownCircuit::document(), 7, 1);
             select(tree(dialog, "_port_tree_widget"), {"a"});
-            QTreeWidgetItem* net = item_at(tree(dialog, "_net_tree_widget"), "top.nx");
+            QTreeWidgetItem* net = tree_item_at(tree(dialog, "_net_tree_widget"), "top.nx");
             net->setSelected(true);
             emit tree(dialog, "_net_tree_widget").itemDoubleClicked(net, 0);
             QCOMPARE(texts(dialog.selected_ports()), QStringList{"a"});
