@@ -191,6 +191,9 @@ ElementSelectDialog::ElementSelectDialog(CoreModel* model, int kinds, int scope)
         _ui->_net_tree_widget->addTopLevelItems(builder.net_tree(*circuit));
         _ui->_component_tree_widget->addTopLevelItems(TreeBuilder::component_tree(*circuit));
     }
+    // Names are what the user picks by: they are shown whole.
+    for (QTreeWidget* tree : {_ui->_port_tree_widget, _ui->_net_tree_widget, _ui->_component_tree_widget})
+        tree->resizeColumnToContents(0);
     _ui->_port_tree_widget->setVisible(kinds & (driven_ports | observed_ports));
     _ui->_net_tree_widget->setVisible(kinds & nets);
     _ui->_component_tree_widget->setVisible(kinds & components);
