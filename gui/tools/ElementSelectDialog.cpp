@@ -9,10 +9,12 @@
 
 #include "ui_ElementSelectDialog.h"
 
+#include <QItemSelectionModel>
 #include <QList>
-#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -141,33 +143,36 @@ private:
     int _kinds;
 };
 
-// The selected leaves below the item, depth first, as dotted paths; an item
-// with children is only a way down, never picked itself.
-void collect_leaves(const QTreeWidgetItem& item, const QString& path, const QSet<const QTreeWidgetItem*>& selected,
-                    std::vector<std::string>& out)
-{
-    if (item.childCount() == 0) {
-        if (selected.contains(&item))
-            out.push_back(path.toUtf8().toStdString());
-        return;
-    }
-    for (int i = 0; i < item.childCount(); ++i) {
-        const QTreeWidgetItem& child = *item.child(i);
-        collect_leaves(child, path + QLatin1Char('.') + child.text(0), selected, out);
-    }
-}
-
+// The selected leaves as dotted paths, depth first; an item with children is
+// only a way down, never picked itself. Only the picked leaves are looked at,
+// each put in tree order by its rows on the way down, so that the cost
+// follows the selection, not the size of the circuit.
 std::vector<std::string> selected_paths(const QTreeWidget& tree)
 {
-    std::vector<std::string> paths;
-    const QList<QTreeWidgetItem*> chosen = tree.selectedItems();
-    if (chosen.isEmpty())
-        return paths;
-    const QSet<const QTreeWidgetItem*> selected(chosen.begin(), chosen.end());
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem& item = *tree.topLevelItem(i);
-        collect_leaves(item, item.text(0), selected, paths);
+    struct Pick {
+        std::vector<int> rows;
+        std::string path;
+    };
+    std::vector<Pick> picks;
+    const QAbstractItemModel& model = *tree.model();
+    for (const QModelIndex& index : tree.selectionModel()->selectedIndexes()) {
+        if (index.column() != 0 || model.hasChildren(index))
+            continue;
+        Pick pick;
+        QStringList names;
+        for (QModelIndex step = index; step.isValid(); step = step.parent()) {
+            pick.rows.push_back(step.row());
+            names.prepend(step.data().toString());
+        }
+        std::reverse(pick.rows.begin(), pick.rows.end());
+        pick.path = names.join(QLatin1Char('.')).toUtf8().toStdString();
+        picks.push_back(std::move(pick));
     }
+    std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.rows < b.rows; });
+    std::vector<std::string> paths;
+    paths.reserve(picks.size());
+    for (Pick& pick : picks)
+        paths.push_back(std::move(pick.path));
     return paths;
 }
 
