@@ -170,6 +170,10 @@ void ComponentBrowser::_build_widgets()
     _component_list->setMovement(QListView::Snap);
     _component_list->setFlow(QListView::LeftToRight);
     _component_list->setResizeMode(QListView::Adjust);
+    // The wrapped icons need the scroll bar in most categories. Shown only as
+    // needed, its coming after the first layout left the canvas beside the
+    // palette unrepainted on the X display.
+    _component_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _component_list->setWordWrap(true);
     _component_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
