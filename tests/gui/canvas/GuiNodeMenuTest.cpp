@@ -93,7 +93,7 @@ private slots:
                                 << QStringList{"Rename", "Add comment"};
         QTest::newRow("PLD") << QByteArray("Unit ATF22V10C u\n") << 0
                              << QStringList{"|", "Edit Logic...", "Inspect Internals..."}
-                             << QStringList{"Rename", "Add comment"};
+                             << QStringList{"Rename", "Add comment", "Edit Logic..."};
     }
 
     void the_menu_follows_the_kind_of_node()
@@ -140,7 +140,7 @@ private slots:
 
         const DialogAnswerer::Seen pld = menu_of("p");
         QCOMPARE(pld.entries, common_entries + (QStringList{"|", "Show Logic...", "Inspect Internals..."}));
-        QCOMPARE(pld.enabled_entries, QStringList());
+        QCOMPARE(pld.enabled_entries, QStringList{"Show Logic..."});
         QCOMPARE(menu_of("g").enabled_entries, QStringList());
     }
 
