@@ -266,10 +266,13 @@ bool LogicEditor::apply()
         _apply_checked(_require_device());
         return true;
     } catch (const ErrorWithPos& error) {
-        if (error.line > 2) {
+        // Lines 1 and 2 are not in the source field; one block is one line
+        // there, as it does not wrap.
+        if (error.line >= PalAsmEditor::first_line_number) {
             QTextCursor cursor = ui->source_edit->textCursor();
             cursor.movePosition(QTextCursor::Start);
-            cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, error.line - PalAsmEditor::first_line_number);
+            const int lines_down = error.line - PalAsmEditor::first_line_number;
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, lines_down);
             ui->source_edit->setTextCursor(cursor);
         }
         DisplayText(from_utf8(error.text));
@@ -359,8 +362,8 @@ void LogicEditor::on__export_button_clicked()
 {
     try {
         const QString preset = from_utf8(_require_device().pld_file_name(""));
-        const QString path =
-            _app->run_file_dialog(QStringLiteral("Save PLD File As..."), QStringLiteral("PLD Files (*.pld)"), 1, preset);
+        const QString path = _app->run_file_dialog(QStringLiteral("Save PLD File As..."),
+                                                   QStringLiteral("PLD Files (*.pld)"), 1, preset);
         if (!path.isEmpty())
             write_pld_file(path.toStdString());
     } catch (const Error& error) {

@@ -72,7 +72,8 @@ PalAsmEditor& source(LogicEditor& editor)
 
 bool can_apply(LogicEditor& editor)
 {
-    return field<QPushButton>(editor, "apply_button").isEnabled() && field<QPushButton>(editor, "ok_button").isEnabled();
+    return field<QPushButton>(editor, "apply_button").isEnabled()
+           && field<QPushButton>(editor, "ok_button").isEnabled();
 }
 
 // The source with its first occurrence of `what` replaced.
@@ -460,6 +461,28 @@ private slots:
         QCOMPARE(ShownCircuit::document().get_root_circuit()->get_versions().current, start);
         app().leave_sub_circuit();
         QVERIFY(editor.apply());
+    }
+
+    void a_device_inside_a_sub_circuit_is_applied_where_it_is_shown()
+    {
+        ShownCircuit shown;
+        shown.open("Circuit S {\nUnit ATF22V10C p\n}\nUnit S s t\n");
+        app().enter_sub_circuit("s");
+        LogicEditor& editor = open_editor("p");
+        QCOMPARE(editor.get_component_path(), std::string("s.p"));
+        edit_source(editor, QStringLiteral("Q0.E=OE"), QStringLiteral("Q0.E=/OE"));
+
+        QVERIFY(editor.apply());
+
+        QVERIFY(QString::fromStdString(device("p").program_text()).contains(QStringLiteral("Q0.E=/OE")));
+        app().leave_sub_circuit();
+        // The edited type reaches the other instance too.
+        for (const char* instance : {"s.p", "t.p"}) {
+            auto* pld = dynamic_cast<ATF22V10C*>(
+                ShownCircuit::document().get_root_circuit()->find_component_by_path(instance));
+            QVERIFY2(pld && QString::fromStdString(pld->program_text()).contains(QStringLiteral("Q0.E=/OE")),
+                     instance);
+        }
     }
 
     void a_backslash_n_in_the_program_survives_a_save()
