@@ -6,6 +6,8 @@
 
 #include "Components/PLD/ATF22V10C.h"
 #include "ParaMap.h"
+#include "TestSequence/TestSequence.h"
+#include "Verification/CircuitVerifier.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
@@ -84,6 +86,23 @@ void edit_source(LogicEditor& editor, const QString& what, const QString& with)
     if (at < 0)
         qFatal("'%s' is not in the source", qPrintable(what));
     source(editor).setPlainText(text.replace(at, what.size(), with));
+}
+
+// The mismatches of the document's sequence on the shown circuit as it is.
+int mismatches()
+{
+    class Counter : public CircuitVerifier {
+    public:
+        using CircuitVerifier::CircuitVerifier;
+        int count = 0;
+
+    protected:
+        void report_mismatch(int, const std::string&, const Value&, const Value&) override { ++count; }
+    };
+    TestSequence* sequence = ShownCircuit::document().get_test_sequence();
+    Counter verifier(&ShownCircuit::circuit(), sequence, true, sequence->end_time());
+    verifier.run();
+    return verifier.count;
 }
 
 // A point on the node's body, below its name row.
@@ -294,6 +313,22 @@ private slots:
         QVERIFY(editor.apply());
         QVERIFY(QString::fromStdString(device("decoder").program_text()).contains(QStringLiteral("OE  = /RW")));
         QCOMPARE(app().open_logic_editor(&device("decoder"), &node("decoder"), false), &editor);
+    }
+
+    void the_applied_device_verifies_in_the_circuit()
+    {
+        ShownCircuit shown;
+        shown.open(decoder_circuit());
+        app().load_test_sequence(QStringLiteral(TAVRION_EXAMPLES_DIR "/pld_address_decoder.tv"));
+        LogicEditor& editor = open_editor("decoder");
+        edit_source(editor, QStringLiteral("OE  = RW"), QStringLiteral("OE  = RW ; read strobe"));
+        QVERIFY(editor.apply());
+        QCOMPARE(mismatches(), 0);
+
+        edit_source(editor, QStringLiteral("OE  = RW"), QStringLiteral("OE  = /RW"));
+        QVERIFY(editor.apply());
+        // The inverted strobe makes _oe wrong in each of the 10 vectors.
+        QCOMPARE(mismatches(), 10);
     }
 
     void a_refused_apply_changes_nothing_data()
