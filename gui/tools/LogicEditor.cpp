@@ -87,6 +87,14 @@ void show_error(const Error& error)
     DisplayText(from_utf8(error.message));
 }
 
+std::string dotted(const std::vector<std::string>& names)
+{
+    std::string path;
+    for (const std::string& name : names)
+        path += (path.empty() ? "" : ".") + name;
+    return path;
+}
+
 } // namespace
 
 LogicEditor::LogicEditor(GuiApp* app, QWidget* parent, Component* pld, GuiNode* node)
@@ -116,21 +124,30 @@ LogicEditor::~LogicEditor()
 
 std::string LogicEditor::component_path(const Component* component) const
 {
-    std::string path;
-    for (const std::string& name : _app->get_core_model()->get_root_circuit()->get_path_to(component))
-        path += (path.empty() ? "" : ".") + name;
-    return path;
+    return dotted(_app->get_core_model()->get_root_circuit()->get_path_to(component));
+}
+
+std::string LogicEditor::get_component_path() const
+{
+    return dotted(_component_names);
 }
 
 ATF22V10C* LogicEditor::find_component() const
 {
-    return dynamic_cast<ATF22V10C*>(
-        _app->get_core_model()->get_root_circuit()->find_component_by_path(_component_path));
+    const Circuit* circuit = _app->get_core_model()->get_root_circuit();
+    Component* found = nullptr;
+    for (const std::string& name : _component_names) {
+        if (!circuit)
+            return nullptr;
+        found = circuit->find_component(name);
+        circuit = dynamic_cast<const Circuit*>(found);
+    }
+    return dynamic_cast<ATF22V10C*>(found);
 }
 
 void LogicEditor::_remember(const Component& component)
 {
-    _component_path = component_path(&component);
+    _component_names = _app->get_core_model()->get_root_circuit()->get_path_to(&component);
     _component_id = component.id();
 }
 
@@ -196,7 +213,7 @@ ATF22V10C& LogicEditor::_require_device() const
     ATF22V10C* device = find_component();
     if (!device)
         throw Error("Ooops. Cannot find the device '%s'. Did you rename it while editing the source?",
-                    _component_path.c_str());
+                    get_component_path().c_str());
     return *device;
 }
 
@@ -288,10 +305,10 @@ void LogicEditor::_apply_checked(ATF22V10C& device)
     GuiNode* node = _node_of(device);
     if (!circuit || !node)
         throw Error("The device '%s' is not on the canvas: show the circuit that holds it to apply its program.",
-                    _component_path.c_str());
+                    get_component_path().c_str());
     if (circuit->is_read_only())
         throw Error("The circuit that holds '%s' is read only: its logic program cannot be changed.",
-                    _component_path.c_str());
+                    get_component_path().c_str());
     const std::string text = compose_program_text();
     check_pin_lines(text);
     ATF22V10C scratch(device.get_name(), ATF22V10C::default_options());
@@ -318,7 +335,7 @@ void LogicEditor::component_renamed(Component* c)
 {
     if (!c || c->id() != _component_id)
         return;
-    _component_path = component_path(c);
+    _remember(*c);
     ui->_component_name->setText(from_utf8(c->get_name()));
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <string>
+#include <vector>
 
 class ATF22V10C;
 class Component;
@@ -22,12 +23,12 @@ class LogicEditor;
 // files, and the JEDEC window has the cleaned ".pld" written through it.
 //
 // The editor keeps no pointer to its device: every use looks it up by its
-// dotted instance path from the root circuit, so an undo, a redo or a rebuild
-// of the canvas, which make new objects, never leave it with a stale one. The
-// device's id is kept beside the path, because a rename or a removal is
-// announced after the path stopped naming it. The editor closes only when its
-// device is deleted from the circuit; a node that leaves the canvas is simply
-// forgotten and found again when the editor needs one.
+// instance path (the names from the root circuit down), so an undo, a redo or
+// a rebuild of the canvas, which make new objects, never leave it with a
+// stale one. The device's id is kept beside the path, because a rename or a
+// removal is announced after the path stopped naming it. The editor closes
+// only when its device is deleted from the circuit; a node that leaves the
+// canvas is simply forgotten and found again when the editor needs one.
 class LogicEditor : public QDockWidget {
     Q_OBJECT
 
@@ -38,9 +39,10 @@ public:
     // The component's instance names from the root circuit down, joined by
     // "."; empty for a component that is not below the root.
     std::string component_path(const Component* component) const;
-    const std::string& get_component_path() const { return _component_path; }
+    std::string get_component_path() const;
     // The device under the stored path now; null when the path names nothing
-    // or something else than an ATF22V10C.
+    // or something else than an ATF22V10C. The path is followed name by
+    // name: an instance name may itself hold a ".".
     ATF22V10C* find_component() const;
 
     // Read-only: the text cannot be changed and Apply and OK stay disabled;
@@ -110,7 +112,7 @@ private:
     GuiApp* _app;
     QPointer<GuiNode> _node;
     PalAsmSyntaxHighlighter* _highlighter = nullptr;
-    std::string _component_path;
+    std::vector<std::string> _component_names;
     std::string _component_id;
     // The shown content when the fields last matched the device; the editor
     // holds unapplied changes while the fields differ from it.

@@ -590,6 +590,28 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
     }
 
+    void an_instance_name_that_is_no_file_name_names_no_file()
+    {
+        ShownCircuit shown;
+        shown.open("Unit ATF22V10C a..b\n");
+        LogicEditor& editor = open_editor("a..b");
+        // The dots are part of the name, not steps of the path.
+        QCOMPARE(editor.find_component(), &device("a..b"));
+        const QString refusal = QStringLiteral(
+            "The program file name 'a..b.pld' is not a plain file name: it must hold no '/', '\\' or '..'.");
+        DialogAnswerer answers;
+        answers.press(QStringLiteral("OK"));
+        answers.press(QStringLiteral("OK"));
+
+        field<QPushButton>(editor, "_export_button").click();
+        editor.on_flash_button_clicked();
+
+        QCOMPARE(answers.seen().size(), 2);
+        QCOMPARE(answers.seen()[0].text, refusal);
+        QCOMPARE(answers.seen()[1].text, refusal);
+        QVERIFY(app().get_jedec_flash_window()->logic_editor() != &editor);
+    }
+
     void ok_applies_and_hides_and_cancel_reloads_and_hides()
     {
         ShownCircuit shown;
