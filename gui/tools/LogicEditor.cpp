@@ -109,7 +109,8 @@ LogicEditor::LogicEditor(GuiApp* app, QWidget* parent, Component* pld, GuiNode* 
     if (auto* device = dynamic_cast<ATF22V10C*>(pld))
         _sync_with(*device);
     set_modified(false);
-    _highlighter = new PalAsmSyntaxHighlighter(ui->source_edit->document());
+    // The document owns it.
+    new PalAsmSyntaxHighlighter(ui->source_edit->document());
     GuiCircuit* canvas = app->get_gui_circuit();
     connect(canvas, &GuiCircuit::component_renamed, this, &LogicEditor::component_renamed);
     connect(canvas, &GuiCircuit::component_removed, this, &LogicEditor::component_removed);
@@ -122,12 +123,7 @@ LogicEditor::~LogicEditor()
     delete ui;
 }
 
-std::string LogicEditor::component_path(const Component* component) const
-{
-    return dotted(_app->get_core_model()->get_root_circuit()->get_path_to(component));
-}
-
-std::string LogicEditor::get_component_path() const
+std::string LogicEditor::component_path() const
 {
     return dotted(_component_names);
 }
@@ -177,23 +173,23 @@ void LogicEditor::load_program_text(const std::string& text)
     set_plain_text(*ui->_desc_text_edit, from_utf8(parts.description));
 }
 
+PldProgramParts LogicEditor::_shown_parts() const
+{
+    return {ui->_device_combo_box->itemText(0).toStdString(), ui->source_edit->toPlainText().toStdString(),
+            ui->_desc_text_edit->toPlainText().toStdString()};
+}
+
 std::string LogicEditor::compose_program_text() const
 {
     // Without its device the editor still knows the name it last showed.
     const ATF22V10C* device = find_component();
     const std::string name = device ? device->get_name() : ui->_component_name->text().toStdString();
-    return join_program_text({ui->_device_combo_box->itemText(0).toStdString(),
-                              ui->source_edit->toPlainText().toStdString(),
-                              ui->_desc_text_edit->toPlainText().toStdString()},
-                             name);
+    return join_program_text(_shown_parts(), name);
 }
 
 std::string LogicEditor::_shown_content() const
 {
-    return join_program_text({ui->_device_combo_box->itemText(0).toStdString(),
-                              ui->source_edit->toPlainText().toStdString(),
-                              ui->_desc_text_edit->toPlainText().toStdString()},
-                             "");
+    return join_program_text(_shown_parts(), "");
 }
 
 void LogicEditor::_sync_with(const ATF22V10C& device)
@@ -213,7 +209,7 @@ ATF22V10C& LogicEditor::_require_device() const
     ATF22V10C* device = find_component();
     if (!device)
         throw Error("Ooops. Cannot find the device '%s'. Did you rename it while editing the source?",
-                    get_component_path().c_str());
+                    component_path().c_str());
     return *device;
 }
 
@@ -305,10 +301,10 @@ void LogicEditor::_apply_checked(ATF22V10C& device)
     GuiNode* node = _node_of(device);
     if (!circuit || !node)
         throw Error("The device '%s' is not on the canvas: show the circuit that holds it to apply its program.",
-                    get_component_path().c_str());
+                    component_path().c_str());
     if (circuit->is_read_only())
         throw Error("The circuit that holds '%s' is read only: its logic program cannot be changed.",
-                    get_component_path().c_str());
+                    component_path().c_str());
     const std::string text = compose_program_text();
     check_pin_lines(text);
     ATF22V10C scratch(device.get_name(), ATF22V10C::default_options());

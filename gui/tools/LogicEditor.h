@@ -10,7 +10,7 @@ class ATF22V10C;
 class Component;
 class GuiApp;
 class GuiNode;
-class PalAsmSyntaxHighlighter;
+struct PldProgramParts;
 
 namespace Ui {
 class LogicEditor;
@@ -36,10 +36,8 @@ public:
     LogicEditor(GuiApp* app, QWidget* parent, Component* pld, GuiNode* node);
     ~LogicEditor() override;
 
-    // The component's instance names from the root circuit down, joined by
-    // "."; empty for a component that is not below the root.
-    std::string component_path(const Component* component) const;
-    std::string get_component_path() const;
+    // The device's instance names from the root circuit down, joined by ".".
+    std::string component_path() const;
     // The device under the stored path now; null when the path names nothing
     // or something else than an ATF22V10C. The path is followed name by
     // name: an instance name may itself hold a ".".
@@ -105,13 +103,13 @@ private:
     // The fields' program without the name line, which a rename changes
     // without any edit in the editor.
     std::string _shown_content() const;
+    PldProgramParts _shown_parts() const;
     void _track_modified();
     void _apply_checked(ATF22V10C& device);
 
     Ui::LogicEditor* ui;
     GuiApp* _app;
     QPointer<GuiNode> _node;
-    PalAsmSyntaxHighlighter* _highlighter = nullptr;
     std::vector<std::string> _component_names;
     std::string _component_id;
     // The shown content when the fields last matched the device; the editor

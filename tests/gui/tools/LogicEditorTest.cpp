@@ -180,7 +180,7 @@ private slots:
                  QStringLiteral("Address decoder: RAM 0000-7FFF, I/O 8000-9FFF, ROM C000-FFFF."));
         QVERIFY(can_apply(editor));
         QVERIFY(!field<QPushButton>(editor, "flash_button").isEnabled());
-        QCOMPARE(editor.get_component_path(), std::string("decoder"));
+        QCOMPARE(editor.component_path(), std::string("decoder"));
     }
 
     void a_program_loads_and_composes_back_data()
@@ -440,7 +440,7 @@ private slots:
         node("decoder").start_rename();
         node("decoder").rename(QStringLiteral("dec"), canvas_lookup::open_editor());
 
-        QCOMPARE(editor->get_component_path(), std::string("dec"));
+        QCOMPARE(editor->component_path(), std::string("dec"));
         QCOMPARE(field<QLineEdit>(*editor, "_component_name").text(), QStringLiteral("dec"));
         edit_source(*editor, QStringLiteral("OE  = RW"), QStringLiteral("OE  = /RW"));
         QVERIFY(editor->apply());
@@ -504,7 +504,7 @@ private slots:
         shown.open("Circuit S {\nUnit ATF22V10C p\n}\nUnit S s t\n");
         app().enter_sub_circuit("s");
         LogicEditor& editor = open_editor("p");
-        QCOMPARE(editor.get_component_path(), std::string("s.p"));
+        QCOMPARE(editor.component_path(), std::string("s.p"));
         edit_source(editor, QStringLiteral("Q0.E=OE"), QStringLiteral("Q0.E=/OE"));
 
         QVERIFY(editor.apply());
