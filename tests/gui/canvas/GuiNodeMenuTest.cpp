@@ -96,7 +96,7 @@ private slots:
                                 << QStringList{"Edit parameters...", "Rename", "Add comment"};
         QTest::newRow("PLD") << QByteArray("Unit ATF22V10C u\n") << 0
                              << QStringList{"|", "Edit Logic...", "Inspect Internals..."}
-                             << QStringList{"Edit parameters...", "Rename", "Add comment"};
+                             << QStringList{"Edit parameters...", "Rename", "Add comment", "Edit Logic..."};
     }
 
     void the_menu_follows_the_kind_of_node()
@@ -143,7 +143,7 @@ private slots:
 
         const DialogAnswerer::Seen pld = menu_of("p");
         QCOMPARE(pld.entries, common_entries + (QStringList{"|", "Show Logic...", "Inspect Internals..."}));
-        QCOMPARE(pld.enabled_entries, QStringList());
+        QCOMPARE(pld.enabled_entries, QStringList{"Show Logic..."});
         QCOMPARE(menu_of("g").enabled_entries, QStringList());
     }
 
