@@ -104,6 +104,9 @@ public:
 
     // Errors of the reader reach the caller.
     void load_test_sequence(const QString& path);
+    // A file that cannot be read is reported, and the document is left
+    // without a sequence; false then. Asks nothing before.
+    bool load_test_sequence_reporting_errors(const QString& path);
     void open_test_sequence();
     // Opens one instead when the sequence has no file yet.
     void reload_test_sequence();

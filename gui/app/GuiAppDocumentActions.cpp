@@ -182,13 +182,20 @@ void GuiApp::open_test_sequence()
         run_file_dialog(QStringLiteral("Open Test Sequence File"), QStringLiteral("Test Sequence Files (*.tv)"), 0, {});
     if (path.isEmpty())
         return;
+    load_test_sequence_reporting_errors(path);
+}
+
+bool GuiApp::load_test_sequence_reporting_errors(const QString& path)
+{
     try {
         load_test_sequence(path);
+        return true;
     } catch (const Error& error) {
         DisplayAlert("Load Error", error.message);
         _test_sequence_editor->clear_models();
         _core_model->drop_test_sequence();
         _test_sequence_editor->refresh_vectors();
+        return false;
     }
 }
 
