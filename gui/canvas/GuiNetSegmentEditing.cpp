@@ -19,6 +19,7 @@
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/PopupMenuEntry.h"
 #include "canvas/RenameTextItem.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 
@@ -334,7 +335,8 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     // Entries whose windows come with later work stay disabled until then.
     const auto later = [] {};
     const std::vector<PopupMenuEntry> entries{
-        PopupMenuEntry("Signals", "Add to Signal Analyzer", later, false),
+        PopupMenuEntry("Signals", "Add to Signal Analyzer",
+                       [this] { _app->get_signal_analyzer()->add_net_trace(_net->get_net()); }),
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence", {PopupMenuEntry("As output", later, false)}),
         PopupMenuEntry(),

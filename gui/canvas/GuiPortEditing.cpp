@@ -271,7 +271,7 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     // Entries whose windows come with later work stay disabled until then.
     const auto later = [] {};
     const std::vector<PopupMenuEntry> entries{
-        PopupMenuEntry("Signals", "Add to Signal Analyzer", later, false),
+        PopupMenuEntry("Signals", "Add to Signal Analyzer", [this] { add_to_signal_analyzer(); }),
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence",
                        {PopupMenuEntry("As input", later, false), PopupMenuEntry("As output", later, false),

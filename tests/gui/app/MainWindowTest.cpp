@@ -85,7 +85,7 @@ private slots:
         row("actionOpen_Circuit", "Open Circuit...", "Ctrl+O", true, true, "menuFile", true);
         row("actionOpen_Input_Vectors", "Open Test Sequence...", "Alt+O", true, true, "menuTest_Sequence", false);
         row("actionRun", "Run...", "Alt+R", true, true, "menuSimulation", true);
-        row("actionSignals", "Signal Analyzer...", "Alt+L", true, false, "menuWindows", true);
+        row("actionSignals", "Signal Analyzer...", "Alt+L", true, true, "menuWindows", true);
         row("actionRun_Verification", "Run Verification...", "Alt+V", true, true, "menuSimulation", true);
         row("actionIssue_List", "Issue List...", "Alt+I", false, false, "menuSimulation", false);
         row("actionFind", "Find Net...", "", false, true, "menuEdit", false);
@@ -188,7 +188,8 @@ private slots:
         QCOMPARE(child<QMenu>("menuWindows")->title(), QString("Tools"));
         QVERIFY(!child<QToolBar>("mainToolBar")->objectName().isEmpty());
         QVERIFY(window().findChild<QWidget*>("circuit_view"));
-        QVERIFY(!window().findChild<QWidget*>("graphicsView") || window().findChild<QWidget*>("graphicsView")->isHidden());
+        QWidget* placeholder = window().centralWidget()->findChild<QWidget*>("graphicsView");
+        QVERIFY(!placeholder || placeholder->isHidden());
     }
 
     void alt_d_flips_the_debug_menu()

@@ -192,7 +192,8 @@ private slots:
         QCOMPARE(answers.seen()[0].entries, all);
         // Its only child carries a port: no jog to remove.
         QCOMPARE(answers.seen()[0].enabled_entries,
-                 (QStringList{"Add to Test Sequence", "Add segment", "Rename", "Delete", "Add comment"}));
+                 (QStringList{"Add to Signal Analyzer", "Add to Test Sequence", "Add segment", "Rename", "Delete",
+                              "Add comment"}));
         QVERIFY(!vertical_piece().is_menu_open());
     }
 
@@ -305,7 +306,8 @@ private slots:
 
         canvas_input::context_menu(on);
 
-        QCOMPARE(answers.seen().value(0).enabled_entries, QStringList{"Add to Test Sequence"});
+        QCOMPARE(answers.seen().value(0).enabled_entries,
+                 (QStringList{"Add to Signal Analyzer", "Add to Test Sequence"}));
     }
 };
 

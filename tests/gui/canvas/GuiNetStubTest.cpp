@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(stub.value_at(0).width(), 1);
         const DialogAnswerer::Seen menu = stub_menu(stub);
         QCOMPARE(menu.entries, (QStringList{"Add port trace", "Connect", "Disconnect"}));
-        QCOMPARE(menu.enabled_entries, (QStringList{"Connect"}));
+        QCOMPARE(menu.enabled_entries, (QStringList{"Add port trace", "Connect"}));
     }
 
     void the_layout_record_holds_place_kind_and_id()
@@ -379,7 +379,7 @@ private slots:
         // Each half is one unbranched wire with the stub at its end.
         for (GuiNetStub* stub : stubs()) {
             QVERIFY(!stub->can_disconnect());
-            QCOMPARE(stub_menu(*stub).enabled_entries, QStringList{});
+            QCOMPARE(stub_menu(*stub).enabled_entries, QStringList{"Add port trace"});
         }
 
         // A stub on a branch of a larger net can leave it.

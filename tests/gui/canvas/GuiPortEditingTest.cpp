@@ -196,7 +196,8 @@ private slots:
                               "Connect with Stub", "Disconnect", "|", "Rename", "Delete", "|", "Add comment"};
         QCOMPARE(answers.seen()[0].entries, all);
         QCOMPARE(answers.seen()[0].enabled_entries,
-                 (QStringList{"Add to Test Sequence", "Connect", "Disconnect", "Rename", "Delete", "Add comment"}));
+                 (QStringList{"Add to Signal Analyzer", "Add to Test Sequence", "Connect", "Disconnect", "Rename",
+                              "Delete", "Add comment"}));
         QVERIFY(!port("a").is_menu_open());
     }
 
@@ -253,7 +254,8 @@ private slots:
 
         canvas_input::context_menu(on);
 
-        QCOMPARE(answers.seen().value(0).enabled_entries, QStringList{"Add to Test Sequence"});
+        QCOMPARE(answers.seen().value(0).enabled_entries,
+                 (QStringList{"Add to Signal Analyzer", "Add to Test Sequence"}));
     }
 
     void select_in_all_instances_marks_the_same_port_on_every_node_of_the_type()
