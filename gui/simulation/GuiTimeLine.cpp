@@ -28,9 +28,9 @@ void GuiTimeLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     painter->drawRect(0, 0, width - 3, height);
     painter->setPen(QColor(QStringLiteral("lightyellow")));
     painter->drawLine(x0, 0, x0, height);
-    painter->drawLine(x0, middle, width - 1, middle);
     if (!axis.is_drawable())
         return;
+    painter->drawLine(x0, middle, width - 1, middle);
 
     const RulerTicks ticks = ruler_ticks(truncated(axis.view_start), truncated(axis.view_end));
     for (const RulerTicks::Minor& minor : ticks.minors) {

@@ -32,7 +32,10 @@ void SignalTrace::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     const int height = int(SignalAnalyzer::row_height) - 1;
     const QPen frame_pen(_selected ? QColor(QStringLiteral("red")) : QColor(Qt::black));
 
-    painter->fillRect(QRect(x0, 0, width - x0 - 3, height), QColor(_selected ? 0xC0C0CF : 0xF0F0FF));
+    // A name column wider than the view leaves no waveform area to draw.
+    const QRect area(x0, 0, width - x0 - 3, height);
+    if (!area.isEmpty())
+        painter->fillRect(area, QColor(_selected ? 0xC0C0CF : 0xF0F0FF));
     painter->fillRect(QRect(0, 0, x0 - 1, height), _selected ? QBrush(QColor(0xD0D0DF)) : background_brush());
     painter->setPen(frame_pen);
     _paint_name(*painter, name, x0);
@@ -40,7 +43,8 @@ void SignalTrace::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         WaveformPainter(*painter, axis).paint(*signal);
     painter->setPen(frame_pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(x0, 0, width - x0 - 3, height);
+    if (!area.isEmpty())
+        painter->drawRect(area);
     painter->drawRect(0, 0, x0, height);
 }
 

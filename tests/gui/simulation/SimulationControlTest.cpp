@@ -14,14 +14,20 @@
 #include "app/MainWindow.h"
 #include "app/TimeKeeper.h"
 #include "simulation/IssueListWindow.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 #include "simulation/VerificationIssueList.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -182,6 +188,29 @@ public:
         use_sequence_time();
     }
 };
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// A file dropped on the widget as a file manager drops it.
+void drop_file(QWidget& widget, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &enter);
+    QDropEvent drop(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &drop);
+}
 
 // A part that throws from its evaluation once its input goes high: a
 // standard exception, or with "kind=other" something that is none.
@@ -600,6 +629,48 @@ private slots:
             QVERIFY(idle_buttons());
             QVERIFY(keeper().get_end_time() < far_into_the_run);
             use_sequence_time();
+        }
+    }
+
+    // With "Live" the analyzer repaints its traces every tick of a run,
+    // reading the histories the worker records, here also into an image on
+    // the way; without it, it waits for the end. A sequence dropped on it
+    // meanwhile is refused, as every document change is.
+    void the_analyzer_follows_a_run_when_live()
+    {
+        SignalAnalyzer& analyzer = *app().get_signal_analyzer();
+        PaintCounter paints(*analyzer.view()->viewport());
+        for (const bool live : {true, false}) {
+            Design design(long_chain(), chain_sequence);
+            analyzer.findChild<QCheckBox*>("live_checkbox")->setChecked(live);
+            analyzer.set_signals({"en", "out", "#nclk", "#ni100"});
+            analyzer.setFloating(true);
+            analyzer.show();
+            analyzer.setGeometry(50, 50, 1100, 300);
+            QVERIFY(QTest::qWaitForWindowExposed(&analyzer));
+            QTest::qWait(50);
+            use_manual_time("2 s");
+            paints.count = 0;
+            QSignalSpy ticks(&keeper(), &TimeKeeper::time_has_changed);
+            panel().start_simulation(false);
+            QImage image(1100, 200, QImage::Format_RGB32);
+            while (ticks.count() < 6) {
+                QPainter painter(&image);
+                analyzer.scene()->render(&painter);
+                QTest::qWait(20);
+            }
+            QVERIFY(panel().is_running());
+            QCOMPARE(paints.count > 1, live);
+            if (live) {
+                DialogAnswerer answers;
+                answers.press("OK");
+                drop_file(analyzer, design.write("other.tv", chain_sequence));
+                QCOMPARE(answers.seen().value(0).title, QString("Simulation running"));
+                QVERIFY(document().get_test_sequence()->file_path().ends_with("c.tv"));
+            }
+            panel().stop_and_wait();
+            use_sequence_time();
+            analyzer.hide();
         }
     }
 
