@@ -2,7 +2,12 @@
 
 #include "simulation/TraceAxis.h"
 
+#include <QColor>
 #include <QFontMetrics>
+#include <QLineF>
+#include <QPointF>
+#include <QRect>
+#include <QVector>
 
 class QPainter;
 class TraceSignal;
@@ -20,6 +25,12 @@ class Value;
 // step also asks the history whether anything changed within it. So the cost
 // is a few binary searches of the history per three pixels, whatever the
 // length of the history or the number of changes in view.
+//
+// With a change in nearly every step, drawing costs as much as reading. The
+// solid lines and the areas under edges are filled rectangles, one per pixel
+// column where they slant, since a line, even a thin one, costs the raster
+// engine some twenty times a small filled rectangle, and a polygon more; all
+// lines are drawn together at the end, in one call per kind.
 class WaveformPainter {
 public:
     WaveformPainter(QPainter& painter, const TraceAxis& axis);
@@ -33,14 +44,31 @@ public:
     static double level_y(const Value& value);
 
 private:
+    // A straight line over a stretch of x, by its y at either end.
+    struct Stretch {
+        double from_x;
+        double to_x;
+        double from_y;
+        double to_y;
+    };
+
     void _segment(const Value& value, double from_x, double to_x, double level);
     void _transition(const Value& from, const Value& to, double from_x, double to_x, double from_level,
                      double to_level);
-    void _line_pen(bool defined);
+    // Solid and 2 pixels thick for defined values, else dashed and thin.
+    void _level_line(int from_x, int to_x, int y, bool defined);
+    void _edge(QPointF from, QPointF to, bool defined);
+    // Every pixel column of the stretch between the two lines, in a colour
+    // that runs from `from` to `to` across it.
+    void _fill_columns(const Stretch& top, const Stretch& bottom, QRgb from, QRgb to);
 
     QPainter& _painter;
     TraceAxis _axis;
     QFontMetrics _metrics;
     // The narrowest text a band can hold: one digit.
     int _digit_width;
+    // The lines, drawn together at the end: of defined values as filled
+    // rectangles, of others as dashed lines.
+    QVector<QRect> _solid_lines;
+    QVector<QLineF> _dashed_lines;
 };

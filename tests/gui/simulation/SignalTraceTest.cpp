@@ -171,6 +171,7 @@ private slots:
     void a_pulse_between_two_samples_shows()
     {
         Traces traces;
+        rendered();
         const TraceAxis axis = analyzer().axis();
         const int samples = int((axis.area() + 1) / WaveformPainter::sample_pixels);
         const double step = (axis.view_end - axis.view_start) / samples;
