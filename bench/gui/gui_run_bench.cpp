@@ -6,6 +6,10 @@
 // goes first; the panel's time covers the verifier's set-up on the GUI thread,
 // the run on the panel's worker thread and the queued end of the run.
 //
+// The "Signal Analyzer" is shown with "Live" on and 16 traces of the chain's
+// nets over the whole run, so every tick also repaints them while the worker
+// records their histories.
+//
 // Reports both wall times and their ratio (target: at most 1.10), the GUI
 // thread's work in each 50 ms tick of the panel (target: under 5 ms), and the
 // longest time the GUI thread went without a turn of its event loop during
@@ -20,9 +24,11 @@
 #include "Verification/CircuitVerifier.h"
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/VerificationIssueList.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -32,6 +38,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,6 +122,22 @@ double panel_run(SimulationControl& panel)
     return seconds_of(elapsed);
 }
 
+// Sixteen nets spread along the chain, the clock first, repainted every
+// tick over the whole run.
+void show_live_traces(GuiApp& app)
+{
+    SignalAnalyzer& analyzer = *app.get_signal_analyzer();
+    analyzer.findChild<QCheckBox*>(QStringLiteral("live_checkbox"))->setChecked(true);
+    std::vector<std::string> names{"#clk"};
+    for (int i = 1; i < 16; ++i)
+        names.push_back("#n" + std::to_string(i * 66));
+    analyzer.set_signals(names);
+    analyzer.setFloating(true);
+    analyzer.show();
+    analyzer.setGeometry(0, 0, 1200, 700);
+    analyzer.set_view(0, 2500000);
+}
+
 void BM_VerifyThroughPanel(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -133,6 +156,7 @@ void BM_VerifyThroughPanel(benchmark::State& state)
     SimulationControl& panel = *app.get_simulation_control();
     panel.show();
     panel.findChild<QRadioButton*>(QStringLiteral("_test_sequence_radio_button"))->click();
+    show_live_traces(app);
     TickClock ticks(*panel.findChild<QTimer*>());
     CoreModel& document = OpenedCircuit::document();
 
