@@ -20,15 +20,20 @@ QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
 
 void TestSequenceEditor::clear_models()
 {
+    _vector_model->clear();
     _port_model->clear();
 }
 
 void TestSequenceEditor::show_test_sequence()
 {
+    _vector_model->reload();
     _port_model->reload();
 }
 
-void TestSequenceEditor::refresh_vectors() {}
+void TestSequenceEditor::refresh_vectors()
+{
+    _vector_model->refresh();
+}
 
 void TestSequenceEditor::live_refresh() {}
 
