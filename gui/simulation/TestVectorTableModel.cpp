@@ -265,7 +265,7 @@ QVariant TestVectorTableModel::_background(int row, int column) const
     if (column == header.separator_column())
         return solid(row_colour);
     if (header.is_output_column(column) && _app->get_simulation_control()->is_verify_run())
-        return _output_background(vector, row, column);
+        return _output_background(vector, column);
     return {};
 }
 
@@ -273,7 +273,7 @@ QVariant TestVectorTableModel::_background(int row, int column) const
 // time: once it has ended, its time stops at the last thing that happened,
 // which may lie before the last check time (a circuit at rest by then) but
 // not before the last vector's time, where its inputs were applied.
-QVariant TestVectorTableModel::_output_background(const TestVector& vector, int, int column) const
+QVariant TestVectorTableModel::_output_background(const TestVector& vector, int column) const
 {
     const std::string& port = _header()->outputs()[static_cast<std::size_t>(_header()->output_index(column))].text;
     const Time check_time = vector.check_time();

@@ -165,7 +165,7 @@ private:
     bool _move_vector(int row, int to);
 
     QVariant _background(int row, int column) const;
-    QVariant _output_background(const TestVector& vector, int row, int column) const;
+    QVariant _output_background(const TestVector& vector, int column) const;
     bool _has_issue(Time check_time, const std::string& port) const;
     void _index_new_issues() const;
 
