@@ -154,6 +154,10 @@ void CoreModel::show_circuit()
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
     check_nets();
+    // The items were made quietly; what shows the circuit elsewhere (the
+    // net list, the windows of one part) looks again once, now that the
+    // document holds new objects.
+    emit canvas->circuit_changed();
 }
 
 void CoreModel::check_nets()

@@ -5,6 +5,7 @@
 #include "Circuit/CircuitNameRules.h"
 #include "Components/Component.h"
 #include "Components/ComponentTypeTable.h"
+#include "Components/Memories/GenericMemory.h"
 #include "Error.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -220,6 +221,8 @@ void GuiNode::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         start_rename_unless_read_only();
     else if (is_circuit())
         enter_sub_circuit();
+    else if (dynamic_cast<GenericMemory*>(_component))
+        open_memory_viewer(_shown_circuit_read_only());
 }
 
 void GuiNode::enter_sub_circuit()

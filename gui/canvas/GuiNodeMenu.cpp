@@ -50,8 +50,8 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     LaidOutCircuit* shown = document->get_current_circuit();
     auto* circuit = dynamic_cast<Circuit*>(_component);
     LaidOutCircuit* sub_circuit = as_laid_out_circuit();
-    // The parameter editor, the memory viewer and the PLD windows come with
-    // later work: their entries are wired but stay disabled until then.
+    // The parameter editor and the logic editor come with later work: their
+    // entries are wired but stay disabled until then.
     constexpr bool tool_windows_ready = false;
 
     std::vector<PopupMenuEntry> entries{
@@ -77,8 +77,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     };
     if (dynamic_cast<GenericMemory*>(_component)) {
         entries.emplace_back();
-        entries.emplace_back("Inspect Memory...", [this, editable] { open_memory_viewer(!editable); },
-                             tool_windows_ready);
+        entries.emplace_back("Inspect Memory...", [this, editable] { open_memory_viewer(!editable); });
     }
     if (dynamic_cast<ATF22V10C*>(_component)) {
         Component* pld = _component;
@@ -86,8 +85,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         entries.emplace_back(editable ? "Edit Logic..." : "Show Logic...",
                              [this, pld, editable] { _app->open_logic_editor(pld, this, !editable); },
                              tool_windows_ready);
-        entries.emplace_back("Inspect Internals...", [this, pld] { _app->open_pld_inspection(pld, this); },
-                             tool_windows_ready);
+        entries.emplace_back("Inspect Internals...", [this, pld] { _app->open_pld_inspection(pld, this); });
     }
     // Entering rebuilds the canvas and deletes this node; it is queued, so the
     // menu's clean-up still finds the node.

@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(answers.seen()[0].entries, all);
         // Its only child carries a port: no jog to remove.
         QCOMPARE(answers.seen()[0].enabled_entries,
-                 (QStringList{"Add to Test Sequence", "Add segment", "Rename", "Delete", "Add comment"}));
+                 (QStringList{"Add to Test Sequence", "Add segment", "Show Drive Status", "Rename", "Delete", "Add comment"}));
         QVERIFY(!vertical_piece().is_menu_open());
     }
 
@@ -305,7 +305,7 @@ private slots:
 
         canvas_input::context_menu(on);
 
-        QCOMPARE(answers.seen().value(0).enabled_entries, QStringList{"Add to Test Sequence"});
+        QCOMPARE(answers.seen().value(0).enabled_entries, (QStringList{"Add to Test Sequence", "Show Drive Status"}));
     }
 };
 

@@ -90,10 +90,10 @@ private slots:
             << QStringList{"|", "Enter Sub-Circuit..."}
             << QStringList{"Export Circuit...", "Rename", "Unlock", "Add comment", "Enter Sub-Circuit..."};
         QTest::newRow("memory") << QByteArray("Unit HM62256B u\n") << 0 << QStringList{"|", "Inspect Memory..."}
-                                << QStringList{"Rename", "Add comment"};
+                                << QStringList{"Rename", "Add comment", "Inspect Memory..."};
         QTest::newRow("PLD") << QByteArray("Unit ATF22V10C u\n") << 0
                              << QStringList{"|", "Edit Logic...", "Inspect Internals..."}
-                             << QStringList{"Rename", "Add comment"};
+                             << QStringList{"Rename", "Add comment", "Inspect Internals..."};
     }
 
     void the_menu_follows_the_kind_of_node()
@@ -140,7 +140,7 @@ private slots:
 
         const DialogAnswerer::Seen pld = menu_of("p");
         QCOMPARE(pld.entries, common_entries + (QStringList{"|", "Show Logic...", "Inspect Internals..."}));
-        QCOMPARE(pld.enabled_entries, QStringList());
+        QCOMPARE(pld.enabled_entries, QStringList{"Inspect Internals..."});
         QCOMPARE(menu_of("g").enabled_entries, QStringList());
     }
 
