@@ -20,6 +20,9 @@ void stretch_headers(QTableView& view)
 {
     view.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The tables are only a few rows high: rows of the style's usual height
+    // would not fit the internals table's four rows without a scroll bar.
+    view.verticalHeader()->setMinimumSectionSize(view.fontMetrics().height() + 2);
 }
 
 } // namespace

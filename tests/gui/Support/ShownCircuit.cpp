@@ -3,8 +3,7 @@
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
 #include "TestSequence/TestVectorField.h"
-#include "Value.h"
-#include "Verification/CircuitVerifier.h"
+#include "Support/PlainRun.h"
 #include "Support/DialogAnswerer.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -62,23 +61,11 @@ QStringList ShownCircuit::texts(const std::vector<TestVectorField>& fields)
     return list;
 }
 
-namespace {
-
-class PlainRun : public CircuitVerifier {
-public:
-    using CircuitVerifier::CircuitVerifier;
-
-private:
-    void report_mismatch(int, const std::string&, const Value&, const Value&) override {}
-};
-
-} // namespace
-
 void ShownCircuit::simulate(const QByteArray& sequence, int end_time) const
 {
     try {
         GuiApp::instance()->load_test_sequence(write("c.tv", sequence));
-        PlainRun(document().get_root_circuit(), document().get_test_sequence(), false, end_time).run();
+        PlainRun(document().get_root_circuit(), document().get_test_sequence(), end_time).run();
     } catch (const Error& error) {
         QFAIL(error.message.c_str());
     }
