@@ -7,6 +7,7 @@
 #include "app/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/SimulationControl.h"
+#include "tools/HexCellDelegate.h"
 #include "tools/MemoryViewModel.h"
 
 #include <QGridLayout>
@@ -48,6 +49,7 @@ MemoryViewer::MemoryViewer(GuiApp* app, QWidget* parent, Component* component)
     setWidget(contents);
 
     _model->setParent(this);
+    _memory_view->setItemDelegate(new HexCellDelegate(_memory_view));
     _memory_view->setModel(_model);
     _memory_view->resizeColumnsToContents();
 

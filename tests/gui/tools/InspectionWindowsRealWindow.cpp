@@ -1,7 +1,7 @@
 // Starts the program on a real X display with the PLD address decoder
 // example and an EPROM beside it, simulates the example's test sequence,
 // shows the net list on the RAM select net, the decoder's inspection window
-// and a memory viewer of the EPROM at 150 ns, and checks that each window's
+// and a memory viewer of the EPROM at 150 ns with one cell chosen, and checks that each window's
 // place on the screenshot shows more than a white area. The screenshot stays
 // at the path given as the only argument, for a person to look at.
 
@@ -18,6 +18,7 @@
 #include "tools/PldInspectionWindow.h"
 
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
             place(inspection, 740, 740, 640, 300);
             MemoryViewer& viewer = *app.open_memory_viewer(*root.find_component("rom"), false);
             place(viewer, 1320, 60, 590, 900);
+            auto* cells = viewer.findChild<QTableView*>(QStringLiteral("_memory_view"));
+            cells->setCurrentIndex(cells->model()->index(0, 3));
             document.get_time_keeper().set_current_time(150);
             net_list_area = nets.frameGeometry();
             inspection_area = inspection.frameGeometry();
