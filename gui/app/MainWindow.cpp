@@ -93,8 +93,7 @@ void MainWindow::_disable_later_actions()
 {
     const QList<QAction*> later = {
         _ui->actionRun, _ui->actionSignals,
-        _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
-        _ui->actionFind_Component, _ui->actionComponents, _ui->actionEdit_Test_Sequence,
+        _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionEdit_Test_Sequence,
         _ui->actionOpen_Simulation_Control};
     for (QAction* action : later)
         action->setEnabled(false);

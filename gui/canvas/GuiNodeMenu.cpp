@@ -50,13 +50,12 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     LaidOutCircuit* shown = document->get_current_circuit();
     auto* circuit = dynamic_cast<Circuit*>(_component);
     LaidOutCircuit* sub_circuit = as_laid_out_circuit();
-    // The parameter editor and the logic editor come with later work: their
-    // entries are wired but stay disabled until then.
+    // The logic editor comes with later work: its entry is wired but stays
+    // disabled until then.
     constexpr bool tool_windows_ready = false;
 
     std::vector<PopupMenuEntry> entries{
-        PopupMenuEntry("Edit parameters...", [this, shown] { edit_parameters(shown); },
-                       tool_windows_ready && editable && !circuit),
+        PopupMenuEntry("Edit parameters...", [this, shown] { edit_parameters(shown); }, editable && !circuit),
         PopupMenuEntry(),
         PopupMenuEntry("Export Circuit...", [this] { export_circuit(); },
                        circuit && circuit->is_local_subcircuit()),
@@ -99,7 +98,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 void GuiNode::edit_parameters(LaidOutCircuit* circuit)
 {
     ParaMap edited = _component->get_parameters();
-    ParameterEditor editor(_app, edited, component_help_text(type_name()), nullptr);
+    ParameterEditor editor(_app, &edited, QString::fromStdString(component_help_text(type_name())), nullptr);
     if (!editor.edit())
         return;
     _apply_parameters(circuit, edited);
