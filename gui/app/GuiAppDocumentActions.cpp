@@ -385,6 +385,12 @@ void GuiApp::_on_watched_folder_changed()
 
 void GuiApp::test_sequence_file_changed()
 {
+    // The worker compares against the sequence: the new file is read once
+    // the run is over.
+    if (_simulation_control->is_running()) {
+        _reload_timer->start();
+        return;
+    }
     _watch_current_sequence();
     const QString file = _current_sequence_file();
     if (!_automatic_reload || file.isEmpty() || !QFileInfo::exists(file) || !_sequence_edits_kept())

@@ -163,9 +163,11 @@ private slots:
         QVERIFY(issues);
         QVERIFY(!issues->parent());
         QCOMPARE(issues->rowCount(), 0);
+        // Clearing an empty list has nothing to announce.
         QSignalSpy reset(issues, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(issues, &QAbstractItemModel::rowsRemoved);
         issues->clear();
-        QCOMPARE(reset.count(), 1);
+        QCOMPARE(reset.count() + removed.count(), 0);
     }
 };
 

@@ -84,9 +84,9 @@ private slots:
         };
         row("actionOpen_Circuit", "Open Circuit...", "Ctrl+O", true, true, "menuFile", true);
         row("actionOpen_Input_Vectors", "Open Test Sequence...", "Alt+O", true, true, "menuTest_Sequence", false);
-        row("actionRun", "Run...", "Alt+R", true, false, "menuSimulation", true);
+        row("actionRun", "Run...", "Alt+R", true, true, "menuSimulation", true);
         row("actionSignals", "Signal Analyzer...", "Alt+L", true, false, "menuWindows", true);
-        row("actionRun_Verification", "Run Verification...", "Alt+V", true, false, "menuSimulation", true);
+        row("actionRun_Verification", "Run Verification...", "Alt+V", true, true, "menuSimulation", true);
         row("actionIssue_List", "Issue List...", "Alt+I", false, false, "menuSimulation", false);
         row("actionFind", "Find Net...", "", false, true, "menuEdit", false);
         row("actionFind_Port", "Find Port...", "Ctrl+F", true, true, "menuEdit", true);
@@ -128,7 +128,7 @@ private slots:
         row("actionEdit_Comment", "Edit Comment", "", false, true, "", false);
         row("actionAdd_Comment_2", "Add Note...", "Ctrl+Shift+N", true, true, "menuComponents", false);
         row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, true, "menuSimulation", false);
-        row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, false, "menuSimulation", false);
+        row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, true, "menuSimulation", false);
         row("actionMake_sub_circuit", "Make Sub-Circuit", "Ctrl+M", true, true, "menuComponents", false);
         row("actionSelect_All", "Select All", "Ctrl+A", false, true, "menuEdit", false);
         row("actionZoom_In", "Zoom In", "Ctrl++", true, true, "menuTime", false);
@@ -224,7 +224,8 @@ private slots:
     }
 
     // Each entry reaches its window, also those that stay disabled until
-    // their windows have contents.
+    // their windows have contents. Run and Verify start real runs: the
+    // panel's own test has them.
     void window_entries_reach_their_windows_data()
     {
         QTest::addColumn<QString>("dock");
@@ -237,8 +238,6 @@ private slots:
         QTest::newRow("on_actionFind_triggered") << "FindWindow_" << false;
         QTest::newRow("on_actionFind_Port_triggered") << "FindWindow_" << false;
         QTest::newRow("on_actionFind_Component_triggered") << "FindWindow_" << false;
-        QTest::newRow("on_actionRun_triggered") << "SimulationControl" << false;
-        QTest::newRow("on_actionRun_Verification_triggered") << "SimulationControl" << false;
     }
     void window_entries_reach_their_windows()
     {
