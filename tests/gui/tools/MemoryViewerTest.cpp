@@ -199,8 +199,16 @@ private slots:
         QPointer<MemoryViewer> viewer = &open_viewer("ram");
         QTableView& view = table(*viewer);
 
-        // Typed cells are no edit of the document: the undo below brings
-        // back the part as it was before the rename, cells and all.
+        // Typed cells are no edit of the document: an undo brings back the
+        // part as the snapshot before the edit holds it, a new object.
+        QVERIFY(type_into(*viewer, 3, "3c"));
+        node("rom").add_comment("<Comment>\n");
+        ShownCircuit::document().undo();
+        keeper().set_current_time(5);
+        QVERIFY(view.isEnabled());
+        QCOMPARE(cell(*viewer, 3), QString("UU"));
+        view.viewport()->repaint();
+
         rename_to(node("ram"), "work");
         QCOMPARE(viewer->component_path(), std::string("work"));
         keeper().set_current_time(10);
