@@ -153,11 +153,10 @@ void CoreModel::show_circuit()
     } else {
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
-    check_nets();
-    // The items were made quietly; what shows the circuit elsewhere (the
-    // net list, the windows of one part) looks again once, now that the
-    // document holds new objects.
+    // The items were made quietly; windows that follow the circuit hear of
+    // the new one once (an open, an undo, a redo).
     emit canvas->circuit_changed();
+    check_nets();
 }
 
 void CoreModel::check_nets()

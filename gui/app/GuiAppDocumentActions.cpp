@@ -72,6 +72,13 @@ void close_component_window(std::map<Component*, QPointer<Window>>& windows, Com
     window->deleteLater();
 }
 
+template <typename Window>
+void move_component_window(std::map<Component*, QPointer<Window>>& windows, Window* window, Component* component)
+{
+    std::erase_if(windows, [window](const auto& entry) { return entry.second.isNull() || entry.second == window; });
+    windows[component] = window;
+}
+
 } // namespace
 
 QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)
@@ -456,6 +463,11 @@ LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool
 void GuiApp::close_logic_editor(Component* component)
 {
     close_component_window(_logic_editors, component);
+}
+
+void GuiApp::move_logic_editor(LogicEditor* editor, Component* component)
+{
+    move_component_window(_logic_editors, editor, component);
 }
 
 PldInspectionWindow* GuiApp::open_pld_inspection(Component* component, GuiNode* node)

@@ -98,7 +98,8 @@ private slots:
                                 << QStringList{"Edit parameters...", "Rename", "Add comment", "Inspect Memory..."};
         QTest::newRow("PLD") << QByteArray("Unit ATF22V10C u\n") << 0
                              << QStringList{"|", "Edit Logic...", "Inspect Internals..."}
-                             << QStringList{"Edit parameters...", "Rename", "Add comment", "Inspect Internals..."};
+                             << QStringList{"Edit parameters...", "Rename", "Add comment", "Edit Logic...",
+                                            "Inspect Internals..."};
     }
 
     void the_menu_follows_the_kind_of_node()
@@ -145,7 +146,7 @@ private slots:
 
         const DialogAnswerer::Seen pld = menu_of("p");
         QCOMPARE(pld.entries, common_entries + (QStringList{"|", "Show Logic...", "Inspect Internals..."}));
-        QCOMPARE(pld.enabled_entries, QStringList{"Inspect Internals..."});
+        QCOMPARE(pld.enabled_entries, (QStringList{"Show Logic...", "Inspect Internals..."}));
         QCOMPARE(menu_of("g").enabled_entries, QStringList());
     }
 
