@@ -31,8 +31,7 @@ struct VerificationIssue;
 //
 // Every edit, insertion, removal and move marks the sequence modified in the
 // editor. While a run goes on none of them changes the sequence (the worker
-// compares against it): the structural operations say so in a box, `setData`
-// answers false.
+// compares against it): each says so in a box, `setData` then answers false.
 //
 // Times stay within 0 and the largest stop time of a run, check times too:
 // edits beyond are refused, shifts saturate. Names and cell texts that a .tv
