@@ -303,7 +303,8 @@ std::vector<std::string> ComponentOptionTableModel::parameter_names(int row) con
     const Circuit* root = _root();
     if (!at || !root)
         return {};
-    const Component* component = root->find_component_by_path(_sequence()->component_options(at->line).component_name());
+    const std::string& path = _sequence()->component_options(at->line).component_name();
+    const Component* component = root->find_component_by_path(path);
     if (!component || dynamic_cast<const Circuit*>(component))
         return {};
     return component->parameter_names();

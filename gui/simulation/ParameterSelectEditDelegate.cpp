@@ -18,7 +18,8 @@ QWidget* ParameterSelectEditDelegate::createEditor(QWidget* parent, const QStyle
 void ParameterSelectEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     auto* box = static_cast<QComboBox*>(editor);
-    const int found = box->findText(index.model()->data(index, Qt::EditRole).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QString key = index.model()->data(index, Qt::EditRole).toString();
+    const int found = box->findText(key, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found >= 0)
         box->setCurrentIndex(found);
 }

@@ -132,7 +132,8 @@ void TestVectorTableModel::_shift_times(int first, Time delta)
         const std::int64_t lowest = std::min(vector.time(), 0);
         const std::int64_t latest =
             std::max<std::int64_t>(SimulationControl::max_stop_time - std::max(vector.delta_time(), 0), lowest);
-        vector.set_time(static_cast<int>(std::clamp<std::int64_t>(std::int64_t(vector.time()) + delta, lowest, latest)));
+        const std::int64_t shifted = std::int64_t(vector.time()) + delta;
+        vector.set_time(static_cast<int>(std::clamp(shifted, lowest, latest)));
     }
     _announce_rows(first, sequence.vector_count() - 1);
 }
