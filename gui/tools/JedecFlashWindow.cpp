@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,7 @@ JedecFlashWindow::JedecFlashWindow(GuiApp* app, QWidget* parent)
     : QDockWidget(parent), _ui(std::make_unique<Ui_JedecFlashWindow>()), _app(app)
 {
     _ui->setupUi(this);
+    _form_size = size();
     // Tool output is shown as it came; a link in it is not followed.
     _ui->textBrowser->setOpenExternalLinks(false);
 }
@@ -74,6 +76,10 @@ void JedecFlashWindow::open_for(const QString& pld_path, LogicEditor* editor)
 {
     _ui->directory_line_edit->setText(pld_path);
     _logic_editor = editor;
+    // Made floating while hidden, the window has no size of its own yet; a
+    // size restored from the last session may be larger.
+    if (std::exchange(_first_open, false) && isFloating())
+        resize(size().expandedTo(_form_size));
     show();
     raise();
 }

@@ -95,4 +95,6 @@ private:
     ToolOutputDecoder _programmer_output{false};
     ToolOutputDecoder _programmer_errors{true};
     int _assembler_time_limit = 30000;
+    QSize _form_size;
+    bool _first_open = true;
 };
