@@ -224,11 +224,15 @@ void JedecFlashWindow::on_clear_button_clicked()
 
 QString JedecFlashWindow::export_pld()
 {
-    LogicEditor* editor = _logic_editor;
-    if (!editor)
-        throw Error("No logic editor is open for this window.");
+    const Error no_editor("No logic editor is open for this window.");
+    if (!_logic_editor)
+        throw no_editor;
     if (_ui->directory_line_edit->text().isEmpty())
         on_open_directory_button_clicked();
+    // The editor may have closed while the file dialog was open.
+    LogicEditor* editor = _logic_editor;
+    if (!editor)
+        throw no_editor;
     const QString field = _ui->directory_line_edit->text();
     if (field.isEmpty())
         return QString();

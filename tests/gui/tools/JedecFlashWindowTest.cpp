@@ -461,7 +461,19 @@ private slots:
 
     void without_a_live_editor_no_step_runs()
     {
-        delete _editor;
+        // Also when the editor goes while the file is being chosen.
+        field<QLineEdit>("directory_line_edit").clear();
+        {
+            DialogAnswerer answers;
+            answers.act([this](QWidget& dialog) {
+                delete _editor;
+                dialog.close();
+            });
+            answers.press(QStringLiteral("OK"));
+            click("export_button");
+            QCOMPARE(answers.seen().value(1).text, QStringLiteral("No logic editor is open for this window."));
+        }
+        field<QLineEdit>("directory_line_edit").setText(_shown->path(QStringLiteral("decoder.pld")));
         for (const char* button : {"export_button", "generate_jedec_button", "flash_device_button"}) {
             OneBox box;
             click(button);
