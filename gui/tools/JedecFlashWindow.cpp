@@ -58,8 +58,6 @@ JedecFlashWindow::JedecFlashWindow(GuiApp* app, QWidget* parent)
 {
     _ui->setupUi(this);
     _form_size = size();
-    // Tool output is shown as it came; a link in it is not followed.
-    _ui->textBrowser->setOpenExternalLinks(false);
 }
 
 JedecFlashWindow::~JedecFlashWindow()
@@ -157,14 +155,10 @@ void JedecFlashWindow::_run_step(const std::function<void()>& step)
 
 void JedecFlashWindow::on_open_directory_button_clicked()
 {
-    try {
-        const QString path = _app->run_file_dialog(QStringLiteral("Select File..."), QStringLiteral("PLD Files (*.pld)"),
-                                                   0, _ui->directory_line_edit->text());
-        if (!path.isEmpty())
-            _ui->directory_line_edit->setText(path);
-    } catch (const Error& error) {
-        DisplayAlert(failure_title, error.message);
-    }
+    const QString path = _app->run_file_dialog(QStringLiteral("Select File..."), QStringLiteral("PLD Files (*.pld)"), 0,
+                                               _ui->directory_line_edit->text());
+    if (!path.isEmpty())
+        _ui->directory_line_edit->setText(path);
 }
 
 void JedecFlashWindow::on_close_button_clicked()

@@ -424,7 +424,8 @@ private slots:
             << "home" << QByteArray() << QByteArray()
             << "Failire: Cannot find Galette executable! Tried looking at '%1/galette'.";
         QTest::newRow("no programmer")
-            << "home" << works << QByteArray() << "Failire: Cannot find minipro executable! Tried looking at '%1/minipro'.";
+            << "home" << works << QByteArray()
+            << "Failire: Cannot find minipro executable! Tried looking at '%1/minipro'.";
         QTest::newRow("an assembler that cannot start")
             << "home" << broken << QByteArray() << "red Cannot start '%1/galette': ";
         QTest::newRow("a programmer that cannot start")
