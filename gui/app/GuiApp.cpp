@@ -78,6 +78,9 @@ GuiApp::GuiApp(int& argc, char** argv) : QApplication(argc, argv)
 
 GuiApp::~GuiApp()
 {
+    // A run still going on (the event loop ended without Quit) ends before
+    // anything it works on or logs to goes.
+    _simulation_control->stop_and_wait();
     // The canvas model holds items of the scene, which goes with the main
     // window: it lets go of them and goes first.
     _gui_circuit->clear();

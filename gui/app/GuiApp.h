@@ -150,6 +150,11 @@ public:
     // that a window may ask for its own closing from its handlers.
     LogicEditor* open_logic_editor(Component* component, GuiNode* node, bool read_only);
     void close_logic_editor(Component* component);
+    // The editor is kept under this component from now on: an edit put a
+    // new device object in place of the one it was opened for. An editor
+    // that was kept under that address is taken out; it moves again when
+    // it finds its own device.
+    void move_logic_editor(LogicEditor* editor, Component* component);
     void open_pld_inspection(Component* component, GuiNode* node);
     void close_pld_inspection(Component* component);
     // Memory viewers are kept by the root-relative path of their component

@@ -71,6 +71,13 @@ void close_component_window(std::map<Component*, QPointer<Window>>& windows, Com
     window->deleteLater();
 }
 
+template <typename Window>
+void move_component_window(std::map<Component*, QPointer<Window>>& windows, Window* window, Component* component)
+{
+    std::erase_if(windows, [window](const auto& entry) { return entry.second.isNull() || entry.second == window; });
+    windows[component] = window;
+}
+
 } // namespace
 
 QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)
@@ -383,6 +390,12 @@ void GuiApp::_on_watched_folder_changed()
 
 void GuiApp::test_sequence_file_changed()
 {
+    // The worker compares against the sequence: the new file is read once
+    // the run is over.
+    if (_simulation_control->is_running()) {
+        _reload_timer->start();
+        return;
+    }
     _watch_current_sequence();
     const QString file = _current_sequence_file();
     if (!_automatic_reload || file.isEmpty() || !QFileInfo::exists(file) || !_sequence_edits_kept())
@@ -448,6 +461,11 @@ LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool
 void GuiApp::close_logic_editor(Component* component)
 {
     close_component_window(_logic_editors, component);
+}
+
+void GuiApp::move_logic_editor(LogicEditor* editor, Component* component)
+{
+    move_component_window(_logic_editors, editor, component);
 }
 
 void GuiApp::open_pld_inspection(Component* component, GuiNode* node)

@@ -5,6 +5,7 @@
 #include "Verification/CircuitBindingLookup.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/MainWindow.h"
 #include "app/LaidOutCircuit.h"
 #include "app/MessageBoxes.h"
 #include "simulation/TestSequenceEditor.h"
@@ -91,6 +92,9 @@ bool PortAssignTableModel::is_input_signal(const std::string& port_path) const
 void PortAssignTableModel::add_port(int row, const std::string& port_path)
 {
     if (!_sequence || row < 0 || row > rowCount())
+        return;
+    // The worker applies the assignments while a run goes on.
+    if (_app->get_main_window()->refuse_while_running())
         return;
     if (is_input_signal(port_path)) {
         DisplayError("Signal Add Error",

@@ -30,6 +30,10 @@ void TestSequenceEditor::show_test_sequence()
 
 void TestSequenceEditor::refresh_vectors() {}
 
+void TestSequenceEditor::live_refresh() {}
+
+void TestSequenceEditor::clear_vector_selection() {}
+
 void TestSequenceEditor::update_input_output_header() {}
 
 void TestSequenceEditor::set_modified(bool modified)

@@ -28,6 +28,10 @@ public:
     void clear_models();
     void show_test_sequence();
     void refresh_vectors();
+    // Every tick of a run: the grid shows how far the results reach.
+    void live_refresh();
+    // A run starts with no vector selected.
+    void clear_vector_selection();
     void update_input_output_header();
     void set_modified(bool modified);
     bool is_modified() const { return _modified; }

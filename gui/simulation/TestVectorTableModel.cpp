@@ -5,6 +5,7 @@
 #include "TestSequence/TestSequence.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "simulation/TestSequenceEditor.h"
 
@@ -91,6 +92,9 @@ QVariant TestVectorTableModel::headerData(int section, Qt::Orientation orientati
 void TestVectorTableModel::insert_signal(int column, const std::string& name, const std::string& bound_id,
                                          bool is_net)
 {
+    // The worker compares against the sequence while a run goes on.
+    if (_app->get_main_window()->refuse_while_running())
+        return;
     TestSequence* sequence = _sequence();
     // Signals stand between the time column and the comment column.
     if (!sequence || !sequence->header() || column < 1 || column >= grid_column_count())
@@ -136,6 +140,8 @@ void TestVectorTableModel::add_port_signal(int column, const std::string& name, 
 
 void TestVectorTableModel::remove_signal(int column)
 {
+    if (_app->get_main_window()->refuse_while_running())
+        return;
     TestSequence* sequence = _sequence();
     const TestVectorHeader* header = sequence ? sequence->header() : nullptr;
     if (!header || (!header->is_input_column(column) && !header->is_output_column(column)))

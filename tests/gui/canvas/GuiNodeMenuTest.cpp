@@ -21,6 +21,8 @@
 #include "canvas/GuiPort.h"
 #include "tools/MemoryViewer.h"
 
+#include <QAbstractButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <map>
@@ -76,24 +78,25 @@ private slots:
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QStringList>("enabled");
         QTest::newRow("box") << QByteArray("Unit 74LS04 u\n") << 0 << QStringList()
-                             << QStringList{"Rename", "Add comment"};
-        QTest::newRow("box after a run") << QByteArray("Unit 74LS04 u\n") << 100 << QStringList()
-                                         << QStringList{"Export Test Sequence...", "Rename", "Add comment"};
+                             << QStringList{"Edit parameters...", "Rename", "Add comment"};
+        QTest::newRow("box after a run")
+            << QByteArray("Unit 74LS04 u\n") << 100 << QStringList()
+            << QStringList{"Edit parameters...", "Export Test Sequence...", "Rename", "Add comment"};
         QTest::newRow("a run of one nanosecond") << QByteArray("Unit 74LS04 u\n") << 1 << QStringList()
-                                                 << QStringList{"Rename", "Add comment"};
+                                                 << QStringList{"Edit parameters...", "Rename", "Add comment"};
         QTest::newRow("gate symbol") << QByteArray("Unit And u\n") << 0 << QStringList()
-                                     << QStringList{"Rename", "Flip horizontal", "Add comment"};
+                                     << QStringList{"Edit parameters...", "Rename", "Flip horizontal", "Add comment"};
         QTest::newRow("commented") << QByteArray("# a note\nUnit 74LS04 u\n") << 0 << QStringList()
-                                   << QStringList{"Rename"};
+                                   << QStringList{"Edit parameters...", "Rename"};
         QTest::newRow("local sub-circuit")
             << QByteArray("Circuit S {\nPin Input a\n}\nUnit S u\n") << 0
             << QStringList{"|", "Enter Sub-Circuit..."}
             << QStringList{"Export Circuit...", "Rename", "Unlock", "Add comment", "Enter Sub-Circuit..."};
         QTest::newRow("memory") << QByteArray("Unit HM62256B u\n") << 0 << QStringList{"|", "Inspect Memory..."}
-                                << QStringList{"Rename", "Add comment"};
+                                << QStringList{"Edit parameters...", "Rename", "Add comment"};
         QTest::newRow("PLD") << QByteArray("Unit ATF22V10C u\n") << 0
                              << QStringList{"|", "Edit Logic...", "Inspect Internals..."}
-                             << QStringList{"Rename", "Add comment"};
+                             << QStringList{"Edit parameters...", "Rename", "Add comment", "Edit Logic..."};
     }
 
     void the_menu_follows_the_kind_of_node()
@@ -140,7 +143,7 @@ private slots:
 
         const DialogAnswerer::Seen pld = menu_of("p");
         QCOMPARE(pld.entries, common_entries + (QStringList{"|", "Show Logic...", "Inspect Internals..."}));
-        QCOMPARE(pld.enabled_entries, QStringList());
+        QCOMPARE(pld.enabled_entries, QStringList{"Show Logic..."});
         QCOMPARE(menu_of("g").enabled_entries, QStringList());
     }
 
@@ -198,6 +201,38 @@ private slots:
         ShownCircuit::document().undo();
         QCOMPARE(ShownCircuit::circuit().find_component("g1")->get_parameters().map(), parameters);
         QCOMPARE(port_places(node("g1")), places);
+    }
+
+    // The menu's entry asks through the parameter editor: Cancel changes
+    // nothing, OK replaces the part as one edit.
+    void edit_parameters_runs_the_editor_on_the_parts_parameters()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And g\nUnit Inv i\nNet n g.out i.in\n");
+        Component* old_part = node("g").get_component();
+        for (const bool accept : {false, true}) {
+            DialogAnswerer answers;
+            answers.choose("Edit parameters...");
+            answers.act([accept](QWidget& dialog) {
+                auto* table = dialog.findChild<QTableWidget*>("tableWidget");
+                QCOMPARE(table->rowCount(), 1);
+                QCOMPARE(table->item(0, 0)->text() + "=" + table->item(0, 1)->text(), QString("delay=3"));
+                table->item(0, 1)->setText("12");
+                dialog.findChild<QAbstractButton*>(accept ? "ok_button" : "cancel_button")->click();
+            });
+            open_menu_of("g");
+            if (!accept) {
+                QCOMPARE(node("g").get_component(), old_part);
+                QCOMPARE(ShownCircuit::circuit().get_versions().current, 0);
+            }
+        }
+        Component* part = ShownCircuit::circuit().find_component("g");
+        QCOMPARE(part->get_parameters().map(), (std::map<std::string, std::string>{{"delay", "12"}}));
+        QCOMPARE(part->find_port("out")->get_net(NetSide::Outside), ShownCircuit::circuit().find_net_by_path("n"));
+        QCOMPARE(ShownCircuit::circuit().get_versions().current, 1);
+
+        ShownCircuit::document().undo();
+        QCOMPARE(ShownCircuit::circuit().find_component("g")->get_parameters().at("delay"), std::string("3"));
     }
 
     void ports_the_new_parameters_drop_go_with_their_lone_nets()
