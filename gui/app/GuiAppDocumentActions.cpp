@@ -19,6 +19,7 @@
 #include "simulation/VerificationIssueList.h"
 #include "tools/LogicEditor.h"
 #include "tools/MemoryViewer.h"
+#include "tools/NetListWindow.h"
 #include "tools/PldInspectionWindow.h"
 
 #include <QFileDialog>
@@ -134,6 +135,7 @@ void GuiApp::refresh_after_open()
 {
     _main_window->refresh_all();
     _signal_analyzer->set_signals(_core_model->get_root_circuit()->get_signal_analyzer_ports(""));
+    _net_list_window->rebuild();
 }
 
 void GuiApp::new_test_sequence()
@@ -475,19 +477,37 @@ void GuiApp::move_logic_editor(LogicEditor* editor, Component* component)
     move_component_window(_logic_editors, editor, component);
 }
 
-void GuiApp::open_pld_inspection(Component* component, GuiNode* node)
+PldInspectionWindow* GuiApp::open_pld_inspection(Component* component, GuiNode* node)
 {
-    open_component_window<PldInspectionWindow>(_pld_inspections, component, [&] {
-        return new PldInspectionWindow(this, _main_window, component, node);
-    })->show();
+    std::erase_if(_pld_inspections, [](const auto& window) { return window.isNull(); });
+    const auto kept = std::find_if(_pld_inspections.begin(), _pld_inspections.end(),
+                                   [component](const auto& window) { return window->device() == component; });
+    PldInspectionWindow* window = kept != _pld_inspections.end() ? kept->data() : nullptr;
+    if (!window) {
+        window = new PldInspectionWindow(this, _main_window, component, node);
+        window->setFloating(true);
+        _pld_inspections.emplace_back(window);
+    }
+    window->show();
+    window->raise();
+    return window;
 }
 
 void GuiApp::close_pld_inspection(Component* component)
 {
-    close_component_window(_pld_inspections, component);
+    if (!component)
+        return;
+    for (const QPointer<PldInspectionWindow>& window : _pld_inspections) {
+        if (!window || window->device() != component)
+            continue;
+        window->close();
+        window->deleteLater();
+    }
+    std::erase_if(_pld_inspections,
+                  [component](const auto& window) { return window.isNull() || window->device() == component; });
 }
 
-std::string GuiApp::_shown_component_path(const Component& component) const
+std::string GuiApp::shown_component_path(const Component& component) const
 {
     std::string path;
     if (LaidOutCircuit* shown = _core_model->get_current_circuit())
@@ -496,26 +516,30 @@ std::string GuiApp::_shown_component_path(const Component& component) const
     return path + component.get_name();
 }
 
-MemoryViewer* GuiApp::open_memory_viewer(const Component& component, bool read_only)
+Component* GuiApp::component_at(const std::string& path) const
 {
-    std::erase_if(_memory_viewers, [](const auto& entry) { return entry.second.isNull(); });
-    const std::string component_path = _shown_component_path(component);
-    auto* viewer = new MemoryViewer(this, _main_window, component_path);
+    LaidOutCircuit* root = _core_model->get_root_circuit();
+    return root ? root->find_component_by_path(path) : nullptr;
+}
+
+MemoryViewer* GuiApp::open_memory_viewer(Component& component, bool read_only)
+{
+    std::erase_if(_memory_viewers, [](const auto& viewer) { return viewer.isNull(); });
+    auto* viewer = new MemoryViewer(this, _main_window, &component);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setFloating(true);
     viewer->set_read_only(read_only);
     viewer->show();
-    _memory_viewers.emplace(component_path, viewer);
+    _memory_viewers.emplace_back(viewer);
     return viewer;
 }
 
 std::vector<MemoryViewer*> GuiApp::memory_viewers(const std::string& component_path) const
 {
     std::vector<MemoryViewer*> found;
-    const auto [first, last] = _memory_viewers.equal_range(component_path);
-    for (auto entry = first; entry != last; ++entry)
-        if (entry->second)
-            found.push_back(entry->second);
+    for (const QPointer<MemoryViewer>& viewer : _memory_viewers)
+        if (viewer && viewer->component_path() == component_path)
+            found.push_back(viewer);
     return found;
 }
 
@@ -524,5 +548,7 @@ void GuiApp::close_memory_viewers(const std::string& component_path)
     // Each viewer deletes itself once closed.
     for (MemoryViewer* viewer : memory_viewers(component_path))
         viewer->close();
-    _memory_viewers.erase(component_path);
+    std::erase_if(_memory_viewers, [&component_path](const auto& viewer) {
+        return viewer.isNull() || viewer->component_path() == component_path;
+    });
 }

@@ -50,10 +50,6 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     LaidOutCircuit* shown = document->get_current_circuit();
     auto* circuit = dynamic_cast<Circuit*>(_component);
     LaidOutCircuit* sub_circuit = as_laid_out_circuit();
-    // The memory viewer and the PLD inspection come with later work: their
-    // entries are wired but stay disabled until then.
-    constexpr bool tool_windows_ready = false;
-
     std::vector<PopupMenuEntry> entries{
         PopupMenuEntry("Edit parameters...", [this, shown] { edit_parameters(shown); }, editable && !circuit),
         PopupMenuEntry(),
@@ -76,15 +72,13 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     };
     if (dynamic_cast<GenericMemory*>(_component)) {
         entries.emplace_back();
-        entries.emplace_back("Inspect Memory...", [this, editable] { open_memory_viewer(!editable); },
-                             tool_windows_ready);
+        entries.emplace_back("Inspect Memory...", [this, editable] { open_memory_viewer(!editable); });
     }
     if (dynamic_cast<ATF22V10C*>(_component)) {
         Component* pld = _component;
         entries.emplace_back();
         entries.emplace_back(editable ? "Edit Logic..." : "Show Logic...", [this] { open_logic_editor(); });
-        entries.emplace_back("Inspect Internals...", [this, pld] { _app->open_pld_inspection(pld, this); },
-                             tool_windows_ready);
+        entries.emplace_back("Inspect Internals...", [this, pld] { _app->open_pld_inspection(pld, this); });
     }
     // Entering rebuilds the canvas and deletes this node; it is queued, so the
     // menu's clean-up still finds the node.

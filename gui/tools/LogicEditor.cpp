@@ -102,9 +102,6 @@ LogicEditor::LogicEditor(GuiApp* app, QWidget* parent, Component* pld, GuiNode* 
 {
     _remember(*pld);
     ui->setupUi(this);
-    // The JEDEC window's export, assembler and programmer steps come with
-    // later work; until then it has nothing to offer.
-    ui->flash_button->setEnabled(false);
     ui->_component_name->setText(from_utf8(pld->get_name()));
     if (auto* device = dynamic_cast<ATF22V10C*>(pld))
         _sync_with(*device);

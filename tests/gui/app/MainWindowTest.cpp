@@ -100,7 +100,7 @@ private slots:
         row("actionComponents", "Component Browser...", "Alt+B", true, true, "menuComponents", true);
         row("actionRename", "Rename", "F2", true, true, "menuEdit", true);
         row("actionDelete", "Delete", "Del", true, true, "menuEdit", false);
-        row("actionNets", "Nets...", "Alt+N", true, false, "menuWindows", true);
+        row("actionNets", "Nets...", "Alt+N", true, true, "menuWindows", true);
         row("actionSave_Circuit_As", "Save Circuit As...", "", true, true, "menuFile", false);
         row("actionSave_Circuit", "Save Circuit", "Ctrl+S", true, true, "menuFile", true);
         row("actionAbout", "About...", "", true, true, "menuHelp", false);

@@ -19,7 +19,9 @@
 #include "canvas/GuiIconNode.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiPort.h"
+#include "app/MainWindow.h"
 #include "tools/MemoryViewer.h"
+#include "tools/PldInspectionWindow.h"
 
 #include <QAbstractButton>
 #include <QTableWidget>
@@ -93,10 +95,11 @@ private slots:
             << QStringList{"|", "Enter Sub-Circuit..."}
             << QStringList{"Export Circuit...", "Rename", "Unlock", "Add comment", "Enter Sub-Circuit..."};
         QTest::newRow("memory") << QByteArray("Unit HM62256B u\n") << 0 << QStringList{"|", "Inspect Memory..."}
-                                << QStringList{"Edit parameters...", "Rename", "Add comment"};
+                                << QStringList{"Edit parameters...", "Rename", "Add comment", "Inspect Memory..."};
         QTest::newRow("PLD") << QByteArray("Unit ATF22V10C u\n") << 0
                              << QStringList{"|", "Edit Logic...", "Inspect Internals..."}
-                             << QStringList{"Edit parameters...", "Rename", "Add comment", "Edit Logic..."};
+                             << QStringList{"Edit parameters...", "Rename", "Add comment", "Edit Logic...",
+                                            "Inspect Internals..."};
     }
 
     void the_menu_follows_the_kind_of_node()
@@ -143,8 +146,48 @@ private slots:
 
         const DialogAnswerer::Seen pld = menu_of("p");
         QCOMPARE(pld.entries, common_entries + (QStringList{"|", "Show Logic...", "Inspect Internals..."}));
-        QCOMPARE(pld.enabled_entries, QStringList{"Show Logic..."});
+        QCOMPARE(pld.enabled_entries, (QStringList{"Show Logic...", "Inspect Internals..."}));
         QCOMPARE(menu_of("g").enabled_entries, QStringList());
+    }
+
+    void the_inspection_entries_and_a_double_click_open_their_windows()
+    {
+        ShownCircuit shown;
+        shown.write("lib.ctc", "Unit HM62256B m\nUnit ATF22V10C p\n");
+        shown.open("Circuit L \"lib.ctc\"\nUnit L u1\nUnit HM62256B ram\n");
+        GuiApp& app = *GuiApp::instance();
+        {
+            DialogAnswerer answers;
+            answers.choose("Inspect Memory...");
+            open_menu_of("ram");
+        }
+        canvas_input::double_click(inside(node("ram")));
+        const std::vector<MemoryViewer*> editable = app.memory_viewers("ram");
+        QCOMPARE(editable.size(), std::size_t(2));
+        QVERIFY(!editable[0]->is_read_only() && !editable[1]->is_read_only());
+
+        app.enter_sub_circuit("u1");
+        {
+            DialogAnswerer answers;
+            answers.choose("Inspect Memory...");
+            answers.choose("Inspect Internals...");
+            open_menu_of("m");
+            open_menu_of("p");
+        }
+        canvas_input::double_click(inside(node("m")));
+        const std::vector<MemoryViewer*> locked = app.memory_viewers("u1.m");
+        QCOMPARE(locked.size(), std::size_t(2));
+        QVERIFY(locked[0]->is_read_only() && locked[1]->is_read_only());
+        const QList<PldInspectionWindow*> inspections =
+            app.get_main_window()->findChildren<PldInspectionWindow*>();
+        QCOMPARE(inspections.size(), 1);
+        QCOMPARE(inspections.front()->device_path(), std::string("u1.p"));
+        QVERIFY(inspections.front()->isVisible());
+        app.close_pld_inspection(inspections.front()->device());
+        for (const std::vector<MemoryViewer*>* viewers : {&editable, &locked})
+            for (MemoryViewer* viewer : *viewers)
+                viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void lock_and_unlock_reach_every_instance_of_the_type()

@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(field<QTextEdit>(editor, "_desc_text_edit").toPlainText(),
                  QStringLiteral("Address decoder: RAM 0000-7FFF, I/O 8000-9FFF, ROM C000-FFFF."));
         QVERIFY(can_apply(editor));
-        QVERIFY(!field<QPushButton>(editor, "flash_button").isEnabled());
+        QVERIFY(field<QPushButton>(editor, "flash_button").isEnabled());
         QCOMPARE(editor.component_path(), std::string("decoder"));
     }
 
@@ -658,7 +658,7 @@ private slots:
         LogicEditor& editor = open_editor("decoder");
         JedecFlashWindow& jedec = *app().get_jedec_flash_window();
 
-        editor.on_flash_button_clicked();
+        field<QPushButton>(editor, "flash_button").click();
 
         QCOMPARE(jedec.logic_editor(), &editor);
         QCOMPARE(jedec.pld_path(), shown.path("decoder.pld"));
