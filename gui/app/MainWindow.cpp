@@ -91,8 +91,7 @@ MainWindow::~MainWindow() = default;
 // stay visible but cannot be chosen.
 void MainWindow::_disable_later_actions()
 {
-    const QList<QAction*> later = {
-        _ui->actionIssue_List, _ui->actionEdit_Test_Sequence};
+    const QList<QAction*> later = {_ui->actionIssue_List, _ui->actionEdit_Test_Sequence};
     for (QAction* action : later)
         action->setEnabled(false);
     _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
