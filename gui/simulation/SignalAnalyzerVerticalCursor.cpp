@@ -29,7 +29,8 @@ QPolygonF flag(double height, bool bottom)
     const double half_row = SignalAnalyzer::row_height / 2;
     const double label_edge = int(half_row * 1.5);
     const auto y = [&](double from_top) { return bottom ? height - from_top : from_top; };
-    return QPolygonF(QVector<QPointF>{{5, y(0)}, {0, y(half_row)}, {0, y(label_edge)}, {10, y(label_edge)}, {10, y(half_row)}});
+    return QPolygonF(
+        QVector<QPointF>{{5, y(0)}, {0, y(half_row)}, {0, y(label_edge)}, {10, y(label_edge)}, {10, y(half_row)}});
 }
 
 } // namespace
@@ -131,7 +132,8 @@ void SignalAnalyzerVerticalCursor::mouseMoveEvent(QGraphicsSceneMouseEvent* even
     if (!axis.is_drawable())
         return;
     const std::int64_t wanted = axis.x_to_nearest_time(event->scenePos().x());
-    const std::int64_t time = std::clamp<std::int64_t>(wanted, std::int64_t(axis.view_start), std::int64_t(axis.view_end));
+    const std::int64_t time =
+        std::clamp<std::int64_t>(wanted, std::int64_t(axis.view_start), std::int64_t(axis.view_end));
     set_time(time_window::clamped_time(time));
     if (_label == "T")
         _analyzer->time_keeper().set_current_time(_time);

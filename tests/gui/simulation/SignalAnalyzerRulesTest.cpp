@@ -48,7 +48,8 @@ private slots:
                                      << "100 200 300 400 500 600 700 800 900 1000 1100 1200" << 102;
         QTest::newRow("3 ns: never below 1 ns") << qint64(7) << qint64(10) << 1.0 << "7 8 9 10" << 27;
         QTest::newRow("late in 32 bits") << qint64(2147483000) << qint64(2147483646) << 100.0
-                                         << "2147483000 2147483100 2147483200 2147483300 2147483400 2147483500 2147483600"
+                                         << "2147483000 2147483100 2147483200 2147483300 2147483400 2147483500 "
+                                            "2147483600"
                                          << 58;
         QTest::newRow("a whole 2 s run") << qint64(0) << qint64(2000000000) << 1e8 << "" << -1;
         QTest::newRow("no width") << qint64(50) << qint64(50) << 0.0 << "" << 0;
@@ -228,7 +229,8 @@ private slots:
         QTest::addColumn<qint64>("p");
         QTest::addColumn<qint64>("q");
         QTest::addColumn<QString>("result");
-        auto row = [](const char* name, const char* rule, qint64 vs, qint64 ve, qint64 p, qint64 q, const char* result) {
+        auto row = [](const char* name, const char* rule, qint64 vs, qint64 ve, qint64 p, qint64 q,
+                      const char* result) {
             QTest::newRow(name) << rule << vs << ve << p << q << result;
         };
         row("zoom in 15 % each side", "in", 0, 1000, 0, 0, "(150, 850)");

@@ -534,6 +534,21 @@ private slots:
         QCOMPARE(analyzer().rows().back()->y(), 60.0);
     }
 
+    // Undo and redo load the circuit anew; the traces find their signals
+    // again, and one whose signal the step takes away goes.
+    void traces_survive_undo_and_redo()
+    {
+        Shown shown;
+        analyzer().add_net_trace(root_net("ny"));
+        ShownCircuit::canvas().find_net("ny")->first_segment()->delete_net();
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i"}));
+        document().undo();
+        analyzer().add_net_trace(root_net("ny"));
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i", "#ny"}));
+        document().redo();
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i"}));
+    }
+
     // A trace follows its signal through a rename: it keeps only the id.
     void a_renamed_signal_keeps_its_trace()
     {

@@ -191,7 +191,8 @@ private slots:
         QCOMPARE(dark_pixels(image, from, to, 60 + 20), 0);
         // Both high lines run through the waveform area.
         const int line_x = int(axis.name_width) + 2;
-        QVERIFY(std::max(dark_pixels(image, line_x, line_x + 900, 30 + 5), dark_pixels(image, line_x, line_x + 900, 30 + 6)) > 800);
+        QVERIFY(std::max(dark_pixels(image, line_x, line_x + 900, 30 + 5), dark_pixels(image, line_x, line_x + 900, 30 + 6))
+                > 800);
     }
 
     void a_bus_is_a_band_in_its_colour()
