@@ -315,6 +315,10 @@ void Net::update(int time)
     const bool now = simulator && time == simulator->current_time();
     if (!_sorted)
         _sort_ports();
+    if constexpr (plain_kernel) {
+        _update_by_value(time, now);
+        return;
+    }
     // A one-bit wire's update costs little more than the check, and nearly
     // every one changes the net.
     if (_one_bit_wire)
@@ -392,7 +396,7 @@ void Net::clear_history()
 
 void Net::_update_by_value(int time, bool now)
 {
-    if (!_simple) {
+    if (plain_kernel || !_simple) {
         _update_cluster(time, now);
         return;
     }
@@ -451,6 +455,12 @@ void Net::_set_reader_level(Port* port, char level, int time, bool now)
 
 void Net::_update_cluster(int time, bool now)
 {
+    if constexpr (plain_kernel) {
+        // Every net of the cluster resolves for itself on the walk.
+        NetSet visited;
+        _update(time, visited, now);
+        return;
+    }
     Packed packed{};
     if (_resolve_cluster_packed(time, packed)) {
         _spread_over_cluster(time, now, packed);
@@ -751,7 +761,7 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
 Value Net::_resolve_cluster(int time, bool& cluster_wide) const
 {
     Value value;
-    if (_resolve_uniform(time, value, cluster_wide))
+    if (!plain_kernel && _resolve_uniform(time, value, cluster_wide))
         return value;
     cluster_wide = false;
     value = Value(width());

@@ -7,6 +7,7 @@
 #include "CommentableObject.h"
 #include "PinDriveStatus.h"
 #include "Kernel/ObjectArena.h"
+#include "Kernel/PlainKernel.h"
 #include "Kernel/ValueHistory.h"
 
 #include <atomic>
@@ -50,14 +51,14 @@ public:
     // Inline for the common net without pin specs: every input read passes here.
     Value get_value_seen_by(int time, const Port* port) const // any thread
     {
-        if (_pin_specs.empty())
+        if (_pin_specs.empty() && !plain_kernel)
             return _own_value_at(time);
         return _narrowed_value_at(time, port);
     }
     // The same for a one-bit port: the one level it sees.
     char get_level_seen_by(int time, const Port* port) const // any thread
     {
-        if (_pin_specs.empty())
+        if (_pin_specs.empty() && !plain_kernel)
             return _own_level_at(time);
         return _narrowed_level_at(time, port);
     }

@@ -264,7 +264,7 @@ Value Port::get_value(int time) const
         if (!_outside_net)
             return value_at(time);
         // A gate's input: the level alone, without a decoded value to scan.
-        if (width() == 1)
+        if (width() == 1 && !plain_kernel)
             return Value(get_level(time), 1);
         return _seen_on(_outside_net, time);
     case PortDirection::Output:

@@ -160,7 +160,7 @@ bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
     // What _post does in its common cases, as far as they need no call; the
     // rest is left to _post, out of line (why: the kernel README, "Tuning
     // measured against the plain form").
-    if (!_forgotten.empty())
+    if (plain_kernel || !_forgotten.empty())
         return false;
     if (time != current_time())
         return _future.try_append(time, std::forward<Parts>(parts)...);
@@ -260,14 +260,14 @@ void EventSimulator::run_until(int target)
 
 inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
-    if (going_on)
+    if (going_on && !plain_kernel)
         _future.take_next(time, _running);
     else
         _future.take(time, _running);
 
     // Most steps run one action or two, which are compared directly: the set
     // is cleared only for a step that uses it.
-    const bool check_duplicates = _running.size() > 2;
+    const bool check_duplicates = plain_kernel || _running.size() > 2;
     if (check_duplicates)
         _running_seen.clear();
     try {

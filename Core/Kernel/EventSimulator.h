@@ -3,6 +3,7 @@
 #include "Kernel/ActionSet.h"
 #include "Kernel/EvalAction.h"
 #include "Kernel/FutureQueue.h"
+#include "Kernel/PlainKernel.h"
 #include "ThreadContract.h"
 
 #include <atomic>
@@ -79,7 +80,7 @@ public:
     // run is executing the time step of `time`, with at-once updates on.
     // Asked at every record of a gate, so it is one comparison with no
     // instance to find (there is one simulator).
-    static bool takes_changes_at_once(int time) { return time == _at_once_time; } // simulation thread
+    static bool takes_changes_at_once(int time) { return !plain_kernel && time == _at_once_time; } // simulation thread
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread
     // Empties the queues and makes `top` (or none) the component that `reset`

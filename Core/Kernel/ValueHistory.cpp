@@ -173,7 +173,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     // through a history of future entries (a clock's laid-out edges): two
     // loads either way.
     const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
-    if (hint + 1 < size) {
+    if (!plain_kernel && hint + 1 < size) {
         const Entry next = _entry(hint + 1);
         if (next.time <= time) {
             if (hint + 2 == size || _time_of(hint + 2) > time) {
@@ -194,7 +194,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     // Past the hint the entry sought is nearly always a few before the end
     // (a part re-reading its own record behind the entries it laid out
     // ahead), so the bounds come from steps back from the end that double.
-    for (std::size_t step = 1; step <= size; step *= 2) {
+    for (std::size_t step = 1; !plain_kernel && step <= size; step *= 2) {
         const std::size_t probe = size - step;
         if (_time_of(probe) <= time) {
             low = probe + 1;
@@ -323,7 +323,7 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
                     value.width());
 
     Packing packing;
-    packing.packed = PackedLevels::pack(value.c_str(), value.width(), packing.payload);
+    packing.packed = !plain_kernel && PackedLevels::pack(value.c_str(), value.width(), packing.payload);
     const Found in_force = _find(time, size);
     const bool at_latest = in_force.index >= 0 && static_cast<std::size_t>(in_force.index) + 1 == size;
     if (unless_repeat && at_latest && _holds_text(value, packing, in_force.entry.payload))
@@ -438,7 +438,7 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
 ValueHistory::Resent ValueHistory::_record_in_force_again(int time)
 {
     const std::size_t size = _size.load(std::memory_order_relaxed);
-    if (size == 0 || _leads || _leader.load(std::memory_order_relaxed))
+    if (plain_kernel || size == 0 || _leads || _leader.load(std::memory_order_relaxed))
         return {};
     // A part re-sends behind the entries it has laid out ahead, mostly two:
     // the entry in force is then the third from the end, found without a

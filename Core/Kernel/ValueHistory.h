@@ -4,6 +4,7 @@
 #include "Circuit/PortDirection.h"
 #include "LogicLevel.h"
 #include "Kernel/PackedLevels.h"
+#include "Kernel/PlainKernel.h"
 #include "Value.h"
 #include "Kernel/ValueChangeSubscriber.h"
 
@@ -93,6 +94,10 @@ public:
     // parts have often laid out the next entries already.
     bool packed_at(int time, std::uint32_t& payload) const // any thread
     {
+        // The plain kernel keeps every value as text: its readers take the
+        // general path through the value.
+        if constexpr (plain_kernel)
+            return false;
         const ValueHistory& record = _record_of();
         const Found found = record._find_before_end(time, record._own_size());
         if (found.index < 0 || !_is_packed(found.entry.payload))
@@ -256,6 +261,8 @@ protected:
     enum class LevelRepeat { none, at_latest_time, later };
     LevelRepeat _level_repeat(std::uint8_t code, int time) const
     {
+        if constexpr (plain_kernel)
+            return LevelRepeat::none;
         const std::uint64_t latest = _latest.load(std::memory_order_relaxed);
         if (static_cast<std::uint32_t>(latest) != code || code == 0xFF || _size.load(std::memory_order_relaxed) == 0
             || _leads || _bits() != 1)
@@ -315,6 +322,8 @@ protected:
     template <typename Recorded>
     bool _share_with(ValueHistory& reader, const Recorded& recorded, int time)
     {
+        if constexpr (plain_kernel)
+            return false;
         if (reader._leader.load(std::memory_order_relaxed) == this) {
             if (_news.told && reader._first_subscriber)
                 reader._tell(_change(_news.had_entry, _news.payload, recorded, time));
@@ -387,6 +396,8 @@ private:
     // history's.
     static std::uint64_t _in_storage(std::uint64_t word, int width)
     {
+        if constexpr (plain_kernel)
+            return word;
         if (width < 3 || width > PackedLevels::max_width) {
             if (width < _first_address_width || width > _last_address_width)
                 return word;
@@ -397,6 +408,8 @@ private:
     }
     static std::uint64_t _out_of_storage(std::uint64_t word, int width)
     {
+        if constexpr (plain_kernel)
+            return word;
         if (width >= _first_address_width && width <= _last_address_width)
             return (word & 0xFFFFFFFF'00000000ull)
                 | PackedLevels::from_stored_wide_form(static_cast<std::uint32_t>(word), width);
@@ -421,6 +434,8 @@ private:
     int _time_of(std::size_t i) const { return static_cast<int>(static_cast<std::uint32_t>(_entries.load(i) >> 32)); }
     Found _find(int time, std::size_t size) const
     {
+        if constexpr (plain_kernel)
+            return _search(time, size);
         if (size == 0)
             return {-1, {}};
         // Most reads ask for a time at or after the latest entry.
@@ -443,7 +458,7 @@ private:
     // or after the third from the end.
     Found _find_before_end(int time, std::size_t size) const
     {
-        if (size >= 3 && _unpack(_before_latest.load(std::memory_order_acquire)).time > time) {
+        if (!plain_kernel && size >= 3 && _unpack(_before_latest.load(std::memory_order_acquire)).time > time) {
             const Entry third = _entry(size - 3);
             if (third.time <= time)
                 return {static_cast<std::ptrdiff_t>(size) - 3, third};
@@ -508,7 +523,7 @@ private:
     {
         const auto anywhere = [&](bool unless) { return _store_anywhere(recorded, time, unless); };
         const std::size_t size = _size.load(std::memory_order_relaxed);
-        if (size == 0)
+        if (plain_kernel || size == 0)
             return _store_noting<noting_repeat>(anywhere, unless_repeat, repeated);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
