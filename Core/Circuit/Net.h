@@ -126,6 +126,12 @@ public:
         return _at_once_driver == driver;
     }
     const PinSpec* get_pin_spec(const Port* port) const; // any thread
+    // The first broken invariant of the record (ValueHistory::check) and of
+    // what the net works out from its ports and keeps (the sorting of its
+    // ports, the cluster's layout) against a fresh computation, and whether
+    // a settled net holds what its drivers resolve to; empty when all hold.
+    // For tests, never for a run.
+    std::string check() const; // simulation thread
     void set_deletion_callback(std::function<void(Net*)> callback); // between runs
     void dump() const; // any thread
 
@@ -135,6 +141,19 @@ private:
 
     Value _narrowed_value_at(int time, const Port* port) const;
     char _narrowed_level_at(int time, const Port* port) const;
+    // What _sort_ports keeps of the ports (see the fields below).
+    struct Sorting {
+        bool simple = false;
+        std::vector<const Port*> drivers;
+        std::vector<Port*> readers;
+        bool one_bit_wire = false;
+        bool read_by_inputs = false;
+        bool drivers_record_changes = false;
+        bool read_as_earlier_inputs = false;
+        const Port* at_once_driver = nullptr;
+        const Port* level_at_once_driver = nullptr;
+    };
+    Sorting _sorting() const;
     void _sort_ports();
     // The update of a net joined to others through inout ports: resolves
     // the cluster, and where the value holds for every net of it (see
@@ -199,6 +218,25 @@ private:
     // `cluster_wide`: the value holds for every net of the cluster for the
     // rest of this update.
     Value _resolve_cluster(int time, bool& cluster_wide) const;
+    // The general resolution: the census of each bit over the cluster,
+    // through every pin spec, every driver read once.
+    Value _census_of_bits(int time) const;
+#ifndef NDEBUG
+    // Checks of debug builds (see Net.cpp): a resolution equals the census,
+    // and no driver of the cluster records while a value held cluster-wide
+    // is handed over.
+    void _expect_census(int time, const Value& resolved, const char* path) const;
+    struct DriverRecord {
+        std::size_t size;
+        int latest_time;
+        std::string latest_value;
+        bool operator==(const DriverRecord&) const = default;
+    };
+    std::vector<DriverRecord> _driver_records() const;
+#endif
+    // The part of check() that asks whether a settled net holds what its
+    // drivers resolve to.
+    std::string _check_settled() const;
     bool _resolve_uniform(int time, Value& value, bool& cluster_wide) const;
     void _collect_cluster(NetSet& nets) const;
     // Brings the cluster's nets and ports below up to date with the layout.
@@ -263,6 +301,7 @@ private:
     struct ClusterPort {
         const Net* net;
         const Port* port;
+        bool operator==(const ClusterPort&) const = default;
     };
     mutable std::uint64_t _cluster_epoch = 0;
     mutable bool _cluster_uniform = false;
@@ -278,8 +317,18 @@ private:
     struct WalkStep {
         Net* net;
         bool records;
+        bool operator==(const WalkStep&) const = default;
     };
     mutable std::vector<WalkStep> _cluster_walk;
+    // What _learn_cluster keeps of the layout.
+    struct ClusterLayout {
+        std::vector<const Net*> nets;
+        std::vector<WalkStep> walk;
+        std::vector<ClusterPort> drivers;
+        bool uniform = true;
+        bool drivers_own_records = true;
+    };
+    ClusterLayout _cluster_layout() const;
     // Appends the steps of the walk beyond this net, which `visited` has reached.
     void _walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const;
     static std::atomic<std::uint64_t> _layout_epoch;
