@@ -9,13 +9,16 @@
 // builds of the library that must behave alike give the same line (the
 // differential tests compare the normal build with the plain kernel's).
 // With --list it prints those entries, one "path time value" a line,
-// instead of the digest, to find the first that differs.
+// instead of the digest, to find the first that differs; --in-turn runs
+// with at-once net updates off, to tell whether a difference comes from
+// that route.
 //
 // A circuit or sequence that fails to load or run prints "error <message>"
 // first (the histories up to the failure still count) and exits with 1.
 
 #include "Circuit/Circuit.h"
 #include "Error.h"
+#include "Kernel/EventSimulator.h"
 #include "Kernel/ValueHistory.h"
 #include "Support/CircuitHistories.h"
 #include "TLog.h"
@@ -62,7 +65,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: history_digest CIRCUIT.ctc SEQUENCE.tv [--list]\n");
+    std::fprintf(stderr, "usage: history_digest CIRCUIT.ctc SEQUENCE.tv [--list] [--in-turn]\n");
     return 2;
 }
 
@@ -75,6 +78,8 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--list") == 0)
             list = true;
+        else if (std::strcmp(argv[i], "--in-turn") == 0)
+            EventSimulator::set_at_once_net_updates(false);
         else
             files.emplace_back(argv[i]);
     }
