@@ -317,7 +317,10 @@ Net::Sorting Net::_sorting() const
     });
     sorting.read_as_earlier_inputs = std::all_of(readers.begin(), readers.end(),
                                                  [](const Port* port) { return port->read_only_as_earlier_input(); });
-    sorting.at_once_driver = sorting.simple && sorting.read_as_earlier_inputs ? single_driver : nullptr;
+    sorting.at_once_driver = sorting.simple && sorting.read_as_earlier_inputs && single_driver
+            && single_driver->driven_once_per_step()
+        ? single_driver
+        : nullptr;
     sorting.level_at_once_driver = sorting.one_bit_wire && sorting.read_by_inputs && sorting.drivers_record_changes
         ? sorting.at_once_driver
         : nullptr;
@@ -479,10 +482,29 @@ void Net::_update_one_bit(int time, bool now)
 
 void Net::take_level(char driven, int time)
 {
-    if (_one_bit_wire)
+    if (_one_bit_wire) {
         _update_one_bit(driven, time, true);
-    else
-        _update_by_value(time, true);
+        return;
+    }
+    _note_entries_ahead(time);
+    _update_by_value(time, true);
+}
+
+void Net::take_change(int time)
+{
+    if (!_one_bit_wire)
+        _note_entries_ahead(time);
+    _update_sorted(time, true);
+}
+
+void Net::_note_entries_ahead(int time)
+{
+    // A driver's record before entries it laid out ahead may make a repeat
+    // among them a change, whose update, posted as a repeat, must not be
+    // left out: the net is not settled before the latest of them. A
+    // one-bit wire never leaves out a posted update.
+    if (const int latest = _single_driver->latest_time(); latest > time)
+        note_change(latest);
 }
 
 void Net::_set_reader_level(Port* port, char level, int time, bool now)
@@ -655,9 +677,10 @@ void Net::_record(const Value& value, int time, bool now)
 void Net::take_value(const Value& driven, int time)
 {
     if (_one_bit_wire || driven.width() != width()) {
-        _update_sorted(time, true);
+        take_change(time);
         return;
     }
+    _note_entries_ahead(time);
     Value value = driven;
     resolve_alone(value);
 #ifndef NDEBUG
@@ -675,6 +698,7 @@ void Net::take_packed(Packed driven, int time)
         take_value(_value_of(driven.payload), time);
         return;
     }
+    _note_entries_ahead(time);
 #ifndef NDEBUG
     _expect_census(time, _value_of(value.payload), "a packed value taken at once");
 #endif

@@ -70,7 +70,7 @@ public:
     void update(int time); // simulation thread
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
-    void take_change(int time) { _update_sorted(time, true); } // simulation thread
+    void take_change(int time); // simulation thread
     // The same for a one-bit driver that reads its own record and has just
     // recorded this level: the net takes it without reading it back.
     void take_level(char driven, int time); // simulation thread
@@ -119,8 +119,9 @@ public:
     }
     // Whether a change of the driver may update the net at once in a run
     // (see Port::set_value): it is the one driver of a net that resolves
-    // alone, and every reader reads only earlier inputs. False until the
-    // ports are sorted by an update.
+    // alone, it records one value per time step (Port::driven_once_per_step)
+    // and every reader reads only earlier inputs. False until the ports are
+    // sorted by an update.
     bool takes_change_at_once(const Port* driver) const // simulation thread
     {
         return _at_once_driver == driver;
@@ -154,6 +155,8 @@ private:
         const Port* level_at_once_driver = nullptr;
     };
     Sorting _sorting() const;
+    // See take_level.
+    void _note_entries_ahead(int time);
     void _sort_ports();
     // The update of a net joined to others through inout ports: resolves
     // the cluster, and where the value holds for every net of it (see

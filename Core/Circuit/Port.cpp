@@ -127,7 +127,7 @@ void Port::_pass_on_repeat(char level, int time)
     if (_direction == PortDirection::Output) {
         if (!_outside_net)
             return;
-        if (!_inside_net && _outside_net->takes_level_at_once(this)) {
+        if (_outside_net->takes_level_at_once(this)) {
             if (EventSimulator::takes_changes_at_once(time)) {
                 _outside_net->take_repeated_level(level, time);
                 return;
@@ -184,27 +184,22 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
     _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
 }
 
+// A port whose changes a net takes at once reads its own record (see
+// driven_once_per_step): what the net reads from it at the time is what it
+// has just recorded.
 void Port::_take_change_at_once(char level, int time)
 {
-    if (_inside_net)
-        _outside_net->take_change(time);
-    else
-        _outside_net->take_level(level, time);
+    _outside_net->take_level(level, time);
 }
 
 void Port::_take_change_at_once(const Value& value, int time)
 {
-    // What the net reads from this port at the time is what was just
-    // recorded, unless the port reads an inside net.
-    if (_inside_net)
-        _outside_net->take_change(time);
-    else
-        _outside_net->take_value(value, time);
+    _outside_net->take_value(value, time);
 }
 
 void Port::_take_change_at_once(Packed packed, int time)
 {
-    if (_inside_net || width() != _outside_net->width())
+    if (width() != _outside_net->width())
         _outside_net->take_change(time);
     else
         _outside_net->take_packed(packed, time);
@@ -212,9 +207,7 @@ void Port::_take_change_at_once(Packed packed, int time)
 
 bool Port::_repeat_changes_nothing(char level, int time) const
 {
-    // The level just recorded is what the net reads from a port that reads
-    // its own record.
-    if (!_inside_net && _outside_net->is_one_bit_wire())
+    if (_outside_net->is_one_bit_wire())
         return _outside_net->level_changes_nothing(level, time);
     return _outside_net->update_changes_nothing(time);
 }
@@ -235,8 +228,10 @@ void Port::_post_update(EventSimulator* simulator, Net* net, const Driven& drive
     // Posted even for a repeat: the update keeps its place among the
     // actions of its time, and only when it runs can the net tell whether
     // another driver changed meanwhile.
+    // A record before entries laid out ahead may make a repeat among them
+    // a change: the net is not settled before the latest of them.
     if (changed)
-        net->note_change(time);
+        net->note_change(latest_time());
     simulator->schedule_net_update(time, net, this, driven);
 }
 
@@ -371,6 +366,13 @@ bool Port::read_only_as_earlier_input() const
     return _direction == PortDirection::Input && !_listed_in.empty()
         && std::all_of(_listed_in.begin(), _listed_in.end(),
                        [](const Component* component) { return component->reads_only_earlier_inputs(); });
+}
+
+bool Port::driven_once_per_step() const
+{
+    return _direction == PortDirection::Output && !_inside_net && !_listed_in.empty()
+        && std::all_of(_listed_in.begin(), _listed_in.end(),
+                       [](const Component* component) { return component->drives_one_value_per_step(); });
 }
 
 void Port::disconnect(NetSide side)

@@ -102,6 +102,9 @@ public:
     // An input that only parts reading earlier inputs read (see
     // Component::reads_only_earlier_inputs).
     bool read_only_as_earlier_input() const; // simulation thread
+    // An output of parts that drive one value per time step
+    // (Component::drives_one_value_per_step), not read from an inside net.
+    bool driven_once_per_step() const; // simulation thread
     void disconnect(NetSide side); // between runs
     void resend_value(int time); // simulation thread
     void dump() const; // any thread

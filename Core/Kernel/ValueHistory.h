@@ -137,6 +137,9 @@ public:
     }
 
     std::size_t size() const { return _record_of()._own_size(); } // any thread
+    // The time of the latest entry of this history's own record, which
+    // must have one.
+    int latest_time() const { return _unpack(_latest.load(std::memory_order_relaxed)).time; } // simulation thread
     // Entry i in time order (i below size()), for readers that walk a trace.
     int time_of_entry(std::size_t i) const; // any thread
     Value value_of_entry(std::size_t i) const; // any thread

@@ -428,6 +428,22 @@ TEST_F(NetTest, CheckFindsASettledNetThatNoLongerHoldsItsDriversValue)
     EXPECT_EQ(net.check(), "a settled net holds HHHHLLLL where its drivers resolve to LLLLHHHH");
 }
 
+// A record that lands before entries laid out ahead turns the entry after
+// it into a change where it was a repeat: the update posted for that entry
+// must not be left out.
+TEST_F(NetTest, ARecordBeforeALaidOutRepeatKeepsItsUpdate)
+{
+    Net net("bus", 8);
+    Port* driver = pins.create_port(8, PortDirection::Output, "d");
+    net.add_port(driver, NetSide::Outside);
+    net.add_port(pins.create_port(8, PortDirection::Input, "r"), NetSide::Outside);
+    drive_and_run({{driver, "HHHHHHHH"}}, {&net});
+    driver->set_value(Value("HHHHHHHH", 0), 10);
+    driver->set_value(Value("LLLLLLLL", 0), 5);
+    run_until(10, {&net});
+    EXPECT_EQ(entries_of(net), (std::vector<std::string>{"0:HHHHHHHH", "5:LLLLLLLL", "10:HHHHHHHH"}));
+}
+
 TEST_F(NetTest, PortWithoutPinSpecCoversTheBitItself)
 {
     Net net("n", 4);
@@ -498,27 +514,31 @@ TEST_F(NetTest, UpdateFollowsPortsChangedBetweenUpdates)
 
 // In a run, a net whose one driver changes takes the change at once, not in
 // turn after the step's other actions, only when no part can read it at the
-// time of the change: every reader is a gate that reads one delay back.
-// Anything else (a zero delay, another kind of reader, a second driver)
-// keeps the turn; a delay changed later is heeded.
+// time of the change (every reader is a gate that reads one delay back) and
+// the driver cannot take the change back later in the step (it reads one
+// delay back too). Anything else (a zero delay, another kind of reader, a
+// second driver) keeps the turn; a delay changed later is heeded.
 TEST_F(NetTest, TakesAChangeAtOnceOnlyWhenEveryReaderLooksBack)
 {
     struct Case {
         const char* name;
+        int source_delay;
         std::vector<int> gate_delays;
         bool other_reader;
         bool second_driver;
         bool at_once;
     } cases[] = {
-        {"gates with delays", {3, 1}, false, false, true},
-        {"no reader", {}, false, false, true},
-        {"a gate without delay", {3, 0}, false, false, false},
-        {"another part reads", {3}, true, false, false},
-        {"two drivers", {3}, false, true, false},
+        {"gates with delays", 2, {3, 1}, false, false, true},
+        {"no reader", 2, {}, false, false, true},
+        {"a gate without delay", 2, {3, 0}, false, false, false},
+        {"another part reads", 2, {3}, true, false, false},
+        {"two drivers", 2, {3}, false, true, false},
+        // Its inputs may change within a step: it may drive two values.
+        {"a driver without delay", 0, {3}, false, false, false},
     };
     for (const Case& c : cases) {
         Net net("n", 1);
-        Inv source("source", 2);
+        Inv source("source", c.source_delay);
         net.add_port(source.find_pin("out"), NetSide::Outside);
         std::vector<std::unique_ptr<Inv>> gates;
         for (int delay : c.gate_delays) {
@@ -569,6 +589,7 @@ TEST_F(NetTest, AtOnceUpdatesCanBeSwitchedOff)
             out->set_level(time % 2 ? 'H' : 'L', time);
             seen += out->get_net(NetSide::Outside)->level_at(time);
         }
+        bool drives_one_value_per_step() const override { return true; }
         Port* out = create_pin(PortDirection::Output, "out");
         std::string seen;
     };
