@@ -973,7 +973,8 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     // the cluster carries what that driver alone gives.
     // The value holds for the whole walk of the update when every driver is
     // an output reading its own record and no net has a subscriber of its
-    // own (the proof is in Core/Kernel/README.md).
+    // own (the kernel README's path table; the measurements that led to it in
+    // its MEASUREMENTS.md).
     cluster_wide = true;
     int drivers = 0;
     int active = 0;

@@ -181,7 +181,7 @@ private:
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
     // The same when the driver carries `driven`. Inline in both callers
-    // (see the kernel README).
+    // (see the kernel's MEASUREMENTS.md).
     [[gnu::always_inline]] inline void _update_one_bit(char driven, int time, bool now);
     // Every other update: resolved values, or the walk of a cluster.
     void _update_by_value(int time, bool now);

@@ -1,5 +1,5 @@
 // Net::check, apart from the updates: in their file it would change how
-// the compiler inlines them (see the kernel README).
+// the compiler inlines them (see the kernel's MEASUREMENTS.md).
 #include "Circuit/Net.h"
 
 #include "Circuit/Port.h"

@@ -120,7 +120,7 @@ private:
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);
     // set_level of a level that repeats the latest entry takes a path of
     // its own, which calls only at its end; the rest is kept apart (see the
-    // kernel README).
+    // kernel's MEASUREMENTS.md).
     void _set_level_in_full(char level, int time);
     void _record_later_repeat(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);

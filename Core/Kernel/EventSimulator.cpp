@@ -158,7 +158,7 @@ template <class... Parts>
 bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
 {
     // What _post does in its common cases, as far as they need no call; the
-    // rest is left to _post, out of line (why: the kernel README, "Tuning
+    // rest is left to _post, out of line (why: the kernel's MEASUREMENTS.md, "Tuning
     // measured against the plain form").
     if (plain_kernel || !_forgotten.empty())
         return false;

@@ -109,7 +109,7 @@ private:
     bool _try_post_plainly(int time, Parts&&... parts);
     template <class... Parts>
     void _post(int time, Parts&&... parts);
-    // Kept out of line: see _try_post_plainly and the kernel README.
+    // Kept out of line: see _try_post_plainly and the kernel's MEASUREMENTS.md.
     [[gnu::noinline]] void _post_evaluation(int time, Component* component, Port* port);
     [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
     [[gnu::noinline]] void _post_level_update(int time, Net* net, Port* port, char level);

@@ -545,7 +545,7 @@ private:
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
             // The word already there: a gate chip evaluates its gates again
-            // in the same time step (levels only: see the kernel README).
+            // in the same time step (levels only: see the kernel's MEASUREMENTS.md).
             if constexpr (noting_repeat && std::is_same_v<Recorded, char>)
                 if (payload == latest.payload)
                     return true;
@@ -615,7 +615,7 @@ private:
         return ValueChange(*this, had_entry, payload, true, packed.payload, time);
     }
     // The subscribers after the first, kept out of the common case of one
-    // (see the kernel README).
+    // (see the kernel's MEASUREMENTS.md).
     [[gnu::noinline]] void _notify_others(const ValueChange& change);
     Value _value_before(int t) const;
     char _level_before(int t) const;
