@@ -110,48 +110,25 @@ void EventSimulator::schedule_evaluation(int time, Component* component, Port* p
 {
     thread_contract::check_simulation_thread("EventSimulator::schedule_evaluation");
     if (!_try_post_plainly(time, component, port))
-        _post_evaluation(time, component, port);
+        _post_out_of_line(time, component, port);
 }
 
-void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
+template <class Driven>
+void EventSimulator::schedule_net_update(int time, Net* net, Port* port, Driven driven)
 {
     thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
-    if (!_try_post_plainly(time, net, port, value))
-        _post_net_update(time, net, port, value);
+    if (!_try_post_plainly(time, net, port, driven))
+        _post_out_of_line<Net*, Port*, Driven>(time, net, port, driven);
 }
 
-void EventSimulator::schedule_net_update(int time, Net* net, Port* port, char level)
-{
-    thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
-    if (!_try_post_plainly(time, net, port, level))
-        _post_level_update(time, net, port, level);
-}
+template void EventSimulator::schedule_net_update(int, Net*, Port*, const Value&);
+template void EventSimulator::schedule_net_update(int, Net*, Port*, char);
+template void EventSimulator::schedule_net_update(int, Net*, Port*, ValueHistory::Packed);
 
-void EventSimulator::schedule_net_update(int time, Net* net, Port* port, ValueHistory::Packed packed)
+template <class... Parts>
+void EventSimulator::_post_out_of_line(int time, Parts... parts)
 {
-    thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
-    if (!_try_post_plainly(time, net, port, packed))
-        _post_packed_update(time, net, port, packed);
-}
-
-void EventSimulator::_post_evaluation(int time, Component* component, Port* port)
-{
-    _post(time, component, port);
-}
-
-void EventSimulator::_post_net_update(int time, Net* net, Port* port, const Value& value)
-{
-    _post(time, net, port, value);
-}
-
-void EventSimulator::_post_level_update(int time, Net* net, Port* port, char level)
-{
-    _post(time, net, port, level);
-}
-
-void EventSimulator::_post_packed_update(int time, Net* net, Port* port, ValueHistory::Packed packed)
-{
-    _post(time, net, port, packed);
+    _post(time, parts...);
 }
 
 template <class... Parts>
