@@ -441,17 +441,17 @@ void Net::_update_by_value(int time, bool now)
     }
     Packed packed{};
     if (_resolve_simple_packed(time, packed)) {
-#ifndef NDEBUG
-        _expect_census(time, _value_of(packed.payload), "a packed resolution");
-#endif
-        _record(packed, time, now);
-        _resolved(time, now);
-        _set_readers(packed, time, now);
+        _hand_out(packed, time, now, "a packed resolution");
         return;
     }
-    const Value value = _resolve_simple(time);
+    _hand_out(_resolve_simple(time), time, now, "a resolution of whole values");
+}
+
+template <typename Resolved>
+void Net::_hand_out(const Resolved& value, int time, bool now, [[maybe_unused]] const char* path)
+{
 #ifndef NDEBUG
-    _expect_census(time, value, "a resolution of whole values");
+    _expect_census(time, value, path);
 #endif
     _record(value, time, now);
     _resolved(time, now);
@@ -480,7 +480,7 @@ void Net::_update_one_bit(int time, bool now)
     _update_one_bit(_single_driver->get_level(time), time, now);
 }
 
-void Net::take_level(char driven, int time)
+void Net::take(char driven, int time)
 {
     if (_one_bit_wire) {
         _update_one_bit(driven, time, true);
@@ -586,6 +586,11 @@ std::vector<Net::DriverRecord> Net::_driver_records() const
     return records;
 }
 
+void Net::_expect_census(int time, Packed resolved, const char* path) const
+{
+    _expect_census(time, _value_of(resolved.payload), path);
+}
+
 void Net::_expect_census(int time, const Value& resolved, const char* path) const
 {
     const Value census = _census_of_bits(time);
@@ -674,7 +679,7 @@ void Net::_record(const Value& value, int time, bool now)
     _record_shared(value, time, now);
 }
 
-void Net::take_value(const Value& driven, int time)
+void Net::take(const Value& driven, int time)
 {
     if (_one_bit_wire || driven.width() != width()) {
         take_change(time);
@@ -683,28 +688,22 @@ void Net::take_value(const Value& driven, int time)
     _note_entries_ahead(time);
     Value value = driven;
     resolve_alone(value);
-#ifndef NDEBUG
-    _expect_census(time, value, "a value taken at once");
-#endif
-    _record(value, time, true);
-    _resolved(time, true);
-    _set_readers(value, time, true);
+    _hand_out(value, time, true, "a value taken at once");
 }
 
-void Net::take_packed(Packed driven, int time)
+void Net::take(Packed driven, int time)
 {
+    if (_single_driver->width() != width()) {
+        take_change(time);
+        return;
+    }
     Packed value{};
     if (_one_bit_wire || !_alone_packed(driven.payload, value)) {
-        take_value(_value_of(driven.payload), time);
+        take(_value_of(driven.payload), time);
         return;
     }
     _note_entries_ahead(time);
-#ifndef NDEBUG
-    _expect_census(time, _value_of(value.payload), "a packed value taken at once");
-#endif
-    _record(value, time, true);
-    _resolved(time, true);
-    _set_readers(value, time, true);
+    _hand_out(value, time, true, "a packed value taken at once");
 }
 
 Value Net::_resolve_simple(int time) const

@@ -71,14 +71,12 @@ public:
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
     void take_change(int time); // simulation thread
-    // The same for a one-bit driver that reads its own record and has just
-    // recorded this level: the net takes it without reading it back.
-    void take_level(char driven, int time); // simulation thread
-    // The same for a driver that reads its own record and has just recorded
-    // this value: the net takes it without reading it back.
-    void take_value(const Value& driven, int time); // simulation thread
-    // The same for a value packed for the net's width.
-    void take_packed(Packed driven, int time); // simulation thread
+    // The same for a driver that has just recorded this level, value or
+    // value packed for its width: the net takes it without reading it back,
+    // as such a driver reads its own record.
+    void take(char driven, int time); // simulation thread
+    void take(const Value& driven, int time); // simulation thread
+    void take(Packed driven, int time); // simulation thread
     // A driver recorded a value that differs from its latest entry, or lies
     // before it, for the time; the update of the net is posted. Until an
     // update at or after that time has resolved it, no update is left out.
@@ -155,7 +153,7 @@ private:
         const Port* level_at_once_driver = nullptr;
     };
     Sorting _sorting() const;
-    // See take_level.
+    // See take(char, int).
     void _note_entries_ahead(int time);
     void _sort_ports();
     // The update of a net joined to others through inout ports: resolves
@@ -185,6 +183,11 @@ private:
     [[gnu::always_inline]] inline void _update_one_bit(char driven, int time, bool now);
     // Every other update: resolved values, or the walk of a cluster.
     void _update_by_value(int time, bool now);
+    // Records a value resolved for this net alone (a Value or a packed
+    // word) and sets it on the readers; `path` names the resolution to the
+    // debug check against the census.
+    template <typename Resolved>
+    void _hand_out(const Resolved& value, int time, bool now, const char* path);
     // What _set_readers does for one reader, on a level.
     void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
@@ -229,6 +232,7 @@ private:
     // and no driver of the cluster records while a value held cluster-wide
     // is handed over.
     void _expect_census(int time, const Value& resolved, const char* path) const;
+    void _expect_census(int time, Packed resolved, const char* path) const;
     struct DriverRecord {
         std::size_t size;
         int latest_time;

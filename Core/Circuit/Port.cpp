@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -172,7 +173,7 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
         // that would change no history there is left out.
         if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time)) {
             if (changed || !_repeat_changes_nothing(driven, time))
-                _take_change_at_once(driven, time);
+                _outside_net->take(driven, time);
             return;
         }
         _post_update(simulator, _outside_net, driven, time, changed);
@@ -184,41 +185,14 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
     _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
 }
 
-// A port whose changes a net takes at once reads its own record (see
-// driven_once_per_step): what the net reads from it at the time is what it
-// has just recorded.
-void Port::_take_change_at_once(char level, int time)
+template <class Driven>
+bool Port::_repeat_changes_nothing(const Driven& driven, int time) const
 {
-    _outside_net->take_level(level, time);
-}
-
-void Port::_take_change_at_once(const Value& value, int time)
-{
-    _outside_net->take_value(value, time);
-}
-
-void Port::_take_change_at_once(Packed packed, int time)
-{
-    if (width() != _outside_net->width())
-        _outside_net->take_change(time);
-    else
-        _outside_net->take_packed(packed, time);
-}
-
-bool Port::_repeat_changes_nothing(char level, int time) const
-{
-    if (_outside_net->is_one_bit_wire())
-        return _outside_net->level_changes_nothing(level, time);
-    return _outside_net->update_changes_nothing(time);
-}
-
-bool Port::_repeat_changes_nothing(const Value&, int time) const
-{
-    return _outside_net->update_changes_nothing(time);
-}
-
-bool Port::_repeat_changes_nothing(Packed, int time) const
-{
+    // A one-bit wire asks only its driver's level, which is the one just
+    // recorded.
+    if constexpr (std::is_same_v<Driven, char>)
+        if (_outside_net->is_one_bit_wire())
+            return _outside_net->level_changes_nothing(driven, time);
     return _outside_net->update_changes_nothing(time);
 }
 

@@ -125,14 +125,10 @@ private:
     void _record_later_repeat(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);
-    void _take_change_at_once(char level, int time);
-    void _take_change_at_once(const Value& value, int time);
-    void _take_change_at_once(Packed packed, int time);
     // Whether the at-once update of the outside net after a repeated record
     // would change no history.
-    bool _repeat_changes_nothing(char level, int time) const;
-    bool _repeat_changes_nothing(const Value& value, int time) const;
-    bool _repeat_changes_nothing(Packed packed, int time) const;
+    template <class Driven>
+    bool _repeat_changes_nothing(const Driven& driven, int time) const;
     template <class Driven>
     void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
