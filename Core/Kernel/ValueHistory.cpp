@@ -62,15 +62,14 @@ bool ValueHistory::_begin_sharing(ValueHistory& reader, const Value& value, int 
     return true;
 }
 
-bool ValueHistory::_begin_sharing(ValueHistory& reader, char level, int time)
+template <typename Recorded>
+bool ValueHistory::_begin_sharing(ValueHistory& reader, Recorded recorded, int time)
 {
-    return _begin_sharing(reader, Value(level, 1), time);
+    return _begin_sharing(reader, _as_value(recorded), time);
 }
 
-bool ValueHistory::_begin_sharing(ValueHistory& reader, Packed packed, int time)
-{
-    return _begin_sharing(reader, _value_of_payload(packed.payload), time);
-}
+template bool ValueHistory::_begin_sharing(ValueHistory&, char, int);
+template bool ValueHistory::_begin_sharing(ValueHistory&, Packed, int);
 
 void ValueHistory::_keep_own_record()
 {
@@ -329,7 +328,7 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
     if (unless_repeat && at_latest && _holds_text(value, packing, in_force.entry.payload))
         return false;
     if (_tells && _differs(value, packing, in_force))
-        _notify(value, in_force, time);
+        _notify<const Value&>(value, in_force, time);
 
     const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
     if (in_force.index >= 0 && in_force.entry.time == time) {
@@ -344,41 +343,29 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
     return true;
 }
 
-bool ValueHistory::_store_anywhere(char level, int time, bool unless_repeat)
+template <typename Recorded>
+bool ValueHistory::_store_anywhere(Recorded recorded, int time, bool unless_repeat)
 {
-    return _store_anywhere(Value(level, 1), time, unless_repeat);
+    return _store_anywhere(_as_value(recorded), time, unless_repeat);
 }
 
-bool ValueHistory::_store_anywhere(Packed packed, int time, bool unless_repeat)
-{
-    return _store_anywhere(_value_of_payload(packed.payload), time, unless_repeat);
-}
+template bool ValueHistory::_store_anywhere(char, int, bool);
+template bool ValueHistory::_store_anywhere(Packed, int, bool);
 
 // A history that nobody subscribes to (a net read by followers) builds no
 // change: its followers need only the news.
-void ValueHistory::_notify(Packed packed, const Found& in_force, int time)
+template <typename Recorded>
+void ValueHistory::_notify(Recorded recorded, const Found& in_force, int time)
 {
     if (_first_subscriber)
-        _tell(_change(in_force.index >= 0, in_force.entry.payload, packed, time));
+        _tell(_change(in_force.index >= 0, in_force.entry.payload, recorded, time));
     else
         _note_news(in_force);
 }
 
-void ValueHistory::_notify(char level, const Found& in_force, int time)
-{
-    if (_first_subscriber)
-        _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, level, time));
-    else
-        _note_news(in_force);
-}
-
-void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
-{
-    if (_first_subscriber)
-        _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, value, time));
-    else
-        _note_news(in_force);
-}
+template void ValueHistory::_notify<const Value&>(const Value&, const Found&, int);
+template void ValueHistory::_notify<char>(char, const Found&, int);
+template void ValueHistory::_notify<ValueHistory::Packed>(Packed, const Found&, int);
 
 void ValueHistory::_note_news(const Found& in_force)
 {

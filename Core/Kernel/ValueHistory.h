@@ -538,7 +538,7 @@ private:
         if (_tells && !PackedLevels::same_levels(payload, latest.payload, width)) {
             // A net's record tells only its followers, through `_news`.
             if (_first_subscriber)
-                _notify(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
+                _notify<Passed<Recorded>>(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
             else
                 _news = {true, true, latest.payload};
         }
@@ -558,8 +558,12 @@ private:
         return true;
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
-    bool _store_anywhere(char level, int time, bool unless_repeat);
-    bool _store_anywhere(Packed packed, int time, bool unless_repeat);
+    // The same for a level (char) or a packed word (Packed), as the value it
+    // stands for (`_as_value`).
+    template <typename Recorded>
+    bool _store_anywhere(Recorded recorded, int time, bool unless_repeat);
+    static Value _as_value(char level) { return Value(level, 1); }
+    Value _as_value(Packed packed) const { return _value_of_payload(packed.payload); }
     // `store(unless_repeat)` of a store that tells a repeat only by leaving
     // it out (`_store_anywhere`, `_store_wide`): noting a repeat, it tries
     // that first and then stores plainly.
@@ -598,9 +602,13 @@ private:
         _size.store(size + 1, std::memory_order_release);
     }
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
-    void _notify(const Value& value, const Found& in_force, int time);
-    void _notify(char level, const Found& in_force, int time);
-    void _notify(Packed packed, const Found& in_force, int time);
+    // Tells the subscribers of a record of a Value, a level (char) or a
+    // packed word (Packed), or notes the news for the followers alone. The
+    // small forms pass by value (`Passed`).
+    template <typename Recorded>
+    void _notify(Recorded recorded, const Found& in_force, int time);
+    template <typename Recorded>
+    using Passed = std::conditional_t<std::is_same_v<Recorded, Value>, const Value&, Recorded>;
     void _tell(const ValueChange& change);
     // What _tell notes for the followers, for a change told to nobody else.
     void _note_news(const Found& in_force);
@@ -625,8 +633,8 @@ private:
     // Sharing (see the class comment). Out of line: none of it is on the
     // path of a record that lands at the end of a history.
     bool _begin_sharing(ValueHistory& reader, const Value& value, int time);
-    bool _begin_sharing(ValueHistory& reader, char level, int time);
-    bool _begin_sharing(ValueHistory& reader, Packed packed, int time);
+    template <typename Recorded>
+    bool _begin_sharing(ValueHistory& reader, Recorded recorded, int time);
     // The followers go on with the record as it is: the first takes a copy
     // and leads the others, and this history goes on alone.
     void _release_followers();
