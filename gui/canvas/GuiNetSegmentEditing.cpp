@@ -21,6 +21,7 @@
 #include "canvas/RenameTextItem.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
+#include "tools/NetListWindow.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -326,6 +327,11 @@ void GuiNetSegment::add_to_test_sequence_as_output()
                            net->id(), true);
 }
 
+void GuiNetSegment::show_drive_status()
+{
+    _app->get_net_list_window()->show_net(_net->get_net()->name());
+}
+
 void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     MainWindow* window = _app->get_main_window();
@@ -343,7 +349,7 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry("Split to Stubs", [this, at] { split_to_stubs(at); },
                        editable && is_horizontal()),
         PopupMenuEntry(),
-        PopupMenuEntry("Show Drive Status", later, false),
+        PopupMenuEntry("Show Drive Status", [this] { show_drive_status(); }),
         PopupMenuEntry(),
         PopupMenuEntry("Rename", [this] { start_rename(); }, editable),
         PopupMenuEntry("edit-delete", "Delete", [this] { delete_net(); }, editable),

@@ -13,6 +13,8 @@ SignalAnalyzer::SignalAnalyzer(GuiApp* app, QWidget* parent) : QDockWidget(paren
 
 void SignalAnalyzer::update_traces() {}
 
+void SignalAnalyzer::live_update() {}
+
 void SignalAnalyzer::current_time_changed() {}
 
 void SignalAnalyzer::set_signals(const std::vector<std::string>& names)

@@ -21,6 +21,8 @@ public:
     SignalAnalyzer(GuiApp* app, QWidget* parent);
 
     void update_traces();
+    // Every tick of a run, while the worker records: the traces grow.
+    void live_update();
     void current_time_changed();
     // Port paths, and net paths after "#".
     void set_signals(const std::vector<std::string>& names);
