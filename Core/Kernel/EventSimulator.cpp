@@ -121,9 +121,9 @@ void EventSimulator::schedule_net_update(int time, Net* net, Port* port, Driven 
         _post_out_of_line<Net*, Port*, Driven>(time, net, port, driven);
 }
 
-template void EventSimulator::schedule_net_update(int, Net*, Port*, const Value&);
-template void EventSimulator::schedule_net_update(int, Net*, Port*, char);
-template void EventSimulator::schedule_net_update(int, Net*, Port*, ValueHistory::Packed);
+template void EventSimulator::schedule_net_update<const Value&>(int, Net*, Port*, const Value&);
+template void EventSimulator::schedule_net_update<char>(int, Net*, Port*, char);
+template void EventSimulator::schedule_net_update<ValueHistory::Packed>(int, Net*, Port*, ValueHistory::Packed);
 
 template <class... Parts>
 void EventSimulator::_post_out_of_line(int time, Parts... parts)

@@ -68,8 +68,8 @@ bool ValueHistory::_begin_sharing(ValueHistory& reader, Recorded recorded, int t
     return _begin_sharing(reader, _as_value(recorded), time);
 }
 
-template bool ValueHistory::_begin_sharing(ValueHistory&, char, int);
-template bool ValueHistory::_begin_sharing(ValueHistory&, Packed, int);
+template bool ValueHistory::_begin_sharing<char>(ValueHistory&, char, int);
+template bool ValueHistory::_begin_sharing<ValueHistory::Packed>(ValueHistory&, Packed, int);
 
 void ValueHistory::_keep_own_record()
 {
@@ -349,8 +349,8 @@ bool ValueHistory::_store_anywhere(Recorded recorded, int time, bool unless_repe
     return _store_anywhere(_as_value(recorded), time, unless_repeat);
 }
 
-template bool ValueHistory::_store_anywhere(char, int, bool);
-template bool ValueHistory::_store_anywhere(Packed, int, bool);
+template bool ValueHistory::_store_anywhere<char>(char, int, bool);
+template bool ValueHistory::_store_anywhere<ValueHistory::Packed>(Packed, int, bool);
 
 // A history that nobody subscribes to (a net read by followers) builds no
 // change: its followers need only the news.
