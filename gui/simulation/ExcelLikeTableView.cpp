@@ -51,10 +51,16 @@ void ExcelLikeTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     // The open editor passed Return on: moving the current cell commits and
-    // closes it.
+    // closes it. On the last row the cell stays, and so the editor is
+    // committed and closed here.
     if (!current.isValid())
         return;
     const int row = std::min(current.row() + 1, model()->rowCount() - 1);
-    const QModelIndex next = model()->index(row, current.column());
-    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+    if (row == current.row()) {
+        if (QWidget* editor = indexWidget(current)) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    selectionModel()->setCurrentIndex(model()->index(row, current.column()), QItemSelectionModel::ClearAndSelect);
 }

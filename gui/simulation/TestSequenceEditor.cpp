@@ -285,16 +285,34 @@ void TestSequenceEditor::update_input_output_header()
         return sum;
     };
     QHeaderView* strip = _ui->input_output_label_widget->horizontalHeader();
-    strip->resizeSection(0, grid->verticalHeader()->width());
-    strip->resizeSection(1, first > 0 ? 0 : grid->columnWidth(0));
-    strip->resizeSection(2, widths(std::max(first, 1), inputs));
-    strip->resizeSection(3, first > inputs + 1 ? 0 : grid->columnWidth(inputs + 1));
-    strip->resizeSection(4, widths(std::max(first, inputs + 2), last_output));
+    // A section keeps a few pixels however small it is set: one that covers
+    // nothing is hidden instead.
+    const auto set_width = [strip](int section, int width) {
+        strip->setSectionHidden(section, width <= 0);
+        if (width > 0)
+            strip->resizeSection(section, width);
+    };
+    set_width(0, grid->verticalHeader()->width());
+    set_width(1, first > 0 ? 0 : grid->columnWidth(0));
+    set_width(2, widths(std::max(first, 1), inputs));
+    set_width(3, first > inputs + 1 ? 0 : grid->columnWidth(inputs + 1));
+    set_width(4, widths(std::max(first, inputs + 2), last_output));
 }
 
+// The grid's header announces each new width before it has taken it, and
+// sizes every column at once: the strip follows once all are in place.
 void TestSequenceEditor::vector_header_resized(int, int, int)
 {
-    update_input_output_header();
+    if (_strip_update_queued)
+        return;
+    _strip_update_queued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _strip_update_queued = false;
+            update_input_output_header();
+        },
+        Qt::QueuedConnection);
 }
 
 void TestSequenceEditor::vector_header_scrolled(int value)

@@ -179,4 +179,5 @@ private:
     bool _modified = false;
     // The first grid column in sight, which the strip above the grid follows.
     int _first_visible_column = 0;
+    bool _strip_update_queued = false;
 };
