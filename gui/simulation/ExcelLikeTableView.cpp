@@ -2,10 +2,17 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 
-ExcelLikeTableView::ExcelLikeTableView(QWidget* parent) : QTableView(parent) {}
+// The lines go where Qt would draw them: on the last pixel column and row of
+// every cell.
+ExcelLikeTableView::ExcelLikeTableView(QWidget* parent) : QTableView(parent)
+{
+    setShowGrid(false);
+}
 
 // Qt's own measure walks every row while the view is hidden, and up to a
 // thousand beyond the visible ones otherwise.
@@ -35,7 +42,47 @@ int ExcelLikeTableView::sizeHintForColumn(int column) const
         const int width = editor ? editor->sizeHint().width() : sizeHintForIndex(index).width();
         hint = std::max(hint, width);
     }
-    return showGrid() ? hint + 1 : hint;
+    // One pixel for the line.
+    return hint + 1;
+}
+
+void ExcelLikeTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* columns = horizontalHeader();
+    if (rows->count() == 0 || columns->count() == 0)
+        return;
+    const QStyleOptionViewItem option = viewOptions();
+    const QColor colour =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // Nothing below the last row or right of the last column.
+    const QRect content(0, 0, columns->length() - columns->offset(), rows->length() - rows->offset());
+    QPainter painter(viewport());
+    for (const QRect& dirty : event->region()) {
+        const QRect area = dirty.intersected(content);
+        if (area.isEmpty())
+            continue;
+        const int top = rows->visualIndexAt(area.top());
+        int bottom = rows->visualIndexAt(area.bottom());
+        if (bottom < 0)
+            bottom = rows->count() - 1;
+        for (int visual = std::max(top, 0); visual <= bottom; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (!rows->isSectionHidden(row))
+                painter.fillRect(area.left(), rowViewportPosition(row) + rowHeight(row) - 1, area.width(), 1, colour);
+        }
+        const int left = columns->visualIndexAt(area.left());
+        int right = columns->visualIndexAt(area.right());
+        if (right < 0)
+            right = columns->count() - 1;
+        for (int visual = std::max(left, 0); visual <= right; ++visual) {
+            const int column = columns->logicalIndex(visual);
+            if (!columns->isSectionHidden(column))
+                painter.fillRect(columnViewportPosition(column) + columnWidth(column) - 1, area.top(), 1, area.height(),
+                                 colour);
+        }
+    }
 }
 
 void ExcelLikeTableView::keyPressEvent(QKeyEvent* event)

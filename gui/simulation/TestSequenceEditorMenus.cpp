@@ -92,6 +92,21 @@ void TestSequenceEditor::go_to_time(int row)
     _app->get_signal_analyzer()->keep_current_time_visible();
 }
 
+// Delete is also the main window's key for deleting the canvas selection:
+// while the focus is in this window the key stays here, where no widget
+// that takes it has claimed it first.
+bool TestSequenceEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDockWidget::event(event);
+}
+
 // Cell keys. Modifiers are not looked at: Shift+H is H.
 
 bool TestSequenceEditor::eventFilter(QObject* watched, QEvent* event)
@@ -120,7 +135,8 @@ bool TestSequenceEditor::_handle_grid_key(int key)
         go_to_time(_ui->vector_view->currentIndex().row());
         return true;
     }
-    return false;
+    // Not a character to start editing a cell with.
+    return key == Qt::Key_Delete;
 }
 
 bool TestSequenceEditor::_handle_port_key(int key)

@@ -569,6 +569,13 @@ private slots:
         QTest::keyClick(canvas, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(keeper().get_end_time(), 0);
         QCOMPARE(Fixture::rows().size(), 2);
+
+        // Delete in the grid leaves the canvas selection alone.
+        window.findChild<QAction*>("actionSelect_All")->trigger();
+        Fixture::grid().setFocus();
+        QTest::keyClick(&Fixture::grid(), Qt::Key_Delete);
+        QVERIFY(ShownCircuit::circuit().find_component("g"));
+        QCOMPARE(Fixture::rows().size(), 2);
         window.hide();
     }
 };
