@@ -650,12 +650,14 @@ private slots:
         QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
         panel().start_simulation(true);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
-        QCOMPARE(ShownCircuit::document().get_time_keeper().get_end_time(), 320);
+        // The inputs stay the same from 100 ns on: the circuit's last event
+        // is at 100 ns and a few.
         QAbstractItemModel& grid = *Fixture::grid().model();
         QList<QRgb> colours;
         for (int row = 0; row < 4; ++row)
             colours << grid.data(grid.index(row, 4), Qt::BackgroundRole).value<QBrush>().color().rgb();
         QCOMPARE(colours, (QList<QRgb>{0xFF6CD76E, 0xFF6CD76E, 0xFFFFBCC6, 0xFF6CD76E}));
+        QCOMPARE(ShownCircuit::document().get_time_keeper().get_end_time(), 320);
     }
 
     // The port's and the wire's menus add columns and static ports, each
