@@ -220,6 +220,10 @@ private slots:
     // starts with the stored states.
     void the_switches_are_stored()
     {
+        Fixture loaded(circuit, sequence_text);
+        const QAbstractItemModel& grid = *Fixture::grid().model();
+        const QModelIndex bus = grid.index(1, 2);
+        QCOMPARE(grid.data(bus, Qt::DisplayRole).toString(), QString("HHHHHHHH"));
         const char* const boxes[] = {"hex_check_box", "move_time", "live_checkbox"};
         const QString keys[] = {"test_editor_show_hex", "test_editor_adjust_time", "test_editor_live_update"};
         for (int i = 0; i < 3; ++i) {
@@ -228,6 +232,7 @@ private slots:
             QVERIFY(AppSettings().flag(keys[i], false));
         }
         QVERIFY(editor().show_hex());
+        QCOMPARE(grid.data(bus, Qt::DisplayRole).toString(), QString("FF"));
         QVERIFY(editor().test_vector_model()->adjust_time());
 
         TestSequenceEditor again(&app(), nullptr);
