@@ -60,8 +60,9 @@ struct IssueListForm {
 };
 
 IssueListWindow::IssueListWindow(GuiApp* app_, QWidget* parent)
-    : QDockWidget(parent), form(std::make_unique<IssueListForm>()), issue_list(app_->get_core_model()->get_issue_list()),
-      app(app_), model(app_->get_core_model()), main_window(app_->get_main_window())
+    : QDockWidget(parent), form(std::make_unique<IssueListForm>()),
+      issue_list(app_->get_core_model()->get_issue_list()), app(app_), model(app_->get_core_model()),
+      main_window(app_->get_main_window())
 {
     form->setup(*this);
     QTableView* view = form->table_view;

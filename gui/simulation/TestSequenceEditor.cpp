@@ -57,7 +57,8 @@ TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
     _ui->component_options_view->setModel(_option_model.get());
 
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    for (QTableView* view : std::initializer_list<QTableView*>{grid, _ui->component_options_view, _ui->port_assign_view})
+    for (QTableView* view :
+         std::initializer_list<QTableView*>{grid, _ui->component_options_view, _ui->port_assign_view})
         fix_row_heights(*view);
 
     auto* grid_delegate = new LineEditDelegate(new TestVectorValueValidator(app, grid));

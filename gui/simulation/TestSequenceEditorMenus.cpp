@@ -175,7 +175,8 @@ void TestSequenceEditor::set_cell_level(const std::string& level)
 {
     const QModelIndex current = _ui->vector_view->currentIndex();
     const TestVectorHeader* header = _header();
-    if (!header || !current.isValid() || _refuse_while_running() || _vector_model->refuse_example_column(current.column()))
+    if (!header || !current.isValid() || _refuse_while_running() ||
+        _vector_model->refuse_example_column(current.column()))
         return;
     const int column = current.column();
     // A lone x is the don't-care of an expected value; an input is never
@@ -195,7 +196,8 @@ void TestSequenceEditor::toggle_cell_level()
 {
     const QModelIndex current = _ui->vector_view->currentIndex();
     const TestVectorHeader* header = _header();
-    if (!header || !current.isValid() || _refuse_while_running() || _vector_model->refuse_example_column(current.column()))
+    if (!header || !current.isValid() || _refuse_while_running() ||
+        _vector_model->refuse_example_column(current.column()))
         return;
     const int column = current.column();
     const TestVector& vector = _sequence()->vector(current.row());
