@@ -303,6 +303,42 @@ private slots:
         QCOMPARE(first_input_in_file(loaded.path("s.tv")), std::string(saved ? "H" : "L"));
     }
 
+    // Every caller of the prompt stops on Cancel: the program stays, and so
+    // do the sequence and its unsaved edits.
+    void cancel_at_the_save_prompt_stops_the_caller_data()
+    {
+        QTest::addColumn<QString>("caller");
+        for (const char* caller : {"actionQuit", "close", "actionNew_Circuit", "actionOpen_Circuit",
+                                   "actionNew_Test_Sequence", "actionOpen_Input_Vectors",
+                                   "actionReload_Test_Sequence"})
+            QTest::newRow(caller) << caller;
+    }
+    void cancel_at_the_save_prompt_stops_the_caller()
+    {
+        QFETCH(QString, caller);
+        Fixture loaded(circuit, sequence_text);
+        MainWindow& window = *app().get_main_window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const TestSequence* before = &Fixture::sequence();
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "H");
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            if (caller == "close")
+                QVERIFY(!window.close());
+            else
+                window.findChild<QAction*>(caller)->trigger();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen().front().title, QString("Save test sequence changes"));
+        }
+        QVERIFY(window.isVisible());
+        QCOMPARE(ShownCircuit::document().get_test_sequence(), before);
+        QCOMPARE(cell(0, 1), std::string("H"));
+        QVERIFY(editor().is_modified());
+        window.hide();
+    }
+
     // Strip sections: row header, time, inputs, delta time, outputs; the
     // sections follow the grid's columns and its horizontal scrolling.
     void the_strip_covers_the_visible_columns()
