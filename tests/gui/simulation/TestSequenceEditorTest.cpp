@@ -400,6 +400,30 @@ private slots:
         QTRY_VERIFY(!grid.findChild<QLineEdit*>());
     }
 
+    // Columns are sized to the rows in sight, also to those that a scroll
+    // brings in.
+    void columns_fit_the_rows_scrolled_into_sight()
+    {
+        QByteArray text = "time a ==(dT)=> y\n";
+        for (int row = 0; row < 200; ++row)
+            text += QByteArray::number(row) + " L 1 L\n";
+        text += "123456789 L 1 L\n";
+        Fixture loaded(circuit, text);
+        show_floating();
+        QTableView& grid = Fixture::grid();
+        const auto fits = [&grid](int row) {
+            return grid.columnWidth(0) > grid.fontMetrics().horizontalAdvance(
+                                             grid.model()->index(row, 0).data().toString());
+        };
+        QTRY_VERIFY(fits(0));
+        QVERIFY(!fits(200));
+        grid.scrollToBottom();
+        QTRY_VERIFY(fits(200));
+        // The comment still takes the rest of the width.
+        const QHeaderView& top = *grid.horizontalHeader();
+        QCOMPARE(top.length(), grid.viewport()->width());
+    }
+
     void showing_the_editor_without_a_sequence_makes_the_example()
     {
         ShownCircuit shown;
