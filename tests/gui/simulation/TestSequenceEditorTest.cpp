@@ -257,6 +257,19 @@ private slots:
         Fixture::widget<QAbstractButton>("save_button").click();
         QCOMPARE(title(), file_title(path, false));
         QCOMPARE(first_input_in_file(path), std::string("H"));
+
+        // "Save As..." writes the edit to the new file and names it.
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "L");
+        const QString copy = loaded.path("copy.tv");
+        {
+            DialogAnswerer answers;
+            answers.type_path(copy);
+            Fixture::widget<QAbstractButton>("save_as_button").click();
+            QCOMPARE(answers.seen().front().title, QString("Save Test Sequence File As..."));
+        }
+        QCOMPARE(title(), file_title(copy, false));
+        QCOMPARE(first_input_in_file(copy), std::string("L"));
+        QCOMPARE(first_input_in_file(path), std::string("H"));
     }
 
     // Yes saves and lets the caller go on only when the sequence is saved
