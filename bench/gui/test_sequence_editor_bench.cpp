@@ -7,7 +7,8 @@
 //                           reloaded, columns sized, the window painted):
 //                           target under 300 ms.
 //   BM_ScrollPage/where     one page down from the start, the middle or the
-//                           end of the grid: the scroll, the model's cells of
+//                           end of the grid: the scroll, the columns sized
+//                           to the rows now in sight, the model's cells of
 //                           the page, the grid's and the strip's paint in
 //                           one step: target within a 16 ms frame.
 //   BM_LiveRefresh          what each 50 ms tick of a run with "Live" on
