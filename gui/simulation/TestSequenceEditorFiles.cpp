@@ -75,8 +75,8 @@ void TestSequenceEditor::edit_in_text_editor()
     if (!sequence)
         return;
     const QString program = AppSettings().text(QStringLiteral("preferred_text_editor"));
-    if (program_exists(program.toUtf8().toStdString())) {
-        start_text_editor(program, QString::fromStdString(sequence->file_path()));
+    if (const std::string found = find_program(program.toUtf8().toStdString()); !found.empty()) {
+        start_text_editor(QString::fromStdString(found), QString::fromStdString(sequence->file_path()));
         return;
     }
     PreferencesWindow* preferences = _app->get_preferences_window();
