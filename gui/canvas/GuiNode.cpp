@@ -76,6 +76,10 @@ void GuiNode::move_to(const QPointF& point)
 {
     move_port_items_to_follow(point);
     setPos(point);
+    // Qt reports only a change of place: a box made while the node stood
+    // where it is asked to go would otherwise stay at the scene's origin.
+    if (has_comment())
+        get_comment()->place();
 }
 
 void GuiNode::move_port_items_to_follow(const QPointF& new_position)

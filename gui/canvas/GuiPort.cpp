@@ -501,6 +501,10 @@ void GuiPort::set_pos(QPointF point)
         _node->place_port(this, point);
     else
         setPos(point);
+    // Qt reports only a change of place: a box made while the port stood
+    // where it is asked to go would otherwise stay at the scene's origin.
+    if (has_comment())
+        get_comment()->place();
     if (GuiCircuit* canvas = gui_circuit())
         emit canvas->layout_changed();
 }

@@ -7,6 +7,7 @@
 #include "Dict.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 
@@ -224,6 +225,20 @@ private slots:
         QCOMPARE(t.find_port("o0")->scenePos(), before + QPointF(25, -5));
         t.set_z(8);
         QCOMPARE(t.find_port("o0")->zValue(), 9.0);
+    }
+
+    void a_comment_from_the_circuit_file_stands_beside_its_part_from_the_start()
+    {
+        // The first part of the grid stands at the origin, where its box was made.
+        ShownCircuit shown;
+        shown.open("# The oscillator.\nUnit Oscillator clock\nUnit And g\n");
+        for (const char* name : {"clock", "g"}) {
+            GuiNode& part = node(name);
+            if (!part.has_comment())
+                continue;
+            QCOMPARE(part.get_comment()->scenePos(), part.get_pos() + QPointF(-40, -70));
+        }
+        QVERIFY(node("clock").has_comment());
     }
 };
 
