@@ -7,6 +7,7 @@
 #include "Support/AtomicFile.h"
 #include "TLog.h"
 #include "app/DictJson.h"
+#include "app/LayoutOrder.h"
 #include "app/LayoutTextWriter.h"
 #include "app/MessageBoxes.h"
 #include "canvas/GuiNode.h"
@@ -69,19 +70,30 @@ bool is_bare_file_name(const std::string& name)
 
 }
 
+bool LaidOutCircuit::has_view_record() const
+{
+    return has_dict("view") && !get_dict("view").empty();
+}
+
+bool LaidOutCircuit::has_node_record(const Component& component)
+{
+    return component.has_dict("layout") && component.get_dict("layout").has_dict("node");
+}
+
 QJsonObject LaidOutCircuit::layout_to_json()
 {
     QJsonArray nodes;
-    for (Component* component : get_components())
-        nodes.append(GuiNode::layout_to_json(*component));
+    for (Component* component : in_layout_order(get_components()))
+        if (has_node_record(*component))
+            nodes.append(GuiNode::layout_to_json(*component));
 
     QJsonArray nets;
-    for (const Net* net : get_nets())
+    for (const Net* net : in_layout_order(get_nets()))
         if (net->has_dict("layout"))
             nets.append(dict_to_json(net->get_dict("layout")));
 
     QJsonArray ports;
-    for (const Port* port : get_ports())
+    for (const Port* port : in_layout_order(get_ports()))
         if (port->has_dict("circuit_layout"))
             ports.append(dict_to_json(port->get_dict("circuit_layout")));
     for (const auto& [id, stub] : _net_stubs)
@@ -94,7 +106,7 @@ QJsonObject LaidOutCircuit::layout_to_json()
             comments.append(dict_to_json(comment->get_dict("layout")));
 
     QJsonArray view;
-    if (has_dict("view"))
+    if (has_view_record())
         view.append(dict_to_json(get_dict("view")));
 
     return QJsonObject{{"nodes", nodes}, {"nets", nets}, {"ports", ports}, {"comments", comments}, {"view", view}};

@@ -6,6 +6,7 @@
 #include "app/DictJson.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/LayoutOrder.h"
 #include "canvas/CachedText.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
@@ -379,7 +380,7 @@ QJsonObject GuiNode::layout_to_json(Component& component)
 {
     QJsonObject node = dict_to_json(component.get_or_add_dict("layout").get_or_add_dict("node"));
     QJsonArray ports;
-    for (Port* port : component.get_ports())
+    for (Port* port : in_layout_order(component.get_ports()))
         ports.append(dict_to_json(port->get_or_add_dict("node_layout")));
     node.insert("ports", ports);
 
