@@ -683,12 +683,29 @@ int GuiCircuit::selected_port_count() const
 
 void GuiCircuit::forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed)
 {
+    if (_nothing_selected_but(pressed))
+        return;
     _for_each_moving(pressed, [event](GuiElement* item) { item->begin_drag(event); });
+    for (GuiNet* net : _nets)
+        if (net->is_selected())
+            net->begin_drag(event);
 }
 
 void GuiCircuit::drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged)
 {
+    if (_nothing_selected_but(dragged))
+        return;
     _for_each_moving(dragged, [mouse_scene_pos](GuiElement* item) { item->drag_to(mouse_scene_pos); });
+    // The wires between moving items move along, piece by piece; the wire
+    // of a port that moved by itself is routed to it last, once its far end
+    // stands.
+    for (GuiNet* net : _nets)
+        if (net->is_selected())
+            net->move_with_selection(mouse_scene_pos);
+    _for_each_moving(dragged, [](GuiElement* item) {
+        if (auto* port = dynamic_cast<GuiPort*>(item))
+            port->update_segment();
+    });
 }
 
 void GuiCircuit::register_comment(GuiComment* comment)

@@ -548,6 +548,10 @@ void GuiNet::move_with_selection(QPointF mouse_scene_pos)
 {
     for (GuiNetSegment* root : _roots)
         root->move_with_selection(mouse_scene_pos);
+    // A piece moved after its neighbours were aligned to it, and a port
+    // moved before the piece it ends on: the ends meet again only now.
+    for (GuiNetSegment* root : _roots)
+        root->align_tree();
 }
 
 void GuiNet::rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name)

@@ -360,6 +360,17 @@ void GuiNetSegment::align_y()
     update();
 }
 
+void GuiNetSegment::align_tree()
+{
+    // A piece's start depends only on the places of its neighbours across it,
+    // which their own alignment does not change: one pass puts all in place.
+    is_horizontal() ? align_x() : align_y();
+    if (GuiComment* comment = get_comment())
+        comment->place();
+    for (GuiNetSegment* child : _children)
+        child->align_tree();
+}
+
 void GuiNetSegment::realign_neighbour(GuiNetSegment* other)
 {
     if (_parent && _parent->is_horizontal())

@@ -77,6 +77,8 @@ public:
     GuiNetSegment* split_at(const QPointF& point);
     void align_x();
     void align_y();
+    // Every piece of the subtree starts where its neighbours now are.
+    void align_tree();
     void realign_neighbour(GuiNetSegment* other);
     void realign_neighbours();
     void align_with_port();

@@ -51,7 +51,8 @@ public:
 
     QPointF get_pos() const override { return scenePos(); }
     // A node port slides along its node's edge (GuiNode::place_port); a
-    // circuit-level port goes to the point.
+    // circuit-level port goes to the point. Its wire is left to the caller:
+    // a wire being drawn or loaded places its ports itself.
     void set_pos(QPointF point) override;
     void set_pos(float x, float y) { set_pos(QPointF(x, y)); }
 

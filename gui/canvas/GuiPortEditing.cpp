@@ -101,6 +101,7 @@ void GuiPort::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         canvas->clear_selection();
     forward_drag(mouse + (candidate - unsnapped));
     set_pos(candidate);
+    update_segment();
     update_drag_state(event);
 }
 

@@ -1,4 +1,5 @@
 #include "Support/CanvasGeometry.h"
+#include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/FixtureFolder.h"
 #include "Support/GuiAppTestMain.h"
@@ -186,6 +187,26 @@ void check_round_trip(const QString& path)
     expect_none("nameless node records", nameless_nodes(QJsonDocument::fromJson(second.layout).object(), "top"));
 }
 
+// A point of the part's box that no wire or port covers, where a press takes the part.
+QPointF free_point_of(const GuiNode& part)
+{
+    const QGraphicsScene& scene = *app().get_main_window()->get_scene();
+    const QRect box = part.box();
+    for (int y = box.top() + 2; y < box.bottom(); y += 3)
+        for (int x = box.left() + 2; x < box.right() - 8; x += 3)
+            if (scene.itemAt(part.mapToScene(QPointF(x, y)), QTransform()) == &part)
+                return part.mapToScene(QPointF(x, y));
+    qFatal("no free point on the part %s", part.instance_name().c_str());
+}
+
+// The placements as they are after every item moved by the offset.
+QMap<QString, QRectF> moved_by(QMap<QString, QRectF> places, QPointF offset)
+{
+    for (QRectF& place : places)
+        place.translate(offset);
+    return places;
+}
+
 }
 
 class LayoutRoundTripTest : public QObject {
@@ -206,6 +227,53 @@ private slots:
         copy_examples(folder);
         open(folder.path(example));
         check_round_trip(folder.path(example));
+    }
+
+    void a_dragged_selection_keeps_every_wire_on_its_port_data()
+    {
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<QString>("grabbed");
+        QTest::newRow("adder4") << "adder4.ctc" << "fa1";
+        QTest::newRow("counter_decoder") << "counter_decoder.ctc" << "counter";
+        QTest::newRow("pld_address_decoder") << "pld_address_decoder.ctc" << "decoder";
+        QTest::newRow("computer6502") << "computer6502/computer6502.ctc" << "cpu";
+    }
+
+    // Select All, a drag of one part by (50, 50) in steps, a click on the
+    // background: everything moved by the drag and nothing else, in the scene
+    // and in the file saved and opened again.
+    void a_dragged_selection_keeps_every_wire_on_its_port()
+    {
+        QFETCH(QString, example);
+        QFETCH(QString, grabbed);
+        FixtureFolder folder;
+        copy_examples(folder);
+        const QString path = folder.path(example);
+        open(path);
+        save();
+        open(path);
+        const auto before = canvas_geometry::placements(canvas());
+
+        GuiNode& part = *canvas().find_node(grabbed.toStdString());
+        const QPointF from = free_point_of(part);
+        canvas_input::show_around(from);
+        app().get_main_window()->findChild<QAction*>("actionSelect_All")->trigger();
+        canvas_input::press(from);
+        for (int step = 1; step <= 5; ++step)
+            canvas_input::move(from + QPointF(10, 10) * step);
+        canvas_input::release(from + QPointF(50, 50));
+        const QPointF background = canvas().bounding_rect().bottomRight() + QPointF(100, 100);
+        canvas_input::show_around(background);
+        canvas_input::press(background);
+        canvas_input::release(background);
+
+        const auto dragged = canvas_geometry::placements(canvas());
+        expect_none("loose wire ends after the drag", canvas_geometry::loose_wire_ends(canvas()));
+        expect_none("not moved with the selection", canvas_geometry::moved(moved_by(before, {50, 50}), dragged));
+        save();
+        open(path);
+        expect_none("moved on reopening", canvas_geometry::moved(dragged, canvas_geometry::placements(canvas())));
+        expect_none("loose wire ends after reopening", canvas_geometry::loose_wire_ends(canvas()));
     }
 
     void a_drawing_of_every_kind_comes_back_as_it_was_saved()
