@@ -479,6 +479,14 @@ GuiNetSegment* GuiNet::first_child_of_root(GuiNetSegment* segment) const
     return segment->root()->child(0);
 }
 
+void GuiNet::set_selected(bool selected)
+{
+    if (selected == is_selected())
+        return;
+    SelectableObject::set_selected(selected);
+    update();
+}
+
 void GuiNet::update()
 {
     for (GuiNetSegment* root : _roots)

@@ -37,6 +37,11 @@ public:
     GuiNet& operator=(const GuiNet&) = delete;
     ~GuiNet() override;
 
+    // A net is drawn in the selection's colours while selected: every
+    // piece is repainted when that changes, or a piece out of the way stays
+    // in the old colour until something else repaints it.
+    void set_selected(bool selected) override;
+
     Net* get_net() const { return _net; }
     int port_count() const { return static_cast<int>(_ports.size()); }
     const Ports& ports() const { return _ports; }
