@@ -151,6 +151,7 @@ void CoreModel::show_circuit()
         canvas->restore_layout_reporting_errors();
         _show_status(QStringLiteral("Layout: ") + layout);
     } else {
+        canvas->restore_view();
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
     check_nets();

@@ -45,6 +45,8 @@ constexpr int port_row_step = 20;
 constexpr int output_port_x = -50;
 constexpr int input_port_gap = 100;
 constexpr int net_stub_top = 50;
+// Space left above and left of a drawing shown without a view record.
+constexpr double view_margin = 20;
 
 int bounded_int(double value, int low, int high)
 {
@@ -424,20 +426,22 @@ void GuiCircuit::_restore_layout()
     _restore_net_layouts();
     for (GuiComment* comment : _free_comments)
         comment->load_layout();
-    _restore_view();
+    restore_view();
     update_port_flags();
     if (port_error)
         throw *port_error;
 }
 
-void GuiCircuit::_restore_view()
+void GuiCircuit::restore_view()
 {
     LaidOutCircuit* circuit = _shown_circuit();
-    if (!circuit || !circuit->has_dict("view"))
+    if (!circuit)
         return;
+    if (!circuit->has_view_record()) {
+        _show_from_top_left();
+        return;
+    }
     Dict& record = circuit->get_dict("view");
-    if (record.empty())
-        return;
     const double vertical = record.get_double("x");
     const double horizontal = record.get_double("y");
     double scale = record.get_double("scale");
@@ -456,6 +460,22 @@ void GuiCircuit::_restore_view()
     view->setTransform(QTransform::fromScale(scale, scale));
     view->verticalScrollBar()->setValue(bounded_int(vertical, INT_MIN, INT_MAX));
     view->horizontalScrollBar()->setValue(bounded_int(horizontal, INT_MIN, INT_MAX));
+}
+
+void GuiCircuit::_show_from_top_left()
+{
+    MainWindow* window = _app->get_main_window();
+    const QRectF drawn = bounding_rect();
+    if (!window || drawn.isEmpty())
+        return;
+    QGraphicsView* view = window->get_scene()->get_view();
+    const QPointF shown = view->mapToScene(QPoint(0, 0));
+    const QPointF wanted = drawn.topLeft() - QPointF(view_margin, view_margin);
+    const double scale = view->transform().m11();
+    view->horizontalScrollBar()->setValue(
+        bounded_int(view->horizontalScrollBar()->value() + (wanted.x() - shown.x()) * scale, INT_MIN, INT_MAX));
+    view->verticalScrollBar()->setValue(
+        bounded_int(view->verticalScrollBar()->value() + (wanted.y() - shown.y()) * scale, INT_MIN, INT_MAX));
 }
 
 void GuiCircuit::store_layout()
