@@ -107,6 +107,7 @@ void GuiCircuit::_add_port_item(GuiPort* item, float x, float y)
 {
     if (QGraphicsScene* scene = _scene())
         scene->addItem(item);
+    item->setZValue(item->natural_z());
     item->set_pos(x, y);
     _ports.insert(item);
 }

@@ -27,6 +27,8 @@ class GuiNet : public SelectableObject {
 public:
     using Segments = std::set<GuiNetSegment*>;
     using Ports = std::set<GuiPort*>;
+    // How far a net's wires and ports are lifted while a wire of it is hovered.
+    static constexpr int hover_lift = 20;
 
     // With `stored_shape_follows`, the caller loads the net's stored layout
     // next: a net whose record holds trees gets no default comb first, since

@@ -541,9 +541,9 @@ void GuiNetSegment::collect_ports(std::set<GuiPort*>& ports, std::set<std::strin
 void GuiNetSegment::set_hovered(bool hovered)
 {
     if (!_hovered && hovered)
-        _net->raise_z(20);
+        _net->raise_z(GuiNet::hover_lift);
     else if (_hovered && !hovered)
-        _net->restore_z(20);
+        _net->restore_z(GuiNet::hover_lift);
     if (hovered != _hovered)
         _net->count_hovered_segment(hovered);
     _hovered = hovered;
@@ -552,10 +552,10 @@ void GuiNetSegment::set_hovered(bool hovered)
 
 void GuiNetSegment::raise_z(int amount)
 {
-    if (_port) {
-        _saved_port_z = static_cast<int>(_port->zValue());
-        _port->setZValue(_saved_port_z + amount + 1);
-    }
+    // From the port's own level, not a remembered one: the port's node may
+    // be raised while the wire is lifted.
+    if (_port)
+        _port->setZValue(_port->natural_z() + amount + 1);
     setZValue(zValue() + amount);
     for (GuiNetSegment* child : _children)
         child->raise_z(amount);
@@ -564,7 +564,7 @@ void GuiNetSegment::raise_z(int amount)
 void GuiNetSegment::restore_z(int amount)
 {
     if (_port)
-        _port->setZValue(_saved_port_z);
+        _port->setZValue(_port->natural_z());
     setZValue(zValue() - amount);
     for (GuiNetSegment* child : _children)
         child->restore_z(amount);

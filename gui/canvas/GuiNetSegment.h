@@ -221,7 +221,6 @@ private:
     double _pen_width = 2;
     double _cached_min_x = 0;
     double _cached_max_x = 0;
-    int _saved_port_z = 0;
     double _ratio = 0.5;
     QRectF _bounds;
     QPointF _press_mouse_pos;

@@ -11,6 +11,7 @@
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
+#include "canvas/GuiNet.h"
 #include "canvas/GuiPort.h"
 #include "canvas/LayoutNumber.h"
 
@@ -93,8 +94,11 @@ void GuiNode::move_port_items_to_follow(const QPointF& new_position)
 void GuiNode::set_z(int z)
 {
     setZValue(z);
-    for (GuiPort* item : _port_items)
-        item->setZValue(z + 1);
+    // A port whose wire is hovered stays lifted with it, above the wire.
+    for (GuiPort* item : _port_items) {
+        const GuiNet* net = item->gui_net();
+        item->setZValue(item->natural_z() + (net && net->has_hovered_segment() ? GuiNet::hover_lift + 1 : 0));
+    }
 }
 
 QRectF GuiNode::boundingRect() const

@@ -107,11 +107,16 @@ Net* GuiPort::net(NetSide side) const
     return _core_port ? _core_port->get_net(side) : nullptr;
 }
 
+double GuiPort::natural_z() const
+{
+    return _node ? _node->zValue() + 1 : circuit_port_z;
+}
+
 void GuiPort::set_segment(GuiNetSegment* segment)
 {
     _segment = segment;
     if (segment)
-        segment->setZValue(zValue() - 1);
+        segment->setZValue(_node ? natural_z() - 1 : circuit_wire_z);
 }
 
 void GuiPort::update_segment()
