@@ -330,6 +330,7 @@ void CircuitScene::_drop_palette_item(const QMimeData* data, QPointF point)
 void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     _press_pos = event->scenePos();
+    _background_menu_shown = false;
     if (itemAt(_press_pos, QTransform())) {
         QGraphicsScene::mousePressEvent(event);
         return;
@@ -339,8 +340,20 @@ void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     // As anywhere else, a press beside the item that has the keyboard takes
     // it away; an in-place edit ends so.
     setFocusItem(nullptr, Qt::MouseFocusReason);
-    if (event->button() == Qt::RightButton)
+    if (event->button() == Qt::RightButton) {
+        _background_menu_shown = true;
         _show_background_menu(event->screenPos());
+    }
+}
+
+void CircuitScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (_background_menu_shown) {
+        _background_menu_shown = false;
+        event->accept();
+        return;
+    }
+    QGraphicsScene::contextMenuEvent(event);
 }
 
 // An imported circuit lands where the menu was asked for, as a dropped one
