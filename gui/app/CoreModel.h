@@ -141,6 +141,9 @@ private:
     // Another document: no view remembered for the old one may come back.
     void _forget_views() const;
     void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
+    // Undo (redo) has a snapshot written in this session to go to, whether
+    // or not it is still on disk.
+    bool _step_written(bool forward) const;
     void _step(bool forward);
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
