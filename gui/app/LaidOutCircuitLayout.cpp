@@ -8,6 +8,7 @@
 #include "TLog.h"
 #include "app/DictJson.h"
 #include "app/LayoutOrder.h"
+#include "app/LayoutRecordRepair.h"
 #include "app/LayoutTextWriter.h"
 #include "app/MessageBoxes.h"
 #include "canvas/GuiNode.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -142,7 +144,21 @@ void LaidOutCircuit::_write_layout_file(const QString& path)
 void LaidOutCircuit::load_layout_file(const QString& path)
 {
     try {
-        load_layout(_read_layout_json(path));
+        QJsonObject layout = _read_layout_json(path);
+        const QStringList repaired = LayoutRecordRepair::repair(layout);
+        if (!repaired.isEmpty()) {
+            const int shown = std::min<int>(repaired.size(), 6);
+            const QString places = repaired.mid(0, shown).join(QStringLiteral(", ")) +
+                                   (repaired.size() > shown ? QStringLiteral(" and %1 more").arg(repaired.size() - shown)
+                                                            : QString());
+            DisplayAlert("Layout file load error",
+                         QStringLiteral("The layout file '%1' holds values that are no numbers or lie beyond any "
+                                        "drawing: %2.\nThey were read as their defaults or brought onto the canvas; "
+                                        "the next save writes the values in use.")
+                             .arg(path, places)
+                             .toStdString());
+        }
+        load_layout(layout);
     } catch (const Error& error) {
         DisplayAlert("Layout file load error", error.message);
     }

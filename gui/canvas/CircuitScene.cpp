@@ -11,6 +11,7 @@
 #include "canvas/ConnectionTarget.h"
 #include "canvas/Corner.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/LayoutNumber.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiElement.h"
 #include "canvas/GuiNetSegment.h"
@@ -83,7 +84,8 @@ CircuitScene::CircuitScene(GuiApp* app, MainWindow* window)
     addItem(_rubber_band);
     _rubber_band->hide();
 
-    for (QPointF point : {QPointF(-4000, -2000), QPointF(4000, -2000), QPointF(-4000, 2000), QPointF(4000, 2000)}) {
+    for (QPointF point : {QPointF(-scene_half_width, -scene_half_height), QPointF(scene_half_width, -scene_half_height),
+                          QPointF(-scene_half_width, scene_half_height), QPointF(scene_half_width, scene_half_height)}) {
         auto* corner = new Corner;
         corner->setPos(point);
         addItem(corner);

@@ -35,6 +35,8 @@ public:
     // Below the taller name row of a sub-circuit from another file.
     static constexpr int imported_first_port_offset = 50;
     static constexpr int min_box_side = 20;
+    // The side of a new part's box before its ports set its size.
+    static constexpr int default_box_side = 100;
 
     GuiNode(GuiApp* app, Component* component);
     ~GuiNode() override;
@@ -210,7 +212,7 @@ private:
 
     std::set<GuiPort*> _port_items;
     Component* _component;
-    QRect _box{0, 0, 100, 100};
+    QRect _box{0, 0, default_box_side, default_box_side};
     QRectF _bounds;
     int _left_end;
     int _right_end;
