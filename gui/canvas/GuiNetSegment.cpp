@@ -15,6 +15,7 @@
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "canvas/LayoutNumber.h"
 
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
@@ -643,8 +644,8 @@ void GuiNetSegment::store_layout(Dict& record) const
     record.set_string("port_name", name);
     if (_port && _port->port())
         record.set_string("port_id", _port->port()->id());
-    record.set_double("x", x());
-    record.set_double("y", y());
+    record.set_double("x", stored_coordinate(x()));
+    record.set_double("y", stored_coordinate(y()));
     record.new_list("children");
     for (const GuiNetSegment* child : _children)
         child->store_layout(record.add_list_item("children"));

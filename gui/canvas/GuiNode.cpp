@@ -279,8 +279,8 @@ void GuiNode::store_layout()
 {
     Dict& node = _component->get_or_add_dict("layout").get_or_add_dict("node");
     node.set_string("name", instance_name());
-    node.set_double("x", scenePos().x());
-    node.set_double("y", scenePos().y());
+    node.set_double("x", stored_coordinate(scenePos().x()));
+    node.set_double("y", stored_coordinate(scenePos().y()));
     node.set_double("w", _box.width());
     node.set_double("h", _box.height());
     node.set_bool("flip", _flipped);

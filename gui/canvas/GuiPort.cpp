@@ -600,8 +600,8 @@ void GuiPort::store_layout()
         return;
     Dict& own = _own_record(*_core_port);
     const QPointF at = scenePos();
-    own.set_double("x", at.x());
-    own.set_double("y", at.y());
+    own.set_double("x", stored_coordinate(at.x()));
+    own.set_double("y", stored_coordinate(at.y()));
     own.set_double("component_side", _component_side);
     if (!_node) {
         // Without a box the record says so, rather than keep an old box's place.

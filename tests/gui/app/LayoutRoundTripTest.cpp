@@ -276,6 +276,35 @@ private slots:
         expect_none("loose wire ends after reopening", canvas_geometry::loose_wire_ends(canvas()));
     }
 
+    // At a zoom the mouse lands between whole scene units; a wire's middle
+    // piece keeps its share of the way between two ports that moved.
+    void what_was_dragged_at_a_zoom_saves_the_same_twice()
+    {
+        FixtureFolder folder;
+        copy_examples(folder);
+        const QString path = folder.path("adder4.ctc");
+        open(path);
+        save();
+        open(path);
+        GuiNode& part = *canvas().find_node("fa1");
+        const QPointF from = free_point_of(part);
+        canvas_input::show_around(from);
+        app().get_main_window()->resize(700, 500);
+        QGraphicsView& view = canvas_input::view();
+        view.setTransform(QTransform::fromScale(1.2599210498948732, 1.2599210498948732));
+        view.centerOn(from);
+        canvas_input::press(from);
+        for (int step = 1; step <= 7; ++step)
+            canvas_input::move(from + QPointF(3.1, 2.3) * step);
+        canvas_input::release(from + QPointF(3.1, 2.3) * 7);
+        save();
+        const Saved first = saved(path);
+        open(path);
+        save();
+        const Saved second = saved(path);
+        QVERIFY2(second.layout == first.layout, first_difference(first.layout, second.layout));
+    }
+
     void a_drawing_of_every_kind_comes_back_as_it_was_saved()
     {
         FixtureFolder folder;
