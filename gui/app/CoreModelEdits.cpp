@@ -176,6 +176,8 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
             ImportPathsForSnapshot imports(*file, file->get_current_snapshot_path(untitled));
             file->write_current_snapshot("-", untitled);
         }
+        // An edit that changed nothing is no step to undo.
+        file->drop_step_if_unchanged(untitled);
         _mark_snapshot_written(file);
         update_undo_redo_actions();
         _edit_in_progress = false;

@@ -124,6 +124,10 @@ public:
     // A write failure throws one Error.
     void push_undo_state(const std::string& action_name, bool untitled);
     void write_current_snapshot(const std::string& action_name, bool untitled);
+    // After write_current_snapshot: when the action changed nothing, its
+    // state after is removed and the count steps back, so that it leaves no
+    // undo step. Tells whether it did.
+    bool drop_step_if_unchanged(bool untitled);
     void discard_undo_history(bool untitled);
     void remove_undo_snapshots(bool untitled);
     void restore_layout_metadata(const std::string& layout);

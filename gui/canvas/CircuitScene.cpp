@@ -397,7 +397,8 @@ void CircuitScene::_connect()
     QGraphicsObject* target = _target_guard && _target_guard->scene() == this ? _target_guard.data() : nullptr;
     auto* target_port = dynamic_cast<GuiPort*>(target);
     auto* target_segment = dynamic_cast<GuiNetSegment*>(target);
-    if (!source || source == target_port)
+    // Released on its source or on empty canvas, the drag connects nothing.
+    if (!source || source == target_port || (!target_port && !target_segment))
         return;
     run_canvas_edit("Connect port", [&] {
         PortConnector connector(_app);

@@ -369,6 +369,25 @@ private slots:
         QVERIFY(document().can_redo());
     }
 
+    void an_edit_that_changes_nothing_leaves_no_step()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        add_comment("Add comment", "kept");
+        LaidOutCircuit* root = document().get_root_circuit();
+        QVERIFY(root->save());
+        {
+            UndoScope scope("Nothing");
+            QVERIFY(!scope.is_refused());
+        }
+        QCOMPARE(root->get_versions().current, 1);
+        QVERIFY(!root->has_unsaved_changes());
+        QVERIFY(!QFileInfo::exists(files.path(".temp.2.main.ctc")));
+        // The step before it is still the one undone.
+        document().undo();
+        QCOMPARE(comments_shown(), 0);
+    }
+
     void a_step_whose_snapshot_is_gone_says_so_and_turns_itself_off_data()
     {
         QTest::addColumn<bool>("forward");
