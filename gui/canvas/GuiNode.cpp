@@ -1,6 +1,7 @@
 #include "canvas/GuiNode.h"
 
 #include "Circuit/Port.h"
+#include "Components/BusPart.h"
 #include "Components/Component.h"
 #include "TLog.h"
 #include "app/DictJson.h"
@@ -19,12 +20,52 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 std::list<GuiNode*> GuiNode::_all_nodes;
 
 namespace {
 
 constexpr int node_port_size = 13;
+
+// Names compared with their runs of digits taken as numbers: y2 before y10.
+bool in_number_order(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digit_a = std::isdigit(static_cast<unsigned char>(a[i]));
+        const bool digit_b = std::isdigit(static_cast<unsigned char>(b[j]));
+        if (!digit_a || !digit_b) {
+            if (a[i] != b[j])
+                return a[i] < b[j];
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t end_a = i;
+        std::size_t end_b = j;
+        while (end_a < a.size() && std::isdigit(static_cast<unsigned char>(a[end_a])))
+            ++end_a;
+        while (end_b < b.size() && std::isdigit(static_cast<unsigned char>(b[end_b])))
+            ++end_b;
+        // Without leading zeros the shorter run of digits is the smaller number.
+        while (i + 1 < end_a && a[i] == '0')
+            ++i;
+        while (j + 1 < end_b && b[j] == '0')
+            ++j;
+        const std::string_view number_a(a.data() + i, end_a - i);
+        const std::string_view number_b(b.data() + j, end_b - j);
+        if (number_a.size() != number_b.size())
+            return number_a.size() < number_b.size();
+        if (number_a != number_b)
+            return number_a < number_b;
+        i = end_a;
+        j = end_b;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 }
 
@@ -42,7 +83,7 @@ GuiNode::GuiNode(GuiApp* app, Component* component) : CommentableGuiElement(app,
     setAcceptHoverEvents(true);
     _list_entry = _all_nodes.insert(_all_nodes.end(), this);
 
-    for (Port* port : component->get_ports())
+    for (Port* port : _ports_in_column_order())
         _create_port_item(port);
     component->get_or_add_dict("layout");
 }
@@ -140,6 +181,17 @@ GuiPort* GuiNode::find_port(const std::string& name) const
     return nullptr;
 }
 
+std::vector<Port*> GuiNode::_ports_in_column_order() const
+{
+    std::vector<Port*> ports = _component->get_ports();
+    // A bus part lists its ports in the byte order of their names, y10
+    // before y2; its box shows them in the order a person counts them.
+    if (dynamic_cast<const BusPart*>(_component))
+        std::stable_sort(ports.begin(), ports.end(),
+                         [](const Port* a, const Port* b) { return in_number_order(a->name(), b->name()); });
+    return ports;
+}
+
 void GuiNode::_set_side(GuiPort* item, int side)
 {
     _port_sides[item] = side;
@@ -170,7 +222,7 @@ void GuiNode::_add_port_item(GuiPort* item)
 void GuiNode::lay_out_ports_as_new_box()
 {
     _left_end = _right_end = _first_port_offset;
-    for (Port* port : _component->get_ports())
+    for (Port* port : _ports_in_column_order())
         if (GuiPort* item = find_port(port->name()))
             _place_in_column(item);
     if (GuiCircuit* canvas = _app->get_gui_circuit())
@@ -326,7 +378,7 @@ void GuiNode::place_unplaced_ports()
         else if (item->get_component_side() == 1)
             right_end = std::max(right_end, end);
     }
-    for (Port* port : _component->get_ports()) {
+    for (Port* port : _ports_in_column_order()) {
         GuiPort* item = find_port(port->name());
         if (!item || item->get_component_side() != GuiPort::unplaced_side)
             continue;

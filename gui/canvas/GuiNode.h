@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class Component;
 class GuiApp;
@@ -190,6 +191,8 @@ protected:
 
 private:
     void _place_in_column(GuiPort* item);
+    // The component's ports in the order its columns list them.
+    std::vector<Port*> _ports_in_column_order() const;
     void _paint_box(QPainter* painter);
     void _paint_name_row(QPainter* painter);
     bool _shown_circuit_read_only() const;

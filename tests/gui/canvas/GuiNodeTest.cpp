@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -226,6 +227,25 @@ private slots:
         QCOMPARE(t.find_port("o0")->scenePos(), before + QPointF(25, -5));
         t.set_z(8);
         QCOMPARE(t.find_port("o0")->zValue(), 9.0);
+    }
+
+    void a_bus_part_lists_numbered_ports_in_number_order()
+    {
+        QByteArray join = "Unit Join lines(out=16";
+        for (int bit = 0; bit < 16; ++bit)
+            join += ",y" + QByteArray::number(bit) + "=" + QByteArray::number(bit);
+        ShownCircuit shown;
+        shown.open(join + ")\n");
+        std::vector<std::pair<double, std::string>> column;
+        for (GuiPort* item : node("lines").port_items())
+            if (item->get_component_side() == 0)
+                column.emplace_back(item->scenePos().y(), item->display_name());
+        std::sort(column.begin(), column.end());
+        QStringList names;
+        for (const auto& [y, name] : column)
+            names << QString::fromStdString(name);
+        QCOMPARE(names, (QStringList{"y0", "y1", "y2", "y3", "y4", "y5", "y6", "y7", "y8", "y9", "y10", "y11", "y12",
+                                     "y13", "y14", "y15"}));
     }
 
     void no_box_hides_a_port_or_draws_a_wire_over_its_own_port()
