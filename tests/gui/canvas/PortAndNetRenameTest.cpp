@@ -231,6 +231,16 @@ private slots:
         press_key(*open_editor(), Qt::Key_Escape);
     }
 
+    void a_port_renamed_onto_a_taken_name_says_what_it_became()
+    {
+        ShownCircuit shown;
+        shown.open(three_ports);
+        port("a").start_rename();
+        commit("b");
+        QCOMPARE(QString::fromStdString(port("b_3").port()->name()), QString("b_3"));
+        QCOMPARE(status_text(), QString("The name 'b' is taken: the port is called 'b_3'."));
+    }
+
     void a_net_takes_a_free_name_or_keeps_its_own_data()
     {
         QTest::addColumn<QString>("typed");
