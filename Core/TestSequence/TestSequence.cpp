@@ -99,6 +99,11 @@ void TestSequence::remove_vector(int i)
     _vectors.erase(_vectors.begin() + i);
 }
 
+void TestSequence::swap_vectors(int i, int j)
+{
+    std::swap(_vectors[i], _vectors[j]);
+}
+
 void TestSequence::shift_times(int first, int delta)
 {
     for (std::size_t i = static_cast<std::size_t>(std::max(first, 0)); i < _vectors.size(); ++i) {

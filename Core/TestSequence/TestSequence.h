@@ -62,6 +62,8 @@ public:
     // Links the vector to this sequence's header.
     void insert_vector(int i, std::unique_ptr<TestVector> vector);
     void remove_vector(int i);
+    // Exchanges the places of two vectors (valid indexes); each keeps its time.
+    void swap_vectors(int i, int j);
     // Adds delta to the time of every vector from `first` on; times saturate
     // at the ends of the int range.
     void shift_times(int first, int delta);

@@ -72,7 +72,14 @@ CircuitVerifier::CircuitVerifier(const std::string& circuit_file_path, const std
 CircuitVerifier::CircuitVerifier(Circuit* circuit, TestSequence* sequence, bool check_outputs, int end_time)
     : _circuit(circuit), _sequence(sequence), _check_outputs(check_outputs)
 {
-    _setup(end_time);
+    try {
+        _setup(end_time);
+    } catch (...) {
+        // No destructor runs: the caller may replace or free its circuit
+        // next, and no simulator may keep it or the inputs scheduled so far.
+        _release_simulator();
+        throw;
+    }
 }
 
 CircuitVerifier::~CircuitVerifier()

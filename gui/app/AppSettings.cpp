@@ -19,3 +19,18 @@ void AppSettings::set_text(const QString& key, const QString& value)
 {
     _store.setValue(key, value);
 }
+
+bool AppSettings::flag(const QString& key, bool fallback) const
+{
+    const QString value = text(key);
+    if (value == QLatin1String("true"))
+        return true;
+    if (value == QLatin1String("false"))
+        return false;
+    return fallback;
+}
+
+void AppSettings::set_flag(const QString& key, bool value)
+{
+    set_text(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+}

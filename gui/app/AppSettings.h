@@ -16,6 +16,10 @@ public:
     // file is damaged.
     QString text(const QString& key, const QString& fallback = QString()) const;
     void set_text(const QString& key, const QString& value);
+    // A yes/no setting, stored as "true" or "false"; `fallback` when it is
+    // absent or holds anything else.
+    bool flag(const QString& key, bool fallback) const;
+    void set_flag(const QString& key, bool value);
 
 private:
     QSettings _store;

@@ -154,6 +154,9 @@ void CoreModel::show_circuit()
         canvas->restore_view();
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
+    // The items were made quietly; windows that follow the circuit hear of
+    // the new one once (an open, an undo, a redo).
+    emit canvas->circuit_changed();
     check_nets();
 }
 

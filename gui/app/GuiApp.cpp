@@ -78,6 +78,9 @@ GuiApp::GuiApp(int& argc, char** argv) : QApplication(argc, argv)
 
 GuiApp::~GuiApp()
 {
+    // A run still going on (the event loop ended without Quit) ends before
+    // anything it works on or logs to goes.
+    _simulation_control->stop_and_wait();
     // The canvas model holds items of the scene, which goes with the main
     // window: it lets go of them and goes first.
     _gui_circuit->clear();
@@ -164,7 +167,7 @@ void GuiApp::_connect_signals()
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
     connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
     connect(_gui_circuit.get(), &GuiCircuit::component_removed, this,
-            [this](Component* component) { close_memory_viewers(_shown_component_path(*component)); });
+            [this](Component* component) { close_memory_viewers(shown_component_path(*component)); });
     _sequence_watcher = new QFileSystemWatcher(this);
     _reload_timer = new QTimer(this);
     _reload_timer->setSingleShot(true);

@@ -104,6 +104,9 @@ public:
 
     // Errors of the reader reach the caller.
     void load_test_sequence(const QString& path);
+    // A file that cannot be read is reported, and the document is left
+    // without a sequence; false then. Asks nothing before.
+    bool load_test_sequence_reporting_errors(const QString& path);
     void open_test_sequence();
     // Opens one instead when the sequence has no file yet.
     void reload_test_sequence();
@@ -150,15 +153,29 @@ public:
     // that a window may ask for its own closing from its handlers.
     LogicEditor* open_logic_editor(Component* component, GuiNode* node, bool read_only);
     void close_logic_editor(Component* component);
-    void open_pld_inspection(Component* component, GuiNode* node);
+    // The editor is kept under this component from now on: an edit put a
+    // new device object in place of the one it was opened for. An editor
+    // that was kept under that address is taken out; it moves again when
+    // it finds its own device.
+    void move_logic_editor(LogicEditor* editor, Component* component);
+    // An inspection window is known by the device it found last
+    // (`PldInspectionWindow::device`), which it looks up again by path at
+    // every change of the circuit: an undo or a new program puts another
+    // object under the path, and the old one's address may be reused.
+    PldInspectionWindow* open_pld_inspection(Component* component, GuiNode* node);
     void close_pld_inspection(Component* component);
-    // Memory viewers are kept by the root-relative path of their component
-    // in the shown circuit: every call opens one more, and they all stay
+    // Memory viewers are kept by the root-relative path of their component,
+    // which follows a rename: every call opens one more, and they all stay
     // until that component is deleted from the document, whatever rebuilds
     // the canvas meanwhile. One the user closed is simply gone.
-    MemoryViewer* open_memory_viewer(const Component& component, bool read_only);
+    MemoryViewer* open_memory_viewer(Component& component, bool read_only);
     std::vector<MemoryViewer*> memory_viewers(const std::string& component_path) const;
     void close_memory_viewers(const std::string& component_path);
+    // "a.b.c": the shown circuit's instance path and the component's name,
+    // also for a component that has just left the shown circuit.
+    std::string shown_component_path(const Component& component) const;
+    // The component at a path from the root, or null.
+    Component* component_at(const std::string& path) const;
 
 public slots:
     // The view and the time controls reach to the end of the run.
@@ -206,10 +223,8 @@ private:
     // The windows are children of the main window; a window that went with
     // it leaves a null entry.
     std::map<Component*, QPointer<LogicEditor>> _logic_editors;
-    std::map<Component*, QPointer<PldInspectionWindow>> _pld_inspections;
-    std::multimap<std::string, QPointer<MemoryViewer>> _memory_viewers;
-    // "a.b.c": the shown circuit's instance path and the component's name.
-    std::string _shown_component_path(const Component& component) const;
+    std::vector<QPointer<PldInspectionWindow>> _pld_inspections;
+    std::vector<QPointer<MemoryViewer>> _memory_viewers;
     bool _refresh_enabled = true;
     bool _automatic_reload = false;
     // Watches the sequence's file and its folder: an editor that saves by

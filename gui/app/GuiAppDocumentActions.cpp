@@ -19,6 +19,7 @@
 #include "simulation/VerificationIssueList.h"
 #include "tools/LogicEditor.h"
 #include "tools/MemoryViewer.h"
+#include "tools/NetListWindow.h"
 #include "tools/PldInspectionWindow.h"
 
 #include <QFileDialog>
@@ -70,6 +71,13 @@ void close_component_window(std::map<Component*, QPointer<Window>>& windows, Com
         return;
     window->close();
     window->deleteLater();
+}
+
+template <typename Window>
+void move_component_window(std::map<Component*, QPointer<Window>>& windows, Window* window, Component* component)
+{
+    std::erase_if(windows, [window](const auto& entry) { return entry.second.isNull() || entry.second == window; });
+    windows[component] = window;
 }
 
 } // namespace
@@ -134,6 +142,7 @@ void GuiApp::refresh_after_open()
 {
     _main_window->refresh_all();
     _signal_analyzer->set_signals(_core_model->get_root_circuit()->get_signal_analyzer_ports(""));
+    _net_list_window->rebuild();
 }
 
 void GuiApp::new_test_sequence()
@@ -182,13 +191,20 @@ void GuiApp::open_test_sequence()
         run_file_dialog(QStringLiteral("Open Test Sequence File"), QStringLiteral("Test Sequence Files (*.tv)"), 0, {});
     if (path.isEmpty())
         return;
+    load_test_sequence_reporting_errors(path);
+}
+
+bool GuiApp::load_test_sequence_reporting_errors(const QString& path)
+{
     try {
         load_test_sequence(path);
+        return true;
     } catch (const Error& error) {
         DisplayAlert("Load Error", error.message);
         _test_sequence_editor->clear_models();
         _core_model->drop_test_sequence();
         _test_sequence_editor->refresh_vectors();
+        return false;
     }
 }
 
@@ -390,6 +406,12 @@ void GuiApp::_on_watched_folder_changed()
 
 void GuiApp::test_sequence_file_changed()
 {
+    // The worker compares against the sequence: the new file is read once
+    // the run is over.
+    if (_simulation_control->is_running()) {
+        _reload_timer->start();
+        return;
+    }
     _watch_current_sequence();
     const QString file = _current_sequence_file();
     if (!_automatic_reload || file.isEmpty() || !QFileInfo::exists(file) || !_sequence_edits_kept())
@@ -457,19 +479,42 @@ void GuiApp::close_logic_editor(Component* component)
     close_component_window(_logic_editors, component);
 }
 
-void GuiApp::open_pld_inspection(Component* component, GuiNode* node)
+void GuiApp::move_logic_editor(LogicEditor* editor, Component* component)
 {
-    open_component_window<PldInspectionWindow>(_pld_inspections, component, [&] {
-        return new PldInspectionWindow(this, _main_window, component, node);
-    })->show();
+    move_component_window(_logic_editors, editor, component);
+}
+
+PldInspectionWindow* GuiApp::open_pld_inspection(Component* component, GuiNode* node)
+{
+    std::erase_if(_pld_inspections, [](const auto& window) { return window.isNull(); });
+    const auto kept = std::find_if(_pld_inspections.begin(), _pld_inspections.end(),
+                                   [component](const auto& window) { return window->device() == component; });
+    PldInspectionWindow* window = kept != _pld_inspections.end() ? kept->data() : nullptr;
+    if (!window) {
+        window = new PldInspectionWindow(this, _main_window, component, node);
+        window->setFloating(true);
+        _pld_inspections.emplace_back(window);
+    }
+    window->show();
+    window->raise();
+    return window;
 }
 
 void GuiApp::close_pld_inspection(Component* component)
 {
-    close_component_window(_pld_inspections, component);
+    if (!component)
+        return;
+    for (const QPointer<PldInspectionWindow>& window : _pld_inspections) {
+        if (!window || window->device() != component)
+            continue;
+        window->close();
+        window->deleteLater();
+    }
+    std::erase_if(_pld_inspections,
+                  [component](const auto& window) { return window.isNull() || window->device() == component; });
 }
 
-std::string GuiApp::_shown_component_path(const Component& component) const
+std::string GuiApp::shown_component_path(const Component& component) const
 {
     std::string path;
     if (LaidOutCircuit* shown = _core_model->get_current_circuit())
@@ -478,26 +523,30 @@ std::string GuiApp::_shown_component_path(const Component& component) const
     return path + component.get_name();
 }
 
-MemoryViewer* GuiApp::open_memory_viewer(const Component& component, bool read_only)
+Component* GuiApp::component_at(const std::string& path) const
 {
-    std::erase_if(_memory_viewers, [](const auto& entry) { return entry.second.isNull(); });
-    const std::string component_path = _shown_component_path(component);
-    auto* viewer = new MemoryViewer(this, _main_window, component_path);
+    LaidOutCircuit* root = _core_model->get_root_circuit();
+    return root ? root->find_component_by_path(path) : nullptr;
+}
+
+MemoryViewer* GuiApp::open_memory_viewer(Component& component, bool read_only)
+{
+    std::erase_if(_memory_viewers, [](const auto& viewer) { return viewer.isNull(); });
+    auto* viewer = new MemoryViewer(this, _main_window, &component);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setFloating(true);
     viewer->set_read_only(read_only);
     viewer->show();
-    _memory_viewers.emplace(component_path, viewer);
+    _memory_viewers.emplace_back(viewer);
     return viewer;
 }
 
 std::vector<MemoryViewer*> GuiApp::memory_viewers(const std::string& component_path) const
 {
     std::vector<MemoryViewer*> found;
-    const auto [first, last] = _memory_viewers.equal_range(component_path);
-    for (auto entry = first; entry != last; ++entry)
-        if (entry->second)
-            found.push_back(entry->second);
+    for (const QPointer<MemoryViewer>& viewer : _memory_viewers)
+        if (viewer && viewer->component_path() == component_path)
+            found.push_back(viewer);
     return found;
 }
 
@@ -506,5 +555,7 @@ void GuiApp::close_memory_viewers(const std::string& component_path)
     // Each viewer deletes itself once closed.
     for (MemoryViewer* viewer : memory_viewers(component_path))
         viewer->close();
-    _memory_viewers.erase(component_path);
+    std::erase_if(_memory_viewers, [&component_path](const auto& viewer) {
+        return viewer.isNull() || viewer->component_path() == component_path;
+    });
 }

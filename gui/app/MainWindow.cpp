@@ -97,11 +97,7 @@ MainWindow::~MainWindow() = default;
 // stay visible but cannot be chosen.
 void MainWindow::_disable_later_actions()
 {
-    const QList<QAction*> later = {
-        _ui->actionRun, _ui->actionSignals,
-        _ui->actionRun_Verification, _ui->actionIssue_List, _ui->actionFind, _ui->actionFind_Port,
-        _ui->actionFind_Component, _ui->actionComponents, _ui->actionNets, _ui->actionEdit_Test_Sequence,
-        _ui->actionOpen_Simulation_Control};
+    const QList<QAction*> later = {_ui->actionIssue_List, _ui->actionEdit_Test_Sequence};
     for (QAction* action : later)
         action->setEnabled(false);
     _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
@@ -258,6 +254,10 @@ bool MainWindow::refuse_while_running()
 // unsaved mark.
 bool MainWindow::_save_reporting_errors(bool choose_file)
 {
+    // A run applies the test sequence's part options to the circuit: saved
+    // meanwhile, they would end up in the file.
+    if (refuse_while_running())
+        return false;
     try {
         return choose_file ? _model->save_as() : _model->save();
     } catch (const Error& error) {
@@ -269,6 +269,9 @@ bool MainWindow::_save_reporting_errors(bool choose_file)
 
 bool MainWindow::_save_listed_circuits()
 {
+    // Only Quit saves while a run goes on (every other caller refuses to run
+    // then): the run ends first, taking its part options off the circuit.
+    _app->get_simulation_control()->stop_and_wait();
     _app->get_gui_circuit()->store_layout();
     try {
         // An untitled root goes where the user chooses, never silently to
@@ -428,6 +431,8 @@ void MainWindow::on_actionClear_Simulation_Results_triggered()
 
 void MainWindow::on_actionNew_Test_Sequence_triggered()
 {
+    if (refuse_while_running())
+        return;
     TestSequenceEditor* editor = _app->get_test_sequence_editor();
     if (editor->maybe_save_changes() == QMessageBox::Cancel)
         return;

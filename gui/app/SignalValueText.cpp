@@ -1,7 +1,11 @@
 #include "app/SignalValueText.h"
 
+#include "Kernel/ValueHistory.h"
 #include "Support/HexText.h"
+#include "Support/TextUtils.h"
 #include "Value.h"
+#include "app/GuiApp.h"
+#include "simulation/TestSequenceEditor.h"
 
 #include <algorithm>
 
@@ -12,19 +16,6 @@ bool keeps_typed_case(QChar c)
     // Only Latin-1 characters can be one of the three levels whose case matters.
     const char16_t code = c.unicode() > 255 ? 0 : c.toLower().unicode();
     return code == u'u' || code == u'z' || code == u'x';
-}
-
-QString normalise(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (QChar c : text) {
-        if (keeps_typed_case(c))
-            result.append(c);
-        else if (c != u' ' && c != u'\t')
-            result.append(c.toUpper());
-    }
-    return result;
 }
 
 bool is_fully_defined(const QString& levels)
@@ -64,11 +55,25 @@ QString group_by_four(const QString& text)
     return grouped;
 }
 
+} // namespace
+
+
+QString canonical_signal_text(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (keeps_typed_case(c))
+            result.append(c);
+        else if (c != u' ' && c != u'\t')
+            result.append(c.toUpper());
+    }
+    return result;
 }
 
 QString format_signal_value(const QString& text, unsigned width, bool hex)
 {
-    const QString normalised = normalise(text);
+    const QString normalised = canonical_signal_text(text);
     if (normalised == QLatin1String("X") || normalised == QLatin1String("x"))
         return normalised;
 
@@ -84,4 +89,20 @@ QString format_signal_value(const QString& text, unsigned width, bool hex)
             levels = group_by_four(levels);
     }
     return levels;
+}
+
+QString format_signal_value_for_model(const GuiApp* app, const QString& text, unsigned width)
+{
+    return format_signal_value(text, width, app->get_test_sequence_editor()->show_hex());
+}
+
+bool signal_accepts_text(const ValueHistory& signal, const std::string& text, PortDirection mode)
+{
+    if (is_hex_text(text)) {
+        const std::size_t first = text.find_first_not_of('0');
+        // Sixteen digits hold 64 bits.
+        if (first != std::string::npos && text.size() - first > 16)
+            return false;
+    }
+    return signal.accepts_value_text(text, mode);
 }

@@ -20,6 +20,7 @@
 #include "canvas/GuiNode.h"
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/ValidatedLineInputDialog.h"
+#include "tools/ParameterEditor.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -128,13 +129,17 @@ Component* ElementCreator::_create_library_component(const std::string& type, co
     LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
     std::string instance_text = name + params.to_text();
     if (params.size() == 0) {
+        ParaMap defaults = component_default_options(type);
+        // A bus part's ports are what its parameters say, so they are always
+        // asked for; Shift asks for any part's.
         const bool asks = type == "Join" || type == "Split" || type == "Splice" ||
                           (current_keyboard_modifiers() & Qt::ShiftModifier);
-        // The parameter editor comes with the element dialogs; until then
-        // its question is answered Cancel.
-        if (asks)
-            return nullptr;
-        instance_text = name + component_default_options(type).to_text();
+        if (asks) {
+            ParameterEditor editor(_app, &defaults, QString::fromStdString(component_help_text(type)), nullptr);
+            if (editor.edit() != QDialog::Accepted)
+                return nullptr;
+        }
+        instance_text = name + defaults.to_text();
     }
     Component* component = nullptr;
     try {

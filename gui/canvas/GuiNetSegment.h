@@ -145,6 +145,9 @@ public:
     // The net becomes an output column of the test sequence, in front of
     // the comment column, under its path from the root circuit.
     void add_to_test_sequence_as_output();
+    // The net's ports in the net list, narrowed to its drivers and widened
+    // through Inout ports.
+    void show_drive_status();
     // Opens the in-place editor on the net's name at the segment's middle.
     void start_rename();
 

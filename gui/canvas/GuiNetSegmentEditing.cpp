@@ -19,8 +19,10 @@
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/PopupMenuEntry.h"
 #include "canvas/RenameTextItem.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
+#include "tools/NetListWindow.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -326,6 +328,11 @@ void GuiNetSegment::add_to_test_sequence_as_output()
                            net->id(), true);
 }
 
+void GuiNetSegment::show_drive_status()
+{
+    _app->get_net_list_window()->show_net(_net->get_net()->name());
+}
+
 void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     MainWindow* window = _app->get_main_window();
@@ -334,7 +341,8 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     // Entries whose windows come with later work stay disabled until then.
     const auto later = [] {};
     const std::vector<PopupMenuEntry> entries{
-        PopupMenuEntry("Signals", "Add to Signal Analyzer", later, false),
+        PopupMenuEntry("Signals", "Add to Signal Analyzer",
+                       [this] { _app->get_signal_analyzer()->add_net_trace(_net->get_net()); }),
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence", {PopupMenuEntry("As output", later, false)}),
         PopupMenuEntry(),
@@ -343,7 +351,7 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry("Split to Stubs", [this, at] { split_to_stubs(at); },
                        editable && is_horizontal()),
         PopupMenuEntry(),
-        PopupMenuEntry("Show Drive Status", later, false),
+        PopupMenuEntry("Show Drive Status", [this] { show_drive_status(); }),
         PopupMenuEntry(),
         PopupMenuEntry("Rename", [this] { start_rename(); }, editable),
         PopupMenuEntry("edit-delete", "Delete", [this] { delete_net(); }, editable),

@@ -18,6 +18,7 @@
 #include "canvas/NetStub.h"
 #include "canvas/PopupMenu.h"
 #include "canvas/PopupMenuEntry.h"
+#include "simulation/SignalAnalyzer.h"
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QPainter>
@@ -217,9 +218,12 @@ void GuiNetStub::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     const bool editable = window && window->is_editable();
     const bool has_net = net(NetSide::Inside) != nullptr;
     const QPointF press = drag_start_mouse_pos();
-    // The signal analyzer's trace comes with the analyzer window.
     const std::vector<PopupMenuEntry> entries{
-        PopupMenuEntry("list-add", "Add port trace", [] {}, false),
+        PopupMenuEntry("list-add", "Add port trace",
+                       [this] {
+                           if (Net* traced = net(NetSide::Inside))
+                               _app->get_signal_analyzer()->add_net_trace(traced);
+                       }),
         PopupMenuEntry("Connect", [this, window, press] { window->get_scene()->begin_connection(press, this); },
                        editable && !has_net),
         PopupMenuEntry("Disconnect", [this] { disconnect(false); }, editable && can_disconnect()),

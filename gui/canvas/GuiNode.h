@@ -114,6 +114,8 @@ public:
     // The signals the last run left in the node's ports, as a test sequence.
     void export_test_sequence();
     void open_memory_viewer(bool read_only);
+    // Read-only unless the shown circuit can be edited.
+    void open_logic_editor();
     // The lock of a sub-circuit and of every instance of its type in the
     // shown circuit. No edit: the lock is the user's view, not the design.
     void set_sub_circuit_locked(bool locked);

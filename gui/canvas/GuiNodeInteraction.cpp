@@ -5,6 +5,8 @@
 #include "Circuit/CircuitNameRules.h"
 #include "Components/Component.h"
 #include "Components/ComponentTypeTable.h"
+#include "Components/Memories/GenericMemory.h"
+#include "Components/PLD/ATF22V10C.h"
 #include "Error.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -220,6 +222,10 @@ void GuiNode::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         start_rename_unless_read_only();
     else if (is_circuit())
         enter_sub_circuit();
+    else if (dynamic_cast<GenericMemory*>(_component))
+        open_memory_viewer(_shown_circuit_read_only());
+    else if (dynamic_cast<ATF22V10C*>(_component))
+        open_logic_editor();
 }
 
 void GuiNode::enter_sub_circuit()

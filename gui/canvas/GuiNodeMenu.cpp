@@ -50,13 +50,8 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     LaidOutCircuit* shown = document->get_current_circuit();
     auto* circuit = dynamic_cast<Circuit*>(_component);
     LaidOutCircuit* sub_circuit = as_laid_out_circuit();
-    // The parameter editor, the memory viewer and the PLD windows come with
-    // later work: their entries are wired but stay disabled until then.
-    constexpr bool tool_windows_ready = false;
-
     std::vector<PopupMenuEntry> entries{
-        PopupMenuEntry("Edit parameters...", [this, shown] { edit_parameters(shown); },
-                       tool_windows_ready && editable && !circuit),
+        PopupMenuEntry("Edit parameters...", [this, shown] { edit_parameters(shown); }, editable && !circuit),
         PopupMenuEntry(),
         PopupMenuEntry("Export Circuit...", [this] { export_circuit(); },
                        circuit && circuit->is_local_subcircuit()),
@@ -77,17 +72,13 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     };
     if (dynamic_cast<GenericMemory*>(_component)) {
         entries.emplace_back();
-        entries.emplace_back("Inspect Memory...", [this, editable] { open_memory_viewer(!editable); },
-                             tool_windows_ready);
+        entries.emplace_back("Inspect Memory...", [this, editable] { open_memory_viewer(!editable); });
     }
     if (dynamic_cast<ATF22V10C*>(_component)) {
         Component* pld = _component;
         entries.emplace_back();
-        entries.emplace_back(editable ? "Edit Logic..." : "Show Logic...",
-                             [this, pld, editable] { _app->open_logic_editor(pld, this, !editable); },
-                             tool_windows_ready);
-        entries.emplace_back("Inspect Internals...", [this, pld] { _app->open_pld_inspection(pld, this); },
-                             tool_windows_ready);
+        entries.emplace_back(editable ? "Edit Logic..." : "Show Logic...", [this] { open_logic_editor(); });
+        entries.emplace_back("Inspect Internals...", [this, pld] { _app->open_pld_inspection(pld, this); });
     }
     // Entering rebuilds the canvas and deletes this node; it is queued, so the
     // menu's clean-up still finds the node.
@@ -101,7 +92,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 void GuiNode::edit_parameters(LaidOutCircuit* circuit)
 {
     ParaMap edited = _component->get_parameters();
-    ParameterEditor editor(_app, edited, component_help_text(type_name()), nullptr);
+    ParameterEditor editor(_app, &edited, QString::fromStdString(component_help_text(type_name())), nullptr);
     if (!editor.edit())
         return;
     _apply_parameters(circuit, edited);
@@ -224,6 +215,12 @@ void GuiNode::export_test_sequence()
 void GuiNode::open_memory_viewer(bool read_only)
 {
     _app->open_memory_viewer(*_component, read_only);
+}
+
+void GuiNode::open_logic_editor()
+{
+    MainWindow* window = _app->get_main_window();
+    _app->open_logic_editor(_component, this, !(window && window->is_editable()));
 }
 
 void GuiNode::set_sub_circuit_locked(bool locked)

@@ -19,6 +19,7 @@
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
+#include "canvas/NetChooser.h"
 #include "canvas/PopupMenuEntry.h"
 #include "canvas/RenameTextItem.h"
 #include "simulation/PortAssignTableModel.h"
@@ -272,7 +273,7 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     // Entries whose windows come with later work stay disabled until then.
     const auto later = [] {};
     const std::vector<PopupMenuEntry> entries{
-        PopupMenuEntry("Signals", "Add to Signal Analyzer", later, false),
+        PopupMenuEntry("Signals", "Add to Signal Analyzer", [this] { add_to_signal_analyzer(); }),
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence",
                        {PopupMenuEntry("As input", later, false), PopupMenuEntry("As output", later, false),
@@ -280,9 +281,8 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         PopupMenuEntry(),
         PopupMenuEntry("Connect", [this, window] { window->get_scene()->begin_connection(wire_point(), this); },
                        editable),
-        // The net is chosen in the element chooser, which comes with the
-        // element dialogs (connect_with_stub does the rest).
-        PopupMenuEntry("Connect with Stub", later, false),
+        PopupMenuEntry("Connect with Stub", [this] { connect_with_stub(choose_net(*_model, "Connect With Stub")); },
+                       editable && !_core_port->get_net(_own_side())),
         PopupMenuEntry("Disconnect", [this] { disconnect(true); }, editable),
         PopupMenuEntry(),
         PopupMenuEntry("Rename", [this] { start_rename(); }, editable && is_renamable()),

@@ -12,8 +12,10 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "canvas/NetChooser.h"
 
 #include <utility>
 #include <vector>
@@ -109,8 +111,7 @@ void PortConnector::connect_to_port(GuiPort* source, GuiPort* target)
         _attach_to_segment(mover, holder->get_segment());
         break;
     case Action::ChooseNet:
-        // The net chooser comes with the element chooser; until then the
-        // question is answered as closed without a choice.
+        _join_chosen_net(dynamic_cast<GuiNetStub*>(mover), holder);
         return;
     case Action::InternalError:
         throw Error("Internal error: a GuiNet exists without a Net in CircuitScene::_add_net");
@@ -131,6 +132,19 @@ void PortConnector::connect_to_wire(GuiPort* source, GuiNetSegment* segment)
         return;
     }
     _attach_to_segment(source, segment);
+}
+
+// Neither end is drawn: the user names the net the two join.
+void PortConnector::_join_chosen_net(GuiNetStub* stub, GuiPort* port)
+{
+    Net* net = choose_net(*_app->get_core_model(), "Connect port");
+    if (!stub || !net)
+        return;
+    try {
+        stub->bind_to_port(port, net);
+    } catch (const Error& error) {
+        DisplayCritical("Port attach error", error.message);
+    }
 }
 
 void PortConnector::_refuse(const ConnectionRules::Plan& plan, GuiPort* source, GuiPort* target)

@@ -10,6 +10,7 @@ class GuiApp;
 class GuiCircuit;
 class GuiNet;
 class GuiNetSegment;
+class GuiNetStub;
 class GuiPort;
 class LaidOutCircuit;
 class Net;
@@ -42,6 +43,7 @@ private:
     ConnectionRules::End _end_of(GuiPort* port) const;
     Net* _net_of(GuiPort* port) const;
     void _refuse(const ConnectionRules::Plan& plan, GuiPort* source, GuiPort* target);
+    void _join_chosen_net(GuiNetStub* stub, GuiPort* port);
     GuiNet* _create_net(GuiPort* a, GuiPort* b);
     void _attach_to_segment(GuiPort* port, GuiNetSegment* segment);
     void _make_loop(GuiPort* source, GuiPort* target);

@@ -1,42 +1,97 @@
 #include "simulation/PortAssignTableModel.h"
 
+#include "Circuit/Circuit.h"
+#include "Circuit/Port.h"
 #include "Error.h"
 #include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/SignalValueText.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <memory>
 
+namespace {
+
+enum Column { port_column, value_column, comment_column, column_count };
+
+} // namespace
+
 PortAssignTableModel::PortAssignTableModel(GuiApp* app) : _app(app) {}
 
-int PortAssignTableModel::rowCount(const QModelIndex&) const
+TestSequence* PortAssignTableModel::_sequence() const
 {
-    return _sequence ? _sequence->port_assignment_count() : 0;
+    return _shown ? _app->get_core_model()->get_test_sequence() : nullptr;
 }
 
-int PortAssignTableModel::columnCount(const QModelIndex&) const
+const Circuit* PortAssignTableModel::_root() const
 {
-    return 3;
+    return _app->get_core_model()->get_root_circuit();
+}
+
+bool PortAssignTableModel::_refuse_while_running() const
+{
+    return _app->get_main_window()->refuse_while_running();
+}
+
+void PortAssignTableModel::_mark_modified()
+{
+    _app->get_test_sequence_editor()->set_modified(true);
+}
+
+// A table: its cells have no children.
+int PortAssignTableModel::rowCount(const QModelIndex& parent) const
+{
+    const TestSequence* sequence = _sequence();
+    return sequence && !parent.isValid() ? sequence->port_assignment_count() : 0;
+}
+
+int PortAssignTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : column_count;
+}
+
+Qt::ItemFlags PortAssignTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
+}
+
+const Port* PortAssignTableModel::port_at(int row) const
+{
+    const Circuit* root = _root();
+    if (!root || row < 0 || row >= rowCount())
+        return nullptr;
+    return root->find_port_by_path(_sequence()->port_assignment(row).port_name());
 }
 
 QVariant PortAssignTableModel::data(const QModelIndex& index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || index.row() < 0 || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= column_count)
         return {};
-    const PortAssignment& assignment = _sequence->port_assignment(index.row());
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignHCenter | Qt::AlignBaseline);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const PortAssignment& assignment = _sequence()->port_assignment(index.row());
     switch (index.column()) {
-    case 0:
+    case port_column:
         return QString::fromStdString(assignment.port_name());
-    case 1:
-        return QString::fromStdString(assignment.value());
-    case 2:
-        return QString::fromStdString(assignment.comment_text());
+    case value_column: {
+        const QString value = QString::fromStdString(assignment.value());
+        if (const Port* port = port_at(index.row()))
+            return format_signal_value_for_model(_app, value, static_cast<unsigned>(port->width()));
+        return value;
+    }
     default:
-        return {};
+        return QString::fromStdString(assignment.comment_text());
     }
 }
 
@@ -45,72 +100,182 @@ QVariant PortAssignTableModel::headerData(int section, Qt::Orientation orientati
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case 0:
+    case port_column:
         return QStringLiteral("Port");
-    case 1:
+    case value_column:
         return QStringLiteral("Value");
-    case 2:
+    case comment_column:
         return QStringLiteral("Comment");
     default:
         return {};
     }
 }
 
+bool PortAssignTableModel::accepts_value(int row, const std::string& text) const
+{
+    if (!is_cell_text(text))
+        return false;
+    const Port* port = port_at(row);
+    return !port || signal_accepts_text(*port, text, port->get_direction());
+}
+
+bool PortAssignTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || index.column() >= column_count)
+        return false;
+    if (_refuse_while_running())
+        return false;
+    const int row = index.row();
+    PortAssignment& assignment = _sequence()->port_assignment(row);
+    const std::string text = value.toString().toUtf8().toStdString();
+    switch (index.column()) {
+    case port_column:
+        if (!_sets_port(row, text))
+            return false;
+        break;
+    case value_column: {
+        const std::string canonical = canonical_signal_text(value.toString()).toStdString();
+        if (!accepts_value(row, canonical))
+            return false;
+        assignment.set_value(canonical);
+        break;
+    }
+    default:
+        assignment.set_comment_text(text);
+        break;
+    }
+    emit dataChanged(index, index);
+    _mark_modified();
+    return true;
+}
+
+// The assignment follows the port the user chose from now on, also through
+// later renames: it is bound to that port's id.
+bool PortAssignTableModel::_sets_port(int row, const std::string& path)
+{
+    const Circuit* root = _root();
+    if (!root || !root->find_port_by_path(path))
+        return false;
+    try {
+        check_line_path("port", path);
+    } catch (const Error& error) {
+        DisplayError("Signal Add Error", "%s", error.message.c_str());
+        return false;
+    }
+    if (is_input_signal(path)) {
+        DisplayError("Signal Add Error",
+                     "Signal '%s' already added as an input signal. Remove it from there first, before adding it as a "
+                     "static port. Can't have both.",
+                     path.c_str());
+        return false;
+    }
+    PortAssignment& assignment = _sequence()->port_assignment(row);
+    assignment.set_port_name(path);
+    assignment.bind(CircuitBindingLookup(*root));
+    return true;
+}
+
 void PortAssignTableModel::clear()
 {
-    if (rowCount() == 0) {
-        _sequence = nullptr;
+    if (!_shown)
         return;
+    if (const int rows = rowCount(); rows > 0) {
+        beginRemoveRows(QModelIndex(), 0, rows - 1);
+        _shown = false;
+        endRemoveRows();
     }
-    beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
-    _sequence = nullptr;
-    endRemoveRows();
+    _shown = false;
 }
 
 void PortAssignTableModel::reload()
 {
-    TestSequence* sequence = _app->get_core_model()->get_test_sequence();
-    if (!sequence || sequence->port_assignment_count() == 0) {
-        _sequence = sequence;
-        return;
-    }
-    beginInsertRows(QModelIndex(), 0, sequence->port_assignment_count() - 1);
-    _sequence = sequence;
-    endInsertRows();
+    clear();
+    const TestSequence* sequence = _app->get_core_model()->get_test_sequence();
+    const int rows = sequence ? sequence->port_assignment_count() : 0;
+    if (rows > 0)
+        beginInsertRows(QModelIndex(), 0, rows - 1);
+    _shown = true;
+    if (rows > 0)
+        endInsertRows();
 }
 
 bool PortAssignTableModel::is_input_signal(const std::string& port_path) const
 {
-    const TestVectorHeader* header = _sequence ? _sequence->header() : nullptr;
+    const TestSequence* sequence = _sequence();
+    const TestVectorHeader* header = sequence ? sequence->header() : nullptr;
     for (int i = 0; header && i < header->input_count(); ++i)
         if (header->input_name(i) == port_path)
             return true;
     return false;
 }
 
-void PortAssignTableModel::add_port(int row, const std::string& port_path)
+bool PortAssignTableModel::add_port(int row, const std::string& port_path)
 {
-    if (!_sequence || row < 0 || row > rowCount())
-        return;
+    TestSequence* sequence = _sequence();
+    if (!sequence || row < 0 || row > rowCount() || _refuse_while_running())
+        return false;
     if (is_input_signal(port_path)) {
         DisplayError("Signal Add Error",
                      "Signal '%s' already added as an input signal. Remove it from there first, before adding it as a "
                      "static port. Can't have both.",
                      port_path.c_str());
-        return;
+        return false;
     }
     std::unique_ptr<PortAssignment> assignment;
     try {
+        check_line_path("port", port_path);
         assignment = std::make_unique<PortAssignment>(port_path + "=U", "");
     } catch (const Error& error) {
-        // A port name may hold "=", which an assignment line cannot.
-        DisplayError("Port Add Error", "%s", error.message.c_str());
-        return;
+        DisplayError("Signal Add Error", "%s", error.message.c_str());
+        return false;
     }
-    if (const LaidOutCircuit* root = _app->get_core_model()->get_root_circuit())
+    if (const Circuit* root = _root())
         assignment->bind(CircuitBindingLookup(*root));
     beginInsertRows(QModelIndex(), row, row);
-    _sequence->insert_port_assignment(row, std::move(assignment));
+    sequence->insert_port_assignment(row, std::move(assignment));
     endInsertRows();
-    _app->get_test_sequence_editor()->set_modified(true);
+    _mark_modified();
+    return true;
+}
+
+bool PortAssignTableModel::remove_row(int row)
+{
+    TestSequence* sequence = _sequence();
+    if (!sequence || row < 0 || row >= rowCount() || _refuse_while_running())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row);
+    sequence->remove_port_assignment(row);
+    endRemoveRows();
+    _mark_modified();
+    return true;
+}
+
+void PortAssignTableModel::follow_circuit_changes()
+{
+    TestSequence* sequence = _sequence();
+    const Circuit* root = _root();
+    if (!sequence || !root || _app->get_simulation_control()->is_running())
+        return;
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        PortAssignment& assignment = sequence->port_assignment(row);
+        if (root->find_port_by_path(assignment.port_name()) || assignment.bound_id().empty())
+            continue;
+        const std::string path = root->port_path_from_id(assignment.bound_id());
+        if (path.empty()) {
+            remove_row(row);
+            continue;
+        }
+        try {
+            check_line_path("port", path);
+        } catch (const Error&) {
+            continue;
+        }
+        assignment.set_port_name(path);
+        emit dataChanged(index(row, port_column), index(row, value_column));
+    }
+    // Ports still found by name may have new ids (an undo rebuilds the
+    // circuit): the next rename must find them by the new one.
+    const CircuitBindingLookup lookup(*root);
+    for (const auto& assignment : sequence->port_assignments())
+        assignment->bind(lookup);
 }

@@ -4,13 +4,19 @@
 
 #include <string>
 
+class Circuit;
 class GuiApp;
+class Port;
 class TestSequence;
 
 // The static ports of the test sequence: ports held at one value for the
 // whole run. Columns "Port" (the dotted path in the root circuit), "Value"
-// and "Comment". The model holds the document's sequence between `reload`
-// and `clear`; every insertion marks it modified in the editor.
+// and "Comment", one row per assignment in the sequence's order.
+//
+// Like the grid it reads the document's present sequence in every call,
+// between `reload` and `clear`. Every edit, insertion and removal marks the
+// sequence modified in the editor; none is made while a run goes on. Paths
+// and values that a .tv file cannot carry are refused.
 class PortAssignTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -19,19 +25,43 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // "Port": a path naming a port of the root circuit, which the assignment
+    // is then bound to; "Value": levels or hexadecimal digits (fitting the
+    // port, when it exists); "Comment": any text.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    // Lets go of the sequence before the document replaces it.
+    // Just before the document replaces or drops its sequence.
     void clear();
-    // Takes the document's present sequence.
+    // After the document took its new sequence.
     void reload();
     // A new assignment of the port to U at `row`, bound to the root
-    // circuit's port; refused in a box while the port is an input column.
-    void add_port(int row, const std::string& port_path);
+    // circuit's port; refused in a box while the port is an input column or
+    // when its path cannot be written. Gives whether it was added.
+    bool add_port(int row, const std::string& port_path);
+    bool remove_row(int row);
     bool is_input_signal(const std::string& port_path) const;
+    // The root circuit's port at the row's stored path, or null.
+    const Port* port_at(int row) const;
+    // Whether a canonical value text (see `canonical_signal_text`) may stand
+    // in the row: levels or digits, which must fit the row's port.
+    bool accepts_value(int row, const std::string& text) const;
+    // After the circuit changed: an assignment whose port is gone by its
+    // name follows the port it was bound to, or goes with it. Renames do not
+    // mark the sequence modified; a path the file cannot carry, or an
+    // assignment never bound, keeps its name.
+    void follow_circuit_changes();
 
 private:
-    TestSequence* _sequence = nullptr;
+    TestSequence* _sequence() const;
+    const Circuit* _root() const;
+    bool _refuse_while_running() const;
+    bool _sets_port(int row, const std::string& path);
+    void _mark_modified();
+
     GuiApp* _app;
+    // Between `reload` and `clear`.
+    bool _shown = false;
 };

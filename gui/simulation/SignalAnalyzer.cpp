@@ -2,55 +2,713 @@
 
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
+#include "Error.h"
+#include "Support/TimeUtils.h"
+#include "app/AppSettings.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+#include "app/ModalDialogs.h"
+#include "app/TimeKeeper.h"
+#include "canvas/GuiCircuit.h"
+#include "simulation/GuiTimeLine.h"
+#include "simulation/SignalAnalyzerVerticalCursor.h"
+#include "simulation/SignalTraceNet.h"
+#include "simulation/SignalTracePort.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/TraceTexts.h"
+#include "tools/ElementSelectDialog.h"
+#include "ui_SignalAnalyzer.h"
 
-SignalAnalyzer::SignalAnalyzer(GuiApp* app, QWidget* parent) : QDockWidget(parent), _app(app)
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString live_key = QStringLiteral("signal_analyzer_live_update");
+
+QString time_text(std::int64_t time)
 {
-    setObjectName(QStringLiteral("SignalAnalyzer"));
-    setWindowTitle(tr("Signal Analyzer"));
+    return QString::fromStdString(format_time(time, 0));
 }
 
-void SignalAnalyzer::update_traces() {}
-
-void SignalAnalyzer::current_time_changed() {}
-
-void SignalAnalyzer::set_signals(const std::vector<std::string>& names)
+// The keys the dock handles itself, which the main window's shortcuts
+// (Delete deletes on the canvas, Shift and an arrow step the time) must not
+// take while the analyzer has the focus.
+bool is_own_key(int key)
 {
-    _names = names;
+    return key == Qt::Key_Escape || key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right;
 }
 
-std::vector<std::string> SignalAnalyzer::signal_names() const
+} // namespace
+
+SignalAnalyzer::SignalAnalyzer(GuiApp* app, QWidget* parent)
+    : QDockWidget(parent), _app(app), _model(app->get_core_model()), _form(std::make_unique<Ui_SignalAnalyzer>())
 {
-    return _names;
+    _form->setupUi(this);
+    _scene = new QGraphicsScene(this);
+    _scene->setSceneRect(0, 0, 10, 10);
+    // A handful of rows and cursors that move with every window change.
+    _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    _view = _form->graphicsView;
+    _view->setMouseTracking(true);
+    _view->setScene(_scene);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Files dropped anywhere on the dock reach its own drop handling; the
+    // view would take them for its scene, where nothing accepts them.
+    _view->setAcceptDrops(false);
+    _view->viewport()->setAcceptDrops(false);
+    _view->viewport()->installEventFilter(this);
+    _row_width = _view->viewport()->width() + 2 * _view->frameWidth();
+    create_cursors();
+    _label_width = 100;
+    update_scroll_bar();
+    clear_rows();
+    append_row(new GuiTimeLine(this, _model, false));
+    append_row(new GuiTimeLine(this, _model, true));
+    relayout();
+    _live = AppSettings().flag(live_key, false);
+    {
+        const QSignalBlocker quiet(_form->live_checkbox);
+        _form->live_checkbox->setChecked(_live);
+    }
+    update_enabled();
+    connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &SignalAnalyzer::circuit_changed);
+    show_view_times(0, 100);
+}
+
+SignalAnalyzer::~SignalAnalyzer() = default;
+
+TimeKeeper& SignalAnalyzer::time_keeper() const
+{
+    return _model->get_time_keeper();
+}
+
+TimeWindow SignalAnalyzer::view_window() const
+{
+    const TimeKeeper& keeper = time_keeper();
+    return {keeper.get_view_start(), keeper.get_view_end()};
+}
+
+TraceAxis SignalAnalyzer::axis() const
+{
+    const TimeWindow window = view_window();
+    return {double(window.start), double(window.end), double(_label_width), double(_row_width)};
+}
+
+void SignalAnalyzer::set_label_width(int width)
+{
+    if (width <= _label_width)
+        return;
+    _label_width = width;
+    // Asked while a row paints: the cursors move and everything repaints
+    // once the paint is over.
+    QTimer::singleShot(0, this, &SignalAnalyzer::update_traces);
+}
+
+SignalAnalyzerVerticalCursor* SignalAnalyzer::cursor(char label) const
+{
+    switch (label) {
+    case '1': return _cursor_1;
+    case '2': return _cursor_2;
+    case 'T': return _cursor_T;
+    default: return nullptr;
+    }
+}
+
+// The window.
+
+void SignalAnalyzer::set_view(std::int64_t start, std::int64_t end)
+{
+    const TimeWindow window = time_window::clamped({start, end});
+    TimeKeeper& keeper = time_keeper();
+    keeper.set_view_start(int(window.start));
+    keeper.set_view_end(int(window.end));
+    reposition_cursors();
+    update_scroll_bar();
+    // The scroll bar may have moved the window into its range meanwhile.
+    const TimeWindow shown = view_window();
+    show_view_times(shown.start, shown.end);
+    _scene->update();
+}
+
+void SignalAnalyzer::_set_view(std::optional<TimeWindow> window)
+{
+    if (window)
+        set_view(window->start, window->end);
+}
+
+void SignalAnalyzer::update_scroll_bar()
+{
+    const TimeKeeper& keeper = time_keeper();
+    const time_window::ScrollRange range =
+        time_window::scroll_range(keeper.get_start_time(), keeper.get_end_time(), view_width());
+    QScrollBar* bar = _form->_horizontal_scroll_bar;
+    bar->setRange(range.minimum, range.maximum);
+    bar->setPageStep(range.page);
+    bar->setValue(keeper.get_view_start());
+}
+
+void SignalAnalyzer::scroll_by(std::int64_t delta)
+{
+    const QScrollBar* bar = _form->_horizontal_scroll_bar;
+    std::int64_t value = std::int64_t(bar->value()) + delta;
+    value = std::max<std::int64_t>(std::min<std::int64_t>(value, bar->maximum()), bar->minimum());
+    set_view(value, value + view_width());
+}
+
+void SignalAnalyzer::show_view_times(std::int64_t start, std::int64_t end)
+{
+    _form->min_value->setText(time_text(start));
+    _form->max_value->setText(time_text(end));
+}
+
+void SignalAnalyzer::keep_current_time_visible()
+{
+    _set_view(time_window::around(view_window(), time_keeper().get_current_time()));
+}
+
+void SignalAnalyzer::on__zoom_in_button_clicked()
+{
+    _set_view(time_window::zoomed_in(view_window()));
+}
+
+void SignalAnalyzer::on__zoom_out_button_clicked()
+{
+    const TimeKeeper& keeper = time_keeper();
+    _set_view(time_window::zoomed_out(view_window(), keeper.get_start_time(), keeper.get_end_time()));
+}
+
+void SignalAnalyzer::on__zoom_fit_button_clicked()
+{
+    const TimeKeeper& keeper = time_keeper();
+    _set_view(time_window::fitted(keeper.get_start_time(), keeper.get_end_time()));
+}
+
+void SignalAnalyzer::on__zoom_to_markers_clicked()
+{
+    const TimeWindow window = time_window::between_markers(_cursor_1->time(), _cursor_2->time());
+    set_view(window.start, window.end);
+}
+
+void SignalAnalyzer::on_min_value_editingFinished()
+{
+    const std::optional<TimeWindow> window = time_window::typed(parse_time(_form->min_value->text().toStdString()),
+                                                                parse_time(_form->max_value->text().toStdString()));
+    if (!window) {
+        const TimeWindow shown = view_window();
+        show_view_times(shown.start, shown.end);
+        return;
+    }
+    set_view(window->start, window->end);
+}
+
+void SignalAnalyzer::on_max_value_editingFinished()
+{
+    on_min_value_editingFinished();
+}
+
+void SignalAnalyzer::on__horizontal_scroll_bar_sliderMoved(int position)
+{
+    set_view(position, std::int64_t(position) + view_width());
+}
+
+void SignalAnalyzer::on__horizontal_scroll_bar_valueChanged(int value)
+{
+    // The bar shows the window's start already: the window set it there.
+    if (value == time_keeper().get_view_start())
+        return;
+    set_view(value, std::int64_t(value) + view_width());
+}
+
+void SignalAnalyzer::wheelEvent(QWheelEvent* event)
+{
+    const QScrollBar* bar = _form->_horizontal_scroll_bar;
+    const int direction = time_window::wheel_direction(event->angleDelta().y());
+    scroll_by(time_window::dock_wheel_scroll(std::int64_t(bar->maximum()) - bar->minimum(), direction));
+    event->accept();
+}
+
+// The cursors.
+
+void SignalAnalyzer::create_cursors()
+{
+    for (SignalAnalyzerVerticalCursor* old : {_cursor_1, _cursor_2, _cursor_T})
+        delete old;
+    _cursor_1 = new SignalAnalyzerVerticalCursor(this, "1");
+    _cursor_2 = new SignalAnalyzerVerticalCursor(this, "2");
+    _cursor_T = new SignalAnalyzerVerticalCursor(this, "T");
+    const int times[] = {0, 100, time_keeper().get_current_time()};
+    int i = 0;
+    for (SignalAnalyzerVerticalCursor* cursor : {_cursor_1, _cursor_2, _cursor_T}) {
+        _scene->addItem(cursor);
+        cursor->setPos(0, row_height / 2);
+        cursor->set_time(times[i++]);
+        cursor->setZValue(10);
+    }
+}
+
+void SignalAnalyzer::reposition_cursors()
+{
+    for (SignalAnalyzerVerticalCursor* cursor : {_cursor_1, _cursor_2, _cursor_T})
+        cursor->reposition();
+}
+
+void SignalAnalyzer::set_cursor_time(char cursor, std::int64_t time)
+{
+    const int t = time_window::clamped_time(time);
+    switch (cursor) {
+    case '1':
+        _cursor_1->set_time(t);
+        break;
+    case '2':
+        _cursor_2->set_time(t);
+        break;
+    case 'T':
+        _cursor_T->set_time(t);
+        time_keeper().set_current_time(t);
+        break;
+    default:
+        break;
+    }
+    update_cursor_readouts();
+}
+
+void SignalAnalyzer::update_cursor_readouts()
+{
+    const std::int64_t t1 = _cursor_1->time();
+    const std::int64_t t2 = _cursor_2->time();
+    _form->_cursor_1_value->setText(time_text(t1));
+    _form->_cursor_2_value->setText(time_text(t2));
+    const std::int64_t distance = std::llabs(t2 - t1);
+    _form->_cursor_diff_value->setText(time_text(distance));
+    _form->_cursor_frequency->setText(QString::fromStdString(frequency_text(distance)));
+    update_time_readout();
+}
+
+void SignalAnalyzer::update_time_readout()
+{
+    _form->_cursor_T_value->setText(time_text(time_keeper().get_current_time()));
+}
+
+void SignalAnalyzer::current_time_changed()
+{
+    _cursor_T->set_time(time_keeper().get_current_time());
+    update_time_readout();
+}
+
+void SignalAnalyzer::_take_typed_cursor_time(char cursor)
+{
+    QLineEdit* field = cursor == '1' ? _form->_cursor_1_value : _form->_cursor_2_value;
+    const std::int64_t time = parse_time(field->text().toStdString());
+    if (time_window::is_typeable(time))
+        (cursor == '1' ? _cursor_1 : _cursor_2)->set_time(int(time));
+    update_cursor_readouts();
+}
+
+void SignalAnalyzer::on__cursor_1_value_editingFinished()
+{
+    _take_typed_cursor_time('1');
+}
+
+void SignalAnalyzer::on__cursor_2_value_editingFinished()
+{
+    _take_typed_cursor_time('2');
+}
+
+void SignalAnalyzer::on__cursor_T_value_editingFinished()
+{
+    const std::int64_t time = parse_time(_form->_cursor_T_value->text().toStdString());
+    if (!time_window::is_typeable(time)) {
+        update_time_readout();
+        return;
+    }
+    time_keeper().set_current_time(int(time));
+}
+
+// Repainting.
+
+void SignalAnalyzer::update_traces()
+{
+    const TimeWindow shown = view_window();
+    show_view_times(shown.start, shown.end);
+    update_scroll_bar();
+    reposition_cursors();
+    _scene->update();
+}
+
+void SignalAnalyzer::live_update()
+{
+    if (_live)
+        update_traces();
+}
+
+void SignalAnalyzer::on_live_checkbox_stateChanged(int)
+{
+    _live = _form->live_checkbox->isChecked();
+    AppSettings().set_flag(live_key, _live);
+}
+
+void SignalAnalyzer::_take_view_width()
+{
+    const int width = _view->viewport()->width() + 2 * _view->frameWidth();
+    if (width == _row_width)
+        return;
+    for (SignalAnalyzerRow* row : _rows)
+        row->geometry_will_change();
+    _row_width = width;
+    reposition_cursors();
+    _scene->update();
+}
+
+bool SignalAnalyzer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _view->viewport() && event->type() == QEvent::Resize)
+        _take_view_width();
+    return QDockWidget::eventFilter(watched, event);
+}
+
+// Rows.
+
+void SignalAnalyzer::append_row(SignalAnalyzerRow* row)
+{
+    _scene->addItem(row);
+    row->setPos(0, _total_height);
+    _total_height += row_height;
+    _rows.push_back(row);
+    _rows_changed();
+}
+
+void SignalAnalyzer::insert_row(SignalAnalyzerRow* row)
+{
+    if (_rows.empty()) {
+        delete row;
+        return;
+    }
+    _scene->addItem(row);
+    SignalAnalyzerRow* bottom = _rows.back();
+    row->setPos(0, bottom->y());
+    bottom->setY(bottom->y() + row_height);
+    _total_height += row_height;
+    _rows.insert(_rows.end() - 1, row);
+    _rows_changed();
+}
+
+void SignalAnalyzer::relayout()
+{
+    _total_height = 0;
+    for (SignalAnalyzerRow* row : _rows) {
+        row->setPos(0, _total_height);
+        _total_height += row_height;
+    }
+    _rows_changed();
+    update_size();
+}
+
+void SignalAnalyzer::_rows_changed()
+{
+    // The rows can be scrolled to when the dock is lower than they are.
+    _scene->setSceneRect(0, 0, 10, std::max(10.0, _total_height));
+    const double cursor_height = std::max(0.0, _total_height - row_height);
+    for (SignalAnalyzerVerticalCursor* cursor : {_cursor_1, _cursor_2, _cursor_T})
+        cursor->set_height(cursor_height);
+}
+
+void SignalAnalyzer::update_size()
+{
+    _view->setMinimumHeight(60);
+    _view->setMaximumHeight(int(3 + _total_height));
+    _remembered_width = width();
+    QTimer::singleShot(10, this, [this] {
+        setMinimumWidth(300);
+        setMinimumHeight(154);
+        resize(_remembered_width, int(110 + _total_height));
+    });
+}
+
+void SignalAnalyzer::clear_rows()
+{
+    for (SignalAnalyzerRow* row : _rows) {
+        _scene->removeItem(row);
+        delete row;
+    }
+    _rows.clear();
+    _total_height = 0;
+    _rows_changed();
 }
 
 void SignalAnalyzer::add_port_trace(Port* port)
 {
-    _names.push_back(_app->get_core_model()->get_port_path_by_id(port->id()));
+    if (!port)
+        return;
+    insert_row(new SignalTracePort(this, _model, port));
+    update_size();
 }
 
 void SignalAnalyzer::add_net_trace(Net* net)
 {
-    _names.push_back("#" + _app->get_core_model()->get_net_path_by_id(net->id()));
+    if (!net)
+        return;
+    insert_row(new SignalTraceNet(this, _model, net));
+    update_size();
+}
+
+std::vector<std::string> SignalAnalyzer::signal_names() const
+{
+    std::vector<std::string> names;
+    for (const SignalAnalyzerRow* row : _rows) {
+        std::string name = row->stored_name();
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+void SignalAnalyzer::set_signals(const std::vector<std::string>& names)
+{
+    SignalPairs pairs;
+    if (const LaidOutCircuit* root = _model->get_root_circuit()) {
+        for (const std::string& name : names) {
+            if (name.starts_with('#')) {
+                if (Net* net = root->find_net_by_path(name.substr(1)))
+                    pairs.emplace_back(nullptr, net);
+            } else if (Port* port = root->find_port_by_path(name)) {
+                pairs.emplace_back(port, nullptr);
+            }
+        }
+    }
+    rebuild_rows(pairs);
+}
+
+void SignalAnalyzer::rebuild_rows(const SignalPairs& pairs)
+{
+    update_enabled();
+    if (!_model->get_root_circuit())
+        return;
+    set_view(0, 100);
+    clear_rows();
+    append_row(new GuiTimeLine(this, _model, false));
+    for (const auto& [port, net] : pairs) {
+        if (port)
+            append_row(new SignalTracePort(this, _model, port));
+        else
+            append_row(new SignalTraceNet(this, _model, net));
+    }
+    append_row(new GuiTimeLine(this, _model, true));
+    _view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    update_size();
+    update_cursor_readouts();
+    update_scroll_bar();
+}
+
+void SignalAnalyzer::update_enabled()
+{
+    const bool has_circuit = _model->get_root_circuit() != nullptr;
+    for (QWidget* button : std::initializer_list<QWidget*>{
+             _form->_add_button, _form->_detele_button, _form->_move_up_button, _form->_move_down_button,
+             _form->_zoom_to_markers, _form->_zoom_in_button, _form->_zoom_out_button, _form->_zoom_fit_button})
+        button->setEnabled(has_circuit);
+}
+
+int SignalAnalyzer::_remove_rows_if(bool (SignalAnalyzerRow::*test)() const)
+{
+    std::vector<SignalAnalyzerRow*> kept;
+    int removed = 0;
+    for (SignalAnalyzerRow* row : _rows) {
+        if ((row->*test)()) {
+            _scene->removeItem(row);
+            delete row;
+            ++removed;
+        } else {
+            kept.push_back(row);
+        }
+    }
+    _rows = std::move(kept);
+    return removed;
+}
+
+void SignalAnalyzer::delete_selected()
+{
+    _remove_rows_if(&SignalAnalyzerRow::is_selected);
+    relayout();
+}
+
+void SignalAnalyzer::remove_missing_rows()
+{
+    if (_remove_rows_if(&SignalAnalyzerRow::is_missing) > 0)
+        relayout();
+}
+
+std::vector<int> SignalAnalyzer::selected_indices() const
+{
+    std::vector<int> indices;
+    for (int i = 0; i < row_count(); ++i)
+        if (_rows[std::size_t(i)]->is_selected())
+            indices.push_back(i);
+    return indices;
+}
+
+void SignalAnalyzer::move_selected_up()
+{
+    const std::vector<int> selected = selected_indices();
+    if (selected.empty() || selected.front() == 1)
+        return;
+    for (const int i : selected)
+        std::swap(_rows[std::size_t(i)], _rows[std::size_t(i - 1)]);
+    relayout();
+}
+
+void SignalAnalyzer::move_selected_down()
+{
+    const std::vector<int> selected = selected_indices();
+    if (selected.empty() || selected.back() == row_count() - 2)
+        return;
+    for (auto i = selected.rbegin(); i != selected.rend(); ++i)
+        std::swap(_rows[std::size_t(*i)], _rows[std::size_t(*i + 1)]);
+    relayout();
+}
+
+void SignalAnalyzer::deselect_all()
+{
+    for (SignalAnalyzerRow* row : _rows)
+        row->deselect();
+}
+
+void SignalAnalyzer::escape_pressed()
+{
+    if (selected_indices().empty())
+        close();
+    else
+        deselect_all();
 }
 
 void SignalAnalyzer::circuit_changed()
 {
-    if (_pruning_suspended)
-        return;
-    std::erase_if(_names, [this](const std::string& name) { return !_exists(name); });
+    if (!_pruning_suspended)
+        remove_missing_rows();
 }
 
 void SignalAnalyzer::suspend_row_pruning(bool suspend)
 {
     _pruning_suspended = suspend;
+    if (!suspend)
+        remove_missing_rows();
 }
 
-bool SignalAnalyzer::_exists(const std::string& name) const
+void SignalAnalyzer::on__detele_button_clicked()
 {
-    const CoreModel* document = _app->get_core_model();
-    if (name.starts_with('#'))
-        return document->find_net(name.substr(1)) != nullptr;
-    return document->find_port(name) != nullptr;
+    delete_selected();
+}
+
+void SignalAnalyzer::on__move_up_button_clicked()
+{
+    move_selected_up();
+}
+
+void SignalAnalyzer::on__move_down_button_clicked()
+{
+    move_selected_down();
+}
+
+void SignalAnalyzer::on_close_button_clicked()
+{
+    close();
+}
+
+void SignalAnalyzer::on__add_button_clicked()
+{
+    try {
+        ElementSelectDialog dialog(_model, ElementSelectDialog::driven_ports | ElementSelectDialog::observed_ports |
+                                               ElementSelectDialog::nets,
+                                   ElementSelectDialog::root_circuit);
+        run_modal_dialog(dialog);
+        const LaidOutCircuit* root = _model->get_root_circuit();
+        for (const std::string& name : dialog.selected_ports())
+            add_port_trace(root ? root->find_port_by_path(name) : nullptr);
+        for (const std::string& name : dialog.selected_nets())
+            add_net_trace(root ? root->find_net_by_path(name) : nullptr);
+        update_size();
+    } catch (const Error& error) {
+        DisplayAlert("Load Error", error.message);
+    }
+}
+
+// Keys and drops.
+
+bool SignalAnalyzer::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && is_own_key(static_cast<QKeyEvent*>(event)->key())) {
+        event->accept();
+        return true;
+    }
+    return QDockWidget::event(event);
+}
+
+void SignalAnalyzer::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        escape_pressed();
+        QWidget::keyPressEvent(event);
+        break;
+    case Qt::Key_Delete:
+        delete_selected();
+        QWidget::keyPressEvent(event);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        event->accept();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+void SignalAnalyzer::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void SignalAnalyzer::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    // Only files on this machine; nothing is fetched.
+    const QString path = urls.front().toLocalFile();
+    if (!path.endsWith(QStringLiteral(".tv"), Qt::CaseSensitive))
+        return;
+    event->acceptProposedAction();
+    _drop_test_sequence(path);
+}
+
+void SignalAnalyzer::_drop_test_sequence(const QString& path)
+{
+    MainWindow* window = _app->get_main_window();
+    TestSequenceEditor* editor = _app->get_test_sequence_editor();
+    if (window->refuse_while_running() || editor->maybe_save_changes() == QMessageBox::Cancel)
+        return;
+    if (!_app->load_test_sequence_reporting_errors(path))
+        return;
+    editor->show();
+    editor->raise();
 }

@@ -1,44 +1,185 @@
 #pragma once
 
+#include "simulation/TimeWindow.h"
+#include "simulation/TraceAxis.h"
+
 #include <QDockWidget>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CoreModel;
 class GuiApp;
+class GuiTimeLine;
 class Net;
 class Port;
+class QGraphicsScene;
+class QGraphicsView;
+class SignalAnalyzerRow;
+class SignalAnalyzerVerticalCursor;
+class TimeKeeper;
+class Ui_SignalAnalyzer;
 
-// The signal analyzer as the application and the document use it. Its traces
-// come later; until then it draws nothing, but it keeps the signal list it
-// was given, with the ports and nets added to it, and gives it back, so that
-// saving a circuit keeps the analyzer lists. Names are only dropped when the
-// circuit changes and the document no longer finds them.
+// The "Signal Analyzer" dock: the recorded values of chosen ports and nets of
+// the document's circuit as waveforms over one window of time, between a time
+// ruler on top and one at the bottom, with three vertical cursors: markers
+// "1" and "2", whose distance and its frequency are shown, and "T", the
+// document's current time.
+//
+// The window is the time keeper's view start and end, which the buttons,
+// the fields, the scroll bar and the wheel change through `set_view`; the
+// simulated range is the time keeper's start and end time. Rows are items of
+// one scene, each 30 pixels high, stacked in display order; a trace keeps
+// only its signal's id and finds it through the document when it paints.
+//
+// Threads: everything runs on the GUI thread. During a run the traces read
+// the histories the worker records (never writing into them) when `Live` is
+// on, every tick of the run control.
 class SignalAnalyzer : public QDockWidget {
     Q_OBJECT
 
 public:
     SignalAnalyzer(GuiApp* app, QWidget* parent);
+    ~SignalAnalyzer() override;
 
+    static constexpr double row_height = 30.0;
+
+    // For the application and the other windows.
+    //
+    // Repaints every row, with the fields and the scroll bar brought up to
+    // the time keeper (a run or a cleared result moves its times).
     void update_traces();
+    // Every tick of a run: repaints when "Live" is on.
+    void live_update();
+    // Cursor T and its field follow the time keeper's current time.
     void current_time_changed();
-    // Port paths, and net paths after "#".
-    void set_signals(const std::vector<std::string>& names);
-    // In display order.
+    // Recentres the window on the current time unless it lies inside it.
+    void keep_current_time_visible();
+    // Drops the rows whose signals are gone, unless pruning is suspended.
+    void circuit_changed();
+    // While suspended, rows whose signals disappear stay (undo and redo
+    // rebuild the circuit); resuming prunes at once.
+    void suspend_row_pruning(bool suspend);
+    // The traces in display order, as the document stores them with the
+    // circuit: a port's path from the root, or "#" and a net's path.
     std::vector<std::string> signal_names() const;
-    // Each call adds a row, the same signal as often as it is added.
+    // Replaces every trace by those of the names that the root circuit has;
+    // the window becomes 0 to 100 ns.
+    void set_signals(const std::vector<std::string>& names);
+    // A new trace just above the bottom ruler, as often as it is asked for.
     void add_port_trace(Port* port);
     void add_net_trace(Net* net);
-    // Drops the rows whose signals are gone from the circuit.
-    void circuit_changed();
-    // While suspended, rows whose signals disappear from the circuit stay;
-    // resuming prunes them at once.
-    void suspend_row_pruning(bool suspend);
+
+    // For the rows and cursors.
+    CoreModel* model() const { return _model; }
+    TimeKeeper& time_keeper() const;
+    int label_width() const { return _label_width; }
+    // The name column only grows; the rows are repainted once the change
+    // is in place.
+    void set_label_width(int width);
+    int view_pixel_width() const { return _row_width; }
+    int row_count() const { return int(_rows.size()); }
+    // The mapping every row and cursor paints with, for the present window.
+    TraceAxis axis() const;
+    TimeWindow view_window() const;
+    // The one way the window changes: into the time keeper, then the
+    // cursors, the scroll bar, the fields and the rows follow.
+    void set_view(std::int64_t start, std::int64_t end);
+    std::int64_t view_width() const { return view_window().width(); }
+    // Moves the window by delta ns, kept within the scroll bar's range.
+    void scroll_by(std::int64_t delta);
+    // Cursor '1', '2' or 'T' to the time; T also moves the current time.
+    void set_cursor_time(char cursor, std::int64_t time);
+    void update_cursor_readouts();
+    void deselect_all();
+
+    // What the tests look at.
+    const std::vector<SignalAnalyzerRow*>& rows() const { return _rows; }
+    SignalAnalyzerVerticalCursor* cursor(char label) const;
+    QGraphicsView* view() const { return _view; }
+    QGraphicsScene* scene() const { return _scene; }
+    bool is_live() const { return _live; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void on_close_button_clicked();
+    void on__cursor_1_value_editingFinished();
+    void on__cursor_2_value_editingFinished();
+    void on__cursor_T_value_editingFinished();
+    void on__zoom_in_button_clicked();
+    void on__zoom_out_button_clicked();
+    void on__zoom_fit_button_clicked();
+    void on__horizontal_scroll_bar_sliderMoved(int position);
+    void on__zoom_to_markers_clicked();
+    void on__detele_button_clicked();
+    void on__add_button_clicked();
+    void on__horizontal_scroll_bar_valueChanged(int value);
+    void on__move_up_button_clicked();
+    void on__move_down_button_clicked();
+    void on_live_checkbox_stateChanged(int state);
+    void on_min_value_editingFinished();
+    void on_max_value_editingFinished();
 
 private:
-    bool _exists(const std::string& name) const;
+    using SignalPairs = std::vector<std::pair<Port*, Net*>>;
+
+    void _set_view(std::optional<TimeWindow> window);
+    void update_scroll_bar();
+    void show_view_times(std::int64_t start, std::int64_t end);
+    void update_time_readout();
+    void reposition_cursors();
+    void relayout();
+    void update_size();
+    void clear_rows();
+    void append_row(SignalAnalyzerRow* row);
+    void insert_row(SignalAnalyzerRow* row);
+    void rebuild_rows(const SignalPairs& pairs);
+    void update_enabled();
+    void create_cursors();
+    void delete_selected();
+    std::vector<int> selected_indices() const;
+    void move_selected_up();
+    void move_selected_down();
+    void escape_pressed();
+    void remove_missing_rows();
+    // Takes out and deletes the rows that pass the test; gives how many.
+    int _remove_rows_if(bool (SignalAnalyzerRow::*test)() const);
+    // The scene's extent and the cursors' height follow the rows.
+    void _rows_changed();
+    // A typed time field, or the marker's time again when it holds none
+    // that the window can take.
+    void _take_typed_cursor_time(char cursor);
+    void _drop_test_sequence(const QString& path);
+    // The view's width changed: the rows' extent and the cursors follow.
+    void _take_view_width();
 
     GuiApp* _app;
-    std::vector<std::string> _names;
+    CoreModel* _model;
+    std::unique_ptr<Ui_SignalAnalyzer> _form;
+    QGraphicsScene* _scene;
+    QGraphicsView* _view;
+    // Display order: the top ruler, the traces, the bottom ruler. The scene
+    // owns them.
+    std::vector<SignalAnalyzerRow*> _rows;
+    double _total_height = 0;
+    SignalAnalyzerVerticalCursor* _cursor_1 = nullptr;
+    SignalAnalyzerVerticalCursor* _cursor_2 = nullptr;
+    SignalAnalyzerVerticalCursor* _cursor_T = nullptr;
+    int _remembered_width = 0;
+    int _label_width = 100;
+    // The rows' width: the view's, less a vertical scroll bar when one shows.
+    int _row_width = 0;
     bool _pruning_suspended = false;
+    bool _live = false;
 };

@@ -1,18 +1,315 @@
 #include "simulation/SimulationControl.h"
 
-SimulationControl::SimulationControl(GuiApp*, QWidget* parent) : QDockWidget(parent)
+#include "Kernel/EventSimulator.h"
+#include "Support/TimeUtils.h"
+#include "TestSequence/TestSequence.h"
+#include "app/AppSettings.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MessageBoxes.h"
+#include "app/TimeKeeper.h"
+#include "simulation/GuiCircuitVerifier.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationWorker.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/VerificationIssueList.h"
+#include "ui_SimulationControl.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const QString time_control_key = QStringLiteral("test_sequence_time_ctrl");
+constexpr int tick_ms = 50;
+// Longer file paths keep their end, where the file name is.
+constexpr int shown_path_length = 30;
+
+QString shown_time(int time)
 {
-    setObjectName(QStringLiteral("SimulationControl"));
-    setWindowTitle(tr("Simulation Control"));
+    return QString::fromStdString(format_time(time, 0));
 }
 
-void SimulationControl::start_simulation(bool) {}
-
-bool SimulationControl::is_running() const
+// Before its first step the simulator's time is the lowest int; nothing has
+// been simulated then.
+int simulated_time()
 {
-    return false;
+    return std::max(EventSimulator::instance()->current_time(), 0);
 }
 
-void SimulationControl::stop_and_wait() {}
+} // namespace
 
-void SimulationControl::update_test_sequence_info() {}
+SimulationControl::SimulationControl(GuiApp* app_, QWidget* parent)
+    : QDockWidget(parent), form(std::make_unique<Ui_SimulationControl>()), app(app_),
+      model(app_->get_core_model()), timer(new QTimer(this))
+{
+    form->setupUi(this);
+    set_running_ui(false);
+    connect(timer, &QTimer::timeout, this, &SimulationControl::_update_gui);
+    use_test_sequence_time = AppSettings().flag(time_control_key, true);
+    form->_test_sequence_radio_button->setChecked(use_test_sequence_time);
+    form->_manual_radio_button->setChecked(!use_test_sequence_time);
+    _enable_time_fields();
+    manual_time = std::clamp(parse_time(form->_manual_stop_time_line_edit->text().toStdString()), 0, max_stop_time);
+}
+
+SimulationControl::~SimulationControl()
+{
+    _end_worker();
+    delete thread;
+}
+
+void SimulationControl::start_simulation(bool verify)
+{
+    if (running)
+        return;
+    running = true;
+    app->get_test_sequence_editor()->clear_vector_selection();
+    verify_run = verify;
+    try {
+        model->propagate_edits(model->get_current_circuit());
+        // The previous run's thread has emitted its end, but may not have
+        // returned yet; its verifier goes only once it has.
+        _end_worker();
+        verifier.reset();
+        LaidOutCircuit* circuit = model->get_root_circuit();
+        TestSequence* sequence = model->get_test_sequence();
+        if (!circuit || !sequence) {
+            if (!circuit)
+                DisplayInfo("No Circuit", "Cannot simulate without a circuit.", 500);
+            else
+                DisplayInfo("No Input", "Cannot simulate without a set of input vectors.", 500);
+            running = false;
+            return;
+        }
+        set_running_ui(true);
+        form->progress_bar->setValue(0);
+        _set_progress_range();
+        VerificationIssueList* issues = model->get_issue_list();
+        issues->clear();
+        verifier = std::make_unique<GuiCircuitVerifier>(circuit, sequence, verify ? issues : nullptr, run_end_time);
+        EventSimulator::instance()->set_stop_flag(&stop_requested);
+        timer->start(tick_ms);
+        _start_worker();
+    } catch (const Error& error) {
+        DisplayAlert("Simulation Error", error.message);
+        finish_run();
+    } catch (const std::exception& error) {
+        DisplayAlert("Simulation Error", error.what());
+        finish_run();
+    }
+}
+
+void SimulationControl::_start_worker()
+{
+    thread = new QThread;
+    auto* worker = new SimulationWorker(verifier.get());
+    worker->moveToThread(thread);
+    connect(worker, &SimulationWorker::error, this, &SimulationControl::_simulation_error, Qt::QueuedConnection);
+    connect(thread, &QThread::started, worker, &SimulationWorker::simulate);
+    connect(worker, &SimulationWorker::finished, this, &SimulationControl::_simulation_finished,
+            Qt::QueuedConnection);
+    // Direct: the thread ends even while the GUI thread waits for it.
+    connect(worker, &SimulationWorker::done, thread, &QThread::quit, Qt::DirectConnection);
+    connect(worker, &SimulationWorker::done, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+void SimulationControl::_end_worker()
+{
+    if (!thread)
+        return;
+    // The simulator clears the stop byte when its run begins, so a request
+    // made before that moment would be lost: it is repeated until the thread
+    // has ended.
+    do
+        stop_requested.store(1, std::memory_order_relaxed);
+    while (!thread->wait(10));
+}
+
+void SimulationControl::stop_and_wait()
+{
+    if (!running)
+        return;
+    _end_worker();
+    // What the worker left queued for this thread, its last issues and then
+    // its end, is delivered now, in that order.
+    QCoreApplication::sendPostedEvents(model->get_issue_list(), QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void SimulationControl::finish_run()
+{
+    set_running_ui(false);
+    timer->stop();
+    if (verifier && EventSimulator::instance())
+        model->get_time_keeper().set_end_time(simulated_time());
+    _update_status_bar();
+    running = false;
+    emit simulation_finished();
+}
+
+void SimulationControl::_simulation_finished()
+{
+    finish_run();
+}
+
+void SimulationControl::_simulation_error(Error error)
+{
+    finish_run();
+    DisplayAlert("Simulation error", error.message);
+}
+
+void SimulationControl::_update_gui()
+{
+    app->get_test_sequence_editor()->live_refresh();
+    app->get_signal_analyzer()->live_update();
+    _update_status_bar();
+}
+
+void SimulationControl::_update_status_bar()
+{
+    if (!verifier || !EventSimulator::instance())
+        return;
+    const int time = simulated_time();
+    form->progress_bar->setValue(std::min(time, _progress_end()));
+    model->get_time_keeper().set_end_time(time);
+    form->time_label->setText(shown_time(time));
+    const int issues = model->get_issue_list()->count();
+    form->_issues_found_label->setText(QString::number(issues));
+    const QString colour = issues <= 0 ? QStringLiteral("QLabel { color : green; }")
+                                       : QStringLiteral("QLabel { color : red; }");
+    form->_issues_found_label->setStyleSheet(colour);
+    form->_issues_found_text->setStyleSheet(colour);
+}
+
+void SimulationControl::set_running_ui(bool on)
+{
+    form->stop_button->setEnabled(on);
+    form->run_button->setEnabled(!on);
+    form->verify_button->setEnabled(!on);
+    form->reset_button->setEnabled(!on);
+}
+
+void SimulationControl::update_test_sequence_info()
+{
+    const TestSequence* sequence = model->get_test_sequence();
+    if (!sequence)
+        return;
+    run_end_time = stop_time();
+    QString path = QString::fromStdString(sequence->file_path());
+    if (path.size() > shown_path_length)
+        path = QStringLiteral("...") + path.right(shown_path_length - 3);
+    form->file_name_label->setText(path);
+    form->_test_sequence_max_time_display->setText(shown_time(test_sequence_stop_time()));
+    form->progress_bar->setValue(0);
+    _set_progress_range();
+}
+
+int SimulationControl::_progress_end() const
+{
+    if (!use_test_sequence_time)
+        return run_end_time;
+    const TestSequence* sequence = model->get_test_sequence();
+    return sequence ? sequence->last_vector_time() : 0;
+}
+
+void SimulationControl::_set_progress_range()
+{
+    // An empty range would show a busy bar; the previous one stays instead.
+    if (const int end = _progress_end(); end > 0)
+        form->progress_bar->setRange(0, end);
+}
+
+int SimulationControl::stop_time() const
+{
+    return use_test_sequence_time ? test_sequence_stop_time() : manual_stop_time();
+}
+
+int SimulationControl::test_sequence_stop_time() const
+{
+    const TestSequence* sequence = model->get_test_sequence();
+    return sequence ? sequence->end_time() : 1000;
+}
+
+int SimulationControl::manual_stop_time() const
+{
+    // parse_time gives INT_MIN for a time beyond 32 bits.
+    const int typed = parse_time(form->_manual_stop_time_line_edit->text().toUtf8().toStdString());
+    return typed >= 0 && typed <= max_stop_time ? typed : manual_time;
+}
+
+void SimulationControl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    event->accept();
+}
+
+void SimulationControl::on_run_button_clicked()
+{
+    start_simulation(false);
+}
+
+void SimulationControl::on_verify_button_clicked()
+{
+    start_simulation(true);
+}
+
+void SimulationControl::on_stop_button_clicked()
+{
+    stop_requested.store(1, std::memory_order_relaxed);
+}
+
+void SimulationControl::on_reset_button_clicked()
+{
+    app->clear_simulation_results();
+}
+
+void SimulationControl::on_open_issues_list_clicked()
+{
+    emit open_issue_list();
+}
+
+void SimulationControl::on_close_button_clicked()
+{
+    close();
+}
+
+void SimulationControl::on__test_sequence_radio_button_clicked()
+{
+    _time_control_clicked();
+}
+
+void SimulationControl::on__manual_radio_button_clicked()
+{
+    _time_control_clicked();
+}
+
+void SimulationControl::_time_control_clicked()
+{
+    use_test_sequence_time = form->_test_sequence_radio_button->isChecked();
+    AppSettings().set_flag(time_control_key, use_test_sequence_time);
+    _enable_time_fields();
+    run_end_time = stop_time();
+}
+
+void SimulationControl::_enable_time_fields()
+{
+    form->_test_sequence_max_time_display->setEnabled(use_test_sequence_time);
+    form->_manual_stop_time_line_edit->setEnabled(!use_test_sequence_time);
+}
+
+void SimulationControl::on__manual_stop_time_line_edit_editingFinished()
+{
+    manual_time = manual_stop_time();
+    run_end_time = manual_time;
+    form->_manual_stop_time_line_edit->setText(shown_time(manual_time));
+}

@@ -1,26 +1,132 @@
 #pragma once
 
+#include "app/MetaTypes.h"
+
 #include <QDockWidget>
+#include <QPointer>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CoreModel;
 class GuiApp;
+class GuiCircuitVerifier;
+class QKeyEvent;
+class QThread;
+class QTimer;
+class Ui_SimulationControl;
 
-// The simulation control panel as the application and the main window use
-// it. Runs come with the panel's controls; until then nothing runs, and the
-// menu entries that start one stay disabled.
+// The "Simulation Control" dock: runs the document's root circuit through its
+// test sequence, as a plain run ("Run") or a verification that fills the
+// document's issue list ("Verify"), and chooses how far the run goes: the
+// sequence's last check time, or a time typed by the user.
+//
+// Each run builds its verifier on the GUI thread (which binds the sequence,
+// resets the simulator and schedules the inputs) and runs it on a new thread.
+// Meanwhile a 50 ms tick refreshes the live views (the test-sequence grid,
+// the signal analyzer) and the status line, and moves the time keeper's end
+// time, so every view that shows values follows the run. "Stop" asks the
+// simulator to stop between two time steps; a verification then still
+// compares what was simulated.
+//
+// What crosses to the worker: the verifier with the circuit and sequence it
+// works on (they outlive the thread: the panel keeps the verifier until the
+// next run or its own end, and the document is not changed while a run goes
+// on), the stop byte, the simulator's time, each mismatch (through the issue
+// list) and the end of the run (a queued call, after the last mismatch).
 class SimulationControl : public QDockWidget {
     Q_OBJECT
 
 public:
     SimulationControl(GuiApp* app, QWidget* parent);
+    // Ends a run still going on first.
+    ~SimulationControl() override;
 
-    // A plain run, or a verification against the test sequence.
+    // A plain run, or a verification against the test sequence; nothing
+    // while a run goes on. Reports a missing circuit or sequence, or a
+    // sequence that does not fit the circuit, in a box.
     void start_simulation(bool verify);
-    bool is_running() const;
-    // Returns once the worker has ended; the document may then be changed.
+    // From the start of a run until its end-of-run steps: the document must
+    // not be changed meanwhile.
+    bool is_running() const { return running; }
+    // Stops a run going on and returns once its end-of-run steps are done:
+    // the issues are in the list, `simulation_finished` was emitted and the
+    // document may be changed.
     void stop_and_wait();
+    // Whether the latest run, going on or ended, was a verification; its
+    // issues are then in the document's issue list.
+    bool is_verify_run() const { return verify_run; }
+    // Refreshes the file name, the stop time and the progress range for the
+    // document's test sequence; whoever changes the sequence calls it.
     void update_test_sequence_info();
 
+    // The time the next run goes to: the sequence's or the typed one.
+    int stop_time() const;
+    // The check time of the sequence's last vector; 1000 without a sequence.
+    int test_sequence_stop_time() const;
+    // The typed time; while the field holds a time out of range, the last
+    // one accepted.
+    int manual_stop_time() const;
+
+    // The largest stop time: the run goes one nanosecond further, and times
+    // are signed 32-bit.
+    static constexpr int max_stop_time = 2147483646;
+
 signals:
+    // Once at the end of every run, also of one that failed to start.
     void simulation_finished();
     void open_issue_list();
+
+protected:
+    // Escape closes the panel; other keys are taken and do nothing.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void on_run_button_clicked();
+    void on_verify_button_clicked();
+    void on_stop_button_clicked();
+    void on_reset_button_clicked();
+    void on_open_issues_list_clicked();
+    void on_close_button_clicked();
+    void on__test_sequence_radio_button_clicked();
+    void on__manual_radio_button_clicked();
+    void on__manual_stop_time_line_edit_editingFinished();
+
+    void _simulation_finished();
+    void _simulation_error(Error error);
+    // The tick: the live views, then the status line.
+    void _update_gui();
+    void _update_status_bar();
+
+private:
+    void set_running_ui(bool on);
+    void finish_run();
+    void _start_worker();
+    // Waits for the latest run's thread to end, asking the simulator to stop
+    // until it has.
+    void _end_worker();
+    void _time_control_clicked();
+    void _enable_time_fields();
+    // Where the progress bar ends: the last vector's time, or the typed stop
+    // time, which may lie far beyond it.
+    int _progress_end() const;
+    void _set_progress_range();
+
+    std::unique_ptr<Ui_SimulationControl> form;
+    GuiApp* app;
+    CoreModel* model;
+    int run_end_time = 1000;
+    // The last typed stop time that was accepted.
+    int manual_time = 1000;
+    QTimer* timer;
+    // The latest run's thread; it deletes itself once it has ended.
+    QPointer<QThread> thread;
+    std::atomic<std::uint8_t> stop_requested{0};
+    // The latest run's, kept until the next run is built or the panel goes,
+    // never while its thread runs: its end gives the simulator back.
+    std::unique_ptr<GuiCircuitVerifier> verifier;
+    bool use_test_sequence_time = true;
+    bool verify_run = false;
+    bool running = false;
 };

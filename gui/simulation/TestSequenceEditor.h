@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class ComponentOptionTableModel;
 class GuiApp;
 class PortAssignTableModel;
 class TestVectorTableModel;
@@ -21,6 +22,7 @@ public:
 
     TestVectorTableModel* test_vector_model() const { return _vector_model.get(); }
     PortAssignTableModel* port_assign_model() const { return _port_model.get(); }
+    ComponentOptionTableModel* component_option_model() const { return _option_model.get(); }
 
     // Asks about unsaved sequence edits; Cancel when the user cancelled.
     QMessageBox::StandardButton maybe_save_changes();
@@ -28,6 +30,10 @@ public:
     void clear_models();
     void show_test_sequence();
     void refresh_vectors();
+    // Every tick of a run: the grid shows how far the results reach.
+    void live_refresh();
+    // A run starts with no vector selected.
+    void clear_vector_selection();
     void update_input_output_header();
     void set_modified(bool modified);
     bool is_modified() const { return _modified; }
@@ -38,5 +44,6 @@ public:
 private:
     std::unique_ptr<TestVectorTableModel> _vector_model;
     std::unique_ptr<PortAssignTableModel> _port_model;
+    std::unique_ptr<ComponentOptionTableModel> _option_model;
     bool _modified = false;
 };

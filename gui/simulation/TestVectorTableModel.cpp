@@ -1,12 +1,31 @@
 #include "simulation/TestVectorTableModel.h"
 
+#include "Circuit/Circuit.h"
+#include "Circuit/Net.h"
 #include "Circuit/Port.h"
+#include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceTextRules.h"
+#include "Verification/CircuitBindingLookup.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/SignalValueText.h"
+#include "app/TimeKeeper.h"
+#include "canvas/GuiCircuit.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
+#include "simulation/VerificationIssueList.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -14,14 +33,80 @@ namespace {
 // beside it.
 const char* const example_title = "<example>";
 
+QVariant solid(QRgb colour)
+{
+    return QBrush(QColor(colour));
+}
+
 } // namespace
 
-TestVectorTableModel::TestVectorTableModel(GuiApp* app) : _app(app) {}
+TestVectorTableModel::TestVectorTableModel(GuiApp* app) : _app(app)
+{
+    // The index of mismatches only grows with the list; an emptied list
+    // starts it again.
+    const VerificationIssueList* issues = app->get_core_model()->get_issue_list();
+    const auto forget_issues = [this] {
+        _issues.clear();
+        _indexed_issues = 0;
+    };
+    connect(issues, &QAbstractItemModel::rowsRemoved, this, forget_issues);
+    connect(issues, &QAbstractItemModel::modelReset, this, forget_issues);
+    // A changed circuit may give a signal another width.
+    connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, [this] { _widths.clear(); });
+}
+
+TestVectorTableModel::~TestVectorTableModel() = default;
 
 TestSequence* TestVectorTableModel::_sequence() const
 {
-    CoreModel* document = _app->get_core_model();
-    return document ? document->get_test_sequence() : nullptr;
+    return _columns_shown || _rows_shown ? _app->get_core_model()->get_test_sequence() : nullptr;
+}
+
+const TestVectorHeader* TestVectorTableModel::_header() const
+{
+    const TestSequence* sequence = _sequence();
+    return sequence ? sequence->header() : nullptr;
+}
+
+const Circuit* TestVectorTableModel::_root() const
+{
+    return _app->get_core_model()->get_root_circuit();
+}
+
+const ValueHistory* TestVectorTableModel::_signal(const std::string& title) const
+{
+    const Circuit* root = _root();
+    if (!root)
+        return nullptr;
+    if (const Port* port = root->find_port_by_path(title))
+        return port;
+    return root->find_net_by_path(title);
+}
+
+bool TestVectorTableModel::_running() const
+{
+    return _app->get_simulation_control()->is_running();
+}
+
+bool TestVectorTableModel::_refuse_while_running() const
+{
+    return _app->get_main_window()->refuse_while_running();
+}
+
+void TestVectorTableModel::_mark_modified()
+{
+    _app->get_test_sequence_editor()->set_modified(true);
+}
+
+void TestVectorTableModel::_header_changed()
+{
+    _widths.clear();
+}
+
+void TestVectorTableModel::_announce_rows(int first, int last)
+{
+    if (first <= last && columnCount() > 0)
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 int TestVectorTableModel::vector_count() const
@@ -32,122 +117,402 @@ int TestVectorTableModel::vector_count() const
 
 int TestVectorTableModel::grid_column_count() const
 {
-    const TestSequence* sequence = _sequence();
-    return sequence && sequence->header() ? sequence->header()->column_count() : 0;
+    const TestVectorHeader* header = _header();
+    return header ? header->column_count() : 0;
 }
 
-int TestVectorTableModel::rowCount(const QModelIndex&) const
+// A table: its cells have no children.
+int TestVectorTableModel::rowCount(const QModelIndex& parent) const
 {
-    return vector_count();
+    return _rows_shown && !parent.isValid() ? vector_count() : 0;
 }
 
-int TestVectorTableModel::columnCount(const QModelIndex&) const
+int TestVectorTableModel::columnCount(const QModelIndex& parent) const
 {
-    return grid_column_count();
+    return _columns_shown && !parent.isValid() ? grid_column_count() : 0;
+}
+
+Qt::ItemFlags TestVectorTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
+}
+
+bool TestVectorTableModel::is_time_column(int column) const
+{
+    const TestVectorHeader* header = _header();
+    return header && header->is_time_column(column);
+}
+
+bool TestVectorTableModel::is_input_column(int column) const
+{
+    const TestVectorHeader* header = _header();
+    return header && header->is_input_column(column);
+}
+
+bool TestVectorTableModel::is_delta_time_column(int column) const
+{
+    const TestVectorHeader* header = _header();
+    return header && column == header->separator_column();
+}
+
+bool TestVectorTableModel::is_output_column(int column) const
+{
+    const TestVectorHeader* header = _header();
+    return header && header->is_output_column(column);
+}
+
+bool TestVectorTableModel::is_comment_column(int column) const
+{
+    const TestVectorHeader* header = _header();
+    return header && header->is_comment_column(column);
+}
+
+int TestVectorTableModel::delta_time_column() const
+{
+    const TestVectorHeader* header = _header();
+    return header ? header->separator_column() : -1;
+}
+
+int TestVectorTableModel::input_index(int column) const
+{
+    return is_input_column(column) ? _header()->input_index(column) : -1;
+}
+
+int TestVectorTableModel::output_index(int column) const
+{
+    return is_output_column(column) ? _header()->output_index(column) : -1;
 }
 
 std::string TestVectorTableModel::column_title(int column) const
 {
-    const TestSequence* sequence = _sequence();
-    if (!sequence || !sequence->header())
+    const TestVectorHeader* header = _header();
+    if (!header)
         return "-";
-    if (column == sequence->header()->separator_column())
+    if (column == header->separator_column())
         return "+\u0394T";
-    return sequence->header()->column_title(column);
+    return header->column_title(column);
+}
+
+int TestVectorTableModel::signal_width(int column) const
+{
+    if (!is_input_column(column) && !is_output_column(column))
+        return 0;
+    if (_widths.size() != static_cast<std::size_t>(grid_column_count()))
+        _widths.assign(static_cast<std::size_t>(grid_column_count()), -1);
+    int& width = _widths[static_cast<std::size_t>(column)];
+    if (width < 0) {
+        const ValueHistory* signal = _signal(column_title(column));
+        width = signal ? signal->width() : 0;
+    }
+    return width;
+}
+
+QString TestVectorTableModel::cell_text(int row, int column) const
+{
+    const TestSequence* sequence = _sequence();
+    if (!sequence || !sequence->header() || row < 0 || row >= sequence->vector_count())
+        return {};
+    const TestVectorHeader& header = *sequence->header();
+    const TestVector& vector = sequence->vector(row);
+    const auto level_text = [&](const std::vector<TestVectorField>& cells, int i) {
+        const std::string& text = i < static_cast<int>(cells.size()) ? cells[i].text : std::string();
+        return format_signal_value_for_model(_app, QString::fromStdString(text), signal_width(column));
+    };
+    if (header.is_time_column(column))
+        return QString::fromStdString(format_time(vector.time(), 0));
+    if (header.is_input_column(column))
+        return level_text(vector.inputs(), header.input_index(column));
+    if (column == header.separator_column())
+        return QString::fromStdString(format_time(vector.delta_time(), 0));
+    if (header.is_output_column(column))
+        return level_text(vector.outputs(), header.output_index(column));
+    if (header.is_comment_column(column))
+        return QString::fromStdString(vector.comment_text());
+    return {};
 }
 
 QVariant TestVectorTableModel::data(const QModelIndex& index, int role) const
 {
-    const TestSequence* sequence = _sequence();
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !sequence || !sequence->header() ||
-        index.row() < 0 || index.row() >= sequence->vector_count())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const TestVectorHeader& header = *sequence->header();
-    const TestVector& vector = sequence->vector(index.row());
-    const int column = index.column();
-    std::string text;
-    if (header.is_time_column(column))
-        text = format_time(vector.time(), 0);
-    else if (header.is_input_column(column) && header.input_index(column) < vector.input_count())
-        text = vector.inputs()[header.input_index(column)].text;
-    else if (column == header.separator_column())
-        text = format_time(vector.delta_time(), 0);
-    else if (header.is_output_column(column) && header.output_index(column) < vector.output_count())
-        text = vector.outputs()[header.output_index(column)].text;
-    else if (header.is_comment_column(column))
-        text = vector.comment_text();
-    return QString::fromStdString(text);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cell_text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        if (is_comment_column(index.column()))
+            return int(Qt::AlignLeft);
+        return int(Qt::AlignHCenter | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        return _background(index.row(), index.column());
+    default:
+        return {};
+    }
+}
+
+QVariant TestVectorTableModel::_background(int row, int column) const
+{
+    const TestSequence& sequence = *_sequence();
+    const TestVectorHeader& header = *sequence.header();
+    const TestVector& vector = sequence.vector(row);
+    const QRgb row_colour = row % 2 == 0 ? 0xEFFFFF : 0xF8FFE0;
+    if (header.is_time_column(column)) {
+        const bool out_of_order = row + 1 < sequence.vector_count() && vector.time() >= sequence.vector(row + 1).time();
+        return solid(out_of_order ? 0xFF0000 : row_colour);
+    }
+    if (column == header.separator_column())
+        return solid(row_colour);
+    if (header.is_output_column(column) && _app->get_simulation_control()->is_verify_run())
+        return _output_background(vector, column);
+    return {};
+}
+
+// After a verification. Green means that the run has got past the vector's
+// time: once it has ended, its time stops at the last thing that happened,
+// which may lie before the last check time (a circuit at rest by then) but
+// not before the last vector's time, where its inputs were applied.
+QVariant TestVectorTableModel::_output_background(const TestVector& vector, int column) const
+{
+    const std::string& port = _header()->outputs()[static_cast<std::size_t>(_header()->output_index(column))].text;
+    const Time check_time = vector.check_time();
+    if (_highlighted_issue && _highlighted_issue->first == check_time && _highlighted_issue->second == port)
+        return solid(0xFF0000);
+    if (_has_issue(check_time, port))
+        return solid(0xFFBCC6);
+    if (vector.time() <= _app->get_core_model()->get_time_keeper().get_end_time())
+        return solid(0x6CD76E);
+    return {};
+}
+
+bool TestVectorTableModel::_has_issue(Time check_time, const std::string& port) const
+{
+    _index_new_issues();
+    const auto found = _issues.find(port);
+    return found != _issues.end() && found->second.count(check_time) != 0;
+}
+
+void TestVectorTableModel::_index_new_issues() const
+{
+    const VerificationIssueList& list = *_app->get_core_model()->get_issue_list();
+    if (list.count() < _indexed_issues) {
+        _issues.clear();
+        _indexed_issues = 0;
+    }
+    for (; _indexed_issues < list.count(); ++_indexed_issues) {
+        const VerificationIssue& issue = list.issue(_indexed_issues);
+        _issues[issue.port_name].insert(issue.time);
+    }
 }
 
 QVariant TestVectorTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
-        return {};
     if (orientation == Qt::Vertical)
-        return QString::number(section);
-    return QString::fromStdString(column_title(section));
-}
-
-void TestVectorTableModel::insert_signal(int column, const std::string& name, const std::string& bound_id,
-                                         bool is_net)
-{
-    TestSequence* sequence = _sequence();
-    // Signals stand between the time column and the comment column.
-    if (!sequence || !sequence->header() || column < 1 || column >= grid_column_count())
-        return;
-    beginInsertColumns(QModelIndex(), column, column);
-    sequence->insert_column(column, name, bound_id, is_net);
-    endInsertColumns();
-    _drop_example_columns();
-    _mark_modified();
-    _app->get_test_sequence_editor()->update_input_output_header();
-}
-
-void TestVectorTableModel::_drop_example_columns()
-{
-    const TestVectorHeader* header = _sequence()->header();
-    const int inputs = header->input_count();
-    const int outputs = header->output_count();
-    // From the right, so that a removal moves no column still to be looked at.
-    for (int column = grid_column_count() - 1; column >= 1; --column) {
-        if (header->column_title(column) != example_title)
-            continue;
-        if ((header->is_input_column(column) && inputs > 1) || (header->is_output_column(column) && outputs > 1))
-            remove_signal(column);
+        return role == Qt::DisplayRole ? QVariant(QString::number(section)) : QVariant();
+    const TestVectorHeader* header = _header();
+    if (!header || section < 0 || section >= header->column_count())
+        return {};
+    const bool is_net = header->is_output_column(section) && header->output_is_net(header->output_index(section));
+    switch (role) {
+    case Qt::DisplayRole: {
+        std::string title = column_title(section);
+        if (starts_with(title, "_"))
+            title.erase(0, 1);
+        return QString::fromStdString(is_net ? "#" + title : title);
     }
-}
-
-void TestVectorTableModel::add_port_signal(int column, const std::string& name, const Port* port)
-{
-    const TestSequence* sequence = _sequence();
-    if (!sequence || !port)
-        return;
-    for (const auto& assignment : sequence->port_assignments()) {
-        if (assignment->bound_id() == port->id()) {
-            DisplayError("Port Add Error",
-                         "Port '%s' is already added as a static port. Remove it from that list first, can't have "
-                         "both.",
-                         port->name().c_str());
-            return;
+    case Qt::BackgroundRole:
+        if (header->is_time_column(section) || section == header->separator_column() ||
+            header->is_comment_column(section))
+            return solid(0xC8D2DC);
+        return is_net ? solid(0xE0FFE0) : QVariant();
+    case Qt::FontRole:
+        // An active-low signal is shown overlined, without its underscore.
+        if (starts_with(header->column_title(section), "_")) {
+            QFont font;
+            font.setOverline(true);
+            return font;
         }
+        return {};
+    default:
+        return {};
     }
-    insert_signal(column, name, port->id(), false);
 }
 
-void TestVectorTableModel::remove_signal(int column)
+bool TestVectorTableModel::accepts_cell_text(int column, const QString& text) const
 {
-    TestSequence* sequence = _sequence();
-    const TestVectorHeader* header = sequence ? sequence->header() : nullptr;
-    if (!header || (!header->is_input_column(column) && !header->is_output_column(column)))
-        return;
-    beginRemoveColumns(QModelIndex(), column, column);
-    sequence->remove_column(column);
-    endRemoveColumns();
+    const TestVectorHeader* header = _header();
+    if (!header || !_root())
+        return false;
+    if (header->is_time_column(column) || column == header->separator_column()) {
+        const std::string typed = text.toUtf8().toStdString();
+        if (!is_time_text(typed))
+            return false;
+        const Time time = parse_time(typed);
+        return time >= 0 && time <= SimulationControl::max_stop_time;
+    }
+    if (header->is_comment_column(column))
+        return true;
+    if (!header->is_input_column(column) && !header->is_output_column(column))
+        return false;
+    const QString canonical = canonical_signal_text(text);
+    const ValueHistory* signal = _signal(column_title(column));
+    // The file takes levels and digits for any signal; whether they fit one
+    // the circuit lacks cannot be told.
+    if (!signal)
+        return is_cell_text(canonical.toStdString());
+    // A lone X is the wildcard of an expected value, whatever the width.
+    if (header->is_output_column(column) && canonical.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0)
+        return true;
+    const PortDirection mode = header->is_input_column(column) ? PortDirection::Input : PortDirection::Output;
+    return signal_accepts_text(*signal, canonical.toStdString(), mode);
+}
+
+bool TestVectorTableModel::_is_example(int column) const
+{
+    const TestVectorHeader* header = _header();
+    return header && (header->is_input_column(column) || header->is_output_column(column)) &&
+           header->column_title(column) == example_title;
+}
+
+bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return false;
+    if (_refuse_while_running())
+        return false;
+    const int row = index.row();
+    const int column = index.column();
+    if (_is_example(column)) {
+        DisplayInfo("Example signal only", "This is not a proper signal. You need to add one from the circuit.", 500);
+        return false;
+    }
+    const TestVectorHeader& header = *_header();
+    TestVector& vector = _sequence()->vector(row);
+    const QString text = value.toString();
+    bool changed = false;
+    if (header.is_time_column(column) || column == header.separator_column())
+        changed = _sets_time(vector, column, text);
+    else if (header.is_input_column(column) || header.is_output_column(column))
+        changed = _sets_cell(vector, column, text);
+    else if (header.is_comment_column(column)) {
+        vector.set_comment_text(text.toUtf8().toStdString());
+        changed = true;
+    }
+    if (!changed)
+        return false;
+    _app->get_simulation_control()->update_test_sequence_info();
     _mark_modified();
-    _app->get_test_sequence_editor()->update_input_output_header();
+    // A time also recolours the row before (out of order or not) and, with
+    // a delta time, the check time of the row's outputs.
+    if (header.is_time_column(column))
+        _announce_rows(std::max(row - 1, 0), row);
+    else if (column == header.separator_column())
+        _announce_rows(row, row);
+    else
+        emit dataChanged(index, index);
+    return true;
 }
 
-void TestVectorTableModel::_mark_modified()
+bool TestVectorTableModel::_sets_time(TestVector& vector, int column, const QString& text)
 {
-    _app->get_test_sequence_editor()->set_modified(true);
+    if (!accepts_cell_text(column, text))
+        return false;
+    const Time typed = parse_time(text.toUtf8().toStdString());
+    const bool is_time = _header()->is_time_column(column);
+    const std::int64_t check_time =
+        static_cast<std::int64_t>(typed) + (is_time ? vector.delta_time() : vector.time());
+    if (check_time > SimulationControl::max_stop_time)
+        return false;
+    if (is_time)
+        vector.set_time(typed);
+    else
+        vector.set_delta_time(typed);
+    return true;
+}
+
+bool TestVectorTableModel::_sets_cell(TestVector& vector, int column, const QString& text)
+{
+    if (!accepts_cell_text(column, text))
+        return false;
+    QString levels = format_signal_value(text, static_cast<unsigned>(signal_width(column)), false);
+    levels.remove(u' ');
+    // An upper-case X stands for four levels in the file; the wildcard is
+    // the lone lower-case one.
+    if (levels == QLatin1String("X"))
+        levels = QStringLiteral("x");
+    const std::string cell = levels.toStdString();
+    if (!is_cell_text(cell))
+        return false;
+    const TestVectorHeader& header = *_header();
+    if (header.is_input_column(column)) {
+        const int i = header.input_index(column);
+        if (i >= vector.input_count())
+            return false;
+        vector.set_input_value(i, cell);
+    } else {
+        const int o = header.output_index(column);
+        if (o >= vector.output_count())
+            return false;
+        vector.set_output_value(o, cell);
+    }
+    return true;
+}
+
+void TestVectorTableModel::clear()
+{
+    if (_columns_shown) {
+        if (const int columns = columnCount(); columns > 0) {
+            beginRemoveColumns(QModelIndex(), 0, columns - 1);
+            _columns_shown = false;
+            endRemoveColumns();
+        }
+        _columns_shown = false;
+    }
+    if (_rows_shown) {
+        if (const int rows = rowCount(); rows > 0) {
+            beginRemoveRows(QModelIndex(), 0, rows - 1);
+            _rows_shown = false;
+            endRemoveRows();
+        }
+        _rows_shown = false;
+    }
+    _header_changed();
+}
+
+void TestVectorTableModel::reload()
+{
+    // Shown twice without a clear between, the old rows would stay announced.
+    clear();
+    // The document's sequence is read through the shown flags: the counts
+    // are the new sequence's once each flag is set.
+    const TestSequence* sequence = _app->get_core_model()->get_test_sequence();
+    const int columns = sequence && sequence->header() ? sequence->header()->column_count() : 0;
+    if (columns > 0)
+        beginInsertColumns(QModelIndex(), 0, columns - 1);
+    _columns_shown = true;
+    if (columns > 0)
+        endInsertColumns();
+    const int rows = sequence ? sequence->vector_count() : 0;
+    if (rows > 0)
+        beginInsertRows(QModelIndex(), 0, rows - 1);
+    _rows_shown = true;
+    if (rows > 0)
+        endInsertRows();
+    if (TestSequence* shown = _sequence(); shown && _root() && !_running())
+        shown->bind(CircuitBindingLookup(*_root()));
+}
+
+void TestVectorTableModel::refresh()
+{
+    _announce_rows(0, rowCount() - 1);
+}
+
+void TestVectorTableModel::set_highlighted_issue(const VerificationIssue* issue)
+{
+    if (issue)
+        _highlighted_issue.emplace(issue->time, issue->port_name);
+    else
+        _highlighted_issue.reset();
+    refresh();
 }

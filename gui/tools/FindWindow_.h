@@ -5,24 +5,47 @@
 #include <QDockWidget>
 #include <QString>
 
-class GuiApp;
+#include <memory>
 
-// The find window as the application and the main window use it. Its search
-// form comes later; until then it is an empty dock whose menu entries stay
-// disabled, and it never asks for a search.
+class GuiApp;
+class Ui_FindWindow_;
+
+// The small dock in which the user types a wildcard pattern and chooses what
+// to look for on the canvas: nets, ports, or components and sub-circuits. It
+// does not search itself: it asks through its two signals, which the
+// application hands to the main window.
 class FindWindow_ : public QDockWidget {
     Q_OBJECT
 
 public:
     FindWindow_(GuiApp* app, QWidget* parent);
+    ~FindWindow_() override;
 
-    // Each puts the window in the mode of one item kind; the caller then
-    // shows and raises it.
+    // Each checks the button of one kind and makes it the one searched; the
+    // caller then shows and raises the window. Whether Find Next can be
+    // used is left as it is: only the buttons change that.
     void set_net_mode();
     void set_port_mode();
     void set_component_mode();
 
 signals:
+    // The text as typed; an empty one is a pattern too.
     void find(FindItemType item, const QString& text);
     void find_next(FindItemType item);
+
+private slots:
+    void on__close_button_clicked();
+    void on__net_radio_button_clicked();
+    void on__port_radio_button_clicked();
+    void on__component_radio_button_clicked();
+    void on__find_button_clicked();
+    void on__find_next_button_clicked();
+    void on__search_term_line_edit_returnPressed();
+
+private:
+    std::unique_ptr<Ui_FindWindow_> _ui;
+    // Before any choice the kind is the port's, the one whose Find Next the
+    // window starts with enabled.
+    FindItemType _kind = FindItemType::port;
+    GuiApp* _app;
 };

@@ -4,24 +4,43 @@
 
 #include <string>
 
+class Component;
 class GuiApp;
+class MemoryViewModel;
+class QTableView;
 
-// The memory viewer of a memory component as the application calls it. It
-// knows its component by path, so that an undo or a rebuild of the canvas,
-// which replaces the objects, leaves it pointing at the same memory. The
-// viewer's contents come later; until then it is an empty dock.
+// A floating window with the cells of one memory part at the displayed time,
+// whose cells the user may type into. A new viewer is made for every request;
+// the application closes the viewers of a part deleted from the document.
+//
+// The viewer knows its memory by its dotted path from the root and looks it
+// up whenever it reads; a rename of the part moves the path along. While no
+// memory is under the path (after an undo, say) the table is greyed out.
 class MemoryViewer : public QDockWidget {
-public:
-    MemoryViewer(GuiApp*, QWidget* parent, std::string component_path)
-        : QDockWidget(parent), _component_path(std::move(component_path))
-    {
-    }
+    Q_OBJECT
 
-    const std::string& component_path() const { return _component_path; }
-    void set_read_only(bool read_only) { _read_only = read_only; }
+public:
+    MemoryViewer(GuiApp* app, QWidget* parent, Component* component);
+
+    const std::string& component_path() const;
+    MemoryViewModel* model() const { return _model; }
+    // True: no double click or key opens a cell editor.
+    void set_read_only(bool read_only);
     bool is_read_only() const { return _read_only; }
 
 private:
-    std::string _component_path;
+    // A new time or a changed circuit: the title, then every cell.
+    void _refresh();
+    void _component_renamed(Component* component);
+    // Finds the memory again and greys the table out without one.
+    void _follow_memory();
+    void _update_title();
+
+    GuiApp* _app;
+    QTableView* _memory_view;
+    MemoryViewModel* _model;
+    // The part found under the path last: only compared, to recognise it
+    // when it is renamed (the path then no longer leads to it).
+    Component* _component = nullptr;
     bool _read_only = false;
 };

@@ -1,17 +1,54 @@
 #pragma once
 
-#include <QWidget>
+#include "ParaMap.h"
 
-#include <string>
+#include <QDialog>
+#include <QString>
+
+#include <memory>
 
 class GuiApp;
-class ParaMap;
+class Ui_ParameterEditor;
 
-// The parameter editor of a component as the canvas calls it: it edits the
-// map it is given and answers whether the user accepted. The editor's dialog
-// comes later; until then it accepts nothing.
-class ParameterEditor {
+// The modal editor of a component's parameters: a table of keys and values
+// in key order, with the component type's help text below it. "OK" is
+// enabled exactly while every row can be stored: no placeholder left, and
+// nothing the circuit file cannot hold (see the source). The rows are worked
+// on apart from the caller's map, which is written only when the user
+// accepts.
+class ParameterEditor : public QDialog {
+    Q_OBJECT
+
 public:
-    ParameterEditor(GuiApp*, ParaMap&, const std::string& /*help_text*/, QWidget* /*parent*/) {}
-    bool edit() { return false; }
+    // The help text is HTML.
+    ParameterEditor(GuiApp* application, ParaMap* map, const QString& help_text, QWidget* parent);
+    ~ParameterEditor() override;
+
+    // Shows the map's entries and runs the dialog; on acceptance the rows
+    // replace the map's contents and the result is 1, otherwise 0 and the
+    // map is as it was.
+    int edit();
+
+private slots:
+    void _show_para_map_contents();
+    void _update_para_map();
+    void on__add_button_clicked();
+    void on__remove_button_clicked();
+    void on_ok_button_clicked();
+    void on_cancel_button_clicked();
+    void on_tableWidget_cellChanged(int row, int column);
+
+private:
+    bool _is_valid() const;
+    void _update_ok_button();
+
+    std::unique_ptr<Ui_ParameterEditor> _ui;
+    ParaMap* _map;
+    // The rows as last written down: Add merges the table into it, places
+    // the new row and shows it again in key order.
+    ParaMap _working;
+    // Placeholders are numbered on, never again from 1, while the dialog
+    // lives, so that no two rows ever look alike.
+    int _placeholder_counter = 1;
+    GuiApp* _app;
 };

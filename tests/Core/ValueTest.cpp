@@ -189,7 +189,9 @@ TEST(Value, CopiesAreIndependentAndMovesLeaveEmpty)
         EXPECT_EQ(copy.width(), 0);
         EXPECT_STREQ(copy.c_str(), "");
 
-        moved = moved;
+        // Through a reference, so that no compiler takes the self-assignment for a slip.
+        const Value& itself = moved;
+        moved = itself;
         EXPECT_EQ(moved.width(), width);
     }
     EXPECT_LE(sizeof(Value), 18u);

@@ -26,6 +26,10 @@ public:
 
     virtual int cell_count() const = 0;
     virtual int bits_per_cell() const = 0;
+    // Whether read_cell answers from value histories, which any thread may
+    // read while a run records them. Plain cells (an EPROM's) belong to the
+    // simulation thread while a run goes on.
+    virtual bool cells_have_history() const = 0; // any thread
     // The cell's content as of the time (parts without histories ignore it).
     virtual Value read_cell(int address, int time) const = 0;
     virtual void write_cell(const Value& value, int address, int time) = 0;

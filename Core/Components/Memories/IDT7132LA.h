@@ -49,6 +49,7 @@ public:
 
     int cell_count() const override { return size; }
     int bits_per_cell() const override { return 8; }
+    bool cells_have_history() const override { return true; }
     // Outside 0 .. 2047 a read gives all u and a write stores nothing.
     Value read_cell(int address, int time) const override;
     void write_cell(const Value& value, int address, int time) override;

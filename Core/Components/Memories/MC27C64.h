@@ -19,6 +19,7 @@ public:
 
     int cell_count() const override { return size; }
     int bits_per_cell() const override { return 8; }
+    bool cells_have_history() const override { return false; }
     // The time is ignored: the cell holds one content for every time.
     Value read_cell(int address, int time) const override;
     void write_cell(const Value& value, int address, int time) override;

@@ -136,13 +136,28 @@ void PalAsmCompiler::check_pin(const std::string& name, int number, int pin_line
                            name.c_str());
 }
 
+bool PalAsmCompiler::is_description_line(std::string_view line)
+{
+    line = line.substr(0, line.find(';'));
+    constexpr std::string_view keyword = "DESCRIPTION";
+    std::size_t matched = 0;
+    for (const char c : line) {
+        if (whitespace_chars.find(c) != std::string_view::npos)
+            continue;
+        if (matched == keyword.size() || c != keyword[matched])
+            return false;
+        ++matched;
+    }
+    return matched == keyword.size();
+}
+
 PalAsmCompiler::LineState PalAsmCompiler::equation_line(std::string text, PldTokens& tokens)
 {
-    std::erase_if(text, [](char c) { return whitespace_chars.find(c) != std::string_view::npos; });
-    if (text == "DESCRIPTION") {
+    if (is_description_line(text)) {
         finish_equation(tokens);
         return DescriptionLines;
     }
+    std::erase_if(text, [](char c) { return whitespace_chars.find(c) != std::string_view::npos; });
     bool starts_equation = text.find('=') != std::string::npos;
     if (starts_equation)
         finish_equation(tokens);

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ATF22V10C;
@@ -37,6 +38,12 @@ public:
     // Fills tokens, which the caller creates empty; on an error the record is
     // incomplete and meant to be discarded.
     void tokenize(const std::string& text, PldTokens& tokens);
+
+    // Whether a program line ends the equations: with its ";" comment and
+    // every blank removed it is exactly "DESCRIPTION". Editors split a program
+    // by the same rule, so that they agree with the compiler on where the
+    // description begins.
+    static bool is_description_line(std::string_view line);
 
 protected:
     // What the next non-empty line of the program is.

@@ -296,7 +296,10 @@ TEST_F(NetTest, ClusterUpdateTellsTheReadersOfTheFarthestNetsFirst)
     // each net's readers on its way back, from the nets beyond a net's
     // inout ports in the order of its ports; two inouts between the same
     // two nets close a loop. Packed and text values take the same walk.
-    for (const auto& [width, text] : {std::pair<int, const char*>{2, "HL"}, {12, "HHHHHHzzzzzz"}}) {
+    for (const auto& [bits, text] : {std::pair<int, const char*>{2, "HL"}, {12, "HHHHHHzzzzzz"}}) {
+        // A plain copy: the lambda below captures it, which clang 14 (the
+        // sanitizer build's compiler) does not allow for a structured binding.
+        const int width = bits;
         Pins parts;
         Net a("a", width);
         Net b("b", width);

@@ -166,6 +166,7 @@ TEST_F(CircuitVerifierTest, SetUpRefusesInputsItCannotDrive)
         } catch (const Error& error) {
             EXPECT_EQ(error.message, c.message) << c.name;
         }
+        EXPECT_EQ(EventSimulator::instance()->top_component(), nullptr) << c.name << ": the simulator keeps the circuit";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Support/CanvasInput.h"
+#include "Support/ViewInput.h"
 
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
@@ -16,10 +17,7 @@ namespace {
 
 void send(QEvent::Type type, QPointF scene_point, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    QWidget* viewport = view().viewport();
-    const QPointF local = view().mapFromScene(scene_point);
-    QMouseEvent event(type, local, local, viewport->mapToGlobal(local.toPoint()), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
+    send_view_mouse(view(), type, scene_point, button, buttons);
 }
 
 } // namespace

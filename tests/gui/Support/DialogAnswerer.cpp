@@ -138,22 +138,27 @@ DialogAnswerer::~DialogAnswerer()
 
 void DialogAnswerer::press(const QString& button_text)
 {
-    _answers.push_back({Kind::press, button_text});
+    _answers.push_back({Kind::press, button_text, {}});
 }
 
 void DialogAnswerer::type_path(const QString& path)
 {
-    _answers.push_back({Kind::type_path, path});
+    _answers.push_back({Kind::type_path, path, {}});
 }
 
 void DialogAnswerer::choose(const QString& entry_text)
 {
-    _answers.push_back({Kind::choose, entry_text});
+    _answers.push_back({Kind::choose, entry_text, {}});
 }
 
 void DialogAnswerer::dismiss()
 {
-    _answers.push_back({Kind::dismiss, QString()});
+    _answers.push_back({Kind::dismiss, QString(), {}});
+}
+
+void DialogAnswerer::act(std::function<void(QWidget& dialog)> step)
+{
+    _answers.push_back({Kind::act, QStringLiteral("<act>"), std::move(step)});
 }
 
 void DialogAnswerer::answer(QWidget& dialog)
@@ -199,6 +204,10 @@ void DialogAnswerer::answer(QWidget& dialog)
     }
     if (menu) {
         _answer_menu(*menu, answer);
+        return;
+    }
+    if (answer.kind == Kind::act) {
+        answer.step(dialog);
         return;
     }
     if (answer.kind == Kind::type_path) {

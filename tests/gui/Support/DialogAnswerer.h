@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 class QMenu;
 class QWidget;
@@ -57,6 +58,9 @@ public:
     void choose(const QString& entry_text);
     // The next popup menu is closed with Escape.
     void dismiss();
+    // The next dialog is handed to `step`, which answers it as a user would
+    // (fills it in, then closes it through one of its buttons).
+    void act(std::function<void(QWidget& dialog)> step);
 
     const QList<Seen>& seen() const { return _seen; }
 
@@ -64,10 +68,11 @@ public:
     void answer(QWidget& dialog);
 
 private:
-    enum class Kind { press, type_path, choose, dismiss };
+    enum class Kind { press, type_path, choose, dismiss, act };
     struct Answer {
         Kind kind;
         QString text;
+        std::function<void(QWidget&)> step;
     };
 
     void _answer_menu(QMenu& menu, const Answer& answer);

@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
 #include "TestSequence/TestVectorField.h"
+#include "Support/PlainRun.h"
 #include "Support/DialogAnswerer.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -58,6 +59,17 @@ QStringList ShownCircuit::texts(const std::vector<TestVectorField>& fields)
     for (const TestVectorField& field : fields)
         list << QString::fromStdString(field.text);
     return list;
+}
+
+void ShownCircuit::simulate(const QByteArray& sequence, int end_time) const
+{
+    try {
+        GuiApp::instance()->load_test_sequence(write("c.tv", sequence));
+        PlainRun(document().get_root_circuit(), document().get_test_sequence(), end_time).run();
+    } catch (const Error& error) {
+        QFAIL(error.message.c_str());
+    }
+    document().get_time_keeper().set_end_time(end_time);
 }
 
 void ShownCircuit::reopen() const

@@ -29,6 +29,10 @@ public:
     void open_with_new_sequence(const QByteArray& circuit);
     // Reopens the saved file "c.ctc" with its layout.
     void reopen() const;
+    // Loads the sequence text as the document's test sequence and simulates
+    // the circuit through it on this thread, as a run does on its worker,
+    // to the end time, where the time keeper's range then ends.
+    void simulate(const QByteArray& sequence, int end_time) const;
 
     static CoreModel& document();
     static GuiCircuit& canvas();

@@ -43,6 +43,35 @@ private slots:
         QCOMPARE(AppSettings().text(QStringLiteral("key"), QStringLiteral("fallback")), text);
     }
 
+    void a_flag_reads_only_true_or_false_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("fallback");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("absent") << QByteArray("[General]\n") << true << true;
+        QTest::newRow("true") << QByteArray("[General]\nkey=true\n") << false << true;
+        QTest::newRow("false") << QByteArray("[General]\nkey=false\n") << true << false;
+        QTest::newRow("anything else") << QByteArray("[General]\nkey=yes\n") << false << false;
+        QTest::newRow("a number") << QByteArray("[General]\nkey=0\n") << true << true;
+    }
+    void a_flag_reads_only_true_or_false()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, fallback);
+        QFETCH(bool, flag);
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Tavrion")));
+        QFile out(config.filePath(QStringLiteral("Tavrion/Tavrion.conf")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        QCOMPARE(AppSettings().flag(QStringLiteral("key"), fallback), flag);
+        AppSettings().set_flag(QStringLiteral("key"), !flag);
+        QCOMPARE(AppSettings().flag(QStringLiteral("key"), flag), !flag);
+    }
+
     void a_text_is_stored_in_the_program_own_file()
     {
         QTemporaryDir config;

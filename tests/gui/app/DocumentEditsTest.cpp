@@ -7,6 +7,7 @@
 #include "Support/ErrorOf.h"
 #include "Support/GuiAppTestMain.h"
 #include "app/CoreModel.h"
+#include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
 #include "app/UndoScope.h"
 #include "canvas/GuiCircuit.h"
@@ -117,6 +118,19 @@ private slots:
         QVERIFY(document().get_root_circuit()->has_unsaved_changes());
         document().redo();
         QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+    }
+
+    void undo_and_redo_announce_the_rebuilt_circuit_once()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        add_comment("Add comment", "first");
+        QSignalSpy changes(GuiApp::instance()->get_gui_circuit(), &GuiCircuit::circuit_changed);
+
+        document().undo();
+        QCOMPARE(changes.count(), 1);
+        document().redo();
+        QCOMPARE(changes.count(), 2);
     }
 
     void nested_scopes_write_the_state_before_twice_and_end_once()

@@ -80,8 +80,8 @@ private slots:
         QTest::newRow("IssueListWindow") << true << true << none;
         QTest::newRow("SimulationControl") << true << true << none;
         QTest::newRow("SignalAnalyzer") << true << true << none;
-        QTest::newRow("FindWindow") << true << true << none;
-        QTest::newRow("ComponentBrowser") << false << false << int(Qt::LeftDockWidgetArea);
+        QTest::newRow("FindWindow_") << true << true << none;
+        QTest::newRow("CircuitElementsWindow") << false << false << int(Qt::LeftDockWidgetArea);
         QTest::newRow("NetListWindow") << true << true << none;
         QTest::newRow("TestSequenceEditor") << true << false << int(Qt::RightDockWidgetArea);
         QTest::newRow("LogWindow") << true << true << none;
@@ -163,9 +163,11 @@ private slots:
         QVERIFY(issues);
         QVERIFY(!issues->parent());
         QCOMPARE(issues->rowCount(), 0);
+        // Clearing an empty list has nothing to announce.
         QSignalSpy reset(issues, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(issues, &QAbstractItemModel::rowsRemoved);
         issues->clear();
-        QCOMPARE(reset.count(), 1);
+        QCOMPARE(reset.count() + removed.count(), 0);
     }
 };
 

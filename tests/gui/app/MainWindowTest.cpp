@@ -98,23 +98,23 @@ private slots:
         };
         row("actionOpen_Circuit", "Open Circuit...", "Ctrl+O", true, true, "menuFile", true);
         row("actionOpen_Input_Vectors", "Open Test Sequence...", "Alt+O", true, true, "menuTest_Sequence", false);
-        row("actionRun", "Run...", "Alt+R", true, false, "menuSimulation", true);
-        row("actionSignals", "Signal Analyzer...", "Alt+L", true, false, "menuWindows", true);
-        row("actionRun_Verification", "Run Verification...", "Alt+V", true, false, "menuSimulation", true);
+        row("actionRun", "Run...", "Alt+R", true, true, "menuSimulation", true);
+        row("actionSignals", "Signal Analyzer...", "Alt+L", true, true, "menuWindows", true);
+        row("actionRun_Verification", "Run Verification...", "Alt+V", true, true, "menuSimulation", true);
         row("actionIssue_List", "Issue List...", "Alt+I", false, false, "menuSimulation", false);
-        row("actionFind", "Find Net...", "", false, false, "menuEdit", false);
-        row("actionFind_Port", "Find Port...", "Ctrl+F", true, false, "menuEdit", true);
-        row("actionFind_Component", "Find Component...", "", false, false, "menuEdit", false);
+        row("actionFind", "Find Net...", "", false, true, "menuEdit", false);
+        row("actionFind_Port", "Find Port...", "Ctrl+F", true, true, "menuEdit", true);
+        row("actionFind_Component", "Find Component...", "", false, true, "menuEdit", false);
         row("action_1_ns", "+ 1 ns", "Shift+Right", false, true, "menuTime", false);
         row("action_1_ns_2", "- 1 ns", "Shift+Left", false, true, "menuTime", false);
         row("action_10_ns", "+ 10 ns", "Ctrl+Right", false, true, "menuTime", false);
         row("action_10_ns_2", "- 10 ns", "Ctrl+Left", false, true, "menuTime", false);
         row("action_50_ns", "+ 50 ns", "Alt+Right", false, true, "menuTime", false);
         row("action_50_ns_2", "- 50 ns", "Alt+Left", false, true, "menuTime", false);
-        row("actionComponents", "Component Browser...", "Alt+B", true, false, "menuComponents", true);
+        row("actionComponents", "Component Browser...", "Alt+B", true, true, "menuComponents", true);
         row("actionRename", "Rename", "F2", true, true, "menuEdit", true);
         row("actionDelete", "Delete", "Del", true, true, "menuEdit", false);
-        row("actionNets", "Nets...", "Alt+N", true, false, "menuWindows", true);
+        row("actionNets", "Nets...", "Alt+N", true, true, "menuWindows", true);
         row("actionSave_Circuit_As", "Save Circuit As...", "", true, true, "menuFile", false);
         row("actionSave_Circuit", "Save Circuit", "Ctrl+S", true, true, "menuFile", true);
         row("actionAbout", "About...", "", true, true, "menuHelp", false);
@@ -142,7 +142,7 @@ private slots:
         row("actionEdit_Comment", "Edit Comment", "", false, true, "", false);
         row("actionAdd_Comment_2", "Add Note...", "Ctrl+Shift+N", true, true, "menuComponents", false);
         row("actionClear_Simulation_Results", "Clear Simulation Results", "Ctrl+Del", false, true, "menuSimulation", false);
-        row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, false, "menuSimulation", false);
+        row("actionOpen_Simulation_Control", "Open Simulation Control...", "Alt+C", false, true, "menuSimulation", false);
         row("actionMake_sub_circuit", "Make Sub-Circuit", "Ctrl+M", true, true, "menuComponents", false);
         row("actionSelect_All", "Select All", "Ctrl+A", false, true, "menuEdit", false);
         row("actionZoom_In", "Zoom In", "Ctrl++", true, true, "menuTime", false);
@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(child<QMenu>("menuWindows")->title(), QString("Tools"));
         QVERIFY(!child<QToolBar>("mainToolBar")->objectName().isEmpty());
         QVERIFY(window().findChild<QWidget*>("circuit_view"));
-        QVERIFY(!window().findChild<QWidget*>("graphicsView") || window().findChild<QWidget*>("graphicsView")->isHidden());
+        QWidget* placeholder = window().centralWidget()->findChild<QWidget*>("graphicsView");
+        QVERIFY(!placeholder || placeholder->isHidden());
     }
 
     void alt_d_flips_the_debug_menu()
@@ -237,22 +238,21 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), view);
     }
 
-    // These entries stay disabled until their windows have contents; what
-    // they run already reaches the right window.
+    // Each entry reaches its window, also those that stay disabled until
+    // their windows have contents. Run and Verify start real runs: the
+    // panel's own test has them.
     void window_entries_reach_their_windows_data()
     {
         QTest::addColumn<QString>("dock");
         QTest::addColumn<bool>("toggles");
         QTest::newRow("on_actionNets_triggered") << "NetListWindow" << true;
-        QTest::newRow("on_actionComponents_triggered") << "ComponentBrowser" << true;
+        QTest::newRow("on_actionComponents_triggered") << "CircuitElementsWindow" << true;
         QTest::newRow("on_actionOpen_Simulation_Control_triggered") << "SimulationControl" << true;
         QTest::newRow("on_actionIssue_List_triggered") << "IssueListWindow" << true;
         QTest::newRow("on_actionSignals_triggered") << "SignalAnalyzer" << true;
-        QTest::newRow("on_actionFind_triggered") << "FindWindow" << false;
-        QTest::newRow("on_actionFind_Port_triggered") << "FindWindow" << false;
-        QTest::newRow("on_actionFind_Component_triggered") << "FindWindow" << false;
-        QTest::newRow("on_actionRun_triggered") << "SimulationControl" << false;
-        QTest::newRow("on_actionRun_Verification_triggered") << "SimulationControl" << false;
+        QTest::newRow("on_actionFind_triggered") << "FindWindow_" << false;
+        QTest::newRow("on_actionFind_Port_triggered") << "FindWindow_" << false;
+        QTest::newRow("on_actionFind_Component_triggered") << "FindWindow_" << false;
     }
     void window_entries_reach_their_windows()
     {

@@ -65,7 +65,7 @@ private slots:
         settings.remove("windowState");
         settings.sync();
         const QString defaults = second_start();
-        QVERIFY2(defaults.contains("ComponentBrowser hidden 0 floating 0 area 1"), qPrintable(defaults));
+        QVERIFY2(defaults.contains("CircuitElementsWindow hidden 0 floating 0 area 1"), qPrintable(defaults));
         QVERIFY2(defaults.contains("LogWindow hidden 1 floating 1"), qPrintable(defaults));
 
         settings.setValue("geometry", QByteArray("not a geometry"));

@@ -4,6 +4,8 @@
 
 #include "Circuit/Port.h"
 #include "Comment.h"
+#include "Components/ComponentTypeTable.h"
+#include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
 #include "app/MainWindow.h"
@@ -11,10 +13,14 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNode.h"
+#include "canvas/KeyboardModifiers.h"
 
+#include <QAbstractButton>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMimeData>
 #include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QtTest>
 
@@ -87,8 +93,6 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("unknown type") << "Nothing" << "Element creation error"
                                       << "I do not know how to create a component of type 'Nothing'.";
-        // The parameter editor's question is answered Cancel for now.
-        QTest::newRow("join asks its parameters") << "Join" << QString() << QString();
     }
 
     void what_cannot_be_made_is_told_and_nothing_is_added()
@@ -107,6 +111,66 @@ private slots:
             QCOMPARE(answers.seen()[0].title, title);
             QCOMPARE(answers.seen()[0].text, text);
         }
+        QCOMPARE(part_names(), QStringList{"g"});
+    }
+
+    // The bus parts always, any part with Shift held: the type's defaults in
+    // the parameter editor, the part made as accepted, one edit.
+    void parameters_are_asked_for_bus_parts_and_with_shift_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QString>("defaults");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("Join") << "Join" << false << "out=8" << "lo=3:0" << "lo";
+        QTest::newRow("Split") << "Split" << false << "in=8" << "hi=7:4" << "hi";
+        QTest::newRow("Splice") << "Splice" << false << "size=8" << "b=1" << "b";
+        QTest::newRow("And with Shift") << "And" << true << "delay=3" << "" << "out";
+    }
+
+    void parameters_are_asked_for_bus_parts_and_with_shift()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, shift);
+        QFETCH(QString, defaults);
+        QFETCH(QString, added);
+        QFETCH(QString, port);
+        ShownCircuit shown;
+        shown.open(adder);
+        set_keyboard_modifiers_for_test(shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QStringList shown_rows;
+        for (const bool accept : {false, true}) {
+            DialogAnswerer answers;
+            answers.act([&](QWidget& dialog) {
+                auto* table = dialog.findChild<QTableWidget*>("tableWidget");
+                shown_rows.clear();
+                for (int row = 0; row < table->rowCount(); ++row)
+                    shown_rows << table->item(row, 0)->text() + "=" + table->item(row, 1)->text();
+                QTextBrowser help;
+                help.setText(QString::fromStdString(component_help_text(item.toStdString())));
+                QCOMPARE(dialog.findChild<QTextBrowser*>("_text_browser")->toPlainText(), help.toPlainText());
+                if (accept && !added.isEmpty()) {
+                    dialog.findChild<QAbstractButton*>("_add_button")->click();
+                    const int row = table->item(0, 0)->text().startsWith("<key") ? 0 : table->rowCount() - 1;
+                    table->item(row, 0)->setText(added.section('=', 0, 0));
+                    table->item(row, 1)->setText(added.section('=', 1));
+                }
+                dialog.findChild<QAbstractButton*>(accept ? "ok_button" : "cancel_button")->click();
+            });
+            drop_palette_item(item);
+            QCOMPARE(shown_rows.join(','), defaults);
+            if (!accept)
+                QCOMPARE(part_names(), QStringList{"g"});
+        }
+        set_keyboard_modifiers_for_test(std::nullopt);
+        const auto& parts = ShownCircuit::circuit().get_components();
+        QCOMPARE(parts.size(), std::size_t(2));
+        Component* part = parts.back()->name() == "g" ? parts.front() : parts.back();
+        QCOMPARE(QString::fromStdString(part->get_type()), item);
+        QVERIFY(part->find_port(port.toStdString()));
+        // The part is one edit.
+        ShownCircuit::document().undo();
         QCOMPARE(part_names(), QStringList{"g"});
     }
 

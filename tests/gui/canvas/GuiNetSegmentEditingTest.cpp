@@ -13,6 +13,10 @@
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"
+#include "tools/NetListWindow.h"
+
+#include <QCheckBox>
+#include <QTreeWidget>
 
 #include <QtTest>
 
@@ -192,7 +196,8 @@ private slots:
         QCOMPARE(answers.seen()[0].entries, all);
         // Its only child carries a port: no jog to remove.
         QCOMPARE(answers.seen()[0].enabled_entries,
-                 (QStringList{"Add to Test Sequence", "Add segment", "Rename", "Delete", "Add comment"}));
+                 (QStringList{"Add to Signal Analyzer", "Add to Test Sequence", "Add segment", "Show Drive Status",
+                              "Rename", "Delete", "Add comment"}));
         QVERIFY(!vertical_piece().is_menu_open());
     }
 
@@ -305,7 +310,32 @@ private slots:
 
         canvas_input::context_menu(on);
 
-        QCOMPARE(answers.seen().value(0).enabled_entries, QStringList{"Add to Test Sequence"});
+        QCOMPARE(answers.seen().value(0).enabled_entries,
+                 (QStringList{"Add to Signal Analyzer", "Add to Test Sequence", "Show Drive Status"}));
+    }
+
+    void show_drive_status_opens_the_net_list_on_the_wire()
+    {
+        ShownCircuit shown;
+        shown.open(one_wire);
+        const QPointF on = middle(vertical_piece());
+        canvas_input::show_around(on);
+        {
+            DialogAnswerer answers;
+            answers.choose("Show Drive Status");
+            canvas_input::context_menu(on);
+        }
+        NetListWindow& nets = *GuiApp::instance()->get_net_list_window();
+        QVERIFY(nets.isVisible());
+        const auto* tree = nets.findChild<QTreeWidget*>("_net_tree_widget");
+        QCOMPARE(tree->currentItem()->text(0), QString("n"));
+        QVERIFY(nets.findChild<QCheckBox*>("drivers_only")->isChecked());
+        const auto* ports = nets.findChild<QTreeWidget*>("_port_list_widget");
+        QCOMPARE(ports->topLevelItemCount(), 1);
+        QCOMPARE(ports->topLevelItem(0)->text(0), QString("a"));
+        nets.findChild<QCheckBox*>("drivers_only")->setChecked(false);
+        nets.findChild<QCheckBox*>("connected_nets")->setChecked(false);
+        nets.hide();
     }
 };
 

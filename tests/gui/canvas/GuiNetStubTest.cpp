@@ -1,6 +1,7 @@
 #include "Support/CanvasLookup.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
+#include "Support/ElementPicks.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
@@ -157,7 +158,7 @@ private slots:
         QCOMPARE(stub.value_at(0).width(), 1);
         const DialogAnswerer::Seen menu = stub_menu(stub);
         QCOMPARE(menu.entries, (QStringList{"Add port trace", "Connect", "Disconnect"}));
-        QCOMPARE(menu.enabled_entries, (QStringList{"Connect"}));
+        QCOMPARE(menu.enabled_entries, (QStringList{"Add port trace", "Connect"}));
     }
 
     void the_layout_record_holds_place_kind_and_id()
@@ -299,8 +300,7 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("status");
         QTest::newRow("another stub") << "stub" << "Can't connect net stubs.";
-        // The net to join is asked in the element chooser, which answers
-        // as closed until the element dialogs come.
+        // The net to join is asked for, and none is picked.
         QTest::newRow("a free port") << "g.a" << "";
     }
 
@@ -316,12 +316,59 @@ private slots:
         GuiNetStub* second = stubs()[1];
         GuiPort* to = target == "stub" ? static_cast<GuiPort*>(second) : &port("g.a");
         GuiApp::instance()->get_main_window()->statusBar()->clearMessage();
-        middle_drag(centre(*first), centre(*to));
+        {
+            DialogAnswerer answers;
+            if (target != "stub")
+                answers.act(pick_elements({}));
+            middle_drag(centre(*first), centre(*to));
+        }
 
         QCOMPARE(GuiApp::instance()->get_main_window()->statusBar()->currentMessage(), status);
         QVERIFY(circuit().get_nets().empty());
         QVERIFY(canvas().nets().empty());
         QVERIFY(!first->gui_net() && !second->gui_net());
+    }
+
+    // Neither drawn: the user picks the net both join; one the port cannot
+    // join is told and changes nothing.
+    void a_free_stub_dragged_onto_an_undrawn_port_joins_the_net_picked_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a net of the port's width") << "n" << "";
+        QTest::newRow("a net of another width") << "bus" << "Port attach error";
+        QTest::newRow("a net in a sub-circuit") << "s.m" << "Connect port";
+    }
+
+    void a_free_stub_dragged_onto_an_undrawn_port_joins_the_net_picked()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, refusal);
+        ShownCircuit shown;
+        shown.open("Circuit S {\nPin Input i\nUnit Inv v\nNet m i v.in\n}\nUnit S s\n"
+                   "Unit And g h\nNet n g.out h.a\nPort Input 8 p q\nNet bus p q\n");
+        drop_palette_item("NetStub", QPointF(500, 300));
+        GuiNetStub& stub = only_stub();
+        const int before = versions();
+        {
+            DialogAnswerer answers;
+            answers.act(pick_elements({{"Nets", {picked}}}));
+            if (!refusal.isEmpty())
+                answers.press("OK");
+            middle_drag(centre(port("g.b")), centre(stub));
+            QCOMPARE(answers.seen().last().title, refusal.isEmpty() ? QString("Select Net(s) ") : refusal);
+        }
+        QCOMPARE(versions() - before, 1);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!stub.gui_net() && !port("g.b").gui_net());
+            QVERIFY(!port("g.b").port()->get_net(NetSide::Outside));
+            return;
+        }
+        GuiNet* net = canvas().find_net("n");
+        QCOMPARE(port("g.b").port()->get_net(NetSide::Outside), net->get_net());
+        QCOMPARE(stub.gui_net(), net);
+        QCOMPARE(port("g.b").gui_net(), net);
+        QCOMPARE(net->ports().size(), std::size_t(4));
     }
 
     void disconnect_is_offered_at_a_branch_but_not_at_the_end_of_one_wire()
@@ -332,7 +379,7 @@ private slots:
         // Each half is one unbranched wire with the stub at its end.
         for (GuiNetStub* stub : stubs()) {
             QVERIFY(!stub->can_disconnect());
-            QCOMPARE(stub_menu(*stub).enabled_entries, QStringList{});
+            QCOMPARE(stub_menu(*stub).enabled_entries, QStringList{"Add port trace"});
         }
 
         // A stub on a branch of a larger net can leave it.

@@ -19,8 +19,12 @@
 #include "canvas/GuiIconNode.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiPort.h"
+#include "app/MainWindow.h"
 #include "tools/MemoryViewer.h"
+#include "tools/PldInspectionWindow.h"
 
+#include <QAbstractButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <map>
@@ -76,24 +80,26 @@ private slots:
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QStringList>("enabled");
         QTest::newRow("box") << QByteArray("Unit 74LS04 u\n") << 0 << QStringList()
-                             << QStringList{"Rename", "Add comment"};
-        QTest::newRow("box after a run") << QByteArray("Unit 74LS04 u\n") << 100 << QStringList()
-                                         << QStringList{"Export Test Sequence...", "Rename", "Add comment"};
+                             << QStringList{"Edit parameters...", "Rename", "Add comment"};
+        QTest::newRow("box after a run")
+            << QByteArray("Unit 74LS04 u\n") << 100 << QStringList()
+            << QStringList{"Edit parameters...", "Export Test Sequence...", "Rename", "Add comment"};
         QTest::newRow("a run of one nanosecond") << QByteArray("Unit 74LS04 u\n") << 1 << QStringList()
-                                                 << QStringList{"Rename", "Add comment"};
+                                                 << QStringList{"Edit parameters...", "Rename", "Add comment"};
         QTest::newRow("gate symbol") << QByteArray("Unit And u\n") << 0 << QStringList()
-                                     << QStringList{"Rename", "Flip horizontal", "Add comment"};
+                                     << QStringList{"Edit parameters...", "Rename", "Flip horizontal", "Add comment"};
         QTest::newRow("commented") << QByteArray("# a note\nUnit 74LS04 u\n") << 0 << QStringList()
-                                   << QStringList{"Rename"};
+                                   << QStringList{"Edit parameters...", "Rename"};
         QTest::newRow("local sub-circuit")
             << QByteArray("Circuit S {\nPin Input a\n}\nUnit S u\n") << 0
             << QStringList{"|", "Enter Sub-Circuit..."}
             << QStringList{"Export Circuit...", "Rename", "Unlock", "Add comment", "Enter Sub-Circuit..."};
         QTest::newRow("memory") << QByteArray("Unit HM62256B u\n") << 0 << QStringList{"|", "Inspect Memory..."}
-                                << QStringList{"Rename", "Add comment"};
+                                << QStringList{"Edit parameters...", "Rename", "Add comment", "Inspect Memory..."};
         QTest::newRow("PLD") << QByteArray("Unit ATF22V10C u\n") << 0
                              << QStringList{"|", "Edit Logic...", "Inspect Internals..."}
-                             << QStringList{"Rename", "Add comment"};
+                             << QStringList{"Edit parameters...", "Rename", "Add comment", "Edit Logic...",
+                                            "Inspect Internals..."};
     }
 
     void the_menu_follows_the_kind_of_node()
@@ -140,8 +146,48 @@ private slots:
 
         const DialogAnswerer::Seen pld = menu_of("p");
         QCOMPARE(pld.entries, common_entries + (QStringList{"|", "Show Logic...", "Inspect Internals..."}));
-        QCOMPARE(pld.enabled_entries, QStringList());
+        QCOMPARE(pld.enabled_entries, (QStringList{"Show Logic...", "Inspect Internals..."}));
         QCOMPARE(menu_of("g").enabled_entries, QStringList());
+    }
+
+    void the_inspection_entries_and_a_double_click_open_their_windows()
+    {
+        ShownCircuit shown;
+        shown.write("lib.ctc", "Unit HM62256B m\nUnit ATF22V10C p\n");
+        shown.open("Circuit L \"lib.ctc\"\nUnit L u1\nUnit HM62256B ram\n");
+        GuiApp& app = *GuiApp::instance();
+        {
+            DialogAnswerer answers;
+            answers.choose("Inspect Memory...");
+            open_menu_of("ram");
+        }
+        canvas_input::double_click(inside(node("ram")));
+        const std::vector<MemoryViewer*> editable = app.memory_viewers("ram");
+        QCOMPARE(editable.size(), std::size_t(2));
+        QVERIFY(!editable[0]->is_read_only() && !editable[1]->is_read_only());
+
+        app.enter_sub_circuit("u1");
+        {
+            DialogAnswerer answers;
+            answers.choose("Inspect Memory...");
+            answers.choose("Inspect Internals...");
+            open_menu_of("m");
+            open_menu_of("p");
+        }
+        canvas_input::double_click(inside(node("m")));
+        const std::vector<MemoryViewer*> locked = app.memory_viewers("u1.m");
+        QCOMPARE(locked.size(), std::size_t(2));
+        QVERIFY(locked[0]->is_read_only() && locked[1]->is_read_only());
+        const QList<PldInspectionWindow*> inspections =
+            app.get_main_window()->findChildren<PldInspectionWindow*>();
+        QCOMPARE(inspections.size(), 1);
+        QCOMPARE(inspections.front()->device_path(), std::string("u1.p"));
+        QVERIFY(inspections.front()->isVisible());
+        app.close_pld_inspection(inspections.front()->device());
+        for (const std::vector<MemoryViewer*>* viewers : {&editable, &locked})
+            for (MemoryViewer* viewer : *viewers)
+                viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void lock_and_unlock_reach_every_instance_of_the_type()
@@ -198,6 +244,38 @@ private slots:
         ShownCircuit::document().undo();
         QCOMPARE(ShownCircuit::circuit().find_component("g1")->get_parameters().map(), parameters);
         QCOMPARE(port_places(node("g1")), places);
+    }
+
+    // The menu's entry asks through the parameter editor: Cancel changes
+    // nothing, OK replaces the part as one edit.
+    void edit_parameters_runs_the_editor_on_the_parts_parameters()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And g\nUnit Inv i\nNet n g.out i.in\n");
+        Component* old_part = node("g").get_component();
+        for (const bool accept : {false, true}) {
+            DialogAnswerer answers;
+            answers.choose("Edit parameters...");
+            answers.act([accept](QWidget& dialog) {
+                auto* table = dialog.findChild<QTableWidget*>("tableWidget");
+                QCOMPARE(table->rowCount(), 1);
+                QCOMPARE(table->item(0, 0)->text() + "=" + table->item(0, 1)->text(), QString("delay=3"));
+                table->item(0, 1)->setText("12");
+                dialog.findChild<QAbstractButton*>(accept ? "ok_button" : "cancel_button")->click();
+            });
+            open_menu_of("g");
+            if (!accept) {
+                QCOMPARE(node("g").get_component(), old_part);
+                QCOMPARE(ShownCircuit::circuit().get_versions().current, 0);
+            }
+        }
+        Component* part = ShownCircuit::circuit().find_component("g");
+        QCOMPARE(part->get_parameters().map(), (std::map<std::string, std::string>{{"delay", "12"}}));
+        QCOMPARE(part->find_port("out")->get_net(NetSide::Outside), ShownCircuit::circuit().find_net_by_path("n"));
+        QCOMPARE(ShownCircuit::circuit().get_versions().current, 1);
+
+        ShownCircuit::document().undo();
+        QCOMPARE(ShownCircuit::circuit().find_component("g")->get_parameters().at("delay"), std::string("3"));
     }
 
     void ports_the_new_parameters_drop_go_with_their_lone_nets()

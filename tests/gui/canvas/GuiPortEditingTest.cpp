@@ -1,6 +1,7 @@
 #include "Support/CanvasGeometry.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
+#include "Support/ElementPicks.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
@@ -221,8 +222,49 @@ private slots:
                               "Connect with Stub", "Disconnect", "|", "Rename", "Delete", "|", "Add comment"};
         QCOMPARE(answers.seen()[0].entries, all);
         QCOMPARE(answers.seen()[0].enabled_entries,
-                 (QStringList{"Add to Test Sequence", "Connect", "Disconnect", "Rename", "Delete", "Add comment"}));
+                 (QStringList{"Add to Signal Analyzer", "Add to Test Sequence", "Connect", "Disconnect", "Rename",
+                              "Delete", "Add comment"}));
         QVERIFY(!port("a").is_menu_open());
+    }
+
+    // The net comes from the element dialog, offered only to a port without
+    // one; a net inside a sub-circuit cannot take a port of this circuit.
+    void connect_with_stub_asks_for_the_net_data()
+    {
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a net of the circuit") << QStringList{"n"} << "";
+        QTest::newRow("none") << QStringList() << "";
+        QTest::newRow("a net in a sub-circuit")
+            << QStringList{"s.m"} << "The net 's.m' lies inside a sub-circuit: only a net of the shown circuit can be "
+                                     "connected here.";
+    }
+
+    void connect_with_stub_asks_for_the_net()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(QString, refusal);
+        ShownCircuit shown;
+        shown.open("Circuit S {\nPin Input i\nUnit Inv v\nNet m i v.in\n}\nUnit S s\n" + three_on_a_net +
+                   "Pin Input c\n");
+        port("c").set_pos(600, 500);
+        const QPointF on = grip(port("c"));
+        canvas_input::show_around(on);
+        {
+            DialogAnswerer answers;
+            answers.choose("Connect with Stub");
+            answers.act(pick_elements({{"Nets", picked}}));
+            if (!refusal.isEmpty())
+                answers.press("OK");
+            canvas_input::context_menu(on);
+            QVERIFY(answers.seen()[0].enabled_entries.contains("Connect with Stub"));
+            QCOMPARE(answers.seen()[1].title, QString("Select Net(s) "));
+            if (!refusal.isEmpty())
+                QCOMPARE(answers.seen()[2].title + ": " + answers.seen()[2].text, "Connect With Stub: " + refusal);
+        }
+        Net* joined = port("c").port()->get_net(NetSide::Inside);
+        QCOMPARE(joined, picked == QStringList{"n"} ? ShownCircuit::circuit().find_net_by_path("n") : nullptr);
+        QCOMPARE(ShownCircuit::circuit().get_net_stubs().size(), std::size_t(joined ? 1 : 0));
     }
 
     void a_read_only_port_offers_only_what_changes_nothing()
@@ -238,7 +280,8 @@ private slots:
 
         canvas_input::context_menu(on);
 
-        QCOMPARE(answers.seen().value(0).enabled_entries, QStringList{"Add to Test Sequence"});
+        QCOMPARE(answers.seen().value(0).enabled_entries,
+                 (QStringList{"Add to Signal Analyzer", "Add to Test Sequence"}));
     }
 
     void select_in_all_instances_marks_the_same_port_on_every_node_of_the_type()

@@ -1,3 +1,5 @@
+#include "Support/CanvasInput.h"
+#include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
@@ -11,13 +13,16 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNetStub.h"
 #include "canvas/GuiPort.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/TestSequenceEditor.h"
 
+#include <QGraphicsView>
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -62,6 +67,22 @@ const TestVectorHeader& header()
     return *ShownCircuit::document().get_test_sequence()->header();
 }
 
+// A point of the item where no other item lies on top of it, if any; the
+// default drawing of a circuit without a layout overlaps.
+std::optional<QPointF> uncovered_point(const QGraphicsItem& item)
+{
+    const QRectF area = item.sceneBoundingRect();
+    for (int i = 1; i < 10; ++i) {
+        for (int j = 1; j < 10; ++j) {
+            const QPointF at = area.topLeft() + QPointF(area.width() * i / 10, area.height() * j / 10);
+            canvas_input::show_around(at);
+            if (canvas_input::view().itemAt(canvas_input::view().mapFromScene(at)) == &item)
+                return at;
+        }
+    }
+    return std::nullopt;
+}
+
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -87,6 +108,45 @@ private slots:
         QCOMPARE(added[0], std::string("x"));
         QCOMPARE(sorted({QString::fromStdString(added[1]), QString::fromStdString(added[2])}),
                  QStringList({"b", "q"}));
+    }
+
+    // The port's, the wire's and the stub's menus add a trace of what they
+    // show: the port, or the net.
+    void the_canvas_menus_add_traces()
+    {
+        ShownCircuit shown;
+        shown.open(circuit);
+        port("b").connect_with_stub(ShownCircuit::circuit().find_net_by_path("nx"));
+        GuiNetStub* stub = nullptr;
+        for (GuiPort* item : ShownCircuit::canvas().ports())
+            stub = dynamic_cast<GuiNetStub*>(item) ? static_cast<GuiNetStub*>(item) : stub;
+        QVERIFY(stub);
+        app().get_signal_analyzer()->set_signals({});
+        std::vector<std::string> expected;
+        std::vector<std::pair<QPointF, const char*>> menus;
+        for (const char* name : {"x", "q"}) {
+            if (const std::optional<QPointF> at = uncovered_point(port(name)); at && menus.empty()) {
+                menus.emplace_back(*at, "Add to Signal Analyzer");
+                expected.push_back(name);
+            }
+        }
+        for (const std::string name : {"nq", "nk", "nx"})
+            for (const GuiNetSegment* wire : ShownCircuit::canvas().find_net(name)->roots())
+                if (const std::optional<QPointF> at = uncovered_point(*wire); at && menus.size() == 1) {
+                    menus.emplace_back(*at, "Add to Signal Analyzer");
+                    expected.push_back("#" + name);
+                }
+        menus.emplace_back(stub->scenePos(), "Add port trace");
+        expected.push_back("#nx");
+        QCOMPARE(menus.size(), std::size_t(3));
+        for (const auto& [at, entry] : menus) {
+            DialogAnswerer answers;
+            answers.choose(entry);
+            canvas_input::show_around(at);
+            canvas_input::context_menu(at);
+            QCOMPARE(answers.seen().size(), 1);
+        }
+        QCOMPARE(app().get_signal_analyzer()->signal_names(), expected);
     }
 
     // Inputs go in at the first column, so this port, added first, ends

@@ -3,20 +3,45 @@
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Port.h"
+#include "Components/ComponentTypeTable.h"
 #include "TestSequence/TestSequence.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "simulation/ComponentOptionTableModel.h"
+#include "simulation/LineEditDelegate.h"
+#include "simulation/ParameterSelectEditDelegate.h"
 #include "simulation/PortAssignTableModel.h"
+#include "simulation/PortAssignValueValidator.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
 const QByteArray ports = "Pin Input a b c=d\n"
                          "Pin Output y\n";
+
+// Ports of every kind the static-port values are checked against, and
+// parts and a sub-circuit for the option lines.
+const QByteArray parts = "Circuit Stage {\n"
+                         "Pin Input i\n"
+                         "}\n"
+                         "Port Input 2 a\n"
+                         "Pin Input b c=d\n"
+                         "Pin Output y\n"
+                         "Unit And U1\n"
+                         "Unit Inv U2\n"
+                         "Unit Stage s1\n";
 
 GuiApp& app()
 {
@@ -38,24 +63,95 @@ PortAssignTableModel& statics()
     return *editor().port_assign_model();
 }
 
+ComponentOptionTableModel& options()
+{
+    return *editor().component_option_model();
+}
+
 TestSequence& sequence()
 {
     return *ShownCircuit::document().get_test_sequence();
 }
 
+LaidOutCircuit& root()
+{
+    return *ShownCircuit::document().get_root_circuit();
+}
+
 Port& root_port(const char* path)
 {
-    Port* found = ShownCircuit::document().get_root_circuit()->find_port_by_path(path);
+    Port* found = root().find_port_by_path(path);
     if (!found)
         qFatal("no port %s", path);
     return *found;
 }
 
+QString text(const QAbstractItemModel& model, int row, int column)
+{
+    return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+// The option table as "component key=value # comment" per row.
+QStringList option_rows()
+{
+    QStringList list;
+    for (int row = 0; row < options().rowCount(); ++row)
+        list << text(options(), row, 0) + " " + text(options(), row, 1) + "=" + text(options(), row, 2) + " # " +
+                    text(options(), row, 3);
+    return list;
+}
+
+// The sequence's option lines as "component(key=value,...)".
+QStringList option_lines()
+{
+    QStringList list;
+    for (const auto& line : sequence().component_options_list()) {
+        QStringList pairs;
+        for (const auto& [key, value] : line->options())
+            pairs << QString::fromStdString(key + "=" + value);
+        list << QString::fromStdString(line->component_name()) + "(" + pairs.join(",") + ")";
+    }
+    return list;
+}
+
+// A circuit with its sequence loaded as the Open actions leave them, the
+// sequence unmodified.
+class Loaded : public ShownCircuit {
+public:
+    Loaded(const QByteArray& circuit, const QByteArray& text)
+    {
+        open(circuit);
+        app().load_test_sequence(write("s.tv", text));
+        editor().set_modified(false);
+    }
+};
+
+const QByteArray two_lines = "U1(delay=5, width=2) # one\n"
+                             "U2(level=1)\n"
+                             "time a ==(dT)=> y\n"
+                             "0 HL 0 L\n";
+
 } // namespace
 
 class TestSequenceModelsTest : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<QAbstractItemModelTester> static_tester;
+    std::unique_ptr<QAbstractItemModelTester> option_tester;
+
 private slots:
+    void init()
+    {
+        const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+        static_tester = std::make_unique<QAbstractItemModelTester>(&statics(), mode);
+        option_tester = std::make_unique<QAbstractItemModelTester>(&options(), mode);
+    }
+    void cleanup()
+    {
+        static_tester.reset();
+        option_tester.reset();
+    }
+
     void an_inserted_signal_takes_the_place_of_the_example_beside_it_data()
     {
         QTest::addColumn<bool>("at_the_end");
@@ -106,9 +202,11 @@ private slots:
         vectors().insert_signal(vectors().grid_column_count() - 1, "s", "id7", false);
         vectors().add_port_signal(1, "a", &root_port("a"));
         statics().add_port(0, "a");
+        options().add_component(0, "U1");
 
         QCOMPARE(vectors().columnCount(), 0);
         QCOMPARE(statics().rowCount(), 0);
+        QCOMPARE(options().rowCount(), 0);
         QVERIFY(!editor().is_modified());
     }
 
@@ -124,16 +222,22 @@ private slots:
         QCOMPARE(statics().rowCount(), 3);
         const QStringList expected{"y", "a", "b"};
         for (int row = 0; row < 3; ++row) {
-            QCOMPARE(statics().data(statics().index(row, 0), Qt::DisplayRole).toString(), expected[row]);
-            QCOMPARE(statics().data(statics().index(row, 1), Qt::DisplayRole).toString(), QString("U"));
+            QCOMPARE(text(statics(), row, 0), expected[row]);
+            QCOMPARE(sequence().port_assignment(row).value(), std::string("U"));
+            // Shown as the one-bit level it stands for.
+            QCOMPARE(text(statics(), row, 1), QString("u"));
             QCOMPARE(sequence().port_assignment(row).bound_id(),
                      root_port(expected[row].toLatin1().constData()).id());
         }
         QVERIFY(editor().is_modified());
+        editor().set_modified(false);
+        QVERIFY(statics().remove_row(1));
+        QCOMPARE(text(statics(), 1, 0), QString("b"));
+        QVERIFY(editor().is_modified());
     }
 
     // A port is either driven by the vectors or held static, never both;
-    // and an assignment line cannot hold a name with "=".
+    // and an assignment line holds only a plain path.
     void a_port_that_cannot_be_added_is_refused_in_a_box_data()
     {
         QTest::addColumn<bool>("as_static");
@@ -147,8 +251,10 @@ private slots:
             << true << "a" << "Signal Add Error"
             << "Signal 'a' already added as an input signal. Remove it from there first, before adding it as a "
                "static port. Can't have both.";
-        QTest::newRow("equal sign as static port") << true << "c=d" << "Port Add Error"
-                                                    << "Too many equal signs in port assignment: 'c=d=U'";
+        QTest::newRow("equal sign as static port")
+            << true << "c=d" << "Signal Add Error"
+            << "The port 'c=d' cannot be written into a test sequence file: its path may hold only letters, digits, "
+               "'_' and '.', and cannot begin with '.'.";
     }
     void a_port_that_cannot_be_added_is_refused_in_a_box()
     {
@@ -182,6 +288,256 @@ private slots:
         QCOMPARE(vectors().columnCount(), columns);
         QCOMPARE(statics().rowCount(), rows);
         QVERIFY(!editor().is_modified());
+    }
+
+    // Column 1 as the cell editor's validator and setData take it (row 0 is
+    // the 2-bit input a, row 1 the output y).
+    void typed_static_values_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("acceptable");
+        QTest::newRow("levels made canonical") << 0 << "hz" << "Hz" << true;
+        QTest::newRow("a third level") << 0 << "hzl" << "HzL" << false;
+        QTest::newRow("hex that fits") << 0 << "3" << "3" << true;
+        QTest::newRow("hex too wide") << 0 << "4" << "4" << false;
+        QTest::newRow("hex beyond 64 bits") << 0 << "1ffffffffffffffff" << "1FFFFFFFFFFFFFFFF" << false;
+        QTest::newRow("X on an input") << 0 << "x" << "x" << false;
+        QTest::newRow("X on an output") << 1 << "x" << "x" << true;
+        QTest::newRow("pull-up, which the file lacks") << 1 << "p" << "P" << false;
+        QTest::newRow("empty") << 1 << "" << "" << false;
+    }
+    void typed_static_values()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, acceptable);
+        Loaded loaded(parts, "a = U\ny = U\ntime b ==(dT)=> y\n0 H 0 L\n");
+        QTableView view;
+        view.setModel(&statics());
+        view.setCurrentIndex(statics().index(row, 1));
+        PortAssignValueValidator validator(&app(), &view);
+        QString input = typed;
+        int position = typed.size();
+        QCOMPARE(validator.validate(input, position), acceptable ? QValidator::Acceptable : QValidator::Invalid);
+        QCOMPARE(input, shown);
+
+        QCOMPARE(statics().setData(statics().index(row, 1), typed), acceptable);
+        QCOMPARE(QString::fromStdString(sequence().port_assignment(row).value()), acceptable ? shown : "U");
+        QCOMPARE(editor().is_modified(), acceptable);
+    }
+
+    void the_path_column_takes_only_a_port_the_file_can_carry()
+    {
+        Loaded loaded(parts, "a = U\ntime b ==(dT)=> y\n0 H 0 L\n");
+        QTableView view;
+        view.setModel(&statics());
+        view.setCurrentIndex(statics().index(0, 0));
+        PortAssignValueValidator validator(&app(), &view);
+        QString input = "anything";
+        int position = 0;
+        QCOMPARE(validator.validate(input, position), QValidator::Acceptable);
+        view.setCurrentIndex(statics().index(0, 2));
+        QCOMPARE(validator.validate(input, position), QValidator::Acceptable);
+
+        QVERIFY(!statics().setData(statics().index(0, 0), "nowhere"));
+        {
+            DialogAnswerer answerer;
+            answerer.press("OK");
+            answerer.press("OK");
+            QVERIFY(!statics().setData(statics().index(0, 0), "c=d"));
+            QVERIFY(!statics().setData(statics().index(0, 0), "b"));
+            QCOMPARE(answerer.seen()[1].title, QString("Signal Add Error"));
+        }
+        QVERIFY(!editor().is_modified());
+        QVERIFY(statics().setData(statics().index(0, 2), "held # low"));
+        QCOMPARE(sequence().port_assignment(0).comment_text(), std::string("held # low"));
+    }
+
+    // Editing the path binds the assignment to the chosen port: a later
+    // rename follows that port, not the one before.
+    void static_ports_follow_the_circuit()
+    {
+        Loaded loaded(parts, "a = 1\nb = H\nghost = L\ntime U1.a ==(dT)=> y\n0 L 0 L\n");
+        root_port("a").set_name("a2");
+        root().remove_port(&root_port("b"));
+        statics().follow_circuit_changes();
+        QCOMPARE(text(statics(), 0, 0), QString("a2"));
+        QCOMPARE(statics().rowCount(), 2);
+        QCOMPARE(text(statics(), 1, 0), QString("ghost"));
+        QVERIFY(editor().is_modified());
+
+        editor().set_modified(false);
+        QVERIFY(statics().setData(statics().index(0, 0), "y"));
+        root_port("a2").set_name("a3");
+        root_port("y").set_name("y2");
+        statics().follow_circuit_changes();
+        QCOMPARE(text(statics(), 0, 0), QString("y2"));
+    }
+
+    void the_line_edit_delegate_edits_through_its_validator()
+    {
+        Loaded loaded(parts, "a = U\ntime b ==(dT)=> y\n0 H 0 L\n");
+        QTableView view;
+        view.setModel(&statics());
+        view.setCurrentIndex(statics().index(0, 1));
+        PortAssignValueValidator validator(&app(), &view);
+        LineEditDelegate delegate(&validator);
+        QWidget parent;
+        std::unique_ptr<QWidget> editor_widget(
+            delegate.createEditor(&parent, QStyleOptionViewItem(), statics().index(0, 1)));
+        auto& line = dynamic_cast<QLineEdit&>(*editor_widget);
+        QCOMPARE(line.validator(), &validator);
+        delegate.setEditorData(&line, statics().index(0, 1));
+        QCOMPARE(line.text(), QString("uu"));
+        line.setText("hl");
+        delegate.setModelData(&line, &statics(), statics().index(0, 1));
+        QCOMPARE(sequence().port_assignment(0).value(), std::string("HL"));
+    }
+
+    void option_lines_give_a_row_per_parameter()
+    {
+        Loaded loaded(parts, two_lines);
+        QCOMPARE(option_rows(), (QStringList{"U1 delay=5 # one", "U1 width=2 # one", "U2 level=1 # "}));
+        QCOMPARE(options().flags(options().index(0, 0)) & Qt::ItemIsEditable, Qt::ItemFlags());
+        QVERIFY(options().flags(options().index(0, 2)) & Qt::ItemIsEditable);
+        QVERIFY(!options().locate(3));
+
+        QVERIFY(options().setData(options().index(1, 3), "both"));
+        QCOMPARE(text(options(), 0, 3), QString("both"));
+        QVERIFY(options().setData(options().index(1, 2), " 7 "));
+        QCOMPARE(text(options(), 1, 2), QString("7"));
+        {
+            DialogAnswerer answerer;
+            answerer.press("OK");
+            QVERIFY(!options().setData(options().index(1, 2), "1,2"));
+            QCOMPARE(answerer.seen()[0].title, QString("Parameter Value Error"));
+        }
+        QCOMPARE(text(options(), 1, 2), QString("7"));
+        QVERIFY(!options().setData(options().index(1, 0), "U2"));
+    }
+
+    void choosing_another_parameter_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("same place") << "d2" << QStringList{"U1(d2=<default>,width=2)", "U2(level=1)"} << false;
+        QTest::newRow("sorts past a neighbour") << "zeta" << QStringList{"U1(width=2,zeta=<default>)", "U2(level=1)"}
+                                                << true;
+        QTest::newRow("one the line has") << "width" << QStringList{"U1(width=<default>)", "U2(level=1)"} << true;
+        QTest::newRow("the same one") << "delay" << QStringList{"U1(delay=5,width=2)", "U2(level=1)"} << false;
+        QTest::newRow("empty") << "" << QStringList{"U1(delay=5,width=2)", "U2(level=1)"} << false;
+        QTest::newRow("with a blank") << "a b" << QStringList{"U1(delay=5,width=2)", "U2(level=1)"} << false;
+    }
+    void choosing_another_parameter()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, reset);
+        Loaded loaded(parts, two_lines);
+        QSignalSpy resets(&options(), &QAbstractItemModel::modelReset);
+        const bool changed = options().setData(options().index(0, 1), key);
+        QCOMPARE(option_lines(), lines);
+        QCOMPARE(resets.count(), reset ? 1 : 0);
+        QCOMPARE(changed, lines.first() != "U1(delay=5,width=2)");
+        QCOMPARE(editor().is_modified(), changed);
+    }
+
+    void removing_the_last_parameter_removes_the_line()
+    {
+        Loaded loaded(parts, two_lines);
+        QVERIFY(options().remove_row(2));
+        QCOMPARE(option_lines(), QStringList{"U1(delay=5,width=2)"});
+        QVERIFY(options().remove_row(0));
+        QCOMPARE(option_lines(), QStringList{"U1(width=2)"});
+        QVERIFY(!options().remove_row(1));
+        QVERIFY(editor().is_modified());
+    }
+
+    // Before the line that holds the row, or after the last line; never
+    // inside a line.
+    void a_component_goes_in_before_the_line_of_the_row_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("first_row");
+        QTest::newRow("first row") << 0 << 0 << 0;
+        QTest::newRow("inside a line") << 1 << 0 << 0;
+        QTest::newRow("second line") << 2 << 1 << 2;
+        QTest::newRow("past the last row") << 3 << 2 << 3;
+        QTest::newRow("far past") << 99 << 2 << 3;
+    }
+    void a_component_goes_in_before_the_line_of_the_row()
+    {
+        QFETCH(int, row);
+        QFETCH(int, line);
+        QFETCH(int, first_row);
+        Loaded loaded(parts, two_lines);
+        QSignalSpy inserted(&options(), &QAbstractItemModel::rowsInserted);
+        QVERIFY(options().add_component(row, "U2"));
+        QCOMPARE(sequence().component_options_count(), 3);
+        const ComponentOptions& added = sequence().component_options(line);
+        QCOMPARE(added.component_name(), std::string("U2"));
+        QCOMPARE(added.bound_id(), root().find_component_by_path("U2")->id());
+        const ParaMap defaults = component_default_options("Inv");
+        const std::string key = defaults.size() ? defaults.map().begin()->first : "<key>";
+        QCOMPARE(added.option_count(), 1);
+        QCOMPARE(added.option_name(0), key);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0][1].toInt(), first_row);
+        QVERIFY(editor().is_modified());
+    }
+
+    void a_component_the_file_cannot_name_is_refused()
+    {
+        Loaded loaded(parts, two_lines);
+        DialogAnswerer answerer;
+        answerer.press("OK");
+        QVERIFY(!options().add_component(0, "nowhere"));
+        QCOMPARE(answerer.seen()[0].title, QString("Component Add Error"));
+        QCOMPARE(sequence().component_options_count(), 2);
+        QVERIFY(!editor().is_modified());
+    }
+
+    void the_parameter_combo_offers_what_the_component_understands()
+    {
+        Loaded loaded(parts, "U1(delay=5)\ns1(x=1)\nghost(y=2)\ntime a ==(dT)=> y\n0 HL 0 L\n");
+        const std::vector<std::string> names = root().find_component_by_path("U1")->parameter_names();
+        QVERIFY(!names.empty());
+        QCOMPARE(options().parameter_names(0), names);
+        QVERIFY(options().parameter_names(1).empty());
+        QVERIFY(options().parameter_names(2).empty());
+
+        ParameterSelectEditDelegate delegate(&options());
+        QWidget parent;
+        std::unique_ptr<QWidget> made(delegate.createEditor(&parent, QStyleOptionViewItem(), options().index(0, 1)));
+        auto& box = dynamic_cast<QComboBox&>(*made);
+        QCOMPARE(box.count(), int(names.size()));
+        delegate.setEditorData(&box, options().index(0, 1));
+        QCOMPARE(box.currentText(), QString("delay"));
+
+        // An empty combo confirms nothing.
+        std::unique_ptr<QWidget> empty(delegate.createEditor(&parent, QStyleOptionViewItem(), options().index(2, 1)));
+        delegate.setModelData(empty.get(), &options(), options().index(2, 1));
+        QCOMPARE(option_lines().last(), QString("ghost(y=2)"));
+        QVERIFY(!editor().is_modified());
+    }
+
+    void option_lines_follow_the_circuit()
+    {
+        Loaded loaded(parts, "U1(delay=5, width=2)\nU2(level=1)\nghost(y=2)\ntime a ==(dT)=> y\n0 HL 0 L\n");
+        root().find_component_by_path("U1")->set_name("U7");
+        // Gone, as far as the line can tell: neither its name nor its id.
+        Component& u2 = *root().find_component_by_path("U2");
+        u2.set_name("U9");
+        u2.set_id("another");
+        options().follow_circuit_changes();
+        QCOMPARE(option_lines(), (QStringList{"U7(delay=5,width=2)", "ghost(y=2)"}));
+        QCOMPARE(text(options(), 1, 0), QString("U7"));
+        QVERIFY(editor().is_modified());
     }
 };
 

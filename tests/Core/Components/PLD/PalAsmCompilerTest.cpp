@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Lines 1 to 4 of every program below: device, signature and two valid pin
@@ -70,6 +71,17 @@ TEST(PalAsmCompiler, TokenizesTheDefaultProgram)
               "Q0-Q3 are cleared"
               "Clock signal while pins 'Set' and 'Clear' are LOW:"
               "increment counter");
+}
+
+TEST(PalAsmCompiler, RecognisesTheDescriptionLineWithoutBlanksAndComment)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"DESCRIPTION", true},        {"  DESCRIPTION\t; notes follow", true}, {"DESCRIP TION", true},
+        {"; DESCRIPTION", false},     {"DESCRIPTIONS", false},                 {"description", false},
+        {"DESCRIPTION = A", false},   {"", false},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(PalAsmCompiler::is_description_line(line), expected) << "'" << line << "'";
 }
 
 struct EquationCase {

@@ -1,0 +1,24 @@
+#include "canvas/NetChooser.h"
+
+#include "app/CoreModel.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MessageBoxes.h"
+#include "app/ModalDialogs.h"
+#include "tools/ElementSelectDialog.h"
+
+Net* choose_net(CoreModel& document, const std::string& action_name)
+{
+    ElementSelectDialog dialog(&document, ElementSelectDialog::nets, ElementSelectDialog::shown_circuit);
+    run_modal_dialog(dialog);
+    LaidOutCircuit* shown = document.get_current_circuit();
+    if (dialog.selected_nets().empty() || !shown)
+        return nullptr;
+    const std::string& path = dialog.selected_nets().front();
+    if (path.find('.') != std::string::npos) {
+        DisplayCritical(action_name, "The net '" + path +
+                                         "' lies inside a sub-circuit: only a net of the shown circuit can be "
+                                         "connected here.");
+        return nullptr;
+    }
+    return shown->find_net_by_path(path);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class Circuit;
+class ComponentOptions;
+class GuiApp;
+class TestSequence;
+
+// The parameter overrides of the test sequence: for each options line (a
+// component and the parameters a run gives it), one row per parameter in
+// key order. Columns "Component" (the line's dotted path, not editable),
+// "Parameter", "Value" and "Comment" (the line's, shown on each of its rows).
+//
+// Like the grid it reads the document's present sequence in every call,
+// between `reload` and `clear`. Every edit, insertion and removal marks the
+// sequence modified in the editor; none is made while a run goes on. Keys
+// and values that a .tv file cannot carry are refused.
+class ComponentOptionTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // Where a row is: its options line and the parameter's index in it.
+    struct Location {
+        int line;
+        int option;
+    };
+
+    explicit ComponentOptionTableModel(GuiApp* app);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // "Parameter": another key, whose value starts as "<default>"; an empty
+    // or unchanged name changes nothing. A key the line already has merges
+    // the two rows, and a new key may sort elsewhere: the model is then
+    // reset. "Value": refused in a box when the file cannot carry it.
+    // "Comment": the whole line's.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // None past the last row.
+    std::optional<Location> locate(int row) const;
+
+    // Just before the document replaces or drops its sequence.
+    void clear();
+    // After the document took its new sequence.
+    void reload();
+    // The line goes with its last parameter.
+    bool remove_row(int row);
+    // A new line for the component at the path, set to the first of its
+    // type's default parameters ("<key>" = "<value>" for a type without
+    // any), placed before the line that holds `row`, or after the last line
+    // for a row past the end. A path naming no component, or one the file
+    // cannot carry, is refused in a box.
+    bool add_component(int row, const std::string& component_path);
+    // What the row's component understands; none for a sub-circuit or a
+    // component the circuit lacks.
+    std::vector<std::string> parameter_names(int row) const;
+    // After the circuit changed: a line whose component is gone by its name
+    // follows the component it was bound to, or loses its rows one by one
+    // (and so goes) when that is gone too. Renames do not mark the sequence
+    // modified; a path the file cannot carry, or a line never bound, keeps
+    // its name.
+    void follow_circuit_changes();
+
+private:
+    TestSequence* _sequence() const;
+    const Circuit* _root() const;
+    bool _refuse_while_running() const;
+    void _mark_modified();
+    // The row of the line's first parameter.
+    int _first_row(int line) const;
+    void _announce_line(int line, int column);
+    bool _sets_key(int row, const Location& at, const std::string& key);
+    bool _sets_value(ComponentOptions& line, const std::string& key, std::string value);
+
+    GuiApp* _app;
+    // Between `reload` and `clear`.
+    bool _shown = false;
+};

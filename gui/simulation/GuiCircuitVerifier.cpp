@@ -1,0 +1,16 @@
+#include "simulation/GuiCircuitVerifier.h"
+
+#include "simulation/VerificationIssueList.h"
+
+GuiCircuitVerifier::GuiCircuitVerifier(Circuit* circuit, TestSequence* sequence, VerificationIssueList* issues,
+                                       int end_time)
+    : CircuitVerifier(circuit, sequence, issues != nullptr, end_time), _issues(issues)
+{
+}
+
+void GuiCircuitVerifier::report_mismatch(int time, const std::string& name, const Value& expected,
+                                         const Value& actual)
+{
+    if (_issues)
+        _issues->add_issue(time, name, expected, actual);
+}

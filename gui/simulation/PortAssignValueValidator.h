@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QValidator>
+
+class GuiApp;
+class QTableView;
+
+// What the static-port table's cell editor lets the user type, for the row
+// and column of the table's current cell. A value is made canonical as it is
+// typed (blanks dropped, upper case but for the levels u, z and x, whose
+// capitals stand for four levels) and must fit the row's port. The path
+// column is judged on the row's stored port, the comment takes anything. It
+// never answers Intermediate.
+class PortAssignValueValidator : public QValidator {
+    Q_OBJECT
+
+public:
+    PortAssignValueValidator(GuiApp* app, QTableView* view);
+
+    State validate(QString& input, int& position) const override;
+
+private:
+    GuiApp* _app;
+    QTableView* _view;
+};

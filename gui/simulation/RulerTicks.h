@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The marks of a time ruler over the window [a, b]: a labelled major tick
+// every `step` ns and, between two majors, nine minor ticks, the middle one
+// longer. The step is a power of ten such that a window holds more than five
+// and at most fifty of them, and never below 1 ns, since times are whole
+// nanoseconds. Only marks inside the window are listed, so the lists stay
+// short (at most 51 majors) whatever the window.
+struct RulerTicks {
+    struct Minor {
+        double time = 0;
+        bool longer = false;
+    };
+    double step = 0;
+    std::vector<double> majors;
+    std::vector<Minor> minors;
+};
+
+// Empty for a window of no width.
+RulerTicks ruler_ticks(std::int64_t a, std::int64_t b);
+
+// Where the labels of one ruler go. Each is centred on its tick, pushed right
+// of the name column's edge `name_edge` and left of the row's right end, and
+// drawn only when it starts right of the previous drawn label's end, so that
+// labels never overlap and, where they would, some are left out. Gives the
+// left end of each label, or a negative value for one left out.
+struct RulerLabel {
+    double x = 0;
+    double width = 0;
+};
+std::vector<double> place_ruler_labels(const std::vector<RulerLabel>& labels, double name_edge, double row_width);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// The stretch of time the signal analyzer shows, in whole nanoseconds, and
+// the rules by which its buttons, fields, scroll bar and wheel move it. The
+// rules are plain functions of the window they start from, so that each one
+// is checked by a table. Times are 64-bit here: a window near the end of the
+// 32-bit range grows past it while it is computed, and only `clamped` brings
+// it back to what the time keeper holds.
+//
+// A rule that would leave a window less than 1 ns wide gives none: the
+// window then stays as it was, since a waveform cannot be drawn over it.
+struct TimeWindow {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+
+    std::int64_t width() const { return end - start; }
+    bool operator==(const TimeWindow&) const = default;
+};
+
+namespace time_window {
+
+// Times a user may type: a run goes 1 ns beyond its stop time, and times are
+// signed 32-bit.
+constexpr std::int64_t largest_typed_time = 2147483646;
+
+// +1 for a wheel turned towards the user (later times, a wider window),
+// -1 away from the user, 0 for no turn.
+int wheel_direction(int angle_delta);
+
+// Each side 15 % of the width inwards; only for a window wider than 10 ns.
+std::optional<TimeWindow> zoomed_in(TimeWindow shown);
+// Each side 15 % outwards, kept inside the simulated range [first, last].
+std::optional<TimeWindow> zoomed_out(TimeWindow shown, std::int64_t first, std::int64_t last);
+// The whole simulated range; none before anything was simulated.
+std::optional<TimeWindow> fitted(std::int64_t first, std::int64_t last);
+// From the earlier marker to the later; 1 ns from a marker when both stand
+// at one time.
+TimeWindow between_markers(std::int64_t a, std::int64_t b);
+// The two typed times: (a, b), or 1 ns from a when b is not after it. None
+// when either lies outside 0 to largest_typed_time (parse_time gives
+// INT_MIN for a time beyond 32 bits).
+std::optional<TimeWindow> typed(std::int64_t a, std::int64_t b);
+// Whether a typed time is one the window and the cursors take.
+bool is_typeable(std::int64_t time);
+// Centred on t when t does not lie strictly inside the window, the width
+// kept (at least 1 ns); none when it does.
+std::optional<TimeWindow> around(TimeWindow shown, std::int64_t t);
+// The Ctrl wheel over a row: 15 % of the width in (direction -1) or out
+// (+1) about the time under the mouse, which keeps its place. Not bounded by
+// the simulated range; a window of 10 ns or less zooms no further in.
+std::optional<TimeWindow> wheel_zoomed(TimeWindow shown, int direction, std::int64_t time_under_mouse);
+// The plain wheel over a row scrolls 4 % of the width.
+std::int64_t row_wheel_scroll(TimeWindow shown, int direction);
+// The wheel off the rows scrolls 3 % of the scroll bar's range.
+std::int64_t dock_wheel_scroll(std::int64_t range, int direction);
+
+// What the horizontal scroll bar shows for a window of this width over the
+// simulated range [first, last]: the range with 10 % margins on either side,
+// as start times of the window, one window per page.
+struct ScrollRange {
+    int minimum = 0;
+    int maximum = 0;
+    int page = 0;
+    bool operator==(const ScrollRange&) const = default;
+};
+ScrollRange scroll_range(std::int64_t first, std::int64_t last, std::int64_t width);
+
+// A computed time truncated toward zero, kept inside 64 bits whatever the
+// double holds.
+std::int64_t truncated(double time);
+// The window as the time keeper can hold it (signed 32-bit times).
+TimeWindow clamped(TimeWindow window);
+// A time as the time keeper and the cursors hold it.
+std::int32_t clamped_time(std::int64_t time);
+
+} // namespace time_window

@@ -1,0 +1,639 @@
+#include "Support/DialogAnswerer.h"
+#include "Support/ElementPicks.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Support/TimeUtils.h"
+#include "TestSequence/TestSequence.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/TimeKeeper.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiPort.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SignalAnalyzerRow.h"
+#include "simulation/SignalAnalyzerVerticalCursor.h"
+#include "simulation/TestSequenceEditor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+GuiApp& app()
+{
+    return *GuiApp::instance();
+}
+
+SignalAnalyzer& analyzer()
+{
+    return *app().get_signal_analyzer();
+}
+
+CoreModel& document()
+{
+    return ShownCircuit::document();
+}
+
+TimeKeeper& keeper()
+{
+    return document().get_time_keeper();
+}
+
+template <typename T = QWidget>
+T& part(const QString& name)
+{
+    T* found = analyzer().findChild<T*>(name);
+    if (!found)
+        qFatal("the analyzer has no %s", qPrintable(name));
+    return *found;
+}
+
+QString text_of(const QString& field)
+{
+    return part<QLineEdit>(field).text();
+}
+
+void type_into(const QString& field, const QString& text)
+{
+    part<QLineEdit>(field).setText(text);
+    emit part<QLineEdit>(field).editingFinished();
+}
+
+QString window_text()
+{
+    return QStringLiteral("%1..%2").arg(keeper().get_view_start()).arg(keeper().get_view_end());
+}
+
+QStringList names()
+{
+    QStringList list;
+    for (const std::string& name : analyzer().signal_names())
+        list << QString::fromStdString(name);
+    return list;
+}
+
+Port* root_port(const char* path)
+{
+    return document().get_root_circuit()->find_port_by_path(path);
+}
+
+Net* root_net(const char* path)
+{
+    return document().get_root_circuit()->find_net_by_path(path);
+}
+
+void select_rows(const QList<int>& indices)
+{
+    analyzer().deselect_all();
+    for (const int i : indices) {
+        SignalAnalyzerRow* row = analyzer().rows()[std::size_t(i)];
+        QGraphicsView& view = *analyzer().view();
+        // A Ctrl-click adds the row to the selection.
+        const QPoint at = view.mapFromScene(row->scenePos() + QPointF(50, 15));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    }
+}
+
+void send_key(int key)
+{
+    analyzer().view()->setFocus();
+    QTest::keyClick(analyzer().view(), Qt::Key(key));
+}
+
+// Ports a and _rst, a 6-bit bus, an output y, a gate g and a sub-circuit
+// instance s, with nets at both levels.
+const QByteArray design = "Circuit S {\n"
+                          "Pin Input i\n"
+                          "Pin Output o\n"
+                          "Unit Inv v\n"
+                          "Net m i v.in\n"
+                          "Net w v.out o\n"
+                          "}\n"
+                          "Pin Input a _rst\n"
+                          "Port Input 6 bus\n"
+                          "Pin Output y\n"
+                          "Unit Inv g\n"
+                          "Unit S s\n"
+                          "Net na a g.in\n"
+                          "Net ny g.out s.i\n"
+                          "Net no s.o y\n";
+
+// The design on the canvas, the analyzer shown beside it at a known size, the
+// simulated range 0 to 1000 ns and the traces a, #na and s.i.
+class Shown : public ShownCircuit {
+public:
+    Shown()
+    {
+        open(design);
+        app().new_test_sequence();
+        app().refresh_after_open();
+        analyzer().setFloating(true);
+        analyzer().show();
+        analyzer().setGeometry(100, 100, 1100, 400);
+        QVERIFY(QTest::qWaitForWindowExposed(&analyzer()));
+        keeper().set_end_time(1000);
+        keeper().set_current_time(0);
+        analyzer().set_cursor_time('1', 0);
+        analyzer().set_cursor_time('2', 100);
+        analyzer().set_signals({"a", "#na", "s.i"});
+    }
+    ~Shown()
+    {
+        analyzer().hide();
+        keeper().set_end_time(0);
+        keeper().set_current_time(0);
+    }
+};
+
+} // namespace
+
+class SignalAnalyzerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_form_names_every_control_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("icon");
+        auto row = [](const char* name, const char* kind, const char* caption, const char* tip, const char* icon) {
+            const QString html = *tip ? QStringLiteral("<html><head/><body><p>%1</p></body></html>").arg(tip) : "";
+            QTest::newRow(name) << name << kind << caption << html << icon;
+        };
+        row("graphicsView", "QGraphicsView", "", "", "");
+        row("_add_button", "QPushButton", "", "Insert a signal.", "list-add.png");
+        row("_detele_button", "QPushButton", "", "Remove a signal.", "list-remove.png");
+        row("_move_up_button", "QPushButton", "", "Move signal up.", "go-up.png");
+        row("_move_down_button", "QPushButton", "", "Move signal down.", "go-down.png");
+        row("_horizontal_scroll_bar", "QScrollBar", "", "", "");
+        row("_zoom_to_markers", "QPushButton", "", "Zoom into region between cursor 1 and 2.", "Zoom12.png");
+        row("_zoom_in_button", "QPushButton", "", "Zoom in 15%.", "zoom-in.png");
+        row("_zoom_out_button", "QPushButton", "", "Zoom out 15%.", "zoom-out.png");
+        row("_zoom_fit_button", "QPushButton", "", "Zoom out to fit entire data set.", "ZoomRange.png");
+        row("label_5", "QLabel", "View:", "", "");
+        row("min_value", "QLineEdit", "", "", "");
+        row("label_6", "QLabel", "to", "", "");
+        row("max_value", "QLineEdit", "", "", "");
+        row("label", "QLabel", "Cursors:  1:", "", "");
+        row("_cursor_1_value", "QLineEdit", "", "Value of cursor 1.", "");
+        row("label_2", "QLabel", "2:", "", "");
+        row("_cursor_2_value", "QLineEdit", "", "Value of cursor 2.", "");
+        row("label_3", "QLabel", "|2-1|:", "", "");
+        row("_cursor_diff_value", "QLineEdit", "", "Absolute difference between cursor 1 and 2.", "");
+        row("_cursor_frequency", "QLineEdit", "",
+            "The corresponing reciprocal frequency of the difference between cursor 1 and cursor 2.", "");
+        row("label_4", "QLabel", "T:", "", "");
+        row("_cursor_T_value", "QLineEdit", "", "", "");
+        row("live_checkbox", "QCheckBox", "Live", "", "");
+        row("close_button", "QPushButton", "Close", "", "");
+    }
+    void the_form_names_every_control()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, tip);
+        QFETCH(QString, icon);
+        QWidget& widget = part(name);
+        QVERIFY(widget.inherits(kind.toLatin1().constData()));
+        QCOMPARE(widget.toolTip(), tip);
+        if (auto* label = qobject_cast<QLabel*>(&widget))
+            QCOMPARE(label->text(), caption);
+        if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->icon().isNull(), icon.isEmpty());
+            if (!icon.isEmpty())
+                QVERIFY(QFile::exists(":/default/Icons/" + icon));
+        }
+    }
+
+    void the_dock_is_the_signal_analyzer()
+    {
+        QCOMPARE(analyzer().objectName(), QString("SignalAnalyzer"));
+        QCOMPARE(analyzer().windowTitle(), QString("Signal Analyzer"));
+        QVERIFY(!analyzer().windowIcon().isNull());
+        QVERIFY(analyzer().acceptDrops());
+        QCOMPARE(part<QLineEdit>("_cursor_diff_value").isReadOnly(), true);
+        QCOMPARE(part<QLineEdit>("_cursor_frequency").isReadOnly(), true);
+        QVERIFY(app().get_main_window()->findChild<QAction*>("actionSignals")->isEnabled());
+    }
+
+    // Nothing has been set yet in this process: the rulers alone, the
+    // markers at 0 and 100 ns, T at the current time, above the rows.
+    void it_starts_with_two_rulers_and_three_cursors()
+    {
+        QCOMPARE(analyzer().row_count(), 2);
+        QVERIFY(names().isEmpty());
+        QCOMPARE(analyzer().label_width(), 100);
+        const std::pair<char, int> expected[] = {{'1', 0}, {'2', 100}, {'T', keeper().get_current_time()}};
+        for (const auto& [label, time] : expected) {
+            SignalAnalyzerVerticalCursor* cursor = analyzer().cursor(label);
+            QCOMPARE(cursor->time(), time);
+            QCOMPARE(cursor->zValue(), 10.0);
+            QCOMPARE(cursor->y(), 15.0);
+        }
+        QCOMPARE(text_of("min_value"), QString("0 ns"));
+        QCOMPARE(text_of("max_value"), QString("100 ns"));
+        for (const char* button : {"_add_button", "_detele_button", "_move_up_button", "_move_down_button",
+                                   "_zoom_to_markers", "_zoom_in_button", "_zoom_out_button", "_zoom_fit_button"})
+            QVERIFY(part(button).isEnabled());
+    }
+
+    void live_is_a_setting()
+    {
+        QCheckBox& live = part<QCheckBox>("live_checkbox");
+        QCOMPARE(live.isChecked(), analyzer().is_live());
+        for (const bool on : {true, false}) {
+            live.setChecked(on);
+            QCOMPARE(analyzer().is_live(), on);
+            QCOMPARE(QSettings().value("signal_analyzer_live_update").toBool(), on);
+        }
+    }
+
+    // Each way of changing the window goes through the time keeper, and the
+    // fields and the scroll bar follow it. The simulated range is 0 to
+    // 1000 ns; the window starts at (100, 300).
+    void every_control_moves_the_window_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("zoom in") << "_zoom_in_button" << "130..270";
+        QTest::newRow("zoom out") << "_zoom_out_button" << "70..330";
+        QTest::newRow("fit") << "_zoom_fit_button" << "0..1000";
+        QTest::newRow("to the markers") << "_zoom_to_markers" << "0..100";
+        QTest::newRow("typed start") << "min_value=250 ns" << "250..300";
+        QTest::newRow("typed end before the start") << "max_value=50" << "100..101";
+        QTest::newRow("typed in us") << "max_value=0.4us" << "100..400";
+        QTest::newRow("typed beyond 32 bits") << "max_value=3s" << "100..300";
+        QTest::newRow("typed negative") << "min_value=-20" << "100..300";
+        QTest::newRow("slider moved") << "slider=500" << "500..700";
+        QTest::newRow("scroll bar value") << "value=40" << "40..240";
+        QTest::newRow("scroll bar value clamped") << "value=2000" << "900..1100";
+        QTest::newRow("wheel off the rows") << "wheel=-120" << "130..330";
+        QTest::newRow("wheel back") << "wheel=120" << "70..270";
+    }
+    void every_control_moves_the_window()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        Shown shown;
+        analyzer().set_view(100, 300);
+        const QString verb = action.section('=', 0, 0);
+        const QString value = action.section('=', 1);
+        QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
+        if (verb == "min_value" || verb == "max_value") {
+            type_into(verb, value);
+        } else if (verb == "slider") {
+            emit bar.sliderMoved(value.toInt());
+        } else if (verb == "value") {
+            bar.setValue(value.toInt());
+        } else if (verb == "wheel") {
+            QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, value.toInt()), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&analyzer(), &wheel);
+        } else {
+            part<QPushButton>(action).click();
+        }
+        QCOMPARE(window_text(), window);
+        QCOMPARE(text_of("min_value"), QString::fromStdString(format_time(keeper().get_view_start(), 0)));
+        QCOMPARE(text_of("max_value"), QString::fromStdString(format_time(keeper().get_view_end(), 0)));
+        const int width = keeper().get_view_end() - keeper().get_view_start();
+        QCOMPARE(bar.value(), keeper().get_view_start());
+        QCOMPARE(bar.pageStep(), width);
+        QCOMPARE(bar.minimum(), -100);
+        QCOMPARE(bar.maximum(), 1100 - width);
+    }
+
+    // Zoom out and fit keep a window that nothing simulated would narrow
+    // to nothing; set_signals always starts at (0, 100).
+    void before_a_run_the_window_stays_and_new_signals_start_at_100_ns()
+    {
+        Shown shown;
+        keeper().set_end_time(0);
+        analyzer().set_view(0, 100);
+        part<QPushButton>("_zoom_out_button").click();
+        part<QPushButton>("_zoom_fit_button").click();
+        QCOMPARE(window_text(), QString("0..100"));
+        keeper().set_end_time(1000);
+        analyzer().set_view(300, 900);
+        analyzer().set_signals({"a"});
+        QCOMPARE(window_text(), QString("0..100"));
+        QCOMPARE(part<QScrollBar>("_horizontal_scroll_bar").value(), 0);
+        QCOMPARE(text_of("max_value"), QString("100 ns"));
+    }
+
+    void the_current_time_is_kept_in_view_data()
+    {
+        QTest::addColumn<int>("time");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("inside") << 150 << "100..300";
+        QTest::newRow("at the start") << 100 << "0..200";
+        QTest::newRow("after the end") << 700 << "600..800";
+    }
+    void the_current_time_is_kept_in_view()
+    {
+        QFETCH(int, time);
+        QFETCH(QString, window);
+        Shown shown;
+        analyzer().set_view(100, 300);
+        keeper().set_current_time(time);
+        analyzer().keep_current_time_visible();
+        QCOMPARE(window_text(), window);
+        QCOMPARE(analyzer().cursor('T')->time(), time);
+        QCOMPARE(text_of("_cursor_T_value"), QString::fromStdString(format_time(time, 0)));
+    }
+
+    void the_markers_give_distance_and_frequency_data()
+    {
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("two");
+        QTest::addColumn<QString>("shown_text");
+        QTest::newRow("1 us apart") << "0" << "1 us" << "0 ns|1 us|1 us|1000.000 kHz";
+        QTest::newRow("500 ns apart") << "0" << "500" << "0 ns|500 ns|500 ns|2.000 MHz";
+        QTest::newRow("2 before 1") << "300" << "100" << "300 ns|100 ns|200 ns|5.000 MHz";
+        QTest::newRow("one time") << "70" << "70" << "70 ns|70 ns|0 ns|";
+        QTest::newRow("no number reads 0") << "x" << "250" << "0 ns|250 ns|250 ns|4.000 MHz";
+        QTest::newRow("beyond 32 bits keeps the time") << "3 s" << "250" << "50 ns|250 ns|200 ns|5.000 MHz";
+        QTest::newRow("negative keeps the time") << "-1 us" << "250" << "50 ns|250 ns|200 ns|5.000 MHz";
+    }
+    void the_markers_give_distance_and_frequency()
+    {
+        QFETCH(QString, one);
+        QFETCH(QString, two);
+        QFETCH(QString, shown_text);
+        Shown shown;
+        analyzer().set_cursor_time('1', 50);
+        type_into("_cursor_1_value", one);
+        type_into("_cursor_2_value", two);
+        const QStringList seen{text_of("_cursor_1_value"), text_of("_cursor_2_value"), text_of("_cursor_diff_value"),
+                               text_of("_cursor_frequency")};
+        QCOMPARE(seen.join('|'), shown_text);
+        QCOMPARE(QString::fromStdString(format_time(analyzer().cursor('2')->time(), 0)), seen[1]);
+    }
+
+    // T goes only through the time keeper, whose change moves the cursor.
+    void cursor_t_is_the_current_time()
+    {
+        Shown shown;
+        type_into("_cursor_T_value", "0.6 us");
+        QCOMPARE(keeper().get_current_time(), 600);
+        QCOMPARE(analyzer().cursor('T')->time(), 600);
+        QCOMPARE(text_of("_cursor_T_value"), QString("600 ns"));
+        type_into("_cursor_T_value", "-5");
+        QCOMPARE(keeper().get_current_time(), 600);
+        QCOMPARE(text_of("_cursor_T_value"), QString("600 ns"));
+        analyzer().set_cursor_time('T', 42);
+        QCOMPARE(keeper().get_current_time(), 42);
+        analyzer().set_cursor_time('1', 7);
+        analyzer().set_cursor_time('Q', 9);
+        QCOMPARE(analyzer().cursor('1')->time(), 7);
+        QCOMPARE(text_of("_cursor_1_value"), QString("7 ns"));
+    }
+
+    // Names resolve from the root; a leading "#" names a net; names the
+    // circuit lacks add no row. The same signal may be listed twice.
+    void signals_round_trip_through_their_names()
+    {
+        Shown shown;
+        const std::vector<std::string> stored{"a", "#na", "missing", "s.i", "#s.m", "#nowhere", "a", "_rst"};
+        analyzer().set_signals(stored);
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i", "#s.m", "a", "_rst"}));
+        QCOMPARE(analyzer().row_count(), 8);
+        QCOMPARE(analyzer().rows().front()->display_name(), std::string());
+        QCOMPARE(analyzer().rows().back()->display_name(), std::string());
+        // Shown inside s, the rows name what they show from there, and the
+        // list the document stores still names them from the root.
+        app().get_main_window()->enter_sub_circuit("s");
+        QCOMPARE(analyzer().rows()[3]->display_name(), std::string("i"));
+        QCOMPARE(analyzer().rows()[1]->display_name(), std::string("::a"));
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i", "#s.m", "a", "_rst"}));
+    }
+
+    void traces_are_added_above_the_bottom_ruler()
+    {
+        Shown shown;
+        analyzer().add_port_trace(root_port("y"));
+        analyzer().add_net_trace(root_net("no"));
+        analyzer().add_port_trace(root_port("y"));
+        analyzer().add_port_trace(nullptr);
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i", "y", "#no", "y"}));
+        const auto& rows = analyzer().rows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i]->y(), 30.0 * double(i));
+        QCOMPARE(analyzer().cursor('1')->boundingRect().height(), 30.0 * 7);
+    }
+
+    // The selected block moves as one and stops as a whole at a ruler.
+    void selected_traces_move_as_a_block_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<QString>("order");
+        // Rows 1, 2, 3 are a, #na, s.i.
+        QTest::newRow("up, first under the ruler") << QList<int>{1, 3} << false << "a #na s.i";
+        QTest::newRow("up, a block") << QList<int>{2, 3} << false << "#na s.i a";
+        QTest::newRow("up, one") << QList<int>{3} << false << "a s.i #na";
+        QTest::newRow("down, last over the ruler") << QList<int>{1, 3} << true << "a #na s.i";
+        QTest::newRow("down, a block") << QList<int>{1, 2} << true << "s.i a #na";
+        QTest::newRow("nothing selected") << QList<int>{} << true << "a #na s.i";
+    }
+    void selected_traces_move_as_a_block()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, down);
+        QFETCH(QString, order);
+        Shown shown;
+        select_rows(selected);
+        part<QPushButton>(down ? "_move_down_button" : "_move_up_button").click();
+        QCOMPARE(names().join(' '), order);
+        const auto& rows = analyzer().rows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i]->y(), 30.0 * double(i));
+    }
+
+    // Delete deletes the selection, Escape deselects it, a second Escape
+    // closes the dock; the arrows change nothing. The main window's own
+    // shortcuts for these keys do not take them from the analyzer.
+    void keys_act_on_the_selection()
+    {
+        Shown shown;
+        keeper().set_current_time(500);
+        select_rows({1, 3});
+        send_key(Qt::Key_Left);
+        send_key(Qt::Key_Right);
+        QCOMPARE(keeper().get_current_time(), 500);
+        QCOMPARE(window_text(), QString("0..100"));
+        send_key(Qt::Key_Delete);
+        QCOMPARE(names(), QStringList{"#na"});
+        select_rows({1});
+        send_key(Qt::Key_Escape);
+        QVERIFY(!analyzer().rows()[1]->is_selected());
+        QVERIFY(analyzer().isVisible());
+        send_key(Qt::Key_Escape);
+        QVERIFY(!analyzer().isVisible());
+        QCOMPARE(names(), QStringList{"#na"});
+    }
+
+    void the_buttons_delete_and_close()
+    {
+        Shown shown;
+        select_rows({2});
+        part<QPushButton>("_detele_button").click();
+        QCOMPARE(names(), (QStringList{"a", "s.i"}));
+        part<QPushButton>("_detele_button").click();
+        QCOMPARE(names(), (QStringList{"a", "s.i"}));
+        part<QPushButton>("close_button").click();
+        QVERIFY(!analyzer().isVisible());
+    }
+
+    // The element dialog offers ports and nets of the root; the chosen ones
+    // come in tree order, ports first.
+    void the_add_button_asks_for_ports_and_nets()
+    {
+        Shown shown;
+        analyzer().set_signals({});
+        DialogAnswerer answers;
+        answers.act(pick_elements({{"Ports", {"y", "s.i"}}, {"Nets", {"s.m", "na"}}}));
+        part<QPushButton>("_add_button").click();
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(names(), (QStringList{"y", "s.i", "#na", "#s.m"}));
+    }
+
+    // Rows of signals that go stay while pruning is suspended (undo and
+    // redo rebuild the circuit), and go when it resumes or the circuit
+    // changes.
+    void rows_of_lost_signals_are_pruned()
+    {
+        Shown shown;
+        analyzer().suspend_row_pruning(true);
+        ShownCircuit::canvas().find_net("na")->first_segment()->delete_net();
+        QCOMPARE(analyzer().row_count(), 5);
+        QVERIFY(analyzer().rows()[2]->is_missing());
+        QCOMPARE(names(), (QStringList{"a", "s.i"}));
+        analyzer().suspend_row_pruning(false);
+        QCOMPARE(analyzer().row_count(), 4);
+        ShownCircuit::canvas().find_port("a")->delete_item();
+        QCOMPARE(names(), QStringList{"s.i"});
+        QCOMPARE(analyzer().rows().back()->y(), 60.0);
+    }
+
+    // Undo and redo load the circuit anew; the traces find their signals
+    // again, and one whose signal the step takes away goes.
+    void traces_survive_undo_and_redo()
+    {
+        Shown shown;
+        analyzer().add_net_trace(root_net("ny"));
+        ShownCircuit::canvas().find_net("ny")->first_segment()->delete_net();
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i"}));
+        document().undo();
+        analyzer().add_net_trace(root_net("ny"));
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i", "#ny"}));
+        document().redo();
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i"}));
+    }
+
+    // A trace follows its signal through a rename: it keeps only the id.
+    void a_renamed_signal_keeps_its_trace()
+    {
+        Shown shown;
+        document().get_root_circuit()->rename_net(root_net("na"), "nb");
+        emit app().get_gui_circuit()->circuit_changed();
+        QCOMPARE(names(), (QStringList{"a", "#nb", "s.i"}));
+    }
+
+    // What the analyzer lists is stored with the circuit for the loaded
+    // sequence, and comes back when the circuit is opened again.
+    void traces_are_saved_with_the_circuit()
+    {
+        Shown shown;
+        analyzer().add_port_trace(root_port("_rst"));
+        QVERIFY(document().save());
+        analyzer().set_signals({});
+        QString path = shown.path("c.ctc");
+        app().open_circuit(path);
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i", "_rst"}));
+    }
+
+    // Each sequence file brings back its own list.
+    void a_loaded_sequence_brings_its_signals()
+    {
+        Shown shown;
+        const QString sequence = shown.write("t.tv", "time a ==(dT)=> y\n0 L 10 x\n");
+        app().load_test_sequence(sequence);
+        analyzer().set_signals({"y", "#ny"});
+        QVERIFY(document().save());
+        app().new_test_sequence();
+        QVERIFY(names().isEmpty());
+        app().load_test_sequence(sequence);
+        QCOMPARE(names(), (QStringList{"y", "#ny"}));
+    }
+
+    // Files dropped anywhere on the dock: a ".tv" (with that exact case)
+    // is loaded and the editor comes forward; anything else is ignored.
+    void a_dropped_test_sequence_is_loaded_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("a sequence") << "a.tv" << QByteArray("time a ==(dT)=> y\n0 L 10 x\n") << "loaded";
+        QTest::newRow("upper-case suffix") << "a.TV" << QByteArray("time a ==(dT)=> y\n0 L 10 x\n") << "ignored";
+        QTest::newRow("a circuit") << "b.ctc" << QByteArray("Pin Input q\n") << "ignored";
+        QTest::newRow("not local") << "http://example.invalid/a.tv" << QByteArray() << "ignored";
+        QTest::newRow("malformed") << "bad.tv" << QByteArray("time a ==(dT)=> y\n0 L\n") << "refused";
+    }
+    void a_dropped_test_sequence_is_loaded()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, outcome);
+        Shown shown;
+        app().new_test_sequence();
+        app().get_test_sequence_editor()->hide();
+        const QUrl url = file.contains(':') ? QUrl(file) : QUrl::fromLocalFile(shown.write(file, contents));
+        QMimeData data;
+        data.setUrls({url});
+        QWidget* viewport = analyzer().view()->viewport();
+        const QPoint at(40, 40);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        DialogAnswerer answers;
+        if (outcome == "refused")
+            answers.press("OK");
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+
+        const TestSequence* sequence = document().get_test_sequence();
+        if (outcome == "loaded") {
+            QCOMPARE(QString::fromStdString(sequence->file_path()), url.toLocalFile());
+            QVERIFY(!app().get_test_sequence_editor()->isHidden());
+        } else if (outcome == "refused") {
+            QCOMPARE(answers.seen().front().title, QString("Load Error"));
+            QVERIFY(answers.seen().front().text.contains("line 2"));
+            QVERIFY(!sequence);
+        } else {
+            QVERIFY(sequence && sequence->file_path().empty());
+            QVERIFY(app().get_test_sequence_editor()->isHidden());
+        }
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(SignalAnalyzerTest)
+#include "SignalAnalyzerTest.moc"

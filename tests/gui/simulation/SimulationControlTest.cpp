@@ -1,0 +1,746 @@
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Pin.h"
+#include "Components/ComponentTypeTable.h"
+#include "Components/SingleDelayComponent.h"
+#include "Kernel/EventSimulator.h"
+#include "Support/TimeUtils.h"
+#include "TestSequence/TestSequence.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/TimeKeeper.h"
+#include "simulation/IssueListWindow.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/TestVectorTableModel.h"
+#include "simulation/VerificationIssueList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+GuiApp& app()
+{
+    return *GuiApp::instance();
+}
+
+SimulationControl& panel()
+{
+    return *app().get_simulation_control();
+}
+
+CoreModel& document()
+{
+    return ShownCircuit::document();
+}
+
+VerificationIssueList& issues()
+{
+    return *document().get_issue_list();
+}
+
+TimeKeeper& keeper()
+{
+    return document().get_time_keeper();
+}
+
+template <typename T>
+T& part(const char* name)
+{
+    T* found = panel().findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the panel has no %s", name);
+    return *found;
+}
+
+QString text_of(const char* name)
+{
+    return part<QLabel>(name).text();
+}
+
+bool idle_buttons()
+{
+    return part<QPushButton>("run_button").isEnabled() && part<QPushButton>("verify_button").isEnabled() &&
+           part<QPushButton>("reset_button").isEnabled() && !part<QPushButton>("stop_button").isEnabled();
+}
+
+// A run is its thread's until simulation_finished; this waits for it.
+void run_to_end(bool verify)
+{
+    QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+    panel().start_simulation(verify);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QVERIFY(!panel().is_running());
+}
+
+void use_manual_time(const QString& text)
+{
+    part<QRadioButton>("_manual_radio_button").click();
+    QLineEdit& field = part<QLineEdit>("_manual_stop_time_line_edit");
+    field.setText(text);
+    emit field.editingFinished();
+}
+
+void use_sequence_time()
+{
+    part<QRadioButton>("_test_sequence_radio_button").click();
+}
+
+const QByteArray and_gate = "Pin Input a b\n"
+                            "Pin Output y\n"
+                            "Unit And g\n"
+                            "Net na a g.a\n"
+                            "Net nb b g.b\n"
+                            "Net ny g.out y\n";
+// Three of the five expected values are wrong: at 110, 310 and 410 ns.
+const QByteArray three_wrong = "time a b ==(dT)=> y\n"
+                               "0 L L 10 L\n"
+                               "100 H L 10 H\n"
+                               "200 H H 10 H\n"
+                               "300 L H 10 H\n"
+                               "400 H H 10 L\n";
+
+// A 100 kHz clock through a chain of 200 inverters, run to 2 s: long enough
+// to be seen running, and stopped on the way.
+QByteArray long_chain()
+{
+    QByteArray text = "Pin Input en\n"
+                      "Pin Output out\n"
+                      "Unit Oscillator clock(frequency=100000)\n"
+                      "Unit Nand g0\n"
+                      "Net nclk clock.out g0.a\n"
+                      "Net nen en g0.b\n";
+    QByteArray previous = "g0";
+    for (int i = 1; i <= 200; ++i) {
+        const QByteArray name = "i" + QByteArray::number(i);
+        text += "Unit Inv " + name + "\nNet n" + name + " " + previous + ".out " + name + ".in\n";
+        previous = name;
+    }
+    return text + "Net nout " + previous + ".out out\n";
+}
+// A change at its input makes more actions in one time step than the
+// simulator runs before it gives up on the circuit as a loop.
+QByteArray zero_delay_chain()
+{
+    QByteArray text = "Pin Input a\nPin Output y\nNet n0 a i1.in\n";
+    constexpr int gates = 1000;
+    for (int i = 1; i <= gates; ++i) {
+        const QByteArray name = "i" + QByteArray::number(i);
+        text += "Unit Inv " + name + "(delay=0)\n";
+        text += i < gates ? "Net n" + name + " " + name + ".out i" + QByteArray::number(i + 1) + ".in\n"
+                          : "Net n" + name + " " + name + ".out y\n";
+    }
+    return text;
+}
+
+const QByteArray chain_sequence = "time en ==(dT)=> out\n0 H 10 x\n";
+// A run to 2 s takes this build half a minute; one that was stopped has not
+// got half-way.
+constexpr int far_into_the_run = 1000000000;
+
+// The circuit and its sequence, as the Open actions leave them.
+class Design : public ShownCircuit {
+public:
+    Design(const QByteArray& circuit, const QByteArray& sequence)
+    {
+        open(circuit);
+        app().load_test_sequence(write("c.tv", sequence));
+    }
+    // A test that failed half-way may leave its run going.
+    ~Design() { panel().stop_and_wait(); }
+};
+
+// A running long chain, stopped at the end of the scope.
+class LongRun : public Design {
+public:
+    LongRun() : Design(long_chain(), chain_sequence)
+    {
+        use_manual_time("2 s");
+        QSignalSpy ticks(&keeper(), &TimeKeeper::time_has_changed);
+        panel().start_simulation(true);
+        // Two moves of the end time: the worker is past its set-up.
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 30000);
+    }
+    ~LongRun()
+    {
+        panel().stop_and_wait();
+        use_sequence_time();
+    }
+};
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// A file dropped on the widget as a file manager drops it.
+void drop_file(QWidget& widget, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &enter);
+    QDropEvent drop(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &drop);
+}
+
+// A part that throws from its evaluation once its input goes high: a
+// standard exception, or with "kind=other" something that is none.
+class Thrower : public SingleDelayComponent {
+public:
+    Thrower(const std::string& name, const ParaMap& parameters) : SingleDelayComponent("Thrower", name, parameters)
+    {
+        _in = create_pin(PortDirection::Input, "in");
+        _out = create_pin(PortDirection::Output, "out");
+        apply_parameters();
+    }
+    void evaluate(int time) override
+    {
+        const Value in = _in->get_value(time - delay());
+        if (in.is('H')) {
+            if (get_parameters().has("kind") && get_parameters().at("kind") == "other")
+                throw 42;
+            throw std::runtime_error("The part broke.");
+        }
+        _out->set_value(in, time);
+    }
+    std::vector<std::string> parameter_names() const override { return {"delay", "kind"}; }
+
+private:
+    Pin* _in;
+    Pin* _out;
+};
+
+const ComponentTypeEntry thrower_entry{
+    [] { return std::string("Thrower"); },
+    [](const std::string& name, const ParaMap& parameters) -> Component* { return new Thrower(name, parameters); },
+    [] { return ParaMap("(delay=2)"); },
+    [] { return std::string(); },
+};
+
+} // namespace
+
+class SimulationControlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A run that ended half-way may have left the manual choice stored.
+    void initTestCase() { use_sequence_time(); }
+
+    void the_form_names_every_control_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tool_tip");
+        QTest::addColumn<bool>("enabled");
+        const QString none;
+        QTest::newRow("label_3") << "Max Simulation Time" << none << true;
+        QTest::newRow("_test_sequence_radio_button")
+            << "Test Sequence:"
+            << "<html><head/><body><p>Let the maximum simulation time be defined by the test sequence. It will the "
+               "time of the last test vector, plus some circuit settling time.</p></body></html>"
+            << true;
+        QTest::newRow("_test_sequence_max_time_display")
+            << ""
+            << "<html><head/><body><p>This displayes the approximate maximum simulation time, as defined by the last "
+               "test vector in the test editor.</p><p><br/></p><p>The actual maximum simulation time may be slightly "
+               "larger due to residual circuit evaluation events caused by the last test vector.</p></body></html>"
+            << true;
+        QTest::newRow("file_name_label") << "<No Test Sequence Loaded>" << none << true;
+        QTest::newRow("_manual_radio_button")
+            << "Manual:" << "<html><head/><body><p>Override test sequence max time. </p></body></html>" << true;
+        QTest::newRow("_manual_stop_time_line_edit")
+            << "1 us" << "<html><head/><body><p>Examples: 1 ns, 2.3 us, 501 ms, 17 s</p></body></html>" << false;
+        QTest::newRow("run_button") << "Run" << none << true;
+        QTest::newRow("verify_button") << "Verify" << none << true;
+        QTest::newRow("reset_button") << "Reset" << none << true;
+        QTest::newRow("label_6") << " Evaluation Time:" << none << true;
+        QTest::newRow("time_label") << " N/A" << none << true;
+        QTest::newRow("stop_button") << "Stop" << none << false;
+        QTest::newRow("_issues_found_text") << "Issues found:" << none << true;
+        QTest::newRow("_issues_found_label") << "None" << none << true;
+        QTest::newRow("open_issues_list") << "Open List..." << none << true;
+        QTest::newRow("close_button") << "Close" << none << true;
+    }
+    // Before any run: the texts are the form's own until then.
+    void the_form_names_every_control()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, tool_tip);
+        QFETCH(bool, enabled);
+        QWidget& widget = part<QWidget>(QTest::currentDataTag());
+        QVariant shown = widget.property("text");
+        QCOMPARE(shown.toString(), text);
+        QCOMPARE(widget.toolTip(), tool_tip);
+        QCOMPARE(widget.isEnabled(), enabled);
+    }
+
+    void the_form_sets_sizes_and_states()
+    {
+        // A window state saved by an earlier Quit may have resized the
+        // application's panel: a new one shows the form's own sizes.
+        SimulationControl fresh(&app(), nullptr);
+        QCOMPARE(fresh.windowTitle(), QString("Simulation Control"));
+        QCOMPARE(fresh.size(), QSize(512, 218));
+        QCOMPARE(fresh.minimumSize(), QSize(300, 200));
+        QCOMPARE(fresh.maximumHeight(), 218);
+        QVERIFY(part<QRadioButton>("_test_sequence_radio_button").isChecked());
+        QVERIFY(part<QLineEdit>("_test_sequence_max_time_display").isReadOnly());
+        QCOMPARE(part<QProgressBar>("progress_bar").value(), 0);
+        QCOMPARE(int(part<QLabel>("label_6").alignment()), int(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter));
+    }
+
+    void escape_closes_the_panel_and_other_keys_do_nothing()
+    {
+        panel().show();
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        other.ignore();
+        QCoreApplication::sendEvent(&panel(), &other);
+        QVERIFY(other.isAccepted());
+        QVERIFY(panel().isVisible());
+        QTest::keyClick(&panel(), Qt::Key_Escape);
+        QVERIFY(!panel().isVisible());
+    }
+
+    // The choice is stored whenever either button is clicked, and a panel
+    // built later starts from it.
+    void the_stop_time_choice_is_kept_in_the_settings()
+    {
+        const QString key = QStringLiteral("test_sequence_time_ctrl");
+        use_manual_time("1 us");
+        QCOMPARE(QSettings().value(key).toString(), QString("false"));
+        QVERIFY(part<QLineEdit>("_manual_stop_time_line_edit").isEnabled());
+        QVERIFY(!part<QLineEdit>("_test_sequence_max_time_display").isEnabled());
+        {
+            SimulationControl later(&app(), nullptr);
+            QVERIFY(later.findChild<QRadioButton*>("_manual_radio_button")->isChecked());
+            QVERIFY(later.findChild<QLineEdit*>("_manual_stop_time_line_edit")->isEnabled());
+        }
+        use_sequence_time();
+        QCOMPARE(QSettings().value(key).toString(), QString("true"));
+        QVERIFY(!part<QLineEdit>("_manual_stop_time_line_edit").isEnabled());
+        QVERIFY(part<QLineEdit>("_test_sequence_max_time_display").isEnabled());
+    }
+
+    void a_typed_stop_time_is_rewritten_or_refused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("time");
+        QTest::newRow("rewritten") << "2.30us" << "2.3 us" << 2300;
+        QTest::newRow("a bare number is nanoseconds") << "750" << "750 ns" << 750;
+        QTest::newRow("no number") << "soon" << "0 ns" << 0;
+        QTest::newRow("the largest") << "2147483646" << "2.147483646 s" << 2147483646;
+        // The previous time comes back.
+        QTest::newRow("beyond 32 bits") << "17 s" << "1.5 us" << 1500;
+        QTest::newRow("one beyond the largest") << "2147483647 ns" << "1.5 us" << 1500;
+        QTest::newRow("negative") << "-5 ns" << "1.5 us" << 1500;
+    }
+    void a_typed_stop_time_is_rewritten_or_refused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, time);
+        use_manual_time("1.5 us");
+        use_manual_time(typed);
+        QCOMPARE(part<QLineEdit>("_manual_stop_time_line_edit").text(), shown);
+        QCOMPARE(panel().manual_stop_time(), time);
+        QCOMPARE(panel().stop_time(), time);
+        use_sequence_time();
+    }
+
+    // The verifier runs to the stop time and one nanosecond beyond.
+    void a_manual_run_goes_to_the_typed_time()
+    {
+        Design design(and_gate, three_wrong);
+        use_manual_time("2.3us");
+        run_to_end(false);
+        QCOMPARE(EventSimulator::instance()->end_time(), 2301);
+        QCOMPARE(part<QProgressBar>("progress_bar").maximum(), 2300);
+        use_sequence_time();
+    }
+
+    void the_sequence_info_shows_file_stop_time_and_progress_data()
+    {
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("30 characters") << false;
+        QTest::newRow("31 characters") << true;
+    }
+    void the_sequence_info_shows_file_stop_time_and_progress()
+    {
+        QFETCH(bool, shortened);
+        Design design(and_gate, "time a b ==(dT)=> y\n0 L L 10 L\n1000 H H 50 H\n");
+        QCOMPARE(panel().test_sequence_stop_time(), 1050);
+        QCOMPARE(part<QLineEdit>("_test_sequence_max_time_display").text(), QString("1.05 us"));
+        QCOMPARE(part<QProgressBar>("progress_bar").maximum(), 1000);
+        // The label shows exactly the path it was given, shortened when long.
+        const QString path = shortened ? "/d/0123456789/0123456789/12.tv" + QString("x")
+                                       : QString("/d/0123456789/0123456789/12.tv");
+        document().get_test_sequence()->set_file_path(path.toStdString());
+        panel().update_test_sequence_info();
+        QCOMPARE(text_of("file_name_label"), shortened ? "..." + path.right(27) : path);
+        run_to_end(true);
+        QCOMPARE(part<QProgressBar>("progress_bar").value(), 1000);
+        QCOMPARE(panel().stop_time(), 1050);
+    }
+
+    void a_verification_lists_each_mismatch_in_red()
+    {
+        Design design(and_gate, three_wrong);
+        run_to_end(true);
+        QVERIFY(panel().is_verify_run());
+        QCOMPARE(issues().count(), 3);
+        const int times[] = {110, 310, 410};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(issues().issue(row).time, times[row]);
+            QCOMPARE(issues().issue(row).port_name, std::string("y"));
+        }
+        QCOMPARE(text_of("_issues_found_label"), QString("3"));
+        QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(), QString("QLabel { color : red; }"));
+        QCOMPARE(part<QLabel>("_issues_found_text").styleSheet(), QString("QLabel { color : red; }"));
+        const int end = keeper().get_end_time();
+        QVERIFY(end >= 400);
+        QCOMPARE(text_of("time_label"), QString::fromStdString(format_time(end, 0)));
+        QCOMPARE(part<QProgressBar>("progress_bar").value(), 400);
+        QVERIFY(idle_buttons());
+
+        // A plain run of the same sequence compares nothing.
+        run_to_end(false);
+        QVERIFY(!panel().is_verify_run());
+        QCOMPARE(issues().count(), 0);
+        QCOMPARE(text_of("_issues_found_label"), QString("0"));
+        QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(), QString("QLabel { color : green; }"));
+        QCOMPARE(part<QLabel>("_issues_found_text").styleSheet(), QString("QLabel { color : green; }"));
+    }
+
+    // Nothing to simulate: the simulator never takes a step, and its time
+    // stays below zero. The status line shows 0 and the views' end time too.
+    void a_run_without_a_step_shows_time_zero()
+    {
+        Design design(and_gate, "time a b ==(dT)=> y\n");
+        keeper().set_end_time(500);
+        run_to_end(false);
+        QVERIFY(EventSimulator::instance()->current_time() < 0);
+        QCOMPARE(text_of("time_label"), QString("0 ns"));
+        QCOMPARE(keeper().get_end_time(), 0);
+        QCOMPARE(part<QProgressBar>("progress_bar").value(), 0);
+    }
+
+    void the_menu_entries_show_the_panel_and_start_a_run()
+    {
+        Design design(and_gate, three_wrong);
+        panel().hide();
+        QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        app().get_main_window()->findChild<QAction*>("actionRun_Verification")->trigger();
+        QVERIFY(panel().isVisible());
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(issues().count(), 3);
+    }
+
+    void reset_clears_the_results_and_open_list_shows_them()
+    {
+        Design design(and_gate, three_wrong);
+        run_to_end(true);
+        QVERIFY(keeper().get_end_time() > 0);
+        part<QPushButton>("reset_button").click();
+        QCOMPARE(keeper().get_end_time(), 0);
+        QCOMPARE(issues().count(), 3);
+        IssueListWindow& list_window = *app().get_issue_list_window();
+        list_window.hide();
+        part<QPushButton>("open_issues_list").click();
+        QVERIFY(list_window.isVisible());
+        list_window.hide();
+    }
+
+    void without_a_sequence_a_run_asks_for_one()
+    {
+        Design design(and_gate, three_wrong);
+        app().get_test_sequence_editor()->clear_models();
+        document().drop_test_sequence();
+        QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        {
+            DialogAnswerer answers;
+            answers.press("Close");
+            panel().start_simulation(true);
+            QCOMPARE(answers.seen().front().title, QString("No Input"));
+            QCOMPARE(answers.seen().front().text, QString("Cannot simulate without a set of input vectors."));
+            QVERIFY(answers.seen().front().width >= 500);
+        }
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!panel().is_running());
+        QVERIFY(idle_buttons());
+        app().load_test_sequence(design.write("c.tv", three_wrong));
+        run_to_end(true);
+        QCOMPARE(issues().count(), 3);
+    }
+
+    // The verifier's set-up refuses the sequence on the GUI thread: the run
+    // ends before start_simulation returns, and no thread starts.
+    void a_sequence_that_does_not_fit_is_refused_before_any_thread_data()
+    {
+        QTest::addColumn<QByteArray>("sequence");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a column naming no port") << QByteArray("time a c ==(dT)=> y\n0 L L 10 L\n")
+                                                 << "Can't find port_name 'c'.";
+        QTest::newRow("an output as input") << QByteArray("time a y ==(dT)=> y\n0 L L 10 L\n")
+                                            << "Can't use an output to drive the value of an internal net (port 'y')";
+        QTest::newRow("a value that does not fit") << QByteArray("b = 3\ntime a ==(dT)=> y\n0 L 10 L\n")
+                                                   << "Error when assigning '3' to port 'b': Initializer 'LLHH' too "
+                                                      "long for type (Value 1).";
+    }
+    void a_sequence_that_does_not_fit_is_refused_before_any_thread()
+    {
+        QFETCH(QByteArray, sequence);
+        QFETCH(QString, message);
+        Design design(and_gate, three_wrong);
+        run_to_end(true);
+        app().load_test_sequence(design.write("bad.tv", sequence));
+        QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        DialogAnswerer answers;
+        answers.press("OK");
+        panel().start_simulation(true);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!panel().is_running());
+        QVERIFY(idle_buttons());
+        QCOMPARE(answers.seen().front().title, QString("Simulation Error"));
+        QVERIFY2(answers.seen().front().text.startsWith(message), qPrintable(answers.seen().front().text));
+        // No verifier: the status line keeps what the last run showed.
+        QCOMPARE(text_of("_issues_found_label"), QString("3"));
+    }
+
+    void a_failure_on_the_worker_ends_the_run_then_shows_the_error_data()
+    {
+        QTest::addColumn<QByteArray>("circuit");
+        QTest::addColumn<QByteArray>("sequence");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("more same-time steps than the simulator takes")
+            << zero_delay_chain() << QByteArray("time a ==(dT)=> y\n0 L 5 H\n10 H 5 L\n")
+            << "1000 iterations in same time-event loop: probably a circuit/net circular dependency" << 0;
+        // The rows found before the failure stay.
+        QTest::newRow("a missing output after a mismatch")
+            << and_gate << QByteArray("time a b ==(dT)=> y %nowhere\n0 H H 10 L L\n")
+            << "Error in test sequence: no such net in circuit: 'nowhere'" << 1;
+        const QByteArray thrower = "Pin Input a\nPin Output y\nUnit Thrower t%1\nNet na a t.in\nNet ny t.out y\n";
+        QTest::newRow("a standard exception") << QByteArray(thrower).replace("%1", "")
+                                              << QByteArray("time a ==(dT)=> y\n0 L 5 L\n10 H 5 H\n")
+                                              << "The part broke." << 0;
+        QTest::newRow("anything else") << QByteArray(thrower).replace("%1", "(kind=other)")
+                                       << QByteArray("time a ==(dT)=> y\n0 L 5 L\n10 H 5 H\n")
+                                       << "Unknown exception thrown." << 0;
+    }
+    void a_failure_on_the_worker_ends_the_run_then_shows_the_error()
+    {
+        QFETCH(QByteArray, circuit);
+        QFETCH(QByteArray, sequence);
+        QFETCH(QString, message);
+        QFETCH(int, rows);
+        ComponentTypeRegistration thrower(thrower_entry);
+        {
+            Design design(circuit, sequence);
+            QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+            DialogAnswerer answers;
+            answers.press("OK");
+            panel().start_simulation(true);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen().front().title, QString("Simulation error"));
+            QCOMPARE(answers.seen().front().text, message);
+            QCOMPARE(answers.seen().front().icon, QMessageBox::Critical);
+            QCOMPARE(issues().count(), rows);
+            QVERIFY(idle_buttons());
+        }
+        // The next run is an ordinary one, on a new thread.
+        Design design(and_gate, three_wrong);
+        run_to_end(true);
+        QCOMPARE(issues().count(), 3);
+    }
+
+    // The status line follows the run every tick; a second start is
+    // ignored; Stop ends the run between two steps, and the verification
+    // still compares what was simulated.
+    void stop_ends_a_long_run_early()
+    {
+        LongRun run;
+        QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        QVERIFY(panel().is_running());
+        QVERIFY(part<QPushButton>("stop_button").isEnabled());
+        QVERIFY(!part<QPushButton>("run_button").isEnabled());
+        QVERIFY(!part<QPushButton>("reset_button").isEnabled());
+        panel().start_simulation(false);
+        QVERIFY(panel().is_verify_run());
+        const int seen = keeper().get_end_time();
+        QVERIFY(seen > 0);
+        QTRY_VERIFY(text_of("time_label") != QString::fromStdString(format_time(seen, 0)));
+
+        part<QPushButton>("stop_button").click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QVERIFY(idle_buttons());
+        const int end = keeper().get_end_time();
+        QVERIFY(end > seen && end < far_into_the_run);
+        QCOMPARE(text_of("time_label"), QString::fromStdString(format_time(end, 0)));
+        QCOMPARE(text_of("_issues_found_label"), QString("0"));
+        QTest::qWait(100);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    // Quit and the editing windows rely on it: once it returns the run is
+    // over and announced, also when asked before the worker began to
+    // simulate (the simulator clears the stop byte when it begins).
+    void stop_and_wait_ends_the_run_before_returning()
+    {
+        for (const bool at_once : {false, true}) {
+            Design design(long_chain(), chain_sequence);
+            use_manual_time("2 s");
+            QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+            panel().start_simulation(false);
+            if (!at_once)
+                QTRY_VERIFY_WITH_TIMEOUT(keeper().get_end_time() > 0, 30000);
+            panel().stop_and_wait();
+            QCOMPARE(finished.count(), 1);
+            QVERIFY(!panel().is_running());
+            QVERIFY(idle_buttons());
+            QVERIFY(keeper().get_end_time() < far_into_the_run);
+            use_sequence_time();
+        }
+    }
+
+    // With "Live" the analyzer repaints its traces every tick of a run,
+    // reading the histories the worker records, here also into an image on
+    // the way; without it, it waits for the end. A sequence dropped on it
+    // meanwhile is refused, as every document change is.
+    void the_analyzer_follows_a_run_when_live()
+    {
+        SignalAnalyzer& analyzer = *app().get_signal_analyzer();
+        PaintCounter paints(*analyzer.view()->viewport());
+        for (const bool live : {true, false}) {
+            Design design(long_chain(), chain_sequence);
+            analyzer.findChild<QCheckBox*>("live_checkbox")->setChecked(live);
+            analyzer.set_signals({"en", "out", "#nclk", "#ni100"});
+            analyzer.setFloating(true);
+            analyzer.show();
+            analyzer.setGeometry(50, 50, 1100, 300);
+            QVERIFY(QTest::qWaitForWindowExposed(&analyzer));
+            QTest::qWait(50);
+            use_manual_time("2 s");
+            paints.count = 0;
+            QSignalSpy ticks(&keeper(), &TimeKeeper::time_has_changed);
+            panel().start_simulation(false);
+            QImage image(1100, 200, QImage::Format_RGB32);
+            while (ticks.count() < 6) {
+                QPainter painter(&image);
+                analyzer.scene()->render(&painter);
+                QTest::qWait(20);
+            }
+            QVERIFY(panel().is_running());
+            QCOMPARE(paints.count > 1, live);
+            if (live) {
+                DialogAnswerer answers;
+                answers.press("OK");
+                drop_file(analyzer, design.write("other.tv", chain_sequence));
+                QCOMPARE(answers.seen().value(0).title, QString("Simulation running"));
+                QVERIFY(document().get_test_sequence()->file_path().ends_with("c.tv"));
+            }
+            panel().stop_and_wait();
+            use_sequence_time();
+            analyzer.hide();
+        }
+    }
+
+    // Every way of changing the document is refused while the worker runs
+    // on it, with a box or, on the canvas, a flash.
+    void edits_are_refused_during_a_run()
+    {
+        LongRun run;
+        const LaidOutCircuit* circuit = document().get_root_circuit();
+        const TestSequence* sequence = document().get_test_sequence();
+        const char* boxed[] = {
+            "on_actionNew_Circuit_triggered",     "on_actionOpen_Circuit_triggered",
+            "on_actionOpen_Input_Vectors_triggered", "on_actionReload_Test_Sequence_triggered",
+            "on_actionNew_Test_Sequence_triggered", "on_actionClear_Simulation_Results_triggered",
+            "on_actionUndo_triggered",            "on_actionRedo_triggered",
+            "on_actionSave_Circuit_triggered",    "on_actionAdd_Circuit_From_File_triggered",
+        };
+        for (const char* slot : boxed) {
+            DialogAnswerer answers;
+            answers.press("OK");
+            QVERIFY(QMetaObject::invokeMethod(app().get_main_window(), slot));
+            QCOMPARE(answers.seen().size(), 1);
+            QVERIFY2(answers.seen().front().title == "Simulation running", slot);
+        }
+        const char* flashed[] = {"on_actionAdd_Comment_2_triggered", "on_actionPaste_triggered",
+                                 "on_actionDelete_triggered", "on_actionRename_triggered"};
+        for (const char* slot : flashed) {
+            app().get_main_window()->statusBar()->clearMessage();
+            QVERIFY(QMetaObject::invokeMethod(app().get_main_window(), slot));
+            QVERIFY2(app().get_main_window()->statusBar()->currentMessage() == "Simulation running", slot);
+        }
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            app().get_test_sequence_editor()->test_vector_model()->insert_signal(1, "en", "", false);
+            QCOMPARE(answers.seen().front().title, QString("Simulation running"));
+        }
+        QVERIFY(panel().is_running());
+        QCOMPARE(document().get_root_circuit(), circuit);
+        QCOMPARE(document().get_test_sequence(), sequence);
+        QCOMPARE(document().get_test_sequence()->header()->input_count(), 1);
+        QVERIFY(document().get_current_circuit()->get_comments().empty());
+    }
+
+    // The sequence file changed on disk: it is read again once the worker
+    // no longer compares against the sequence in memory.
+    void a_changed_sequence_file_is_read_once_the_run_is_over()
+    {
+        LongRun run;
+        app().set_automatic_reload_on();
+        run.write("c.tv", QByteArray(chain_sequence) + "20 L 10 x\n");
+        app().test_sequence_file_changed();
+        QCOMPARE(document().get_test_sequence()->vector_count(), 1);
+        panel().stop_and_wait();
+        QTRY_COMPARE(document().get_test_sequence()->vector_count(), 2);
+        app().set_automatic_reload_off();
+    }
+
+    // Last: Quit closes the windows. The run ends before anything is
+    // closed or deleted.
+    void quit_ends_a_run_going_on_first()
+    {
+        LongRun run;
+        QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        app().get_main_window()->quit();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!panel().is_running());
+        QVERIFY(!app().get_main_window()->isVisible());
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(SimulationControlTest)
+#include "SimulationControlTest.moc"

@@ -1,0 +1,257 @@
+#include "Support/CanvasLookup.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Components/Component.h"
+#include "Components/Memories/GenericMemory.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "app/TimeKeeper.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNode.h"
+#include "canvas/RenameTextItem.h"
+#include "tools/MemoryViewModel.h"
+#include "tools/MemoryViewer.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QtTest>
+
+using canvas_lookup::node;
+
+namespace {
+
+const QByteArray memories = "Unit HM62256B ram\n"
+                            "Unit 27C64 rom\n"
+                            "Unit IDT7132LA dual\n";
+
+GuiApp& app()
+{
+    return *GuiApp::instance();
+}
+
+TimeKeeper& keeper()
+{
+    return ShownCircuit::document().get_time_keeper();
+}
+
+MemoryViewer& open_viewer(const char* name, bool read_only = false)
+{
+    return *app().open_memory_viewer(*node(name).get_component(), read_only);
+}
+
+QString cell(const MemoryViewer& viewer, int address)
+{
+    const MemoryViewModel& model = *viewer.model();
+    return model.data(model.index(address / 16, address % 16 + 1), Qt::DisplayRole).toString();
+}
+
+bool type_into(MemoryViewer& viewer, int address, const QString& text)
+{
+    MemoryViewModel& model = *viewer.model();
+    return model.setData(model.index(address / 16, address % 16 + 1), text, Qt::EditRole);
+}
+
+QTableView& table(const MemoryViewer& viewer)
+{
+    return *viewer.findChild<QTableView*>("_memory_view");
+}
+
+void rename_to(GuiNode& n, const QString& text)
+{
+    n.start_rename();
+    RenameTextItem* editor = canvas_lookup::open_editor();
+    QVERIFY(editor);
+    editor->setPlainText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    editor->scene()->sendEvent(editor, &enter);
+}
+
+} // namespace
+
+class MemoryViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Also after a failed check: the next test counts viewers.
+    void cleanup()
+    {
+        for (MemoryViewer* viewer : app().get_main_window()->findChildren<MemoryViewer*>())
+            viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keeper().set_current_time(0);
+        keeper().set_end_time(0);
+    }
+
+    void the_table_has_sixteen_cells_a_row_data()
+    {
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("static RAM") << "ram" << 2048;
+        QTest::newRow("EPROM") << "rom" << 512;
+        QTest::newRow("dual-port RAM") << "dual" << 128;
+    }
+
+    void the_table_has_sixteen_cells_a_row()
+    {
+        QFETCH(QString, memory);
+        QFETCH(int, rows);
+        ShownCircuit shown;
+        shown.open(memories);
+        MemoryViewer& viewer = open_viewer(qPrintable(memory));
+        MemoryViewModel& model = *viewer.model();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QCOMPARE(model.rowCount(), rows);
+        QCOMPARE(model.columnCount(), 17);
+        QStringList headers;
+        for (int column = 0; column < 17; ++column)
+            headers << model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(headers.join(' '), QString("Address 0 1 2 3 4 5 6 7 8 9 A B C D E F"));
+        QVERIFY(!model.headerData(0, Qt::Vertical, Qt::DisplayRole).isValid());
+        QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QString("0010"));
+        QCOMPARE(model.data(model.index(rows - 1, 0), Qt::DisplayRole).toString(),
+                 QString::asprintf("%04X", (rows - 1) * 16));
+        QCOMPARE(model.flags(model.index(1, 0)), Qt::NoItemFlags);
+        QVERIFY(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+        QCOMPARE(model.data(model.index(1, 5), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QVERIFY(viewer.isFloating() && viewer.isVisible());
+        QCOMPARE(cell(viewer, 0x12), QString("UU"));
+    }
+
+    void a_typed_cell_holds_from_the_displayed_time_on_in_a_ram_and_always_in_a_rom()
+    {
+        ShownCircuit shown;
+        shown.open(memories);
+        app().get_main_window()->set_time_range(5000);
+        MemoryViewer& ram = open_viewer("ram");
+        MemoryViewer& rom = open_viewer("rom");
+        QAbstractItemModelTester tester(ram.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        keeper().set_current_time(1500);
+        QCOMPARE(ram.windowTitle(), QString("Memory Viewer  [ram (HM62256B)    T=1.5 us]"));
+
+        QVERIFY(type_into(ram, 0x200, "a5"));
+        QVERIFY(type_into(rom, 0x200, "a5"));
+        QCOMPARE(cell(ram, 0x200), QString("A5"));
+        keeper().set_current_time(2000);
+        QCOMPARE(cell(ram, 0x200), QString("A5"));
+        keeper().set_current_time(1499);
+        QCOMPARE(cell(ram, 0x200), QString("UU"));
+        QCOMPARE(cell(rom, 0x200), QString("A5"));
+        QCOMPARE(rom.windowTitle(), QString("Memory Viewer  [rom (27C64)    T=1.499 us]"));
+    }
+
+    void typed_text_is_levels_or_digits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("low bits of a longer number") << "1FF" << "FF";
+        QTest::newRow("one digit") << "7" << "07";
+        QTest::newRow("lower case") << "c3" << "C3";
+        QTest::newRow("levels") << "hl" << "02";
+        QTest::newRow("a level letter widened with u") << "Z" << "uuuuzzzz";
+        QTest::newRow("conflict") << "x0" << "xxxxLLLL";
+        QTest::newRow("not a digit") << "g1" << "5A";
+        QTest::newRow("a blank") << "1 2" << "5A";
+        QTest::newRow("empty") << "" << "5A";
+    }
+
+    void typed_text_is_levels_or_digits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        ShownCircuit circuit;
+        circuit.open(memories);
+        MemoryViewer& viewer = open_viewer("ram");
+        QVERIFY(type_into(viewer, 7, "5a"));
+        QCOMPARE(type_into(viewer, 7, typed), shown != "5A");
+        QCOMPARE(cell(viewer, 7), shown);
+    }
+
+    void a_read_only_viewer_opens_no_editor()
+    {
+        ShownCircuit shown;
+        shown.open(memories);
+        MemoryViewer& viewer = open_viewer("ram", true);
+        QTableView& view = table(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QRect place = view.visualRect(viewer.model()->index(0, 1));
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, place.center());
+        QTest::keyClick(view.viewport(), Qt::Key_A);
+        QVERIFY(!view.findChild<QLineEdit*>());
+
+        viewer.set_read_only(false);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, place.center());
+        QVERIFY(view.findChild<QLineEdit*>());
+    }
+
+    void the_viewer_finds_its_memory_again_after_undo_redo_and_a_rename()
+    {
+        ShownCircuit shown;
+        shown.open(memories);
+        app().get_main_window()->set_time_range(5000);
+        QPointer<MemoryViewer> viewer = &open_viewer("ram");
+        QTableView& view = table(*viewer);
+
+        // Typed cells are no edit of the document: an undo brings back the
+        // part as the snapshot before the edit holds it, a new object.
+        QVERIFY(type_into(*viewer, 3, "3c"));
+        node("rom").add_comment("<Comment>\n");
+        ShownCircuit::document().undo();
+        keeper().set_current_time(5);
+        QVERIFY(view.isEnabled());
+        QCOMPARE(cell(*viewer, 3), QString("UU"));
+        view.viewport()->repaint();
+
+        rename_to(node("ram"), "work");
+        QCOMPARE(viewer->component_path(), std::string("work"));
+        keeper().set_current_time(10);
+        QCOMPARE(viewer->windowTitle(), QString("Memory Viewer  [work (HM62256B)    T=10 ns]"));
+        QVERIFY(type_into(*viewer, 3, "3c"));
+
+        ShownCircuit::document().undo();
+        QVERIFY(viewer);
+        QVERIFY(!view.isEnabled());
+        keeper().set_current_time(20);
+        QCOMPARE(cell(*viewer, 3), QString());
+        view.viewport()->repaint();
+
+        ShownCircuit::document().redo();
+        QVERIFY(view.isEnabled());
+        QCOMPARE(cell(*viewer, 3), QString("UU"));
+        QVERIFY(type_into(*viewer, 3, "3c"));
+        QCOMPARE(cell(*viewer, 3), QString("3C"));
+
+        app().leave_to_root();
+        QVERIFY(viewer && view.isEnabled());
+
+        node("work").set_selected(true);
+        app().get_main_window()->findChild<QAction*>("actionDelete")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!viewer);
+        QVERIFY(app().memory_viewers("work").empty());
+    }
+
+    void every_request_opens_another_viewer()
+    {
+        ShownCircuit shown;
+        shown.open(memories);
+        MemoryViewer& first = open_viewer("rom");
+        MemoryViewer& second = open_viewer("rom");
+        QVERIFY(&first != &second);
+        QCOMPARE(app().memory_viewers("rom").size(), std::size_t(2));
+        first.close();
+        second.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(app().memory_viewers("rom").empty());
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(MemoryViewerTest)
+#include "MemoryViewerTest.moc"
