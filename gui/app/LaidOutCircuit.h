@@ -96,8 +96,8 @@ public:
     QJsonObject layout_to_json();
     // A part of a circuit level that was never shown has no node record: the
     // layout lists only the parts that have one, so such a level writes back
-    // what it read, or nothing.
-    static bool has_node_record(const Component& component);
+    // what it read, or nothing. None when the part has none.
+    static const Dict* node_record(const Component& component);
     // Reading a layout leaves every circuit a view record, empty when the
     // file had none; an empty one restores nothing and is not written.
     bool has_view_record() const;

@@ -1,215 +1,314 @@
 #include "app/LayoutRecordRepair.h"
 
+#include "Circuit/Port.h"
+#include "Components/Component.h"
+#include "Dict.h"
+#include "app/LaidOutCircuit.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/LayoutNumber.h"
 
-#include <QJsonArray>
-
-#include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <utility>
 
 namespace {
 
 // What a box side beyond any drawing is brought down to.
 constexpr double largest_box_side = scene_half_height;
 
-QString record_name(const QJsonObject& record, int index)
+// The key tests look at the first letter first: the keys every record has
+// ("name", "pid", "port_name", "children") are told apart at once. An empty
+// key's first letter is the terminating zero.
+bool is_coordinate_key(const std::string& key)
 {
-    const QString name = record.value("name").toString();
-    return name.isEmpty() ? QString::number(index) : name;
-}
-
-}
-
-QString LayoutRecordRepair::Place::text() const
-{
-    if (!key)
-        return QString();
-    const QString outer_text = outer ? outer->text() : QString();
-    QString own = (outer_text.isEmpty() ? QString() : outer_text + "/") + QLatin1String(key);
-    if (record)
-        own += "/" + record_name(*record, index);
-    return own;
-}
-
-QStringList LayoutRecordRepair::repair(QJsonObject& layout)
-{
-    QStringList changed;
-    LayoutRecordRepair(changed)._layout(layout, Place{});
-    return changed;
-}
-
-// The walks write a record back only when something in it changed: a sound
-// layout of thousands of records is read, not rebuilt.
-template <class Repair>
-bool LayoutRecordRepair::_object(QJsonObject& record, const char* key, const Place& where, Repair repair)
-{
-    if (!record.value(key).isObject())
+    switch (key[0]) {
+    case 'x':
+    case 'y':
+    case 'w':
+    case 'h':
+        return key.size() == 1;
+    case 'r':
+        return key.size() == 6 && key.compare(0, 5, "rect.") == 0;
+    default:
         return false;
-    QJsonObject object = record.value(key).toObject();
-    if (!repair(object, Place{&where, key, nullptr, -1}))
+    }
+}
+
+bool is_truth_key(const std::string& key)
+{
+    switch (key[0]) {
+    case 'f':
+        return key == "flip";
+    case 'b':
+        return key == "border";
+    case 'p':
+        return key == "paint_bg";
+    default:
         return false;
-    record.insert(key, object);
+    }
+}
+
+bool is_number_key(const std::string& key)
+{
+    switch (key[0]) {
+    case 'x':
+    case 'y':
+    case 'h':
+    case 'r':
+        return is_coordinate_key(key);
+    case 'w':
+        return key.size() == 1 || key == "win.w" || key == "win.h";
+    case 'c':
+        return key == "component_side";
+    case 'b':
+        return key == "border_thick" || key == "border_style" || key == "border_colour" || key == "background_colour";
+    case 'f':
+        return key == "font_size";
+    case 's':
+        return key == "scale";
+    case 't':
+        return key == "text_colour";
+    default:
+        return false;
+    }
+}
+
+// Every value of the record is of the kind its key asks for, and no
+// coordinate lies beyond any drawing. One walk over the few entries, without
+// a look-up: nearly every record read is sound.
+bool is_sound(const Dict& record)
+{
+    for (const auto& [key, value] : record.doubles())
+        if (is_truth_key(key) || (is_coordinate_key(key) && !(std::abs(value) <= layout_coordinate_limit)))
+            return false;
+    for (const auto& [key, value] : record.bools())
+        if (is_number_key(key))
+            return false;
+    const auto foreign = [](const std::string& key) { return is_number_key(key) || is_truth_key(key); };
+    for (const auto& [key, value] : record.strings())
+        if (foreign(key))
+            return false;
+    for (const auto& [key, value] : record.dicts())
+        if (foreign(key))
+            return false;
+    for (const auto& [key, value] : record.lists())
+        if (foreign(key))
+            return false;
     return true;
 }
 
-template <class Repair>
-bool LayoutRecordRepair::_each_object(QJsonObject& record, const char* key, const Place& where, Repair repair)
+// The keys of nested records, asked for in every record read: made once.
+const std::string comment_key = "comment";
+const std::string children_key = "children";
+
+// The record's comment record, if it has one, without a key made anew.
+void repair_comment_of(Dict& record, const std::string& owner)
 {
-    if (!record.value(key).isArray())
-        return false;
-    QJsonArray array = record.value(key).toArray();
-    bool changed = false;
-    for (int i = 0; i < array.size(); ++i) {
-        if (!array[i].isObject())
-            continue;
-        QJsonObject element = array[i].toObject();
-        if (repair(element, Place{&where, key, &element, i})) {
-            array[i] = element;
-            changed = true;
-        }
+    const Dict& reading = record;
+    if (reading.dicts().count(comment_key))
+        LayoutRecordRepair::comment(record.get_dict(comment_key), owner);
+}
+
+}
+
+LayoutRecordRepair* LayoutRecordRepair::_active = nullptr;
+
+LayoutRecordRepair::LayoutRecordRepair() : _outer(_active)
+{
+    _active = this;
+}
+
+LayoutRecordRepair::~LayoutRecordRepair()
+{
+    _active = _outer;
+}
+
+void LayoutRecordRepair::_note(const std::string& owner, const char* key)
+{
+    if (_active)
+        _active->_repaired << QString::fromStdString(owner) + QStringLiteral(": ") + QLatin1String(key);
+}
+
+bool LayoutRecordRepair::_drop_other_kinds(Dict& record, const std::string& key, bool keep_double, bool keep_bool)
+{
+    const Dict& reading = record;
+    bool dropped = false;
+    if (!keep_double && reading.has_double(key)) {
+        record.doubles().erase(key);
+        dropped = true;
     }
-    if (changed)
-        record.insert(key, array);
-    return changed;
+    if (!keep_bool && reading.has_bool(key)) {
+        record.bools().erase(key);
+        dropped = true;
+    }
+    if (reading.has_string(key)) {
+        record.remove_string(key);
+        dropped = true;
+    }
+    if (reading.has_dict(key)) {
+        record.remove_dict(key);
+        dropped = true;
+    }
+    if (reading.has_list(key)) {
+        record.remove_list(key);
+        dropped = true;
+    }
+    return dropped;
 }
 
-bool LayoutRecordRepair::_layout(QJsonObject& layout, const Place& where)
+void LayoutRecordRepair::_number(Dict& record, const char* key, double fallback, double reach,
+                                 const std::string& owner)
 {
-    const auto tree = [this](QJsonObject& record, const Place& at) { return _tree(record, at); };
-    bool changed = _each_object(layout, "nodes", where, [this](QJsonObject& element, const Place& at) {
-        const bool node = _object(element, "node", at,
-                                  [this](QJsonObject& record, const Place& node_at) { return _node(record, node_at); });
-        const bool circuit = _object(element, "circuit", at, [this](QJsonObject& record, const Place& circuit_at) {
-            return _layout(record, circuit_at);
-        });
-        return node || circuit;
-    });
-    changed |= _each_object(layout, "nets", where, [this, tree](QJsonObject& net, const Place& at) {
-        const bool one = _object(net, "segment_layout", at, tree);
-        const bool several = _object(net, "segment_layouts", at, [this, tree](QJsonObject& trees, const Place& trees_at) {
-            bool any = false;
-            for (const QString& key : trees.keys())
-                any |= _object(trees, key.toUtf8().constData(), trees_at, tree);
-            return any;
-        });
-        return one || several;
-    });
-    changed |= _each_object(layout, "ports", where, [this](QJsonObject& port, const Place& at) { return _port(port, at); });
-    changed |= _each_object(layout, "comments", where,
-                            [this](QJsonObject& comment, const Place& at) { return _comment(comment, at); });
-    changed |= _each_object(layout, "view", where, [this](QJsonObject& view, const Place& at) { return _view(view, at); });
-    return changed;
+    const Dict& reading = record;
+    const auto found = reading.doubles().find(key);
+    if (found != reading.doubles().end()) {
+        // Drawings may well reach past the scene's least extent; only a value
+        // no drawing reaches is brought back onto its edge.
+        if (std::abs(found->second) <= layout_coordinate_limit)
+            return;
+        record.set_double(key, std::isnan(found->second) ? fallback : std::copysign(reach, found->second));
+        _note(owner, key);
+        return;
+    }
+    if (!_drop_other_kinds(record, key, true, false))
+        return;
+    record.set_double(key, fallback);
+    _note(owner, key);
 }
 
-bool LayoutRecordRepair::_node(QJsonObject& node, const Place& where)
+void LayoutRecordRepair::_truth(Dict& record, const char* key, bool fallback, const std::string& owner)
 {
-    bool changed = _number(node, "x", 0, scene_half_width, where);
-    changed |= _number(node, "y", 0, scene_half_height, where);
-    changed |= _number(node, "w", GuiNode::default_box_side, largest_box_side, where);
-    changed |= _number(node, "h", GuiNode::default_box_side, largest_box_side, where);
-    changed |= _truth(node, "flip", false, where);
-    changed |= _object(node, "comment", where,
-                       [this](QJsonObject& comment, const Place& at) { return _comment(comment, at); });
-    changed |= _each_object(node, "ports", where, [this](QJsonObject& port, const Place& at) { return _port(port, at); });
-    return changed;
+    const Dict& reading = record;
+    if (reading.has_bool(key) || !_drop_other_kinds(record, key, false, true))
+        return;
+    record.set_bool(key, fallback);
+    _note(owner, key);
 }
 
-bool LayoutRecordRepair::_port(QJsonObject& port, const Place& where)
+void LayoutRecordRepair::node(Component& component)
 {
-    bool changed = _number(port, "x", 0, scene_half_width, where);
-    changed |= _number(port, "y", 0, scene_half_height, where);
+    const std::string& owner = component.get_name();
+    if (LaidOutCircuit::node_record(component))
+        _node_record(component.get_dict("layout").get_dict("node"), owner);
+    // Read through the constant side: asking the other makes a comment.
+    const CommentableObject& commented = component;
+    if (commented.comment().has_dict("layout"))
+        comment(component.comment().get_dict("layout"), owner);
+    static const std::string record_key = "node_layout";
+    for (Port* item : component.get_ports()) {
+        const auto found = item->dicts().find(record_key);
+        if (found == item->dicts().end())
+            continue;
+        // Named only when it needs repairs: a sound layout builds no text.
+        const Dict& record = *found->second;
+        if (!is_sound(record) || record.dicts().count(comment_key))
+            port(item->get_dict(record_key), owner + "." + item->get_name());
+    }
+}
+
+void LayoutRecordRepair::_node_record(Dict& record, const std::string& owner)
+{
+    if (is_sound(record)) {
+        repair_comment_of(record, owner);
+        return;
+    }
+    _number(record, "x", 0, scene_half_width, owner);
+    _number(record, "y", 0, scene_half_height, owner);
+    _number(record, "w", GuiNode::default_box_side, largest_box_side, owner);
+    _number(record, "h", GuiNode::default_box_side, largest_box_side, owner);
+    _truth(record, "flip", false, owner);
+    repair_comment_of(record, owner);
+}
+
+void LayoutRecordRepair::port(Dict& record, const std::string& owner)
+{
+    if (is_sound(record)) {
+        repair_comment_of(record, owner);
+        return;
+    }
+    _number(record, "x", 0, scene_half_width, owner);
+    _number(record, "y", 0, scene_half_height, owner);
     // A side that is no number leaves the port to the end of its column.
-    changed |= _number(port, "component_side", GuiPort::unplaced_side, GuiPort::unplaced_side, where);
-    changed |= _object(port, "comment", where,
-                       [this](QJsonObject& comment, const Place& at) { return _comment(comment, at); });
-    return changed;
+    _number(record, "component_side", GuiPort::unplaced_side, GuiPort::unplaced_side, owner);
+    repair_comment_of(record, owner);
 }
 
-bool LayoutRecordRepair::_tree(QJsonObject& tree, const Place& where)
+void LayoutRecordRepair::net(Dict& layout, const std::string& owner)
 {
-    bool changed = _number(tree, "x", 0, scene_half_width, where);
-    changed |= _number(tree, "y", 0, scene_half_height, where);
-    changed |= _object(tree, "comment", where,
-                       [this](QJsonObject& comment, const Place& at) { return _comment(comment, at); });
-    changed |= _each_object(tree, "children", where, [this](QJsonObject& child, const Place& at) { return _tree(child, at); });
-    return changed;
+    static const std::string one_tree = "segment_layout";
+    static const std::string several_trees = "segment_layouts";
+    const Dict& reading = layout;
+    if (reading.dicts().count(one_tree))
+        _tree(layout.get_dict(one_tree), owner);
+    if (const auto trees = reading.dicts().find(several_trees); trees != reading.dicts().end())
+        for (const auto& [key, tree] : std::as_const(*trees->second).dicts())
+            _tree(*tree, owner);
 }
 
-bool LayoutRecordRepair::_comment(QJsonObject& comment, const Place& where)
+void LayoutRecordRepair::_tree(Dict& record, const std::string& owner)
 {
-    bool changed = _number(comment, "x", 0, scene_half_width, where);
-    changed |= _number(comment, "y", 0, scene_half_height, where);
-    changed |= _truth(comment, "border", true, where);
-    changed |= _truth(comment, "paint_bg", true, where);
-    // Look and box the reader can do without: one that is no number is dropped.
+    if (!is_sound(record)) {
+        _number(record, "x", 0, scene_half_width, owner);
+        _number(record, "y", 0, scene_half_height, owner);
+    }
+    repair_comment_of(record, owner);
+    const Dict& reading = record;
+    if (const auto children = reading.lists().find(children_key); children != reading.lists().end())
+        for (Dict* child : children->second)
+            _tree(*child, owner);
+}
+
+void LayoutRecordRepair::comment(Dict& record, const std::string& owner)
+{
+    if (is_sound(record))
+        return;
+    _number(record, "x", 0, scene_half_width, owner);
+    _number(record, "y", 0, scene_half_height, owner);
+    _truth(record, "border", true, owner);
+    _truth(record, "paint_bg", true, owner);
+    // Look the reader can do without: a value of another kind is dropped.
     for (const char* key : {"border_thick", "border_style", "font_size", "border_colour", "text_colour",
                             "background_colour"}) {
-        if (comment.contains(key) && !comment.value(key).isDouble()) {
-            comment.remove(key);
-            _changed << where.text() + "/" + key;
-            changed = true;
-        }
+        const Dict& reading = record;
+        if (!reading.has_double(key) && _drop_other_kinds(record, key, true, false))
+            _note(owner, key);
     }
     // The box is read whole or not at all.
     const char* const box[] = {"rect.x", "rect.y", "rect.w", "rect.h"};
-    const auto is_number = [&comment](const char* key) { return comment.value(key).isDouble(); };
-    const auto is_there = [&comment](const char* key) { return comment.contains(key); };
-    if (!std::all_of(std::begin(box), std::end(box), is_number)
-        && std::any_of(std::begin(box), std::end(box), is_there)) {
+    int numbers = 0;
+    for (const char* key : box)
+        numbers += record.has_double(key) ? 1 : 0;
+    bool others = false;
+    if (numbers < 4)
         for (const char* key : box)
-            comment.remove(key);
-        _changed << where.text() + "/rect";
-        return true;
+            others |= _drop_other_kinds(record, key, false, false);
+    // A missing one is the reader's error to tell; one of another kind
+    // takes the whole box with it.
+    if (others) {
+        for (const char* key : box)
+            record.doubles().erase(key);
+        _note(owner, "rect");
+        return;
     }
-    changed |= _number(comment, "rect.x", 0, scene_half_width, where);
-    changed |= _number(comment, "rect.y", 0, scene_half_height, where);
-    changed |= _number(comment, "rect.w", 0, largest_box_side, where);
-    changed |= _number(comment, "rect.h", 0, largest_box_side, where);
-    return changed;
+    _number(record, "rect.x", 0, scene_half_width, owner);
+    _number(record, "rect.y", 0, scene_half_height, owner);
+    _number(record, "rect.w", 0, largest_box_side, owner);
+    _number(record, "rect.h", 0, largest_box_side, owner);
 }
 
-bool LayoutRecordRepair::_view(QJsonObject& view, const Place& where)
+void LayoutRecordRepair::view(Dict& record, const std::string& owner)
 {
+    if (is_sound(record))
+        return;
     // A view needs all of its numbers: one that is no number leaves the
     // circuit without a view record, shown from its drawing's top left.
     for (const char* key : {"x", "y", "scale", "win.w", "win.h"}) {
-        if (view.contains(key) && !view.value(key).isDouble()) {
-            view = QJsonObject();
-            _changed << where.text() + "/" + key;
-            return true;
-        }
+        const Dict& reading = record;
+        if (reading.has_double(key) || !_drop_other_kinds(record, key, true, false))
+            continue;
+        for (const char* number : {"x", "y", "scale", "win.w", "win.h"})
+            record.doubles().erase(number);
+        _note(owner, key);
+        return;
     }
-    return false;
-}
-
-bool LayoutRecordRepair::_number(QJsonObject& record, const char* key, double fallback, double reach,
-                                 const Place& where)
-{
-    if (!record.contains(key))
-        return false;
-    const QJsonValue value = record.value(key);
-    double number = fallback;
-    if (value.isDouble()) {
-        // Drawings may well reach past the scene's least extent; only a value
-        // no drawing reaches is brought back onto its edge.
-        const double read = value.toDouble();
-        if (std::abs(read) <= layout_coordinate_limit)
-            return false;
-        number = std::copysign(reach, read);
-    }
-    record.insert(key, number);
-    _changed << where.text() + "/" + key;
-    return true;
-}
-
-bool LayoutRecordRepair::_truth(QJsonObject& record, const char* key, bool fallback, const Place& where)
-{
-    if (!record.contains(key) || record.value(key).isBool())
-        return false;
-    record.insert(key, fallback);
-    _changed << where.text() + "/" + key;
-    return true;
 }

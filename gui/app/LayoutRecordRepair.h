@@ -1,52 +1,54 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QStringList>
 
-// A layout file is a text a person may have edited. Before its records are
+#include <string>
+
+class Component;
+class Dict;
+
+// A layout file is a text a person may have edited. As its records are
 // applied, every value the drawing reads as a number or a truth value is put
 // right: one of another kind reads as its default, and a coordinate or size
-// beyond any drawing is brought onto the scene's least extent, in reach of
-// the view. The records then hold the values in use, which the next save
-// writes back. Keys the records do not know are left as they are.
+// beyond any drawing is brought onto the scene's least extent, in reach of the
+// view. The records then hold the values in use, which the next save writes
+// back. Keys the records do not know are left as they are.
+//
+// The checks run on the records once they are in the objects' dictionaries,
+// where a sound record costs a few look-ups.
 class LayoutRecordRepair {
 public:
-    // Repairs the layout object in place, its embedded sub-circuit layouts
-    // included, and names each value it changed ("nodes/s1/x"), in file order.
-    static QStringList repair(QJsonObject& layout);
+    // While one lives, the repairs made are noted in it, named by where they
+    // lie ("s1: x"); the reader of a layout file holds one and reports them
+    // once. Nested ones note their own.
+    LayoutRecordRepair();
+    ~LayoutRecordRepair();
+    LayoutRecordRepair(const LayoutRecordRepair&) = delete;
+    LayoutRecordRepair& operator=(const LayoutRecordRepair&) = delete;
+
+    const QStringList& repaired() const { return _repaired; }
+
+    // The node record of the part and the records of its ports.
+    static void node(Component& component);
+    static void port(Dict& record, const std::string& owner);
+    // A net's wire: every tree of its "layout" record.
+    static void net(Dict& layout, const std::string& owner);
+    static void comment(Dict& record, const std::string& owner);
+    static void view(Dict& record, const std::string& owner);
 
 private:
-    // Where a record lies, told only when one of its values is repaired: a
-    // sound layout of thousands of records builds no text.
-    struct Place {
-        const Place* outer = nullptr;
-        // The member holding the record; none for the layout itself.
-        const char* key = nullptr;
-        // An element of an array, named by its "name" or else its index.
-        const QJsonObject* record = nullptr;
-        int index = -1;
-        QString text() const;
-    };
+    static void _tree(Dict& record, const std::string& owner);
+    static void _node_record(Dict& record, const std::string& owner);
+    // An absent key stays absent. A value of another kind becomes
+    // `fallback`, a number beyond any drawing `reach` with its sign.
+    static void _number(Dict& record, const char* key, double fallback, double reach, const std::string& owner);
+    static void _truth(Dict& record, const char* key, bool fallback, const std::string& owner);
+    // Takes the key out of every map but the one of its kind; true when there
+    // was something to take.
+    static bool _drop_other_kinds(Dict& record, const std::string& key, bool keep_double, bool keep_bool);
+    static void _note(const std::string& owner, const char* key);
 
-    explicit LayoutRecordRepair(QStringList& changed) : _changed(changed) {}
-
-    // Each repairs one record in place and tells whether it changed it.
-    bool _layout(QJsonObject& layout, const Place& where);
-    bool _node(QJsonObject& node, const Place& where);
-    bool _port(QJsonObject& port, const Place& where);
-    bool _tree(QJsonObject& tree, const Place& where);
-    bool _comment(QJsonObject& comment, const Place& where);
-    bool _view(QJsonObject& view, const Place& where);
-
-    // Each takes the record holding the key; an absent key stays absent. A
-    // value of another kind becomes `fallback`, a number beyond any drawing
-    // becomes `reach` with its sign.
-    bool _number(QJsonObject& record, const char* key, double fallback, double reach, const Place& where);
-    bool _truth(QJsonObject& record, const char* key, bool fallback, const Place& where);
-    template <class Repair>
-    bool _each_object(QJsonObject& record, const char* key, const Place& where, Repair repair);
-    template <class Repair>
-    bool _object(QJsonObject& record, const char* key, const Place& where, Repair repair);
-
-    QStringList& _changed;
+    static LayoutRecordRepair* _active;
+    LayoutRecordRepair* _outer;
+    QStringList _repaired;
 };

@@ -81,17 +81,18 @@ void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
                 _array_item(comment->get_dict("layout"), first);
     });
     array("nets", false, [&](bool& first) {
-        for (const Net* net : in_layout_order(circuit.get_nets()))
+        for (const Net* net : circuit.get_nets())
             if (net->has_dict("layout"))
                 _array_item(net->get_dict("layout"), first);
     });
     array("nodes", false, [&](bool& first) {
         for (Component* component : in_layout_order(circuit.get_components())) {
-            if (!LaidOutCircuit::has_node_record(*component))
+            const Dict* node = LaidOutCircuit::node_record(*component);
+            if (!node)
                 continue;
             _next_element(first);
             first = false;
-            _node_record(*component);
+            _node_record(*component, *node);
         }
     });
     array("ports", false, [&](bool& first) {
@@ -109,9 +110,8 @@ void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
     _close('}');
 }
 
-void LayoutTextWriter::_node_record(Component& component)
+void LayoutTextWriter::_node_record(Component& component, const Dict& node)
 {
-    const Dict& node = component.get_or_add_dict("layout").get_or_add_dict("node");
     _open('{');
     auto* circuit = dynamic_cast<LaidOutCircuit*>(&component);
     const bool has_circuit = circuit && circuit->is_local_subcircuit();

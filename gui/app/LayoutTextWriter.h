@@ -41,7 +41,7 @@ private:
     };
 
     void _circuit_layout(LaidOutCircuit& circuit);
-    void _node_record(Component& component);
+    void _node_record(Component& component, const Dict& node);
     void _dict(const Dict& dict, Component* ports_of = nullptr);
     void _array_item(const Dict& item, bool& first);
     void _value(const Member& member);
