@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -96,6 +98,17 @@ const std::array<std::uint8_t, 16 * 16 * 16> triple_codes = [] {
     }
     return table;
 }();
+
+// Debug builds check the argument of each fast path of an update as a run
+// takes it (see the kernel README's path table): a broken one names itself
+// on standard error and aborts, as the thread contract's checks do.
+#ifndef NDEBUG
+[[noreturn]] void fast_path_broken(const Net& net, int time, const std::string& what)
+{
+    std::fprintf(stderr, "Net '%s' at %d: %s\n", net.get_name().c_str(), time, what.c_str());
+    std::abort();
+}
+#endif
 
 // Whether Port::drives can be true for the port on the net while the
 // layout stays: a part's own inout drives once it has a record.
@@ -276,36 +289,58 @@ Value Net::resolve_value(int time, bool through_inout) const
     return census.resolve();
 }
 
-void Net::_sort_ports()
+Net::Sorting Net::_sorting() const
 {
-    _simple = _pin_specs.empty();
-    _drivers.clear();
-    _readers.clear();
+    Sorting sorting;
+    sorting.simple = _pin_specs.empty();
     for (Port* port : _ports) {
         const PortDirection direction = port->get_direction();
         if (direction == PortDirection::Inout)
-            _simple = false;
+            sorting.simple = false;
         else if (port->drives(this))
-            _drivers.push_back(port);
+            sorting.drivers.push_back(port);
         if ((direction == PortDirection::Input && port->get_net(NetSide::Outside) == this)
             || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this))
-            _readers.push_back(port);
+            sorting.readers.push_back(port);
     }
-    _single_driver = _drivers.size() == 1 ? _drivers.front() : nullptr;
-    _single_reader = _readers.size() == 1 ? _readers.front() : nullptr;
-    _one_bit_wire = _simple && _single_driver && width() == 1 && _single_driver->width() == 1;
-    _read_by_inputs = _pin_specs.empty() && std::all_of(_readers.begin(), _readers.end(), [](const Port* port) {
-                          return port->get_direction() == PortDirection::Input;
-                      });
+    const std::vector<const Port*>& drivers = sorting.drivers;
+    const std::vector<Port*>& readers = sorting.readers;
+    const Port* single_driver = drivers.size() == 1 ? drivers.front() : nullptr;
+    sorting.one_bit_wire = sorting.simple && single_driver && width() == 1 && single_driver->width() == 1;
+    sorting.read_by_inputs = _pin_specs.empty() && std::all_of(readers.begin(), readers.end(), [](const Port* port) {
+                                 return port->get_direction() == PortDirection::Input;
+                             });
     // A circuit's input drives its inside net with what it reads outside:
     // that changes with no record of its own, so no update is left out.
-    _drivers_record_changes = std::none_of(_drivers.begin(), _drivers.end(), [](const Port* port) {
+    sorting.drivers_record_changes = std::none_of(drivers.begin(), drivers.end(), [](const Port* port) {
         return port->get_direction() == PortDirection::Input;
     });
-    _read_as_earlier_inputs = std::all_of(_readers.begin(), _readers.end(),
-                                          [](const Port* port) { return port->read_only_as_earlier_input(); });
-    _at_once_driver = _simple && _read_as_earlier_inputs ? _single_driver : nullptr;
-    _level_at_once_driver = _one_bit_wire && _read_by_inputs && _drivers_record_changes ? _at_once_driver : nullptr;
+    sorting.read_as_earlier_inputs = std::all_of(readers.begin(), readers.end(),
+                                                 [](const Port* port) { return port->read_only_as_earlier_input(); });
+    sorting.at_once_driver = sorting.simple && sorting.read_as_earlier_inputs && single_driver
+            && single_driver->driven_once_per_step()
+        ? single_driver
+        : nullptr;
+    sorting.level_at_once_driver = sorting.one_bit_wire && sorting.read_by_inputs && sorting.drivers_record_changes
+        ? sorting.at_once_driver
+        : nullptr;
+    return sorting;
+}
+
+void Net::_sort_ports()
+{
+    Sorting sorting = _sorting();
+    _simple = sorting.simple;
+    _drivers = std::move(sorting.drivers);
+    _readers = std::move(sorting.readers);
+    _single_driver = _drivers.size() == 1 ? _drivers.front() : nullptr;
+    _single_reader = _readers.size() == 1 ? _readers.front() : nullptr;
+    _one_bit_wire = sorting.one_bit_wire;
+    _read_by_inputs = sorting.read_by_inputs;
+    _drivers_record_changes = sorting.drivers_record_changes;
+    _read_as_earlier_inputs = sorting.read_as_earlier_inputs;
+    _at_once_driver = sorting.at_once_driver;
+    _level_at_once_driver = sorting.level_at_once_driver;
     _sorted = true;
 }
 
@@ -315,6 +350,10 @@ void Net::update(int time)
     const bool now = simulator && time == simulator->current_time();
     if (!_sorted)
         _sort_ports();
+    if constexpr (plain_kernel) {
+        _update_by_value(time, now);
+        return;
+    }
     // A one-bit wire's update costs little more than the check, and nearly
     // every one changes the net.
     if (_one_bit_wire)
@@ -327,6 +366,10 @@ void Net::_update_unless_nothing_changes(int time, bool now)
 {
     if (!now || !_value_changes_nothing(time))
         _update_by_value(time, now);
+#ifndef NDEBUG
+    else
+        _expect_census(time, _own_value_at(time), "an update left out");
+#endif
 }
 
 bool Net::update_changes_nothing(int time) const
@@ -392,18 +435,24 @@ void Net::clear_history()
 
 void Net::_update_by_value(int time, bool now)
 {
-    if (!_simple) {
+    if (plain_kernel || !_simple) {
         _update_cluster(time, now);
         return;
     }
     Packed packed{};
     if (_resolve_simple_packed(time, packed)) {
-        _record(packed, time, now);
-        _resolved(time, now);
-        _set_readers(packed, time, now);
+        _hand_out(packed, time, now, "a packed resolution");
         return;
     }
-    const Value value = _resolve_simple(time);
+    _hand_out(_resolve_simple(time), time, now, "a resolution of whole values");
+}
+
+template <typename Resolved>
+void Net::_hand_out(const Resolved& value, int time, bool now, [[maybe_unused]] const char* path)
+{
+#ifndef NDEBUG
+    _expect_census(time, value, path);
+#endif
     _record(value, time, now);
     _resolved(time, now);
     _set_readers(value, time, now);
@@ -414,6 +463,9 @@ void Net::_update_one_bit(char driven, int time, bool now)
     // The wire of a gate-level design: what the general path below does
     // with one driver, done on the level alone without building values.
     const char level = single_driver_levels[static_cast<unsigned char>(driven)];
+#ifndef NDEBUG
+    _expect_census(time, Value(level, 1), "a one-bit wire's update");
+#endif
     _record_level_shared(level, time, now);
     if (_single_reader) {
         _set_reader_level(_single_reader, level, time, now);
@@ -428,12 +480,31 @@ void Net::_update_one_bit(int time, bool now)
     _update_one_bit(_single_driver->get_level(time), time, now);
 }
 
-void Net::take_level(char driven, int time)
+void Net::take(char driven, int time)
 {
-    if (_one_bit_wire)
+    if (_one_bit_wire) {
         _update_one_bit(driven, time, true);
-    else
-        _update_by_value(time, true);
+        return;
+    }
+    _note_entries_ahead(time);
+    _update_by_value(time, true);
+}
+
+void Net::take_change(int time)
+{
+    if (!_one_bit_wire)
+        _note_entries_ahead(time);
+    _update_sorted(time, true);
+}
+
+void Net::_note_entries_ahead(int time)
+{
+    // A driver's record before entries it laid out ahead may make a repeat
+    // among them a change, whose update, posted as a repeat, must not be
+    // left out: the net is not settled before the latest of them. A
+    // one-bit wire never leaves out a posted update.
+    if (const int latest = _single_driver->latest_time(); latest > time)
+        note_change(latest);
 }
 
 void Net::_set_reader_level(Port* port, char level, int time, bool now)
@@ -451,8 +522,17 @@ void Net::_set_reader_level(Port* port, char level, int time, bool now)
 
 void Net::_update_cluster(int time, bool now)
 {
+    if constexpr (plain_kernel) {
+        // Every net of the cluster resolves for itself on the walk.
+        NetSet visited;
+        _update(time, visited, now);
+        return;
+    }
     Packed packed{};
     if (_resolve_cluster_packed(time, packed)) {
+#ifndef NDEBUG
+        _expect_census(time, _value_of(packed.payload), "a packed cluster resolution");
+#endif
         _spread_over_cluster(time, now, packed);
         return;
     }
@@ -470,6 +550,9 @@ template <typename Resolved>
 void Net::_spread_over_cluster(int time, bool now, const Resolved& value)
 {
     // _know_cluster has run in the resolution.
+#ifndef NDEBUG
+    const std::vector<DriverRecord> before = _driver_records();
+#endif
     _record(value, time, now);
     _resolved(time, now);
     for (const WalkStep& step : _cluster_walk) {
@@ -484,7 +567,38 @@ void Net::_spread_over_cluster(int time, bool now, const Resolved& value)
         net->_resolved(time, now);
     }
     _set_readers(value, time, now);
+    // The value held for the whole walk only while no driver recorded.
+#ifndef NDEBUG
+    if (_driver_records() != before)
+        fast_path_broken(*this, time, "a driver recorded during the walk of a value held cluster-wide");
+#endif
 }
+
+#ifndef NDEBUG
+std::vector<Net::DriverRecord> Net::_driver_records() const
+{
+    std::vector<DriverRecord> records;
+    for (const ClusterPort& driver : _cluster_drivers) {
+        const std::size_t size = driver.port->size();
+        records.push_back({size, size ? driver.port->time_of_entry(size - 1) : 0,
+                           size ? driver.port->value_of_entry(size - 1).to_string() : std::string()});
+    }
+    return records;
+}
+
+void Net::_expect_census(int time, Packed resolved, const char* path) const
+{
+    _expect_census(time, _value_of(resolved.payload), path);
+}
+
+void Net::_expect_census(int time, const Value& resolved, const char* path) const
+{
+    const Value census = _census_of_bits(time);
+    if (resolved.to_string() != census.to_string())
+        fast_path_broken(*this, time,
+                         std::string(path) + " gave " + resolved.to_string() + ", the census " + census.to_string());
+}
+#endif
 
 void Net::_update(int time, NetSet& visited, bool now)
 {
@@ -565,29 +679,31 @@ void Net::_record(const Value& value, int time, bool now)
     _record_shared(value, time, now);
 }
 
-void Net::take_value(const Value& driven, int time)
+void Net::take(const Value& driven, int time)
 {
     if (_one_bit_wire || driven.width() != width()) {
-        _update_sorted(time, true);
+        take_change(time);
         return;
     }
+    _note_entries_ahead(time);
     Value value = driven;
     resolve_alone(value);
-    _record(value, time, true);
-    _resolved(time, true);
-    _set_readers(value, time, true);
+    _hand_out(value, time, true, "a value taken at once");
 }
 
-void Net::take_packed(Packed driven, int time)
+void Net::take(Packed driven, int time)
 {
-    Packed value{};
-    if (_one_bit_wire || !_alone_packed(driven.payload, value)) {
-        take_value(_value_of(driven.payload), time);
+    if (_single_driver->width() != width()) {
+        take_change(time);
         return;
     }
-    _record(value, time, true);
-    _resolved(time, true);
-    _set_readers(value, time, true);
+    Packed value{};
+    if (_one_bit_wire || !_alone_packed(driven.payload, value)) {
+        take(_value_of(driven.payload), time);
+        return;
+    }
+    _note_entries_ahead(time);
+    _hand_out(value, time, true, "a packed value taken at once");
 }
 
 Value Net::_resolve_simple(int time) const
@@ -751,10 +867,19 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
 Value Net::_resolve_cluster(int time, bool& cluster_wide) const
 {
     Value value;
-    if (_resolve_uniform(time, value, cluster_wide))
+    if (!plain_kernel && _resolve_uniform(time, value, cluster_wide)) {
+#ifndef NDEBUG
+        _expect_census(time, value, "a census of whole values over the cluster");
+#endif
         return value;
+    }
     cluster_wide = false;
-    value = Value(width());
+    return _census_of_bits(time);
+}
+
+Value Net::_census_of_bits(int time) const
+{
+    Value value(width());
     DriverValues drivers;
     NetSet visited;
     for (int bit = 0; bit < width(); ++bit) {
@@ -795,32 +920,40 @@ void Net::_walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const
     }
 }
 
-void Net::_learn_cluster() const
+Net::ClusterLayout Net::_cluster_layout() const
 {
-    const std::uint64_t epoch = _layout_epoch.load(std::memory_order_relaxed);
+    ClusterLayout layout;
     NetSet cluster;
     _collect_cluster(cluster);
-    _cluster_nets.assign(cluster.begin(), cluster.end());
-    _cluster_walk.clear();
+    layout.nets.assign(cluster.begin(), cluster.end());
     NetSet visited;
     visited.push_back(this);
-    _walk_beyond(visited, _cluster_walk);
-    _cluster_uniform = true;
-    _cluster_drivers_own_records = true;
-    _cluster_drivers.clear();
+    _walk_beyond(visited, layout.walk);
     for (const Net* net : cluster) {
         if (net->width() != width() || !net->_pin_specs.empty())
-            _cluster_uniform = false;
+            layout.uniform = false;
         for (const Port* port : net->_ports) {
             if (!can_drive(port, net))
                 continue;
-            _cluster_drivers.push_back({net, port});
+            layout.drivers.push_back({net, port});
             if (port->get_direction() == PortDirection::Input
                 || (port->get_direction() == PortDirection::Output
                     && (port->get_net(NetSide::Inside) || port->width() != width())))
-                _cluster_drivers_own_records = false;
+                layout.drivers_own_records = false;
         }
     }
+    return layout;
+}
+
+void Net::_learn_cluster() const
+{
+    const std::uint64_t epoch = _layout_epoch.load(std::memory_order_relaxed);
+    ClusterLayout layout = _cluster_layout();
+    _cluster_nets = std::move(layout.nets);
+    _cluster_walk = std::move(layout.walk);
+    _cluster_drivers = std::move(layout.drivers);
+    _cluster_uniform = layout.uniform;
+    _cluster_drivers_own_records = layout.drivers_own_records;
     _cluster_epoch = epoch;
 }
 
@@ -839,7 +972,8 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     // the cluster carries what that driver alone gives.
     // The value holds for the whole walk of the update when every driver is
     // an output reading its own record and no net has a subscriber of its
-    // own (the proof is in Core/Kernel/README.md).
+    // own (the kernel README's path table; the measurements that led to it in
+    // its MEASUREMENTS.md).
     cluster_wide = true;
     int drivers = 0;
     int active = 0;

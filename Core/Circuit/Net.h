@@ -7,6 +7,7 @@
 #include "CommentableObject.h"
 #include "PinDriveStatus.h"
 #include "Kernel/ObjectArena.h"
+#include "Kernel/PlainKernel.h"
 #include "Kernel/ValueHistory.h"
 
 #include <atomic>
@@ -50,14 +51,14 @@ public:
     // Inline for the common net without pin specs: every input read passes here.
     Value get_value_seen_by(int time, const Port* port) const // any thread
     {
-        if (_pin_specs.empty())
+        if (_pin_specs.empty() && !plain_kernel)
             return _own_value_at(time);
         return _narrowed_value_at(time, port);
     }
     // The same for a one-bit port: the one level it sees.
     char get_level_seen_by(int time, const Port* port) const // any thread
     {
-        if (_pin_specs.empty())
+        if (_pin_specs.empty() && !plain_kernel)
             return _own_level_at(time);
         return _narrowed_level_at(time, port);
     }
@@ -69,15 +70,13 @@ public:
     void update(int time); // simulation thread
     // The update of a net that takes_change_at_once from its driver, in the
     // time step being run.
-    void take_change(int time) { _update_sorted(time, true); } // simulation thread
-    // The same for a one-bit driver that reads its own record and has just
-    // recorded this level: the net takes it without reading it back.
-    void take_level(char driven, int time); // simulation thread
-    // The same for a driver that reads its own record and has just recorded
-    // this value: the net takes it without reading it back.
-    void take_value(const Value& driven, int time); // simulation thread
-    // The same for a value packed for the net's width.
-    void take_packed(Packed driven, int time); // simulation thread
+    void take_change(int time); // simulation thread
+    // The same for a driver that has just recorded this level, value or
+    // value packed for its width: the net takes it without reading it back,
+    // as such a driver reads its own record.
+    void take(char driven, int time); // simulation thread
+    void take(const Value& driven, int time); // simulation thread
+    void take(Packed driven, int time); // simulation thread
     // A driver recorded a value that differs from its latest entry, or lies
     // before it, for the time; the update of the net is posted. Until an
     // update at or after that time has resolved it, no update is left out.
@@ -118,13 +117,20 @@ public:
     }
     // Whether a change of the driver may update the net at once in a run
     // (see Port::set_value): it is the one driver of a net that resolves
-    // alone, and every reader reads only earlier inputs. False until the
-    // ports are sorted by an update.
+    // alone, it records one value per time step (Port::driven_once_per_step)
+    // and every reader reads only earlier inputs. False until the ports are
+    // sorted by an update.
     bool takes_change_at_once(const Port* driver) const // simulation thread
     {
         return _at_once_driver == driver;
     }
     const PinSpec* get_pin_spec(const Port* port) const; // any thread
+    // The first broken invariant of the record (ValueHistory::check) and of
+    // what the net works out from its ports and keeps (the sorting of its
+    // ports, the cluster's layout) against a fresh computation, and whether
+    // a settled net holds what its drivers resolve to; empty when all hold.
+    // For tests, never for a run.
+    std::string check() const; // simulation thread
     void set_deletion_callback(std::function<void(Net*)> callback); // between runs
     void dump() const; // any thread
 
@@ -134,6 +140,21 @@ private:
 
     Value _narrowed_value_at(int time, const Port* port) const;
     char _narrowed_level_at(int time, const Port* port) const;
+    // What _sort_ports keeps of the ports (see the fields below).
+    struct Sorting {
+        bool simple = false;
+        std::vector<const Port*> drivers;
+        std::vector<Port*> readers;
+        bool one_bit_wire = false;
+        bool read_by_inputs = false;
+        bool drivers_record_changes = false;
+        bool read_as_earlier_inputs = false;
+        const Port* at_once_driver = nullptr;
+        const Port* level_at_once_driver = nullptr;
+    };
+    Sorting _sorting() const;
+    // See take(char, int).
+    void _note_entries_ahead(int time);
     void _sort_ports();
     // The update of a net joined to others through inout ports: resolves
     // the cluster, and where the value holds for every net of it (see
@@ -158,10 +179,15 @@ private:
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
     // The same when the driver carries `driven`. Inline in both callers
-    // (see the kernel README).
+    // (see the kernel's MEASUREMENTS.md).
     [[gnu::always_inline]] inline void _update_one_bit(char driven, int time, bool now);
     // Every other update: resolved values, or the walk of a cluster.
     void _update_by_value(int time, bool now);
+    // Records a value resolved for this net alone (a Value or a packed
+    // word) and sets it on the readers; `path` names the resolution to the
+    // debug check against the census.
+    template <typename Resolved>
+    void _hand_out(const Resolved& value, int time, bool now, const char* path);
     // What _set_readers does for one reader, on a level.
     void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
@@ -198,6 +224,26 @@ private:
     // `cluster_wide`: the value holds for every net of the cluster for the
     // rest of this update.
     Value _resolve_cluster(int time, bool& cluster_wide) const;
+    // The general resolution: the census of each bit over the cluster,
+    // through every pin spec, every driver read once.
+    Value _census_of_bits(int time) const;
+#ifndef NDEBUG
+    // Checks of debug builds (see Net.cpp): a resolution equals the census,
+    // and no driver of the cluster records while a value held cluster-wide
+    // is handed over.
+    void _expect_census(int time, const Value& resolved, const char* path) const;
+    void _expect_census(int time, Packed resolved, const char* path) const;
+    struct DriverRecord {
+        std::size_t size;
+        int latest_time;
+        std::string latest_value;
+        bool operator==(const DriverRecord&) const = default;
+    };
+    std::vector<DriverRecord> _driver_records() const;
+#endif
+    // The part of check() that asks whether a settled net holds what its
+    // drivers resolve to.
+    std::string _check_settled() const;
     bool _resolve_uniform(int time, Value& value, bool& cluster_wide) const;
     void _collect_cluster(NetSet& nets) const;
     // Brings the cluster's nets and ports below up to date with the layout.
@@ -262,6 +308,7 @@ private:
     struct ClusterPort {
         const Net* net;
         const Port* port;
+        bool operator==(const ClusterPort&) const = default;
     };
     mutable std::uint64_t _cluster_epoch = 0;
     mutable bool _cluster_uniform = false;
@@ -277,8 +324,18 @@ private:
     struct WalkStep {
         Net* net;
         bool records;
+        bool operator==(const WalkStep&) const = default;
     };
     mutable std::vector<WalkStep> _cluster_walk;
+    // What _learn_cluster keeps of the layout.
+    struct ClusterLayout {
+        std::vector<const Net*> nets;
+        std::vector<WalkStep> walk;
+        std::vector<ClusterPort> drivers;
+        bool uniform = true;
+        bool drivers_own_records = true;
+    };
+    ClusterLayout _cluster_layout() const;
     // Appends the steps of the walk beyond this net, which `visited` has reached.
     void _walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const;
     static std::atomic<std::uint64_t> _layout_epoch;

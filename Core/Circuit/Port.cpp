@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -127,7 +128,7 @@ void Port::_pass_on_repeat(char level, int time)
     if (_direction == PortDirection::Output) {
         if (!_outside_net)
             return;
-        if (!_inside_net && _outside_net->takes_level_at_once(this)) {
+        if (_outside_net->takes_level_at_once(this)) {
             if (EventSimulator::takes_changes_at_once(time)) {
                 _outside_net->take_repeated_level(level, time);
                 return;
@@ -172,7 +173,7 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
         // that would change no history there is left out.
         if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time)) {
             if (changed || !_repeat_changes_nothing(driven, time))
-                _take_change_at_once(driven, time);
+                _outside_net->take(driven, time);
             return;
         }
         _post_update(simulator, _outside_net, driven, time, changed);
@@ -184,48 +185,14 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
     _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
 }
 
-void Port::_take_change_at_once(char level, int time)
+template <class Driven>
+bool Port::_repeat_changes_nothing(const Driven& driven, int time) const
 {
-    if (_inside_net)
-        _outside_net->take_change(time);
-    else
-        _outside_net->take_level(level, time);
-}
-
-void Port::_take_change_at_once(const Value& value, int time)
-{
-    // What the net reads from this port at the time is what was just
-    // recorded, unless the port reads an inside net.
-    if (_inside_net)
-        _outside_net->take_change(time);
-    else
-        _outside_net->take_value(value, time);
-}
-
-void Port::_take_change_at_once(Packed packed, int time)
-{
-    if (_inside_net || width() != _outside_net->width())
-        _outside_net->take_change(time);
-    else
-        _outside_net->take_packed(packed, time);
-}
-
-bool Port::_repeat_changes_nothing(char level, int time) const
-{
-    // The level just recorded is what the net reads from a port that reads
-    // its own record.
-    if (!_inside_net && _outside_net->is_one_bit_wire())
-        return _outside_net->level_changes_nothing(level, time);
-    return _outside_net->update_changes_nothing(time);
-}
-
-bool Port::_repeat_changes_nothing(const Value&, int time) const
-{
-    return _outside_net->update_changes_nothing(time);
-}
-
-bool Port::_repeat_changes_nothing(Packed, int time) const
-{
+    // A one-bit wire asks only its driver's level, which is the one just
+    // recorded.
+    if constexpr (std::is_same_v<Driven, char>)
+        if (_outside_net->is_one_bit_wire())
+            return _outside_net->level_changes_nothing(driven, time);
     return _outside_net->update_changes_nothing(time);
 }
 
@@ -235,8 +202,10 @@ void Port::_post_update(EventSimulator* simulator, Net* net, const Driven& drive
     // Posted even for a repeat: the update keeps its place among the
     // actions of its time, and only when it runs can the net tell whether
     // another driver changed meanwhile.
+    // A record before entries laid out ahead may make a repeat among them
+    // a change: the net is not settled before the latest of them.
     if (changed)
-        net->note_change(time);
+        net->note_change(latest_time());
     simulator->schedule_net_update(time, net, this, driven);
 }
 
@@ -264,7 +233,7 @@ Value Port::get_value(int time) const
         if (!_outside_net)
             return value_at(time);
         // A gate's input: the level alone, without a decoded value to scan.
-        if (width() == 1)
+        if (width() == 1 && !plain_kernel)
             return Value(get_level(time), 1);
         return _seen_on(_outside_net, time);
     case PortDirection::Output:
@@ -371,6 +340,13 @@ bool Port::read_only_as_earlier_input() const
     return _direction == PortDirection::Input && !_listed_in.empty()
         && std::all_of(_listed_in.begin(), _listed_in.end(),
                        [](const Component* component) { return component->reads_only_earlier_inputs(); });
+}
+
+bool Port::driven_once_per_step() const
+{
+    return _direction == PortDirection::Output && !_inside_net && !_listed_in.empty()
+        && std::all_of(_listed_in.begin(), _listed_in.end(),
+                       [](const Component* component) { return component->drives_one_value_per_step(); });
 }
 
 void Port::disconnect(NetSide side)

@@ -102,6 +102,9 @@ public:
     // An input that only parts reading earlier inputs read (see
     // Component::reads_only_earlier_inputs).
     bool read_only_as_earlier_input() const; // simulation thread
+    // An output of parts that drive one value per time step
+    // (Component::drives_one_value_per_step), not read from an inside net.
+    bool driven_once_per_step() const; // simulation thread
     void disconnect(NetSide side); // between runs
     void resend_value(int time); // simulation thread
     void dump() const; // any thread
@@ -117,19 +120,15 @@ private:
     [[gnu::always_inline]] inline void _pass_on(const Driven& driven, int time, bool changed);
     // set_level of a level that repeats the latest entry takes a path of
     // its own, which calls only at its end; the rest is kept apart (see the
-    // kernel README).
+    // kernel's MEASUREMENTS.md).
     void _set_level_in_full(char level, int time);
     void _record_later_repeat(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);
-    void _take_change_at_once(char level, int time);
-    void _take_change_at_once(const Value& value, int time);
-    void _take_change_at_once(Packed packed, int time);
     // Whether the at-once update of the outside net after a repeated record
     // would change no history.
-    bool _repeat_changes_nothing(char level, int time) const;
-    bool _repeat_changes_nothing(const Value& value, int time) const;
-    bool _repeat_changes_nothing(Packed packed, int time) const;
+    template <class Driven>
+    bool _repeat_changes_nothing(const Driven& driven, int time) const;
     template <class Driven>
     void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;

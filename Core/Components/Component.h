@@ -108,6 +108,12 @@ public:
     // a change at once instead of in turn (Port::set_value): nothing that
     // runs later in the same time step reads what it held at that time.
     virtual bool reads_only_earlier_inputs() const { return false; } // simulation thread
+    // Whether every evaluation of the part within one time step drives each
+    // output with the same value, as one reading only earlier inputs does.
+    // Only a net driven by such a part may take a change at once: taken in
+    // turn, after a later record of the step at the same time, a value the
+    // part drove and took back would reach no reader.
+    virtual bool drives_one_value_per_step() const { return reads_only_earlier_inputs(); } // simulation thread
 
     // Posts an evaluation when a simulator exists; nothing otherwise. Inline:
     // every input change of a part passes here.

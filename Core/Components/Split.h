@@ -20,6 +20,9 @@ public:
     // counts, so the values of the change are not built.
     void value_changed(ValueHistory* source, const ValueChange& change) override;
     void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) override;
+    // It evaluates only for a change of its one input, keyed by it, so at
+    // most once in a time step.
+    bool drives_one_value_per_step() const override { return true; }
 
     static ParaMap default_options();
     static std::string help_text();

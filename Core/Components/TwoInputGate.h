@@ -2,6 +2,7 @@
 
 #include "Circuit/Pin.h"
 #include "Components/SingleDelayComponent.h"
+#include "Kernel/PlainKernel.h"
 
 // A one-bit gate with inputs "a" and "b": "out" is the gate function of the
 // inputs as they were one delay earlier.
@@ -18,7 +19,7 @@ public:
     void evaluate(int time) final
     {
         const int input_time = time - delay();
-        if (_read_once && !_changes_told && input_time >= _read_time)
+        if (!plain_kernel && _read_once && !_changes_told && input_time >= _read_time)
             _out->set_level(_level, time);
         else
             _read_and_drive(input_time, time);

@@ -1,5 +1,7 @@
 #include "Kernel/ChunkedWords.h"
 
+#include "Kernel/PlainKernel.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -122,7 +124,7 @@ void ChunkedWords::_reach(std::size_t index, std::uint64_t word)
         // Appends fill the store in order, so the word begins a new block.
         if (_slot(at.block - 1).block.load(std::memory_order_relaxed) & narrow_tag)
             _wide_run = 0;
-        bool narrow = fits;
+        bool narrow = fits && !plain_kernel;
         if (_wide_blocks_ahead > 0) {
             --_wide_blocks_ahead;
             narrow = false;

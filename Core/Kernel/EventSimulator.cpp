@@ -110,57 +110,34 @@ void EventSimulator::schedule_evaluation(int time, Component* component, Port* p
 {
     thread_contract::check_simulation_thread("EventSimulator::schedule_evaluation");
     if (!_try_post_plainly(time, component, port))
-        _post_evaluation(time, component, port);
+        _post_out_of_line(time, component, port);
 }
 
-void EventSimulator::schedule_net_update(int time, Net* net, Port* port, const Value& value)
+template <class Driven>
+void EventSimulator::schedule_net_update(int time, Net* net, Port* port, Driven driven)
 {
     thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
-    if (!_try_post_plainly(time, net, port, value))
-        _post_net_update(time, net, port, value);
+    if (!_try_post_plainly(time, net, port, driven))
+        _post_out_of_line<Net*, Port*, Driven>(time, net, port, driven);
 }
 
-void EventSimulator::schedule_net_update(int time, Net* net, Port* port, char level)
-{
-    thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
-    if (!_try_post_plainly(time, net, port, level))
-        _post_level_update(time, net, port, level);
-}
+template void EventSimulator::schedule_net_update<const Value&>(int, Net*, Port*, const Value&);
+template void EventSimulator::schedule_net_update<char>(int, Net*, Port*, char);
+template void EventSimulator::schedule_net_update<ValueHistory::Packed>(int, Net*, Port*, ValueHistory::Packed);
 
-void EventSimulator::schedule_net_update(int time, Net* net, Port* port, ValueHistory::Packed packed)
+template <class... Parts>
+void EventSimulator::_post_out_of_line(int time, Parts... parts)
 {
-    thread_contract::check_simulation_thread("EventSimulator::schedule_net_update");
-    if (!_try_post_plainly(time, net, port, packed))
-        _post_packed_update(time, net, port, packed);
-}
-
-void EventSimulator::_post_evaluation(int time, Component* component, Port* port)
-{
-    _post(time, component, port);
-}
-
-void EventSimulator::_post_net_update(int time, Net* net, Port* port, const Value& value)
-{
-    _post(time, net, port, value);
-}
-
-void EventSimulator::_post_level_update(int time, Net* net, Port* port, char level)
-{
-    _post(time, net, port, level);
-}
-
-void EventSimulator::_post_packed_update(int time, Net* net, Port* port, ValueHistory::Packed packed)
-{
-    _post(time, net, port, packed);
+    _post(time, parts...);
 }
 
 template <class... Parts>
 bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
 {
     // What _post does in its common cases, as far as they need no call; the
-    // rest is left to _post, out of line (why: the kernel README, "Tuning
+    // rest is left to _post, out of line (why: the kernel's MEASUREMENTS.md, "Tuning
     // measured against the plain form").
-    if (!_forgotten.empty())
+    if (plain_kernel || !_forgotten.empty())
         return false;
     if (time != current_time())
         return _future.try_append(time, std::forward<Parts>(parts)...);
@@ -260,14 +237,14 @@ void EventSimulator::run_until(int target)
 
 inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
-    if (going_on)
+    if (going_on && !plain_kernel)
         _future.take_next(time, _running);
     else
         _future.take(time, _running);
 
     // Most steps run one action or two, which are compared directly: the set
     // is cleared only for a step that uses it.
-    const bool check_duplicates = _running.size() > 2;
+    const bool check_duplicates = plain_kernel || _running.size() > 2;
     if (check_duplicates)
         _running_seen.clear();
     try {

@@ -3,6 +3,7 @@
 #include "Kernel/ActionSet.h"
 #include "Kernel/EvalAction.h"
 #include "Kernel/FutureQueue.h"
+#include "Kernel/PlainKernel.h"
 #include "ThreadContract.h"
 
 #include <atomic>
@@ -59,11 +60,15 @@ public:
     virtual ~EventSimulator(); // between runs
 
     void schedule_evaluation(int time, Component* component, Port* port); // simulation thread
-    void schedule_net_update(int time, Net* net, Port* port, const Value& value); // simulation thread
-    // The same for a one-bit level, without copying a value.
-    void schedule_net_update(int time, Net* net, Port* port, char level); // simulation thread
-    // The same for a value packed for the port's width, without its text.
-    void schedule_net_update(int time, Net* net, Port* port, ValueHistory::Packed packed); // simulation thread
+    // `Driven` is the driven value as the port holds it: a `const Value&`,
+    // a one-bit level (char) that copies no value, or a value packed for
+    // the port's width (ValueHistory::Packed) without its text.
+    template <class Driven>
+    void schedule_net_update(int time, Net* net, Port* port, Driven driven); // simulation thread
+    void schedule_net_update(int time, Net* net, Port* port, const Value& value) // simulation thread
+    {
+        schedule_net_update<const Value&>(time, net, port, value);
+    }
 
     // Whether a net that one driver alone drives, and only parts reading
     // earlier inputs read (Net::takes_change_at_once), takes that driver's
@@ -79,7 +84,7 @@ public:
     // run is executing the time step of `time`, with at-once updates on.
     // Asked at every record of a gate, so it is one comparison with no
     // instance to find (there is one simulator).
-    static bool takes_changes_at_once(int time) { return time == _at_once_time; } // simulation thread
+    static bool takes_changes_at_once(int time) { return !plain_kernel && time == _at_once_time; } // simulation thread
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread
     // Empties the queues and makes `top` (or none) the component that `reset`
@@ -108,11 +113,9 @@ private:
     bool _try_post_plainly(int time, Parts&&... parts);
     template <class... Parts>
     void _post(int time, Parts&&... parts);
-    // Kept out of line: see _try_post_plainly and the kernel README.
-    [[gnu::noinline]] void _post_evaluation(int time, Component* component, Port* port);
-    [[gnu::noinline]] void _post_net_update(int time, Net* net, Port* port, const Value& value);
-    [[gnu::noinline]] void _post_level_update(int time, Net* net, Port* port, char level);
-    [[gnu::noinline]] void _post_packed_update(int time, Net* net, Port* port, ValueHistory::Packed packed);
+    // Kept out of line: see _try_post_plainly and the kernel's MEASUREMENTS.md.
+    template <class... Parts>
+    [[gnu::noinline]] void _post_out_of_line(int time, Parts... parts);
     void _drop_last_if_repeat();
     // `going_on`: the time is the one after the step just run (take_next).
     // Inline in run_until, its one caller.

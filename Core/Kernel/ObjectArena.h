@@ -10,7 +10,7 @@
 // much as its file builds them: a signal running through a design walks
 // memory forward, over few pages and cache lines. From the general heap
 // they lay scattered among those satellites, and a gate design larger than
-// the core's cache ran about twice as long (see the kernel README).
+// the core's cache ran about twice as long (see the kernel's MEASUREMENTS.md).
 //
 // Freed memory is kept by size and handed out again for the same size; it
 // is not given back to the system, as a program that closes a circuit

@@ -62,15 +62,14 @@ bool ValueHistory::_begin_sharing(ValueHistory& reader, const Value& value, int 
     return true;
 }
 
-bool ValueHistory::_begin_sharing(ValueHistory& reader, char level, int time)
+template <typename Recorded>
+bool ValueHistory::_begin_sharing(ValueHistory& reader, Recorded recorded, int time)
 {
-    return _begin_sharing(reader, Value(level, 1), time);
+    return _begin_sharing(reader, _as_value(recorded), time);
 }
 
-bool ValueHistory::_begin_sharing(ValueHistory& reader, Packed packed, int time)
-{
-    return _begin_sharing(reader, _value_of_payload(packed.payload), time);
-}
+template bool ValueHistory::_begin_sharing<char>(ValueHistory&, char, int);
+template bool ValueHistory::_begin_sharing<ValueHistory::Packed>(ValueHistory&, Packed, int);
 
 void ValueHistory::_keep_own_record()
 {
@@ -173,7 +172,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     // through a history of future entries (a clock's laid-out edges): two
     // loads either way.
     const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
-    if (hint + 1 < size) {
+    if (!plain_kernel && hint + 1 < size) {
         const Entry next = _entry(hint + 1);
         if (next.time <= time) {
             if (hint + 2 == size || _time_of(hint + 2) > time) {
@@ -194,7 +193,7 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     // Past the hint the entry sought is nearly always a few before the end
     // (a part re-reading its own record behind the entries it laid out
     // ahead), so the bounds come from steps back from the end that double.
-    for (std::size_t step = 1; step <= size; step *= 2) {
+    for (std::size_t step = 1; !plain_kernel && step <= size; step *= 2) {
         const std::size_t probe = size - step;
         if (_time_of(probe) <= time) {
             low = probe + 1;
@@ -323,13 +322,13 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
                     value.width());
 
     Packing packing;
-    packing.packed = PackedLevels::pack(value.c_str(), value.width(), packing.payload);
+    packing.packed = !plain_kernel && PackedLevels::pack(value.c_str(), value.width(), packing.payload);
     const Found in_force = _find(time, size);
     const bool at_latest = in_force.index >= 0 && static_cast<std::size_t>(in_force.index) + 1 == size;
     if (unless_repeat && at_latest && _holds_text(value, packing, in_force.entry.payload))
         return false;
     if (_tells && _differs(value, packing, in_force))
-        _notify(value, in_force, time);
+        _notify<const Value&>(value, in_force, time);
 
     const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
     if (in_force.index >= 0 && in_force.entry.time == time) {
@@ -344,41 +343,29 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
     return true;
 }
 
-bool ValueHistory::_store_anywhere(char level, int time, bool unless_repeat)
+template <typename Recorded>
+bool ValueHistory::_store_anywhere(Recorded recorded, int time, bool unless_repeat)
 {
-    return _store_anywhere(Value(level, 1), time, unless_repeat);
+    return _store_anywhere(_as_value(recorded), time, unless_repeat);
 }
 
-bool ValueHistory::_store_anywhere(Packed packed, int time, bool unless_repeat)
-{
-    return _store_anywhere(_value_of_payload(packed.payload), time, unless_repeat);
-}
+template bool ValueHistory::_store_anywhere<char>(char, int, bool);
+template bool ValueHistory::_store_anywhere<ValueHistory::Packed>(Packed, int, bool);
 
 // A history that nobody subscribes to (a net read by followers) builds no
 // change: its followers need only the news.
-void ValueHistory::_notify(Packed packed, const Found& in_force, int time)
+template <typename Recorded>
+void ValueHistory::_notify(Recorded recorded, const Found& in_force, int time)
 {
     if (_first_subscriber)
-        _tell(_change(in_force.index >= 0, in_force.entry.payload, packed, time));
+        _tell(_change(in_force.index >= 0, in_force.entry.payload, recorded, time));
     else
         _note_news(in_force);
 }
 
-void ValueHistory::_notify(char level, const Found& in_force, int time)
-{
-    if (_first_subscriber)
-        _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, level, time));
-    else
-        _note_news(in_force);
-}
-
-void ValueHistory::_notify(const Value& value, const Found& in_force, int time)
-{
-    if (_first_subscriber)
-        _tell(ValueChange(*this, in_force.index >= 0, in_force.entry.payload, value, time));
-    else
-        _note_news(in_force);
-}
+template void ValueHistory::_notify<const Value&>(const Value&, const Found&, int);
+template void ValueHistory::_notify<char>(char, const Found&, int);
+template void ValueHistory::_notify<ValueHistory::Packed>(Packed, const Found&, int);
 
 void ValueHistory::_note_news(const Found& in_force)
 {
@@ -438,7 +425,7 @@ void ValueHistory::_insert_before_end(std::size_t position, std::size_t size, st
 ValueHistory::Resent ValueHistory::_record_in_force_again(int time)
 {
     const std::size_t size = _size.load(std::memory_order_relaxed);
-    if (size == 0 || _leads || _leader.load(std::memory_order_relaxed))
+    if (plain_kernel || size == 0 || _leads || _leader.load(std::memory_order_relaxed))
         return {};
     // A part re-sends behind the entries it has laid out ahead, mostly two:
     // the entry in force is then the third from the end, found without a

@@ -4,6 +4,7 @@
 #include "Circuit/PortDirection.h"
 #include "LogicLevel.h"
 #include "Kernel/PackedLevels.h"
+#include "Kernel/PlainKernel.h"
 #include "Value.h"
 #include "Kernel/ValueChangeSubscriber.h"
 
@@ -93,6 +94,10 @@ public:
     // parts have often laid out the next entries already.
     bool packed_at(int time, std::uint32_t& payload) const // any thread
     {
+        // The plain kernel keeps every value as text: its readers take the
+        // general path through the value.
+        if constexpr (plain_kernel)
+            return false;
         const ValueHistory& record = _record_of();
         const Found found = record._find_before_end(time, record._own_size());
         if (found.index < 0 || !_is_packed(found.entry.payload))
@@ -132,6 +137,9 @@ public:
     }
 
     std::size_t size() const { return _record_of()._own_size(); } // any thread
+    // The time of the latest entry of this history's own record, which
+    // must have one.
+    int latest_time() const { return _unpack(_latest.load(std::memory_order_relaxed)).time; } // simulation thread
     // Entry i in time order (i below size()), for readers that walk a trace.
     int time_of_entry(std::size_t i) const; // any thread
     Value value_of_entry(std::size_t i) const; // any thread
@@ -256,6 +264,8 @@ protected:
     enum class LevelRepeat { none, at_latest_time, later };
     LevelRepeat _level_repeat(std::uint8_t code, int time) const
     {
+        if constexpr (plain_kernel)
+            return LevelRepeat::none;
         const std::uint64_t latest = _latest.load(std::memory_order_relaxed);
         if (static_cast<std::uint32_t>(latest) != code || code == 0xFF || _size.load(std::memory_order_relaxed) == 0
             || _leads || _bits() != 1)
@@ -315,6 +325,8 @@ protected:
     template <typename Recorded>
     bool _share_with(ValueHistory& reader, const Recorded& recorded, int time)
     {
+        if constexpr (plain_kernel)
+            return false;
         if (reader._leader.load(std::memory_order_relaxed) == this) {
             if (_news.told && reader._first_subscriber)
                 reader._tell(_change(_news.had_entry, _news.payload, recorded, time));
@@ -387,6 +399,8 @@ private:
     // history's.
     static std::uint64_t _in_storage(std::uint64_t word, int width)
     {
+        if constexpr (plain_kernel)
+            return word;
         if (width < 3 || width > PackedLevels::max_width) {
             if (width < _first_address_width || width > _last_address_width)
                 return word;
@@ -397,6 +411,8 @@ private:
     }
     static std::uint64_t _out_of_storage(std::uint64_t word, int width)
     {
+        if constexpr (plain_kernel)
+            return word;
         if (width >= _first_address_width && width <= _last_address_width)
             return (word & 0xFFFFFFFF'00000000ull)
                 | PackedLevels::from_stored_wide_form(static_cast<std::uint32_t>(word), width);
@@ -421,6 +437,8 @@ private:
     int _time_of(std::size_t i) const { return static_cast<int>(static_cast<std::uint32_t>(_entries.load(i) >> 32)); }
     Found _find(int time, std::size_t size) const
     {
+        if constexpr (plain_kernel)
+            return _search(time, size);
         if (size == 0)
             return {-1, {}};
         // Most reads ask for a time at or after the latest entry.
@@ -443,7 +461,7 @@ private:
     // or after the third from the end.
     Found _find_before_end(int time, std::size_t size) const
     {
-        if (size >= 3 && _unpack(_before_latest.load(std::memory_order_acquire)).time > time) {
+        if (!plain_kernel && size >= 3 && _unpack(_before_latest.load(std::memory_order_acquire)).time > time) {
             const Entry third = _entry(size - 3);
             if (third.time <= time)
                 return {static_cast<std::ptrdiff_t>(size) - 3, third};
@@ -508,7 +526,7 @@ private:
     {
         const auto anywhere = [&](bool unless) { return _store_anywhere(recorded, time, unless); };
         const std::size_t size = _size.load(std::memory_order_relaxed);
-        if (size == 0)
+        if (plain_kernel || size == 0)
             return _store_noting<noting_repeat>(anywhere, unless_repeat, repeated);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
@@ -520,14 +538,14 @@ private:
         if (_tells && !PackedLevels::same_levels(payload, latest.payload, width)) {
             // A net's record tells only its followers, through `_news`.
             if (_first_subscriber)
-                _notify(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
+                _notify<Passed<Recorded>>(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
             else
                 _news = {true, true, latest.payload};
         }
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
             // The word already there: a gate chip evaluates its gates again
-            // in the same time step (levels only: see the kernel README).
+            // in the same time step (levels only: see the kernel's MEASUREMENTS.md).
             if constexpr (noting_repeat && std::is_same_v<Recorded, char>)
                 if (payload == latest.payload)
                     return true;
@@ -540,8 +558,12 @@ private:
         return true;
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
-    bool _store_anywhere(char level, int time, bool unless_repeat);
-    bool _store_anywhere(Packed packed, int time, bool unless_repeat);
+    // The same for a level (char) or a packed word (Packed), as the value it
+    // stands for (`_as_value`).
+    template <typename Recorded>
+    bool _store_anywhere(Recorded recorded, int time, bool unless_repeat);
+    static Value _as_value(char level) { return Value(level, 1); }
+    Value _as_value(Packed packed) const { return _value_of_payload(packed.payload); }
     // `store(unless_repeat)` of a store that tells a repeat only by leaving
     // it out (`_store_anywhere`, `_store_wide`): noting a repeat, it tries
     // that first and then stores plainly.
@@ -580,9 +602,13 @@ private:
         _size.store(size + 1, std::memory_order_release);
     }
     void _insert_before_end(std::size_t position, std::size_t size, std::uint64_t word);
-    void _notify(const Value& value, const Found& in_force, int time);
-    void _notify(char level, const Found& in_force, int time);
-    void _notify(Packed packed, const Found& in_force, int time);
+    // Tells the subscribers of a record of a Value, a level (char) or a
+    // packed word (Packed), or notes the news for the followers alone. The
+    // small forms pass by value (`Passed`).
+    template <typename Recorded>
+    void _notify(Recorded recorded, const Found& in_force, int time);
+    template <typename Recorded>
+    using Passed = std::conditional_t<std::is_same_v<Recorded, Value>, const Value&, Recorded>;
     void _tell(const ValueChange& change);
     // What _tell notes for the followers, for a change told to nobody else.
     void _note_news(const Found& in_force);
@@ -597,7 +623,7 @@ private:
         return ValueChange(*this, had_entry, payload, true, packed.payload, time);
     }
     // The subscribers after the first, kept out of the common case of one
-    // (see the kernel README).
+    // (see the kernel's MEASUREMENTS.md).
     [[gnu::noinline]] void _notify_others(const ValueChange& change);
     Value _value_before(int t) const;
     char _level_before(int t) const;
@@ -607,8 +633,8 @@ private:
     // Sharing (see the class comment). Out of line: none of it is on the
     // path of a record that lands at the end of a history.
     bool _begin_sharing(ValueHistory& reader, const Value& value, int time);
-    bool _begin_sharing(ValueHistory& reader, char level, int time);
-    bool _begin_sharing(ValueHistory& reader, Packed packed, int time);
+    template <typename Recorded>
+    bool _begin_sharing(ValueHistory& reader, Recorded recorded, int time);
     // The followers go on with the record as it is: the first takes a copy
     // and leads the others, and this history goes on alone.
     void _release_followers();

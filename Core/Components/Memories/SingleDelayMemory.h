@@ -4,6 +4,7 @@
 #include "Components/Memories/GenericMemory.h"
 #include "Components/SingleDelayComponent.h"
 #include "Kernel/PackedLevels.h"
+#include "Kernel/PlainKernel.h"
 #include "LogicLevel.h"
 #include "Value.h"
 
@@ -48,7 +49,7 @@ protected:
         if (LogicLevel::is_low(cs))
             return true;
         const bool floating = LogicLevel::is_high(cs);
-        if (time != _deselected_time || !_repeats_deselected(out, floating, time)) {
+        if (plain_kernel || time != _deselected_time || !_repeats_deselected(out, floating, time)) {
             if (floating)
                 set_floating(out, time);
             else

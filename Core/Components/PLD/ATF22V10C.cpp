@@ -148,21 +148,21 @@ OLMC* ATF22V10C::olmc_of_pin(const Port* port) const
     return nullptr;
 }
 
-std::set<OLMC*> ATF22V10C::dependents_of_port(const Port* port) const
+std::vector<OLMC*> ATF22V10C::dependents_of_port(const Port* port) const
 {
-    std::set<OLMC*> dependents;
+    std::vector<OLMC*> dependents;
     for (RegisterOLMC* cell : _registered)
         if (cell->depends_on_port(port))
-            dependents.insert(cell);
+            dependents.push_back(cell);
     for (CombinatorialOLMC* cell : _combinatorial)
         if (cell->depends_on_port(port))
-            dependents.insert(cell);
+            dependents.push_back(cell);
     return dependents;
 }
 
 void ATF22V10C::schedule_dependents(OLMC* cell, int t)
 {
-    std::set<OLMC*> dependents = dependents_of_port(cell->output_pin());
+    const std::vector<OLMC*> dependents = dependents_of_port(cell->output_pin());
     EventSimulator* simulator = EventSimulator::instance();
     if (!simulator)
         return;

@@ -68,7 +68,12 @@ public:
     OLMC* find_olmc(const std::string& name) const;
     bool has_olmc(const std::string& name) const { return find_olmc(name) != nullptr; }
     OLMC* olmc_of_pin(const Port* port) const;
-    std::set<OLMC*> dependents_of_port(const Port* port) const;
+    // Every registered cell, then every combinational one, that reads the
+    // port, each in the order of the program. The order is the order in
+    // which they evaluate, and a cell records its signal at its input time,
+    // where the cells after it read it through feedback: an order of
+    // addresses made results differ from one build or run to the next.
+    std::vector<OLMC*> dependents_of_port(const Port* port) const;
     // Schedules, one delay after t, every cell that reads the cell's output.
     void schedule_dependents(OLMC* cell, int t);
 

@@ -57,12 +57,22 @@ std::vector<std::string> entries_of(const ValueHistory& history)
 
 class NetTest : public ::testing::Test {
 protected:
+    // Runs to the time; every net given then passes its check, which
+    // compares what it keeps of its ports and its cluster with a fresh
+    // computation.
+    void run_until(int time, std::initializer_list<const Net*> nets)
+    {
+        scope.simulator->run_until(time);
+        for (const Net* net : nets)
+            EXPECT_EQ(net->check(), "") << net->get_name() << " at " << time;
+    }
     // Drives each (port, value) at time 0 and runs the updates that posts.
-    void drive_and_run(std::initializer_list<std::pair<Port*, const char*>> drives)
+    void drive_and_run(std::initializer_list<std::pair<Port*, const char*>> drives,
+                       std::initializer_list<const Net*> nets)
     {
         for (const auto& [port, text] : drives)
             port->set_value(Value(text, 0), 0);
-        scope.simulator->run_until(0);
+        run_until(0, nets);
     }
 
     SimulatorScope scope;
@@ -128,7 +138,7 @@ TEST_F(NetTest, ResolutionOverDrivers)
         }
         if (c.drives.empty())
             scope.simulator->schedule_net_update(0, &net, nullptr, Value(1));
-        scope.simulator->run_until(0);
+        run_until(0, {&net});
         const std::string name = c.drives.empty() ? "none" : std::string(c.drives[0]) + "," + c.drives.back();
         EXPECT_EQ(net.value_at(0).to_string(), c.net) << name;
         EXPECT_EQ(reader->get_value(0).to_string(), c.reader) << name;
@@ -180,7 +190,7 @@ TEST_F(NetTest, InoutClusterWithPinSpecResolvesAsOneWire)
     splice.add_port(reader, NetSide::Outside);
     bus.add_port(high, NetSide::Outside);
     bus.add_port(driver, NetSide::Outside);
-    drive_and_run({{driver, "LLHL"}});
+    drive_and_run({{driver, "LLHL"}}, {&splice, &bus});
     EXPECT_EQ(bus.value_at(0).to_string(), "LLHL");
     EXPECT_EQ(splice.value_at(0).to_string(), "LLHLzzzz");
     EXPECT_EQ(reader->get_value(0).to_string(), "LLHLUUUU");
@@ -211,7 +221,7 @@ TEST_F(NetTest, InoutClusterWithoutPinSpecsCountsEveryDriverOnce)
     };
     for (const Case& c : cases) {
         InoutCluster cluster(pins, 2);
-        drive_and_run({{cluster.a, c.outside_a}, {cluster.b, c.outside_b}, {cluster.own, c.inside}});
+        drive_and_run({{cluster.a, c.outside_a}, {cluster.b, c.outside_b}, {cluster.own, c.inside}}, {&cluster.board, &cluster.inner});
         const std::string name = std::string(c.outside_a) + "," + c.outside_b + "," + c.inside;
         EXPECT_EQ(cluster.board.value_at(0).to_string(), c.bus) << name;
         EXPECT_EQ(cluster.inner.value_at(0).to_string(), c.bus) << name;
@@ -246,13 +256,13 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
         };
         for (const std::vector<std::string>& c : cases) {
             InoutCluster cluster(pins, width);
-            drive_and_run({{cluster.a, c[0].c_str()}, {cluster.b, c[1].c_str()}, {cluster.own, c[2].c_str()}});
+            drive_and_run({{cluster.a, c[0].c_str()}, {cluster.b, c[1].c_str()}, {cluster.own, c[2].c_str()}},
+                          {&cluster.board, &cluster.inner});
             const std::string name = c[0] + "," + c[1] + "," + c[2];
             const Value census = cluster.board.resolve_value(0, true);
             EXPECT_EQ(cluster.board.value_at(0), census) << name;
             EXPECT_EQ(cluster.inner.value_at(0), census) << name;
             EXPECT_EQ(cluster.outside_reader->get_value(0), cluster.inside_reader->get_value(0)) << name;
-            EXPECT_EQ(cluster.board.check(), "") << name;
             scope.simulator->reset(0);
         }
     }
@@ -273,7 +283,7 @@ TEST_F(NetTest, InoutClusterFollowsItsPortsChangedBetweenRuns)
     inner.add_port(pins_d, NetSide::Inside);
     const auto run = [&](std::initializer_list<std::pair<Port*, const char*>> drives) {
         scope.simulator->reset(0);
-        drive_and_run(drives);
+        drive_and_run(drives, {&board, &inner});
         return board.value_at(0).to_string() + "/" + inner.value_at(0).to_string();
     };
     EXPECT_EQ(run({{a, "HL"}}), "HL/HL");
@@ -320,7 +330,7 @@ TEST_F(NetTest, ClusterUpdateTellsTheReadersOfTheFarthestNetsFirst)
             net->add_port(parts.create_port(width, PortDirection::Input, "r" + net->get_name()), NetSide::Outside);
         scope.simulator->reset(0);
         driver->set_value(Value(text, 0), 0);
-        scope.simulator->run_until(0);
+        run_until(0, {&a, &b, &c, &d});
         const std::string at_0 = std::string("=") + text + "@0";
         EXPECT_EQ(parts.changes, (std::vector<std::string>{"rd" + at_0, "rb" + at_0, "rc" + at_0, "ra" + at_0}))
             << width << " bits";
@@ -340,7 +350,7 @@ TEST_F(NetTest, RepeatedValueInARunAddsNoEntryAndReadsTheSame)
     driver->set_value(Value("H", 0), 10);
     driver->set_value(Value("h", 0), 20);
     driver->set_value(Value("L", 0), 30);
-    scope.simulator->run_until(40);
+    run_until(40, {&net});
     const std::vector<std::pair<int, const char*>> expected = {{0, "H"}, {15, "H"}, {20, "H"}, {30, "L"}};
     for (const auto& [time, level] : expected) {
         EXPECT_EQ(net.value_at(time).to_string(), level) << time;
@@ -362,17 +372,17 @@ TEST_F(NetTest, ARepeatedDriveUpdatesOnlyWhatDiffers)
     Port* reader = pins.create_port(8, PortDirection::Input, "r");
     for (Port* port : {a, b, reader})
         net.add_port(port, NetSide::Outside);
-    drive_and_run({{a, "ZZZZZZZZ"}, {b, "ZZZZZZZZ"}});
+    drive_and_run({{a, "ZZZZZZZZ"}, {b, "ZZZZZZZZ"}}, {&net});
     // The reader's own record turns the floating bus into U (ztr).
     reader->resend_value(0);
     a->set_value(Value("ZZZZZZZZ", 0), 10);
-    scope.simulator->run_until(10);
+    run_until(10, {&net});
     // b changes after a's repeat was posted, in the same step.
     a->set_value(Value("ZZZZZZZZ", 0), 20);
     b->set_value(Value("HHHHHHHH", 0), 20);
-    scope.simulator->run_until(20);
+    run_until(20, {&net});
     a->set_value(Value("ZZZZZZZZ", 0), 30);
-    scope.simulator->run_until(30);
+    run_until(30, {&net});
     EXPECT_EQ(a->size(), 4u) << "every drive is recorded";
     EXPECT_EQ(net.size(), 2u);
     EXPECT_EQ(net.value_at(20), "HHHHHHHH");
@@ -395,16 +405,46 @@ TEST_F(NetTest, ARepeatedLevelReachesOnlyAReaderThatHoldsAnother)
     for (Port* port : {out, follows, own})
         net.add_port(port, NetSide::Outside);
     source.find_pin("in")->set_value(Value("L", 0), 0);
-    scope.simulator->run_until(2);
+    run_until(2, {&net});
     ASSERT_TRUE(net.takes_change_at_once(out));
     own->set_value(Value("L", 0), 5);
     scope.simulator->schedule_evaluation(10, &source, nullptr);
-    scope.simulator->run_until(10);
+    run_until(10, {&net});
     EXPECT_EQ(entries_of(*out), (std::vector<std::string>{"2:H", "10:H"}));
     EXPECT_EQ(entries_of(net), (std::vector<std::string>{"2:H"}));
     EXPECT_TRUE(follows->follows_another());
     EXPECT_EQ(entries_of(*follows), (std::vector<std::string>{"2:H"}));
     EXPECT_EQ(entries_of(*own), (std::vector<std::string>{"2:H", "5:L", "10:H"}));
+}
+
+// The check sees a net that an update would leave out while it no longer
+// holds what its drivers resolve to: here a driver's record written past
+// its port, so that the net was never told.
+TEST_F(NetTest, CheckFindsASettledNetThatNoLongerHoldsItsDriversValue)
+{
+    Net net("bus", 8);
+    Port* driver = pins.create_port(8, PortDirection::Output, "d");
+    net.add_port(driver, NetSide::Outside);
+    net.add_port(pins.create_port(8, PortDirection::Input, "r"), NetSide::Outside);
+    drive_and_run({{driver, "HHHHLLLL"}}, {&net});
+    driver->ValueHistory::record(Value("LLLLHHHH", 0), 0);
+    EXPECT_EQ(net.check(), "a settled net holds HHHHLLLL where its drivers resolve to LLLLHHHH");
+}
+
+// A record that lands before entries laid out ahead turns the entry after
+// it into a change where it was a repeat: the update posted for that entry
+// must not be left out.
+TEST_F(NetTest, ARecordBeforeALaidOutRepeatKeepsItsUpdate)
+{
+    Net net("bus", 8);
+    Port* driver = pins.create_port(8, PortDirection::Output, "d");
+    net.add_port(driver, NetSide::Outside);
+    net.add_port(pins.create_port(8, PortDirection::Input, "r"), NetSide::Outside);
+    drive_and_run({{driver, "HHHHHHHH"}}, {&net});
+    driver->set_value(Value("HHHHHHHH", 0), 10);
+    driver->set_value(Value("LLLLLLLL", 0), 5);
+    run_until(10, {&net});
+    EXPECT_EQ(entries_of(net), (std::vector<std::string>{"0:HHHHHHHH", "5:LLLLLLLL", "10:HHHHHHHH"}));
 }
 
 TEST_F(NetTest, PortWithoutPinSpecCoversTheBitItself)
@@ -416,7 +456,7 @@ TEST_F(NetTest, PortWithoutPinSpecCoversTheBitItself)
     net.add_port_with_pinspec(upper, PinSpec("3:2"), NetSide::Outside);
     net.add_port_with_pinspec(lower, PinSpec("1:0"), NetSide::Outside);
     net.add_port(whole, NetSide::Outside);
-    drive_and_run({{upper, "HH"}, {lower, "Lz"}, {whole, "zzzH"}});
+    drive_and_run({{upper, "HH"}, {lower, "Lz"}, {whole, "zzzH"}}, {&net});
     EXPECT_EQ(net.value_at(0).to_string(), "HHLH");
     EXPECT_EQ(net.get_value_seen_by(0, upper).to_string(), "HH");
 }
@@ -432,7 +472,7 @@ TEST_F(NetTest, UpdateSetsReadersAndDrivesCircuitOutputsOutward)
     inner.add_port(reader, NetSide::Outside);
     inner.add_port(own_output, NetSide::Inside);
     parent.add_port(own_output, NetSide::Outside);
-    drive_and_run({{driver, "H"}});
+    drive_and_run({{driver, "H"}}, {&inner, &parent});
     EXPECT_EQ(pins.changes, (std::vector<std::string>{"r=H@0"}));
     EXPECT_EQ(parent.value_at(0), "H") << "the parent net is updated in the same time step";
 }
@@ -446,30 +486,30 @@ TEST_F(NetTest, UpdateFollowsPortsChangedBetweenUpdates)
     Port* reader = pins.create_pin(PortDirection::Input, "r");
     net.add_port(first, NetSide::Outside);
     net.add_port(reader, NetSide::Outside);
-    drive_and_run({{first, "H"}});
+    drive_and_run({{first, "H"}}, {&net});
     ASSERT_EQ(net.value_at(0), "H");
 
     Port* second = pins.create_pin(PortDirection::Output, "d2");
     net.add_port(second, NetSide::Outside);
     second->set_value(Value("L", 0), 1);
-    scope.simulator->run_until(1);
+    run_until(1, {&net});
     EXPECT_EQ(net.value_at(1), "u") << "a driver joined later takes part";
 
     net.remove_port(first);
     second->set_value(Value("L", 0), 2);
-    scope.simulator->run_until(2);
+    run_until(2, {&net});
     EXPECT_EQ(net.value_at(2), "L") << "a removed driver no longer counts";
 
     reader->set_direction(PortDirection::Output);
     reader->set_value(Value("H", 0), 3);
     second->set_value(Value("z", 0), 3);
-    scope.simulator->run_until(3);
+    run_until(3, {&net});
     EXPECT_EQ(net.value_at(3), "H") << "a reader turned driver drives";
 
     Port* late_reader = pins.create_pin(PortDirection::Input, "r2");
     net.add_port(late_reader, NetSide::Outside);
     reader->set_value(Value("L", 0), 4);
-    scope.simulator->run_until(4);
+    run_until(4, {&net});
     // r=H@3 and r=L@4 are the port's own drives.
     EXPECT_EQ(pins.changes, (std::vector<std::string>{"r=H@0", "r=u@1", "r=L@2", "r=H@3", "r=L@4", "r2=L@4"}))
         << "a reader joined later reads";
@@ -477,27 +517,31 @@ TEST_F(NetTest, UpdateFollowsPortsChangedBetweenUpdates)
 
 // In a run, a net whose one driver changes takes the change at once, not in
 // turn after the step's other actions, only when no part can read it at the
-// time of the change: every reader is a gate that reads one delay back.
-// Anything else (a zero delay, another kind of reader, a second driver)
-// keeps the turn; a delay changed later is heeded.
+// time of the change (every reader is a gate that reads one delay back) and
+// the driver cannot take the change back later in the step (it reads one
+// delay back too). Anything else (a zero delay, another kind of reader, a
+// second driver) keeps the turn; a delay changed later is heeded.
 TEST_F(NetTest, TakesAChangeAtOnceOnlyWhenEveryReaderLooksBack)
 {
     struct Case {
         const char* name;
+        int source_delay;
         std::vector<int> gate_delays;
         bool other_reader;
         bool second_driver;
         bool at_once;
     } cases[] = {
-        {"gates with delays", {3, 1}, false, false, true},
-        {"no reader", {}, false, false, true},
-        {"a gate without delay", {3, 0}, false, false, false},
-        {"another part reads", {3}, true, false, false},
-        {"two drivers", {3}, false, true, false},
+        {"gates with delays", 2, {3, 1}, false, false, true},
+        {"no reader", 2, {}, false, false, true},
+        {"a gate without delay", 2, {3, 0}, false, false, false},
+        {"another part reads", 2, {3}, true, false, false},
+        {"two drivers", 2, {3}, false, true, false},
+        // Its inputs may change within a step: it may drive two values.
+        {"a driver without delay", 0, {3}, false, false, false},
     };
     for (const Case& c : cases) {
         Net net("n", 1);
-        Inv source("source", 2);
+        Inv source("source", c.source_delay);
         net.add_port(source.find_pin("out"), NetSide::Outside);
         std::vector<std::unique_ptr<Inv>> gates;
         for (int delay : c.gate_delays) {
@@ -508,7 +552,7 @@ TEST_F(NetTest, TakesAChangeAtOnceOnlyWhenEveryReaderLooksBack)
             net.add_port(pins.create_pin(PortDirection::Input, "r"), NetSide::Outside);
         if (c.second_driver)
             net.add_port(pins.create_pin(PortDirection::Output, "d"), NetSide::Outside);
-        drive_and_run({{source.find_pin("out"), "H"}});
+        drive_and_run({{source.find_pin("out"), "H"}}, {&net});
         EXPECT_EQ(net.takes_change_at_once(source.find_pin("out")), c.at_once) << c.name;
         scope.simulator->reset(0);
     }
@@ -519,17 +563,17 @@ TEST_F(NetTest, TakesAChangeAtOnceOnlyWhenEveryReaderLooksBack)
     Port* out = source.find_pin("out");
     net.add_port(out, NetSide::Outside);
     net.add_port(reader.find_pin("in"), NetSide::Outside);
-    drive_and_run({{out, "H"}});
+    drive_and_run({{out, "H"}}, {&net});
     ASSERT_TRUE(net.takes_change_at_once(out));
     reader.set_delay(0);
     EXPECT_FALSE(net.takes_change_at_once(out)) << "a reader whose delay became 0";
     out->set_value(Value("L", 0), 1);
-    scope.simulator->run_until(1);
+    run_until(1, {&net});
     EXPECT_FALSE(net.takes_change_at_once(out));
     EXPECT_EQ(net.value_at(1), "L");
     reader.set_delay(4);
     out->set_value(Value("H", 0), 2);
-    scope.simulator->run_until(2);
+    run_until(2, {&net});
     EXPECT_TRUE(net.takes_change_at_once(out));
     pins.add_renamed_port(reader.find_pin("in"), "adopted");
     EXPECT_FALSE(net.takes_change_at_once(out)) << "a part that adopted the reader's input reads it too";
@@ -548,6 +592,7 @@ TEST_F(NetTest, AtOnceUpdatesCanBeSwitchedOff)
             out->set_level(time % 2 ? 'H' : 'L', time);
             seen += out->get_net(NetSide::Outside)->level_at(time);
         }
+        bool drives_one_value_per_step() const override { return true; }
         Port* out = create_pin(PortDirection::Output, "out");
         std::string seen;
     };
@@ -560,7 +605,7 @@ TEST_F(NetTest, AtOnceUpdatesCanBeSwitchedOff)
         net.add_port(reader.find_pin("in"), NetSide::Outside);
         for (int time : {1, 2, 3})
             scope.simulator->schedule_evaluation(time, &driver, nullptr);
-        scope.simulator->run_until(3);
+        run_until(3, {&net});
         EventSimulator::set_at_once_net_updates(true);
         // The first change sorts the net's ports, so it always goes in turn.
         EXPECT_EQ(driver.seen, at_once ? "uLH" : "uHL") << (at_once ? "at once" : "in turn");

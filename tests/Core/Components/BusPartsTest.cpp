@@ -150,8 +150,9 @@ TEST(Split, SpreadsBusValuesOfEveryFormAlike)
             EXPECT_EQ(split.find_port("top")->value_at(t), c.top) << c.in;
             EXPECT_EQ(split.find_port("nibble")->value_at(t), c.nibble) << c.in;
             EXPECT_EQ(split.find_port("reversed")->value_at(t), c.reversed) << c.in;
-            if (twice)
+            if (twice) {
                 EXPECT_EQ(split.find_port("twice")->value_at(t), std::string(c.in) + c.in) << c.in;
+            }
             EXPECT_EQ(split.find_port("low")->check(), "");
         }
     }

@@ -61,3 +61,35 @@ TEST_F(ClockedChain, EachStageAddsItsDelay)
         EXPECT_EQ(y->value_at(p.time), p.y) << "y at " << p.time;
     }
 }
+
+// The one rule that is not a transport delay: an evaluation runs at most once
+// per input port per time step. A zero-delay And of a step and its
+// zero-delay inverse glitches L-H-L when the step rises; the zero-delay Xor
+// it feeds evaluates once for that input, on the H, and keeps the output it
+// gave then although its inputs end the step at L and L.
+TEST(ZeroDelayParts, AGlitchWithinAStepLeavesTheOutputOfTheFirstEvaluation)
+{
+    Circuit root{"Root", nullptr};
+    const auto add = [&root](const std::string& type, const std::string& instance_text) {
+        Component* part = root.create_component(type, instance_text);
+        root.add_component(part, false);
+        return part;
+    };
+    Component* step = add("Step", "x(delay=10)");
+    Component* inverse = add("Inv", "n(delay=0)");
+    Component* glitch = add("And", "a(delay=0)");
+    Component* low = add("Low", "lo");
+    Component* xor_gate = add("Xor", "q(delay=0)");
+    root.connect_ports("x", {step->find_port("out"), glitch->find_port("a"), inverse->find_port("in")});
+    root.connect_ports("n", {inverse->find_port("out"), glitch->find_port("b")});
+    root.connect_ports("a", {glitch->find_port("out"), xor_gate->find_port("a")});
+    root.connect_ports("lo", {low->find_port("out"), xor_gate->find_port("b")});
+    root.connect_ports("y", {xor_gate->find_port("out")});
+    EventSimulator::delete_instance();
+    EventSimulator* simulator = EventSimulator::create(&root);
+    simulator->reset(20);
+    simulator->run_until(20);
+    EXPECT_EQ(root.find_net_by_path("a")->value_at(10), "L");
+    EXPECT_EQ(root.find_net_by_path("y")->value_at(10), "H");
+    EventSimulator::delete_instance();
+}

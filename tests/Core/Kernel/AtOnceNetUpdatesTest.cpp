@@ -3,6 +3,7 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
+#include "Support/CircuitHistories.h"
 #include "TLog.h"
 #include "Verification/CircuitVerifier.h"
 
@@ -70,30 +71,12 @@ struct Outcome {
     std::string error;
 };
 
-void add(const ValueHistory& history, const std::string& name, Outcome& outcome)
+void add(const std::string& name, const ValueHistory& history, Outcome& outcome)
 {
     History& added = outcome.histories.emplace_back();
     added.name = name;
     for (std::size_t i = 0; i < history.size(); ++i)
         added.entries.emplace_back(history.time_of_entry(i), history.value_of_entry(i).to_string());
-}
-
-void add_ports(const Component& component, const std::string& path, Outcome& outcome)
-{
-    for (const Port* port : component.get_ports())
-        add(*port, path + "." + port->get_name(), outcome);
-}
-
-void add_circuit(const Circuit& circuit, const std::string& path, Outcome& outcome)
-{
-    for (const Net* net : circuit.get_nets())
-        add(*net, path + "%" + net->get_name(), outcome);
-    for (const Component* component : circuit.get_components()) {
-        const std::string inner = path + "/" + component->get_name();
-        add_ports(*component, inner, outcome);
-        if (const auto* sub = dynamic_cast<const Circuit*>(component))
-            add_circuit(*sub, inner, outcome);
-    }
 }
 
 // Checks nothing: the histories are what is compared.
@@ -115,8 +98,9 @@ Outcome run(const Design& design, bool at_once)
     try {
         HistoryRun verifier(design.circuit.string(), design.sequence.string(), 0);
         verifier.simulate();
-        add_ports(*verifier.circuit(), "", outcome);
-        add_circuit(*verifier.circuit(), "", outcome);
+        for_each_history(*verifier.circuit(), [&outcome](const std::string& name, const ValueHistory& history) {
+            add(name, history, outcome);
+        });
     } catch (const Error& error) {
         outcome.error = error.message;
     }

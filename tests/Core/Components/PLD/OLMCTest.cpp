@@ -156,7 +156,17 @@ TEST_F(OLMCTest, ARegisterDependsOnTheClock)
     EXPECT_TRUE(cell("O14")->depends_on_port(device.find_port("IA")));
     EXPECT_FALSE(cell("O14")->depends_on_port(device.find_port("IB")));
     EXPECT_FALSE(cell("O15")->depends_on_port(clock));
-    EXPECT_EQ(device.dependents_of_port(clock), (std::set<OLMC*>{cell("O14")}));
+    EXPECT_EQ(device.dependents_of_port(clock), (std::vector<OLMC*>{cell("O14")}));
+}
+
+// Cells record their signal at their input time, where the cells after
+// them read it through feedback: the order in which the cells that read a
+// port evaluate is the program's, whatever their addresses.
+TEST_F(OLMCTest, DependentsComeInTheOrderOfTheProgram)
+{
+    load("O16 = IA\nO14.R = IA\nO15 = IA * O16\nO17.R = IA\nO18 = IB");
+    EXPECT_EQ(device.dependents_of_port(device.find_port("IA")),
+              (std::vector<OLMC*>{cell("O14"), cell("O17"), cell("O16"), cell("O15")}));
 }
 
 TEST_F(OLMCTest, AFeedbackChangeReachesTheReaderOneDelayLater)
