@@ -154,6 +154,7 @@ void CoreModel::show_circuit()
         canvas->restore_layout_reporting_errors();
         _show_status(QStringLiteral("Layout: ") + layout);
     } else {
+        canvas->restore_view();
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
     // The items were made quietly; windows that follow the circuit hear of

@@ -146,6 +146,9 @@ private:
     // and no window of one of its parts stays.
     void _forget_shown_document() const;
     void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
+    // Undo (redo) has a snapshot written in this session to go to, whether
+    // or not it is still on disk.
+    bool _step_written(bool forward) const;
     void _step(bool forward);
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
     void _mark_snapshot_written(const LaidOutCircuit* circuit);

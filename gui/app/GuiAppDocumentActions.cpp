@@ -23,6 +23,7 @@
 #include "tools/PldInspectionWindow.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGraphicsView>
@@ -54,6 +55,12 @@ QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
     dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A name typed without a suffix gets the one of the filter's files, as
+    // the platform's own save dialog does: a circuit saved as a bare name
+    // would be missing from every later dialog.
+    const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral(R"(\*\.(\w+))")).match(filter);
+    if (mode == 1 && suffix.hasMatch())
+        dialog.setDefaultSuffix(suffix.captured(1));
     QSettings settings;
     const QString state_key = QStringLiteral("file_dialog_state");
     // A damaged state is refused by Qt and leaves the dialog as it starts.

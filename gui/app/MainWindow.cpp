@@ -34,7 +34,9 @@
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QDockWidget>
 #include <QShortcut>
@@ -53,6 +55,10 @@ MainWindow::MainWindow(GuiApp* app)
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     _ui->setupUi(this);
+    // The form's size is meant for a large screen; on a smaller one the
+    // window would reach past its edges, with the last tools cut off.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableGeometry().size()));
     _scene = new CircuitScene(app, this);
 
     auto* view = new CircuitView(_ui->centralWidget);

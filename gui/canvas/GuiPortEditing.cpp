@@ -32,6 +32,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QLineF>
 
 namespace {
@@ -102,6 +103,7 @@ void GuiPort::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         canvas->clear_selection();
     forward_drag(mouse + (candidate - unsnapped));
     set_pos(candidate);
+    update_segment();
     update_drag_state(event);
 }
 
@@ -356,6 +358,11 @@ void GuiPort::_rename_to(const std::string& name)
     for (int number = 2; owner && owner->find_port_by_path(candidate); ++number)
         candidate = format_message("%s_%d", name.c_str(), number);
     _apply_name(candidate);
+    // Said, not only drawn: a name that grew may not show whole at once.
+    MainWindow* window = _app->get_main_window();
+    if (candidate != name && window)
+        window->statusBar()->showMessage(QStringLiteral("The name '%1' is taken: the port is called '%2'.")
+                                             .arg(QString::fromStdString(name), QString::fromStdString(candidate)));
 }
 
 void GuiPort::_apply_name(const std::string& name)

@@ -113,6 +113,37 @@ private slots:
         QVERIFY(QSettings().value(state_key).toByteArray() != QByteArray("damaged"));
     }
 
+    void a_name_typed_without_suffix_gets_the_one_of_its_files_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("circuit") << "Circuit Files (*.ctc)" << ".ctc";
+        QTest::newRow("test sequence") << "Test Sequence Files (*.tv)" << ".tv";
+        QTest::newRow("logic program") << "PLD Files (*.pld)" << ".pld";
+    }
+    void a_name_typed_without_suffix_gets_the_one_of_its_files()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QTemporaryDir folder;
+        DialogAnswerer answers;
+        answers.type_path(folder.filePath("halfadd"));
+        QCOMPARE(app().run_file_dialog("Save As", filter, 1, QString()), folder.filePath("halfadd" + suffix));
+    }
+
+    void save_as_with_a_bare_name_writes_a_circuit_file_and_its_layout()
+    {
+        QTemporaryDir folder;
+        DialogAnswerer answers;
+        answers.type_path(folder.filePath("halfadd"));
+        QVERIFY(document().save_as());
+        QVERIFY(QFileInfo(folder.filePath("halfadd.ctc")).isFile());
+        QVERIFY(QFileInfo(folder.filePath("halfadd.clt")).isFile());
+        QVERIFY(!QFileInfo::exists(folder.filePath("halfadd")));
+        document().drop_circuit();
+        document().new_circuit();
+    }
+
     void open_circuit_asks_about_unsaved_work_first()
     {
         DocumentFixture files;

@@ -20,6 +20,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <climits>
@@ -67,6 +69,18 @@ private slots:
     {
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    void the_first_window_fits_the_screen()
+    {
+        // No stored geometry here: the window has the size it starts with.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(window().width() <= screen.width() && window().height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 x %2 on a screen of %3 x %4")
+                                .arg(window().width())
+                                .arg(window().height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
     }
 
     void every_action_is_in_place_data()
