@@ -3,6 +3,7 @@
 #include "Circuit/CircuitSpec.h"
 #include "Circuit/Net.h"
 #include "Error.h"
+#include "Kernel/EventSimulator.h"
 #include "Support/FileSystemHelpers.h"
 #include "Support/ScopedTimer.h"
 #include "TestSequence/TestSequence.h"
@@ -294,6 +295,11 @@ void CoreModel::clear_results()
 {
     if (!_root)
         return;
+    // Parts that start drive their outputs through the process's one
+    // simulator, made here when no run has made it yet; without it every
+    // driven output wrote an error line. What they post waits in its queue,
+    // which the next run empties.
+    EventSimulator::create(nullptr);
     _root->reset();
     _root->start(0);
 }

@@ -4,8 +4,10 @@
 
 #include "Components/Component.h"
 #include "Components/Memories/GenericMemory.h"
+#include "Kernel/EventSimulator.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "app/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTextEdit>
 #include <QtTest>
 
 using canvas_lookup::node;
@@ -254,8 +257,12 @@ private slots:
 
     void a_rom_shows_its_image_after_a_sequence_is_loaded_or_reloaded()
     {
+        // Before any run, with no simulator yet: starting the parts again
+        // writes no error line either.
+        EventSimulator::delete_instance();
+        auto* log = app().get_log_window()->findChild<QTextEdit*>(QStringLiteral("text_widget"));
         ShownCircuit shown;
-        shown.open("Unit 27C64 rom(cells=0:a2;1:8e)\nPin Input a\n");
+        shown.open("Unit 27C64 rom(cells=0:a2;1:8e)\nPin Input a\nPort Output 8 q\nUnit Const k\nNet nq k.out q\n");
         MemoryViewer& viewer = open_viewer("rom");
         QCOMPARE(cell(viewer, 1), QString("8E"));
         const QString sequence = shown.write("s.tv", "time a\n0 H\n");
@@ -263,6 +270,9 @@ private slots:
         QCOMPARE(cell(viewer, 1), QString("8E"));
         app().reload_test_sequence();
         QCOMPARE(cell(viewer, 1), QString("8E"));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY2(!log->toPlainText().contains("ERROR"), qPrintable(log->toPlainText()));
     }
 
     void viewers_close_when_another_document_opens()
