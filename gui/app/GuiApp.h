@@ -108,6 +108,10 @@ public:
     // without a sequence; false then. Asks nothing before.
     bool load_test_sequence_reporting_errors(const QString& path);
     void open_test_sequence();
+    // A .tv file dropped on a window: refused during a run, asked about
+    // unsaved sequence edits first, then loaded as "Open..." loads it; the
+    // test-sequence editor shows it.
+    void open_dropped_test_sequence(const QString& path);
     // Opens one instead when the sequence has no file yet.
     void reload_test_sequence();
     // A file that cannot be written is reported and the edits stay unsaved.

@@ -194,6 +194,16 @@ void GuiApp::open_test_sequence()
     load_test_sequence_reporting_errors(path);
 }
 
+void GuiApp::open_dropped_test_sequence(const QString& path)
+{
+    if (_main_window->refuse_while_running() || !_sequence_edits_kept())
+        return;
+    if (!load_test_sequence_reporting_errors(path))
+        return;
+    _test_sequence_editor->show();
+    _test_sequence_editor->raise();
+}
+
 bool GuiApp::load_test_sequence_reporting_errors(const QString& path)
 {
     try {

@@ -24,7 +24,6 @@
 #include "Support/FileSystemHelpers.h"
 #include "app/ModalDialogs.h"
 #include "app/UndoScope.h"
-#include "simulation/TestSequenceEditor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -247,14 +246,7 @@ void CircuitScene::_drop_files(const QList<QUrl>& urls, QPointF point)
 {
     QString path = urls.front().toLocalFile();
     if (path.endsWith(QStringLiteral(".tv"))) {
-        TestSequenceEditor* editor = _app->get_test_sequence_editor();
-        if (editor && editor->maybe_save_changes() == QMessageBox::Cancel)
-            return;
-        _app->load_test_sequence(path);
-        if (editor) {
-            editor->show();
-            editor->raise();
-        }
+        _app->open_dropped_test_sequence(path);
         return;
     }
     if (!path.endsWith(QStringLiteral(".ctc")))

@@ -270,14 +270,15 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         return;
     MainWindow* window = _app->get_main_window();
     const bool editable = window && window->is_editable();
-    // Entries whose windows come with later work stay disabled until then.
-    const auto later = [] {};
+    const bool sequence = _model->get_test_sequence() != nullptr;
+    const int mode = direction();
     const std::vector<PopupMenuEntry> entries{
         PopupMenuEntry("Signals", "Add to Signal Analyzer", [this] { add_to_signal_analyzer(); }),
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence",
-                       {PopupMenuEntry("As input", later, false), PopupMenuEntry("As output", later, false),
-                        PopupMenuEntry("As static port", later, false)}),
+                       {PopupMenuEntry("As input", [this] { add_to_test_sequence(false); }, sequence && mode != 1),
+                        PopupMenuEntry("As output", [this] { add_to_test_sequence(true); }, sequence && mode != 0),
+                        PopupMenuEntry("As static port", [this] { add_as_static_port(); }, sequence && mode != 1)}),
         PopupMenuEntry(),
         PopupMenuEntry("Connect", [this, window] { window->get_scene()->begin_connection(wire_point(), this); },
                        editable),

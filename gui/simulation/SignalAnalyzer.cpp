@@ -8,7 +8,6 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/ModalDialogs.h"
 #include "app/TimeKeeper.h"
@@ -17,7 +16,6 @@
 #include "simulation/SignalAnalyzerVerticalCursor.h"
 #include "simulation/SignalTraceNet.h"
 #include "simulation/SignalTracePort.h"
-#include "simulation/TestSequenceEditor.h"
 #include "simulation/TraceTexts.h"
 #include "tools/ElementSelectDialog.h"
 #include "ui_SignalAnalyzer.h"
@@ -27,7 +25,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -698,17 +695,5 @@ void SignalAnalyzer::dropEvent(QDropEvent* event)
     if (!path.endsWith(QStringLiteral(".tv"), Qt::CaseSensitive))
         return;
     event->acceptProposedAction();
-    _drop_test_sequence(path);
-}
-
-void SignalAnalyzer::_drop_test_sequence(const QString& path)
-{
-    MainWindow* window = _app->get_main_window();
-    TestSequenceEditor* editor = _app->get_test_sequence_editor();
-    if (window->refuse_while_running() || editor->maybe_save_changes() == QMessageBox::Cancel)
-        return;
-    if (!_app->load_test_sequence_reporting_errors(path))
-        return;
-    editor->show();
-    editor->raise();
+    _app->open_dropped_test_sequence(path);
 }
