@@ -7,7 +7,8 @@
 //                           reloaded, columns sized, the window painted):
 //                           target under 300 ms.
 //   BM_ScrollPage/where     one page down from the start, the middle or the
-//                           end of the grid: the scroll, the model's cells of
+//                           end of the grid: the scroll, the columns sized
+//                           to the rows now in sight, the model's cells of
 //                           the page, the grid's and the strip's paint in
 //                           one step: target within a 16 ms frame.
 //   BM_LiveRefresh          what each 50 ms tick of a run with "Live" on
@@ -20,65 +21,19 @@
 //   test_sequence_editor_bench [--benchmark_filter=...]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "GuiBenchMain.h"
-#include "OpenedCircuit.h"
+#include "VerifiedInverters.h"
 
-#include "app/CoreModel.h"
-#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
-#include "simulation/VerificationIssueList.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <memory>
-
 namespace {
-
-constexpr int vectors = 100000;
-constexpr int signal_count = 8;
-constexpr int mismatch_every = 10;
-
-QByteArray circuit_text()
-{
-    QByteArray text;
-    for (int i = 0; i < signal_count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "Pin Input a" + n + "\nPin Output y" + n + "\nUnit Inv g" + n + "\nNet na" + n + " a" + n + " g" + n +
-                ".in\nNet ny" + n + " g" + n + ".out y" + n + "\n";
-    }
-    return text;
-}
-
-QByteArray sequence_text()
-{
-    QByteArray text = "time";
-    for (int i = 0; i < signal_count; ++i)
-        text += " a" + QByteArray::number(i);
-    text += " ==(dT)=>";
-    for (int i = 0; i < signal_count; ++i)
-        text += " y" + QByteArray::number(i);
-    text += "\n";
-    for (int v = 0; v < vectors; ++v) {
-        text += QByteArray::number(v * 100);
-        const int pattern = (v * 37) & 0xFF;
-        for (int i = 0; i < signal_count; ++i)
-            text += (pattern >> i & 1) ? " H" : " L";
-        text += " 50";
-        for (int i = 0; i < signal_count; ++i) {
-            const bool wrong = v % mismatch_every == 0 && i == v / mismatch_every % signal_count;
-            text += ((pattern >> i & 1) != wrong) ? " L" : " H";
-        }
-        text += "\n";
-    }
-    return text;
-}
 
 TestSequenceEditor& editor()
 {
@@ -97,54 +52,22 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// The verified design in the shown editor, made once for every benchmark.
-class VerifiedDesign {
-public:
-    VerifiedDesign()
+// The verified design in the shown editor.
+struct ShownDesign : VerifiedInverters {
+    ShownDesign()
     {
-        design = std::make_unique<OpenedCircuit>(QStringLiteral("inverters"), circuit_text());
-        QFile out(folder.filePath(QStringLiteral("inverters.tv")));
-        const QByteArray text = sequence_text();
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            qFatal("cannot write the sequence");
-        out.close();
-        GuiApp& app = *GuiApp::instance();
-        app.load_test_sequence(out.fileName());
-        SimulationControl& panel = *app.get_simulation_control();
-        QEventLoop loop;
-        QObject::connect(&panel, &SimulationControl::simulation_finished, &loop, &QEventLoop::quit);
-        panel.start_simulation(true);
-        if (panel.is_running())
-            loop.exec();
-        issues = OpenedCircuit::document().get_issue_list()->count();
         editor().setFloating(true);
         editor().resize(1200, 1400);
         editor().show();
         settle();
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<OpenedCircuit> design;
-    int issues = 0;
 };
 
-VerifiedDesign& verified()
+// Made once for every benchmark.
+VerifiedInverters& verified()
 {
-    static VerifiedDesign design;
+    static ShownDesign design;
     return design;
-}
-
-bool is_ready(benchmark::State& state)
-{
-    if (verified().issues != vectors / mismatch_every) {
-        state.SkipWithError("the verification did not find the mismatches it should");
-        return false;
-    }
-    if (dialog_seen) {
-        state.SkipWithError("a dialog came up");
-        return false;
-    }
-    return true;
 }
 
 // Counts the paints of the grid's cells, so that a step is known to have
@@ -168,7 +91,7 @@ private:
 
 void BM_ShowTestSequence(benchmark::State& state)
 {
-    if (!is_ready(state))
+    if (!verified().is_ready(state))
         return;
     PaintCounter painted(*grid().viewport());
     for (auto _ : state) {
@@ -191,7 +114,7 @@ BENCHMARK(BM_ShowTestSequence)->UseManualTime()->Unit(benchmark::kMillisecond);
 // painted, the headers and the strip repainted.
 void BM_ScrollPage(benchmark::State& state)
 {
-    if (!is_ready(state))
+    if (!verified().is_ready(state))
         return;
     QScrollBar& bar = *grid().verticalScrollBar();
     const int start = int(state.range(0)) * (bar.maximum() - bar.pageStep()) / 2;
@@ -212,7 +135,7 @@ BENCHMARK(BM_ScrollPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_LiveRefresh(benchmark::State& state)
 {
-    if (!is_ready(state))
+    if (!verified().is_ready(state))
         return;
     grid().verticalScrollBar()->setValue(grid().verticalScrollBar()->maximum() / 2);
     settle();
@@ -229,7 +152,7 @@ BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_ColumnWidths(benchmark::State& state)
 {
-    if (!is_ready(state))
+    if (!verified().is_ready(state))
         return;
     const bool shown = state.range(0) != 0;
     editor().setVisible(shown);

@@ -46,6 +46,17 @@ int ExcelLikeTableView::sizeHintForColumn(int column) const
     return hint + 1;
 }
 
+// The rows that come into sight may hold wider texts than those measured
+// before: a long time further down would otherwise be cut short. The
+// header's own re-measure keeps each section's mode (the stretched last
+// one); it is a protected slot, reached through the meta-object.
+void ExcelLikeTableView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        QMetaObject::invokeMethod(horizontalHeader(), "resizeSections");
+}
+
 void ExcelLikeTableView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);

@@ -12,6 +12,7 @@
 #include "app/ModalDialogs.h"
 #include "app/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
+#include "simulation/DroppedTestSequence.h"
 #include "simulation/GuiTimeLine.h"
 #include "simulation/SignalAnalyzerVerticalCursor.h"
 #include "simulation/SignalTraceNet.h"
@@ -29,7 +30,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -687,13 +687,5 @@ void SignalAnalyzer::dragEnterEvent(QDragEnterEvent* event)
 
 void SignalAnalyzer::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty())
-        return;
-    // Only files on this machine; nothing is fetched.
-    const QString path = urls.front().toLocalFile();
-    if (!path.endsWith(QStringLiteral(".tv"), Qt::CaseSensitive))
-        return;
-    event->acceptProposedAction();
-    _app->open_dropped_test_sequence(path);
+    open_dropped_test_sequence(*event, *_app);
 }

@@ -11,13 +11,13 @@
 #include "app/MessageBoxes.h"
 #include "app/PreferencesWindow.h"
 #include "app/ToolPaths.h"
+#include "simulation/DroppedTestSequence.h"
 #include "simulation/SignalAnalyzer.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QProcess>
-#include <QUrl>
 
 void TestSequenceEditor::on_save_button_clicked()
 {
@@ -51,17 +51,9 @@ void TestSequenceEditor::dragMoveEvent(QDragMoveEvent* event)
     event->accept();
 }
 
-// Only a file on this machine whose name ends in ".tv"; nothing is fetched.
 void TestSequenceEditor::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty())
-        return;
-    const QString path = urls.front().toLocalFile();
-    if (!path.endsWith(QStringLiteral(".tv"), Qt::CaseSensitive))
-        return;
-    event->acceptProposedAction();
-    _app->open_dropped_test_sequence(path);
+    open_dropped_test_sequence(*event, *_app);
 }
 
 void TestSequenceEditor::on__edit_in_text_editor_clicked()
@@ -75,8 +67,8 @@ void TestSequenceEditor::edit_in_text_editor()
     if (!sequence)
         return;
     const QString program = AppSettings().text(QStringLiteral("preferred_text_editor"));
-    if (program_exists(program.toUtf8().toStdString())) {
-        start_text_editor(program, QString::fromStdString(sequence->file_path()));
+    if (const std::string found = find_program(program.toUtf8().toStdString()); !found.empty()) {
+        start_text_editor(QString::fromStdString(found), QString::fromStdString(sequence->file_path()));
         return;
     }
     PreferencesWindow* preferences = _app->get_preferences_window();

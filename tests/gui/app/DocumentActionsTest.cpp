@@ -521,6 +521,32 @@ private slots:
         QCOMPARE(docks(), before);
     }
 
+    void a_window_follows_its_device_and_closes_with_the_document()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        Component* gate = document().get_root_circuit()->find_component("g");
+        Component* other = document().get_root_circuit()->find_component("u1");
+        QPointer<LogicEditor> editor = app().open_logic_editor(gate, nullptr, false);
+        // An undo put a new object under the editor's path; the old address
+        // may be reused by a part the editor is not for.
+        app().move_logic_editor(editor, other);
+        QCOMPARE(app().open_logic_editor(other, nullptr, false), editor.data());
+        QPointer<LogicEditor> second = app().open_logic_editor(gate, nullptr, false);
+        QVERIFY(second != editor);
+        // One that found no device is found at no address.
+        QPointer<PldInspectionWindow> inspection = app().open_pld_inspection(gate, nullptr);
+        app().move_pld_inspection(inspection, nullptr);
+        QPointer<PldInspectionWindow> fresh = app().open_pld_inspection(gate, nullptr);
+        QVERIFY(fresh != inspection);
+
+        // The same names in another document belong to other parts.
+        files.open("main.ctc");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QObject* window : std::initializer_list<const QObject*>{editor, second, inspection, fresh})
+            QVERIFY(!window);
+    }
+
     void clearing_results_starts_the_time_again()
     {
         DocumentFixture files;

@@ -312,6 +312,38 @@ private slots:
         check_round_trip(folder.path("main.ctc"));
     }
 
+    // A circuit that has not run shows the same values however its state
+    // came about: the CPU of the example drives nothing onto its data bus.
+    void the_values_shown_do_not_depend_on_how_the_state_came_about()
+    {
+        FixtureFolder folder;
+        copy_examples(folder);
+        const QString path = folder.path("computer6502/computer6502.ctc");
+        const auto data_bus = [] {
+            const GuiPort* port = canvas().find_port("cpu.D");
+            return port ? GuiPort::value_text(port->value_at(0)) : QStringLiteral("missing");
+        };
+        open(path);
+        const QString opened = data_bus();
+        QCOMPARE(opened, QStringLiteral("ZZ"));
+        // Loading a test sequence resets the circuit.
+        app().load_test_sequence(folder.path("computer6502/computer6502.tv"));
+        QCOMPARE(data_bus(), opened);
+        {
+            UndoScope scope("Move");
+            GuiNode& cpu = *canvas().find_node("cpu");
+            cpu.move_to(cpu.get_pos() + QPointF(23, 23));
+        }
+        QCOMPARE(data_bus(), opened);
+        document().undo();
+        QCOMPARE(data_bus(), opened);
+        document().redo();
+        QCOMPARE(data_bus(), opened);
+        save();
+        open(path);
+        QCOMPARE(data_bus(), opened);
+    }
+
     void every_example_comes_back_as_it_was_saved_data()
     {
         QTest::addColumn<QString>("example");

@@ -118,6 +118,7 @@ private slots:
         QVERIFY(highlight());
         const GuiPort& y = *ShownCircuit::canvas().find_port("y");
         QVERIFY(highlight()->sceneBoundingRect().contains(y.sceneBoundingRect()));
+        QCOMPARE(highlight()->pen().color(), QColor(Qt::red));
         QCOMPARE((QList<int>{colour(0), colour(1), colour(2), colour(3)}),
                  (QList<int>{0x6CD76E, 0xFFBCC6, 0x6CD76E, 0xFF0000}));
         QVERIFY(keeper().get_view_start() < 320 && 320 < keeper().get_view_end());

@@ -591,8 +591,12 @@ private slots:
         struct RunEnd {
             ~RunEnd() { panel().stop_and_wait(); }
         } const run_end;
+        // A run starts with no vector selected.
+        Fixture::set_current(1, 1);
         panel().start_simulation(false);
         QVERIFY(panel().is_running());
+        QVERIFY(!Fixture::current().isValid());
+        QVERIFY(Fixture::grid().selectionModel()->selectedIndexes().isEmpty());
         Fixture::set_current(0, 1);
         Fixture::port_table().setCurrentIndex(Fixture::port_table().model()->index(0, 1));
         auto& options = Fixture::widget<QTableView>("component_options_view");

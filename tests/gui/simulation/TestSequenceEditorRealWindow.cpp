@@ -3,7 +3,8 @@
 // `tavrion-qt examples/adder4.ctc adder4.tv` does, runs the verification,
 // opens the issue list and selects its first row: the canvas highlights the
 // sum port, the grid paints its cell red, and the screenshot shows the
-// editor with its grid coloured by the run beside the issue list. The
+// editor with its grid coloured by the run beside the canvas and the issue
+// list. The
 // screenshot stays at the path given as the only argument.
 
 #include "Support/RealWindowProgram.h"
@@ -26,7 +27,9 @@
 
 namespace {
 
-const QRect editor_place(760, 60, 851, 654);
+// The editor stands right of the canvas, so that the highlighted port shows.
+const QRect editor_place(1065, 60, 851, 654);
+const QRect canvas_part(470, 110, 590, 540);
 const QRect issue_list_place(60, 740, 500, 240);
 
 bool is_red(QRgb pixel)
@@ -97,9 +100,15 @@ int main(int argc, char** argv)
         [](const QImage& screen, QString& detail) {
             const int red = RealWindowProgram::count_pixels(screen, editor_place, is_red);
             const int green = RealWindowProgram::count_pixels(screen, editor_place, is_pass_green);
-            detail = QStringLiteral("the grid with %1 red and %2 green pixels").arg(red).arg(green);
+            const int marked = RealWindowProgram::count_pixels(screen, canvas_part, is_red);
+            detail = QStringLiteral("the grid with %1 red and %2 green pixels, the canvas with %3 red")
+                         .arg(red)
+                         .arg(green)
+                         .arg(marked);
             if (red < 100 || green < 500)
                 return QStringLiteral("The grid shows no verification colours: ") + detail;
+            if (marked < 40)
+                return QStringLiteral("The canvas shows no highlighted port: ") + detail;
             return QString();
         });
 }

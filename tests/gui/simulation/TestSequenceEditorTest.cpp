@@ -257,6 +257,19 @@ private slots:
         Fixture::widget<QAbstractButton>("save_button").click();
         QCOMPARE(title(), file_title(path, false));
         QCOMPARE(first_input_in_file(path), std::string("H"));
+
+        // "Save As..." writes the edit to the new file and names it.
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "L");
+        const QString copy = loaded.path("copy.tv");
+        {
+            DialogAnswerer answers;
+            answers.type_path(copy);
+            Fixture::widget<QAbstractButton>("save_as_button").click();
+            QCOMPARE(answers.seen().front().title, QString("Save Test Sequence File As..."));
+        }
+        QCOMPARE(title(), file_title(copy, false));
+        QCOMPARE(first_input_in_file(copy), std::string("L"));
+        QCOMPARE(first_input_in_file(path), std::string("H"));
     }
 
     // Yes saves and lets the caller go on only when the sequence is saved
@@ -301,6 +314,42 @@ private slots:
         QCOMPARE(editor().is_modified(), !saved);
         QCOMPARE(title().endsWith("*]"), !saved);
         QCOMPARE(first_input_in_file(loaded.path("s.tv")), std::string(saved ? "H" : "L"));
+    }
+
+    // Every caller of the prompt stops on Cancel: the program stays, and so
+    // do the sequence and its unsaved edits.
+    void cancel_at_the_save_prompt_stops_the_caller_data()
+    {
+        QTest::addColumn<QString>("caller");
+        for (const char* caller : {"actionQuit", "close", "actionNew_Circuit", "actionOpen_Circuit",
+                                   "actionNew_Test_Sequence", "actionOpen_Input_Vectors",
+                                   "actionReload_Test_Sequence"})
+            QTest::newRow(caller) << caller;
+    }
+    void cancel_at_the_save_prompt_stops_the_caller()
+    {
+        QFETCH(QString, caller);
+        Fixture loaded(circuit, sequence_text);
+        MainWindow& window = *app().get_main_window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const TestSequence* before = &Fixture::sequence();
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "H");
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            if (caller == "close")
+                QVERIFY(!window.close());
+            else
+                window.findChild<QAction*>(caller)->trigger();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen().front().title, QString("Save test sequence changes"));
+        }
+        QVERIFY(window.isVisible());
+        QCOMPARE(ShownCircuit::document().get_test_sequence(), before);
+        QCOMPARE(cell(0, 1), std::string("H"));
+        QVERIFY(editor().is_modified());
+        window.hide();
     }
 
     // Strip sections: row header, time, inputs, delta time, outputs; the
@@ -362,6 +411,30 @@ private slots:
         QCOMPARE(grid.selectionModel()->selectedIndexes(), QModelIndexList{Fixture::current()});
         QCOMPARE(cell(row, 5), std::string("HLHL"));
         QTRY_VERIFY(!grid.findChild<QLineEdit*>());
+    }
+
+    // Columns are sized to the rows in sight, also to those that a scroll
+    // brings in.
+    void columns_fit_the_rows_scrolled_into_sight()
+    {
+        QByteArray text = "time a ==(dT)=> y\n";
+        for (int row = 0; row < 200; ++row)
+            text += QByteArray::number(row) + " L 1 L\n";
+        text += "123456789 L 1 L\n";
+        Fixture loaded(circuit, text);
+        show_floating();
+        QTableView& grid = Fixture::grid();
+        const auto fits = [&grid](int row) {
+            return grid.columnWidth(0) > grid.fontMetrics().horizontalAdvance(
+                                             grid.model()->index(row, 0).data().toString());
+        };
+        QTRY_VERIFY(fits(0));
+        QVERIFY(!fits(200));
+        grid.scrollToBottom();
+        QTRY_VERIFY(fits(200));
+        // The comment still takes the rest of the width.
+        const QHeaderView& top = *grid.horizontalHeader();
+        QCOMPARE(top.length(), grid.viewport()->width());
     }
 
     void showing_the_editor_without_a_sequence_makes_the_example()
