@@ -438,6 +438,7 @@ void GuiCircuit::restore_view()
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit)
         return;
+    _restored_view.reset();
     if (!circuit->has_view_record()) {
         _show_from_top_left();
         return;
@@ -461,6 +462,21 @@ void GuiCircuit::restore_view()
     view->setTransform(QTransform::fromScale(scale, scale));
     view->verticalScrollBar()->setValue(bounded_int(vertical, INT_MIN, INT_MAX));
     view->horizontalScrollBar()->setValue(bounded_int(horizontal, INT_MIN, INT_MAX));
+    _restored_view = _view_state(circuit);
+}
+
+std::optional<GuiCircuit::ViewState> GuiCircuit::_view_state(const LaidOutCircuit* circuit) const
+{
+    MainWindow* window = _app->get_main_window();
+    if (!circuit || !window)
+        return std::nullopt;
+    const QGraphicsView* view = window->get_scene()->get_view();
+    return ViewState{circuit,
+                     view->verticalScrollBar()->value(),
+                     view->horizontalScrollBar()->value(),
+                     view->transform().m11(),
+                     window->width(),
+                     window->height()};
 }
 
 void GuiCircuit::_show_from_top_left()
@@ -497,6 +513,8 @@ void GuiCircuit::_store_view()
     LaidOutCircuit* circuit = _shown_circuit();
     MainWindow* window = _app->get_main_window();
     if (!circuit || !window)
+        return;
+    if (_restored_view && circuit->has_view_record() && _view_state(circuit) == _restored_view)
         return;
     QGraphicsView* view = window->get_scene()->get_view();
     Dict& record = circuit->get_or_add_dict("view");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -243,6 +244,19 @@ private:
     void _show_from_top_left();
     void _store_view();
 
+    // What a view record stands for once shown: scroll values, zoom and the
+    // main window's size, of one circuit.
+    struct ViewState {
+        const LaidOutCircuit* circuit;
+        int vertical;
+        int horizontal;
+        double scale;
+        int width;
+        int height;
+        bool operator==(const ViewState&) const = default;
+    };
+    std::optional<ViewState> _view_state(const LaidOutCircuit* circuit) const;
+
     class FreshNames;
     FreshNames _fresh_component_names() const;
     FreshNames _fresh_port_names() const;
@@ -272,6 +286,11 @@ private:
     GuiNodeFactory _node_factory;
     int _grid_right = 0;
     int _z_counter = 0;
+    // The view as the last restore left it. A store that finds it unmoved
+    // keeps the record it came from: a screen smaller than the one it was
+    // saved on clamps the window and the scroll bars, and opening and saving
+    // a file would otherwise change it without the user touching the view.
+    std::optional<ViewState> _restored_view;
     // Copied names to pasted ones, of the latest paste of the current copy.
     std::map<std::string, std::string> _pasted_node_names;
     std::map<std::string, std::string> _pasted_port_names;

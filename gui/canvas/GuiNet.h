@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class CircuitScene;
 class CoreModel;
@@ -123,6 +124,8 @@ private:
     void _delete_segment(GuiNetSegment* segment);
     void _delete_discarded();
     bool _tree_record_has_port(Dict& record) const;
+    // The trees by where they start, so that their records keep one order.
+    std::vector<GuiNetSegment*> _roots_in_place_order() const;
     // The two outer ports of the tree, by item x; false without them.
     bool _outer_x(GuiNetSegment* segment, double& left, double& right) const;
 

@@ -8,10 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    // The examples carry no layout yet: "Layout not found" may come, and is
-    // the only dialog accepted here.
-    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.ctc")},
-                              {{QStringLiteral("Layout not found"), QMessageBox::Ok}});
+    // The example opens with its layout: any dialog fails the check.
+    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.ctc")}, {});
     return program.run([](GuiApp&, MainWindow& window) {
         return window.windowTitle().endsWith(QStringLiteral("adder4.ctc"))
                    ? QString()

@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         argc, argv,
         {QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.ctc"),
          QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.tv")},
-        {{QStringLiteral("Layout not found"), QMessageBox::Ok}});
+        {});
     return program.run(
         [](GuiApp& app, MainWindow& window) {
             SignalAnalyzer& analyzer = *app.get_signal_analyzer();

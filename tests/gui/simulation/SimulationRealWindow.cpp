@@ -48,10 +48,7 @@ int main(int argc, char** argv)
         return 1;
     copy.close();
 
-    // The examples carry no layout: "Layout not found" may come, and is the
-    // only dialog accepted here.
-    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.ctc"), sequence},
-                              {{QStringLiteral("Layout not found"), QMessageBox::Ok}});
+    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.ctc"), sequence}, {});
     return program.run(
         [](GuiApp& app, MainWindow& window) {
             SimulationControl* panel = app.get_simulation_control();

@@ -67,8 +67,7 @@ int main(int argc, char** argv)
         return 1;
     copy.close();
 
-    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.ctc"), sequence},
-                              {{QStringLiteral("Layout not found"), QMessageBox::Ok}});
+    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.ctc"), sequence}, {});
     return program.run(
         [](GuiApp& app, MainWindow& window) {
             SimulationControl* panel = app.get_simulation_control();

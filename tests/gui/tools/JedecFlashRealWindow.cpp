@@ -42,8 +42,7 @@ int main(int argc, char** argv)
     qputenv("MINIPRO_MODE", "progress");
     // The program file and its fuse map go here, not beside the example.
     QTemporaryDir folder;
-    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/pld_address_decoder.ctc")},
-                              {{QStringLiteral("Layout not found"), QMessageBox::Ok}});
+    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/pld_address_decoder.ctc")}, {});
     QRect pane;
     return program.run(
         [&](GuiApp& app, MainWindow&) {

@@ -38,8 +38,7 @@ QString check_count(int count, int at_least, const QString& what)
 
 int main(int argc, char** argv)
 {
-    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/pld_address_decoder.ctc")},
-                              {{QStringLiteral("Layout not found"), QMessageBox::Ok}});
+    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/pld_address_decoder.ctc")}, {});
     QRect gutter;
     QRect text;
     int cursor_line_top = 0;

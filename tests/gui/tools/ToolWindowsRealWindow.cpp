@@ -33,8 +33,7 @@ QRect on_screen(const QWidget& widget)
 
 int main(int argc, char** argv)
 {
-    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.ctc")},
-                              {{QStringLiteral("Layout not found"), QMessageBox::Ok}});
+    RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.ctc")}, {});
     ParaMap join_parameters("(out=4)");
     QRect palette;
     QRect table;
