@@ -650,6 +650,9 @@ private:
     bool _tells = false;
     // Whether other histories follow this one's record.
     bool _leads = false;
+    // Whether subscribers after the first wait in the rare part: told
+    // without reaching for it, which lies on a line of its own.
+    bool _more_subscribers = false;
     std::atomic<std::size_t> _size{0};
     // A copy of the latest entry: most reads and every record look at it, and
     // here they need not reach into the chunks.
