@@ -127,9 +127,9 @@ private:
     static constexpr std::size_t small_blocks = 4;
     static constexpr std::size_t small_words = 64;
     // The first page holds the small blocks and four pooled ones (1,088
-    // words); 27 pages address some 2^37 words, beyond any memory.
+    // words); 26 pages address some 2^37 words, beyond any memory.
     static constexpr std::size_t first_page_slots = 8;
-    static constexpr unsigned max_pages = 27;
+    static constexpr unsigned max_pages = 26;
     // Marks a narrow block in its directory slot; blocks are aligned to 8.
     static constexpr std::uintptr_t narrow_tag = 1;
 
@@ -176,18 +176,22 @@ private:
     {
         return block >= small_blocks ? pooled_words : std::size_t(8) << (block ? block - 1 : 0);
     }
-    // The pages of the directory double in size as the blocks do: pages 0
-    // and 1 hold 8 slots, page p > 1 holds 4 * 2^p, from block 4 * 2^p on.
+    // Pages 0 and 1 of the directory hold 8 slots each; page p > 1 holds
+    // 8 * 2^p, from block 16 * (2^(p - 1) - 1) on, so that a page is added
+    // at the same block counts as when the first page held 16 slots.
     struct Page {
         unsigned page;
         std::size_t slot;
     };
     static Page _page_of(std::size_t block)
     {
-        const auto page = static_cast<unsigned>(std::bit_width(block / first_page_slots));
-        return {page, block - (page ? std::size_t(4) << page : 0)};
+        if (block < 2 * first_page_slots)
+            return {static_cast<unsigned>(block / first_page_slots), block % first_page_slots};
+        const std::size_t j = (block >> 4) + 1;
+        const unsigned page = static_cast<unsigned>(std::bit_width(j));
+        return {page, block - (((std::size_t(1) << (page - 1)) - 1) << 4)};
     }
-    static std::size_t _page_slots(unsigned page) { return page ? std::size_t(4) << page : first_page_slots; }
+    static std::size_t _page_slots(unsigned page) { return page > 1 ? std::size_t(8) << page : first_page_slots; }
     // A block's address, tagged when narrow, the high half its narrow words
     // add to, and the rises of its quarters 1 to 3 above it (`rise_bits`
     // each, from the lowest), each set before the first word that adds to
