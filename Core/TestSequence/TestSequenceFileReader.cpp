@@ -115,7 +115,12 @@ void TestSequenceFileReader::read(const std::string& path, TestSequence& sequenc
     std::string line;
     while (std::getline(in, line)) {
         strip_cr(line);
-        _process_line(std::move(line));
+        try {
+            _process_line(std::move(line));
+        } catch (Error& error) {
+            _name_place(error);
+            throw;
+        }
     }
     if (in.bad())
         throw Error("File '%s' cannot be read.", path.c_str());
@@ -163,6 +168,18 @@ void TestSequenceFileReader::_process_line(std::string line)
     case LineClass::none:
         throw Error("Syntax error on line %d in test file '%s': '%s'", _line_number, _path.c_str(), line.c_str());
     }
+}
+
+void TestSequenceFileReader::_name_place(Error& error) const
+{
+    if (error.message.find("'" + _path + "'") != std::string::npos)
+        return;
+    const std::string line = "Error on line " + std::to_string(_line_number);
+    const std::string place = line + ", in file " + _path + ": ";
+    if (error.message.starts_with(line + ": "))
+        error.message.replace(0, line.size() + 2, place);
+    else
+        error.message.insert(0, place);
 }
 
 void TestSequenceFileReader::_settle_description()

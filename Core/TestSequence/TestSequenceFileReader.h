@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class Error;
+
 // Reads a .tv file into a `TestSequence`.
 //
 // Comments: comment lines collect until an object line takes them as its
@@ -33,6 +35,10 @@ public:
 
 private:
     void _process_line(std::string line);
+    // A record knows its line at most, and a box shown far from the file
+    // must say where to look: a message that does not name the file gets
+    // the line and the file in front, as the circuit reader words it.
+    void _name_place(Error& error) const;
     void _settle_description();
     // The pending comment without its final line break; the pending comment empties.
     std::string _take_pending_comment();

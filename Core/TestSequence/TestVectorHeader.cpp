@@ -117,6 +117,23 @@ void TestVectorHeader::rename_output(int i, const std::string& name)
         _outputs[i].text = name;
 }
 
+void TestVectorHeader::reassign_input(int i, const std::string& name, const std::string& bound_id)
+{
+    if (i < 0 || i >= input_count())
+        return;
+    _inputs[i].text = name;
+    _inputs[i].bound_id = bound_id;
+}
+
+void TestVectorHeader::reassign_output(int i, const std::string& name, const std::string& bound_id, bool is_net)
+{
+    if (i < 0 || i >= output_count())
+        return;
+    _outputs[i].text = name;
+    _outputs[i].bound_id = bound_id;
+    _outputs[i].is_net = is_net;
+}
+
 int TestVectorHeader::field_count() const
 {
     return input_count() + output_count() + (_delta_time_mode ? 1 : 0);

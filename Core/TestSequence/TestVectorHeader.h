@@ -51,6 +51,11 @@ public:
     // Ignored for an index out of range.
     void rename_input(int i, const std::string& name);
     void rename_output(int i, const std::string& name);
+    // The column names another signal from now on, found again by its id;
+    // the reversal flag and the vectors' cells stay. Ignored for an index out
+    // of range.
+    void reassign_input(int i, const std::string& name, const std::string& bound_id);
+    void reassign_output(int i, const std::string& name, const std::string& bound_id, bool is_net);
 
     bool delta_time_mode() const { return _delta_time_mode; }
     // Fields of a vector line after its time.

@@ -22,8 +22,12 @@ public:
         _write(name + ".clt", "{}");
         document().open_file(_folder.filePath(name + ".ctc"));
     }
+    // A circuit kept for every benchmark goes after the application object,
+    // with the rest of the process.
     ~OpenedCircuit()
     {
+        if (!GuiApp::instance())
+            return;
         document().drop_circuit();
         document().new_circuit();
     }

@@ -77,15 +77,18 @@ void CoreModel::new_circuit()
     const QString placeholder = QDir::currentPath() + QDir::separator() + QStringLiteral("Unnamed.ctc");
     root->set_file_path(placeholder.toUtf8().toStdString());
     _install_root(std::move(root));
-    _forget_views();
+    _forget_shown_document();
     _untitled = true;
     update_undo_redo_actions();
 }
 
-void CoreModel::_forget_views() const
+void CoreModel::_forget_shown_document() const
 {
     if (MainWindow* window = _main_window())
         window->forget_views();
+    // Their parts are gone with the old root; paths would find namesakes in
+    // the new one.
+    _app->close_component_windows();
 }
 
 void CoreModel::drop_circuit()
@@ -104,7 +107,7 @@ void CoreModel::open_file(const QString& path)
     remove_undo_snapshots();
     _put_root_in_place(load_with_recovery(path.toUtf8().toStdString()));
     _untitled = false;
-    _forget_views();
+    _forget_shown_document();
     show_circuit();
     update_undo_redo_actions();
 }
@@ -151,6 +154,7 @@ void CoreModel::show_circuit()
         canvas->restore_layout_reporting_errors();
         _show_status(QStringLiteral("Layout: ") + layout);
     } else {
+        canvas->restore_view();
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
     // The items were made quietly; windows that follow the circuit hear of
@@ -283,8 +287,15 @@ void CoreModel::new_test_sequence()
 void CoreModel::drop_test_sequence()
 {
     _test_sequence.reset();
-    if (_root)
-        _root->reset();
+    clear_results();
+}
+
+void CoreModel::clear_results()
+{
+    if (!_root)
+        return;
+    _root->reset();
+    _root->start(0);
 }
 
 void CoreModel::load_test_sequence(const std::string& path)
@@ -299,7 +310,6 @@ void CoreModel::reload_test_sequence()
 {
     if (!_test_sequence)
         return;
-    if (_root)
-        _root->reset();
+    clear_results();
     TestSequenceFileReader().read(_test_sequence->file_path(), *_test_sequence);
 }

@@ -102,10 +102,14 @@ public:
     std::string signal_analyzer_key() const;
 
     void new_test_sequence();
+    // Dropping or reloading the sequence clears the results, as below.
     void drop_test_sequence();
     // Throws the reader's Error; the document then has no test sequence.
     void load_test_sequence(const std::string& path);
     void reload_test_sequence();
+    // Every part back as a run finds it at time 0, without results: a
+    // memory holds its image again, which a reset alone leaves unknown.
+    void clear_results();
 
     // Edits, undo and redo (CoreModelEdits.cpp).
     //
@@ -138,9 +142,13 @@ private:
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();
     void _install_root(std::unique_ptr<LaidOutCircuit> root);
-    // Another document: no view remembered for the old one may come back.
-    void _forget_views() const;
+    // Another document: no view remembered for the old one may come back,
+    // and no window of one of its parts stays.
+    void _forget_shown_document() const;
     void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
+    // Undo (redo) has a snapshot written in this session to go to, whether
+    // or not it is still on disk.
+    bool _step_written(bool forward) const;
     void _step(bool forward);
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
     void _mark_snapshot_written(const LaidOutCircuit* circuit);

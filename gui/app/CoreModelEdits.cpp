@@ -176,6 +176,8 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
             ImportPathsForSnapshot imports(*file, file->get_current_snapshot_path(untitled));
             file->write_current_snapshot("-", untitled);
         }
+        // An edit that changed nothing is no step to undo.
+        file->drop_step_if_unchanged(untitled);
         _mark_snapshot_written(file);
         update_undo_redo_actions();
         _edit_in_progress = false;
@@ -187,25 +189,26 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
     }
 }
 
-bool CoreModel::can_undo() const
+bool CoreModel::_step_written(bool forward) const
 {
     const LaidOutCircuit* file = get_current_file_circuit();
     if (!file)
         return false;
     const auto written = _written_snapshots.find(_snapshot_key(file));
-    const int previous = file->get_versions().current - 1;
-    return written != _written_snapshots.end() && previous <= written->second
-           && file->can_undo(_untitled_for(file));
+    const int target = file->get_versions().current + (forward ? 1 : -1);
+    return written != _written_snapshots.end() && target >= 0 && target <= written->second;
+}
+
+bool CoreModel::can_undo() const
+{
+    const LaidOutCircuit* file = get_current_file_circuit();
+    return _step_written(false) && file->can_undo(_untitled_for(file));
 }
 
 bool CoreModel::can_redo() const
 {
     const LaidOutCircuit* file = get_current_file_circuit();
-    if (!file)
-        return false;
-    const auto written = _written_snapshots.find(_snapshot_key(file));
-    const int next = file->get_versions().current + 1;
-    return written != _written_snapshots.end() && next <= written->second && file->can_redo(_untitled_for(file));
+    return _step_written(true) && file->can_redo(_untitled_for(file));
 }
 
 void CoreModel::update_undo_redo_actions()
@@ -228,7 +231,24 @@ void CoreModel::_step(bool forward)
 {
     SignalAnalyzer* analyzer = _app->get_signal_analyzer();
     analyzer->suspend_row_pruning(true);
-    if (forward ? can_redo() : can_undo()) {
+    if (_step_written(forward) && !(forward ? can_redo() : can_undo())) {
+        // Written this session, and gone since: another program on the same
+        // file removed it. The step cannot be made, and the action, which
+        // asks for the file, turns off.
+        LaidOutCircuit* file = get_current_file_circuit();
+        const bool untitled = _untitled_for(file);
+        QString snapshot;
+        try {
+            snapshot = file->get_snapshot_path(untitled, file->get_versions().current + (forward ? 1 : -1));
+        } catch (const Error&) {
+            snapshot = QString::fromStdString(file->get_resolved_file_path());
+        }
+        DisplayError(forward ? "Redo error" : "Undo error",
+                     "The snapshot '%s' of this step is no longer there: another program may have removed it. "
+                     "The circuit stays as it is.",
+                     snapshot.toUtf8().constData());
+        update_undo_redo_actions();
+    } else if (forward ? can_redo() : can_undo()) {
         LaidOutCircuit* file = get_current_file_circuit();
         forward ? file->step_version_forward() : file->step_version_back();
         try {

@@ -149,6 +149,7 @@ void GuiApp::_create_windows()
     _main_window->addDockWidget(Qt::RightDockWidgetArea, _test_sequence_editor);
     // The editor shows when a sequence file is loaded at start or opened.
     _test_sequence_editor->hide();
+    _main_window->keep_clear_results_key_out_of(_test_sequence_editor);
 
     // A damaged stored value is refused by Qt and leaves the defaults.
     QSettings settings;
@@ -185,6 +186,7 @@ void GuiApp::open_command_line_files(const QStringList& paths)
         _core_model->new_test_sequence();
         // The editor's models take the sequence the canvas adds signals to.
         _test_sequence_editor->show_test_sequence();
+        _test_sequence_editor->set_modified(false);
         _main_window->set_text_editor_action_enabled(false);
     } else {
         _main_window->update_test_sequence_actions();
@@ -218,6 +220,7 @@ int GuiApp::run()
     _offer_whats_new_video();
     if (TestSequence* sequence = _core_model->get_test_sequence(); sequence && !sequence->file_path().empty()) {
         _test_sequence_editor->show_test_sequence();
+        _test_sequence_editor->set_modified(false);
         _test_sequence_editor->show();
     }
     return exec();

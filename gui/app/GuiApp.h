@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ComponentWindows.h"
 #include "tools/FindItemType.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +108,10 @@ public:
     // without a sequence; false then. Asks nothing before.
     bool load_test_sequence_reporting_errors(const QString& path);
     void open_test_sequence();
+    // A .tv file dropped on a window: refused during a run, asked about
+    // unsaved sequence edits first, then loaded as "Open..." loads it; the
+    // test-sequence editor shows it.
+    void open_dropped_test_sequence(const QString& path);
     // Opens one instead when the sequence has no file yet.
     void reload_test_sequence();
     // A file that cannot be written is reported and the edits stay unsaved.
@@ -148,22 +152,19 @@ public:
     void set_automatic_reload_off();
     bool is_automatic_reload() const { return _automatic_reload; }
 
-    // At most one editor and one inspection window per component; opening
-    // again shows the window there is. Closing deletes the window later, so
-    // that a window may ask for its own closing from its handlers.
+    // At most one editor and one inspection window per component (see
+    // ComponentWindows); opening again shows the window there is. A window
+    // that finds a new device object for its path (after an undo, a redo or
+    // a new program) moves itself to it.
     LogicEditor* open_logic_editor(Component* component, GuiNode* node, bool read_only);
     void close_logic_editor(Component* component);
-    // The editor is kept under this component from now on: an edit put a
-    // new device object in place of the one it was opened for. An editor
-    // that was kept under that address is taken out; it moves again when
-    // it finds its own device.
     void move_logic_editor(LogicEditor* editor, Component* component);
-    // An inspection window is known by the device it found last
-    // (`PldInspectionWindow::device`), which it looks up again by path at
-    // every change of the circuit: an undo or a new program puts another
-    // object under the path, and the old one's address may be reused.
     PldInspectionWindow* open_pld_inspection(Component* component, GuiNode* node);
     void close_pld_inspection(Component* component);
+    void move_pld_inspection(PldInspectionWindow* window, Component* component);
+    // The document was replaced (new or opened circuit): the editors,
+    // inspection windows and memory viewers of its parts close.
+    void close_component_windows();
     // Memory viewers are kept by the root-relative path of their component,
     // which follows a rename: every call opens one more, and they all stay
     // until that component is deleted from the document, whatever rebuilds
@@ -220,10 +221,8 @@ private:
     LogWindow* _log_window = nullptr;
     JedecFlashWindow* _jedec_flash_window = nullptr;
     std::unique_ptr<PreferencesWindow> _preferences_window;
-    // The windows are children of the main window; a window that went with
-    // it leaves a null entry.
-    std::map<Component*, QPointer<LogicEditor>> _logic_editors;
-    std::vector<QPointer<PldInspectionWindow>> _pld_inspections;
+    ComponentWindows<LogicEditor> _logic_editors;
+    ComponentWindows<PldInspectionWindow> _pld_inspections;
     std::vector<QPointer<MemoryViewer>> _memory_viewers;
     bool _refresh_enabled = true;
     bool _automatic_reload = false;

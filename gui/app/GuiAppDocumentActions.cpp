@@ -23,6 +23,7 @@
 #include "tools/PldInspectionWindow.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGraphicsView>
@@ -46,39 +47,6 @@ private:
     GuiApp& _app;
 };
 
-template <typename Window>
-Window* open_component_window(std::map<Component*, QPointer<Window>>& windows, Component* component,
-                              const std::function<Window*()>& create)
-{
-    QPointer<Window>& window = windows[component];
-    if (!window) {
-        window = create();
-        window->setFloating(true);
-    }
-    return window;
-}
-
-template <typename Window>
-void close_component_window(std::map<Component*, QPointer<Window>>& windows, Component* component)
-{
-    const auto found = windows.find(component);
-    if (found == windows.end())
-        return;
-    QPointer<Window> window = found->second;
-    windows.erase(found);
-    if (!window)
-        return;
-    window->close();
-    window->deleteLater();
-}
-
-template <typename Window>
-void move_component_window(std::map<Component*, QPointer<Window>>& windows, Window* window, Component* component)
-{
-    std::erase_if(windows, [window](const auto& entry) { return entry.second.isNull() || entry.second == window; });
-    windows[component] = window;
-}
-
 } // namespace
 
 QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset)
@@ -87,6 +55,12 @@ QString GuiApp::run_file_dialog(const QString& title, const QString& filter, int
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
     dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A name typed without a suffix gets the one of the filter's files, as
+    // the platform's own save dialog does: a circuit saved as a bare name
+    // would be missing from every later dialog.
+    const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral(R"(\*\.(\w+))")).match(filter);
+    if (mode == 1 && suffix.hasMatch())
+        dialog.setDefaultSuffix(suffix.captured(1));
     QSettings settings;
     const QString state_key = QStringLiteral("file_dialog_state");
     // A damaged state is refused by Qt and leaves the dialog as it starts.
@@ -185,6 +159,16 @@ void GuiApp::open_test_sequence()
     if (path.isEmpty())
         return;
     load_test_sequence_reporting_errors(path);
+}
+
+void GuiApp::open_dropped_test_sequence(const QString& path)
+{
+    if (_main_window->refuse_while_running() || !_sequence_edits_kept())
+        return;
+    if (!load_test_sequence_reporting_errors(path))
+        return;
+    _test_sequence_editor->show();
+    _test_sequence_editor->raise();
 }
 
 bool GuiApp::load_test_sequence_reporting_errors(const QString& path)
@@ -448,9 +432,7 @@ void GuiApp::clear_simulation_results()
 {
     if (_main_window->refuse_while_running())
         return;
-    LaidOutCircuit* root = _core_model->get_root_circuit();
-    root->reset();
-    root->start(0);
+    _core_model->clear_results();
     _core_model->get_time_keeper().set_end_time(0);
     _main_window->get_scene()->update_background();
     _simulation_control->update_test_sequence_info();
@@ -460,8 +442,8 @@ void GuiApp::clear_simulation_results()
 
 LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool read_only)
 {
-    LogicEditor* editor = open_component_window<LogicEditor>(
-        _logic_editors, component, [&] { return new LogicEditor(this, _main_window, component, node); });
+    LogicEditor* editor =
+        _logic_editors.open(component, [&] { return new LogicEditor(this, _main_window, component, node); });
     editor->set_read_only(read_only);
     editor->show();
     return editor;
@@ -469,25 +451,18 @@ LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool
 
 void GuiApp::close_logic_editor(Component* component)
 {
-    close_component_window(_logic_editors, component);
+    _logic_editors.close(component);
 }
 
 void GuiApp::move_logic_editor(LogicEditor* editor, Component* component)
 {
-    move_component_window(_logic_editors, editor, component);
+    _logic_editors.move(editor, component);
 }
 
 PldInspectionWindow* GuiApp::open_pld_inspection(Component* component, GuiNode* node)
 {
-    std::erase_if(_pld_inspections, [](const auto& window) { return window.isNull(); });
-    const auto kept = std::find_if(_pld_inspections.begin(), _pld_inspections.end(),
-                                   [component](const auto& window) { return window->device() == component; });
-    PldInspectionWindow* window = kept != _pld_inspections.end() ? kept->data() : nullptr;
-    if (!window) {
-        window = new PldInspectionWindow(this, _main_window, component, node);
-        window->setFloating(true);
-        _pld_inspections.emplace_back(window);
-    }
+    PldInspectionWindow* window = _pld_inspections.open(
+        component, [&] { return new PldInspectionWindow(this, _main_window, component, node); });
     window->show();
     window->raise();
     return window;
@@ -495,16 +470,21 @@ PldInspectionWindow* GuiApp::open_pld_inspection(Component* component, GuiNode* 
 
 void GuiApp::close_pld_inspection(Component* component)
 {
-    if (!component)
-        return;
-    for (const QPointer<PldInspectionWindow>& window : _pld_inspections) {
-        if (!window || window->device() != component)
-            continue;
-        window->close();
-        window->deleteLater();
-    }
-    std::erase_if(_pld_inspections,
-                  [component](const auto& window) { return window.isNull() || window->device() == component; });
+    _pld_inspections.close(component);
+}
+
+void GuiApp::move_pld_inspection(PldInspectionWindow* window, Component* component)
+{
+    _pld_inspections.move(window, component);
+}
+
+void GuiApp::close_component_windows()
+{
+    _logic_editors.close_all();
+    _pld_inspections.close_all();
+    for (const QPointer<MemoryViewer>& viewer : std::exchange(_memory_viewers, {}))
+        if (viewer)
+            viewer->close();
 }
 
 std::string GuiApp::shown_component_path(const Component& component) const

@@ -94,6 +94,13 @@ public:
     // straight from the records by LayoutTextWriter, with the same bytes as
     // this object's indented document.
     QJsonObject layout_to_json();
+    // A part of a circuit level that was never shown has no node record: the
+    // layout lists only the parts that have one, so such a level writes back
+    // what it read, or nothing. None when the part has none.
+    static const Dict* node_record(const Component& component);
+    // Reading a layout leaves every circuit a view record, empty when the
+    // file had none; an empty one restores nothing and is not written.
+    bool has_view_record() const;
     // Shows "File Write Failure" and gives false when the file cannot be written.
     bool save_layout_file(const QString& path);
     // Problems are shown in one "Layout file load error" box; what was applied
@@ -117,6 +124,10 @@ public:
     // A write failure throws one Error.
     void push_undo_state(const std::string& action_name, bool untitled);
     void write_current_snapshot(const std::string& action_name, bool untitled);
+    // After write_current_snapshot: when the action changed nothing, its
+    // state after is removed and the count steps back, so that it leaves no
+    // undo step. Tells whether it did.
+    bool drop_step_if_unchanged(bool untitled);
     void discard_undo_history(bool untitled);
     void remove_undo_snapshots(bool untitled);
     void restore_layout_metadata(const std::string& layout);

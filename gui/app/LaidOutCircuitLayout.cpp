@@ -7,6 +7,8 @@
 #include "Support/AtomicFile.h"
 #include "TLog.h"
 #include "app/DictJson.h"
+#include "app/LayoutOrder.h"
+#include "app/LayoutRecordRepair.h"
 #include "app/LayoutTextWriter.h"
 #include "app/MessageBoxes.h"
 #include "canvas/GuiNode.h"
@@ -18,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -69,11 +72,29 @@ bool is_bare_file_name(const std::string& name)
 
 }
 
+bool LaidOutCircuit::has_view_record() const
+{
+    return has_dict("view") && !get_dict("view").empty();
+}
+
+const Dict* LaidOutCircuit::node_record(const Component& component)
+{
+    // Asked for every part at every save and snapshot: the keys are made once.
+    static const std::string layout_key = "layout";
+    static const std::string node_key = "node";
+    const auto layout = component.dicts().find(layout_key);
+    if (layout == component.dicts().end())
+        return nullptr;
+    const auto node = layout->second->dicts().find(node_key);
+    return node == layout->second->dicts().end() ? nullptr : node->second;
+}
+
 QJsonObject LaidOutCircuit::layout_to_json()
 {
     QJsonArray nodes;
-    for (Component* component : get_components())
-        nodes.append(GuiNode::layout_to_json(*component));
+    for (Component* component : in_layout_order(get_components()))
+        if (node_record(*component))
+            nodes.append(GuiNode::layout_to_json(*component));
 
     QJsonArray nets;
     for (const Net* net : get_nets())
@@ -81,7 +102,7 @@ QJsonObject LaidOutCircuit::layout_to_json()
             nets.append(dict_to_json(net->get_dict("layout")));
 
     QJsonArray ports;
-    for (const Port* port : get_ports())
+    for (const Port* port : in_layout_order(get_ports()))
         if (port->has_dict("circuit_layout"))
             ports.append(dict_to_json(port->get_dict("circuit_layout")));
     for (const auto& [id, stub] : _net_stubs)
@@ -94,7 +115,7 @@ QJsonObject LaidOutCircuit::layout_to_json()
             comments.append(dict_to_json(comment->get_dict("layout")));
 
     QJsonArray view;
-    if (has_dict("view"))
+    if (has_view_record())
         view.append(dict_to_json(get_dict("view")));
 
     return QJsonObject{{"nodes", nodes}, {"nets", nets}, {"ports", ports}, {"comments", comments}, {"view", view}};
@@ -130,7 +151,20 @@ void LaidOutCircuit::_write_layout_file(const QString& path)
 void LaidOutCircuit::load_layout_file(const QString& path)
 {
     try {
+        const LayoutRecordRepair repairs;
         load_layout(_read_layout_json(path));
+        if (const QStringList& repaired = repairs.repaired(); !repaired.isEmpty()) {
+            const int shown = std::min<int>(repaired.size(), 6);
+            const QString places = repaired.mid(0, shown).join(QStringLiteral(", ")) +
+                                   (repaired.size() > shown ? QStringLiteral(" and %1 more").arg(repaired.size() - shown)
+                                                            : QString());
+            DisplayAlert("Layout file load error",
+                         QStringLiteral("The layout file '%1' holds values that are no numbers or lie beyond any "
+                                        "drawing (%2).\nThey were read as their defaults or brought onto the "
+                                        "canvas; the next save writes the values in use.")
+                             .arg(path, places)
+                             .toStdString());
+        }
     } catch (const Error& error) {
         DisplayAlert("Layout file load error", error.message);
     }
@@ -171,9 +205,10 @@ void LaidOutCircuit::load_layout(const QJsonObject& layout)
     for (const QJsonValue element : layout.value("nets").toArray()) {
         const QJsonObject record = element.toObject();
         const std::string name = record.value("name").toString().toStdString();
-        if (Net* net = targets.net(*this, name))
+        if (Net* net = targets.net(*this, name)) {
             json_to_dict(record, net->get_or_add_dict("layout"));
-        else
+            LayoutRecordRepair::net(net->get_dict("layout"), name);
+        } else
             TLog("*** Error: cannot find net '%s' in circuit '%s' when loading layout.", name.c_str(),
                  get_name().c_str());
     }
@@ -181,27 +216,34 @@ void LaidOutCircuit::load_layout(const QJsonObject& layout)
     for (const QJsonValue element : layout.value("ports").toArray()) {
         const QJsonObject record = element.toObject();
         const std::string name = record.value("name").toString().toStdString();
-        if (Port* port = find_port_by_path(name))
+        if (Port* port = find_port_by_path(name)) {
             json_to_dict(record, port->get_or_add_dict("circuit_layout"));
-        else if (record.contains("net_stub"))
-            json_to_dict(record, add_net_stub_with_id(name)->get_or_add_dict("circuit_layout"));
-        else
+            LayoutRecordRepair::port(port->get_dict("circuit_layout"), name);
+        } else if (record.contains("net_stub")) {
+            Dict& stub = add_net_stub_with_id(name)->get_or_add_dict("circuit_layout");
+            json_to_dict(record, stub);
+            LayoutRecordRepair::port(stub, name);
+        } else
             TLog("*** Error: cannot find port '%s' in circuit '%s' when loading layout.", name.c_str(),
                  get_name().c_str());
     }
 
     const QJsonArray comments = layout.value("comments").toArray();
     for (int i = 0; i < comments.size(); ++i) {
-        if (static_cast<std::size_t>(i) < comment_count())
-            json_to_dict(comments[i].toObject(), get_comment(static_cast<std::size_t>(i))->get_or_add_dict("layout"));
-        else
+        if (static_cast<std::size_t>(i) < comment_count()) {
+            Dict& record = get_comment(static_cast<std::size_t>(i))->get_or_add_dict("layout");
+            json_to_dict(comments[i].toObject(), record);
+            LayoutRecordRepair::comment(record, "comment " + std::to_string(i));
+        } else
             TLog("*** Error: cannot find comment '%d' in circuit '%s' when loading layout.", i, get_name().c_str());
     }
 
     Dict& view = get_or_add_dict("view");
     const QJsonArray views = layout.value("view").toArray();
-    if (!views.isEmpty())
+    if (!views.isEmpty()) {
         json_to_dict(views.first().toObject(), view);
+        LayoutRecordRepair::view(view, "view");
+    }
 }
 
 void LaidOutCircuit::load_node_layout(const QJsonObject& record, const std::string& instance_name,
@@ -213,9 +255,10 @@ void LaidOutCircuit::load_node_layout(const QJsonObject& record, const std::stri
 void LaidOutCircuit::_apply_node_layout(Component* component, const QJsonObject& record,
                                         const std::string& instance_name, bool load_sub_circuit)
 {
-    if (component)
+    if (component) {
         GuiNode::apply_layout_json(record, *component, load_sub_circuit);
-    else
+        LayoutRecordRepair::node(*component);
+    } else
         TLog("*** Error: cannot find component '%s' in circuit '%s' when loading layout.", instance_name.c_str(),
              get_name().c_str());
 }

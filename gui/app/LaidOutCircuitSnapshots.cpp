@@ -9,6 +9,24 @@
 
 namespace {
 
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A circuit half without the lines that every snapshot writes anew: the
+// actions around it, its layout half's name and the time it was made.
+QByteArray circuit_state(const QString& path)
+{
+    QByteArray state;
+    for (const QByteArray& line : file_bytes(path).split('\n'))
+        if (!line.startsWith("MetaData PrevAction ") && !line.startsWith("MetaData NextAction ")
+            && !line.startsWith("MetaData Layout ") && !line.startsWith("MetaData CreateInfo "))
+            state += line + '\n';
+    return state;
+}
+
 // Puts the live circuit's own metadata back after a snapshot write, also when
 // the write failed half way.
 class SnapshotMetadataGuard {
@@ -90,6 +108,22 @@ void LaidOutCircuit::_write_snapshot(const std::string& action_name, bool untitl
     _write_layout_file(layout_half);
     make_file_hidden(QFile::encodeName(circuit_half).toStdString());
     make_file_hidden(QFile::encodeName(layout_half).toStdString());
+}
+
+bool LaidOutCircuit::drop_step_if_unchanged(bool untitled)
+{
+    _require_file_circuit();
+    if (_versions.current < 1)
+        return false;
+    const QString before = get_snapshot_path(untitled, _versions.current - 1);
+    const QString after = get_snapshot_path(untitled, _versions.current);
+    if (file_bytes(snapshot_layout_path(before)) != file_bytes(snapshot_layout_path(after))
+        || circuit_state(before) != circuit_state(after))
+        return false;
+    QFile::remove(after);
+    QFile::remove(snapshot_layout_path(after));
+    --_versions.current;
+    return true;
 }
 
 void LaidOutCircuit::restore_layout_metadata(const std::string& layout)

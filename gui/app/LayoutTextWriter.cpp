@@ -5,6 +5,7 @@
 #include "Dict.h"
 #include "Support/AtomicFile.h"
 #include "app/LaidOutCircuit.h"
+#include "app/LayoutOrder.h"
 #include "canvas/NetStub.h"
 
 #include <QByteArray>
@@ -85,14 +86,17 @@ void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
                 _array_item(net->get_dict("layout"), first);
     });
     array("nodes", false, [&](bool& first) {
-        for (Component* component : circuit.get_components()) {
+        for (Component* component : in_layout_order(circuit.get_components())) {
+            const Dict* node = LaidOutCircuit::node_record(*component);
+            if (!node)
+                continue;
             _next_element(first);
             first = false;
-            _node_record(*component);
+            _node_record(*component, *node);
         }
     });
     array("ports", false, [&](bool& first) {
-        for (const Port* port : circuit.get_ports())
+        for (const Port* port : in_layout_order(circuit.get_ports()))
             if (port->has_dict("circuit_layout"))
                 _array_item(port->get_dict("circuit_layout"), first);
         for (const auto& [id, stub] : circuit.get_net_stubs())
@@ -100,15 +104,14 @@ void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
                 _array_item(stub->get_dict("circuit_layout"), first);
     });
     array("view", false, [&](bool& first) {
-        if (circuit.has_dict("view"))
+        if (circuit.has_view_record())
             _array_item(circuit.get_dict("view"), first);
     });
     _close('}');
 }
 
-void LayoutTextWriter::_node_record(Component& component)
+void LayoutTextWriter::_node_record(Component& component, const Dict& node)
 {
-    const Dict& node = component.get_or_add_dict("layout").get_or_add_dict("node");
     _open('{');
     auto* circuit = dynamic_cast<LaidOutCircuit*>(&component);
     const bool has_circuit = circuit && circuit->is_local_subcircuit();
@@ -202,7 +205,7 @@ void LayoutTextWriter::_value(const Member& member)
     case Kind::NodePorts: {
         _open('[');
         bool first = true;
-        for (Port* port : static_cast<const Component*>(member.value)->get_ports())
+        for (Port* port : in_layout_order(static_cast<const Component*>(member.value)->get_ports()))
             _array_item(port->get_or_add_dict("node_layout"), first);
         _close(']');
         break;

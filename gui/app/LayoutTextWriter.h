@@ -21,8 +21,9 @@ class LaidOutCircuit;
 // strings formatted and escaped as the document does.
 class LayoutTextWriter {
 public:
-    // Missing node and port records are created empty, as the record
-    // conversion of a node does. The text goes to the file in pieces, so a
+    // Parts without a node record are left out, as in layout_to_json; missing
+    // port records of the others are created empty, as the record conversion
+    // of a node does. The text goes to the file in pieces, so a
     // large layout is never held whole in memory.
     static void write(LaidOutCircuit& circuit, AtomicFile& file);
 
@@ -40,7 +41,7 @@ private:
     };
 
     void _circuit_layout(LaidOutCircuit& circuit);
-    void _node_record(Component& component);
+    void _node_record(Component& component, const Dict& node);
     void _dict(const Dict& dict, Component* ports_of = nullptr);
     void _array_item(const Dict& item, bool& first);
     void _value(const Member& member);

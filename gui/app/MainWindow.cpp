@@ -34,8 +34,11 @@
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSettings>
+#include <QDockWidget>
 #include <QShortcut>
 #include <QSpacerItem>
 #include <QStatusBar>
@@ -52,6 +55,10 @@ MainWindow::MainWindow(GuiApp* app)
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     _ui->setupUi(this);
+    // The form's size is meant for a large screen; on a smaller one the
+    // window would reach past its edges, with the last tools cut off.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableGeometry().size()));
     _scene = new CircuitScene(app, this);
 
     auto* view = new CircuitView(_ui->centralWidget);
@@ -77,7 +84,7 @@ MainWindow::MainWindow(GuiApp* app)
     _ui->actionOpen_Sequence_In_Text_Editor->setEnabled(false);
     _ui->actionReload_Test_Sequence->setEnabled(false);
     set_undo_redo_enabled(false, false);
-    _disable_later_actions();
+    _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
 
     _debug_shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+D")), this);
     connect(_debug_shortcut, &QShortcut::activated, this,
@@ -87,14 +94,18 @@ MainWindow::MainWindow(GuiApp* app)
 
 MainWindow::~MainWindow() = default;
 
-// Commands whose windows or canvas operations are not part of the program yet
-// stay visible but cannot be chosen.
-void MainWindow::_disable_later_actions()
+// "Ctrl+Del" is also the test-sequence editor's key for removing a vector.
+// Two shortcuts of one key that both apply are ambiguous, and Qt then runs
+// neither: this one applies only while the keyboard focus is in the canvas
+// area or in a tool window other than the editor.
+void MainWindow::keep_clear_results_key_out_of(QDockWidget* editor)
 {
-    const QList<QAction*> later = {_ui->actionIssue_List, _ui->actionEdit_Test_Sequence};
-    for (QAction* action : later)
-        action->setEnabled(false);
-    _ui->actionQuick_Start->setEnabled(GuiApp::has_quick_start_video());
+    QAction* clear = _ui->actionClear_Simulation_Results;
+    clear->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    _ui->centralWidget->addAction(clear);
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dock != editor)
+            dock->addAction(clear);
 }
 
 bool MainWindow::is_editable() const
@@ -646,6 +657,11 @@ void MainWindow::on_actionFind_Component_triggered()
 void MainWindow::on_actionEdit_Test_Sequence_triggered()
 {
     _app->get_test_sequence_editor()->toggle_visible();
+}
+
+void MainWindow::on_actionOpen_Sequence_In_Text_Editor_triggered()
+{
+    _app->get_test_sequence_editor()->edit_in_text_editor();
 }
 
 void MainWindow::_start_simulation(bool verify)

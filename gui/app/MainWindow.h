@@ -67,6 +67,9 @@ public:
     // True, after telling the user, while a simulation runs; document
     // commands then stop.
     bool refuse_while_running();
+    // Confines "Clear Simulation Results"'s key to the canvas area and the
+    // tool windows other than the one given, which uses the key itself.
+    void keep_clear_results_key_out_of(QDockWidget* editor);
 
     // One level down into the named sub-circuit of the shown circuit, or up;
     // the controls follow.
@@ -161,6 +164,7 @@ private slots:
     void on_actionFind_Port_triggered();
     void on_actionFind_Component_triggered();
     void on_actionEdit_Test_Sequence_triggered();
+    void on_actionOpen_Sequence_In_Text_Editor_triggered();
     void on_actionRun_triggered();
     void on_actionRun_Verification_triggered();
     void on_actionAbout_triggered();
@@ -184,7 +188,6 @@ private slots:
 private:
     bool _save_reporting_errors(bool choose_file);
     bool _save_listed_circuits();
-    void _disable_later_actions();
     // Runs a canvas edit command; its Error flashes the canvas and is shown
     // in a box of that title.
     void _run_edit_command(const char* error_title, const std::function<void()>& command);

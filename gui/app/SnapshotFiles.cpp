@@ -47,10 +47,12 @@ QString snapshot_file_path(int n, const QString& folder, const QString& name)
 
 QString snapshot_layout_path(const QString& circuit_half)
 {
-    QString layout = (circuit_half.size() < 4 ? circuit_half : circuit_half.chopped(4)) + ".clt";
-    if (layout == circuit_half)
-        layout += ".clt";
-    return layout;
+    // Only a ".ctc" makes way: cutting four characters off a shorter or other
+    // name would reach into the snapshot's number, and every snapshot of the
+    // file would share one layout half.
+    if (circuit_half.endsWith(QLatin1String(".ctc")))
+        return circuit_half.chopped(4) + ".clt";
+    return circuit_half + ".clt";
 }
 
 QString snapshot_folder_for_file(const QString& circuit_file_path)

@@ -4,7 +4,8 @@
 
 // Where the undo snapshots of a circuit file lie. A snapshot n is a pair of
 // hidden files: the circuit half "<folder>/.temp.<n>.<name>" and its layout
-// half with ".clt" in place of the last four characters. They lie beside the
+// half with ".clt" in place of a last ".ctc", else with ".clt" added, as the
+// file's own layout is named. They lie beside the
 // circuit file, or, when that folder cannot be written (an installed example,
 // a read-only share), in a private folder of the user for that file; the
 // lookups for crash recovery ask the same place.

@@ -96,15 +96,21 @@ std::string get_datasheet_directory()
     return folder;
 }
 
-bool program_exists(const std::string& program)
+std::string find_program(const std::string& program)
 {
     if (program.empty())
-        return false;
+        return {};
     if (program.find('/') != std::string::npos)
-        return is_executable_file(program);
+        return is_executable_file(program) ? program : std::string();
     for (const QString& folder : search_folders()) {
-        if (is_executable_file(join(folder.toStdString(), program.c_str())))
-            return true;
+        std::string candidate = join(folder.toStdString(), program.c_str());
+        if (is_executable_file(candidate))
+            return candidate;
     }
-    return false;
+    return {};
+}
+
+bool program_exists(const std::string& program)
+{
+    return !find_program(program).empty();
 }

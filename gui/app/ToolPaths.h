@@ -23,7 +23,10 @@ std::string get_minipro_path();
 // The "DataSheets" folder of the installation. Throws Error when it is missing.
 std::string get_datasheet_directory();
 
-// Whether `program` can be started as given: a text with "/" must name a
-// regular executable file; a bare name is looked up in the absolute folders
-// of PATH, the same search that starting it does. Never throws.
+// The executable to start for `program`: a text with "/" must name a
+// regular executable file and is returned as given; a bare name is looked up
+// in the absolute folders of PATH and its full path returned. "" when there
+// is none. Callers start what this returns, not the bare name: the platform's
+// own search would also try relative folders of PATH. Never throws.
+std::string find_program(const std::string& program);
 bool program_exists(const std::string& program);

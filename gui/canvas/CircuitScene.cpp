@@ -11,6 +11,7 @@
 #include "canvas/ConnectionTarget.h"
 #include "canvas/Corner.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/LayoutNumber.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiElement.h"
 #include "canvas/GuiNetSegment.h"
@@ -23,7 +24,6 @@
 #include "Support/FileSystemHelpers.h"
 #include "app/ModalDialogs.h"
 #include "app/UndoScope.h"
-#include "simulation/TestSequenceEditor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,7 +83,8 @@ CircuitScene::CircuitScene(GuiApp* app, MainWindow* window)
     addItem(_rubber_band);
     _rubber_band->hide();
 
-    for (QPointF point : {QPointF(-4000, -2000), QPointF(4000, -2000), QPointF(-4000, 2000), QPointF(4000, 2000)}) {
+    for (QPointF point : {QPointF(-scene_half_width, -scene_half_height), QPointF(scene_half_width, -scene_half_height),
+                          QPointF(-scene_half_width, scene_half_height), QPointF(scene_half_width, scene_half_height)}) {
         auto* corner = new Corner;
         corner->setPos(point);
         addItem(corner);
@@ -245,14 +246,7 @@ void CircuitScene::_drop_files(const QList<QUrl>& urls, QPointF point)
 {
     QString path = urls.front().toLocalFile();
     if (path.endsWith(QStringLiteral(".tv"))) {
-        TestSequenceEditor* editor = _app->get_test_sequence_editor();
-        if (editor && editor->maybe_save_changes() == QMessageBox::Cancel)
-            return;
-        _app->load_test_sequence(path);
-        if (editor) {
-            editor->show();
-            editor->raise();
-        }
+        _app->open_dropped_test_sequence(path);
         return;
     }
     if (!path.endsWith(QStringLiteral(".ctc")))
@@ -330,6 +324,7 @@ void CircuitScene::_drop_palette_item(const QMimeData* data, QPointF point)
 void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     _press_pos = event->scenePos();
+    _background_menu_shown = false;
     if (itemAt(_press_pos, QTransform())) {
         QGraphicsScene::mousePressEvent(event);
         return;
@@ -339,8 +334,20 @@ void CircuitScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     // As anywhere else, a press beside the item that has the keyboard takes
     // it away; an in-place edit ends so.
     setFocusItem(nullptr, Qt::MouseFocusReason);
-    if (event->button() == Qt::RightButton)
+    if (event->button() == Qt::RightButton) {
+        _background_menu_shown = true;
         _show_background_menu(event->screenPos());
+    }
+}
+
+void CircuitScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (_background_menu_shown) {
+        _background_menu_shown = false;
+        event->accept();
+        return;
+    }
+    QGraphicsScene::contextMenuEvent(event);
 }
 
 // An imported circuit lands where the menu was asked for, as a dropped one
@@ -382,7 +389,8 @@ void CircuitScene::_connect()
     QGraphicsObject* target = _target_guard && _target_guard->scene() == this ? _target_guard.data() : nullptr;
     auto* target_port = dynamic_cast<GuiPort*>(target);
     auto* target_segment = dynamic_cast<GuiNetSegment*>(target);
-    if (!source || source == target_port)
+    // Released on its source or on empty canvas, the drag connects nothing.
+    if (!source || source == target_port || (!target_port && !target_segment))
         return;
     run_canvas_edit("Connect port", [&] {
         PortConnector connector(_app);

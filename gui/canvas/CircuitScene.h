@@ -112,6 +112,10 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    // The window system asks for a context menu after the right press that
+    // opened the background menu; by then an entry of that menu may have put
+    // a note or a part under the pointer, which must not open its own menu.
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
 
     // Connects the drag's source to the port or wire under the mouse as the
@@ -153,5 +157,6 @@ private:
     QGraphicsRectItem* _rubber_band;
     QBrush _background;
     Qt::MouseButton _pressed_button = Qt::NoButton;
+    bool _background_menu_shown = false;
     ElementCreator _creator;
 };

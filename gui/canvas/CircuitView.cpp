@@ -7,6 +7,15 @@
 
 CircuitView::CircuitView(QWidget* parent) : QGraphicsView(parent) {}
 
+void CircuitView::showEvent(QShowEvent* event)
+{
+    const int horizontal = horizontalScrollBar()->value();
+    const int vertical = verticalScrollBar()->value();
+    QGraphicsView::showEvent(event);
+    horizontalScrollBar()->setValue(horizontal);
+    verticalScrollBar()->setValue(vertical);
+}
+
 bool CircuitView::_over_item(const QPoint& view_point) const
 {
     return scene() && scene()->itemAt(mapToScene(view_point), QTransform()) != nullptr;

@@ -16,6 +16,10 @@ public:
     bool is_panning() const { return _panning; }
 
 protected:
+    // Keeps the scroll position: Qt's view centres itself anew when it shows,
+    // on the centre it had at its size while hidden, and a view set up
+    // before the window came up (the files named at start-up) would shift.
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

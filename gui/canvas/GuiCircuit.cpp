@@ -45,6 +45,8 @@ constexpr int port_row_step = 20;
 constexpr int output_port_x = -50;
 constexpr int input_port_gap = 100;
 constexpr int net_stub_top = 50;
+// Space left above and left of a drawing shown without a view record.
+constexpr double view_margin = 20;
 
 int bounded_int(double value, int low, int high)
 {
@@ -105,6 +107,7 @@ void GuiCircuit::_add_port_item(GuiPort* item, float x, float y)
 {
     if (QGraphicsScene* scene = _scene())
         scene->addItem(item);
+    item->setZValue(item->natural_z());
     item->set_pos(x, y);
     _ports.insert(item);
 }
@@ -424,20 +427,22 @@ void GuiCircuit::_restore_layout()
     _restore_net_layouts();
     for (GuiComment* comment : _free_comments)
         comment->load_layout();
-    _restore_view();
+    restore_view();
     update_port_flags();
     if (port_error)
         throw *port_error;
 }
 
-void GuiCircuit::_restore_view()
+void GuiCircuit::restore_view()
 {
     LaidOutCircuit* circuit = _shown_circuit();
-    if (!circuit || !circuit->has_dict("view"))
+    if (!circuit)
         return;
+    if (!circuit->has_view_record()) {
+        _show_from_top_left();
+        return;
+    }
     Dict& record = circuit->get_dict("view");
-    if (record.empty())
-        return;
     const double vertical = record.get_double("x");
     const double horizontal = record.get_double("y");
     double scale = record.get_double("scale");
@@ -456,6 +461,22 @@ void GuiCircuit::_restore_view()
     view->setTransform(QTransform::fromScale(scale, scale));
     view->verticalScrollBar()->setValue(bounded_int(vertical, INT_MIN, INT_MAX));
     view->horizontalScrollBar()->setValue(bounded_int(horizontal, INT_MIN, INT_MAX));
+}
+
+void GuiCircuit::_show_from_top_left()
+{
+    MainWindow* window = _app->get_main_window();
+    const QRectF drawn = bounding_rect();
+    if (!window || drawn.isEmpty())
+        return;
+    QGraphicsView* view = window->get_scene()->get_view();
+    const QPointF shown = view->mapToScene(QPoint(0, 0));
+    const QPointF wanted = drawn.topLeft() - QPointF(view_margin, view_margin);
+    const double scale = view->transform().m11();
+    view->horizontalScrollBar()->setValue(
+        bounded_int(view->horizontalScrollBar()->value() + (wanted.x() - shown.x()) * scale, INT_MIN, INT_MAX));
+    view->verticalScrollBar()->setValue(
+        bounded_int(view->verticalScrollBar()->value() + (wanted.y() - shown.y()) * scale, INT_MIN, INT_MAX));
 }
 
 void GuiCircuit::store_layout()
@@ -683,12 +704,29 @@ int GuiCircuit::selected_port_count() const
 
 void GuiCircuit::forward_mouse_press(QGraphicsSceneMouseEvent* event, GuiElement* pressed)
 {
+    if (_nothing_selected_but(pressed))
+        return;
     _for_each_moving(pressed, [event](GuiElement* item) { item->begin_drag(event); });
+    for (GuiNet* net : _nets)
+        if (net->is_selected())
+            net->begin_drag(event);
 }
 
 void GuiCircuit::drag_selection_to(QPointF mouse_scene_pos, GuiElement* dragged)
 {
+    if (_nothing_selected_but(dragged))
+        return;
     _for_each_moving(dragged, [mouse_scene_pos](GuiElement* item) { item->drag_to(mouse_scene_pos); });
+    // The wires between moving items move along, piece by piece; the wire
+    // of a port that moved by itself is routed to it last, once its far end
+    // stands.
+    for (GuiNet* net : _nets)
+        if (net->is_selected())
+            net->move_with_selection(mouse_scene_pos);
+    _for_each_moving(dragged, [](GuiElement* item) {
+        if (auto* port = dynamic_cast<GuiPort*>(item))
+            port->update_segment();
+    });
 }
 
 void GuiCircuit::register_comment(GuiComment* comment)

@@ -144,6 +144,9 @@ public:
     // The same, with such an Error shown in a box: the items keep the places
     // they had reached and the canvas stays usable.
     void restore_layout_reporting_errors();
+    // The scroll position, zoom and window size of the shown circuit's view
+    // record; without one the drawing shows from its top left corner.
+    void restore_view();
 
     // An imported sub-circuit the user has not unlocked. Locking the shown
     // circuit locks every instance of its type in the parent as well.
@@ -237,7 +240,7 @@ private:
     void _delete_selected_nets();
     void _delete_selected_nodes();
     void _delete_selected_comments();
-    void _restore_view();
+    void _show_from_top_left();
     void _store_view();
 
     class FreshNames;

@@ -10,6 +10,7 @@
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/EditTextItem.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/LayoutNumber.h"
 
 #include <QFontMetrics>
 #include <QGraphicsSceneHoverEvent>
@@ -93,8 +94,8 @@ void GuiComment::set_offset(QPointF offset)
 void GuiComment::store_layout(Dict* record)
 {
     Dict& layout = record ? *record : _comment->get_or_add_dict("layout");
-    layout.set_double("x", _offset.x());
-    layout.set_double("y", _offset.y());
+    layout.set_double("x", stored_coordinate(_offset.x()));
+    layout.set_double("y", stored_coordinate(_offset.y()));
     layout.set_bool("border", _border);
     layout.set_double("border_thick", _border_thick);
     layout.set_double("border_style", _border_style);

@@ -479,6 +479,14 @@ GuiNetSegment* GuiNet::first_child_of_root(GuiNetSegment* segment) const
     return segment->root()->child(0);
 }
 
+void GuiNet::set_selected(bool selected)
+{
+    if (selected == is_selected())
+        return;
+    SelectableObject::set_selected(selected);
+    update();
+}
+
 void GuiNet::update()
 {
     for (GuiNetSegment* root : _roots)
@@ -548,6 +556,10 @@ void GuiNet::move_with_selection(QPointF mouse_scene_pos)
 {
     for (GuiNetSegment* root : _roots)
         root->move_with_selection(mouse_scene_pos);
+    // A piece moved after its neighbours were aligned to it, and a port
+    // moved before the piece it ends on: the ends meet again only now.
+    for (GuiNetSegment* root : _roots)
+        root->align_tree();
 }
 
 void GuiNet::rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name)

@@ -27,6 +27,8 @@ class GuiNet : public SelectableObject {
 public:
     using Segments = std::set<GuiNetSegment*>;
     using Ports = std::set<GuiPort*>;
+    // How far a net's wires and ports are lifted while a wire of it is hovered.
+    static constexpr int hover_lift = 20;
 
     // With `stored_shape_follows`, the caller loads the net's stored layout
     // next: a net whose record holds trees gets no default comb first, since
@@ -36,6 +38,11 @@ public:
     GuiNet(const GuiNet&) = delete;
     GuiNet& operator=(const GuiNet&) = delete;
     ~GuiNet() override;
+
+    // A net is drawn in the selection's colours while selected: every
+    // piece is repainted when that changes, or a piece out of the way stays
+    // in the old colour until something else repaints it.
+    void set_selected(bool selected) override;
 
     Net* get_net() const { return _net; }
     int port_count() const { return static_cast<int>(_ports.size()); }

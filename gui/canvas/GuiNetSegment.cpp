@@ -15,6 +15,7 @@
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "canvas/LayoutNumber.h"
 
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
@@ -360,6 +361,17 @@ void GuiNetSegment::align_y()
     update();
 }
 
+void GuiNetSegment::align_tree()
+{
+    // A piece's start depends only on the places of its neighbours across it,
+    // which their own alignment does not change: one pass puts all in place.
+    is_horizontal() ? align_x() : align_y();
+    if (GuiComment* comment = get_comment())
+        comment->place();
+    for (GuiNetSegment* child : _children)
+        child->align_tree();
+}
+
 void GuiNetSegment::realign_neighbour(GuiNetSegment* other)
 {
     if (_parent && _parent->is_horizontal())
@@ -530,9 +542,9 @@ void GuiNetSegment::collect_ports(std::set<GuiPort*>& ports, std::set<std::strin
 void GuiNetSegment::set_hovered(bool hovered)
 {
     if (!_hovered && hovered)
-        _net->raise_z(20);
+        _net->raise_z(GuiNet::hover_lift);
     else if (_hovered && !hovered)
-        _net->restore_z(20);
+        _net->restore_z(GuiNet::hover_lift);
     if (hovered != _hovered)
         _net->count_hovered_segment(hovered);
     _hovered = hovered;
@@ -541,10 +553,10 @@ void GuiNetSegment::set_hovered(bool hovered)
 
 void GuiNetSegment::raise_z(int amount)
 {
-    if (_port) {
-        _saved_port_z = static_cast<int>(_port->zValue());
-        _port->setZValue(_saved_port_z + amount + 1);
-    }
+    // From the port's own level, not a remembered one: the port's node may
+    // be raised while the wire is lifted.
+    if (_port)
+        _port->setZValue(_port->natural_z() + amount + 1);
     setZValue(zValue() + amount);
     for (GuiNetSegment* child : _children)
         child->raise_z(amount);
@@ -553,7 +565,7 @@ void GuiNetSegment::raise_z(int amount)
 void GuiNetSegment::restore_z(int amount)
 {
     if (_port)
-        _port->setZValue(_saved_port_z);
+        _port->setZValue(_port->natural_z());
     setZValue(zValue() - amount);
     for (GuiNetSegment* child : _children)
         child->restore_z(amount);
@@ -632,8 +644,8 @@ void GuiNetSegment::store_layout(Dict& record) const
     record.set_string("port_name", name);
     if (_port && _port->port())
         record.set_string("port_id", _port->port()->id());
-    record.set_double("x", x());
-    record.set_double("y", y());
+    record.set_double("x", stored_coordinate(x()));
+    record.set_double("y", stored_coordinate(y()));
     record.new_list("children");
     for (const GuiNetSegment* child : _children)
         child->store_layout(record.add_list_item("children"));

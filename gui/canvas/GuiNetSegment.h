@@ -77,6 +77,8 @@ public:
     GuiNetSegment* split_at(const QPointF& point);
     void align_x();
     void align_y();
+    // Every piece of the subtree starts where its neighbours now are.
+    void align_tree();
     void realign_neighbour(GuiNetSegment* other);
     void realign_neighbours();
     void align_with_port();
@@ -222,7 +224,6 @@ private:
     double _pen_width = 2;
     double _cached_min_x = 0;
     double _cached_max_x = 0;
-    int _saved_port_z = 0;
     double _ratio = 0.5;
     QRectF _bounds;
     QPointF _press_mouse_pos;

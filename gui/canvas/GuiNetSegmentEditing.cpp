@@ -338,13 +338,13 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     MainWindow* window = _app->get_main_window();
     const bool editable = window && window->is_editable();
     const QPointF at = event->scenePos();
-    // Entries whose windows come with later work stay disabled until then.
-    const auto later = [] {};
     const std::vector<PopupMenuEntry> entries{
         PopupMenuEntry("Signals", "Add to Signal Analyzer",
                        [this] { _app->get_signal_analyzer()->add_net_trace(_net->get_net()); }),
         PopupMenuEntry(),
-        PopupMenuEntry("TV", "Add to Test Sequence", {PopupMenuEntry("As output", later, false)}),
+        PopupMenuEntry("TV", "Add to Test Sequence",
+                       {PopupMenuEntry("As output", [this] { add_to_test_sequence_as_output(); },
+                                       _core_model->get_test_sequence() != nullptr)}),
         PopupMenuEntry(),
         PopupMenuEntry("Add segment", [this, at] { insert_segments(at); }, editable),
         PopupMenuEntry("Remove segment", [this] { remove_jog(); }, editable && can_remove_jog()),

@@ -95,8 +95,8 @@ void GuiNetStub::store_layout()
         return;
     Dict& record = _net_stub->get_or_add_dict(layout_key);
     const QPointF at = scenePos();
-    record.set_double("x", at.x());
-    record.set_double("y", at.y());
+    record.set_double("x", stored_coordinate(at.x()));
+    record.set_double("y", stored_coordinate(at.y()));
     record.set_bool("net_stub", true);
     record.set_string("name", get_name());
 }

@@ -1,15 +1,18 @@
 #include "canvas/GuiNode.h"
 
 #include "Circuit/Port.h"
+#include "Components/BusPart.h"
 #include "Components/Component.h"
 #include "TLog.h"
 #include "app/DictJson.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/LayoutOrder.h"
 #include "canvas/CachedText.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
+#include "canvas/GuiNet.h"
 #include "canvas/GuiPort.h"
 #include "canvas/LayoutNumber.h"
 
@@ -17,12 +20,52 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 std::list<GuiNode*> GuiNode::_all_nodes;
 
 namespace {
 
 constexpr int node_port_size = 13;
+
+// Names compared with their runs of digits taken as numbers: y2 before y10.
+bool in_number_order(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digit_a = std::isdigit(static_cast<unsigned char>(a[i]));
+        const bool digit_b = std::isdigit(static_cast<unsigned char>(b[j]));
+        if (!digit_a || !digit_b) {
+            if (a[i] != b[j])
+                return a[i] < b[j];
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t end_a = i;
+        std::size_t end_b = j;
+        while (end_a < a.size() && std::isdigit(static_cast<unsigned char>(a[end_a])))
+            ++end_a;
+        while (end_b < b.size() && std::isdigit(static_cast<unsigned char>(b[end_b])))
+            ++end_b;
+        // Without leading zeros the shorter run of digits is the smaller number.
+        while (i + 1 < end_a && a[i] == '0')
+            ++i;
+        while (j + 1 < end_b && b[j] == '0')
+            ++j;
+        const std::string_view number_a(a.data() + i, end_a - i);
+        const std::string_view number_b(b.data() + j, end_b - j);
+        if (number_a.size() != number_b.size())
+            return number_a.size() < number_b.size();
+        if (number_a != number_b)
+            return number_a < number_b;
+        i = end_a;
+        j = end_b;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 }
 
@@ -40,7 +83,7 @@ GuiNode::GuiNode(GuiApp* app, Component* component) : CommentableGuiElement(app,
     setAcceptHoverEvents(true);
     _list_entry = _all_nodes.insert(_all_nodes.end(), this);
 
-    for (Port* port : component->get_ports())
+    for (Port* port : _ports_in_column_order())
         _create_port_item(port);
     component->get_or_add_dict("layout");
 }
@@ -76,6 +119,10 @@ void GuiNode::move_to(const QPointF& point)
 {
     move_port_items_to_follow(point);
     setPos(point);
+    // Qt reports only a change of place: a box made while the node stood
+    // where it is asked to go would otherwise stay at the scene's origin.
+    if (has_comment())
+        get_comment()->place();
 }
 
 void GuiNode::move_port_items_to_follow(const QPointF& new_position)
@@ -88,8 +135,11 @@ void GuiNode::move_port_items_to_follow(const QPointF& new_position)
 void GuiNode::set_z(int z)
 {
     setZValue(z);
-    for (GuiPort* item : _port_items)
-        item->setZValue(z + 1);
+    // A port whose wire is hovered stays lifted with it, above the wire.
+    for (GuiPort* item : _port_items) {
+        const GuiNet* net = item->gui_net();
+        item->setZValue(item->natural_z() + (net && net->has_hovered_segment() ? GuiNet::hover_lift + 1 : 0));
+    }
 }
 
 QRectF GuiNode::boundingRect() const
@@ -131,6 +181,17 @@ GuiPort* GuiNode::find_port(const std::string& name) const
     return nullptr;
 }
 
+std::vector<Port*> GuiNode::_ports_in_column_order() const
+{
+    std::vector<Port*> ports = _component->get_ports();
+    // A bus part lists its ports in the byte order of their names, y10
+    // before y2; its box shows them in the order a person counts them.
+    if (dynamic_cast<const BusPart*>(_component))
+        std::stable_sort(ports.begin(), ports.end(),
+                         [](const Port* a, const Port* b) { return in_number_order(a->name(), b->name()); });
+    return ports;
+}
+
 void GuiNode::_set_side(GuiPort* item, int side)
 {
     _port_sides[item] = side;
@@ -161,7 +222,7 @@ void GuiNode::_add_port_item(GuiPort* item)
 void GuiNode::lay_out_ports_as_new_box()
 {
     _left_end = _right_end = _first_port_offset;
-    for (Port* port : _component->get_ports())
+    for (Port* port : _ports_in_column_order())
         if (GuiPort* item = find_port(port->name()))
             _place_in_column(item);
     if (GuiCircuit* canvas = _app->get_gui_circuit())
@@ -270,8 +331,8 @@ void GuiNode::store_layout()
 {
     Dict& node = _component->get_or_add_dict("layout").get_or_add_dict("node");
     node.set_string("name", instance_name());
-    node.set_double("x", scenePos().x());
-    node.set_double("y", scenePos().y());
+    node.set_double("x", stored_coordinate(scenePos().x()));
+    node.set_double("y", stored_coordinate(scenePos().y()));
     node.set_double("w", _box.width());
     node.set_double("h", _box.height());
     node.set_bool("flip", _flipped);
@@ -317,7 +378,7 @@ void GuiNode::place_unplaced_ports()
         else if (item->get_component_side() == 1)
             right_end = std::max(right_end, end);
     }
-    for (Port* port : _component->get_ports()) {
+    for (Port* port : _ports_in_column_order()) {
         GuiPort* item = find_port(port->name());
         if (!item || item->get_component_side() != GuiPort::unplaced_side)
             continue;
@@ -375,7 +436,7 @@ QJsonObject GuiNode::layout_to_json(Component& component)
 {
     QJsonObject node = dict_to_json(component.get_or_add_dict("layout").get_or_add_dict("node"));
     QJsonArray ports;
-    for (Port* port : component.get_ports())
+    for (Port* port : in_layout_order(component.get_ports()))
         ports.append(dict_to_json(port->get_or_add_dict("node_layout")));
     node.insert("ports", ports);
 

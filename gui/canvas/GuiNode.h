@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class Component;
 class GuiApp;
@@ -35,6 +36,8 @@ public:
     // Below the taller name row of a sub-circuit from another file.
     static constexpr int imported_first_port_offset = 50;
     static constexpr int min_box_side = 20;
+    // The side of a new part's box before its ports set its size.
+    static constexpr int default_box_side = 100;
 
     GuiNode(GuiApp* app, Component* component);
     ~GuiNode() override;
@@ -190,6 +193,8 @@ protected:
 
 private:
     void _place_in_column(GuiPort* item);
+    // The component's ports in the order its columns list them.
+    std::vector<Port*> _ports_in_column_order() const;
     void _paint_box(QPainter* painter);
     void _paint_name_row(QPainter* painter);
     bool _shown_circuit_read_only() const;
@@ -212,7 +217,7 @@ private:
 
     std::set<GuiPort*> _port_items;
     Component* _component;
-    QRect _box{0, 0, 100, 100};
+    QRect _box{0, 0, default_box_side, default_box_side};
     QRectF _bounds;
     int _left_end;
     int _right_end;

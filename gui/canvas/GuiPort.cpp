@@ -107,11 +107,16 @@ Net* GuiPort::net(NetSide side) const
     return _core_port ? _core_port->get_net(side) : nullptr;
 }
 
+double GuiPort::natural_z() const
+{
+    return _node ? _node->zValue() + 1 : circuit_port_z;
+}
+
 void GuiPort::set_segment(GuiNetSegment* segment)
 {
     _segment = segment;
     if (segment)
-        segment->setZValue(zValue() - 1);
+        segment->setZValue(_node ? natural_z() - 1 : circuit_wire_z);
 }
 
 void GuiPort::update_segment()
@@ -501,6 +506,10 @@ void GuiPort::set_pos(QPointF point)
         _node->place_port(this, point);
     else
         setPos(point);
+    // Qt reports only a change of place: a box made while the port stood
+    // where it is asked to go would otherwise stay at the scene's origin.
+    if (has_comment())
+        get_comment()->place();
     if (GuiCircuit* canvas = gui_circuit())
         emit canvas->layout_changed();
 }
@@ -591,8 +600,8 @@ void GuiPort::store_layout()
         return;
     Dict& own = _own_record(*_core_port);
     const QPointF at = scenePos();
-    own.set_double("x", at.x());
-    own.set_double("y", at.y());
+    own.set_double("x", stored_coordinate(at.x()));
+    own.set_double("y", stored_coordinate(at.y()));
     own.set_double("component_side", _component_side);
     if (!_node) {
         // Without a box the record says so, rather than keep an old box's place.

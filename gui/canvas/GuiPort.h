@@ -41,6 +41,10 @@ public:
     // A record that only `init_layout` wrote carries this side: it names no
     // place, and the port goes where its node or the default grid puts it.
     static constexpr int unplaced_side = 2;
+    // Nodes take the z values from 0 up as they are touched; circuit-level
+    // ports stand above them all, their wires below.
+    static constexpr double circuit_port_z = 1e6;
+    static constexpr double circuit_wire_z = -1;
 
     GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size);
     ~GuiPort() override;
@@ -51,7 +55,8 @@ public:
 
     QPointF get_pos() const override { return scenePos(); }
     // A node port slides along its node's edge (GuiNode::place_port); a
-    // circuit-level port goes to the point.
+    // circuit-level port goes to the point. Its wire is left to the caller:
+    // a wire being drawn or loaded places its ports itself.
     void set_pos(QPointF point) override;
     void set_pos(float x, float y) { set_pos(QPointF(x, y)); }
 
@@ -86,7 +91,12 @@ public:
 
     // The core port's net on that side; none without a core port.
     virtual Net* net(NetSide side) const;
-    // Attaches a wire segment, one z step below the port.
+    // Where the item stands among the others while no wire of its net is
+    // hovered: a node port just above its node, a circuit-level port above
+    // every node, so that no box ever hides it.
+    double natural_z() const;
+    // Attaches a wire segment below the port: a node port's wire one step
+    // below it, a circuit-level port's wire below every node.
     void set_segment(GuiNetSegment* segment);
     GuiNetSegment* get_segment() const { return _segment; }
     // The attached segment follows the port's present place.

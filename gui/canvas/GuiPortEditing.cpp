@@ -32,6 +32,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QLineF>
 
 namespace {
@@ -102,6 +103,7 @@ void GuiPort::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         canvas->clear_selection();
     forward_drag(mouse + (candidate - unsnapped));
     set_pos(candidate);
+    update_segment();
     update_drag_state(event);
 }
 
@@ -268,14 +270,15 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         return;
     MainWindow* window = _app->get_main_window();
     const bool editable = window && window->is_editable();
-    // Entries whose windows come with later work stay disabled until then.
-    const auto later = [] {};
+    const bool sequence = _model->get_test_sequence() != nullptr;
+    const int mode = direction();
     const std::vector<PopupMenuEntry> entries{
         PopupMenuEntry("Signals", "Add to Signal Analyzer", [this] { add_to_signal_analyzer(); }),
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence",
-                       {PopupMenuEntry("As input", later, false), PopupMenuEntry("As output", later, false),
-                        PopupMenuEntry("As static port", later, false)}),
+                       {PopupMenuEntry("As input", [this] { add_to_test_sequence(false); }, sequence && mode != 1),
+                        PopupMenuEntry("As output", [this] { add_to_test_sequence(true); }, sequence && mode != 0),
+                        PopupMenuEntry("As static port", [this] { add_as_static_port(); }, sequence && mode != 1)}),
         PopupMenuEntry(),
         PopupMenuEntry("Connect", [this, window] { window->get_scene()->begin_connection(wire_point(), this); },
                        editable),
@@ -355,6 +358,11 @@ void GuiPort::_rename_to(const std::string& name)
     for (int number = 2; owner && owner->find_port_by_path(candidate); ++number)
         candidate = format_message("%s_%d", name.c_str(), number);
     _apply_name(candidate);
+    // Said, not only drawn: a name that grew may not show whole at once.
+    MainWindow* window = _app->get_main_window();
+    if (candidate != name && window)
+        window->statusBar()->showMessage(QStringLiteral("The name '%1' is taken: the port is called '%2'.")
+                                             .arg(QString::fromStdString(name), QString::fromStdString(candidate)));
 }
 
 void GuiPort::_apply_name(const std::string& name)

@@ -8,6 +8,21 @@
 // anything converts it to an integer.
 inline constexpr double layout_coordinate_limit = 1e6;
 
+// The least extent of the scene, which its corner markers hold open around
+// the origin: a coordinate read beyond any drawing is brought onto its edge,
+// in reach of the view.
+inline constexpr double scene_half_width = 4000;
+inline constexpr double scene_half_height = 2000;
+
+// A coordinate as it is stored: in single precision, as the readers of node,
+// port and comment records take it back. Stored so, a saved drawing reads
+// back and saves again to the same text, and a whole number blurred by the
+// view's scale (264.99999997 from a drag at a zoom) is stored whole.
+inline double stored_coordinate(double value)
+{
+    return static_cast<double>(static_cast<float>(value));
+}
+
 inline double sane_coordinate(double value)
 {
     if (std::isnan(value))

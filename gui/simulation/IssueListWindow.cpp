@@ -1,7 +1,113 @@
 #include "simulation/IssueListWindow.h"
 
-IssueListWindow::IssueListWindow(GuiApp*, QWidget* parent) : QDockWidget(parent)
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "app/TimeKeeper.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/VerificationIssueList.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// The window's widgets, built in code under the object names a designer
+// form would give them.
+struct IssueListForm {
+    QWidget* dockWidgetContents;
+    QGridLayout* gridLayout_2;
+    QGridLayout* gridLayout;
+    QVBoxLayout* verticalLayout;
+    QTableView* table_view;
+    QHBoxLayout* horizontalLayout;
+    QPushButton* clear_button;
+
+    void setup(QDockWidget& dock)
+    {
+        if (dock.objectName().isEmpty())
+            dock.setObjectName(QStringLiteral("AussieList"));
+        dock.resize(400, 300);
+        dockWidgetContents = new QWidget();
+        dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
+        gridLayout_2 = new QGridLayout(dockWidgetContents);
+        gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+        gridLayout = new QGridLayout();
+        gridLayout->setObjectName(QStringLiteral("gridLayout"));
+        verticalLayout = new QVBoxLayout();
+        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        table_view = new QTableView(dockWidgetContents);
+        table_view->setObjectName(QStringLiteral("table_view"));
+        verticalLayout->addWidget(table_view);
+        horizontalLayout = new QHBoxLayout();
+        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+        clear_button = new QPushButton(dockWidgetContents);
+        clear_button->setObjectName(QStringLiteral("clear_button"));
+        horizontalLayout->addWidget(clear_button);
+        verticalLayout->addLayout(horizontalLayout);
+        gridLayout->addLayout(verticalLayout, 0, 0, 1, 1);
+        gridLayout_2->addLayout(gridLayout, 0, 0, 1, 1);
+        dock.setWidget(dockWidgetContents);
+        dock.setWindowTitle(QCoreApplication::translate("AussieList", "Issue List"));
+        clear_button->setText(QCoreApplication::translate("AussieList", "Clear"));
+        QMetaObject::connectSlotsByName(&dock);
+    }
+};
+
+IssueListWindow::IssueListWindow(GuiApp* app_, QWidget* parent)
+    : QDockWidget(parent), form(std::make_unique<IssueListForm>()),
+      issue_list(app_->get_core_model()->get_issue_list()), app(app_), model(app_->get_core_model()),
+      main_window(app_->get_main_window())
 {
-    setObjectName(QStringLiteral("IssueListWindow"));
-    setWindowTitle(tr("Issue List"));
+    form->setup(*this);
+    QTableView* view = form->table_view;
+    view->setModel(issue_list);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(12);
+    view->horizontalHeader()->setStretchLastSection(true);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &IssueListWindow::slotSelectionChange);
+}
+
+IssueListWindow::~IssueListWindow() = default;
+
+void IssueListWindow::slotSelectionChange(const QItemSelection&, const QItemSelection&)
+{
+    sync_selection();
+}
+
+void IssueListWindow::showEvent(QShowEvent* event)
+{
+    sync_selection();
+    QDockWidget::showEvent(event);
+}
+
+void IssueListWindow::sync_selection()
+{
+    const QModelIndexList rows = form->table_view->selectionModel()->selectedRows(0);
+    main_window->remove_highlight();
+    TestSequenceEditor* editor = app->get_test_sequence_editor();
+    if (rows.isEmpty()) {
+        editor->highlight_issue(nullptr);
+        return;
+    }
+    const VerificationIssue& issue = issue_list->issue(rows.front().row());
+    model->get_time_keeper().set_current_time(issue.time);
+    main_window->highlight_port(QString::fromStdString(issue.port_name));
+    editor->highlight_issue(&issue);
+    app->get_signal_analyzer()->keep_current_time_visible();
+}
+
+void IssueListWindow::on_clear_button_clicked()
+{
+    issue_list->clear();
+    model->get_time_keeper().set_end_time(0);
+    sync_selection();
+    app->get_simulation_control()->update_test_sequence_info();
 }

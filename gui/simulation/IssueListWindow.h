@@ -2,13 +2,42 @@
 
 #include <QDockWidget>
 
-class GuiApp;
+#include <memory>
 
-// The list of a verification run's mismatches as the application shows it;
-// an empty dock until the list comes, and its menu entry stays disabled.
+class CoreModel;
+class GuiApp;
+class MainWindow;
+class QItemSelection;
+class VerificationIssueList;
+struct IssueListForm;
+
+// The "Issue List" dock: the mismatches of the latest verification, one row
+// each. Selecting a row walks to its mismatch: the displayed time becomes
+// the check time, the port is highlighted on the canvas, its cell is painted
+// red in the test-vector grid and the signal analyzer shows the time.
+// "Clear" empties the list and forgets the simulated range.
 class IssueListWindow : public QDockWidget {
     Q_OBJECT
 
 public:
     IssueListWindow(GuiApp* app, QWidget* parent);
+    ~IssueListWindow() override;
+
+    // Brings the canvas, the grid and the analyzer to the first selected row,
+    // or takes every highlight away when none is selected.
+    void sync_selection();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void slotSelectionChange(const QItemSelection& selected, const QItemSelection& deselected);
+    void on_clear_button_clicked();
+
+private:
+    std::unique_ptr<IssueListForm> form;
+    VerificationIssueList* issue_list;
+    GuiApp* app;
+    CoreModel* model;
+    MainWindow* main_window;
 };

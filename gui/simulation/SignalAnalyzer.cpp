@@ -8,16 +8,15 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/ModalDialogs.h"
 #include "app/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
+#include "simulation/DroppedTestSequence.h"
 #include "simulation/GuiTimeLine.h"
 #include "simulation/SignalAnalyzerVerticalCursor.h"
 #include "simulation/SignalTraceNet.h"
 #include "simulation/SignalTracePort.h"
-#include "simulation/TestSequenceEditor.h"
 #include "simulation/TraceTexts.h"
 #include "tools/ElementSelectDialog.h"
 #include "ui_SignalAnalyzer.h"
@@ -27,12 +26,10 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -690,25 +687,5 @@ void SignalAnalyzer::dragEnterEvent(QDragEnterEvent* event)
 
 void SignalAnalyzer::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty())
-        return;
-    // Only files on this machine; nothing is fetched.
-    const QString path = urls.front().toLocalFile();
-    if (!path.endsWith(QStringLiteral(".tv"), Qt::CaseSensitive))
-        return;
-    event->acceptProposedAction();
-    _drop_test_sequence(path);
-}
-
-void SignalAnalyzer::_drop_test_sequence(const QString& path)
-{
-    MainWindow* window = _app->get_main_window();
-    TestSequenceEditor* editor = _app->get_test_sequence_editor();
-    if (window->refuse_while_running() || editor->maybe_save_changes() == QMessageBox::Cancel)
-        return;
-    if (!_app->load_test_sequence_reporting_errors(path))
-        return;
-    editor->show();
-    editor->raise();
+    open_dropped_test_sequence(*event, *_app);
 }

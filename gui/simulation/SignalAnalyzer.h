@@ -160,7 +160,6 @@ private:
     // A typed time field, or the marker's time again when it holds none
     // that the window can take.
     void _take_typed_cursor_time(char cursor);
-    void _drop_test_sequence(const QString& path);
     // The view's width changed: the rows' extent and the cursors follow.
     void _take_view_width();
 

@@ -99,10 +99,10 @@ void SimulationControl::start_simulation(bool verify)
         _start_worker();
     } catch (const Error& error) {
         DisplayAlert("Simulation Error", error.message);
-        finish_run();
+        finish_run(false);
     } catch (const std::exception& error) {
         DisplayAlert("Simulation Error", error.what());
-        finish_run();
+        finish_run(false);
     }
 }
 
@@ -145,25 +145,29 @@ void SimulationControl::stop_and_wait()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void SimulationControl::finish_run()
+void SimulationControl::finish_run(bool completed)
 {
     set_running_ui(false);
     timer->stop();
-    if (verifier && EventSimulator::instance())
-        model->get_time_keeper().set_end_time(simulated_time());
-    _update_status_bar();
+    if (verifier && EventSimulator::instance()) {
+        // A run that went the whole way has computed the circuit's state up
+        // to its stop time, also past its last event, where the simulator's
+        // time stays; a stopped or failed one only as far as it got.
+        const bool whole_way = completed && stop_requested.load(std::memory_order_relaxed) == 0;
+        _update_status_bar(whole_way ? verifier->end_time() : simulated_time());
+    }
     running = false;
     emit simulation_finished();
 }
 
 void SimulationControl::_simulation_finished()
 {
-    finish_run();
+    finish_run(true);
 }
 
 void SimulationControl::_simulation_error(Error error)
 {
-    finish_run();
+    finish_run(false);
     DisplayAlert("Simulation error", error.message);
 }
 
@@ -171,14 +175,12 @@ void SimulationControl::_update_gui()
 {
     app->get_test_sequence_editor()->live_refresh();
     app->get_signal_analyzer()->live_update();
-    _update_status_bar();
+    if (verifier && EventSimulator::instance())
+        _update_status_bar(simulated_time());
 }
 
-void SimulationControl::_update_status_bar()
+void SimulationControl::_update_status_bar(int time)
 {
-    if (!verifier || !EventSimulator::instance())
-        return;
-    const int time = simulated_time();
     form->progress_bar->setValue(std::min(time, _progress_end()));
     model->get_time_keeper().set_end_time(time);
     form->time_label->setText(shown_time(time));

@@ -97,11 +97,13 @@ private slots:
     void _simulation_error(Error error);
     // The tick: the live views, then the status line.
     void _update_gui();
-    void _update_status_bar();
+    // The simulated time reached, the progress and the issue count.
+    void _update_status_bar(int time);
 
 private:
     void set_running_ui(bool on);
-    void finish_run();
+    // Whether the worker ran the verifier to its end.
+    void finish_run(bool completed);
     void _start_worker();
     // Waits for the latest run's thread to end, asking the simulator to stop
     // until it has.

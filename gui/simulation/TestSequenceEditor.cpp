@@ -1,23 +1,174 @@
+// The editor window itself: its construction, its settings, the operations
+// through which the program keeps it in step with the document, its title
+// and its save prompt. The commands it offers are in the other
+// TestSequenceEditor*.cpp files.
 #include "simulation/TestSequenceEditor.h"
 
+#include "TestSequence/TestSequence.h"
+#include "app/AppSettings.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "app/ModalDialogs.h"
+#include "app/TimeKeeper.h"
+#include "canvas/GuiCircuit.h"
 #include "simulation/ComponentOptionTableModel.h"
+#include "simulation/LineEditDelegate.h"
+#include "simulation/ParameterSelectEditDelegate.h"
 #include "simulation/PortAssignTableModel.h"
+#include "simulation/PortAssignValueValidator.h"
 #include "simulation/TestVectorTableModel.h"
+#include "simulation/TestVectorValueValidator.h"
+#include "ui_TestSequenceEditor.h"
 
-TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
-    : QDockWidget(parent), _vector_model(std::make_unique<TestVectorTableModel>(app)),
-      _port_model(std::make_unique<PortAssignTableModel>(app)),
-      _option_model(std::make_unique<ComponentOptionTableModel>(app))
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace {
+
+const QString show_hex_key = QStringLiteral("test_editor_show_hex");
+const QString adjust_time_key = QStringLiteral("test_editor_adjust_time");
+const QString live_update_key = QStringLiteral("test_editor_live_update");
+
+constexpr int row_height = 12;
+
+void fix_row_heights(QTableView& view)
 {
-    setObjectName(QStringLiteral("TestSequenceEditor"));
-    setWindowTitle(tr("Test Sequence Editor"));
+    view.verticalHeader()->setDefaultSectionSize(row_height);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
-TestSequenceEditor::~TestSequenceEditor() = default;
+} // namespace
 
-QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
+TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
+    : QDockWidget(parent), _ui(std::make_unique<Ui_TestSequenceEditor>()), _app(app),
+      _vector_model(std::make_unique<TestVectorTableModel>(app)),
+      _port_model(std::make_unique<PortAssignTableModel>(app)),
+      _option_model(std::make_unique<ComponentOptionTableModel>(app)),
+      _cell_key_values{{Qt::Key_H, "H"}, {Qt::Key_L, "L"}, {Qt::Key_U, "u"}, {Qt::Key_Z, "z"}, {Qt::Key_X, "x"}}
 {
-    return QMessageBox::Ok;
+    _ui->setupUi(this);
+    QTableView* grid = _ui->vector_view;
+    grid->setModel(_vector_model.get());
+    _ui->port_assign_view->setModel(_port_model.get());
+    _ui->component_options_view->setModel(_option_model.get());
+
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (QTableView* view :
+         std::initializer_list<QTableView*>{grid, _ui->component_options_view, _ui->port_assign_view})
+        fix_row_heights(*view);
+
+    auto* grid_delegate = new LineEditDelegate(new TestVectorValueValidator(app, grid));
+    grid_delegate->setParent(grid);
+    grid->setItemDelegate(grid_delegate);
+    auto* port_delegate = new LineEditDelegate(new PortAssignValueValidator(app, _ui->port_assign_view));
+    port_delegate->setParent(_ui->port_assign_view);
+    _ui->port_assign_view->setItemDelegate(port_delegate);
+    auto* parameter_delegate = new ParameterSelectEditDelegate(_option_model.get());
+    parameter_delegate->setParent(_ui->component_options_view);
+    _ui->component_options_view->setItemDelegateForColumn(1, parameter_delegate);
+
+    grid->installEventFilter(this);
+    _ui->port_assign_view->installEventFilter(this);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TestSequenceEditor::slot_selection_change);
+    connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &TestSequenceEditor::_circuit_changed);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TestSequenceEditor::vector_header_resized);
+    connect(grid->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            &TestSequenceEditor::custom_header_menu_requested);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TestSequenceEditor::horizontal_header_clicked);
+    connect(grid->verticalHeader(), &QHeaderView::sectionClicked, this, &TestSequenceEditor::vertical_header_clicked);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TestSequenceEditor::vector_header_scrolled);
+    connect(grid, &QTableView::customContextMenuRequested, this, &TestSequenceEditor::custom_menu_requested);
+    setAcceptDrops(true);
+
+    _make_shortcuts();
+    _read_settings();
+    _set_up_strip();
+}
+
+// The views let go of the models before the models go.
+TestSequenceEditor::~TestSequenceEditor()
+{
+    for (QTableView* view :
+         std::initializer_list<QTableView*>{_ui->vector_view, _ui->port_assign_view, _ui->component_options_view})
+        view->setModel(nullptr);
+}
+
+// "Ctrl+Del" also clears the simulation results in the main window. A
+// button's own shortcut would act in the whole main window and make the key
+// ambiguous there, so that neither ran: these act only while the keyboard
+// focus is inside the editor, and the main window's outside it.
+void TestSequenceEditor::_make_shortcuts()
+{
+    const std::pair<const char*, QPushButton*> shortcuts[] = {
+        {"Ctrl+Ins", _ui->add_tv_button_below},
+        {"Ctrl+Del", _ui->remove_tv_button},
+        {"Ctrl+Up", _ui->move_tv_up},
+        {"Ctrl+Down", _ui->move_tv_down},
+    };
+    for (const auto& [keys, button] : shortcuts) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    }
+}
+
+void TestSequenceEditor::_read_settings()
+{
+    const AppSettings settings;
+    // Checking a box runs its slot, which stores the same value again and
+    // tells the grid.
+    _hex = settings.flag(show_hex_key, false);
+    _ui->hex_check_box->setChecked(_hex);
+    _adjust_time = settings.flag(adjust_time_key, false);
+    _ui->move_time->setChecked(_adjust_time);
+    _vector_model->set_adjust_time(_adjust_time);
+    _live_update = settings.flag(live_update_key, false);
+    _ui->live_checkbox->setChecked(_live_update);
+}
+
+void TestSequenceEditor::_set_up_strip()
+{
+    QHeaderView* strip = _ui->input_output_label_widget->horizontalHeader();
+    for (int section = 0; section <= 3; ++section)
+        strip->setSectionResizeMode(section, QHeaderView::Fixed);
+    strip->setSectionResizeMode(5, QHeaderView::Stretch);
+}
+
+TestSequence* TestSequenceEditor::_sequence() const
+{
+    return _app->get_core_model()->get_test_sequence();
+}
+
+const TestVectorHeader* TestSequenceEditor::_header() const
+{
+    const TestSequence* sequence = _sequence();
+    return sequence ? sequence->header() : nullptr;
+}
+
+bool TestSequenceEditor::_refuse_while_running() const
+{
+    return _app->get_main_window()->refuse_while_running();
+}
+
+// Renames follow the objects the rows and columns are bound to; objects that
+// are gone take their rows and columns with them. None of it counts as an
+// edit of the sequence.
+void TestSequenceEditor::_circuit_changed()
+{
+    if (!_app->is_refresh_enabled())
+        return;
+    _option_model->follow_circuit_changes();
+    _vector_model->follow_circuit_changes();
+    _port_model->follow_circuit_changes();
 }
 
 void TestSequenceEditor::clear_models()
@@ -29,9 +180,19 @@ void TestSequenceEditor::clear_models()
 
 void TestSequenceEditor::show_test_sequence()
 {
+    TestSequence* sequence = _sequence();
+    if (!sequence)
+        return;
+    // This passes through the description handler, which marks the sequence
+    // modified: the callers that load or make a sequence clear the mark.
+    _ui->desc_edit->setPlainText(QString::fromStdString(sequence->description()));
+    _app->get_core_model()->get_time_keeper().set_end_time(0);
     _vector_model->reload();
     _port_model->reload();
     _option_model->reload();
+    _ui->vector_view->update();
+    _ui->port_assign_view->update();
+    set_title(sequence->file_path());
 }
 
 void TestSequenceEditor::refresh_vectors()
@@ -39,22 +200,144 @@ void TestSequenceEditor::refresh_vectors()
     _vector_model->refresh();
 }
 
-void TestSequenceEditor::live_refresh() {}
+void TestSequenceEditor::live_refresh()
+{
+    if (_live_update)
+        _vector_model->refresh();
+}
 
-void TestSequenceEditor::clear_vector_selection() {}
+void TestSequenceEditor::clear_vector_selection()
+{
+    _ui->vector_view->selectionModel()->clear();
+}
 
-void TestSequenceEditor::update_input_output_header() {}
+void TestSequenceEditor::highlight_issue(const VerificationIssue* issue)
+{
+    _vector_model->set_highlighted_issue(issue);
+    update();
+}
 
 void TestSequenceEditor::set_modified(bool modified)
 {
     _modified = modified;
+    const TestSequence* sequence = _sequence();
+    const std::string path = sequence ? sequence->file_path() : std::string();
+    set_title(modified ? path + "*" : path);
 }
 
-bool TestSequenceEditor::show_hex() const
+void TestSequenceEditor::set_title(const std::string& name)
 {
-    return false;
+    setWindowTitle(QStringLiteral("Test Sequence Editor [") + QString::fromStdString(name) + QStringLiteral("]"));
 }
 
-void TestSequenceEditor::toggle_visible() {}
+QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
+{
+    if (!_modified)
+        return QMessageBox::Ok;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save test sequence changes"),
+                    QStringLiteral("There are changes to the test sequence.Do you want to save them?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    run_modal_dialog(box);
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+        // The save reports its own failure and leaves the mark on.
+        _app->save_test_sequence();
+        return _modified ? QMessageBox::Cancel : QMessageBox::Ok;
+    case QMessageBox::No:
+        return QMessageBox::Ok;
+    default:
+        return QMessageBox::Cancel;
+    }
+}
 
-void TestSequenceEditor::edit_in_text_editor() {}
+void TestSequenceEditor::toggle_visible()
+{
+    if (!isHidden()) {
+        hide();
+        return;
+    }
+    if (!_sequence())
+        _app->new_test_sequence();
+    show();
+    raise();
+    const TestVectorHeader* header = _header();
+    if (header && header->input_count() == 1 && header->output_count() == 1 && header->input_name(0) == "<example>" &&
+        header->output_name(0) == "<example>") {
+        QTableView* grid = _ui->vector_view;
+        const int width = (grid->columnWidth(1) + grid->columnWidth(3)) / 2;
+        grid->setColumnWidth(1, width);
+        grid->setColumnWidth(3, width);
+    }
+}
+
+void TestSequenceEditor::update_input_output_header()
+{
+    const TestVectorHeader* header = _header();
+    if (!header)
+        return;
+    const QTableView* grid = _ui->vector_view;
+    const int inputs = header->input_count();
+    const int last_output = inputs + header->output_count() + 1;
+    const int first = _first_visible_column;
+    const auto widths = [grid](int from, int to) {
+        int sum = 0;
+        for (int column = from; column <= to; ++column)
+            sum += grid->columnWidth(column);
+        return sum;
+    };
+    QHeaderView* strip = _ui->input_output_label_widget->horizontalHeader();
+    // A section keeps a few pixels however small it is set: one that covers
+    // nothing is hidden instead.
+    const auto set_width = [strip](int section, int width) {
+        strip->setSectionHidden(section, width <= 0);
+        if (width > 0)
+            strip->resizeSection(section, width);
+    };
+    set_width(0, grid->verticalHeader()->width());
+    set_width(1, first > 0 ? 0 : grid->columnWidth(0));
+    set_width(2, widths(std::max(first, 1), inputs));
+    set_width(3, first > inputs + 1 ? 0 : grid->columnWidth(inputs + 1));
+    set_width(4, widths(std::max(first, inputs + 2), last_output));
+}
+
+// The grid's header announces each new width before it has taken it, and
+// sizes every column at once: the strip follows once all are in place.
+void TestSequenceEditor::vector_header_resized(int, int, int)
+{
+    if (_strip_update_queued)
+        return;
+    _strip_update_queued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _strip_update_queued = false;
+            update_input_output_header();
+        },
+        Qt::QueuedConnection);
+}
+
+void TestSequenceEditor::vector_header_scrolled(int value)
+{
+    _first_visible_column = value;
+    update_input_output_header();
+}
+
+void TestSequenceEditor::on_hex_check_box_stateChanged(int state)
+{
+    _hex = state != Qt::Unchecked;
+    AppSettings().set_flag(show_hex_key, _hex);
+    _vector_model->refresh();
+}
+
+void TestSequenceEditor::on_move_time_stateChanged(int state)
+{
+    _adjust_time = state != Qt::Unchecked;
+    _vector_model->set_adjust_time(_adjust_time);
+    AppSettings().set_flag(adjust_time_key, _adjust_time);
+}
+
+void TestSequenceEditor::on_live_checkbox_stateChanged(int state)
+{
+    _live_update = state != Qt::Unchecked;
+    AppSettings().set_flag(live_update_key, _live_update);
+}

@@ -1,18 +1,35 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QItemSelection>
 #include <QMessageBox>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class ComponentOptionTableModel;
 class GuiApp;
 class PortAssignTableModel;
+class QTableView;
+class TestSequence;
+class TestVectorHeader;
 class TestVectorTableModel;
+class Ui_TestSequenceEditor;
+struct PopupMenuEntry;
+struct VerificationIssue;
 
-// The test-sequence editor as the application and the main window use it.
-// Its grid comes later; until then it is an empty dock whose menu entries
-// stay disabled, and only the canvas reaches the sequence through its models.
+// The "Test Sequence Editor" dock: the document's test sequence with its
+// description, its static ports, its parameter overrides and its grid of
+// timed vectors, and every command that edits, saves, opens or hands it on.
+//
+// It keeps no pointer to the sequence: every operation asks the document for
+// the one it has now, and does nothing while it has none (after a file that
+// failed to load). Edits go through the three table models, which mark the
+// sequence modified here; none of them is an undoable edit of the circuit.
+// While a run goes on, every command that would change the sequence is
+// refused with "Simulation running": the worker compares against it.
 class TestSequenceEditor : public QDockWidget {
     Q_OBJECT
 
@@ -24,26 +41,144 @@ public:
     PortAssignTableModel* port_assign_model() const { return _port_model.get(); }
     ComponentOptionTableModel* component_option_model() const { return _option_model.get(); }
 
-    // Asks about unsaved sequence edits; Cancel when the user cancelled.
+    // Asks about unsaved sequence edits. Ok when there are none, when the
+    // user chose not to save them, or when they were saved; Cancel when the
+    // user cancelled or the save did not happen (a cancelled file dialog, a
+    // file that could not be written): the caller then stops.
     QMessageBox::StandardButton maybe_save_changes();
     // Lets go of the sequence before the document replaces or drops it.
     void clear_models();
+    // Shows the document's sequence after it was loaded, reloaded or made.
     void show_test_sequence();
     void refresh_vectors();
-    // Every tick of a run: the grid shows how far the results reach.
+    // Every tick of a run: the grid shows how far the results reach, when
+    // "Live" is on.
     void live_refresh();
     // A run starts with no vector selected.
     void clear_vector_selection();
+    // The mismatch selected in the issue list is painted red in the grid;
+    // none for null.
+    void highlight_issue(const VerificationIssue* issue);
+    // Sizes the "Inputs" and "Outputs" strip above the grid to the grid's
+    // visible columns.
     void update_input_output_header();
+    // The title carries the file path, with "*" while modified.
     void set_modified(bool modified);
+    void set_title(const std::string& name);
     bool is_modified() const { return _modified; }
-    bool show_hex() const;
+    bool show_hex() const { return _hex; }
+    // Hides a shown editor; shows a hidden one, with a new example sequence
+    // when the document has none.
     void toggle_visible();
+
+    // The grid commands, on its current cell.
+    void insert_vector();
+    void remove_vector();
+    void move_vector_up();
+    void move_vector_down();
+    // Columns for the ports and nets chosen in the element dialog, all
+    // inserted at the grid column `column`.
+    void add_signals(int column, bool inputs);
+    void add_input_signals();
+    void add_output_signals();
+    void remove_signal();
+    void move_signal_left(int column);
+    void move_signal_right(int column);
+    // The current column names another signal, chosen in the element dialog.
+    void reassign_current_signal();
+    void go_to_time(int row);
+
+    // The cell keys on the grid's current cell.
+    void set_cell_level(const std::string& level);
+    void toggle_cell_level();
+    // The level once per bit of the column's signal; unchanged for a signal
+    // the root circuit lacks.
+    std::string fill_to_width(int column, const std::string& level) const;
+    // The cell keys on the static-port table's current cell.
+    void set_port_value(const std::string& level);
+    void toggle_port_value();
+
+    // The sequence's file in the user's own text editor; the preferences
+    // window when none is set or it cannot be found.
     void edit_in_text_editor();
+    void start_text_editor(const QString& program, const QString& path);
+    // Every signal column as a trace of the signal analyzer.
+    void add_signals_to_analyzer();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void slot_selection_change(const QItemSelection& selected, const QItemSelection& deselected);
+    void custom_header_menu_requested(QPoint pos);
+    void custom_menu_requested(QPoint pos);
+    void on_add_tv_button_below_clicked();
+    void on_remove_tv_button_clicked();
+    void on_move_tv_down_clicked();
+    void on_move_tv_up_clicked();
+    void on_add_input_clicked();
+    void on_add_output_clicked();
+    void on_remove_input_clicked();
+    void on_remove_output_clicked();
+    void on_move_input_left_clicked();
+    void on_move_output_left_clicked();
+    void on_move_input_right_clicked();
+    void on_move_output_right_clicked();
+    void on_save_button_clicked();
+    void on_save_as_button_clicked();
+    void on_load_button_clicked();
+    void on_reload_button_clicked();
+    void on_add_spa_button_clicked();
+    void on_remove_spa_button_clicked();
+    void on_add_comp_param_clicked();
+    void on_remove_comp_param_clicked();
+    void on_hex_check_box_stateChanged(int state);
+    void on_move_time_stateChanged(int state);
+    void on_desc_edit_textChanged();
+    void horizontal_header_clicked(int column);
+    void vertical_header_clicked(int row);
+    void vector_header_resized(int logicalIndex, int oldSize, int newSize);
+    void vector_header_scrolled(int value);
+    void on__edit_in_text_editor_clicked();
+    void on_add_to_tse_button_clicked();
+    void on_help_button_clicked();
+    void on_live_checkbox_stateChanged(int state);
 
 private:
+    TestSequence* _sequence() const;
+    const TestVectorHeader* _header() const;
+    // Shows "Simulation running" and gives true while a run goes on.
+    bool _refuse_while_running() const;
+    void _circuit_changed();
+    void _make_shortcuts();
+    void _read_settings();
+    void _set_up_strip();
+    bool _is_signal_column(int column) const;
+    bool _can_move_left(int column) const;
+    bool _can_move_right(int column) const;
+    void _select_column(int column);
+    void _select_row(int row);
+    void _update_vector_move_buttons(int row);
+    // The "Signal" sub-menu of both context menus, for the grid column.
+    std::vector<PopupMenuEntry> _signal_menu_entries(int column);
+    bool _handle_grid_key(int key);
+    bool _handle_port_key(int key);
+
+    std::unique_ptr<Ui_TestSequenceEditor> _ui;
+    GuiApp* _app;
     std::unique_ptr<TestVectorTableModel> _vector_model;
     std::unique_ptr<PortAssignTableModel> _port_model;
     std::unique_ptr<ComponentOptionTableModel> _option_model;
+    const std::map<int, std::string> _cell_key_values;
+    bool _hex = false;
+    bool _adjust_time = false;
+    bool _live_update = false;
     bool _modified = false;
+    // The first grid column in sight, which the strip above the grid follows.
+    int _first_visible_column = 0;
+    bool _strip_update_queued = false;
 };

@@ -368,11 +368,19 @@ bool TestVectorTableModel::accepts_cell_text(int column, const QString& text) co
     return signal_accepts_text(*signal, canonical.toStdString(), mode);
 }
 
-bool TestVectorTableModel::_is_example(int column) const
+bool TestVectorTableModel::is_example_column(int column) const
 {
     const TestVectorHeader* header = _header();
     return header && (header->is_input_column(column) || header->is_output_column(column)) &&
            header->column_title(column) == example_title;
+}
+
+bool TestVectorTableModel::refuse_example_column(int column) const
+{
+    if (!is_example_column(column))
+        return false;
+    DisplayInfo("Example signal only", "This is not a proper signal. You need to add one from the circuit.", 500);
+    return true;
 }
 
 bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -383,10 +391,8 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
         return false;
     const int row = index.row();
     const int column = index.column();
-    if (_is_example(column)) {
-        DisplayInfo("Example signal only", "This is not a proper signal. You need to add one from the circuit.", 500);
+    if (refuse_example_column(column))
         return false;
-    }
     const TestVectorHeader& header = *_header();
     TestVector& vector = _sequence()->vector(row);
     const QString text = value.toString();

@@ -72,6 +72,11 @@ public:
     // The input or output index of a column of that kind; -1 for any other.
     int input_index(int column) const;
     int output_index(int column) const;
+    // An input or output column holding the placeholder of the example
+    // sequence, which names no signal.
+    bool is_example_column(int column) const;
+    // Says in a box that such a column takes no values; false for any other.
+    bool refuse_example_column(int column) const;
 
     // "+ΔT" for the delta-time column, else the header's title ("Time", the
     // signal's dotted path, "Comment"); "-" without a sequence or header.
@@ -127,6 +132,10 @@ public:
     bool add_port_signal(int column, const std::string& name, const Port* port);
     // The last input stays: a header without inputs does not read back.
     bool remove_signal(int column);
+    // The input or output column names another signal from now on, bound to
+    // its id, so that a later rename of the old signal cannot take the
+    // column back. An input refuses a static port, as `add_port_signal` does.
+    bool reassign_signal(int column, const std::string& name, const std::string& bound_id, bool is_net);
     // One place within the inputs or within the outputs.
     bool move_signal_left(int column);
     bool move_signal_right(int column);
@@ -151,10 +160,12 @@ private:
     void _header_changed();
     void _announce_rows(int first, int last);
 
-    bool _is_example(int column) const;
     bool _sets_cell(TestVector& vector, int column, const QString& text);
     bool _sets_time(TestVector& vector, int column, const QString& text);
     bool _refused_name(const char* title, const std::string& name) const;
+    // Shows why when the port of that id is one of the sequence's static
+    // ports.
+    bool _refused_static_port(const std::string& port_id, const std::string& shown_name) const;
     void _drop_example_columns();
     // Without checks or marks; the callers decide those.
     void _remove_column(int column);

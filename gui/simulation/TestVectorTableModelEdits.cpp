@@ -216,21 +216,24 @@ void TestVectorTableModel::_drop_example_columns()
 
 bool TestVectorTableModel::add_port_signal(int column, const std::string& name, const Port* port)
 {
-    const TestSequence* sequence = _sequence();
-    if (!sequence || !port || _refuse_while_running())
+    if (!_sequence() || !port || _refuse_while_running() || _refused_static_port(port->id(), port->name()) ||
+        _refused_name("Port Add Error", name))
         return false;
-    for (const auto& assignment : sequence->port_assignments()) {
-        if (assignment->bound_id() == port->id()) {
+    return insert_signal(column, name, port->id(), false);
+}
+
+bool TestVectorTableModel::_refused_static_port(const std::string& port_id, const std::string& shown_name) const
+{
+    for (const auto& assignment : _sequence()->port_assignments()) {
+        if (assignment->bound_id() == port_id) {
             DisplayError("Port Add Error",
                          "Port '%s' is already added as a static port. Remove it from that list first, can't have "
                          "both.",
-                         port->name().c_str());
-            return false;
+                         shown_name.c_str());
+            return true;
         }
     }
-    if (_refused_name("Port Add Error", name))
-        return false;
-    return insert_signal(column, name, port->id(), false);
+    return false;
 }
 
 bool TestVectorTableModel::remove_signal(int column)
@@ -246,6 +249,30 @@ bool TestVectorTableModel::remove_signal(int column)
     _remove_column(column);
     _mark_modified();
     _app->get_test_sequence_editor()->update_input_output_header();
+    return true;
+}
+
+bool TestVectorTableModel::reassign_signal(int column, const std::string& name, const std::string& bound_id,
+                                           bool is_net)
+{
+    TestSequence* sequence = _sequence();
+    TestVectorHeader* header = sequence ? sequence->header() : nullptr;
+    if (!header || (!header->is_input_column(column) && !header->is_output_column(column)) ||
+        _refuse_while_running() || _refused_name("Signal Reassign Error", name))
+        return false;
+    if (header->is_input_column(column)) {
+        if (_refused_static_port(bound_id, name))
+            return false;
+        header->reassign_input(header->input_index(column), name, bound_id);
+    } else {
+        header->reassign_output(header->output_index(column), name, bound_id, is_net);
+    }
+    _header_changed();
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    // The new signal's width decides how the cells are shown.
+    if (const int rows = rowCount(); rows > 0)
+        emit dataChanged(index(0, column), index(rows - 1, column));
+    _mark_modified();
     return true;
 }
 

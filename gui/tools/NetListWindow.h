@@ -38,8 +38,8 @@ public:
     // Shows the ports of the top-level net of exactly that name with both
     // boxes checked; nothing at all for a name the tree does not have.
     void show_net(const std::string& name);
-
-public slots:
+    // Connected by hand: as a slot, the form's connection by name would look
+    // for a child called "time" and warn about it.
     void on_time_changed(TimeKeeper* keeper);
 
 private slots:

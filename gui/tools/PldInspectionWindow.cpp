@@ -62,7 +62,7 @@ void PldInspectionWindow::_make_models()
 
 void PldInspectionWindow::current_time_changed()
 {
-    _device = _app->component_at(_path);
+    _find_device();
     if (const Component* found = _device) {
         const int time = _app->get_core_model()->get_time_keeper().get_current_time();
         setWindowTitle(
@@ -99,8 +99,15 @@ void PldInspectionWindow::component_removed(Component* component)
 
 void PldInspectionWindow::circuit_changed()
 {
-    _device = _app->component_at(_path);
+    _find_device();
     _make_models();
+}
+
+void PldInspectionWindow::_find_device()
+{
+    // After an undo, a redo or a rebuild the path names a new object.
+    _device = _app->component_at(_path);
+    _app->move_pld_inspection(this, _device);
 }
 
 void PldInspectionWindow::on_close_button_clicked()

@@ -53,6 +53,7 @@ private slots:
 private:
     void _make_models();
     void _fill_ar_sp();
+    void _find_device();
 
     std::unique_ptr<Ui::PldInspectionWindow> _form;
     GuiApp* _app;

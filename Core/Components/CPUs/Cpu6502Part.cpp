@@ -69,6 +69,9 @@ void Cpu6502Part::reset()
     _d_read->ValueHistory::clear();
     _d_write->ValueHistory::clear();
     _databus->clear_history();
+    // As when it was made: the CPU drives nothing onto the bus before it runs,
+    // so a reset part shows the same data bus as a new one.
+    _d_write->ValueHistory::record(floating_byte, -1);
     _pins = _cpu.init(_model);
     // A count left over from the previous run would let a single reset edge
     // of this run re-initialise the core.

@@ -236,6 +236,10 @@ void DialogAnswerer::_answer_menu(QMenu& menu, const Answer& answer)
 {
     if (answer.kind == Kind::dismiss) {
         QTest::keyClick(&menu, Qt::Key_Escape);
+        // A sub-menu goes with the menus it was opened from, as after a
+        // click outside them.
+        for (auto* up = qobject_cast<QMenu*>(menu.parentWidget()); up; up = qobject_cast<QMenu*>(up->parentWidget()))
+            up->close();
         return;
     }
     for (QAction* action : menu.actions()) {

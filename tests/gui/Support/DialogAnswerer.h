@@ -56,7 +56,8 @@ public:
     // entry, is followed by Escape. An entry with a sub-menu opens it, and
     // the sub-menu is the next popup menu to answer.
     void choose(const QString& entry_text);
-    // The next popup menu is closed with Escape.
+    // The next popup menu is closed with Escape; a sub-menu closes the menus
+    // it was opened from too.
     void dismiss();
     // The next dialog is handed to `step`, which answers it as a user would
     // (fills it in, then closes it through one of its buttons).

@@ -113,6 +113,37 @@ private slots:
         QVERIFY(QSettings().value(state_key).toByteArray() != QByteArray("damaged"));
     }
 
+    void a_name_typed_without_suffix_gets_the_one_of_its_files_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("circuit") << "Circuit Files (*.ctc)" << ".ctc";
+        QTest::newRow("test sequence") << "Test Sequence Files (*.tv)" << ".tv";
+        QTest::newRow("logic program") << "PLD Files (*.pld)" << ".pld";
+    }
+    void a_name_typed_without_suffix_gets_the_one_of_its_files()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QTemporaryDir folder;
+        DialogAnswerer answers;
+        answers.type_path(folder.filePath("halfadd"));
+        QCOMPARE(app().run_file_dialog("Save As", filter, 1, QString()), folder.filePath("halfadd" + suffix));
+    }
+
+    void save_as_with_a_bare_name_writes_a_circuit_file_and_its_layout()
+    {
+        QTemporaryDir folder;
+        DialogAnswerer answers;
+        answers.type_path(folder.filePath("halfadd"));
+        QVERIFY(document().save_as());
+        QVERIFY(QFileInfo(folder.filePath("halfadd.ctc")).isFile());
+        QVERIFY(QFileInfo(folder.filePath("halfadd.clt")).isFile());
+        QVERIFY(!QFileInfo::exists(folder.filePath("halfadd")));
+        document().drop_circuit();
+        document().new_circuit();
+    }
+
     void open_circuit_asks_about_unsaved_work_first()
     {
         DocumentFixture files;
@@ -488,6 +519,32 @@ private slots:
         app().close_pld_inspection(gate);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(docks(), before);
+    }
+
+    void a_window_follows_its_device_and_closes_with_the_document()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        Component* gate = document().get_root_circuit()->find_component("g");
+        Component* other = document().get_root_circuit()->find_component("u1");
+        QPointer<LogicEditor> editor = app().open_logic_editor(gate, nullptr, false);
+        // An undo put a new object under the editor's path; the old address
+        // may be reused by a part the editor is not for.
+        app().move_logic_editor(editor, other);
+        QCOMPARE(app().open_logic_editor(other, nullptr, false), editor.data());
+        QPointer<LogicEditor> second = app().open_logic_editor(gate, nullptr, false);
+        QVERIFY(second != editor);
+        // One that found no device is found at no address.
+        QPointer<PldInspectionWindow> inspection = app().open_pld_inspection(gate, nullptr);
+        app().move_pld_inspection(inspection, nullptr);
+        QPointer<PldInspectionWindow> fresh = app().open_pld_inspection(gate, nullptr);
+        QVERIFY(fresh != inspection);
+
+        // The same names in another document belong to other parts.
+        files.open("main.ctc");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QObject* window : std::initializer_list<const QObject*>{editor, second, inspection, fresh})
+            QVERIFY(!window);
     }
 
     void clearing_results_starts_the_time_again()

@@ -15,6 +15,7 @@
 #include "canvas/GuiPort.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -380,6 +381,58 @@ private slots:
         QCOMPARE(answerer.seen().front().title, QString("Redo error"));
         QCOMPARE(document().get_root_circuit()->get_versions().current, 0);
         QVERIFY(document().can_redo());
+    }
+
+    void an_edit_that_changes_nothing_leaves_no_step()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        add_comment("Add comment", "kept");
+        LaidOutCircuit* root = document().get_root_circuit();
+        QVERIFY(root->save());
+        {
+            UndoScope scope("Nothing");
+            QVERIFY(!scope.is_refused());
+        }
+        QCOMPARE(root->get_versions().current, 1);
+        QVERIFY(!root->has_unsaved_changes());
+        QVERIFY(!QFileInfo::exists(files.path(".temp.2.main.ctc")));
+        // The step before it is still the one undone.
+        document().undo();
+        QCOMPARE(comments_shown(), 0);
+    }
+
+    void a_step_whose_snapshot_is_gone_says_so_and_turns_itself_off_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("undo") << false;
+        QTest::newRow("redo") << true;
+    }
+    void a_step_whose_snapshot_is_gone_says_so_and_turns_itself_off()
+    {
+        // Another program on the same file removed the snapshots.
+        QFETCH(bool, forward);
+        DocumentFixture files;
+        open_with_layout(files);
+        add_comment("Add comment", "kept");
+        if (forward)
+            document().undo();
+        LaidOutCircuit* root = document().get_root_circuit();
+        const int version = root->get_versions().current;
+        const int comments = comments_shown();
+        const QString gone = files.path(forward ? ".temp.1.main.ctc" : ".temp.0.main.ctc");
+        QVERIFY(QFile::remove(gone));
+
+        DialogAnswerer answerer;
+        answerer.press("OK");
+        forward ? document().redo() : document().undo();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().front().title, forward ? QString("Redo error") : QString("Undo error"));
+        QVERIFY2(answerer.seen().front().text.contains(gone), qPrintable(answerer.seen().front().text));
+        QVERIFY(!(forward ? document().can_redo() : document().can_undo()));
+        QCOMPARE(document().get_root_circuit(), root);
+        QCOMPARE(root->get_versions().current, version);
+        QCOMPARE(comments_shown(), comments);
     }
 
     void a_failure_at_the_end_of_an_edit_is_reported_and_can_be_completed()

@@ -77,7 +77,7 @@ private slots:
         QTest::addColumn<bool>("floating");
         QTest::addColumn<int>("area");
         const int none = Qt::NoDockWidgetArea;
-        QTest::newRow("IssueListWindow") << true << true << none;
+        QTest::newRow("AussieList") << true << true << none;
         QTest::newRow("SimulationControl") << true << true << none;
         QTest::newRow("SignalAnalyzer") << true << true << none;
         QTest::newRow("FindWindow_") << true << true << none;

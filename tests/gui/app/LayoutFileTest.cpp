@@ -91,7 +91,7 @@ private slots:
         stub.set_bool("net_stub", true);
         stub.set_string("name", "c0ffee");
         stub.set_double("x", 44);
-        root->add_comment("note")->get_or_add_dict("layout").set_string("text_colour", "r\xC3\xB6t");
+        root->add_comment("note")->get_or_add_dict("layout").set_string("caption", "r\xC3\xB6t");
         root->add_dict("view").set_double("zoom", 1.25);
         QVERIFY(root->save());
 
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(again->find_net_by_path("n_mid")->has_dict("layout"));
         QCOMPARE(again->get_net_stubs().size(), std::size_t(1));
         QCOMPARE(again->get_net_stubs().at("c0ffee")->get_dict("circuit_layout").get_double("x"), 44.0);
-        QCOMPARE(again->get_comment(0)->get_dict("layout").get_string("text_colour"), std::string("r\xC3\xB6t"));
+        QCOMPARE(again->get_comment(0)->get_dict("layout").get_string("caption"), std::string("r\xC3\xB6t"));
         QCOMPARE(again->get_dict("view").get_double("zoom"), 1.25);
     }
 

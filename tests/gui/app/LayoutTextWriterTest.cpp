@@ -208,17 +208,19 @@ private slots:
         }
     }
 
-    void missing_node_and_port_records_are_made_empty()
+    void parts_without_a_node_record_are_left_out_and_missing_port_records_made_empty()
     {
         CircuitFixture files;
-        files.write("main.ctc", "Unit And g\n");
+        files.write("main.ctc", "Unit And g h\n");
         auto root = files.open("main.ctc");
+        root->find_component("g")->get_or_add_dict("layout").get_or_add_dict("node").set_string("name", "g");
         QCOMPARE(written_file(*root, files), QByteArray("{\n"
                                                  "    \"comments\": [\n    ],\n"
                                                  "    \"nets\": [\n    ],\n"
                                                  "    \"nodes\": [\n"
                                                  "        {\n"
                                                  "            \"node\": {\n"
+                                                 "                \"name\": \"g\",\n"
                                                  "                \"ports\": [\n"
                                                  "                    {\n                    },\n"
                                                  "                    {\n                    },\n"
@@ -230,9 +232,8 @@ private slots:
                                                  "    \"ports\": [\n    ],\n"
                                                  "    \"view\": [\n    ]\n"
                                                  "}\n"));
-        const Component& gate = *root->find_component("g");
-        QVERIFY(gate.get_dict("layout").has_dict("node"));
-        QVERIFY(gate.find_port("a")->has_dict("node_layout"));
+        QVERIFY(root->find_component("g")->find_port("a")->has_dict("node_layout"));
+        QVERIFY(!root->find_component("h")->has_dict("layout"));
     }
 
 };

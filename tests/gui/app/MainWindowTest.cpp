@@ -20,6 +20,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <climits>
@@ -69,6 +71,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
     }
 
+    void the_first_window_fits_the_screen()
+    {
+        // No stored geometry here: the window has the size it starts with.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(window().width() <= screen.width() && window().height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 x %2 on a screen of %3 x %4")
+                                .arg(window().width())
+                                .arg(window().height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+    }
+
     void every_action_is_in_place_data()
     {
         QTest::addColumn<QString>("text");
@@ -87,7 +101,7 @@ private slots:
         row("actionRun", "Run...", "Alt+R", true, true, "menuSimulation", true);
         row("actionSignals", "Signal Analyzer...", "Alt+L", true, true, "menuWindows", true);
         row("actionRun_Verification", "Run Verification...", "Alt+V", true, true, "menuSimulation", true);
-        row("actionIssue_List", "Issue List...", "Alt+I", false, false, "menuSimulation", false);
+        row("actionIssue_List", "Issue List...", "Alt+I", false, true, "menuSimulation", false);
         row("actionFind", "Find Net...", "", false, true, "menuEdit", false);
         row("actionFind_Port", "Find Port...", "Ctrl+F", true, true, "menuEdit", true);
         row("actionFind_Component", "Find Component...", "", false, true, "menuEdit", false);
@@ -115,7 +129,7 @@ private slots:
         row("actionOpen_Sequence_In_Text_Editor", "Open Sequence In Text Editor", "", true, false, "menuTest_Sequence", false);
         row("actionAutomatic_Reload", "Automatic Reload", "", false, true, "menuTest_Sequence", false);
         row("actionAdd_Circuit_From_File", "Import Circuit From File...", "", true, true, "menuComponents", false);
-        row("actionEdit_Test_Sequence", "Show Test Editor...", "Alt+E", true, false, "menuTest_Sequence", true);
+        row("actionEdit_Test_Sequence", "Show Test Editor...", "Alt+E", true, true, "menuTest_Sequence", true);
         row("actionNew_Test_Sequence", "New Test Sequence...", "", true, true, "menuTest_Sequence", false);
         row("actionSave_Test_Sequence", "Save Test Sequence", "", true, true, "menuTest_Sequence", false);
         row("actionSave_Test_Sequence_As", "Save Test Sequence As ...", "", true, true, "menuTest_Sequence", false);
@@ -234,7 +248,7 @@ private slots:
         QTest::newRow("on_actionNets_triggered") << "NetListWindow" << true;
         QTest::newRow("on_actionComponents_triggered") << "CircuitElementsWindow" << true;
         QTest::newRow("on_actionOpen_Simulation_Control_triggered") << "SimulationControl" << true;
-        QTest::newRow("on_actionIssue_List_triggered") << "IssueListWindow" << true;
+        QTest::newRow("on_actionIssue_List_triggered") << "AussieList" << true;
         QTest::newRow("on_actionSignals_triggered") << "SignalAnalyzer" << true;
         QTest::newRow("on_actionFind_triggered") << "FindWindow_" << false;
         QTest::newRow("on_actionFind_Port_triggered") << "FindWindow_" << false;

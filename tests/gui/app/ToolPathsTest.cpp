@@ -84,6 +84,7 @@ private slots:
         make_file(_bin + QStringLiteral("/minipro"), true);
         make_file(_home + QStringLiteral("/galette"), true);
         make_file(_root.path() + QStringLiteral("/cwd/local"), true);
+        make_file(_root.path() + QStringLiteral("/cwd/minipro"), true);
     }
 
     void tools_are_found_in_the_installation_folder_then_on_path()
@@ -139,33 +140,39 @@ private slots:
     void program_exists_cases_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("executable on PATH") << "édit" << true;
-        QTest::newRow("not executable on PATH") << "plain" << false;
-        QTest::newRow("folder on PATH") << "a_folder" << false;
-        QTest::newRow("unknown") << "nothing_here" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("with .exe") << "édit.exe" << false;
-        QTest::newRow("executable by path") << "BIN/édit" << true;
-        QTest::newRow("not executable by path") << "BIN/plain" << false;
-        QTest::newRow("folder by path") << "BIN/a_folder" << false;
-        QTest::newRow("only in the current folder") << "local" << false;
-        QTest::newRow("relative path to the current folder") << "./local" << true;
+        QTest::addColumn<QString>("found");
+        QTest::newRow("executable on PATH") << "édit" << "BIN/édit";
+        QTest::newRow("not executable on PATH") << "plain" << "";
+        QTest::newRow("folder on PATH") << "a_folder" << "";
+        QTest::newRow("unknown") << "nothing_here" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("with .exe") << "édit.exe" << "";
+        QTest::newRow("executable by path") << "BIN/édit" << "BIN/édit";
+        QTest::newRow("not executable by path") << "BIN/plain" << "";
+        QTest::newRow("folder by path") << "BIN/a_folder" << "";
+        QTest::newRow("only in the current folder") << "local" << "";
+        // The current folder's copy comes first on PATH; the one found is
+        // the one started.
+        QTest::newRow("also in the current folder") << "minipro" << "BIN/minipro";
+        QTest::newRow("relative path to the current folder") << "./local" << "./local";
     }
 
     void program_exists_cases()
     {
         QFETCH(QString, program);
-        QFETCH(bool, exists);
+        QFETCH(QString, found);
         // Empty and relative entries would search the current folder.
         ScopedEnv path("PATH", (QStringLiteral("::.:cwd:") + _root.path() + QStringLiteral("/nowhere:") + _bin + ":")
                                    .toUtf8());
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(_root.path() + QStringLiteral("/cwd")));
         program.replace(QStringLiteral("BIN"), _bin);
-        const bool found = ::program_exists(utf8(program));
+        found.replace(QStringLiteral("BIN"), _bin);
+        const std::string result = ::find_program(utf8(program));
+        const bool exists = ::program_exists(utf8(program));
         QDir::setCurrent(previous);
-        QCOMPARE(found, exists);
+        QCOMPARE(QString::fromStdString(result), found);
+        QCOMPARE(exists, !found.isEmpty());
     }
 
     void without_path_only_paths_are_found()

@@ -156,6 +156,11 @@ private slots:
         QCOMPARE(snapshot_layout_path("/w/.temp.0.alu.ctc"), QString("/w/.temp.0.alu.clt"));
         QCOMPARE(snapshot_layout_path("/w/.temp.0.alu.clt"), QString("/w/.temp.0.alu.clt.clt"));
         QCOMPARE(snapshot_layout_path("ab"), QString("ab.clt"));
+        // A file name without ".ctc", shorter than it or not, keeps its whole
+        // name, as its own layout file does: every snapshot its own half.
+        QCOMPARE(snapshot_layout_path("/w/.temp.0.ab"), QString("/w/.temp.0.ab.clt"));
+        QCOMPARE(snapshot_layout_path("/w/.temp.1.ab"), QString("/w/.temp.1.ab.clt"));
+        QCOMPARE(snapshot_layout_path("/w/.temp.2.halfadd"), QString("/w/.temp.2.halfadd.clt"));
     }
 
     void untitled_documents_use_a_private_folder()

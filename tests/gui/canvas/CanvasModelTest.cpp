@@ -13,6 +13,7 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include <cmath>
@@ -235,6 +236,49 @@ private slots:
         QCOMPARE(canvas().find_port("co")->scenePos(), QPointF(-120, 0));
         QCOMPARE(canvas().find_port("ci")->scenePos(), QPointF(canvas().grid_right() + 100, 0));
         QCOMPARE(canvas().find_port("ci")->get_component_side(), 0);
+    }
+
+    void damaged_numbers_read_as_defaults_within_reach_and_are_written_back_as_used()
+    {
+        // Values typed into the file by hand: text where numbers belong,
+        // numbers far beyond any drawing.
+        const QByteArray layout = R"({"nodes": [
+            {"node": {"name": "s1", "x": "abc", "y": 1e12, "w": "wide", "h": 120, "flip": "no", "ports": [
+                {"name": "a", "x": "left", "y": 40, "component_side": "0"}]}},
+            {"node": {"name": "s2", "x": -1e300, "y": 30, "w": 100, "h": 1e9}}],
+            "ports": [{"name": "ci", "x": "abc", "y": 7, "component_side": 0},
+                      {"name": "co", "x": 1e15, "y": -40, "component_side": 1}],
+            "view": [{"x": "top", "y": 0, "scale": 1, "win.w": 700, "win.h": 500}]})";
+        ShownCircuit shown;
+        DialogAnswerer answerer;
+        answerer.press("OK");
+        shown.open(two_stages, layout);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().front().title, QString("Layout file load error"));
+        QVERIFY2(answerer.seen().front().text.contains(shown.path("c.clt")), qPrintable(answerer.seen().front().text));
+
+        // Every part and circuit port on the scene's least extent, no box
+        // larger than half of it.
+        const QRectF reach(-4000, -2000, 8000, 4000);
+        for (GuiNode* part : canvas().nodes()) {
+            QVERIFY2(reach.contains(part->scenePos()), part->instance_name().c_str());
+            QVERIFY(part->box().height() <= 2000 && part->box().width() <= 2000);
+        }
+        for (GuiPort* port : canvas().ports())
+            QVERIFY2(reach.contains(port->scenePos()), port->path_name().c_str());
+
+        // Written back as the values in use: numbers where numbers belong.
+        canvas().store_layout();
+        QVERIFY(ShownCircuit::circuit().save());
+        const QJsonObject saved = QJsonDocument::fromJson(shown.read(shown.path("c.clt"))).object();
+        const QJsonObject s1 = saved.value("nodes").toArray().first().toObject().value("node").toObject();
+        QCOMPARE(s1.value("name").toString(), QString("s1"));
+        for (const char* key : {"x", "y", "w", "h"})
+            QVERIFY2(s1.value(key).isDouble(), key);
+        QVERIFY(s1.value("flip").isBool());
+        QVERIFY(s1.value("ports").toArray().first().toObject().value("x").isDouble());
+        QVERIFY(saved.value("ports").toArray().first().toObject().value("x").isDouble());
+        QVERIFY(saved.value("view").toArray().first().toObject().value("x").isDouble());
     }
 
     void a_port_record_without_a_coordinate_is_reported_and_the_canvas_stays()

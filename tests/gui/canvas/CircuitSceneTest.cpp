@@ -252,6 +252,21 @@ private slots:
         QVERIFY(document().get_current_circuit()->get_comments().empty());
     }
 
+    void the_click_that_opened_the_background_menu_opens_no_other_menu()
+    {
+        // The window system asks for a context menu after the press, when the
+        // new note already lies under the pointer.
+        const QPointF point(120, 80);
+        QCursor::setPos(view().viewport()->mapToGlobal(view().mapFromScene(point)));
+        DialogAnswerer answerer;
+        answerer.choose(QStringLiteral("Add note"));
+        press(point, Qt::RightButton);
+        context_menu(point);
+        release(point, Qt::RightButton);
+        QCOMPARE(canvas().free_comments().size(), std::size_t(1));
+        QCOMPARE(answerer.seen().size(), 1);
+    }
+
     void a_right_press_on_an_item_opens_no_background_menu()
     {
         GuiComment* note = add_note(QPointF(40, 40));

@@ -7,6 +7,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "app/AppSettings.h"
+#include "app/CoreModel.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
@@ -77,6 +78,17 @@ private slots:
         middle_drag(centre(port("g.out")), centre(port("g.out")) + QPointF(1, 0));
         QCOMPARE(versions(), before);
         QVERIFY(ShownCircuit::circuit().get_nets().empty());
+    }
+
+    void a_release_on_empty_canvas_records_nothing()
+    {
+        ShownCircuit shown;
+        shown.open(gates);
+        const int before = versions();
+        middle_drag(centre(port("g.out")), centre(port("g.out")) + QPointF(300, 200));
+        QCOMPARE(versions(), before);
+        QVERIFY(!ShownCircuit::document().can_undo());
+        QVERIFY(!ShownCircuit::circuit().has_unsaved_changes());
     }
 
     void a_port_dropped_on_a_wire_joins_its_net_with_one_drawing()
@@ -162,8 +174,8 @@ private slots:
         }
         QCOMPARE(ShownCircuit::circuit().get_nets().size(), nets);
         QCOMPARE(ShownCircuit::canvas().nets().size(), drawings);
-        // The refused request is still one edit, as every request is.
-        QCOMPARE(versions() - before, 1);
+        // The refused request changed nothing and leaves no undo step.
+        QCOMPARE(versions() - before, 0);
     }
 };
 

@@ -287,7 +287,8 @@ private slots:
         QVERIFY(ShownCircuit::circuit().get_components().empty());
         QVERIFY(ShownCircuit::canvas().nodes().empty());
         QVERIFY(!ShownCircuit::document().is_edit_in_progress());
-        QCOMPARE(versions() - before, 1);
+        // Nothing was added: the edit leaves no undo step.
+        QCOMPARE(versions() - before, 0);
     }
 };
 

@@ -147,6 +147,54 @@ private slots:
         QCOMPARE(view().horizontalScrollBar()->value(), horizontal);
     }
 
+    void a_view_record_read_before_the_window_shows_comes_back_whole()
+    {
+        // The program opens the files named on its command line before its
+        // window shows: the view must not re-centre itself when it does.
+        CanvasFixture fixture;
+        canvas().add_comment(QPointF(3000, 3000));
+        canvas().add_comment(QPointF(-3000, -3000));
+        MainWindow& window = *GuiApp::instance()->get_main_window();
+        window.hide();
+        Dict& record = CanvasFixture::shown().get_or_add_dict("view");
+        record.set_double("x", -271);
+        record.set_double("y", -608);
+        record.set_double("scale", 1.5874010519681994);
+        record.set_double("win.w", 700);
+        record.set_double("win.h", 500);
+        rebuild();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        canvas().store_layout();
+        QCOMPARE(record.get_double("x"), -271.0);
+        QCOMPARE(record.get_double("y"), -608.0);
+        QCOMPARE(record.get_double("scale"), 1.5874010519681994);
+        QCOMPARE(record.get_double("win.w"), 700.0);
+        QCOMPARE(record.get_double("win.h"), 500.0);
+    }
+
+    void a_drawing_without_a_view_record_shows_from_its_top_left()
+    {
+        CanvasFixture fixture;
+        fixture.add_note(QPointF(2000, 1500), QRectF(0, 0, 400, 300));
+        MainWindow& window = *GuiApp::instance()->get_main_window();
+        window.hide();
+        view().resetTransform();
+        CanvasFixture::shown().remove_dict("view");
+        rebuild();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRectF shown = view().mapToScene(view().viewport()->rect()).boundingRect();
+        QVERIFY2(shown.contains(canvas().bounding_rect().topLeft()),
+                 qPrintable(QStringLiteral("%1, %2 not in %3, %4 %5 x %6")
+                                .arg(canvas().bounding_rect().left())
+                                .arg(canvas().bounding_rect().top())
+                                .arg(shown.left())
+                                .arg(shown.top())
+                                .arg(shown.width())
+                                .arg(shown.height())));
+    }
+
     void a_view_record_is_applied_only_when_whole_and_in_range_data()
     {
         QTest::addColumn<QString>("missing");

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(answers.seen()[0].enabled_entries, QStringList());
     }
 
-    void the_font_size_sub_menu_checks_the_size_and_choosing_it_again_is_an_edit()
+    void the_font_size_sub_menu_checks_the_size_and_choosing_it_again_leaves_no_step()
     {
         CanvasFixture fixture;
         GuiComment* note = fixture.add_note(where, box_clear_of_text);
@@ -121,8 +121,8 @@ private slots:
                  (QStringList{"5", "6", "7", "8", "10", "12", "14", "16", "18", "22", "28", "36"}));
         QCOMPARE(answers.seen()[1].checked_entries, QStringList{"12"});
         QCOMPARE(note->font_size(), 12);
-        QCOMPARE(fixture.edit_count(), 2);
-        QCOMPARE(fixture.last_edit_name(), QString("Change Text Size"));
+        // The size it had: no change, no undo step beside the note's own.
+        QCOMPARE(fixture.edit_count(), 1);
     }
 
     void each_style_entry_is_one_named_undoable_edit_data()
@@ -171,17 +171,15 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("edit");
-        QTest::newRow("text") << "Text Colour..." << "" << "Change Text Colour";
-        QTest::newRow("background") << "Background Colour..." << "Select Colour" << "Change Background Colour";
-        QTest::newRow("border") << "Border Colour..." << "" << "Change Border Colour";
+        QTest::newRow("text") << "Text Colour..." << "";
+        QTest::newRow("background") << "Background Colour..." << "Select Colour";
+        QTest::newRow("border") << "Border Colour..." << "";
     }
 
     void colour_dialogs_change_only_on_ok()
     {
         QFETCH(QString, entry);
         QFETCH(QString, title);
-        QFETCH(QString, edit);
         CanvasFixture fixture;
         GuiComment* note = fixture.add_note(where, box_clear_of_text);
         note->set_border_flag(true);
@@ -202,8 +200,8 @@ private slots:
             answers.press("OK");
             open_menu(on_text, answers);
         }
-        QCOMPARE(fixture.edit_count(), 2);
-        QCOMPARE(fixture.last_edit_name(), edit);
+        // OK on the colour the box had changes nothing either.
+        QCOMPARE(fixture.edit_count(), 1);
     }
 
     void showing_the_border_of_a_fresh_box_fits_it_to_the_text()

@@ -358,7 +358,8 @@ private slots:
             middle_drag(centre(port("g.b")), centre(stub));
             QCOMPARE(answers.seen().last().title, refusal.isEmpty() ? QString("Select Net(s) ") : refusal);
         }
-        QCOMPARE(versions() - before, 1);
+        // A refusal changed nothing and leaves no undo step.
+        QCOMPARE(versions() - before, refusal.isEmpty() ? 1 : 0);
         if (!refusal.isEmpty()) {
             QVERIFY(!stub.gui_net() && !port("g.b").gui_net());
             QVERIFY(!port("g.b").port()->get_net(NetSide::Outside));

@@ -7,11 +7,14 @@
 #include "Dict.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -224,6 +227,72 @@ private slots:
         QCOMPARE(t.find_port("o0")->scenePos(), before + QPointF(25, -5));
         t.set_z(8);
         QCOMPARE(t.find_port("o0")->zValue(), 9.0);
+    }
+
+    void a_bus_part_lists_numbered_ports_in_number_order()
+    {
+        QByteArray join = "Unit Join lines(out=16";
+        for (int bit = 0; bit < 16; ++bit)
+            join += ",y" + QByteArray::number(bit) + "=" + QByteArray::number(bit);
+        ShownCircuit shown;
+        shown.open(join + ")\n");
+        std::vector<std::pair<double, std::string>> column;
+        for (GuiPort* item : node("lines").port_items())
+            if (item->get_component_side() == 0)
+                column.emplace_back(item->scenePos().y(), item->display_name());
+        std::sort(column.begin(), column.end());
+        QStringList names;
+        for (const auto& [y, name] : column)
+            names << QString::fromStdString(name);
+        QCOMPARE(names, (QStringList{"y0", "y1", "y2", "y3", "y4", "y5", "y6", "y7", "y8", "y9", "y10", "y11", "y12",
+                                     "y13", "y14", "y15"}));
+    }
+
+    void no_box_hides_a_port_or_draws_a_wire_over_its_own_port()
+    {
+        // t.i is wired to the circuit port a, which stands on the box of u.
+        ShownCircuit shown;
+        shown.open(box_with(1, 1) + "Unit T u\nPin Input a\nNet na a t.i0\n");
+        ShownCircuit::canvas().find_port("a")->set_pos(node("u").mapToScene(QRectF(node("u").box()).center()));
+        // Looked up anew each time: the canvas is built again at the end.
+        const auto check = [](const char* when) {
+            const GuiPort& pin = *node("t").find_port("i0");
+            QVERIFY2(pin.zValue() > node("t").zValue() && pin.zValue() > pin.get_segment()->zValue(), when);
+            for (GuiNode* part : ShownCircuit::canvas().nodes())
+                QVERIFY2(ShownCircuit::canvas().find_port("a")->zValue() > part->zValue(), when);
+        };
+        GuiNode& t = node("t");
+        GuiPort& pin = *t.find_port("i0");
+        check("as drawn");
+
+        // The part is pressed, and so raised, while the pointer is on its wire.
+        pin.get_segment()->set_hovered(true);
+        ShownCircuit::canvas().advance_z_counter();
+        t.set_z(ShownCircuit::canvas().z_counter());
+        QVERIFY(pin.zValue() > pin.get_segment()->zValue());
+        pin.get_segment()->set_hovered(false);
+        check("raised while its wire was hovered");
+
+        ShownCircuit::canvas().advance_z_counter();
+        node("u").set_z(ShownCircuit::canvas().z_counter());
+        check("the part under the port raised");
+        ShownCircuit::canvas().clear();
+        ShownCircuit::canvas().build();
+        check("built again");
+    }
+
+    void a_comment_from_the_circuit_file_stands_beside_its_part_from_the_start()
+    {
+        // The first part of the grid stands at the origin, where its box was made.
+        ShownCircuit shown;
+        shown.open("# The oscillator.\nUnit Oscillator clock\nUnit And g\n");
+        for (const char* name : {"clock", "g"}) {
+            GuiNode& part = node(name);
+            if (!part.has_comment())
+                continue;
+            QCOMPARE(part.get_comment()->scenePos(), part.get_pos() + QPointF(-40, -70));
+        }
+        QVERIFY(node("clock").has_comment());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "Support/CanvasGeometry.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/ElementPicks.h"
@@ -178,6 +179,31 @@ private slots:
 
         ShownCircuit::document().undo();
         QCOMPARE(port("a").get_pos(), QPointF(400, 300));
+    }
+
+    void a_dragged_port_takes_its_wire_along_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QPointF>("by");
+        QTest::newRow("circuit port") << "a" << QPointF(-30, 70);
+        QTest::newRow("pin slid along its part's edge") << "g.o" << QPointF(0, 10);
+    }
+    void a_dragged_port_takes_its_wire_along()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(QPointF, by);
+        ShownCircuit shown;
+        shown.open("Circuit T {\nPin Input i j\nPin Output o\n}\n"
+                   "Pin Input a\nPin Output y\nUnit T g\nNet na a g.i\nNet ny g.o y\n");
+        GuiPort& item = port(dragged.toUtf8().constData());
+        const QPointF before = item.get_pos();
+        const QPointF from = grip(item);
+        canvas_input::show_around(from);
+
+        canvas_input::drag(from, from + by);
+
+        QCOMPARE(item.get_pos(), before + by);
+        QCOMPARE(canvas_geometry::loose_wire_ends(ShownCircuit::canvas()), QStringList());
     }
 
     void the_menu_offers_what_an_editable_circuit_port_allows()

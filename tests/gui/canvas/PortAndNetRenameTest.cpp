@@ -106,7 +106,7 @@ GuiNetStub& stub_on_n()
 class PortAndNetRenameTest : public QObject {
     Q_OBJECT
 private slots:
-    void a_port_takes_a_free_name_and_each_entry_is_one_edit_data()
+    void a_port_takes_a_free_name_and_each_change_is_one_edit_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
@@ -118,7 +118,7 @@ private slots:
         QTest::newRow("full stop") << "c.d" << "a";
         QTest::newRow("minus") << "c-d" << "a";
     }
-    void a_port_takes_a_free_name_and_each_entry_is_one_edit()
+    void a_port_takes_a_free_name_and_each_change_is_one_edit()
     {
         QFETCH(QString, typed);
         QFETCH(QString, expected);
@@ -133,7 +133,8 @@ private slots:
         commit(typed);
 
         QCOMPARE(QString::fromStdString(a.port()->name()), expected);
-        QCOMPARE(version(), before + 1);
+        // A name that changed nothing leaves no undo step.
+        QCOMPARE(version(), before + (expected == "a" ? 0 : 1));
         QVERIFY(!a.is_selected());
         QCOMPARE(open_editor(), nullptr);
         QCOMPARE(a.cursor().shape(), cursor);
@@ -230,6 +231,16 @@ private slots:
         press_key(*open_editor(), Qt::Key_Escape);
     }
 
+    void a_port_renamed_onto_a_taken_name_says_what_it_became()
+    {
+        ShownCircuit shown;
+        shown.open(three_ports);
+        port("a").start_rename();
+        commit("b");
+        QCOMPARE(QString::fromStdString(port("b_3").port()->name()), QString("b_3"));
+        QCOMPARE(status_text(), QString("The name 'b' is taken: the port is called 'b_3'."));
+    }
+
     void a_net_takes_a_free_name_or_keeps_its_own_data()
     {
         QTest::addColumn<QString>("typed");
@@ -254,7 +265,7 @@ private slots:
         commit(typed);
 
         QCOMPARE(QString::fromStdString(net->get_net()->get_name()), expected);
-        QCOMPARE(version(), before + 1);
+        QCOMPARE(version(), before + (expected == "n" ? 0 : 1));
         QVERIFY(!net->is_selected());
         QCOMPARE(open_editor(), nullptr);
     }

@@ -81,13 +81,13 @@ private slots:
         QCOMPARE(b.cursor().shape(), Qt::ArrowCursor);
     }
 
-    void an_empty_or_unchanged_name_changes_nothing_but_is_an_edit_data()
+    void an_empty_or_unchanged_name_changes_nothing_and_leaves_no_step_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::newRow("empty") << "";
         QTest::newRow("unchanged") << "b";
     }
-    void an_empty_or_unchanged_name_changes_nothing_but_is_an_edit()
+    void an_empty_or_unchanged_name_changes_nothing_and_leaves_no_step()
     {
         QFETCH(QString, typed);
         ShownCircuit shown;
@@ -97,7 +97,7 @@ private slots:
         rename_to(node("b"), typed);
         QCOMPARE(node("b").instance_name(), std::string("b"));
         QCOMPARE(renamed.count(), 0);
-        QCOMPARE(version(), before + 1);
+        QCOMPARE(version(), before);
     }
 
     void an_aborted_rename_makes_a_duplicated_name_unique_data()

@@ -538,8 +538,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
         const VerificationIssueList& issues = *ShownCircuit::document().get_issue_list();
         QCOMPARE(issues.count(), 1);
-        // The run ended before the last check time: that vector still counts.
-        QVERIFY(ShownCircuit::document().get_time_keeper().get_end_time() < 310);
+        // The run went to the last check time, past the circuit's last event.
+        QCOMPARE(ShownCircuit::document().get_time_keeper().get_end_time(), 310);
         const int output = 4;
         QCOMPARE((QList<int>{colour(0, output), colour(1, output), colour(2, output), colour(3, output)}),
                  (QList<int>{0x6CD76E, 0xFFBCC6, 0x6CD76E, 0x6CD76E}));

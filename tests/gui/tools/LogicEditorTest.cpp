@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QGraphicsScene>
 #include <QtTest>
 
 #include <algorithm>
@@ -106,8 +107,15 @@ int mismatches()
 }
 
 // A point on the node's body, below its name row.
+// A point of the box below its name row where no port or wire lies over it:
+// circuit ports stand above every box.
 QPointF inside_of(const GuiNode& n)
 {
+    const QGraphicsScene& scene = *n.scene();
+    for (int y = n.name_row_height() + 8; y < n.box().bottom(); y += 3)
+        for (int x = n.box().left() + 20; x < n.box().right() - 8; x += 3)
+            if (scene.itemAt(n.mapToScene(QPointF(x, y)), QTransform()) == &n)
+                return n.mapToScene(QPointF(x, y));
     return n.mapToScene(n.boundingRect().center() + QPointF(0, 8));
 }
 

@@ -251,6 +251,31 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(app().memory_viewers("rom").empty());
     }
+
+    void a_rom_shows_its_image_after_a_sequence_is_loaded_or_reloaded()
+    {
+        ShownCircuit shown;
+        shown.open("Unit 27C64 rom(cells=0:a2;1:8e)\nPin Input a\n");
+        MemoryViewer& viewer = open_viewer("rom");
+        QCOMPARE(cell(viewer, 1), QString("8E"));
+        const QString sequence = shown.write("s.tv", "time a\n0 H\n");
+        app().load_test_sequence(sequence);
+        QCOMPARE(cell(viewer, 1), QString("8E"));
+        app().reload_test_sequence();
+        QCOMPARE(cell(viewer, 1), QString("8E"));
+    }
+
+    void viewers_close_when_another_document_opens()
+    {
+        ShownCircuit shown;
+        shown.open(memories);
+        QPointer<MemoryViewer> viewer = &open_viewer("rom");
+        // The same name in the next document is another part.
+        shown.open(memories);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!viewer);
+        QVERIFY(app().memory_viewers("rom").empty());
+    }
 };
 
 TAVRION_GUI_APP_TEST_MAIN(MemoryViewerTest)

@@ -140,6 +140,21 @@ TEST(CpuBusParts, DataBusReadsHighImpedanceAsIs)
         EXPECT_FALSE(list.create_component(type, "u1")->find_port("D")->get_ztr()) << type;
 }
 
+// Before any run the CPU drives nothing onto its data bus, whether it was
+// just made or reset after a run: the editor shows the same for both.
+TEST(CpuBusParts, ResetLeavesTheDataBusAsANewCpuHasIt)
+{
+    ComponentList list;
+    for (const char* type : {"MOS6502", "W65C02"}) {
+        Component* cpu = list.create_component(type, std::string("u_") + type);
+        const Port* data = cpu->find_port("D");
+        const std::string fresh = data->get_net_value(0, NetSide::Inside, true).to_string();
+        cpu->reset();
+        EXPECT_EQ(data->get_net_value(0, NetSide::Inside, true).to_string(), fresh) << type;
+        EXPECT_EQ(fresh, "zzzzzzzz") << type;
+    }
+}
+
 TEST(CpuBusParts, ParametersAreTimesOfZeroOrMore)
 {
     ComponentList list;

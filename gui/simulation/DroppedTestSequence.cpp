@@ -1,0 +1,19 @@
+#include "simulation/DroppedTestSequence.h"
+
+#include "app/GuiApp.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+void open_dropped_test_sequence(QDropEvent& event, GuiApp& app)
+{
+    const QList<QUrl> urls = event.mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    const QString path = urls.front().toLocalFile();
+    if (!path.endsWith(QStringLiteral(".tv"), Qt::CaseSensitive))
+        return;
+    event.acceptProposedAction();
+    app.open_dropped_test_sequence(path);
+}

@@ -1,0 +1,124 @@
+#include "simulation/ExcelLikeTableView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+// The lines go where Qt would draw them: on the last pixel column and row of
+// every cell.
+ExcelLikeTableView::ExcelLikeTableView(QWidget* parent) : QTableView(parent)
+{
+    setShowGrid(false);
+}
+
+// Qt's own measure walks every row while the view is hidden, and up to a
+// thousand beyond the visible ones otherwise.
+int ExcelLikeTableView::sizeHintForColumn(int column) const
+{
+    QAbstractItemModel* source = model();
+    if (!source || column < 0 || column >= source->columnCount())
+        return -1;
+    ensurePolished();
+    const int rows = source->rowCount();
+    const QHeaderView* rows_header = verticalHeader();
+    int first = std::max(rows_header->visualIndexAt(0), 0);
+    int last = rows_header->visualIndexAt(viewport()->height());
+    if (last < 0) {
+        // Hidden, or the rows end above the viewport's bottom: as many as a
+        // viewport of this height would show.
+        const int section = std::max(rows_header->defaultSectionSize(), 1);
+        last = std::min(rows - 1, first + std::max(viewport()->height(), height()) / section);
+    }
+    int hint = 0;
+    for (int visual = first; visual <= last; ++visual) {
+        const int row = rows_header->logicalIndex(visual);
+        if (rows_header->isSectionHidden(row))
+            continue;
+        const QModelIndex index = source->index(row, column);
+        const QWidget* editor = indexWidget(index);
+        const int width = editor ? editor->sizeHint().width() : sizeHintForIndex(index).width();
+        hint = std::max(hint, width);
+    }
+    // One pixel for the line.
+    return hint + 1;
+}
+
+// The rows that come into sight may hold wider texts than those measured
+// before: a long time further down would otherwise be cut short. The
+// header's own re-measure keeps each section's mode (the stretched last
+// one); it is a protected slot, reached through the meta-object.
+void ExcelLikeTableView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        QMetaObject::invokeMethod(horizontalHeader(), "resizeSections");
+}
+
+void ExcelLikeTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* columns = horizontalHeader();
+    if (rows->count() == 0 || columns->count() == 0)
+        return;
+    const QStyleOptionViewItem option = viewOptions();
+    const QColor colour =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // Nothing below the last row or right of the last column.
+    const QRect content(0, 0, columns->length() - columns->offset(), rows->length() - rows->offset());
+    QPainter painter(viewport());
+    for (const QRect& dirty : event->region()) {
+        const QRect area = dirty.intersected(content);
+        if (area.isEmpty())
+            continue;
+        const int top = rows->visualIndexAt(area.top());
+        int bottom = rows->visualIndexAt(area.bottom());
+        if (bottom < 0)
+            bottom = rows->count() - 1;
+        for (int visual = std::max(top, 0); visual <= bottom; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (!rows->isSectionHidden(row))
+                painter.fillRect(area.left(), rowViewportPosition(row) + rowHeight(row) - 1, area.width(), 1, colour);
+        }
+        const int left = columns->visualIndexAt(area.left());
+        int right = columns->visualIndexAt(area.right());
+        if (right < 0)
+            right = columns->count() - 1;
+        for (int visual = std::max(left, 0); visual <= right; ++visual) {
+            const int column = columns->logicalIndex(visual);
+            if (!columns->isSectionHidden(column))
+                painter.fillRect(columnViewportPosition(column) + columnWidth(column) - 1, area.top(), 1, area.height(),
+                                 colour);
+        }
+    }
+}
+
+void ExcelLikeTableView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (state() != QAbstractItemView::EditingState) {
+        if (current.isValid())
+            edit(current);
+        return;
+    }
+    // The open editor passed Return on: moving the current cell commits and
+    // closes it. On the last row the cell stays, and so the editor is
+    // committed and closed here.
+    if (!current.isValid())
+        return;
+    const int row = std::min(current.row() + 1, model()->rowCount() - 1);
+    if (row == current.row()) {
+        if (QWidget* editor = indexWidget(current)) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    selectionModel()->setCurrentIndex(model()->index(row, current.column()), QItemSelectionModel::ClearAndSelect);
+}

@@ -1,0 +1,133 @@
+// What the test-sequence editor does with files and with other windows:
+// saving, opening, reloading and dropped files (the application's file
+// operations), the user's own text editor, the signal analyzer and the help.
+#include "simulation/TestSequenceEditor.h"
+
+#include "TestSequence/TestSequence.h"
+#include "app/AppSettings.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MessageBoxes.h"
+#include "app/PreferencesWindow.h"
+#include "app/ToolPaths.h"
+#include "simulation/DroppedTestSequence.h"
+#include "simulation/SignalAnalyzer.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+
+void TestSequenceEditor::on_save_button_clicked()
+{
+    _app->save_test_sequence();
+}
+
+void TestSequenceEditor::on_save_as_button_clicked()
+{
+    _app->save_test_sequence_as();
+}
+
+void TestSequenceEditor::on_load_button_clicked()
+{
+    _app->open_test_sequence();
+    update_input_output_header();
+}
+
+void TestSequenceEditor::on_reload_button_clicked()
+{
+    _app->reload_test_sequence();
+}
+
+void TestSequenceEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TestSequenceEditor::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->accept();
+}
+
+void TestSequenceEditor::dropEvent(QDropEvent* event)
+{
+    open_dropped_test_sequence(*event, *_app);
+}
+
+void TestSequenceEditor::on__edit_in_text_editor_clicked()
+{
+    edit_in_text_editor();
+}
+
+void TestSequenceEditor::edit_in_text_editor()
+{
+    const TestSequence* sequence = _sequence();
+    if (!sequence)
+        return;
+    const QString program = AppSettings().text(QStringLiteral("preferred_text_editor"));
+    if (const std::string found = find_program(program.toUtf8().toStdString()); !found.empty()) {
+        start_text_editor(QString::fromStdString(found), QString::fromStdString(sequence->file_path()));
+        return;
+    }
+    PreferencesWindow* preferences = _app->get_preferences_window();
+    preferences->show();
+    preferences->raise();
+}
+
+// The path is the editor's one argument, never part of a command line, so
+// no character in it can run anything else. The editor is the user's own
+// program: it runs on its own, also after this program has ended, and what
+// it does is not watched.
+void TestSequenceEditor::start_text_editor(const QString& program, const QString& path)
+{
+    QProcess::startDetached(program, {path});
+}
+
+void TestSequenceEditor::on_add_to_tse_button_clicked()
+{
+    add_signals_to_analyzer();
+}
+
+// Names the root circuit lacks, such as the example's placeholders, are
+// passed over.
+void TestSequenceEditor::add_signals_to_analyzer()
+{
+    const TestVectorHeader* header = _header();
+    const LaidOutCircuit* root = _app->get_core_model()->get_root_circuit();
+    if (!header || !root)
+        return;
+    SignalAnalyzer* analyzer = _app->get_signal_analyzer();
+    for (int i = 0; i < header->input_count(); ++i)
+        if (Port* port = root->find_port_by_path(header->input_name(i)))
+            analyzer->add_port_trace(port);
+    for (int i = 0; i < header->output_count(); ++i) {
+        const std::string name = header->output_name(i);
+        if (header->output_is_net(i)) {
+            if (Net* net = root->find_net_by_path(name))
+                analyzer->add_net_trace(net);
+        } else if (Port* port = root->find_port_by_path(name)) {
+            analyzer->add_port_trace(port);
+        }
+    }
+}
+
+void TestSequenceEditor::on_help_button_clicked()
+{
+    DisplayInfo("About test vectors",
+                "Test vectors are listed here. One can specify zero or more inputs (on the left hand side), and zero "
+                "or more outputs (on the right hand side).\n\n"
+                "The inputs will be set to their specified value, at the specified time. The outputs will be checked "
+                "that they agree with their specified values at some time (\u0394T) after the inputs are set.\n\n"
+                "Shortcuts:\n"
+                "H: set value to high.\n"
+                "L: set value to low.\n"
+                "U: set value to undefined.\n"
+                "X: set output to \"don't care\".\n"
+                "Z: set value to hi-z.\n"
+                "Space: toggle between H and L.\n"
+                "T: jump to time of test vector.\n\n"
+                "Also check out the context menus of the cells and the header.",
+                500);
+}

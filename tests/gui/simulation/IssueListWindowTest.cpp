@@ -1,0 +1,167 @@
+#include "Support/GuiAppTestMain.h"
+#include "Support/SequenceEditorFixture.h"
+
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "app/TimeKeeper.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiPort.h"
+#include "simulation/IssueListWindow.h"
+#include "simulation/SimulationControl.h"
+#include "simulation/VerificationIssueList.h"
+
+#include <QAbstractButton>
+#include <QGraphicsRectItem>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+const QByteArray and_gate = "Pin Input a b\n"
+                            "Pin Output y\n"
+                            "Unit And g\n"
+                            "Net na a g.a\n"
+                            "Net nb b g.b\n"
+                            "Net ny g.out y\n";
+
+// Two mismatches on y, at the check times 120 and 320.
+const QByteArray two_wrong = "time a b ==(dT)=> y\n"
+                             "0 L L 20 L\n"
+                             "100 H H 20 L\n"
+                             "200 H L 20 L\n"
+                             "300 H H 20 L\n";
+
+constexpr int y_column = 4;
+
+GuiApp& app()
+{
+    return *GuiApp::instance();
+}
+
+IssueListWindow& window()
+{
+    return *app().get_issue_list_window();
+}
+
+QTableView& table()
+{
+    return *window().findChild<QTableView*>("table_view");
+}
+
+TimeKeeper& keeper()
+{
+    return ShownCircuit::document().get_time_keeper();
+}
+
+QGraphicsRectItem* highlight()
+{
+    return app().get_main_window()->highlight_item();
+}
+
+int colour(int row)
+{
+    const QAbstractItemModel& grid = *SequenceEditorFixture::grid().model();
+    const QVariant brush = grid.data(grid.index(row, y_column), Qt::BackgroundRole);
+    return brush.isValid() ? int(brush.value<QBrush>().color().rgb() & 0xFFFFFF) : -1;
+}
+
+// The circuit and its sequence after a verification that found both
+// mismatches; the analyzer shows a window far from them.
+class Verified : public SequenceEditorFixture {
+public:
+    Verified() : SequenceEditorFixture(and_gate, two_wrong)
+    {
+        QSignalSpy finished(app().get_simulation_control(), &SimulationControl::simulation_finished);
+        app().get_simulation_control()->start_simulation(true);
+        if (!QTest::qWaitFor([&] { return finished.count() == 1; }, 60000))
+            qFatal("the verification did not end");
+        keeper().set_view_start(1000);
+        keeper().set_view_end(1100);
+    }
+    ~Verified() { window().hide(); }
+};
+
+} // namespace
+
+class IssueListWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_window_is_built_in_code()
+    {
+        QCOMPARE(window().objectName(), QString("AussieList"));
+        QCOMPARE(window().windowTitle(), QString("Issue List"));
+        for (const char* name :
+             {"dockWidgetContents", "gridLayout_2", "gridLayout", "verticalLayout", "horizontalLayout"})
+            QVERIFY2(window().findChild<QObject*>(name), name);
+        QCOMPARE(window().findChild<QAbstractButton*>("clear_button")->text(), QString("Clear"));
+        QCOMPARE(table().model(), ShownCircuit::document().get_issue_list());
+        QCOMPARE(table().selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(table().verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QVERIFY(table().horizontalHeader()->stretchLastSection());
+    }
+
+    // A selected row sets the time to its check time, highlights its port
+    // and paints its cell red, and the analyzer comes to the time; the
+    // first row the selection lists wins.
+    void a_selected_row_walks_to_its_mismatch()
+    {
+        Verified verified;
+        QCOMPARE(ShownCircuit::document().get_issue_list()->count(), 2);
+        window().show();
+        table().selectRow(1);
+        QCOMPARE(keeper().get_current_time(), 320);
+        QVERIFY(highlight());
+        const GuiPort& y = *ShownCircuit::canvas().find_port("y");
+        QVERIFY(highlight()->sceneBoundingRect().contains(y.sceneBoundingRect()));
+        QCOMPARE(highlight()->pen().color(), QColor(Qt::red));
+        QCOMPARE((QList<int>{colour(0), colour(1), colour(2), colour(3)}),
+                 (QList<int>{0x6CD76E, 0xFFBCC6, 0x6CD76E, 0xFF0000}));
+        QVERIFY(keeper().get_view_start() < 320 && 320 < keeper().get_view_end());
+
+        table().selectionModel()->select(table().model()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const int first = table().selectionModel()->selectedRows().front().row();
+        QCOMPARE(keeper().get_current_time(), first == 0 ? 120 : 320);
+
+        table().clearSelection();
+        QVERIFY(!highlight());
+        QCOMPARE(colour(1), 0xFFBCC6);
+        QCOMPARE(colour(3), 0xFFBCC6);
+    }
+
+    void showing_the_window_again_brings_the_highlight_back()
+    {
+        Verified verified;
+        window().show();
+        table().selectRow(0);
+        window().hide();
+        app().get_main_window()->remove_highlight();
+        keeper().set_current_time(0);
+        window().show();
+        QVERIFY(highlight());
+        QCOMPARE(keeper().get_current_time(), 120);
+    }
+
+    // "Clear" forgets the issues and the simulated range: no highlight, no
+    // colours past the start, the panel's progress back at its start.
+    void clear_empties_the_list_and_the_range()
+    {
+        Verified verified;
+        window().show();
+        table().selectRow(0);
+        window().findChild<QAbstractButton*>("clear_button")->click();
+        QCOMPARE(table().model()->rowCount(), 0);
+        QCOMPARE(keeper().get_end_time(), 0);
+        QVERIFY(!highlight());
+        QCOMPARE((QList<int>{colour(1), colour(2), colour(3)}), (QList<int>{-1, -1, -1}));
+        QCOMPARE(app().get_simulation_control()->findChild<QProgressBar*>()->value(), 0);
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(IssueListWindowTest)
+#include "IssueListWindowTest.moc"

@@ -1,0 +1,662 @@
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/SequenceEditorFixture.h"
+
+#include "Components/Component.h"
+#include "Circuit/Port.h"
+#include "TestSequence/TestSequence.h"
+#include "app/AppSettings.h"
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "app/PreferencesWindow.h"
+#include "app/TimeKeeper.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/CircuitView.h"
+#include "canvas/GuiCircuit.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/TestSequenceEditor.h"
+#include "simulation/TestVectorTableModel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QGraphicsSceneDragDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+using Fixture = SequenceEditorFixture;
+
+// Inputs of one and eight bits, outputs of one and four bits, a net, a gate.
+const QByteArray circuit = "Port Input 8 bus\n"
+                           "Pin Input a b c d\n"
+                           "Pin Output y z w\n"
+                           "Port Output 4 q\n"
+                           "Unit And g\n"
+                           "Net na a g.a\n"
+                           "Net nb b g.b\n"
+                           "Net ny g.out y\n";
+
+// Grid columns: 0 time, 1 a, 2 bus, 3 delta time, 4 y, 5 q, 6 #ny, 7 comment.
+const QByteArray sequence_text = "# A test of the editor.\n"
+                                 "\n"
+                                 "g(delay=5)\n"
+                                 "b = L\n"
+                                 "time a bus ==(dT)=> y q %ny\n"
+                                 "0 L 00 10 L 0 L\n"
+                                 "100 H FF 10 H F H\n"
+                                 "200 H 0F 10 L 5 L\n";
+
+GuiApp& app()
+{
+    return *GuiApp::instance();
+}
+
+TestSequenceEditor& editor()
+{
+    return Fixture::editor();
+}
+
+TimeKeeper& keeper()
+{
+    return ShownCircuit::document().get_time_keeper();
+}
+
+QString title()
+{
+    return editor().windowTitle();
+}
+
+QString file_title(const QString& path, bool modified)
+{
+    return "Test Sequence Editor [" + path + (modified ? "*" : "") + "]";
+}
+
+// What the sequence's cell at a grid column holds in a row.
+std::string cell(int row, int column)
+{
+    const TestVectorHeader& header = *Fixture::sequence().header();
+    const TestVector& vector = Fixture::sequence().vector(row);
+    return header.is_input_column(column) ? vector.inputs()[header.input_index(column)].text
+                                          : vector.outputs()[header.output_index(column)].text;
+}
+
+std::string first_input_in_file(const QString& path)
+{
+    return TestSequence(path.toStdString()).vector(0).inputs()[0].text;
+}
+
+void drop_on(const QString& target, const QUrl& url)
+{
+    QMimeData data;
+    data.setUrls({url});
+    if (target == "canvas") {
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        drop.setProposedAction(Qt::CopyAction);
+        QCoreApplication::sendEvent(app().get_main_window()->get_scene(), &drop);
+        return;
+    }
+    QWidget* widget = target == "editor" ? static_cast<QWidget*>(&editor()) : app().get_signal_analyzer();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
+}
+
+// A stand-in for the user's text editor, found on PATH, that writes the
+// number of its arguments and each of them in brackets to args.log beside
+// itself.
+class StandInEditor {
+public:
+    StandInEditor()
+    {
+        const QString script = _folder.filePath("stand-in-editor");
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write("#!/bin/sh\n"
+                       "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } "
+                       "> \"$(dirname \"$0\")/args.log\"\n") < 0)
+            qFatal("cannot write the stand-in editor");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        _path = qgetenv("PATH");
+        qputenv("PATH", _folder.path().toLocal8Bit() + ":" + _path);
+    }
+    ~StandInEditor() { qputenv("PATH", _path); }
+    QByteArray log() const { return FixtureFolder::read(_folder.filePath("args.log")); }
+
+private:
+    QTemporaryDir _folder;
+    QByteArray _path;
+};
+
+// The editor in a window of its own, shown; the main window is not.
+void show_floating()
+{
+    editor().setFloating(true);
+    editor().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor()));
+}
+
+void set_preferred_editor(const QString& program)
+{
+    AppSettings().set_text(QStringLiteral("preferred_text_editor"), program);
+}
+
+} // namespace
+
+class TestSequenceEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        editor().hide();
+        editor().setFloating(false);
+        app().get_preferences_window()->hide();
+    }
+
+    // The widgets other code and the user rely on, under their names.
+    void the_form_names_its_widgets()
+    {
+        const QList<QPair<const char*, QString>> captions{
+            {"desc_label", "Test Sequence Description"}, {"label_3", "Static Port Assignments"},
+            {"label_4", "Component Parameter Overrides"}, {"test_vector_label", "Test Vectors"},
+            {"help_button", "Help!"}, {"label_2", "Inputs"}, {"label", "Outputs"}, {"hex_check_box", "Hex"},
+            {"_edit_in_text_editor", "Edit..."}, {"add_to_tse_button", "Add to SA"}, {"save_as_button", "Save As..."},
+            {"save_button", "Save"}, {"load_button", "Open..."}, {"reload_button", "Reload"},
+            {"live_checkbox", "Live"}, {"move_time", "Adjust Time"}};
+        for (const auto& [name, caption] : captions) {
+            QWidget& widget = Fixture::widget(name);
+            const QString text = qobject_cast<QLabel*>(&widget) ? static_cast<QLabel&>(widget).text()
+                                                                 : static_cast<QAbstractButton&>(widget).text();
+            QVERIFY2(text == caption, name);
+        }
+        for (const char* name : {"add_spa_button", "remove_spa_button", "add_comp_param", "remove_comp_param",
+                                 "add_tv_button_below", "remove_tv_button", "move_tv_up", "move_tv_down", "add_input",
+                                 "remove_input", "move_input_left", "move_input_right", "add_output", "remove_output",
+                                 "move_output_left", "move_output_right"}) {
+            auto& button = Fixture::widget<QAbstractButton>(name);
+            QVERIFY2(!button.icon().isNull() && button.text().isEmpty(), name);
+            QVERIFY2(button.maximumSize() == QSize(24, 24), name);
+        }
+        QCOMPARE(editor().objectName(), QString("TestSequenceEditor"));
+        QVERIFY(editor().acceptDrops());
+        QCOMPARE(Fixture::grid().font().family(), QString("Courier"));
+        QCOMPARE(Fixture::grid().font().pointSize(), 10);
+        auto& strip = Fixture::widget<QTableWidget>("input_output_label_widget");
+        QCOMPARE(strip.horizontalHeaderItem(2)->text(), QString("Inputs"));
+        QCOMPARE(strip.horizontalHeaderItem(4)->text(), QString("Outputs"));
+        QCOMPARE(Fixture::widget("add_spa_button").toolTip(), QString("Add static port"));
+
+        // The vector keys act inside the editor only (the main window uses
+        // Ctrl+Del too).
+        QStringList keys;
+        for (const QShortcut* shortcut : editor().findChildren<QShortcut*>()) {
+            keys << shortcut->key().toString();
+            QCOMPARE(shortcut->context(), Qt::WidgetWithChildrenShortcut);
+        }
+        QCOMPARE(keys, (QStringList{"Ctrl+Ins", "Ctrl+Del", "Ctrl+Up", "Ctrl+Down"}));
+    }
+
+    // Off on a fresh installation; each switch is stored, and a new editor
+    // starts with the stored states.
+    void the_switches_are_stored()
+    {
+        Fixture loaded(circuit, sequence_text);
+        const QAbstractItemModel& grid = *Fixture::grid().model();
+        const QModelIndex bus = grid.index(1, 2);
+        QCOMPARE(grid.data(bus, Qt::DisplayRole).toString(), QString("HHHHHHHH"));
+        const char* const boxes[] = {"hex_check_box", "move_time", "live_checkbox"};
+        const QString keys[] = {"test_editor_show_hex", "test_editor_adjust_time", "test_editor_live_update"};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!Fixture::widget<QCheckBox>(boxes[i]).isChecked());
+            Fixture::widget<QCheckBox>(boxes[i]).click();
+            QVERIFY(AppSettings().flag(keys[i], false));
+        }
+        QVERIFY(editor().show_hex());
+        QCOMPARE(grid.data(bus, Qt::DisplayRole).toString(), QString("FF"));
+        QVERIFY(editor().test_vector_model()->adjust_time());
+
+        TestSequenceEditor again(&app(), nullptr);
+        for (const char* box : boxes)
+            QVERIFY(again.findChild<QCheckBox*>(box)->isChecked());
+        QVERIFY(again.test_vector_model()->adjust_time());
+
+        for (const char* box : boxes)
+            Fixture::widget<QCheckBox>(box).click();
+        QVERIFY(!AppSettings().flag(keys[0], true));
+    }
+
+    void the_title_names_the_file_and_marks_edits()
+    {
+        Fixture loaded(circuit, sequence_text);
+        const QString path = loaded.path("s.tv");
+        QCOMPARE(title(), file_title(path, false));
+        QCOMPARE(Fixture::widget<QTextEdit>("desc_edit").toPlainText(), QString("A test of the editor."));
+
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "H");
+        QCOMPARE(title(), file_title(path, true));
+        Fixture::widget<QAbstractButton>("save_button").click();
+        QCOMPARE(title(), file_title(path, false));
+        QCOMPARE(first_input_in_file(path), std::string("H"));
+
+        // "Save As..." writes the edit to the new file and names it.
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "L");
+        const QString copy = loaded.path("copy.tv");
+        {
+            DialogAnswerer answers;
+            answers.type_path(copy);
+            Fixture::widget<QAbstractButton>("save_as_button").click();
+            QCOMPARE(answers.seen().front().title, QString("Save Test Sequence File As..."));
+        }
+        QCOMPARE(title(), file_title(copy, false));
+        QCOMPARE(first_input_in_file(copy), std::string("L"));
+        QCOMPARE(first_input_in_file(path), std::string("H"));
+    }
+
+    // Yes saves and lets the caller go on only when the sequence is saved
+    // afterwards.
+    void the_save_prompt_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("goes_on");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("No") << "No" << "s.tv" << true << false;
+        QTest::newRow("Cancel") << "Cancel" << "s.tv" << false << false;
+        QTest::newRow("Yes") << "Yes" << "s.tv" << true << true;
+        QTest::newRow("Yes, Save As cancelled") << "Yes" << "" << false << false;
+        QTest::newRow("Yes, unwritable") << "Yes" << "missing/s.tv" << false << false;
+    }
+    void the_save_prompt()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, file);
+        QFETCH(bool, goes_on);
+        QFETCH(bool, saved);
+        Fixture loaded(circuit, sequence_text);
+        QVERIFY(editor().maybe_save_changes() == QMessageBox::Ok);
+        Fixture::sequence().set_file_path(file.isEmpty() ? std::string() : loaded.file(file));
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "H");
+        DialogAnswerer answers;
+        answers.press(answer);
+        if (file.isEmpty())
+            answers.press("Cancel");
+        else if (file.contains('/'))
+            answers.press("OK");
+
+        QCOMPARE(editor().maybe_save_changes() == QMessageBox::Ok, goes_on);
+
+        const DialogAnswerer::Seen& asked = answers.seen().front();
+        QCOMPARE(asked.title, QString("Save test sequence changes"));
+        QCOMPARE(asked.text, QString("There are changes to the test sequence.Do you want to save them?"));
+        QCOMPARE(QSet<QString>(asked.buttons.begin(), asked.buttons.end()), (QSet<QString>{"Yes", "No", "Cancel"}));
+        if (file.contains('/'))
+            QCOMPARE(answers.seen().back().title, QString("Save Error"));
+        QCOMPARE(editor().is_modified(), !saved);
+        QCOMPARE(title().endsWith("*]"), !saved);
+        QCOMPARE(first_input_in_file(loaded.path("s.tv")), std::string(saved ? "H" : "L"));
+    }
+
+    // Every caller of the prompt stops on Cancel: the program stays, and so
+    // do the sequence and its unsaved edits.
+    void cancel_at_the_save_prompt_stops_the_caller_data()
+    {
+        QTest::addColumn<QString>("caller");
+        for (const char* caller : {"actionQuit", "close", "actionNew_Circuit", "actionOpen_Circuit",
+                                   "actionNew_Test_Sequence", "actionOpen_Input_Vectors",
+                                   "actionReload_Test_Sequence"})
+            QTest::newRow(caller) << caller;
+    }
+    void cancel_at_the_save_prompt_stops_the_caller()
+    {
+        QFETCH(QString, caller);
+        Fixture loaded(circuit, sequence_text);
+        MainWindow& window = *app().get_main_window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const TestSequence* before = &Fixture::sequence();
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "H");
+        {
+            DialogAnswerer answers;
+            answers.press("Cancel");
+            if (caller == "close")
+                QVERIFY(!window.close());
+            else
+                window.findChild<QAction*>(caller)->trigger();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen().front().title, QString("Save test sequence changes"));
+        }
+        QVERIFY(window.isVisible());
+        QCOMPARE(ShownCircuit::document().get_test_sequence(), before);
+        QCOMPARE(cell(0, 1), std::string("H"));
+        QVERIFY(editor().is_modified());
+        window.hide();
+    }
+
+    // Strip sections: row header, time, inputs, delta time, outputs; the
+    // sections follow the grid's columns and its horizontal scrolling.
+    void the_strip_covers_the_visible_columns()
+    {
+        // Names too long for the grid to show every column at once.
+        const QByteArray in1 = "input_signal_number_one", in2 = "input_signal_number_two";
+        const QByteArray out1 = "the_first_output_signal_with_a_long_name";
+        const QByteArray out2 = "the_other_output_signal_with_a_long_name";
+        Fixture loaded("Pin Input " + in1 + " " + in2 + "\nPin Output " + out1 + " " + out2 + "\n",
+                       "time " + in1 + " " + in2 + " ==(dT)=> " + out1 + " " + out2 + "\n0 L L 10 L L\n");
+        show_floating();
+        QTableView& grid = Fixture::grid();
+        const QHeaderView& strip = *Fixture::widget<QTableWidget>("input_output_label_widget").horizontalHeader();
+        const auto sections = [&strip] {
+            QList<int> list;
+            for (int section = 0; section < 5; ++section)
+                list << strip.sectionSize(section);
+            return list;
+        };
+        const int rows = grid.verticalHeader()->width();
+        QList<int> w;
+        for (int column = 0; column < 6; ++column)
+            w << grid.columnWidth(column);
+        QTRY_COMPARE(sections(), (QList<int>{rows, w[0], w[1] + w[2], w[3], w[4] + w[5]}));
+
+        QVERIFY(grid.horizontalScrollBar()->maximum() >= 4);
+        grid.horizontalScrollBar()->setValue(2);
+        QTRY_COMPARE(sections(), (QList<int>{rows, 0, w[2], w[3], w[4] + w[5]}));
+        grid.horizontalScrollBar()->setValue(4);
+        QTRY_COMPARE(sections(), (QList<int>{rows, 0, 0, 0, w[4] + w[5]}));
+        grid.horizontalScrollBar()->setValue(0);
+    }
+
+    // Return opens the cell editor; in an open one it commits and moves one
+    // row down, never past the last.
+    void return_commits_and_moves_down_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("next");
+        QTest::newRow("first row") << 0 << 1;
+        QTest::newRow("last row") << 2 << 2;
+    }
+    void return_commits_and_moves_down()
+    {
+        QFETCH(int, row);
+        QFETCH(int, next);
+        Fixture loaded(circuit, sequence_text);
+        show_floating();
+        QTableView& grid = Fixture::grid();
+        Fixture::set_current(row, 5);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        auto* line = grid.findChild<QLineEdit*>();
+        QVERIFY(line && line->isVisible());
+        line->setText("A");
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(Fixture::current(), grid.model()->index(next, 5));
+        QCOMPARE(grid.selectionModel()->selectedIndexes(), QModelIndexList{Fixture::current()});
+        QCOMPARE(cell(row, 5), std::string("HLHL"));
+        QTRY_VERIFY(!grid.findChild<QLineEdit*>());
+    }
+
+    // Columns are sized to the rows in sight, also to those that a scroll
+    // brings in.
+    void columns_fit_the_rows_scrolled_into_sight()
+    {
+        QByteArray text = "time a ==(dT)=> y\n";
+        for (int row = 0; row < 200; ++row)
+            text += QByteArray::number(row) + " L 1 L\n";
+        text += "123456789 L 1 L\n";
+        Fixture loaded(circuit, text);
+        show_floating();
+        QTableView& grid = Fixture::grid();
+        const auto fits = [&grid](int row) {
+            return grid.columnWidth(0) > grid.fontMetrics().horizontalAdvance(
+                                             grid.model()->index(row, 0).data().toString());
+        };
+        QTRY_VERIFY(fits(0));
+        QVERIFY(!fits(200));
+        grid.scrollToBottom();
+        QTRY_VERIFY(fits(200));
+        // The comment still takes the rest of the width.
+        const QHeaderView& top = *grid.horizontalHeader();
+        QCOMPARE(top.length(), grid.viewport()->width());
+    }
+
+    void showing_the_editor_without_a_sequence_makes_the_example()
+    {
+        ShownCircuit shown;
+        shown.open(circuit);
+        editor().clear_models();
+        ShownCircuit::document().drop_test_sequence();
+        editor().toggle_visible();
+        QVERIFY(!editor().isHidden());
+        const TestVectorHeader& header = *Fixture::sequence().header();
+        QCOMPARE(ShownCircuit::texts(header.inputs()), QStringList{"<example>"});
+        QCOMPARE(ShownCircuit::texts(header.outputs()), QStringList{"<example>"});
+        QCOMPARE(Fixture::grid().columnWidth(1), Fixture::grid().columnWidth(3));
+        QVERIFY(!editor().is_modified());
+        editor().toggle_visible();
+        QVERIFY(editor().isHidden());
+    }
+
+    // The tables follow renames in the circuit without an unsaved mark; not
+    // while a circuit is being opened.
+    void circuit_changes_reach_the_tables()
+    {
+        Fixture loaded(circuit, sequence_text);
+        LaidOutCircuit& root = ShownCircuit::circuit();
+        root.find_port_by_path("a")->set_name("a2");
+        root.find_port_by_path("b")->set_name("b2");
+        root.find_component("g")->set_name("g2");
+        app().disable_refresh();
+        emit ShownCircuit::canvas().circuit_changed();
+        app().enable_refresh();
+        QCOMPARE(Fixture::sequence().header()->input_name(0), std::string("a"));
+
+        emit ShownCircuit::canvas().circuit_changed();
+        QCOMPARE(Fixture::sequence().header()->input_name(0), std::string("a2"));
+        QCOMPARE(Fixture::sequence().port_assignment(0).port_name(), std::string("b2"));
+        QCOMPARE(Fixture::sequence().component_options(0).component_name(), std::string("g2"));
+        QVERIFY(!editor().is_modified());
+    }
+
+    void open_and_reload_read_the_file()
+    {
+        Fixture loaded(circuit, sequence_text);
+        const QString other = loaded.write("other.tv", "time a ==(dT)=> y\n0 L 10 L\n");
+        {
+            DialogAnswerer answers;
+            answers.type_path(other);
+            Fixture::widget<QAbstractButton>("load_button").click();
+        }
+        QCOMPARE(title(), file_title(other, false));
+        QCOMPARE(Fixture::rows(), QStringList{"0:L"});
+
+        loaded.write("other.tv", "time a ==(dT)=> y\n0 H 10 L\n50 L 10 L\n");
+        Fixture::widget<QAbstractButton>("reload_button").click();
+        QCOMPARE(Fixture::rows(), (QStringList{"0:H", "50:L"}));
+        QVERIFY(!editor().is_modified());
+    }
+
+    // Unsaved edits are asked about first, on every window a file can be
+    // dropped on; Cancel keeps them.
+    void a_dropped_file_asks_about_unsaved_edits_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("answer");
+        for (const char* target : {"editor", "analyzer", "canvas"}) {
+            QTest::addRow("%s, Cancel", target) << target << "Cancel";
+            QTest::addRow("%s, No", target) << target << "No";
+        }
+    }
+    void a_dropped_file_asks_about_unsaved_edits()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, answer);
+        Fixture loaded(circuit, sequence_text);
+        const QString other = loaded.write("other.tv", "time a ==(dT)=> y\n0 L 10 L\n");
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "H");
+        DialogAnswerer answers;
+        answers.press(answer);
+        drop_on(target, QUrl::fromLocalFile(other));
+        QCOMPARE(answers.seen().size(), 1);
+        const bool loaded_other = answer == "No";
+        QCOMPARE(Fixture::rows().size(), loaded_other ? 1 : 3);
+        QCOMPARE(editor().is_modified(), !loaded_other);
+        QCOMPARE(!editor().isHidden(), loaded_other);
+    }
+
+    void a_file_dropped_on_the_editor_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("a sequence") << "o.tv" << QByteArray("time a ==(dT)=> y\n0 L 10 L\n") << "loaded";
+        QTest::newRow("upper-case suffix") << "o.TV" << QByteArray("time a ==(dT)=> y\n0 L 10 L\n") << "ignored";
+        QTest::newRow("not local") << "http://example.invalid/o.tv" << QByteArray() << "ignored";
+        QTest::newRow("malformed") << "o.tv" << QByteArray("time a ==(dT)=> y\n0 L\n") << "refused";
+    }
+    void a_file_dropped_on_the_editor()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, outcome);
+        Fixture loaded(circuit, sequence_text);
+        const QUrl url = file.contains(':') ? QUrl(file) : QUrl::fromLocalFile(loaded.write(file, contents));
+        DialogAnswerer answers;
+        if (outcome == "refused")
+            answers.press("OK");
+        drop_on("editor", url);
+        const TestSequence* now = ShownCircuit::document().get_test_sequence();
+        if (outcome == "loaded") {
+            QCOMPARE(title(), file_title(url.toLocalFile(), false));
+            QVERIFY(!editor().isHidden());
+        } else if (outcome == "refused") {
+            QCOMPARE(answers.seen().front().title, QString("Load Error"));
+            QVERIFY(answers.seen().front().text.contains("line 2"));
+            QVERIFY(!now);
+            QCOMPARE(Fixture::grid().model()->rowCount(), 0);
+        } else {
+            QCOMPARE(QString::fromStdString(now->file_path()), loaded.path("s.tv"));
+        }
+    }
+
+    // The path is the editor's one argument, whatever it holds.
+    void edit_starts_the_users_editor_on_the_file_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("from_menu");
+        QTest::newRow("plain") << "s.tv" << false;
+        QTest::newRow("blanks") << "my tests/a b.tv" << false;
+        QTest::newRow("quotes and a semicolon") << "it's \"x\"; rm.tv" << true;
+    }
+    void edit_starts_the_users_editor_on_the_file()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, from_menu);
+        Fixture loaded(circuit, sequence_text);
+        const QString path = loaded.write(file, sequence_text);
+        Fixture::sequence().set_file_path(path.toStdString());
+        StandInEditor stand_in;
+        set_preferred_editor("stand-in-editor");
+        if (from_menu)
+            app().get_main_window()->findChild<QAction*>("actionOpen_Sequence_In_Text_Editor")->trigger();
+        else
+            Fixture::widget<QAbstractButton>("_edit_in_text_editor").click();
+        QTRY_COMPARE(stand_in.log(), "1\n[" + path.toUtf8() + "]\n");
+        QVERIFY(app().get_preferences_window()->isHidden());
+    }
+
+    void edit_without_a_usable_editor_shows_the_preferences_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("none set") << "";
+        QTest::newRow("not found") << "no-such-editor-here";
+    }
+    void edit_without_a_usable_editor_shows_the_preferences()
+    {
+        QFETCH(QString, program);
+        Fixture loaded(circuit, sequence_text);
+        set_preferred_editor(program);
+        Fixture::widget<QAbstractButton>("_edit_in_text_editor").click();
+        QVERIFY(!app().get_preferences_window()->isHidden());
+    }
+
+    // Inputs, then outputs; a net column as the net; names the circuit
+    // lacks are passed over.
+    void add_to_sa_adds_every_known_signal()
+    {
+        Fixture loaded(circuit, "time a ghost bus ==(dT)=> y %ny q\n0 L L 0 10 L L 0\n");
+        app().get_signal_analyzer()->set_signals({});
+        Fixture::widget<QAbstractButton>("add_to_tse_button").click();
+        QCOMPARE(app().get_signal_analyzer()->signal_names(),
+                 (std::vector<std::string>{"a", "bus", "y", "#ny", "q"}));
+    }
+
+    void help_explains_the_keys()
+    {
+        DialogAnswerer answers;
+        answers.press("Close");
+        Fixture::widget<QAbstractButton>("help_button").click();
+        const DialogAnswerer::Seen& help = answers.seen().front();
+        QCOMPARE(help.title, QString("About test vectors"));
+        QCOMPARE(help.buttons, QStringList{"Close"});
+        QCOMPARE(help.icon, QMessageBox::Information);
+        QVERIFY(help.width >= 500);
+        QVERIFY(help.text.startsWith("Test vectors are listed here."));
+        QVERIFY(help.text.contains(QString::fromUtf8("some time (\u0394T) after")));
+        QVERIFY(help.text.contains("Space: toggle between H and L.\nT: jump to time of test vector.\n\nAlso"));
+    }
+
+    // Ctrl+Del removes a vector in the editor and clears the results in the
+    // main window; neither where the other applies.
+    void ctrl_del_acts_where_the_focus_is()
+    {
+        Fixture loaded(circuit, sequence_text);
+        MainWindow& window = *app().get_main_window();
+        window.show();
+        editor().setFloating(false);
+        editor().show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        keeper().set_end_time(500);
+
+        Fixture::set_current(1, 1);
+        Fixture::grid().setFocus();
+        QTest::keyClick(&Fixture::grid(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(Fixture::rows(), (QStringList{"0:L", "200:H"}));
+        QCOMPARE(keeper().get_end_time(), 500);
+
+        QGraphicsView* canvas = window.get_scene()->get_view();
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(keeper().get_end_time(), 0);
+        QCOMPARE(Fixture::rows().size(), 2);
+
+        // Delete in the grid leaves the canvas selection alone.
+        window.findChild<QAction*>("actionSelect_All")->trigger();
+        Fixture::grid().setFocus();
+        QTest::keyClick(&Fixture::grid(), Qt::Key_Delete);
+        QVERIFY(ShownCircuit::circuit().find_component("g"));
+        QCOMPARE(Fixture::rows().size(), 2);
+        window.hide();
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(TestSequenceEditorTest)
+#include "TestSequenceEditorTest.moc"
