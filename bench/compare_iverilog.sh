@@ -5,7 +5,14 @@
 # output samples are checked to agree, and the wall times are set side by side
 # with their ratio (tavrion / Icarus; below 1 means tavrion is faster).
 #
-# Usage: bench/compare_iverilog.sh [chain|adder]...   (default: both)
+# Usage: bench/compare_iverilog.sh [chain|adder|chain:N|chains]...
+#   chain     an inverter chain of 1,000 gates over 500,000 ns (the default,
+#             with adder)
+#   adder     a 16-bit ripple-carry adder fed by counters
+#   chain:N   a chain of N gates for 20,000,000 gate events: its input
+#             toggles 20,000,000 / N times, every 50 ns, then the chain runs
+#             empty; also prints tavrion's peak memory per gate event
+#   chains    chain:1000, chain:4000, chain:16000 and chain:64000
 # Environment:
 #   TAVRION   the program to measure (default: build/release/cli/tavrion,
 #             configured and brought up to date as by scripts/demo)
@@ -41,6 +48,7 @@ fi
 missing=()
 command -v iverilog >/dev/null && command -v vvp >/dev/null || missing+=(iverilog)
 command -v python3 >/dev/null || missing+=(python3)
+[ -x /usr/bin/time ] || missing+=(time)
 [ -z "${CACHE:-}" ] || command -v valgrind >/dev/null || missing+=(valgrind)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${missing[*]}..."
@@ -104,9 +112,16 @@ cache_counts() {
                     n["Ir"] / 1e9, (n["D1mr"] + n["D1mw"]) / 1e6, (n["DLmr"] + n["DLmw"]) / 1e6 }' "$out"
 }
 
-# compare NAME SIZE END_TIME SAMPLE_STEP DESCRIPTION
+# Runs a command once; prints its peak resident memory in KiB.
+peak_kib() {
+  local out=$1; shift
+  /usr/bin/time -f %M -o "$out.peak" "$@" >/dev/null
+  cat "$out.peak"
+}
+
+# compare NAME SIZE END_TIME SAMPLE_STEP DESCRIPTION [GATE_EVENTS]
 compare() {
-  local name=$1 size=$2 end_time=$3 step=$4 description=$5
+  local name=$1 size=$2 end_time=$3 step=$4 description=$5 events=${6:-}
   local dir=$work/$name
   python3 bench/make_designs.py "$name" "$size" "$end_time" "$step" "$dir"
 
@@ -137,11 +152,23 @@ compare() {
     printf "  Icarus Verilog dumping every net    %8.3f s   ratio tavrion/Icarus %.2f\n", d, t / d
     printf "  (Icarus compile step, not counted:  %8.3f s)\n", c
   }'
+  if [ -n "$events" ]; then
+    awk -v k="$(peak_kib "$dir/tavrion" "$TAVRION" -q -R "$step" "$dir/$name.ctc" "$dir/$name.tv")" -v e="$events" \
+      'BEGIN { printf "  tavrion peak memory %.1f MB, %.2f bytes per gate event\n", k * 1024 / 1e6, k * 1024 / e }'
+  fi
   if [ -n "${CACHE:-}" ]; then
     echo "  Under cachegrind with $CACHE KiB of cache:"
     echo "    tavrion         $(cache_counts "$dir/tavrion.cg" "$TAVRION" -q -R "$step" "$dir/$name.ctc" "$dir/$name.tv")"
     echo "    Icarus Verilog  $(cache_counts "$dir/icarus.cg" vvp -n "$dir/$name.vvp")"
   fi
+}
+
+# compare_chain N: a chain of N gates driven for 20,000,000 gate events.
+gate_events=20000000
+compare_chain() {
+  local size=$1
+  compare chain "$size" $((gate_events / size * 50 + 3 * size)) 1010 \
+    "Inverter chain of $size gates, $gate_events gate events" "$gate_events"
 }
 
 designs=("$@")
@@ -151,7 +178,16 @@ for design in "${designs[@]}"; do
   case $design in
     chain) compare chain 1000 500000 1010 "Inverter chain of 1000 gates" || status=1 ;;
     adder) compare adder 16 100000000 20000 "16-bit ripple-carry adder fed by counters" || status=1 ;;
-    *) echo "Unknown design '$design' (chain or adder)." >&2; exit 2 ;;
+    chains) for size in 1000 4000 16000 64000; do compare_chain "$size" || status=1; done ;;
+    chain:*)
+      size=${design#chain:}
+      if ! [[ $size =~ ^[1-9][0-9]{0,6}$ ]] || (( size < 2 )); then
+        echo "A chain takes a number of gates from 2 to 9999999, not '$size'." >&2
+        exit 2
+      fi
+      compare_chain "$size" || status=1
+      ;;
+    *) echo "Unknown design '$design' (chain, adder, chain:N or chains)." >&2; exit 2 ;;
   esac
 done
 exit $status

@@ -40,4 +40,4 @@ static void BM_Computer6502(benchmark::State& state)
     EventSimulator::delete_instance();
 }
 
-BENCHMARK(BM_Computer6502)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Computer6502)->Arg(20000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,10 @@ sample times, so that their printouts can be compared line by line.
 
 Designs:
   chain  an oscillator gated by a NAND into a chain of inverters (the NAND
-         counts as the first of the gates)
+         counts as the first of the gates); the enable falls when the last
+         gate delays before the end remain, so that every pulse let in passes
+         every gate: a chain of N gates over END ns makes N gate events per
+         toggle of the NAND, (END - 3 N) / 50 toggles
   adder  a ripple-carry adder of full adders made of XOR, AND and OR gates,
          fed by two binary counters: a counts every period, b every third
 
@@ -58,14 +61,14 @@ def oscillator_v(name, half, offset):
             f" forever begin {name} = 1'b1; #{half}; {name} = 1'b0; #{half}; end end")
 
 
-def write_tv(path, comment, inputs, input_cells, outputs, end_time):
-    # One vector at time 0 sets the inputs; its check time is the end of the
-    # run, and the x cells accept any value: the outputs are compared on the
-    # printed table, not by the verifier.
+def write_tv(path, comment, inputs, rows, outputs, end_time):
+    # Each row (input cells, time) sets the inputs at its time; every check
+    # time is the end of the run, and the x cells accept any value: the
+    # outputs are compared on the printed table, not by the verifier.
     header = "time " + " ".join(inputs) + " ==(dT)=> " + " ".join(outputs)
-    vector = "0 " + " ".join(input_cells) + f" {end_time} " + " ".join("x" for _ in outputs)
+    vectors = [f"{time} {cells} {end_time - time} " + " ".join("x" for _ in outputs) for cells, time in rows]
     with open(path, "w") as f:
-        f.write(f"# {comment}\n\n{header}\n{vector}\n")
+        f.write(f"# {comment}\n\n{header}\n" + "\n".join(vectors) + "\n")
 
 
 def chain(size, end_time, step, out_dir):
@@ -87,8 +90,9 @@ def chain(size, end_time, step, out_dir):
     for i in range(1, size):
         ctc.append(f"Net {nodes[i]} g{i}.out " + (f"g{i + 1}.in" if i + 1 < size else "out"))
     _write(os.path.join(out_dir, "chain.ctc"), ctc)
-    write_tv(os.path.join(out_dir, "chain.tv"), "Enables the oscillator and runs the chain.",
-             ["en"], ["H"], ["out"], end_time)
+    stop = max(end_time - GATE_DELAY * size, 0)
+    write_tv(os.path.join(out_dir, "chain.tv"), "Enables the oscillator, then lets the chain run empty.",
+             ["en"], [("H", 0), ("L", stop)], ["out"], end_time)
 
     v = [f"// A chain of {size} gates: a NAND, then {size - 1} inverters, {GATE_DELAY} ns each.",
          "module chain(input en, input clk, output out);",
@@ -101,7 +105,7 @@ def chain(size, end_time, step, out_dir):
           "  reg en, clk;",
           "  wire out;",
           "  chain dut(.en(en), .clk(clk), .out(out));",
-          "  initial en = 1'b1;",
+          f"  initial begin en = 1'b1; #{stop} en = 1'b0; end",
           oscillator_v("clk", CHAIN_PERIOD // 2, CHAIN_OFFSET)]
     v += _sampler(["out"], end_time, step)
     _write(os.path.join(out_dir, "chain.v"), v)
@@ -156,7 +160,7 @@ def adder(bits, end_time, step, out_dir):
         ctc.append(f"Net {carry(i)}_n {driver} " + " ".join(readers + extra))
     _write(os.path.join(out_dir, "adder.ctc"), ctc)
     write_tv(os.path.join(out_dir, "adder.tv"), "Clears the carry in and lets the counters run.",
-             ["cin"], ["L"], outputs, end_time)
+             ["cin"], [("L", 0)], outputs, end_time)
 
     internal = [f"h{i}" for i in range(bits)] + [f"g{i}" for i in range(bits)] + \
                [f"p{i}" for i in range(bits)] + [f"c{i}" for i in range(1, bits)]

@@ -191,6 +191,7 @@ void Net::add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide sid
                     pin_spec.size());
     std::erase_if(_pin_specs, [port](const auto& entry) { return entry.first == port; });
     _pin_specs.emplace_back(port, pin_spec);
+    _without_pin_specs = false;
     _join(port, side);
 }
 
@@ -199,6 +200,7 @@ void Net::remove_port(Port* port)
     thread_contract::check_between_runs("Net::remove_port");
     _unshare(*port);
     std::erase_if(_pin_specs, [port](const auto& entry) { return entry.first == port; });
+    _without_pin_specs = _pin_specs.empty();
     std::erase(_ports, port);
     for (NetSide side : {NetSide::Outside, NetSide::Inside})
         if (port->get_net(side) == this)
@@ -217,6 +219,7 @@ void Net::disconnect_all()
                 port->set_net(nullptr, side);
     _ports.clear();
     _pin_specs.clear();
+    _without_pin_specs = true;
     ports_changed();
 }
 

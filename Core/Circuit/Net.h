@@ -51,14 +51,14 @@ public:
     // Inline for the common net without pin specs: every input read passes here.
     Value get_value_seen_by(int time, const Port* port) const // any thread
     {
-        if (_pin_specs.empty() && !plain_kernel)
+        if (_without_pin_specs && !plain_kernel)
             return _own_value_at(time);
         return _narrowed_value_at(time, port);
     }
     // The same for a one-bit port: the one level it sees.
     char get_level_seen_by(int time, const Port* port) const // any thread
     {
-        if (_pin_specs.empty() && !plain_kernel)
+        if (_without_pin_specs && !plain_kernel)
             return _own_level_at(time);
         return _narrowed_level_at(time, port);
     }
@@ -268,6 +268,8 @@ private:
     // every read checks, so that a run touches few cache lines of a net.
     bool _sorted = false;
     bool _simple = false;
+    // `_pin_specs` is empty: asked by every read, beside what updates ask.
+    bool _without_pin_specs = true;
     // The driver and the reader when there is exactly one, as on most wires
     // of a gate-level design: reached on every update without the lists.
     const Port* _single_driver = nullptr;

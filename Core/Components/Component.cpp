@@ -156,6 +156,12 @@ void Component::_add_port(Port* port)
         port->add_subscriber(this);
 }
 
+void Component::_leave_changes_to_maker(Port* port)
+{
+    thread_contract::check_between_runs("Component::_leave_changes_to_maker");
+    port->remove_subscriber(this);
+}
+
 void Component::add_renamed_port(Port* port, const std::string& name)
 {
     port->set_name(name);

@@ -138,6 +138,9 @@ protected:
     Component(CopyOf, const Component& source); // between runs
 
     void _add_port(Port* port);
+    // For a port adopted from an inner part that hears its changes itself:
+    // this part is no longer told of them.
+    void _leave_changes_to_maker(Port* port);
     // The own port whose history told of a change: a part hears only its own
     // ports, so no search is needed.
     static Port* _port_of(ValueHistory* history) { return static_cast<Port*>(history); }

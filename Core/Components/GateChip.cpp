@@ -18,13 +18,13 @@ GateChip::GateChip(const std::string& type, const std::string& name, const ParaM
             const bool input = pin->get_direction() == PortDirection::Input;
             const char letter = given_letter ? *given_letter++ : input ? input_letter++ : 'Y';
             add_renamed_port(pin, format_message("%c%d", letter, number));
+            // The gate that owns an input evaluates itself on its changes;
+            // the chip evaluating every gate again would only record their
+            // levels once more.
+            if (input)
+                _leave_changes_to_maker(pin);
         }
     }
-    for (const auto& gate : _gates)
-        if (auto* two_input = dynamic_cast<TwoInputGate*>(gate.get()))
-            _two_input_gates.push_back(two_input);
-    if (_two_input_gates.size() != _gates.size())
-        _two_input_gates.clear();
     // The chip evaluates by evaluating its gates, so it reads only what they
     // read; its pins' nets may then take changes at once.
     if (std::all_of(_gates.begin(), _gates.end(),
@@ -42,11 +42,6 @@ void GateChip::reset()
 
 void GateChip::evaluate(int time)
 {
-    if (!_two_input_gates.empty()) {
-        for (TwoInputGate* gate : _two_input_gates)
-            gate->evaluate(time);
-        return;
-    }
     for (const auto& gate : _gates)
         gate->evaluate(time);
 }

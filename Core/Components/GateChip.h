@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Components/SingleDelayComponent.h"
-#include "Components/TwoInputGate.h"
 
 #include <memory>
 #include <vector>
@@ -10,7 +9,9 @@
 // The parts' ports are the chip's ports, renamed with a letter and the part
 // number n counted from 1: for gates A<n>, B<n> (inputs in order) and Y<n>
 // (the output), for other parts the letters the chip gives. The chip hands
-// its delay, evaluation and reset on to every part.
+// its delay, evaluation and reset on to every part. A change of an input
+// reaches only the part that owns it, which evaluates itself: the chip's
+// evaluation of all its parts would record the others' levels again.
 class GateChip : public SingleDelayComponent {
 public:
     // The gates go first and take their pins, which leave their nets and
@@ -43,7 +44,4 @@ protected:
 
 private:
     std::vector<std::unique_ptr<SingleDelayComponent>> _gates;
-    // The same gates where every one is a two-input gate, whose evaluation
-    // the chip calls directly; empty otherwise.
-    std::vector<TwoInputGate*> _two_input_gates;
 };

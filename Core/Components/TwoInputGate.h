@@ -14,8 +14,8 @@ public:
     ~TwoInputGate() override = default;
 
     void reset() override;
-    // Inline and final: a gate chip calls it for each of its gates, and
-    // most calls record the kept level again.
+    // Inline and final: every input change of a gate ends here, and a gate
+    // whose two inputs change at one time records the kept level again.
     void evaluate(int time) final
     {
         const int input_time = time - delay();
@@ -52,8 +52,8 @@ private:
     Pin* _out = nullptr;
     // An evaluation whose input time is at or after the last full read's,
     // with no input change told since that read could not have seen, gives
-    // the level that read computed again without reading (a chip evaluates
-    // every gate on any change of its inputs). A change at t is told when it
+    // the level that read computed again without reading (both inputs
+    // changing at one time evaluate the gate twice). A change at t is told when it
     // is recorded, which may be before a read at an input time below t: such
     // a change stays told until a read at t or later.
     char _level = 0;

@@ -33,8 +33,8 @@ ChunkedWords::~ChunkedWords()
         return;
     for (std::uint32_t* narrow : directory->retired)
         WordBlockPool::release(reinterpret_cast<Block>(narrow), narrow_pool_blocks);
-    for (auto& page : directory->pages)
-        delete[] page.load(std::memory_order_relaxed);
+    for (unsigned page = 1; page < max_pages; ++page)
+        delete[] directory->pages[page].load(std::memory_order_relaxed);
     delete directory;
 }
 
@@ -212,7 +212,7 @@ ChunkedWords::Slot* ChunkedWords::_new_page(unsigned page)
     // A page made before a block allocation failed is still there.
     if (Slot* made = directory->pages[page].load(std::memory_order_relaxed))
         return made;
-    auto* slots = new Slot[std::size_t(1) << (page + first_page_log2)];
+    auto* slots = new Slot[_page_slots(page)];
     directory->pages[page].store(slots, std::memory_order_release);
     return slots;
 }

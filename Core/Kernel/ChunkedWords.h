@@ -126,8 +126,10 @@ private:
     // Blocks 0 to 3 are the small ones, before the first pooled block.
     static constexpr std::size_t small_blocks = 4;
     static constexpr std::size_t small_words = 64;
-    static constexpr unsigned first_page_log2 = 4;
-    static constexpr unsigned max_pages = 32;
+    // The first page holds the small blocks and four pooled ones (1,088
+    // words); 26 pages address some 2^37 words, beyond any memory.
+    static constexpr std::size_t first_page_slots = 8;
+    static constexpr unsigned max_pages = 26;
     // Marks a narrow block in its directory slot; blocks are aligned to 8.
     static constexpr std::uintptr_t narrow_tag = 1;
 
@@ -174,17 +176,22 @@ private:
     {
         return block >= small_blocks ? pooled_words : std::size_t(8) << (block ? block - 1 : 0);
     }
-    // Page p of the directory holds 16 * 2^p slots.
+    // Pages 0 and 1 of the directory hold 8 slots each; page p > 1 holds
+    // 8 * 2^p, from block 16 * (2^(p - 1) - 1) on, so that a page is added
+    // at the same block counts as when the first page held 16 slots.
     struct Page {
         unsigned page;
         std::size_t slot;
     };
     static Page _page_of(std::size_t block)
     {
-        const std::size_t j = (block >> first_page_log2) + 1;
-        const unsigned page = static_cast<unsigned>(std::bit_width(j)) - 1;
-        return {page, block - (((std::size_t(1) << page) - 1) << first_page_log2)};
+        if (block < 2 * first_page_slots)
+            return {static_cast<unsigned>(block / first_page_slots), block % first_page_slots};
+        const std::size_t j = (block >> 4) + 1;
+        const unsigned page = static_cast<unsigned>(std::bit_width(j));
+        return {page, block - (((std::size_t(1) << (page - 1)) - 1) << 4)};
     }
+    static std::size_t _page_slots(unsigned page) { return page > 1 ? std::size_t(8) << page : first_page_slots; }
     // A block's address, tagged when narrow, the high half its narrow words
     // add to, and the rises of its quarters 1 to 3 above it (`rise_bits`
     // each, from the lowest), each set before the first word that adds to
@@ -195,8 +202,12 @@ private:
         std::atomic<std::uint32_t> quarters{0};
     };
     // The directory is allocated with the first block, so a store that
-    // never holds a word costs little.
+    // never holds a word costs little. It holds the first page itself: a
+    // gate-level design has two histories per gate, most of them short, and
+    // a page of their own cost each of them a second allocation.
     struct Directory {
+        Directory() { pages[0].store(first_page, std::memory_order_relaxed); }
+        Slot first_page[first_page_slots];
         std::atomic<Slot*> pages[max_pages] = {};
         // Narrow blocks replaced by wide copies (writer only).
         std::vector<std::uint32_t*> retired;

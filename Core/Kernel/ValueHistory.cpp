@@ -380,7 +380,7 @@ void ValueHistory::_tell(const ValueChange& change)
     if (!_first_subscriber)
         return;
     _first_subscriber->value_changed(this, change);
-    if (_rare.load(std::memory_order_relaxed))
+    if (_more_subscribers)
         _notify_others(change);
 }
 
@@ -493,6 +493,7 @@ void ValueHistory::add_subscriber(ValueChangeSubscriber* subscriber)
     std::vector<ValueChangeSubscriber*>& others = _rare_part().other_subscribers;
     if (std::find(others.begin(), others.end(), subscriber) == others.end())
         others.push_back(subscriber);
+    _more_subscribers = true;
 }
 
 void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
@@ -501,14 +502,15 @@ void ValueHistory::remove_subscriber(ValueChangeSubscriber* subscriber)
     if (subscriber != _first_subscriber) {
         if (rare)
             std::erase(rare->other_subscribers, subscriber);
-        return;
+    } else {
+        _first_subscriber = nullptr;
+        if (rare && !rare->other_subscribers.empty()) {
+            _first_subscriber = rare->other_subscribers.front();
+            rare->other_subscribers.erase(rare->other_subscribers.begin());
+        }
+        _update_tells();
     }
-    _first_subscriber = nullptr;
-    if (rare && !rare->other_subscribers.empty()) {
-        _first_subscriber = rare->other_subscribers.front();
-        rare->other_subscribers.erase(rare->other_subscribers.begin());
-    }
-    _update_tells();
+    _more_subscribers = rare && !rare->other_subscribers.empty();
 }
 
 Value ValueHistory::_value_before(int t) const
@@ -696,7 +698,9 @@ std::string ValueHistory::_check_sharing() const
 std::string ValueHistory::_check_subscribers() const
 {
     const Rare* rare = _rare.load(std::memory_order_relaxed);
-    if (!rare || rare->other_subscribers.empty())
+    if (_more_subscribers != (rare && !rare->other_subscribers.empty()))
+        return "whether there are subscribers after the first is kept wrong";
+    if (!_more_subscribers)
         return {};
     const std::vector<ValueChangeSubscriber*>& others = rare->other_subscribers;
     if (!_first_subscriber)

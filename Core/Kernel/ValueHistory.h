@@ -259,8 +259,8 @@ protected:
     // (packed_level_codes) would note a repeat of the latest entry of this
     // one-bit history, and where that entry lies: at the time, where the
     // word is already there (see _store_packed), or before it, where the
-    // repeat appends a word (`_append_repeated_level`). A gate chip repeats
-    // its gates' levels in nine of ten evaluations.
+    // repeat appends a word (`_append_repeated_level`). A processor drives
+    // its clock phases again on every evaluation.
     enum class LevelRepeat { none, at_latest_time, later };
     LevelRepeat _level_repeat(std::uint8_t code, int time) const
     {
@@ -544,8 +544,8 @@ private:
         }
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
-            // The word already there: a gate chip evaluates its gates again
-            // in the same time step (levels only: see the kernel's MEASUREMENTS.md).
+            // The word already there: a part drives a pin again in the same
+            // time step (levels only: see the kernel's MEASUREMENTS.md).
             if constexpr (noting_repeat && std::is_same_v<Recorded, char>)
                 if (payload == latest.payload)
                     return true;
@@ -650,6 +650,9 @@ private:
     bool _tells = false;
     // Whether other histories follow this one's record.
     bool _leads = false;
+    // Whether subscribers after the first wait in the rare part: told
+    // without reaching for it, which lies on a line of its own.
+    bool _more_subscribers = false;
     std::atomic<std::size_t> _size{0};
     // A copy of the latest entry: most reads and every record look at it, and
     // here they need not reach into the chunks.

@@ -223,6 +223,8 @@ TEST(GateChip, EveryGateSwitchesWithTheChipDelay)
         EXPECT_EQ(entries(*chip.find_port(name)), "30:L 80:H") << name;
 }
 
+// An input change evaluates only the gate that owns the input: the others
+// record nothing, as gates whose inputs never changed.
 TEST(GateChip, EachInputDrivesOnlyItsOwnGate)
 {
     PartBench bench;
@@ -231,10 +233,11 @@ TEST(GateChip, EachInputDrivesOnlyItsOwnGate)
     bench.connect({in, chip.find_port("A3")});
     bench.prepare(100);
     drive(in, "H", 10);
+    drive(in, "L", 40);
     bench.run(100);
     for (int gate = 1; gate <= 6; ++gate) {
         const std::string name = "Y" + std::to_string(gate);
-        EXPECT_EQ(chip.find_port(name)->value_at(20), gate == 3 ? "L" : "u") << name;
+        EXPECT_EQ(entries(*chip.find_port(name)), gate == 3 ? "20:L 50:H" : "") << name;
     }
 }
 
