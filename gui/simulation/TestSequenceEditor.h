@@ -165,6 +165,9 @@ private:
     void _update_vector_move_buttons(int row);
     // The "Signal" sub-menu of both context menus, for the grid column.
     std::vector<PopupMenuEntry> _signal_menu_entries(int column);
+    // The level keys and Space, alike in the grid and the static ports.
+    bool _handle_level_key(int key, void (TestSequenceEditor::*set)(const std::string&),
+                           void (TestSequenceEditor::*toggle)());
     bool _handle_grid_key(int key);
     bool _handle_port_key(int key);
 

@@ -121,16 +121,24 @@ bool TestSequenceEditor::eventFilter(QObject* watched, QEvent* event)
     return QDockWidget::eventFilter(watched, event);
 }
 
-bool TestSequenceEditor::_handle_grid_key(int key)
+bool TestSequenceEditor::_handle_level_key(int key, void (TestSequenceEditor::*set)(const std::string&),
+                                           void (TestSequenceEditor::*toggle)())
 {
     if (const auto found = _cell_key_values.find(key); found != _cell_key_values.end()) {
-        set_cell_level(found->second);
+        (this->*set)(found->second);
         return true;
     }
     if (key == Qt::Key_Space) {
-        toggle_cell_level();
+        (this->*toggle)();
         return true;
     }
+    return false;
+}
+
+bool TestSequenceEditor::_handle_grid_key(int key)
+{
+    if (_handle_level_key(key, &TestSequenceEditor::set_cell_level, &TestSequenceEditor::toggle_cell_level))
+        return true;
     if (key == Qt::Key_T) {
         go_to_time(_ui->vector_view->currentIndex().row());
         return true;
@@ -141,15 +149,7 @@ bool TestSequenceEditor::_handle_grid_key(int key)
 
 bool TestSequenceEditor::_handle_port_key(int key)
 {
-    if (const auto found = _cell_key_values.find(key); found != _cell_key_values.end()) {
-        set_port_value(found->second);
-        return true;
-    }
-    if (key == Qt::Key_Space) {
-        toggle_port_value();
-        return true;
-    }
-    return false;
+    return _handle_level_key(key, &TestSequenceEditor::set_port_value, &TestSequenceEditor::toggle_port_value);
 }
 
 std::string TestSequenceEditor::fill_to_width(int column, const std::string& level) const
