@@ -36,41 +36,14 @@ bool can_carry(void (*check)(const std::string&), const std::string& text)
 
 } // namespace
 
-ComponentOptionTableModel::ComponentOptionTableModel(GuiApp* app) : _app(app) {}
+ComponentOptionTableModel::ComponentOptionTableModel(GuiApp* app) : SequenceSideTableModel(app, column_count) {}
 
-TestSequence* ComponentOptionTableModel::_sequence() const
+int ComponentOptionTableModel::_rows_of(const TestSequence& sequence) const
 {
-    return _shown ? _app->get_core_model()->get_test_sequence() : nullptr;
-}
-
-const Circuit* ComponentOptionTableModel::_root() const
-{
-    return _app->get_core_model()->get_root_circuit();
-}
-
-bool ComponentOptionTableModel::_refuse_while_running() const
-{
-    return _app->get_main_window()->refuse_while_running();
-}
-
-void ComponentOptionTableModel::_mark_modified()
-{
-    _app->get_test_sequence_editor()->set_modified(true);
-}
-
-// A table: its cells have no children.
-int ComponentOptionTableModel::rowCount(const QModelIndex& parent) const
-{
-    const TestSequence* sequence = parent.isValid() ? nullptr : _sequence();
     int rows = 0;
-    for (int line = 0; sequence && line < sequence->component_options_count(); ++line)
-        rows += sequence->component_options(line).option_count();
+    for (int line = 0; line < sequence.component_options_count(); ++line)
+        rows += sequence.component_options(line).option_count();
     return rows;
-}
-
-int ComponentOptionTableModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : column_count;
 }
 
 Qt::ItemFlags ComponentOptionTableModel::flags(const QModelIndex& index) const
@@ -218,32 +191,6 @@ bool ComponentOptionTableModel::_sets_value(ComponentOptions& line, const std::s
     }
     line.set_option(key, value);
     return true;
-}
-
-void ComponentOptionTableModel::clear()
-{
-    if (!_shown)
-        return;
-    if (const int rows = rowCount(); rows > 0) {
-        beginRemoveRows(QModelIndex(), 0, rows - 1);
-        _shown = false;
-        endRemoveRows();
-    }
-    _shown = false;
-}
-
-void ComponentOptionTableModel::reload()
-{
-    clear();
-    int rows = 0;
-    if (const TestSequence* sequence = _app->get_core_model()->get_test_sequence())
-        for (const auto& line : sequence->component_options_list())
-            rows += line->option_count();
-    if (rows > 0)
-        beginInsertRows(QModelIndex(), 0, rows - 1);
-    _shown = true;
-    if (rows > 0)
-        endInsertRows();
 }
 
 bool ComponentOptionTableModel::remove_row(int row)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "simulation/SequenceSideTableModel.h"
 
 #include <optional>
 #include <string>
@@ -16,11 +16,10 @@ class TestSequence;
 // key order. Columns "Component" (the line's dotted path, not editable),
 // "Parameter", "Value" and "Comment" (the line's, shown on each of its rows).
 //
-// Like the grid it reads the document's present sequence in every call,
-// between `reload` and `clear`. Every edit, insertion and removal marks the
-// sequence modified in the editor; none is made while a run goes on. Keys
-// and values that a .tv file cannot carry are refused.
-class ComponentOptionTableModel : public QAbstractTableModel {
+// Every edit, insertion and removal marks the sequence modified, and none
+// is made while a run goes on (see SequenceSideTableModel). Keys and values
+// that a .tv file cannot carry are refused.
+class ComponentOptionTableModel : public SequenceSideTableModel {
     Q_OBJECT
 
 public:
@@ -32,8 +31,6 @@ public:
 
     explicit ComponentOptionTableModel(GuiApp* app);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -47,10 +44,6 @@ public:
     // None past the last row.
     std::optional<Location> locate(int row) const;
 
-    // Just before the document replaces or drops its sequence.
-    void clear();
-    // After the document took its new sequence.
-    void reload();
     // The line goes with its last parameter.
     bool remove_row(int row);
     // A new line for the component at the path, set to the first of its
@@ -70,17 +63,10 @@ public:
     void follow_circuit_changes();
 
 private:
-    TestSequence* _sequence() const;
-    const Circuit* _root() const;
-    bool _refuse_while_running() const;
-    void _mark_modified();
+    int _rows_of(const TestSequence& sequence) const override;
     // The row of the line's first parameter.
     int _first_row(int line) const;
     void _announce_line(int line, int column);
     bool _sets_key(int row, const Location& at, const std::string& key);
     bool _sets_value(ComponentOptions& line, const std::string& key, std::string value);
-
-    GuiApp* _app;
-    // Between `reload` and `clear`.
-    bool _shown = false;
 };

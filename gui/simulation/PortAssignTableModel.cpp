@@ -23,38 +23,11 @@ enum Column { port_column, value_column, comment_column, column_count };
 
 } // namespace
 
-PortAssignTableModel::PortAssignTableModel(GuiApp* app) : _app(app) {}
+PortAssignTableModel::PortAssignTableModel(GuiApp* app) : SequenceSideTableModel(app, column_count) {}
 
-TestSequence* PortAssignTableModel::_sequence() const
+int PortAssignTableModel::_rows_of(const TestSequence& sequence) const
 {
-    return _shown ? _app->get_core_model()->get_test_sequence() : nullptr;
-}
-
-const Circuit* PortAssignTableModel::_root() const
-{
-    return _app->get_core_model()->get_root_circuit();
-}
-
-bool PortAssignTableModel::_refuse_while_running() const
-{
-    return _app->get_main_window()->refuse_while_running();
-}
-
-void PortAssignTableModel::_mark_modified()
-{
-    _app->get_test_sequence_editor()->set_modified(true);
-}
-
-// A table: its cells have no children.
-int PortAssignTableModel::rowCount(const QModelIndex& parent) const
-{
-    const TestSequence* sequence = _sequence();
-    return sequence && !parent.isValid() ? sequence->port_assignment_count() : 0;
-}
-
-int PortAssignTableModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : column_count;
+    return sequence.port_assignment_count();
 }
 
 Qt::ItemFlags PortAssignTableModel::flags(const QModelIndex& index) const
@@ -173,30 +146,6 @@ bool PortAssignTableModel::_sets_port(int row, const std::string& path)
     assignment.set_port_name(path);
     assignment.bind(CircuitBindingLookup(*root));
     return true;
-}
-
-void PortAssignTableModel::clear()
-{
-    if (!_shown)
-        return;
-    if (const int rows = rowCount(); rows > 0) {
-        beginRemoveRows(QModelIndex(), 0, rows - 1);
-        _shown = false;
-        endRemoveRows();
-    }
-    _shown = false;
-}
-
-void PortAssignTableModel::reload()
-{
-    clear();
-    const TestSequence* sequence = _app->get_core_model()->get_test_sequence();
-    const int rows = sequence ? sequence->port_assignment_count() : 0;
-    if (rows > 0)
-        beginInsertRows(QModelIndex(), 0, rows - 1);
-    _shown = true;
-    if (rows > 0)
-        endInsertRows();
 }
 
 bool PortAssignTableModel::is_input_signal(const std::string& port_path) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "simulation/SequenceSideTableModel.h"
 
 #include <string>
 
@@ -13,18 +13,15 @@ class TestSequence;
 // whole run. Columns "Port" (the dotted path in the root circuit), "Value"
 // and "Comment", one row per assignment in the sequence's order.
 //
-// Like the grid it reads the document's present sequence in every call,
-// between `reload` and `clear`. Every edit, insertion and removal marks the
-// sequence modified in the editor; none is made while a run goes on. Paths
-// and values that a .tv file cannot carry are refused.
-class PortAssignTableModel : public QAbstractTableModel {
+// Every edit, insertion and removal marks the sequence modified, and none
+// is made while a run goes on (see SequenceSideTableModel). Paths and values
+// that a .tv file cannot carry are refused.
+class PortAssignTableModel : public SequenceSideTableModel {
     Q_OBJECT
 
 public:
     explicit PortAssignTableModel(GuiApp* app);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -33,10 +30,6 @@ public:
     // port, when it exists); "Comment": any text.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    // Just before the document replaces or drops its sequence.
-    void clear();
-    // After the document took its new sequence.
-    void reload();
     // A new assignment of the port to U at `row`, bound to the root
     // circuit's port; refused in a box while the port is an input column or
     // when its path cannot be written. Gives whether it was added.
@@ -55,13 +48,6 @@ public:
     void follow_circuit_changes();
 
 private:
-    TestSequence* _sequence() const;
-    const Circuit* _root() const;
-    bool _refuse_while_running() const;
+    int _rows_of(const TestSequence& sequence) const override;
     bool _sets_port(int row, const std::string& path);
-    void _mark_modified();
-
-    GuiApp* _app;
-    // Between `reload` and `clear`.
-    bool _shown = false;
 };

@@ -1,0 +1,67 @@
+#include "simulation/SequenceSideTableModel.h"
+
+#include "app/CoreModel.h"
+#include "app/GuiApp.h"
+#include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "simulation/TestSequenceEditor.h"
+
+SequenceSideTableModel::SequenceSideTableModel(GuiApp* app, int column_count)
+    : _app(app), _column_count(column_count)
+{
+}
+
+TestSequence* SequenceSideTableModel::_sequence() const
+{
+    return _shown ? _app->get_core_model()->get_test_sequence() : nullptr;
+}
+
+const Circuit* SequenceSideTableModel::_root() const
+{
+    return _app->get_core_model()->get_root_circuit();
+}
+
+bool SequenceSideTableModel::_refuse_while_running() const
+{
+    return _app->get_main_window()->refuse_while_running();
+}
+
+void SequenceSideTableModel::_mark_modified()
+{
+    _app->get_test_sequence_editor()->set_modified(true);
+}
+
+int SequenceSideTableModel::rowCount(const QModelIndex& parent) const
+{
+    const TestSequence* sequence = parent.isValid() ? nullptr : _sequence();
+    return sequence ? _rows_of(*sequence) : 0;
+}
+
+int SequenceSideTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : _column_count;
+}
+
+void SequenceSideTableModel::clear()
+{
+    if (!_shown)
+        return;
+    if (const int rows = rowCount(); rows > 0) {
+        beginRemoveRows(QModelIndex(), 0, rows - 1);
+        _shown = false;
+        endRemoveRows();
+    }
+    _shown = false;
+}
+
+void SequenceSideTableModel::reload()
+{
+    clear();
+    const TestSequence* sequence = _app->get_core_model()->get_test_sequence();
+    const int rows = sequence ? _rows_of(*sequence) : 0;
+    if (rows > 0)
+        beginInsertRows(QModelIndex(), 0, rows - 1);
+    _shown = true;
+    if (rows > 0)
+        endInsertRows();
+}

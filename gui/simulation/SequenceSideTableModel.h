@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class Circuit;
+class GuiApp;
+class TestSequence;
+
+// What the tables beside the grid share (static ports, parameter overrides):
+// like the grid they read the document's present sequence in every call,
+// between `reload` and `clear`, and their edits mark it modified in the
+// editor and are refused while a run goes on. A kind gives its columns and
+// how many rows a sequence makes.
+class SequenceSideTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // A table: its cells have no children.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+
+    // Just before the document replaces or drops its sequence.
+    void clear();
+    // After the document took its new sequence.
+    void reload();
+
+protected:
+    SequenceSideTableModel(GuiApp* app, int column_count);
+
+    virtual int _rows_of(const TestSequence& sequence) const = 0;
+
+    // The document's sequence while shown, else null.
+    TestSequence* _sequence() const;
+    const Circuit* _root() const;
+    // True, with the box said, while a run goes on.
+    bool _refuse_while_running() const;
+    void _mark_modified();
+
+    GuiApp* _app;
+
+private:
+    const int _column_count;
+    // Between `reload` and `clear`.
+    bool _shown = false;
+};
