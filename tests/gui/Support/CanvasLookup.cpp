@@ -10,7 +10,10 @@
 #include "canvas/GuiNode.h"
 #include "canvas/RenameTextItem.h"
 
+#include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QtGlobal>
+#include <QtTest>
 
 namespace canvas_lookup {
 
@@ -50,6 +53,16 @@ RenameTextItem* open_editor()
         if (auto* editor = dynamic_cast<RenameTextItem*>(item))
             return editor;
     return nullptr;
+}
+
+void rename_to(GuiNode& node, const QString& text)
+{
+    node.start_rename();
+    RenameTextItem* editor = open_editor();
+    QVERIFY(editor);
+    editor->setPlainText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    editor->scene()->sendEvent(editor, &enter);
 }
 
 } // namespace canvas_lookup

@@ -3,6 +3,7 @@
 #include <vector>
 
 class GuiNetStub;
+class QString;
 class GuiNode;
 class GuiPort;
 class RenameTextItem;
@@ -19,5 +20,8 @@ int version();
 std::vector<GuiNetStub*> stubs();
 // The in-place rename editor the scene shows, if any.
 RenameTextItem* open_editor();
+// Starts the node's rename in place, puts the text in the editor and
+// commits it with Return; fails the test when no editor opened.
+void rename_to(GuiNode& node, const QString& text);
 
 } // namespace canvas_lookup

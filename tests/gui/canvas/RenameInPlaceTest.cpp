@@ -26,22 +26,13 @@ namespace {
 using canvas_lookup::node;
 using canvas_lookup::version;
 using canvas_lookup::open_editor;
+using canvas_lookup::rename_to;
 
 void press_key(QGraphicsItem& item, int key, const QString& text = QString(),
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     item.scene()->sendEvent(&item, &event);
-}
-
-// Starts the rename of the node, types nothing, and commits the text.
-void rename_to(GuiNode& n, const QString& text)
-{
-    n.start_rename();
-    RenameTextItem* editor = open_editor();
-    QVERIFY(editor);
-    editor->setPlainText(text);
-    press_key(*editor, Qt::Key_Return);
 }
 
 QString status_text()

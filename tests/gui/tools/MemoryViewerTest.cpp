@@ -12,14 +12,12 @@
 #include "app/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
-#include "canvas/RenameTextItem.h"
 #include "tools/MemoryViewModel.h"
 #include "tools/MemoryViewer.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QGraphicsScene>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -27,6 +25,7 @@
 #include <QtTest>
 
 using canvas_lookup::node;
+using canvas_lookup::rename_to;
 
 namespace {
 
@@ -64,16 +63,6 @@ bool type_into(MemoryViewer& viewer, int address, const QString& text)
 QTableView& table(const MemoryViewer& viewer)
 {
     return *viewer.findChild<QTableView*>("_memory_view");
-}
-
-void rename_to(GuiNode& n, const QString& text)
-{
-    n.start_rename();
-    RenameTextItem* editor = canvas_lookup::open_editor();
-    QVERIFY(editor);
-    editor->setPlainText(text);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    editor->scene()->sendEvent(editor, &enter);
 }
 
 } // namespace

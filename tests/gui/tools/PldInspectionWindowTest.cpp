@@ -11,7 +11,6 @@
 #include "app/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
-#include "canvas/RenameTextItem.h"
 #include "tools/PldInputViewModel.h"
 #include "tools/PldInspectionWindow.h"
 #include "tools/PldInternalsViewModel.h"
@@ -20,7 +19,6 @@
 #include <QAction>
 #include <QColor>
 #include <QGraphicsScene>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +27,7 @@
 #include <memory>
 
 using canvas_lookup::node;
+using canvas_lookup::rename_to;
 
 namespace {
 
@@ -95,16 +94,6 @@ std::size_t history_entries(const ATF22V10C& device)
     for (const RegisterOLMC* cell : device.registered_olmcs())
         entries += cell->size() + cell->state.size();
     return entries;
-}
-
-void rename_to(GuiNode& n, const QString& text)
-{
-    n.start_rename();
-    RenameTextItem* editor = canvas_lookup::open_editor();
-    QVERIFY(editor);
-    editor->setPlainText(text);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    editor->scene()->sendEvent(editor, &enter);
 }
 
 } // namespace
