@@ -36,7 +36,10 @@ bool can_carry(void (*check)(const std::string&), const std::string& text)
 
 } // namespace
 
-ComponentOptionTableModel::ComponentOptionTableModel(GuiApp* app) : SequenceSideTableModel(app, column_count) {}
+ComponentOptionTableModel::ComponentOptionTableModel(GuiApp* app)
+    : SequenceSideTableModel(app, {QStringLiteral("Component"), QStringLiteral("Parameter"), QStringLiteral("Value"), QStringLiteral("Comment")})
+{
+}
 
 int ComponentOptionTableModel::_rows_of(const TestSequence& sequence) const
 {
@@ -107,24 +110,6 @@ QVariant ComponentOptionTableModel::data(const QModelIndex& index, int role) con
         return QString::fromStdString(line.option_value(at->option));
     default:
         return QString::fromStdString(line.comment_text());
-    }
-}
-
-QVariant ComponentOptionTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case component_column:
-        return QStringLiteral("Component");
-    case key_column:
-        return QStringLiteral("Parameter");
-    case value_column:
-        return QStringLiteral("Value");
-    case comment_column:
-        return QStringLiteral("Comment");
-    default:
-        return {};
     }
 }
 

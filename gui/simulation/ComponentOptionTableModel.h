@@ -33,7 +33,6 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // "Parameter": another key, whose value starts as "<default>"; an empty
     // or unchanged name changes nothing. A key the line already has merges
     // the two rows, and a new key may sort elsewhere: the model is then

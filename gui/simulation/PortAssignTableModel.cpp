@@ -23,7 +23,10 @@ enum Column { port_column, value_column, comment_column, column_count };
 
 } // namespace
 
-PortAssignTableModel::PortAssignTableModel(GuiApp* app) : SequenceSideTableModel(app, column_count) {}
+PortAssignTableModel::PortAssignTableModel(GuiApp* app)
+    : SequenceSideTableModel(app, {QStringLiteral("Port"), QStringLiteral("Value"), QStringLiteral("Comment")})
+{
+}
 
 int PortAssignTableModel::_rows_of(const TestSequence& sequence) const
 {
@@ -65,22 +68,6 @@ QVariant PortAssignTableModel::data(const QModelIndex& index, int role) const
     }
     default:
         return QString::fromStdString(assignment.comment_text());
-    }
-}
-
-QVariant PortAssignTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case port_column:
-        return QStringLiteral("Port");
-    case value_column:
-        return QStringLiteral("Value");
-    case comment_column:
-        return QStringLiteral("Comment");
-    default:
-        return {};
     }
 }
 

@@ -24,7 +24,6 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // "Port": a path naming a port of the root circuit, which the assignment
     // is then bound to; "Value": levels or hexadecimal digits (fitting the
     // port, when it exists); "Comment": any text.

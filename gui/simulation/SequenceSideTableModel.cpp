@@ -6,8 +6,10 @@
 #include "app/MainWindow.h"
 #include "simulation/TestSequenceEditor.h"
 
-SequenceSideTableModel::SequenceSideTableModel(GuiApp* app, int column_count)
-    : _app(app), _column_count(column_count)
+#include <utility>
+
+SequenceSideTableModel::SequenceSideTableModel(GuiApp* app, QStringList captions)
+    : _app(app), _captions(std::move(captions))
 {
 }
 
@@ -39,7 +41,14 @@ int SequenceSideTableModel::rowCount(const QModelIndex& parent) const
 
 int SequenceSideTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _column_count;
+    return parent.isValid() ? 0 : int(_captions.size());
+}
+
+QVariant SequenceSideTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= _captions.size())
+        return {};
+    return _captions[section];
 }
 
 void SequenceSideTableModel::clear()

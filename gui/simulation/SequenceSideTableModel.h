@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 class Circuit;
 class GuiApp;
@@ -9,8 +10,8 @@ class TestSequence;
 // What the tables beside the grid share (static ports, parameter overrides):
 // like the grid they read the document's present sequence in every call,
 // between `reload` and `clear`, and their edits mark it modified in the
-// editor and are refused while a run goes on. A kind gives its columns and
-// how many rows a sequence makes.
+// editor and are refused while a run goes on. A kind gives its column captions
+// and how many rows a sequence makes.
 class SequenceSideTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -18,6 +19,8 @@ public:
     // A table: its cells have no children.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The column captions, horizontally; nothing else.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // Just before the document replaces or drops its sequence.
     void clear();
@@ -25,7 +28,7 @@ public:
     void reload();
 
 protected:
-    SequenceSideTableModel(GuiApp* app, int column_count);
+    SequenceSideTableModel(GuiApp* app, QStringList captions);
 
     virtual int _rows_of(const TestSequence& sequence) const = 0;
 
@@ -39,7 +42,7 @@ protected:
     GuiApp* _app;
 
 private:
-    const int _column_count;
+    const QStringList _captions;
     // Between `reload` and `clear`.
     bool _shown = false;
 };
