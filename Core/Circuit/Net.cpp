@@ -434,6 +434,26 @@ void Net::clear_history()
     ValueHistory::clear();
     _settled = false;
     _latest_change_time = INT_MIN;
+    if constexpr (plain_kernel)
+        return;
+    // The one driver of a wire that takes its every change at once records
+    // each level the wire records, at the same time and right before it;
+    // where the two would differ it takes a copy of its own first
+    // (take_level_of_follower). Following from the start of the run, a
+    // gate's output stores and keeps no history besides its net's. The
+    // ports are sorted now, so that the run's first change goes at once.
+    if (!_sorted)
+        _sort_ports();
+    for (Port* port : _ports)
+        if (port == _level_at_once_driver)
+            _lead_from_start(*port);
+}
+
+void Net::_let_driver_go()
+{
+    for (Port* port : _ports)
+        if (port == _level_at_once_driver)
+            _unshare(*port);
 }
 
 void Net::_update_by_value(int time, bool now)
@@ -461,15 +481,29 @@ void Net::_hand_out(const Resolved& value, int time, bool now, [[maybe_unused]] 
     _set_readers(value, time, now);
 }
 
+void Net::_set_reader_level(Port* port, char level, int time, bool now)
+{
+    if (port->get_direction() == PortDirection::Input) {
+        if (_share_with(*port, level, time))
+            return;
+        if (now) {
+            port->record_level_unless_repeat(level, time);
+            return;
+        }
+    }
+    port->set_level(level, time);
+}
+
 void Net::_update_one_bit(char driven, int time, bool now)
 {
     // The wire of a gate-level design: what the general path below does
     // with one driver, done on the level alone without building values.
     const char level = single_driver_levels[static_cast<unsigned char>(driven)];
+    _record_level_shared(level, time, now);
+    // After the record: a driver that follows it reads the level there.
 #ifndef NDEBUG
     _expect_census(time, Value(level, 1), "a one-bit wire's update");
 #endif
-    _record_level_shared(level, time, now);
     if (_single_reader) {
         _set_reader_level(_single_reader, level, time, now);
         return;
@@ -510,17 +544,19 @@ void Net::_note_entries_ahead(int time)
         note_change(latest);
 }
 
-void Net::_set_reader_level(Port* port, char level, int time, bool now)
+bool Net::take_level_of_follower(Port& driver, char level, int time)
 {
-    if (port->get_direction() == PortDirection::Input) {
-        if (_share_with(*port, level, time))
-            return;
-        if (now) {
-            port->record_level_unless_repeat(level, time);
-            return;
-        }
-    }
-    port->set_level(level, time);
+    if (!takes_level_at_once(&driver) || !EventSimulator::takes_changes_at_once(time))
+        return false;
+    // The wire records the level as it is only where one driver alone
+    // resolves to it.
+    const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+    if (single_driver_codes[static_cast<unsigned char>(level)] != code)
+        return false;
+    if (!_lead_level(driver, level, code, time))
+        return false;
+    _update_one_bit(level, time, true);
+    return true;
 }
 
 void Net::_update_cluster(int time, bool now)

@@ -25,7 +25,9 @@ class Port;
 // records the result in its own history and hands it to the ports that read
 // it. An input that reads the net as it is (no pin spec) shares the net's
 // record from its first entry on, as nothing but the net records into it,
-// until something else does (see ValueHistory). Inout ports tie nets into clusters that resolve as one wire; a port may
+// until something else does (see ValueHistory); so does a one-bit wire's
+// one driver whose changes it takes at once, from the wire's clear on.
+// Inout ports tie nets into clusters that resolve as one wire; a port may
 // join through a PinSpec that maps its bits onto some bits of the net.
 class Net final : public ValueHistory, public BaseObject, public CommentableObject, public ArenaAllocated {
 public:
@@ -102,13 +104,24 @@ public:
     // level_changes_nothing.
     void take_repeated_level(char level, int time); // simulation thread
     bool is_one_bit_wire() const { return _sorted && _one_bit_wire; } // simulation thread
-    // Clears the history and what the net knows of its drivers' changes.
+    // Clears the history and what the net knows of its drivers' changes. A
+    // driver whose every change the wire takes at once, cleared before,
+    // follows the net's record from then on (see take_level_of_follower).
     void clear_history(); // simulation thread
+    // set_level of `driver`, which follows this net's record, where the net
+    // takes the level at once as it is and it changes the record: the net
+    // records for both (and the driver tells its subscribers what its own
+    // record would have told). False, with nothing done, where the driver's
+    // own record would differ from the net's, or the change does not reach
+    // the net at once.
+    bool take_level_of_follower(Port& driver, char level, int time); // simulation thread
     const std::vector<Port*>& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
     void ports_changed() // simulation thread
     {
+        if (_level_at_once_driver)
+            _let_driver_go();
         _sorted = false;
         _at_once_driver = nullptr;
         _level_at_once_driver = nullptr;
@@ -155,6 +168,9 @@ private:
     Sorting _sorting() const;
     // See take(char, int).
     void _note_entries_ahead(int time);
+    // A driver that follows this record keeps a copy of its own: the net
+    // may take records that are not its driver's once its ports change.
+    void _let_driver_go();
     void _sort_ports();
     // The update of a net joined to others through inout ports: resolves
     // the cluster, and where the value holds for every net of it (see
@@ -189,7 +205,9 @@ private:
     template <typename Resolved>
     void _hand_out(const Resolved& value, int time, bool now, const char* path);
     // What _set_readers does for one reader, on a level.
-    void _set_reader_level(Port* port, char level, int time, bool now);
+    // Inline in every update of a one-bit wire (see the kernel's
+    // MEASUREMENTS.md).
+    [[gnu::always_inline]] inline void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
     // From the reader at `first` on.
     void _set_readers(const Value& value, int time, bool now, std::size_t first = 0);

@@ -112,6 +112,16 @@ void Port::set_level(char level, int time)
 
 void Port::_set_level_in_full(char level, int time)
 {
+    // An output that follows its net's record (Net::clear_history) stores
+    // nothing itself while the net records what its own record would hold;
+    // elsewhere it keeps a copy of its own from now on.
+    if (follows_another()) {
+        if (_outside_net && _outside_net->take_level_of_follower(*this, level, time))
+            return;
+        _keep_own_record();
+        set_level(level, time);
+        return;
+    }
     _pass_on(level, time, _record_noting_repeat(level, time));
 }
 

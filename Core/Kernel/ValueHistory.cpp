@@ -71,6 +71,26 @@ bool ValueHistory::_begin_sharing(ValueHistory& reader, Recorded recorded, int t
 template bool ValueHistory::_begin_sharing<char>(ValueHistory&, char, int);
 template bool ValueHistory::_begin_sharing<ValueHistory::Packed>(ValueHistory&, Packed, int);
 
+bool ValueHistory::_lead_from_start(ValueHistory& follower)
+{
+    if (plain_kernel || &follower == this || _leader.load(std::memory_order_relaxed) || _own_size() != 0
+        || follower._leader.load(std::memory_order_relaxed) || follower._leads
+        || follower._size.load(std::memory_order_relaxed) != 0 || follower._bits() != _bits())
+        return false;
+    follower._leader.store(this, std::memory_order_release);
+    _rare_part().followers.push_back(&follower);
+    _leads = true;
+    _update_tells();
+    return true;
+}
+
+bool ValueHistory::_lead_first_level(ValueHistory& follower, char level, int time)
+{
+    if (follower._tells && !_as_value(level).is_all_undefined())
+        follower._notify<char>(level, Found{-1, {}}, time);
+    return true;
+}
+
 void ValueHistory::_keep_own_record()
 {
     ValueHistory* leader = _leader.load(std::memory_order_relaxed);

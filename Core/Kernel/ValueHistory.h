@@ -38,10 +38,11 @@
 // entry word.
 //
 // Sharing: a history whose every record repeats another's (an input that
-// only takes what its net records) may follow that leader's record instead
-// of keeping a copy. Every read of a follower answers from the leader's
-// record; its own subscribers are told what its own record would have told
-// them; its first record of its own first gives it a copy of its own. A
+// only takes what its net records, or a wire's one driver whose every record
+// the wire makes too) may follow that leader's record instead of keeping a
+// copy. Every read of a follower answers from the leader's record; its own
+// subscribers are told what its own record would have told them; its first
+// record of its own first gives it a copy of its own. A
 // record into the leader other than through `_record_shared`, or a clear of
 // the leader alone, first hands the record on: the first follower takes a
 // copy and leads the others. The owner of the leader decides which
@@ -260,20 +261,25 @@ protected:
     // one-bit history, and where that entry lies: at the time, where the
     // word is already there (see _store_packed), or before it, where the
     // repeat appends a word (`_append_repeated_level`). A processor drives
-    // its clock phases again on every evaluation.
+    // its clock phases again on every evaluation. A history that follows
+    // another finds the latest entry there: a repeat at that entry's own
+    // time stores nothing in either record; a later one is its own.
     enum class LevelRepeat { none, at_latest_time, later };
     LevelRepeat _level_repeat(std::uint8_t code, int time) const
     {
         if constexpr (plain_kernel)
             return LevelRepeat::none;
-        const std::uint64_t latest = _latest.load(std::memory_order_relaxed);
-        if (static_cast<std::uint32_t>(latest) != code || code == 0xFF || _size.load(std::memory_order_relaxed) == 0
-            || _leads || _bits() != 1)
+        const ValueHistory& record = _record_of();
+        const std::uint64_t latest = record._latest.load(std::memory_order_relaxed);
+        if (static_cast<std::uint32_t>(latest) != code || code == 0xFF
+            || record._size.load(std::memory_order_relaxed) == 0 || _leads || _bits() != 1)
             return LevelRepeat::none;
         const int latest_time = _unpack(latest).time;
         if (latest_time > time)
             return LevelRepeat::none;
-        return latest_time == time ? LevelRepeat::at_latest_time : LevelRepeat::later;
+        if (latest_time == time)
+            return LevelRepeat::at_latest_time;
+        return &record == this ? LevelRepeat::later : LevelRepeat::none;
     }
     void _append_repeated_level(std::uint8_t code, int time)
     {
@@ -336,6 +342,41 @@ protected:
             return false;
         return _begin_sharing(reader, recorded, time);
     }
+    // A driver whose every record its owner makes here too, right after it
+    // and in the same way (a gate's output that alone drives a wire taking
+    // its changes at once, see Net), follows this record as readers do.
+    // `_lead_from_start` makes `follower` follow while both records are
+    // empty; false where either has entries or sharing already ties them.
+    bool _lead_from_start(ValueHistory& follower);
+    // Whether a record of this one-bit level (its code, packed_level_codes)
+    // at the time, which this history is about to make through
+    // `_record_level_shared` unless it repeats, changes the record just as
+    // `follower`'s own record would; the follower has then told its
+    // subscribers what its own record would have told them. False, with
+    // nothing told, where `follower` does not follow this history or its
+    // own record would differ: a repeat, which it stores and this history
+    // leaves out (see `_level_repeat` for the one at the latest entry's
+    // time, which stores nothing in either), or a latest entry after the
+    // time. A one-bit history only. Inline: a gate event of a gate-level
+    // design passes here.
+    bool _lead_level(ValueHistory& follower, char level, std::uint8_t code, int time)
+    {
+        if (follower._leader.load(std::memory_order_relaxed) != this || code == 0xFF)
+            return false;
+        // The follower's own record would be this one's: the rules of
+        // `_store_packed` (and, into an empty record, `_store_anywhere`),
+        // which tell before they store.
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        if (size == 0)
+            return _lead_first_level(follower, level, time);
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        if (latest.time > time || latest.payload == code || !PackedLevels::is_packed(latest.payload, 1))
+            return false;
+        if (follower._tells && !PackedLevels::same_levels(code, latest.payload, 1))
+            follower._notify<char>(level, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
+        return true;
+    }
+    bool _lead_first_level(ValueHistory& follower, char level, int time);
     // What `record_unless_repeat` of the value in force at the time, and a
     // plain `record` after a repeat, leave in the history, done by copying
     // the entry in force with the new time instead of decoding and packing
@@ -594,7 +635,9 @@ private:
         _append(size, word, _latest.load(std::memory_order_relaxed), width);
     }
     // A new entry at the end, after `latest`, the word of the latest entry.
-    void _append(std::size_t size, std::uint64_t word, std::uint64_t latest, int width)
+    // Forced inline: left to itself GCC calls it from the update of a wire
+    // that its driver follows (see the kernel's MEASUREMENTS.md).
+    [[gnu::always_inline]] void _append(std::size_t size, std::uint64_t word, std::uint64_t latest, int width)
     {
         _entries.append(size, _in_storage(word, width));
         _before_latest.store(latest, std::memory_order_release);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -797,5 +798,88 @@ TEST_F(NetTest, SharedInputsKeepTheirRecordWhenTheSharingEnds)
                 << port->get_name();
             EXPECT_EQ(port->value_at(400) == Value("ZZZZZZZZZZ", 0), ending.still_reads) << port->get_name();
         }
+    }
+}
+
+// The one driver of a wire that takes its changes at once follows the wire's
+// record from the clear on. Its entries, its reads and what it tells must be
+// those of the record it keeps where changes go in turn; where its own
+// record would differ from the wire's (a repeat of an earlier entry, a level
+// the wire resolves otherwise, a re-send) it goes on with a copy of its own.
+TEST_F(NetTest, ALoneDriverFollowsItsWireAsItsOwnRecordWouldBe)
+{
+    // Drives the levels of its script at each time; 'r' re-sends.
+    struct Driver : Pins {
+        void evaluate(int time) override
+        {
+            for (const char c : script.at(time)) {
+                if (c == 'r')
+                    out->resend_value(time);
+                else
+                    out->set_level(c, time);
+                seen += out->get_level(time);
+            }
+        }
+        bool drives_one_value_per_step() const override { return true; }
+        Port* out = create_pin(PortDirection::Output, "out");
+        std::map<int, std::string> script;
+        std::string seen;
+    };
+    struct Case {
+        const char* name;
+        std::map<int, std::string> script;
+        bool still_follows;
+    } cases[] = {
+        {"changes", {{1, "u"}, {2, "L"}, {4, "H"}, {9, "L"}}, true},
+        {"a repeat within the step", {{1, "L"}, {2, "HH"}, {3, "L"}}, true},
+        {"a repeat of an earlier entry", {{1, "L"}, {2, "H"}, {3, "H"}, {5, "L"}}, false},
+        {"a level the wire resolves otherwise", {{1, "L"}, {2, "h"}, {3, "L"}, {4, "Z"}}, false},
+        {"a re-send", {{1, "L"}, {2, "H"}, {3, "r"}, {4, "L"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Run {
+            std::vector<std::string> driver, net, reader, told;
+            std::string seen;
+        };
+        Run runs[2];
+        for (const bool at_once : {false, true}) {
+            EventSimulator::set_at_once_net_updates(at_once);
+            Transitions told;
+            Net net("n", 1);
+            Driver driver;
+            Inv reader("reader", 3);
+            driver.script = c.script;
+            net.add_port(driver.out, NetSide::Outside);
+            net.add_port(reader.find_pin("in"), NetSide::Outside);
+            driver.out->add_subscriber(&told);
+            net.clear_history();
+            ASSERT_TRUE(driver.out->follows_another());
+            for (const auto& [time, levels] : c.script)
+                scope.simulator->schedule_evaluation(time, &driver, nullptr);
+            for (const auto& [time, levels] : c.script) {
+                run_until(time, {&net});
+                ASSERT_EQ(driver.out->check(), "") << time;
+            }
+            run_until(20, {&net});
+            EventSimulator::set_at_once_net_updates(true);
+            EXPECT_EQ(driver.out->follows_another(), at_once && c.still_follows) << at_once;
+            runs[at_once] = {entries_of(*driver.out), entries_of(net), entries_of(*reader.find_pin("out")), told.seen,
+                             driver.seen};
+            // Once the wire's ports change it may record what its driver
+            // does not: the driver keeps what it has.
+            Port* other = pins.create_pin(PortDirection::Input, "other");
+            net.add_port(other, NetSide::Outside);
+            EXPECT_FALSE(driver.out->follows_another());
+            EXPECT_EQ(entries_of(*driver.out), runs[at_once].driver);
+            EXPECT_EQ(driver.out->check(), "");
+            net.remove_port(other);
+            scope.simulator->reset(0);
+        }
+        EXPECT_EQ(runs[1].driver, runs[0].driver);
+        EXPECT_EQ(runs[1].net, runs[0].net);
+        EXPECT_EQ(runs[1].reader, runs[0].reader);
+        EXPECT_EQ(runs[1].told, runs[0].told);
+        EXPECT_EQ(runs[1].seen, runs[0].seen);
     }
 }
