@@ -3,6 +3,7 @@
 #include "Circuit/Port.h"
 #include "Components/Memories/GenericMemory.h"
 #include "Components/SingleDelayComponent.h"
+#include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 #include "Value.h"
 
@@ -32,9 +33,15 @@ protected:
     // of the bus that would resolve to what it holds.
     static void drive(Port* out, const Value& value, int time) { out->record_unless_repeat(value, time); }
     // An eight-bit data output off, or confused: a memory sets one of them
-    // on most evaluations.
-    static void set_floating(Port* port, int time) { drive(port, _floating_byte, time); }
-    static void set_undefined(Port* port, int time) { drive(port, _undefined_byte, time); }
+    // on most evaluations, each built and packed once.
+    static void set_floating(Port* port, int time)
+    {
+        port->record_unless_repeat(_floating_byte, {PackedLevels::of_level('Z', 8)}, time);
+    }
+    static void set_undefined(Port* port, int time)
+    {
+        port->record_unless_repeat(_undefined_byte, {PackedLevels::of_level('U', 8)}, time);
+    }
     // Whether the active-low chip select selects at the input time; while it
     // does not, the output is set off (high) or confused (undefined).
     static bool selected(const Port* chip_select, Port* out, int input_time, int time)
