@@ -188,8 +188,10 @@ private:
     // debug check against the census.
     template <typename Resolved>
     void _hand_out(const Resolved& value, int time, bool now, const char* path);
-    // What _set_readers does for one reader, on a level.
-    void _set_reader_level(Port* port, char level, int time, bool now);
+    // What _set_readers does for one reader, on a level. Inline in the
+    // one-bit wire's loop over its readers, which the profile of the usual
+    // runs (few readers a wire) otherwise leaves as a call per reader.
+    [[gnu::always_inline]] inline void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
     // From the reader at `first` on.
     void _set_readers(const Value& value, int time, bool now, std::size_t first = 0);

@@ -77,14 +77,6 @@ bool Port::record_unless_repeat(const Value& value, int time)
     return true;
 }
 
-bool Port::record_unless_repeat(const Value& value, Packed packed, int time)
-{
-    if (!_record_unless_repeat(value, packed, time))
-        return false;
-    _pass_on(packed, time, true);
-    return true;
-}
-
 void Port::set_value(const Value& value, int time)
 {
     // A record that only repeats the latest entry is still recorded, but

@@ -31,9 +31,6 @@ public:
 
     void record(const Value& value, int time) final; // simulation thread
     bool record_unless_repeat(const Value& value, int time) final; // simulation thread
-    // record_unless_repeat of a value whose packed form for the port's width
-    // the part already holds (a constant it built once), without packing it.
-    bool record_unless_repeat(const Value& value, Packed packed, int time); // simulation thread
     // Records the value, then posts the update of the net it drives: an
     // output's outside net, or the one net of an inout joined on one side.
     void set_value(const Value& value, int time); // simulation thread

@@ -255,14 +255,6 @@ protected:
         _store_level<true>(level, time, false, &repeated);
         return !repeated;
     }
-    // `record_unless_repeat` of a value whose packed form for this width the
-    // owner already holds, recorded without packing it.
-    bool _record_unless_repeat(const Value& value, Packed packed, int time)
-    {
-        if (_leads)
-            _release_followers();
-        return _store_packed(packed.payload, _bits(), time, true, value);
-    }
     // Whether `_record_noting_repeat(level, time)` of the level's code
     // (packed_level_codes) would note a repeat of the latest entry of this
     // one-bit history, and where that entry lies: at the time, where the

@@ -7,6 +7,10 @@
 #include "LogicLevel.h"
 #include "Value.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 // The single-port memories with one access time: their outputs follow their
 // inputs after "delay" like any single-delay part, and their contents come
 // from the parameters whenever the part is in a circuit: on attachment, when
@@ -26,21 +30,36 @@ public:
     static std::string help_text(const char* object_file_kind);
 
 protected:
-    // A memory's data output records only what differs from its latest
-    // entry: the part evaluates on every change of the decoding and of the
-    // data bus around it, and most of those evaluations give the output it
-    // holds, a record that would change no value at any time and an update
-    // of the bus that would resolve to what it holds.
-    static void drive(Port* out, const Value& value, int time) { out->record_unless_repeat(value, time); }
+    // A memory's data output records a value only where it differs from the
+    // one in force (as a text, case included): the part evaluates on every
+    // change of the decoding and of the data bus around it, and most of
+    // those evaluations give the output it holds, a record that would change
+    // no value at any time and an update of the bus that would resolve to
+    // what it holds. The part records its output only at the times it
+    // evaluates, one after the other, so the value in force is its latest
+    // entry.
+    static void drive(Port* out, const Value& value, int time)
+    {
+        if (!same_text(out->value_at(time), value))
+            out->set_value(value, time);
+    }
+    // The same for a value whose packed form the part built once, compared
+    // as that word where the output holds one.
+    static void drive(Port* out, const Value& value, ValueHistory::Packed packed, int time)
+    {
+        std::uint32_t held = 0;
+        if (out->packed_at(time, held) ? held != packed.payload : !same_text(out->value_at(time), value))
+            out->set_value(value, packed, time);
+    }
     // An eight-bit data output off, or confused: a memory sets one of them
     // on most evaluations, each built and packed once.
     static void set_floating(Port* port, int time)
     {
-        port->record_unless_repeat(_floating_byte, {PackedLevels::of_level('Z', 8)}, time);
+        drive(port, _floating_byte, {PackedLevels::of_level('Z', 8)}, time);
     }
     static void set_undefined(Port* port, int time)
     {
-        port->record_unless_repeat(_undefined_byte, {PackedLevels::of_level('U', 8)}, time);
+        drive(port, _undefined_byte, {PackedLevels::of_level('U', 8)}, time);
     }
     // Whether the active-low chip select selects at the input time; while it
     // does not, the output is set off (high) or confused (undefined).
@@ -60,6 +79,11 @@ protected:
     static int address_at(const Port* port, int time);
 
 private:
+    static bool same_text(const Value& a, const Value& b)
+    {
+        return a.width() == b.width() && std::memcmp(a.c_str(), b.c_str(), static_cast<std::size_t>(a.width())) == 0;
+    }
+
     static const Value _floating_byte;
     static const Value _undefined_byte;
 };
