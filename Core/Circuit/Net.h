@@ -42,6 +42,10 @@ public:
     void add_port(Port* port, NetSide side); // between runs
     void add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide side); // between runs
     void remove_port(Port* port); // between runs
+    // The replacement joins on the side the old port holds this net, at its
+    // place among the ports, and the old port leaves: the order a file lists
+    // the net's ports in stays as it was.
+    void replace_port(Port* old_port, Port* replacement); // between runs
     void disconnect_all(); // between runs
     // Moves every port of `other` to this net, on the side it held `other`.
     void move_ports_to(Net* other); // between runs
