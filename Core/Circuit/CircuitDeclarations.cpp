@@ -155,9 +155,12 @@ void Circuit::refresh_declaration(Circuit* edited)
 void Circuit::replace_declaration(Circuit* edited)
 {
     Circuit* old_declaration = find_declaration(edited->get_type());
+    // The copy takes the old declaration's place, where the file lists it.
+    const auto place = std::find(_declarations.begin(), _declarations.end(), old_declaration) - _declarations.begin();
     if (old_declaration)
         remove_declaration(old_declaration);
     add_declaration_copy(edited);
+    std::rotate(_declarations.begin() + place, _declarations.end() - 1, _declarations.end());
     if (old_declaration)
         _delete_replaced(old_declaration, edited);
 }

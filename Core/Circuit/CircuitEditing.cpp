@@ -95,13 +95,17 @@ void Circuit::replace_component(Component* old_part, Component* replacement)
             continue;
         if (Port* counterpart = replacement->find_port(old_port->name())) {
             counterpart->set_id(old_port->id());
-            net->add_port(counterpart, NetSide::Outside);
+            net->replace_port(old_port, counterpart);
+        } else {
+            net->remove_port(old_port);
         }
-        net->remove_port(old_port);
     }
     _build_index.reset();
+    // The replacement takes the old part's place, where the file lists it.
+    const auto place = std::find(_instances.begin(), _instances.end(), old_part) - _instances.begin();
     std::erase(_instances, old_part);
     add_component_from_line(replacement);
+    std::rotate(_instances.begin() + place, _instances.end() - 1, _instances.end());
     remove_small_nets(2);
 }
 

@@ -208,6 +208,15 @@ void Net::remove_port(Port* port)
     ports_changed();
 }
 
+void Net::replace_port(Port* old_port, Port* replacement)
+{
+    add_port(replacement, _side_of(old_port, this));
+    const auto place = std::find(_ports.begin(), _ports.end(), old_port);
+    if (place != _ports.end())
+        std::rotate(place, _ports.end() - 1, _ports.end());
+    remove_port(old_port);
+}
+
 void Net::disconnect_all()
 {
     thread_contract::check_between_runs("Net::disconnect_all");

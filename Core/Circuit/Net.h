@@ -44,6 +44,10 @@ public:
     void add_port(Port* port, NetSide side); // between runs
     void add_port_with_pinspec(Port* port, const PinSpec& pin_spec, NetSide side); // between runs
     void remove_port(Port* port); // between runs
+    // The replacement joins on the side the old port holds this net, at its
+    // place among the ports, and the old port leaves: the order a file lists
+    // the net's ports in stays as it was.
+    void replace_port(Port* old_port, Port* replacement); // between runs
     void disconnect_all(); // between runs
     // Moves every port of `other` to this net, on the side it held `other`.
     void move_ports_to(Net* other); // between runs
@@ -204,9 +208,9 @@ private:
     // debug check against the census.
     template <typename Resolved>
     void _hand_out(const Resolved& value, int time, bool now, const char* path);
-    // What _set_readers does for one reader, on a level.
-    // Inline in every update of a one-bit wire (see the kernel's
-    // MEASUREMENTS.md).
+    // What _set_readers does for one reader, on a level. Inline in the
+    // one-bit wire's loop over its readers, which the profile of the usual
+    // runs (few readers a wire) otherwise leaves as a call per reader.
     [[gnu::always_inline]] inline void _set_reader_level(Port* port, char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
     // From the reader at `first` on.

@@ -1,6 +1,7 @@
 #include "Components/SingleDelayComponent.h"
 
 #include "Components/DelayParameter.h"
+#include "Kernel/PlainKernel.h"
 
 #include <climits>
 
@@ -63,5 +64,11 @@ void SingleDelayComponent::_schedule_after_change(Port* port, int time)
     // A time beyond the last representable one is never reached by a run.
     if (time > INT_MAX - _delay)
         return;
-    schedule_evaluation(time + _delay, this, port);
+    // A part that reads only earlier inputs gives the same outputs whichever
+    // input changed, and its inputs at the time it reads cannot change any
+    // more: keyed by the part alone, inputs that change at one time (an
+    // address and a select decoded from it, both inputs of a gate on one
+    // net) evaluate it once, as the step runs equal actions once.
+    const bool keyed_by_part = !plain_kernel && reads_only_earlier_inputs();
+    schedule_evaluation(time + _delay, this, keyed_by_part ? nullptr : port);
 }

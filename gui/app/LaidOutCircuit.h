@@ -92,7 +92,8 @@ public:
     // The layout file (LaidOutCircuitLayout.cpp). The records as one JSON
     // object, for copies and the clipboard; the file itself is written
     // straight from the records by LayoutTextWriter, with the same bytes as
-    // this object's indented document.
+    // this object's indented document. Instances of a local sub-circuit type
+    // drawn alike share one drawing there (SharedInteriorLayouts).
     QJsonObject layout_to_json();
     // A part of a circuit level that was never shown has no node record: the
     // layout lists only the parts that have one, so such a level writes back

@@ -11,6 +11,7 @@
 #include "app/LayoutRecordRepair.h"
 #include "app/LayoutTextWriter.h"
 #include "app/MessageBoxes.h"
+#include "app/SharedInteriorLayouts.h"
 #include "canvas/GuiNode.h"
 #include "canvas/NetStub.h"
 
@@ -92,9 +93,15 @@ const Dict* LaidOutCircuit::node_record(const Component& component)
 QJsonObject LaidOutCircuit::layout_to_json()
 {
     QJsonArray nodes;
-    for (Component* component : in_layout_order(get_components()))
-        if (node_record(*component))
-            nodes.append(GuiNode::layout_to_json(*component));
+    SharedInteriorLayouts interiors;
+    for (Component* component : in_layout_order(get_components())) {
+        if (!node_record(*component))
+            continue;
+        QJsonObject record = GuiNode::layout_to_json(*component);
+        if (interiors.can_leave_out(*component, record))
+            record.remove("circuit");
+        nodes.append(record);
+    }
 
     QJsonArray nets;
     for (const Net* net : get_nets())
@@ -196,10 +203,12 @@ QJsonObject LaidOutCircuit::_read_layout_json(const QString& path) const
 void LaidOutCircuit::load_layout(const QJsonObject& layout)
 {
     const LayoutTargets targets(*this);
+    SharedInteriorLayouts interiors;
     for (const QJsonValue element : layout.value("nodes").toArray()) {
         const QJsonObject record = element.toObject();
         const std::string name = record.value("node").toObject().value("name").toString().toStdString();
-        _apply_node_layout(targets.component(name), record, name, true);
+        Component* component = targets.component(name);
+        _apply_node_layout(component, component ? interiors.completed(*component, record) : record, name, true);
     }
 
     for (const QJsonValue element : layout.value("nets").toArray()) {

@@ -6,6 +6,8 @@
 #include "Support/AtomicFile.h"
 #include "app/LaidOutCircuit.h"
 #include "app/LayoutOrder.h"
+#include "app/SharedInteriorLayouts.h"
+#include "canvas/GuiNode.h"
 #include "canvas/NetStub.h"
 
 #include <QByteArray>
@@ -86,13 +88,14 @@ void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
                 _array_item(net->get_dict("layout"), first);
     });
     array("nodes", false, [&](bool& first) {
+        SharedInteriorLayouts interiors;
         for (Component* component : in_layout_order(circuit.get_components())) {
             const Dict* node = LaidOutCircuit::node_record(*component);
             if (!node)
                 continue;
             _next_element(first);
             first = false;
-            _node_record(*component, *node);
+            _node_record(*component, *node, interiors);
         }
     });
     array("ports", false, [&](bool& first) {
@@ -110,11 +113,15 @@ void LayoutTextWriter::_circuit_layout(LaidOutCircuit& circuit)
     _close('}');
 }
 
-void LayoutTextWriter::_node_record(Component& component, const Dict& node)
+void LayoutTextWriter::_node_record(Component& component, const Dict& node, SharedInteriorLayouts& interiors)
 {
     _open('{');
     auto* circuit = dynamic_cast<LaidOutCircuit*>(&component);
-    const bool has_circuit = circuit && circuit->is_local_subcircuit();
+    // Whether a drawing is shared is decided on the records as JSON, as
+    // layout_to_json decides it. Local sub-circuits are small; the cost of
+    // the conversion is that of their drawings only.
+    const bool has_circuit = circuit && circuit->is_local_subcircuit() &&
+                             !interiors.can_leave_out(component, GuiNode::layout_to_json(component));
     if (has_circuit) {
         _next_element(true);
         _key("circuit");

@@ -9,6 +9,7 @@ class AtomicFile;
 class Component;
 class Dict;
 class LaidOutCircuit;
+class SharedInteriorLayouts;
 
 // Writes a circuit's layout file text straight from the records in its
 // objects' attributes. Every edit writes the layout twice into its undo
@@ -41,7 +42,7 @@ private:
     };
 
     void _circuit_layout(LaidOutCircuit& circuit);
-    void _node_record(Component& component, const Dict& node);
+    void _node_record(Component& component, const Dict& node, SharedInteriorLayouts& interiors);
     void _dict(const Dict& dict, Component* ports_of = nullptr);
     void _array_item(const Dict& item, bool& first);
     void _value(const Member& member);

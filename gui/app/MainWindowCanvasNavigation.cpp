@@ -21,6 +21,7 @@
 
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
+#include <QScrollBar>
 
 #include <exception>
 
@@ -200,8 +201,20 @@ void MainWindow::store_view(const LaidOutCircuit* circuit)
 void MainWindow::restore_view(const LaidOutCircuit* circuit)
 {
     const auto found = _view_rects.find(_instance_path(circuit));
-    if (found != _view_rects.end())
-        _scene->get_view()->fitInView(found->second, Qt::IgnoreAspectRatio);
+    if (found == _view_rects.end())
+        return;
+    const QRectF& area = found->second;
+    QGraphicsView* view = _scene->get_view();
+    const QRect viewport = view->viewport()->rect();
+    if (area.isEmpty() || viewport.isEmpty())
+        return;
+    // The view's own fit keeps a margin inside the viewport: every visit to a
+    // level and back would zoom out a little more, and a save after merely
+    // looking would write a view the user never chose.
+    view->setTransform(QTransform::fromScale(viewport.width() / area.width(), viewport.height() / area.height()));
+    const QPoint corner = view->mapFromScene(area.topLeft());
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + corner.x());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + corner.y());
 }
 
 void MainWindow::make_sub_circuit()

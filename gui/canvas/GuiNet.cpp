@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -178,23 +177,8 @@ void GuiNet::store_layout()
         layout.remove_dict("segment_layout");
     Dict& trees = layout.add_dict("segment_layouts");
     int index = 0;
-    for (GuiNetSegment* root : _roots_in_place_order())
+    for (GuiNetSegment* root : GuiNetSegment::in_place_order(_roots))
         root->store_layout(trees.add_dict(std::to_string(index++)));
-}
-
-std::vector<GuiNetSegment*> GuiNet::_roots_in_place_order() const
-{
-    // The set orders the roots by their addresses, which differ from one
-    // run to the next: a file saved twice would list the trees in another
-    // order each time.
-    std::vector<GuiNetSegment*> roots(_roots.begin(), _roots.end());
-    const auto place = [](const GuiNetSegment* root) {
-        const QPointF at = root->scenePos();
-        return std::make_tuple(at.x(), at.y(), root->port() ? root->port()->path_name() : std::string());
-    };
-    std::sort(roots.begin(), roots.end(),
-              [&](const GuiNetSegment* a, const GuiNetSegment* b) { return place(a) < place(b); });
-    return roots;
 }
 
 bool GuiNet::_tree_record_has_port(Dict& record) const

@@ -124,8 +124,6 @@ private:
     void _delete_segment(GuiNetSegment* segment);
     void _delete_discarded();
     bool _tree_record_has_port(Dict& record) const;
-    // The trees by where they start, so that their records keep one order.
-    std::vector<GuiNetSegment*> _roots_in_place_order() const;
     // The two outer ports of the tree, by item x; false without them.
     bool _outer_x(GuiNetSegment* segment, double& left, double& right) const;
 

@@ -23,6 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -636,6 +639,38 @@ void GuiNetSegment::detach_tree()
     _children.clear();
 }
 
+std::vector<GuiNetSegment*> GuiNetSegment::in_place_order(const Segments& segments)
+{
+    const auto port_path = [](const GuiNetSegment* segment) {
+        return segment->_port ? segment->_port->path_name() : std::string();
+    };
+    // The first port in the subtree, its pieces taken by place as well.
+    const std::function<std::string(const GuiNetSegment*)> first_port_below = [&](const GuiNetSegment* segment) {
+        if (segment->_port)
+            return port_path(segment);
+        std::string first;
+        for (const GuiNetSegment* child : segment->_children) {
+            const std::string found = first_port_below(child);
+            if (!found.empty() && (first.empty() || found < first))
+                first = found;
+        }
+        return first;
+    };
+    using Key = std::tuple<double, double, std::string, std::string>;
+    std::vector<std::pair<Key, GuiNetSegment*>> keyed;
+    keyed.reserve(segments.size());
+    for (GuiNetSegment* segment : segments) {
+        const QPointF at = segment->scenePos();
+        keyed.push_back({{at.x(), at.y(), port_path(segment), first_port_below(segment)}, segment});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<GuiNetSegment*> ordered;
+    ordered.reserve(keyed.size());
+    for (const auto& [key, segment] : keyed)
+        ordered.push_back(segment);
+    return ordered;
+}
+
 void GuiNetSegment::store_layout(Dict& record) const
 {
     std::string name;
@@ -647,7 +682,7 @@ void GuiNetSegment::store_layout(Dict& record) const
     record.set_double("x", stored_coordinate(x()));
     record.set_double("y", stored_coordinate(y()));
     record.new_list("children");
-    for (const GuiNetSegment* child : _children)
+    for (const GuiNetSegment* child : in_place_order(_children))
         child->store_layout(record.add_list_item("children"));
     Dict& comment = record.get_dict("comment", true);
     if (GuiComment* item = get_comment())

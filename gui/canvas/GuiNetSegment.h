@@ -8,6 +8,7 @@
 #include <QPointF>
 
 #include <set>
+#include <vector>
 
 class CoreModel;
 class Dict;
@@ -38,6 +39,11 @@ public:
 
     // Every segment that exists, for snapping.
     static const Segments& live_segments();
+    // The segments by place: a set orders them by their addresses, which
+    // differ from one run to the next, and a file saved twice would list them
+    // in another order each time. Pieces at one place are told apart by
+    // their port and then by the first port below them.
+    static std::vector<GuiNetSegment*> in_place_order(const Segments& segments);
     // 2 for one or two bits, the bit width up to 13, then 14.
     static double pen_width_for(int bits);
     // A coordinate read from a file: non-finite becomes 0, absurd ones are

@@ -70,7 +70,7 @@ void HM62256B::evaluate(int time)
         set_floating(_dout, time);
     } else if (const int address = LogicLevel::is_high(we) && LogicLevel::is_low(oe) ? address_at(_a, d) : -1;
                address >= 0) {
-        _dout->set_value(read_cell(address, d), time);
+        drive(_dout, read_cell(address, d), time);
     } else {
         set_undefined(_dout, time);
     }

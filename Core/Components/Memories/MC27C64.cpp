@@ -60,7 +60,7 @@ void MC27C64::evaluate(int time)
     } else if (!LogicLevel::is_low(oe)) {
         set_undefined(_d, time);
     } else if (const int address = address_at(_a, d); address >= 0) {
-        _d->set_value(read_cell(address, d), time);
+        drive(_d, read_cell(address, d), time);
     } else {
         set_undefined(_d, time);
     }

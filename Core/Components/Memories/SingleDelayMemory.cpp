@@ -40,19 +40,6 @@ void SingleDelayMemory::start(int)
     apply_parameters();
 }
 
-void SingleDelayMemory::reset()
-{
-    _deselected_time = INT_MIN;
-    SingleDelayComponent::reset();
-}
-
-bool SingleDelayMemory::_repeats_deselected(const Port* out, bool floating, int time) const
-{
-    std::uint32_t payload = 0;
-    return out->size() == _deselected_size && out->packed_at(time, payload)
-        && payload == PackedLevels::of_level(floating ? 'Z' : 'U', 8);
-}
-
 int SingleDelayMemory::address_at(const Port* port, int time)
 {
     // The net's packed word, where Port::get_packed would read it, before

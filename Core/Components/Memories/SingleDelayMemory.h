@@ -4,12 +4,12 @@
 #include "Components/Memories/GenericMemory.h"
 #include "Components/SingleDelayComponent.h"
 #include "Kernel/PackedLevels.h"
-#include "Kernel/PlainKernel.h"
 #include "LogicLevel.h"
 #include "Value.h"
 
-#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 // The single-port memories with one access time: their outputs follow their
 // inputs after "delay" like any single-delay part, and their contents come
@@ -25,38 +25,53 @@ public:
     void apply_parameters() override;
     void attached_to_circuit(Component* circuit) override;
     void start(int end_time) override;
-    void reset() override;
 
     // "delay" and the content keys; the maker is spelt as `object_file_kind`.
     static std::string help_text(const char* object_file_kind);
 
 protected:
+    // A memory's data output records a value only where it differs from the
+    // one in force (as a text, case included): the part evaluates on every
+    // change of the decoding and of the data bus around it, and most of
+    // those evaluations give the output it holds, a record that would change
+    // no value at any time and an update of the bus that would resolve to
+    // what it holds. The part records its output only at the times it
+    // evaluates, one after the other, so the value in force is its latest
+    // entry.
+    static void drive(Port* out, const Value& value, int time)
+    {
+        if (!same_text(out->value_at(time), value))
+            out->set_value(value, time);
+    }
+    // The same for a value whose packed form the part built once, compared
+    // as that word where the output holds one.
+    static void drive(Port* out, const Value& value, ValueHistory::Packed packed, int time)
+    {
+        std::uint32_t held = 0;
+        if (out->packed_at(time, held) ? held != packed.payload : !same_text(out->value_at(time), value))
+            out->set_value(value, packed, time);
+    }
     // An eight-bit data output off, or confused: a memory sets one of them
     // on most evaluations, each built and packed once.
     static void set_floating(Port* port, int time)
     {
-        port->set_value(_floating_byte, {PackedLevels::of_level('Z', 8)}, time);
+        drive(port, _floating_byte, {PackedLevels::of_level('Z', 8)}, time);
     }
     static void set_undefined(Port* port, int time)
     {
-        port->set_value(_undefined_byte, {PackedLevels::of_level('U', 8)}, time);
+        drive(port, _undefined_byte, {PackedLevels::of_level('U', 8)}, time);
     }
     // Whether the active-low chip select selects at the input time; while it
     // does not, the output is set off (high) or confused (undefined).
-    bool selected(const Port* chip_select, Port* out, int input_time, int time)
+    static bool selected(const Port* chip_select, Port* out, int input_time, int time)
     {
         const char cs = chip_select->get_level(input_time);
         if (LogicLevel::is_low(cs))
             return true;
-        const bool floating = LogicLevel::is_high(cs);
-        if (plain_kernel || time != _deselected_time || !_repeats_deselected(out, floating, time)) {
-            if (floating)
-                set_floating(out, time);
-            else
-                set_undefined(out, time);
-            _deselected_time = time;
-            _deselected_size = out->size();
-        }
+        if (LogicLevel::is_high(cs))
+            set_floating(out, time);
+        else
+            set_undefined(out, time);
         return false;
     }
     // The address the port reads at the time as a number, or -1 while any
@@ -64,20 +79,11 @@ protected:
     static int address_at(const Port* port, int time);
 
 private:
+    static bool same_text(const Value& a, const Value& b)
+    {
+        return a.width() == b.width() && std::memcmp(a.c_str(), b.c_str(), static_cast<std::size_t>(a.width())) == 0;
+    }
+
     static const Value _floating_byte;
     static const Value _undefined_byte;
-
-    // Whether the output still holds, as its latest entry, the off or
-    // undefined output this part recorded at the time in an earlier
-    // evaluation of the same step. Recording it again would leave the
-    // history as it is, and its net too: the update it would post equals
-    // the one posted then, which the step drops, and a net that took the
-    // record at once holds it already. Two inputs that change together
-    // (an address and a chip select decoded from it) evaluate the part
-    // twice at one time.
-    bool _repeats_deselected(const Port* out, bool floating, int time) const;
-
-    // The time and the output's size after the last off or undefined record.
-    int _deselected_time = INT_MIN;
-    std::size_t _deselected_size = 0;
 };

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 // A root "Root" with own ports in and out and two Stage instances in a chain:
@@ -38,22 +36,26 @@ protected:
         return -1;
     }
 
-    // Every net with the sorted dotted paths of its ports, as seen from the
-    // circuit (a replacement joins its nets last).
+    // Every net with the dotted paths of its ports in the net's order, as seen
+    // from the circuit: the order its file lists them in.
     static std::vector<std::string> wiring(const Circuit& circuit)
     {
         std::vector<std::string> lines;
         for (const Net* net : circuit.get_nets()) {
-            std::vector<std::string> paths;
-            for (const Port* port : net->get_ports())
-                paths.push_back(circuit.port_path(port));
-            std::sort(paths.begin(), paths.end());
             std::string line = net->get_name() + ":";
-            for (const std::string& path : paths)
-                line += " " + path;
+            for (const Port* port : net->get_ports())
+                line += " " + circuit.port_path(port);
             lines.push_back(line);
         }
         return lines;
+    }
+
+    static std::vector<std::string> names(const std::vector<Component*>& parts)
+    {
+        std::vector<std::string> found;
+        for (const Component* part : parts)
+            found.push_back(part->get_name());
+        return found;
     }
 
     TestPartTypes types;
@@ -124,10 +126,7 @@ TEST_F(CircuitDeclarationsTest, RefreshMakesFreshInstancesWithTheOldNamesAndConn
     EXPECT_EQ(root.get_declarations().size(), 1u);
     EXPECT_EQ(dynamic_cast<SingleDelayComponent*>(declaration->find_component("g"))->delay(), 20);
 
-    std::vector<std::string> names;
-    for (const Component* instance : root.get_components())
-        names.push_back(instance->get_name());
-    EXPECT_EQ(names, (std::vector<std::string>{"s1", "s2"}));
+    EXPECT_EQ(names(root.get_components()), (std::vector<std::string>{"s1", "s2"}));
     EXPECT_NE(root.find_component("s1"), old_s1);
     EXPECT_NE(root.find_component("s2"), old_s2);
     EXPECT_EQ(wiring(root), wiring_before);
@@ -197,6 +196,27 @@ TEST_F(CircuitDeclarationsTest, RefreshFromAnEditedInstanceKeepsThatInstance)
     declaration->find_component("g")->set_parameters(ParaMap("(delay=1)"));
     root.refresh_declaration(declaration);
     EXPECT_EQ(rise_time_at_out(root), 12);
+}
+
+// An edit inside one instance refreshes the others; the circuit file lists
+// declarations, instances and each net's ports in the circuit's order, so a
+// refresh that moved them would rewrite lines the edit never touched.
+TEST_F(CircuitDeclarationsTest, ARefreshKeepsTheOrderOfDeclarationsInstancesAndNetPorts)
+{
+    Circuit relay("Relay", "Relay", nullptr);
+    relay.create_port(1, PortDirection::Input, "a");
+    root.add_declaration_copy(&relay);
+    const auto wiring_before = wiring(root);
+
+    auto* s2 = dynamic_cast<Circuit*>(root.find_component("s2"));
+    s2->find_component("g")->set_parameters(ParaMap("(delay=20)"));
+    root.refresh_declaration(s2);
+    std::vector<std::string> declared;
+    for (const Circuit* declaration : root.get_declarations())
+        declared.push_back(declaration->get_type());
+    EXPECT_EQ(declared, (std::vector<std::string>{"Stage", "Relay"}));
+    EXPECT_EQ(names(root.get_components()), (std::vector<std::string>{"s1", "s2"}));
+    EXPECT_EQ(wiring(root), wiring_before);
 }
 
 TEST_F(CircuitDeclarationsTest, RefreshingAnUnknownTypeFails)

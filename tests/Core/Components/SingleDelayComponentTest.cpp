@@ -1,6 +1,7 @@
 #include "Components/SingleDelayComponent.h"
 
 #include "Core/ValuePrint.h"
+#include "Kernel/PlainKernel.h"
 #include "Support/KernelParts.h"
 #include "Support/CapturedOutput.h"
 
@@ -16,12 +17,14 @@ namespace {
 // Two inputs; notes when it evaluates and what its inputs read then.
 class TwoInputs : public SingleDelayComponent {
 public:
-    TwoInputs(const std::string& name, const ParaMap& parameters)
+    TwoInputs(const std::string& name, const ParaMap& parameters, bool declares_reading_back = false)
         : SingleDelayComponent("TwoInputs", name, parameters)
         , a(create_pin(PortDirection::Input, "a"))
         , b(create_pin(PortDirection::Input, "b"))
         , q(create_pin(PortDirection::Output, "q"))
     {
+        if (declares_reading_back)
+            _read_inputs_one_delay_back();
         apply_parameters();
     }
 
@@ -54,6 +57,32 @@ TEST(SingleDelayComponentTest, EvaluatesOneDelayLaterAndReadsInputsAtTheChange)
     EXPECT_EQ(part.seen, (std::vector<std::string>{"107:H", "107:H", "110:L"}));
     ASSERT_EQ(part.q->size(), 2u);
     EXPECT_EQ(part.q->value_at(107), "H");
+}
+
+// A part that says it reads every input one delay back evaluates once for
+// inputs that change at one time (the plain kernel keeps one evaluation per
+// input), with the same records; with no delay it reads the present and
+// evaluates once per input.
+TEST(SingleDelayComponentTest, PartReadingBackEvaluatesOncePerTime)
+{
+    for (const char* parameters : {"(delay=7)", "(delay=0)"}) {
+        SCOPED_TRACE(parameters);
+        SimulatorScope scope;
+        TwoInputs part("u1", ParaMap(parameters), true);
+        const int d = part.delay();
+        part.a->set_value(Value("H", 0), 100);
+        part.b->set_value(Value("H", 0), 100);
+        part.a->set_value(Value("L", 0), 103);
+        scope.simulator->run_until(1000);
+        const std::string first = std::to_string(100 + d) + ":H";
+        const std::string second = std::to_string(103 + d) + ":L";
+        std::vector<std::string> expected{first, second};
+        if (d == 0 || plain_kernel)
+            expected.insert(expected.begin(), first);
+        EXPECT_EQ(part.seen, expected);
+        ASSERT_EQ(part.q->size(), 2u);
+        EXPECT_EQ(part.q->value_at(100 + d), "H");
+    }
 }
 
 TEST(SingleDelayComponentTest, DelayParameter)

@@ -96,12 +96,12 @@ QRectF visible_area()
     return view.mapToScene(view.viewport()->rect()).boundingRect();
 }
 
-// The view fits a rectangle with a small margin of its own.
-bool near(const QRectF& seen, const QRectF& wanted)
+// The same view to within a pixel: scroll bars move by whole pixels.
+bool same_view(const QRectF& seen, const QRectF& wanted)
 {
-    const double slack = 0.05 * std::max(wanted.width(), wanted.height());
-    return std::abs(seen.left() - wanted.left()) < slack && std::abs(seen.top() - wanted.top()) < slack
-           && std::abs(seen.right() - wanted.right()) < slack && std::abs(seen.bottom() - wanted.bottom()) < slack;
+    const double pixel = wanted.width() / canvas_input::view().viewport()->width();
+    return std::abs(seen.left() - wanted.left()) <= pixel && std::abs(seen.top() - wanted.top()) <= pixel
+           && std::abs(seen.right() - wanted.right()) <= pixel && std::abs(seen.bottom() - wanted.bottom()) <= pixel;
 }
 
 // A part of the canvas's extent, so that nothing clamps the view there.
@@ -277,13 +277,20 @@ private slots:
         view.fitInView(inner_area(), Qt::IgnoreAspectRatio);
         const QRectF sub_seen = visible_area();
         window().leave_sub_circuit();
-        QVERIFY(near(visible_area(), root_seen));
+        QVERIFY(same_view(visible_area(), root_seen));
+        // Going down and up again and again moves and zooms nothing.
+        for (int visit = 0; visit < 3; ++visit) {
+            window().enter_sub_circuit("s1");
+            QVERIFY(same_view(visible_area(), sub_seen));
+            window().leave_sub_circuit();
+            QVERIFY(same_view(visible_area(), root_seen));
+        }
 
         // Undo makes new circuit objects; the path still finds the view.
         program_probe::edit_circuit();
         document().undo();
         window().enter_sub_circuit("s1");
-        QVERIFY(near(visible_area(), sub_seen));
+        QVERIFY(same_view(visible_area(), sub_seen));
         window().leave_sub_circuit();
 
         // A circuit never stored leaves the view as it is.

@@ -2,6 +2,8 @@
 #include "Support/FixtureFolder.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
+
+#include "Circuit/Net.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -71,11 +73,42 @@ QStringList overlaps()
     return found;
 }
 
+// What is wrong with the shown level as a person would see it: a loose wire
+// end, anything drawn over anything, a view that misses the drawing.
+QStringList flaws()
+{
+    QStringList found = canvas_geometry::loose_wire_ends(canvas()) + overlaps();
+    QRectF drawing;
+    for (const GuiNode* node : canvas().nodes())
+        drawing |= node->mapRectToScene(QRectF(node->box()));
+    const QGraphicsView& view = *program_probe::window().get_scene()->get_view();
+    const QRectF shown = view.mapToScene(view.viewport()->rect()).boundingRect();
+    if (!shown.contains(drawing.topLeft()))
+        found << QStringLiteral("the view does not show the drawing's top left corner");
+    return found;
+}
+
+// A level the file gave no place for a part or no wire for a net opens with
+// them in the default grid and wired anyhow.
+QStringList undrawn(const LaidOutCircuit& level)
+{
+    QStringList found;
+    for (const Component* part : level.get_components())
+        if (!LaidOutCircuit::node_record(*part))
+            found << QString::fromStdString("part " + part->get_name() + " has no place");
+    for (const Net* net : level.get_nets())
+        if (!net->has_dict("layout"))
+            found << QString::fromStdString("net " + net->get_name() + " has no wire");
+    return found;
+}
+
 } // namespace
 
-// Every example opens as a person laid it out: no question about its layout,
-// nothing drawn over anything, the view on the drawing, and a save straight
-// after opening writes the very bytes that were read.
+// Every example opens as a person laid it out, and so does every local
+// sub-circuit inside it: no question about its layout, every part and wire
+// where the file put it, nothing drawn over anything, the view on the
+// drawing; and a save after looking everywhere writes the very bytes that
+// were read.
 class ExampleLayoutsTest : public QObject {
     Q_OBJECT
 
@@ -114,20 +147,27 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(QString::fromStdString(program_probe::document().get_root_circuit()->get_file_path()), circuit);
 
-        const QStringList loose = canvas_geometry::loose_wire_ends(canvas());
-        QVERIFY2(loose.isEmpty(), qPrintable(loose.join('\n')));
-        const QStringList over = overlaps();
-        QVERIFY2(over.isEmpty(), qPrintable(over.join('\n')));
-
-        QRectF drawing;
-        for (const GuiNode* node : canvas().nodes())
-            drawing |= node->mapRectToScene(QRectF(node->box()));
-        const QGraphicsView& view = *program_probe::window().get_scene()->get_view();
-        const QRectF shown = view.mapToScene(view.viewport()->rect()).boundingRect();
-        QVERIFY2(shown.contains(drawing.topLeft()), "the view does not show the drawing's top left corner");
-
         const QByteArray circuit_bytes = FixtureFolder::read(circuit);
         const QByteArray layout_bytes = FixtureFolder::read(layout);
+        QStringList found = flaws();
+
+        LaidOutCircuit& root = *program_probe::document().get_root_circuit();
+        std::vector<std::string> local_instances;
+        for (const Component* part : root.get_components())
+            if (const auto* sub = dynamic_cast<const LaidOutCircuit*>(part); sub && sub->is_local_subcircuit())
+                local_instances.push_back(part->get_name());
+        for (const std::string& name : local_instances) {
+            const QString inside = QString::fromStdString(name) + ": ";
+            for (const QString& flaw : undrawn(dynamic_cast<LaidOutCircuit&>(*root.find_component(name))))
+                found << inside + flaw;
+            program_probe::window().enter_sub_circuit(name);
+            QCOMPARE(program_probe::document().get_current_circuit()->get_name(), name);
+            for (const QString& flaw : flaws())
+                found << inside + flaw;
+            program_probe::window().leave_sub_circuit();
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+
         QVERIFY(program_probe::document().save());
         QCOMPARE(FixtureFolder::read(circuit), circuit_bytes);
         QCOMPARE(FixtureFolder::read(layout), layout_bytes);

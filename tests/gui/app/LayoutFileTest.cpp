@@ -115,6 +115,52 @@ private slots:
         QCOMPARE(again->get_dict("view").get_double("zoom"), 1.25);
     }
 
+    void instances_drawn_alike_share_one_drawing_in_the_file()
+    {
+        CircuitFixture files;
+        files.write("main.ctc", "Circuit Stage {\nPin Input i\nUnit And g\nNet n i g.a\n}\nUnit Stage s1 s2 s3\n");
+        auto root = files.open("main.ctc");
+        // Each instance's own port has an id of its own in its node record.
+        // Inside, the canvas stores it in the port's record and at the wire's
+        // end; s3, as a copy of s1 never shown, still has s1's there.
+        const auto pin_id = [](const std::string& instance) { return instance + "-i"; };
+        const std::vector<std::pair<std::string, double>> drawn_at = {{"s1", 1}, {"s2", 2}, {"s3", 1}};
+        for (const auto& [name, x] : drawn_at) {
+            LaidOutCircuit& stage = sub(*root, name.c_str());
+            place(stage, 0, 0);
+            place(*stage.find_component("g"), x, 5);
+            const std::string inside_id = pin_id(name == "s3" ? "s1" : name);
+            for (const char* key : {"node_layout", "circuit_layout"}) {
+                Dict& record = stage.find_port("i")->get_or_add_dict(key);
+                record.set_string("name", "i");
+                record.set_string("pid", key == std::string("node_layout") ? pin_id(name) : inside_id);
+            }
+            Dict& net = stage.find_net_by_path("n")->get_or_add_dict("layout");
+            net.set_string("name", "n");
+            Dict& wire = net.get_or_add_dict("segment_layout");
+            wire.set_string("port_name", "i");
+            wire.set_string("port_id", inside_id);
+        }
+        QVERIFY(root->save());
+
+        const QByteArray text = CircuitFixture::read(files.path("main.clt"));
+        QCOMPARE(text, QJsonDocument(root->layout_to_json()).toJson());
+        QStringList with_drawing;
+        for (const QJsonValue node : QJsonDocument::fromJson(text).object().value("nodes").toArray())
+            if (node.toObject().contains("circuit"))
+                with_drawing << node.toObject().value("node").toObject().value("name").toString();
+        QCOMPARE(with_drawing, (QStringList{"s1", "s2"}));
+
+        auto again = files.open("main.ctc");
+        for (const auto& [name, x] : drawn_at) {
+            LaidOutCircuit& stage = sub(*again, name.c_str());
+            QCOMPARE(stage.find_component("g")->get_dict("layout").get_dict("node").get_double("x"), x);
+            QCOMPARE(stage.find_port("i")->get_dict("circuit_layout").get_string("pid"), pin_id(name));
+            QCOMPARE(stage.find_net_by_path("n")->get_dict("layout").get_dict("segment_layout").get_string("port_id"),
+                     pin_id(name));
+        }
+    }
+
     void numbers_survive_a_decimal_comma_locale()
     {
         CircuitFixture files;

@@ -82,6 +82,30 @@ bool same_records(const Dict& a, const Dict& b)
     return true;
 }
 
+// The value with every list of a tree piece's children the other way round.
+QJsonValue reversed_children(const QJsonValue& value)
+{
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue item : value.toArray())
+            array.append(reversed_children(item));
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        it.value() = reversed_children(it.value());
+    if (object.value("children").isArray()) {
+        const QJsonArray children = object.value("children").toArray();
+        QJsonArray reversed;
+        for (int i = children.size() - 1; i >= 0; --i)
+            reversed.append(children[i]);
+        object.insert("children", reversed);
+    }
+    return object;
+}
+
 const QByteArray two_gates = "Pin Input a b\n"
                              "Pin Output y z\n"
                              "Unit And g1 g2\n"
@@ -169,6 +193,23 @@ private slots:
         const double right = ny->rightmost_port()->scenePos().x();
         QCOMPARE(root->child(0)->x(), left + 0.5 * (right - left));
         QCOMPARE(canvas().find_net("na")->first_segment()->child(0)->x(), moved_x);
+    }
+
+    void a_wire_is_saved_in_one_order_whatever_order_it_was_read_in()
+    {
+        ShownCircuit shown;
+        shown.open(two_gates);
+        QVERIFY(ShownCircuit::document().save());
+        const QByteArray saved = ShownCircuit::read(shown.path("c.clt"));
+
+        QJsonObject layout = QJsonDocument::fromJson(saved).object();
+        const QJsonValue nets = layout.value("nets");
+        layout.insert("nets", reversed_children(nets));
+        QVERIFY2(layout.value("nets") != nets, "no wire branches");
+        shown.write("c.clt", QJsonDocument(layout).toJson());
+        shown.reopen();
+        QVERIFY(ShownCircuit::document().save());
+        QCOMPARE(ShownCircuit::read(shown.path("c.clt")), saved);
     }
 
     void a_purged_net_takes_its_wires_with_it()

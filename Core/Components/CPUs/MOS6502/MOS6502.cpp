@@ -29,10 +29,11 @@ void MOS6502::evaluate(int time, Port* port)
             _drive(_d_write.get(), _data_value(), time, t.t_mds);
         }
     }
-    // The clock phases were just driven at this time: re-sent, they would
-    // record nothing and update their nets with what they just took.
+    // The other outputs are not driven again here: each keeps the entries its
+    // edge laid out, and a record of the value in force would only add an
+    // entry that changes no value at any time, and an update of its net that
+    // resolves to what the net holds.
     _drive_clock_phases(time);
-    _resend({_a, _d_write.get(), _rw, _sync}, time);
 }
 
 ParaMap MOS6502::default_options()

@@ -266,6 +266,24 @@ TEST(CpuBusParts, WriteDataWindow)
     }
 }
 
+// Every entry of the MOS6502's outputs is a change: its address, R/W and SYNC
+// turn undefined between cycles, and a clock edge drives nothing again that
+// it already holds.
+TEST(CpuBusParts, Mos6502OutputsRecordOnlyChanges)
+{
+    CpuRig rig("MOS6502", "cpu");
+    rig.start(30, "HHHLLHHL");
+    rig.run();
+    for (const char* name : {"A", "_R/W", "SYNC", "PHI1", "PHI2"}) {
+        SCOPED_TRACE(name);
+        const Port* port = rig.port(name);
+        ASSERT_GT(port->size(), 30u);
+        for (std::size_t i = 1; i < port->size(); ++i)
+            EXPECT_NE(port->value_of_entry(i).to_string(), port->value_of_entry(i - 1).to_string())
+                << "at " << port->time_of_entry(i);
+    }
+}
+
 struct ResetCase {
     int edges_low;
     bool reinitialised;

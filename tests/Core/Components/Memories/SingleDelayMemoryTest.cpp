@@ -187,10 +187,10 @@ TEST_F(StaticRam, OutputStates)
 }
 
 // The address and a chip select decoded from it change together, so the part
-// evaluates twice at one time: each time leaves one entry on the output and
-// on the bus it shares with another driver, and a run after a reset leaves
-// the same ones.
-TEST_F(StaticRam, InputsChangingTogetherRecordOncePerTime)
+// evaluates twice at one time, and again deselected at 400: the output and
+// the bus it shares with another driver get an entry only where the output
+// changes, and a run after a reset leaves the same ones.
+TEST_F(StaticRam, OutputRecordsOnlyChanges)
 {
     Port* other = bench.stimulus("other", 8);
     const Net& bus = bench.connect({ram.find_port("Dout"), other});
@@ -212,8 +212,8 @@ TEST_F(StaticRam, InputsChangingTogetherRecordOncePerTime)
         return entries(*dout) + " / " + entries(bus);
     };
     const std::string first = run();
-    EXPECT_EQ(first, "10:ZZZZZZZZ 110:UUUUUUUU 210:HLHLHLHL 310:ZZZZZZZZ 410:ZZZZZZZZ / 0:uuuuuuuu 10:zzzzzzzz "
-                     "110:uuuuuuuu 210:HLHLHLHL 310:HHHHLLLL");
+    EXPECT_EQ(first, "10:ZZZZZZZZ 110:UUUUUUUU 210:HLHLHLHL 310:ZZZZZZZZ / 0:uuuuuuuu 10:zzzzzzzz 110:uuuuuuuu "
+                     "210:HLHLHLHL 310:HHHHLLLL");
     EXPECT_EQ(run(), first);
 }
 
