@@ -79,6 +79,12 @@ bool Port::record_unless_repeat(const Value& value, int time)
 
 void Port::set_value(const Value& value, int time)
 {
+    // An output that follows its wire's record records a one-bit value as
+    // the level it is, which its wire takes as it is (_set_level_in_full).
+    if (follows_another() && value.width() == 1) {
+        set_level(value.c_str()[0], time);
+        return;
+    }
     // A record that only repeats the latest entry is still recorded, but
     // changes nothing its net resolves.
     _pass_on(value, time, _record_noting_repeat(value, time));

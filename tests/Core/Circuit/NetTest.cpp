@@ -808,13 +808,16 @@ TEST_F(NetTest, SharedInputsKeepTheirRecordWhenTheSharingEnds)
 // the wire resolves otherwise, a re-send) it goes on with a copy of its own.
 TEST_F(NetTest, ALoneDriverFollowsItsWireAsItsOwnRecordWouldBe)
 {
-    // Drives the levels of its script at each time; 'r' re-sends.
+    // Drives the levels of its script at each time, as levels or as
+    // one-bit values; 'r' re-sends.
     struct Driver : Pins {
         void evaluate(int time) override
         {
             for (const char c : script.at(time)) {
                 if (c == 'r')
                     out->resend_value(time);
+                else if (by_value)
+                    out->set_value(Value(std::string(1, c), 0), time);
                 else
                     out->set_level(c, time);
                 seen += out->get_level(time);
@@ -823,14 +826,17 @@ TEST_F(NetTest, ALoneDriverFollowsItsWireAsItsOwnRecordWouldBe)
         bool drives_one_value_per_step() const override { return true; }
         Port* out = create_pin(PortDirection::Output, "out");
         std::map<int, std::string> script;
+        bool by_value = false;
         std::string seen;
     };
     struct Case {
         const char* name;
         std::map<int, std::string> script;
         bool still_follows;
+        bool by_value = false;
     } cases[] = {
         {"changes", {{1, "u"}, {2, "L"}, {4, "H"}, {9, "L"}}, true},
+        {"changes as values", {{1, "L"}, {2, "H"}, {3, "LL"}, {4, "H"}}, true, true},
         {"a repeat within the step", {{1, "L"}, {2, "HH"}, {3, "L"}}, true},
         {"a repeat of an earlier entry", {{1, "L"}, {2, "H"}, {3, "H"}, {5, "L"}}, false},
         {"a level the wire resolves otherwise", {{1, "L"}, {2, "h"}, {3, "L"}, {4, "Z"}}, false},
@@ -850,6 +856,7 @@ TEST_F(NetTest, ALoneDriverFollowsItsWireAsItsOwnRecordWouldBe)
             Driver driver;
             Inv reader("reader", 3);
             driver.script = c.script;
+            driver.by_value = c.by_value;
             net.add_port(driver.out, NetSide::Outside);
             net.add_port(reader.find_pin("in"), NetSide::Outside);
             driver.out->add_subscriber(&told);
