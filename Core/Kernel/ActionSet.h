@@ -29,8 +29,10 @@ public:
 
     // True when an action equal to `candidate` is at an earlier position of
     // `list`; otherwise records `position`, where the caller puts the
-    // candidate. Inline, as it runs for nearly every action.
-    bool contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list, std::size_t position)
+    // candidate. Inline whatever the profile-guided build's training says,
+    // as it runs for nearly every action of a long step.
+    [[gnu::always_inline]] bool contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list,
+                                                std::size_t position)
     {
         const std::uint64_t key = _key(candidate);
         if (position < few)

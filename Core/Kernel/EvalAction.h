@@ -60,6 +60,11 @@ public:
     // The component or the net, whichever the action is for.
     const void* object() const { return _object; }
     Port* port() const { return _port; }
+    // Equal to the evaluation of `part` caused by `cause`, without making it.
+    bool is_evaluation_of(const Component* part, const Port* cause) const
+    {
+        return _object == part && _port == cause && _kind == Kind::evaluation;
+    }
     // The value as text; a packed one is decoded.
     Value value() const { return _kind == Kind::packed_update ? _unpacked() : _value; }
     // An action whose objects were destroyed while it was queued; it does nothing.

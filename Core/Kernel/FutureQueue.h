@@ -45,6 +45,12 @@ public:
     // as push does when its time is in the ring and its list there has room,
     // and tells whether it did. Nearly every push is that case, and it makes
     // no call (the simulator's posting path, see the kernel README).
+    // An evaluation keyed by its part alone (no cause) equal to the latest
+    // action of its time counts as queued without a second entry: a run
+    // takes one of equal actions of a time, the first, and such a part (one
+    // reading its inputs one delay back) posts its evaluation once for each
+    // input that changes, inputs that change together one right after the
+    // other.
     template <class... Parts>
     bool try_append(int time, Parts&&... parts)
     {
@@ -52,6 +58,8 @@ public:
             return false;
         const std::uint32_t slot = _slot(time);
         std::vector<EvalAction>& list = _ring[slot];
+        if (_repeats_latest(slot, list, parts...))
+            return true;
         _lend_spare(list);
         if (list.size() == list.capacity())
             return false;
@@ -129,6 +137,23 @@ private:
             _lend_spare(list);
         }
         return list;
+    }
+    // Whether `cause` is null and the latest action of `list` is the
+    // evaluation of `part` keyed by it alone (see try_append). Other actions
+    // are never left out there: the check would cost every post to a list
+    // that many parts post to (a net's readers) and spare little. Whether
+    // the list of `slot` holds actions is read from its bit of the bitmap:
+    // reading it from the list would load its start and end in one, right
+    // after the last post to it wrote the end alone, which stalls a run of
+    // posts to one list.
+    bool _repeats_latest(std::uint32_t slot, const std::vector<EvalAction>& list, Component* part, Port* cause) const
+    {
+        return !cause && (_occupied[slot / 64] >> (slot % 64) & 1) != 0 && list.back().is_evaluation_of(part, nullptr);
+    }
+    template <class... Parts>
+    static bool _repeats_latest(std::uint32_t, const std::vector<EvalAction>&, const Parts&...)
+    {
+        return false;
     }
     // Gives a list without storage (only a list not in use is) spare storage
     // if there is some. A swap: nothing is freed, so it makes no call.

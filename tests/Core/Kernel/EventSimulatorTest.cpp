@@ -128,6 +128,7 @@ TEST_F(EventSimulatorTest, EqualEvaluationsRunOnceInStepsOfTwoAndMore)
         {{probe.a, probe.b}, {probe.a, probe.b}},
         {{nullptr, nullptr}, {nullptr}},
         {{nullptr, probe.a}, {nullptr, probe.a}},
+        {{nullptr, probe.a, nullptr}, {nullptr, probe.a}},
         {{probe.a, probe.b, probe.a}, {probe.a, probe.b}},
         {{probe.b, probe.a, probe.a}, {probe.b, probe.a}},
     };
