@@ -453,16 +453,20 @@ void Net::clear_history()
     // ports are sorted now, so that the run's first change goes at once.
     if (!_sorted)
         _sort_ports();
-    for (Port* port : _ports)
-        if (port == _level_at_once_driver)
-            _lead_from_start(*port);
+    if (Port* driver = _level_at_once_port())
+        _lead_from_start(*driver);
 }
 
 void Net::_let_driver_go()
 {
-    for (Port* port : _ports)
-        if (port == _level_at_once_driver)
-            _unshare(*port);
+    if (Port* driver = _level_at_once_port())
+        _unshare(*driver);
+}
+
+Port* Net::_level_at_once_port() const
+{
+    const auto found = std::find(_ports.begin(), _ports.end(), _level_at_once_driver);
+    return found == _ports.end() ? nullptr : *found;
 }
 
 void Net::_update_by_value(int time, bool now)

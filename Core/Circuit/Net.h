@@ -175,6 +175,9 @@ private:
     // A driver that follows this record keeps a copy of its own: the net
     // may take records that are not its driver's once its ports change.
     void _let_driver_go();
+    // The driver whose level the wire takes at once, as one of the ports the
+    // net may change (the sorting keeps it read-only); null where none.
+    Port* _level_at_once_port() const;
     void _sort_ports();
     // The update of a net joined to others through inout ports: resolves
     // the cluster, and where the value holds for every net of it (see
