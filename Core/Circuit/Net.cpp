@@ -706,7 +706,7 @@ void Net::_spread(int time, NetSet& visited, bool now, const Value& value)
     _set_readers(value, time, now);
 }
 
-void Net::_set_readers(Packed packed, int time, bool now)
+inline void Net::_set_readers(Packed packed, int time, bool now)
 {
     for (std::size_t i = 0; i < _readers.size(); ++i) {
         Port* port = _readers[i];

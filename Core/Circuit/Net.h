@@ -228,8 +228,10 @@ private:
     // From the reader at `first` on.
     void _set_readers(const Value& value, int time, bool now, std::size_t first = 0);
     // The readers that share the record take the packed value as it is;
-    // from the first that does not, the rest take its text.
-    void _set_readers(Packed packed, int time, bool now);
+    // from the first that does not, the rest take its text. Inline in the
+    // walk of a cluster and a bus's hand-out, which the profile of the usual
+    // runs otherwise leaves as calls (see the kernel's MEASUREMENTS.md).
+    [[gnu::always_inline]] inline void _set_readers(Packed packed, int time, bool now);
     // Records the resolved value, leaving out a mere repeat of the latest entry.
     void _record(const Value& value, int time, bool now);
     void _record(Packed packed, int time, bool now) { _record_shared(packed, time, now); }
