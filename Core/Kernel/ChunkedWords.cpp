@@ -21,6 +21,8 @@ ChunkedWords::~ChunkedWords()
     const std::size_t blocks = _block_count();
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::uintptr_t block = _slot(b).block.load(std::memory_order_relaxed);
+        if (b == 0)
+            continue;
         if (b < small_blocks)
             delete[] reinterpret_cast<Block>(block);
         else if (block & narrow_tag)
@@ -31,10 +33,13 @@ ChunkedWords::~ChunkedWords()
     Directory* directory = _directory.load(std::memory_order_relaxed);
     if (!directory)
         return;
-    for (std::uint32_t* narrow : directory->retired)
-        WordBlockPool::release(reinterpret_cast<Block>(narrow), narrow_pool_blocks);
-    for (unsigned page = 1; page < max_pages; ++page)
-        delete[] directory->pages[page].load(std::memory_order_relaxed);
+    if (LaterPages* later = directory->later.load(std::memory_order_relaxed)) {
+        for (std::uint32_t* narrow : later->retired)
+            WordBlockPool::release(reinterpret_cast<Block>(narrow), narrow_pool_blocks);
+        for (unsigned page = 1; page < max_pages; ++page)
+            delete[] later->pages[page].load(std::memory_order_relaxed);
+        delete later;
+    }
     delete directory;
 }
 
@@ -164,8 +169,7 @@ void ChunkedWords::_widen(std::size_t offset, std::uint64_t word)
         Word(wide[i]).store(_widened(_base_at(base, quarters, i), Narrow(narrow[i]).load(std::memory_order_relaxed)),
                             std::memory_order_relaxed);
     Word(wide[at.offset + offset]).store(word, std::memory_order_relaxed);
-    Directory* directory = _directory.load(std::memory_order_relaxed);
-    directory->retired.push_back(narrow);
+    _later_pages().retired.push_back(narrow);
     slot.block.store(reinterpret_cast<std::uintptr_t>(wide), std::memory_order_release);
     _wide_run = std::min(static_cast<std::uint8_t>(_wide_run == 0 ? 1 : 2 * _wide_run), max_wide_run);
     _wide_blocks_ahead = _wide_run;
@@ -185,7 +189,9 @@ void ChunkedWords::_add_block(std::size_t block, bool narrow, std::uint32_t base
         _last_page = _new_page(at.page);
     // Default-initialised: no word is touched before it is written.
     std::uintptr_t address = 0;
-    if (block < small_blocks)
+    if (block == 0)
+        address = reinterpret_cast<std::uintptr_t>(_directory.load(std::memory_order_relaxed)->first_block);
+    else if (block < small_blocks)
         address = reinterpret_cast<std::uintptr_t>(new std::uint64_t[_block_size(block)]);
     else if (narrow)
         address = reinterpret_cast<std::uintptr_t>(WordBlockPool::acquire(narrow_pool_blocks)) | narrow_tag;
@@ -204,17 +210,32 @@ ChunkedWords::Slot* ChunkedWords::_new_page(unsigned page)
 {
     if (page >= max_pages)
         throw std::bad_alloc();
-    Directory* directory = _directory.load(std::memory_order_relaxed);
-    if (!directory) {
-        directory = new Directory;
-        _directory.store(directory, std::memory_order_release);
+    if (page == 0) {
+        Directory* directory = _directory.load(std::memory_order_relaxed);
+        if (!directory) {
+            directory = new Directory;
+            _directory.store(directory, std::memory_order_release);
+        }
+        return directory->first_page;
     }
+    LaterPages& later = _later_pages();
     // A page made before a block allocation failed is still there.
-    if (Slot* made = directory->pages[page].load(std::memory_order_relaxed))
+    if (Slot* made = later.pages[page].load(std::memory_order_relaxed))
         return made;
     auto* slots = new Slot[_page_slots(page)];
-    directory->pages[page].store(slots, std::memory_order_release);
+    later.pages[page].store(slots, std::memory_order_release);
     return slots;
+}
+
+ChunkedWords::LaterPages& ChunkedWords::_later_pages()
+{
+    Directory* directory = _directory.load(std::memory_order_relaxed);
+    LaterPages* later = directory->later.load(std::memory_order_relaxed);
+    if (!later) {
+        later = new LaterPages;
+        directory->later.store(later, std::memory_order_release);
+    }
+    return *later;
 }
 
 std::string ChunkedWords::check() const
@@ -223,12 +244,12 @@ std::string ChunkedWords::check() const
     const std::size_t blocks = _block_count();
     if (capacity != (blocks == 0 ? 0 : _block_start(blocks - 1) + _block_size(blocks - 1)))
         return "the capacity is not the end of a block";
-    const Directory* directory = _directory.load(std::memory_order_relaxed);
+    Directory* directory = _directory.load(std::memory_order_relaxed);
     if (blocks > 0 && !directory)
         return "blocks, but no directory";
     for (std::size_t b = 0; b < blocks; ++b) {
         const Page at = _page_of(b);
-        const Slot* page = directory->pages[at.page].load(std::memory_order_relaxed);
+        const Slot* page = _page(*directory, at.page);
         if (!page)
             return "no directory page for block " + std::to_string(b);
         const std::uintptr_t block = page[at.slot].block.load(std::memory_order_relaxed);
@@ -244,8 +265,8 @@ std::string ChunkedWords::check() const
     // made already.
     if (blocks > 0) {
         const unsigned next = _page_of(blocks).page;
-        const Slot* next_page = next < max_pages ? directory->pages[next].load(std::memory_order_relaxed) : nullptr;
-        if (_last_page != directory->pages[_page_of(blocks - 1).page].load(std::memory_order_relaxed)
+        const Slot* next_page = next < max_pages ? _page(*directory, next) : nullptr;
+        if (_last_page != _page(*directory, _page_of(blocks - 1).page)
             && _last_page != next_page)
             return "the last page is not the one of the last block";
     }

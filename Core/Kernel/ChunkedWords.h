@@ -20,7 +20,7 @@
 // 128 words and comes from the WordBlockPool, which keeps the blocks that a
 // run is filling close together. A directory of block addresses, itself
 // made of pages that double in size and never move, finds a block by its
-// number.
+// number; it holds the first block and the first page itself.
 //
 // A pooled block begun by an append is narrow while its words allow: a
 // word whose high half lies less than 2^24 above the block's base and whose
@@ -126,6 +126,7 @@ private:
     // Blocks 0 to 3 are the small ones, before the first pooled block.
     static constexpr std::size_t small_blocks = 4;
     static constexpr std::size_t small_words = 64;
+    static constexpr std::size_t first_block_words = 8;
     // The first page holds the small blocks and four pooled ones (1,088
     // words); 26 pages address some 2^37 words, beyond any memory.
     static constexpr std::size_t first_page_slots = 8;
@@ -174,7 +175,7 @@ private:
     }
     static std::size_t _block_size(std::size_t block)
     {
-        return block >= small_blocks ? pooled_words : std::size_t(8) << (block ? block - 1 : 0);
+        return block >= small_blocks ? pooled_words : first_block_words << (block ? block - 1 : 0);
     }
     // Pages 0 and 1 of the directory hold 8 slots each; page p > 1 holds
     // 8 * 2^p, from block 16 * (2^(p - 1) - 1) on, so that a page is added
@@ -201,22 +202,37 @@ private:
         std::atomic<std::uint32_t> base{0};
         std::atomic<std::uint32_t> quarters{0};
     };
-    // The directory is allocated with the first block, so a store that
-    // never holds a word costs little. It holds the first page itself: a
-    // gate-level design has two histories per gate, most of them short, and
-    // a page of their own cost each of them a second allocation.
-    struct Directory {
-        Directory() { pages[0].store(first_page, std::memory_order_relaxed); }
-        Slot first_page[first_page_slots];
+    // What only a store of more than the first page's blocks, or one whose
+    // narrow block widened, needs: the later pages (indexed by page number,
+    // so slot 0 stays empty) and the narrow blocks replaced by wide copies
+    // (writer only).
+    struct LaterPages {
         std::atomic<Slot*> pages[max_pages] = {};
-        // Narrow blocks replaced by wide copies (writer only).
         std::vector<std::uint32_t*> retired;
     };
+    // The directory is allocated with the first block, which it holds, so a
+    // store that never holds a word costs little. It holds the first page
+    // itself too, and the rest only once needed: a gate-level design has a
+    // history per gate, nearly all of them within the first page, and the
+    // later pages' table cost each of them 224 bytes.
+    struct Directory {
+        Slot first_page[first_page_slots];
+        std::atomic<LaterPages*> later{nullptr};
+        // Block 0, uninitialised until written as every block is.
+        std::uint64_t first_block[first_block_words];
+    };
+    static Slot* _page(Directory& directory, unsigned page)
+    {
+        if (page == 0)
+            return directory.first_page;
+        const LaterPages* later = directory.later.load(std::memory_order_acquire);
+        return later ? later->pages[page].load(std::memory_order_acquire) : nullptr;
+    }
+    LaterPages& _later_pages();
     Slot& _slot(std::size_t block) const
     {
         const Page at = _page_of(block);
-        const Directory* directory = _directory.load(std::memory_order_acquire);
-        return directory->pages[at.page].load(std::memory_order_acquire)[at.slot];
+        return _page(*_directory.load(std::memory_order_acquire), at.page)[at.slot];
     }
     // Stores the word when its index lies in the cursor's block. Of the two
     // sizes only that of the block's form is set, so the form costs no test
