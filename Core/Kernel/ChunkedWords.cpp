@@ -46,7 +46,7 @@ ChunkedWords::~ChunkedWords()
 void ChunkedWords::set_narrow_low_bits(unsigned bits)
 {
     _narrow_low_bits.store(bits, std::memory_order_relaxed);
-    _narrow_shift = 32 - bits;
+    _narrow_shift = static_cast<std::uint8_t>(32 - bits);
     const std::uint64_t offset_misfit = ~((std::uint64_t(1) << (32 - bits)) - 1) << 32;
     _narrow_misfit = offset_misfit | (0xFFFFFFFFu & ~((1u << bits) - 1));
     // The next write finds its block anew, in the new form.
@@ -92,7 +92,7 @@ void ChunkedWords::_set_cursor(std::size_t block, const Slot& slot, std::size_t 
     if (!(address & narrow_tag)) {
         _cursor = reinterpret_cast<Block>(address);
         _cursor_narrow_size = 0;
-        _cursor_wide_size = _block_size(block);
+        _cursor_wide_size = static_cast<std::uint32_t>(_block_size(block));
         return;
     }
     const std::size_t first = offset - offset % _narrow_span();
@@ -101,7 +101,7 @@ void ChunkedWords::_set_cursor(std::size_t block, const Slot& slot, std::size_t 
                                           slot.quarters.load(std::memory_order_relaxed), first))
         << 32;
     _cursor_begin += first;
-    _cursor_narrow_size = _narrow_span();
+    _cursor_narrow_size = static_cast<std::uint32_t>(_narrow_span());
     _cursor_wide_size = 0;
 }
 

@@ -282,8 +282,11 @@ private:
     // kept first, as every append reads it.
     std::uint64_t* _cursor = nullptr;
     std::size_t _cursor_begin = 0;
-    std::size_t _cursor_narrow_size = 0;
-    std::size_t _cursor_wide_size = 0;
+    // A block holds at most `pooled_words`: 32 bits for its sizes, and the
+    // small fields below side by side, keep the store, which every port and
+    // net holds, at 72 bytes.
+    std::uint32_t _cursor_narrow_size = 0;
+    std::uint32_t _cursor_wide_size = 0;
     // For a narrow cursor: its base in the high half.
     std::uint64_t _cursor_base = 0;
     // The bits of (word - base << 32) that must be clear for a narrow word,
@@ -292,7 +295,9 @@ private:
     // onto their lowest: those are exclusive-ored in, so that a reader
     // takes them out again.
     std::uint64_t _narrow_misfit = 0xFF000000'FFFFFF00ull;
-    unsigned _narrow_shift = 24;
+    // The low bits of a narrow word, read by every reader of one.
+    std::atomic<unsigned> _narrow_low_bits{8};
+    std::uint8_t _narrow_shift = 24;
     // New pooled blocks that start wide after a narrow one had to widen, and
     // how many the last such move made start wide (writer only).
     std::uint8_t _wide_blocks_ahead = 0;
@@ -300,8 +305,6 @@ private:
     // Words in the allocated blocks; every append checks it (reserve).
     std::atomic<std::size_t> _capacity{0};
     std::atomic<Directory*> _directory{nullptr};
-    // The low bits of a narrow word, read by every reader of one.
-    std::atomic<unsigned> _narrow_low_bits{8};
     // The directory page that holds the last block's slot (writer only).
     // Blocks are added in order, so the next one goes to this page unless
     // it starts a new one: adding a block then reads no directory, which a
