@@ -23,7 +23,9 @@ ChunkedWords::~ChunkedWords()
         const std::uintptr_t block = _slot(b).block.load(std::memory_order_relaxed);
         if (b == 0)
             continue;
-        if (b < small_blocks)
+        if (b < small_blocks && (block & narrow_tag))
+            delete[] _narrow_words(block);
+        else if (b < small_blocks)
             delete[] reinterpret_cast<Block>(block);
         else if (block & narrow_tag)
             WordBlockPool::release(reinterpret_cast<Block>(_narrow_words(block)), narrow_pool_blocks);
@@ -36,6 +38,8 @@ ChunkedWords::~ChunkedWords()
     if (LaterPages* later = directory->later.load(std::memory_order_relaxed)) {
         for (std::uint32_t* narrow : later->retired)
             WordBlockPool::release(reinterpret_cast<Block>(narrow), narrow_pool_blocks);
+        for (std::uint32_t* narrow : later->retired_small)
+            delete[] narrow;
         for (unsigned page = 1; page < max_pages; ++page)
             delete[] later->pages[page].load(std::memory_order_relaxed);
         delete later;
@@ -95,13 +99,13 @@ void ChunkedWords::_set_cursor(std::size_t block, const Slot& slot, std::size_t 
         _cursor_wide_size = static_cast<std::uint32_t>(_block_size(block));
         return;
     }
-    const std::size_t first = offset - offset % _narrow_span();
+    const std::size_t first = offset - offset % _narrow_span(block);
     _cursor = reinterpret_cast<Block>(_narrow_words(address) + first);
     _cursor_base = std::uint64_t(_base_at(slot.base.load(std::memory_order_relaxed),
                                           slot.quarters.load(std::memory_order_relaxed), first))
         << 32;
     _cursor_begin += first;
-    _cursor_narrow_size = static_cast<std::uint32_t>(_narrow_span());
+    _cursor_narrow_size = static_cast<std::uint32_t>(_narrow_span(block));
     _cursor_wide_size = 0;
 }
 
@@ -120,11 +124,17 @@ void ChunkedWords::_reach(std::size_t index, std::uint64_t word)
         // An append that begins a narrow block or quarter (the next
         // quarter, or a run after a clear) sets its base: no later word
         // there is left.
-        if (at.offset % _narrow_span() == 0 && fits && (slot.block.load(std::memory_order_relaxed) & narrow_tag))
+        if (at.offset % _narrow_span(at.block) == 0 && fits
+            && (slot.block.load(std::memory_order_relaxed) & narrow_tag))
             _set_base(slot, at.offset, _base_for(word));
         _set_cursor(at.block, slot, at.offset);
     } else if (at.block < small_blocks) {
-        _add_block(at.block, false, 0);
+        // The first block lies in the directory, wide; the others are
+        // narrow as a pooled block is, with one base each: a history's
+        // first 64 entries take half the memory, which a gate-level design
+        // of many short histories feels most.
+        const bool narrow = at.block > 0 && fits && !plain_kernel;
+        _add_block(at.block, narrow, narrow ? _base_for(word) : 0);
     } else {
         // Appends fill the store in order, so the word begins a new block.
         if (_slot(at.block - 1).block.load(std::memory_order_relaxed) & narrow_tag)
@@ -164,12 +174,14 @@ void ChunkedWords::_widen(std::size_t offset, std::uint64_t word)
     const std::uint32_t quarters = slot.quarters.load(std::memory_order_relaxed);
     std::uint32_t* narrow = _narrow_words(slot.block.load(std::memory_order_relaxed));
     // Copied whole: the copy of a word never written is never read.
-    Block wide = WordBlockPool::acquire(wide_pool_blocks);
-    for (std::size_t i = 0; i < pooled_words; ++i)
+    const bool small = at.block < small_blocks;
+    const std::size_t size = _block_size(at.block);
+    Block wide = small ? new std::uint64_t[size] : WordBlockPool::acquire(wide_pool_blocks);
+    for (std::size_t i = 0; i < size; ++i)
         Word(wide[i]).store(_widened(_base_at(base, quarters, i), Narrow(narrow[i]).load(std::memory_order_relaxed)),
                             std::memory_order_relaxed);
     Word(wide[at.offset + offset]).store(word, std::memory_order_relaxed);
-    _later_pages().retired.push_back(narrow);
+    (small ? _later_pages().retired_small : _later_pages().retired).push_back(narrow);
     slot.block.store(reinterpret_cast<std::uintptr_t>(wide), std::memory_order_release);
     _wide_run = std::min(static_cast<std::uint8_t>(_wide_run == 0 ? 1 : 2 * _wide_run), max_wide_run);
     _wide_blocks_ahead = _wide_run;
@@ -191,6 +203,8 @@ void ChunkedWords::_add_block(std::size_t block, bool narrow, std::uint32_t base
     std::uintptr_t address = 0;
     if (block == 0)
         address = reinterpret_cast<std::uintptr_t>(_directory.load(std::memory_order_relaxed)->first_block);
+    else if (block < small_blocks && narrow)
+        address = reinterpret_cast<std::uintptr_t>(new std::uint32_t[_block_size(block)]) | narrow_tag;
     else if (block < small_blocks)
         address = reinterpret_cast<std::uintptr_t>(new std::uint64_t[_block_size(block)]);
     else if (narrow)
@@ -256,8 +270,8 @@ std::string ChunkedWords::check() const
         if (!block)
             return "block " + std::to_string(b) + " is missing";
         const bool narrow = (block & narrow_tag) != 0;
-        if (narrow && b < small_blocks)
-            return "small block " + std::to_string(b) + " is narrow";
+        if (narrow && b == 0)
+            return "the first block is narrow";
     }
     if (_wide_blocks_ahead > _wide_run || _wide_run > max_wide_run)
         return "more blocks wait to start wide than the last widening made";
@@ -288,7 +302,7 @@ std::string ChunkedWords::check() const
             return "the cursor is not on a wide block";
         return {};
     }
-    if (at.offset % _narrow_span() != 0 || _cursor_narrow_size != _narrow_span()
+    if (at.offset % _narrow_span(at.block) != 0 || _cursor_narrow_size != _narrow_span(at.block)
         || reinterpret_cast<const std::uint32_t*>(_cursor) != _narrow_words(address) + at.offset)
         return "the cursor is not on a narrow block or quarter";
     if (_cursor_base != std::uint64_t(_base_at(slot.base.load(std::memory_order_relaxed),

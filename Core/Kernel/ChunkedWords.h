@@ -22,25 +22,26 @@
 // made of pages that double in size and never move, finds a block by its
 // number; it holds the first block and the first page itself.
 //
-// A pooled block begun by an append is narrow while its words allow: a
-// word whose high half lies less than 2^24 above the block's base and whose
-// low half is below 256 (a history entry of a one- or two-bit value: time
-// and levels) is kept in 32 bits, which halves the memory of the histories
-// that dominate a gate-level run. A store may trade offset for low half
-// instead (`set_narrow_low_bits`: 12 bits for the entries of a bus of a few
-// bits, up to 17 for an address bus, with offsets of 20 to 15 bits). From 13
-// low bits on, each quarter of a block has a base of its own, so that the
-// shorter offset spans a quarter of the words; the quarters' bases are kept
-// as rises above the block's, rounded down to a unit of 1024. A base lies a
-// sixteenth of the offset's range below the high half of the first word
-// appended there, so that a word moved up from the block or quarter before
-// (a history inserting an earlier entry) still fits. The first word that
-// does not fit moves the block to a wide copy; the narrow one is kept until
-// destruction, as a reader may still be in it. The next blocks then start
-// wide, one after the first such move and twice as many after each next
-// one (up to 64), until a block is filled narrow. An owner that writes its
-// words again from the first (a history cleared for a new run) appends into
-// its narrow blocks anew: each takes a new base from its new first word.
+// A block begun by an append (but the first) is narrow while its words
+// allow: a word whose high half lies less than 2^24 above the block's base
+// and whose low half is below 256 (a history entry of a one- or two-bit
+// value: time and levels) is kept in 32 bits, which halves the memory of the
+// histories that dominate a gate-level run. A store may trade offset for low
+// half instead (`set_narrow_low_bits`: 12 bits for the entries of a bus of a
+// few bits, up to 17 for an address bus, with offsets of 20 to 15 bits).
+// From 13 low bits on, each quarter of a pooled block has a base of its own,
+// so that the shorter offset spans a quarter of the words; the quarters'
+// bases are kept as rises above the block's, rounded down to a unit of 1024.
+// A base lies a sixteenth of the offset's range below the high half of the
+// first word appended there, so that a word moved up from the block or
+// quarter before (a history inserting an earlier entry) still fits. The
+// first word that does not fit moves the block to a wide copy; the narrow
+// one is kept until destruction, as a reader may still be in it. The next
+// pooled blocks then start wide, one after the first such move and twice as
+// many after each next one (up to 64), until a block is filled narrow. An
+// owner that writes its words again from the first (a history cleared for a
+// new run) appends into its narrow blocks anew: each takes a new base from
+// its new first word.
 //
 // Every word is accessed atomically with acquire/release ordering, which
 // costs nothing over plain loads and stores on the machines we run on and
@@ -208,7 +209,9 @@ private:
     // (writer only).
     struct LaterPages {
         std::atomic<Slot*> pages[max_pages] = {};
+        // Pooled ones, and small ones, which are not the pool's.
         std::vector<std::uint32_t*> retired;
+        std::vector<std::uint32_t*> retired_small;
     };
     // The directory is allocated with the first block, which it holds, so a
     // store that never holds a word costs little. It holds the first page
@@ -273,9 +276,14 @@ private:
     {
         return static_cast<std::uint32_t>(word >> 32) - (std::uint32_t(1) << (_narrow_shift - 4));
     }
-    // How many words share a base: a quarter of a block where the offset
-    // is shorter than 20 bits.
-    std::size_t _narrow_span() const { return _narrow_shift < 20 ? quarter_words : pooled_words; }
+    // How many words of the block share a base: a quarter of a pooled block
+    // where the offset is shorter than 20 bits, else the whole block.
+    std::size_t _narrow_span(std::size_t block) const
+    {
+        if (block < small_blocks)
+            return _block_size(block);
+        return _narrow_shift < 20 ? quarter_words : pooled_words;
+    }
     Slot* _new_page(unsigned page);
 
     // The block, or the quarter of a narrow block, written last (writer only);
