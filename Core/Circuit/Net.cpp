@@ -333,7 +333,10 @@ Net::Sorting Net::_sorting() const
             && single_driver->driven_once_per_step()
         ? single_driver
         : nullptr;
-    sorting.level_at_once_driver = sorting.one_bit_wire && sorting.read_by_inputs && sorting.drivers_record_changes
+    const bool led_alone = sorting.read_by_inputs && sorting.drivers_record_changes;
+    sorting.level_at_once_driver = sorting.one_bit_wire && led_alone ? sorting.at_once_driver : nullptr;
+    sorting.word_at_once_driver = !sorting.one_bit_wire && led_alone && sorting.at_once_driver
+            && sorting.at_once_driver->width() == width()
         ? sorting.at_once_driver
         : nullptr;
     return sorting;
@@ -353,6 +356,7 @@ void Net::_sort_ports()
     _read_as_earlier_inputs = sorting.read_as_earlier_inputs;
     _at_once_driver = sorting.at_once_driver;
     _level_at_once_driver = sorting.level_at_once_driver;
+    _word_at_once_driver = sorting.word_at_once_driver;
     _sorted = true;
 }
 
@@ -445,27 +449,31 @@ void Net::clear_history()
     _latest_change_time = INT_MIN;
     if constexpr (plain_kernel)
         return;
-    // The one driver of a wire that takes its every change at once records
-    // each level the wire records, at the same time and right before it;
-    // where the two would differ it takes a copy of its own first
-    // (take_level_of_follower). Following from the start of the run, a
-    // gate's output stores and keeps no history besides its net's. The
-    // ports are sorted now, so that the run's first change goes at once.
+    // The one driver of a net that takes its every change at once records
+    // each level or word the net records, at the same time and right before
+    // it; where the two would differ it takes a copy of its own first
+    // (take_level_of_follower, take_word_of_follower). Following from the
+    // start of the run, a gate's output or a Split's slice stores and keeps
+    // no history besides its net's. The ports are sorted now, so that the
+    // run's first change goes at once.
     if (!_sorted)
         _sort_ports();
-    if (Port* driver = _level_at_once_port())
+    if (Port* driver = _following_driver_port())
         _lead_from_start(*driver);
 }
 
 void Net::_let_driver_go()
 {
-    if (Port* driver = _level_at_once_port())
+    if (Port* driver = _following_driver_port())
         _unshare(*driver);
 }
 
-Port* Net::_level_at_once_port() const
+Port* Net::_following_driver_port() const
 {
-    const auto found = std::find(_ports.begin(), _ports.end(), _level_at_once_driver);
+    const Port* following = _level_at_once_driver ? _level_at_once_driver : _word_at_once_driver;
+    if (!following)
+        return nullptr;
+    const auto found = std::find(_ports.begin(), _ports.end(), following);
     return found == _ports.end() ? nullptr : *found;
 }
 
@@ -486,10 +494,11 @@ void Net::_update_by_value(int time, bool now)
 template <typename Resolved>
 void Net::_hand_out(const Resolved& value, int time, bool now, [[maybe_unused]] const char* path)
 {
+    _record(value, time, now);
+    // After the record: a driver that follows it reads the value there.
 #ifndef NDEBUG
     _expect_census(time, value, path);
 #endif
-    _record(value, time, now);
     _resolved(time, now);
     _set_readers(value, time, now);
 }
@@ -569,6 +578,22 @@ bool Net::take_level_of_follower(Port& driver, char level, int time)
     if (!_lead_level(driver, level, code, time))
         return false;
     _update_one_bit(level, time, true);
+    return true;
+}
+
+bool Net::take_word_of_follower(Port& driver, Packed packed, int time)
+{
+    if (_word_at_once_driver != &driver || !EventSimulator::takes_changes_at_once(time))
+        return false;
+    // The bus records the word as it is only where one driver alone
+    // resolves to it. A follower lays out no entries ahead (those go in
+    // turn, with a copy of its own), so there are none to note.
+    Packed resolved{};
+    if (!_alone_packed(packed.payload, resolved) || resolved.payload != packed.payload)
+        return false;
+    if (!_lead_word(driver, packed, time))
+        return false;
+    _hand_out(packed, time, true, "a packed value its follower takes at once");
     return true;
 }
 

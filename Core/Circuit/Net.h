@@ -26,8 +26,9 @@ class Port;
 // records the result in its own history and hands it to the ports that read
 // it. An input that reads the net as it is (no pin spec) shares the net's
 // record from its first entry on, as nothing but the net records into it,
-// until something else does (see ValueHistory); so does a one-bit wire's
-// one driver whose changes it takes at once, from the wire's clear on.
+// until something else does (see ValueHistory); so does the one driver
+// whose changes a wire or bus takes at once as they are, from the net's
+// clear on.
 // Inout ports tie nets into clusters that resolve as one wire; a port may
 // join through a PinSpec that maps its bits onto some bits of the net.
 class Net final : public ValueHistory, public BaseObject, public CommentableObject, public ArenaAllocated {
@@ -110,8 +111,9 @@ public:
     void take_repeated_level(char level, int time); // simulation thread
     bool is_one_bit_wire() const { return _sorted && _one_bit_wire; } // simulation thread
     // Clears the history and what the net knows of its drivers' changes. A
-    // driver whose every change the wire takes at once, cleared before,
-    // follows the net's record from then on (see take_level_of_follower).
+    // driver whose every change the net takes at once, cleared before,
+    // follows the net's record from then on (see take_level_of_follower
+    // and take_word_of_follower).
     void clear_history(); // simulation thread
     // set_level of `driver`, which follows this net's record, where the net
     // takes the level at once as it is and it changes the record: the net
@@ -120,16 +122,21 @@ public:
     // own record would differ from the net's, or the change does not reach
     // the net at once.
     bool take_level_of_follower(Port& driver, char level, int time); // simulation thread
+    // The same for a bus's one driver and a word packed for the net's width
+    // (a Split's address slice): the bus takes it at once and records it as
+    // it is, read only by inputs of parts that read earlier inputs.
+    bool take_word_of_follower(Port& driver, Packed packed, int time); // simulation thread
     const std::vector<Port*>& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
     void ports_changed() // simulation thread
     {
-        if (_level_at_once_driver)
+        if (_level_at_once_driver || _word_at_once_driver)
             _let_driver_go();
         _sorted = false;
         _at_once_driver = nullptr;
         _level_at_once_driver = nullptr;
+        _word_at_once_driver = nullptr;
         _settled = false;
         _layout_epoch.fetch_add(1, std::memory_order_relaxed);
     }
@@ -169,6 +176,7 @@ private:
         bool read_as_earlier_inputs = false;
         const Port* at_once_driver = nullptr;
         const Port* level_at_once_driver = nullptr;
+        const Port* word_at_once_driver = nullptr;
     };
     Sorting _sorting() const;
     // See take(char, int).
@@ -176,9 +184,10 @@ private:
     // A driver that follows this record keeps a copy of its own: the net
     // may take records that are not its driver's once its ports change.
     void _let_driver_go();
-    // The driver whose level the wire takes at once, as one of the ports the
+    // The driver that follows this record from the clear on (the driver
+    // whose level or word the net takes at once), as one of the ports the
     // net may change (the sorting keeps it read-only); null where none.
-    Port* _level_at_once_port() const;
+    Port* _following_driver_port() const;
     void _sort_ports();
     // The update of a net joined to others through inout ports: resolves
     // the cluster, and where the value holds for every net of it (see
@@ -307,6 +316,9 @@ private:
     // (takes_level_at_once): a driver asks on every record.
     const Port* _at_once_driver = nullptr;
     const Port* _level_at_once_driver = nullptr;
+    // The same driver where the net is a bus of its width read only by
+    // inputs: its packed words the bus records as they are.
+    const Port* _word_at_once_driver = nullptr;
     // Simple, one bit wide, with one driver of one bit.
     bool _one_bit_wire = false;
     // No pin specs, and every reader an input of a part.

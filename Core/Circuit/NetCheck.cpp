@@ -13,7 +13,7 @@ std::string Net::check() const
     if (std::string broken = ValueHistory::check(); !broken.empty())
         return broken;
     if (!_sorted) {
-        if (_at_once_driver || _level_at_once_driver || _settled)
+        if (_at_once_driver || _level_at_once_driver || _word_at_once_driver || _settled)
             return "a net whose ports are not sorted keeps what a sorting gives";
     } else {
         const Sorting fresh = _sorting();
@@ -29,6 +29,7 @@ std::string Net::check() const
             {"whether it is read as earlier inputs", fresh.read_as_earlier_inputs == _read_as_earlier_inputs},
             {"the driver it takes at once", fresh.at_once_driver == _at_once_driver},
             {"the driver whose level it takes at once", fresh.level_at_once_driver == _level_at_once_driver},
+            {"the driver whose words it takes at once", fresh.word_at_once_driver == _word_at_once_driver},
         };
         for (const auto& [what, same] : kept)
             if (!same)

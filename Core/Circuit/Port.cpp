@@ -117,12 +117,28 @@ void Port::set_value(const Value& value, int time)
 
 void Port::set_value(const Value& value, Packed packed, int time)
 {
+    if (follows_another() && _word_taken_by_leader(packed, time))
+        return;
     _pass_on(packed, time, _record_noting_repeat(value, packed, time));
 }
 
 void Port::set_packed(Packed packed, int time)
 {
+    if (follows_another() && _word_taken_by_leader(packed, time))
+        return;
     _pass_on(packed, time, _record_noting_repeat(packed, packed, time));
+}
+
+bool Port::_word_taken_by_leader(Packed packed, int time)
+{
+    // An output that follows its bus's record (Net::clear_history) stores
+    // nothing itself while the bus records what its own record would hold;
+    // elsewhere (a repeat, which it stores and the bus leaves out, among
+    // others) it keeps a copy of its own from now on.
+    if (_outside_net && _outside_net->take_word_of_follower(*this, packed, time))
+        return true;
+    _keep_own_record();
+    return false;
 }
 
 void Port::set_level(char level, int time)

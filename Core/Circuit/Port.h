@@ -123,6 +123,9 @@ private:
     // its own, which calls only at its end; the rest is kept apart (see the
     // kernel's MEASUREMENTS.md).
     void _set_level_in_full(char level, int time);
+    // set_packed of an output that follows its net's record: whether the
+    // net took the word for both; if not, the output has a copy of its own.
+    bool _word_taken_by_leader(Packed packed, int time);
     void _record_later_repeat(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);

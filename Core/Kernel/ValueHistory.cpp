@@ -84,12 +84,16 @@ bool ValueHistory::_lead_from_start(ValueHistory& follower)
     return true;
 }
 
-bool ValueHistory::_lead_first_level(ValueHistory& follower, char level, int time)
+template <typename Recorded>
+bool ValueHistory::_lead_first_record(ValueHistory& follower, Recorded recorded, int time)
 {
-    if (follower._tells && !_as_value(level).is_all_undefined())
-        follower._notify<char>(level, Found{-1, {}}, time);
+    if (follower._tells && !_as_value(recorded).is_all_undefined())
+        follower._notify<Recorded>(recorded, Found{-1, {}}, time);
     return true;
 }
+
+template bool ValueHistory::_lead_first_record<char>(ValueHistory&, char, int);
+template bool ValueHistory::_lead_first_record<ValueHistory::Packed>(ValueHistory&, Packed, int);
 
 void ValueHistory::_keep_own_record()
 {

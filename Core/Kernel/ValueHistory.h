@@ -38,8 +38,8 @@
 // entry word.
 //
 // Sharing: a history whose every record repeats another's (an input that
-// only takes what its net records, or a wire's one driver whose every record
-// the wire makes too) may follow that leader's record instead of keeping a
+// only takes what its net records, or a net's one driver whose every record
+// the net makes too) may follow that leader's record instead of keeping a
 // copy. Every read of a follower answers from the leader's record; its own
 // subscribers are told what its own record would have told them; its first
 // record of its own first gives it a copy of its own. A
@@ -361,22 +361,38 @@ protected:
     // design passes here.
     bool _lead_level(ValueHistory& follower, char level, std::uint8_t code, int time)
     {
-        if (follower._leader.load(std::memory_order_relaxed) != this || code == 0xFF)
+        return code != 0xFF && _lead_record(follower, level, code, 1, time);
+    }
+    // The same for a word packed for this history's width, which this
+    // history is about to record through `_record_shared` unless it repeats
+    // (a bus's one driver).
+    bool _lead_word(ValueHistory& follower, Packed packed, int time)
+    {
+        const int width = _bits();
+        return PackedLevels::is_packed(packed.payload, width)
+            && _lead_record(follower, packed, packed.payload, width, time);
+    }
+    // Both, for a payload packed for the width.
+    template <typename Recorded>
+    bool _lead_record(ValueHistory& follower, Recorded recorded, std::uint32_t payload, int width, int time)
+    {
+        if (follower._leader.load(std::memory_order_relaxed) != this)
             return false;
         // The follower's own record would be this one's: the rules of
         // `_store_packed` (and, into an empty record, `_store_anywhere`),
         // which tell before they store.
         const std::size_t size = _size.load(std::memory_order_relaxed);
         if (size == 0)
-            return _lead_first_level(follower, level, time);
+            return _lead_first_record(follower, recorded, time);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
-        if (latest.time > time || latest.payload == code || !PackedLevels::is_packed(latest.payload, 1))
+        if (latest.time > time || latest.payload == payload || !PackedLevels::is_packed(latest.payload, width))
             return false;
-        if (follower._tells && !PackedLevels::same_levels(code, latest.payload, 1))
-            follower._notify<char>(level, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
+        if (follower._tells && !PackedLevels::same_levels(payload, latest.payload, width))
+            follower._notify<Recorded>(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
         return true;
     }
-    bool _lead_first_level(ValueHistory& follower, char level, int time);
+    template <typename Recorded>
+    bool _lead_first_record(ValueHistory& follower, Recorded recorded, int time);
     // What `record_unless_repeat` of the value in force at the time, and a
     // plain `record` after a repeat, leave in the history, done by copying
     // the entry in force with the new time instead of decoding and packing

@@ -801,81 +801,99 @@ TEST_F(NetTest, SharedInputsKeepTheirRecordWhenTheSharingEnds)
     }
 }
 
-// The one driver of a wire that takes its changes at once follows the wire's
-// record from the clear on. Its entries, its reads and what it tells must be
-// those of the record it keeps where changes go in turn; where its own
-// record would differ from the wire's (a repeat of an earlier entry, a level
-// the wire resolves otherwise, a re-send) it goes on with a copy of its own.
-TEST_F(NetTest, ALoneDriverFollowsItsWireAsItsOwnRecordWouldBe)
+// The one driver of a wire or bus that takes its changes at once follows
+// the net's record from the clear on. Its entries, its reads and what it
+// tells must be those of the record it keeps where changes go in turn;
+// where its own record would differ from the net's (a repeat of an earlier
+// entry, a value the net resolves otherwise, a re-send) it goes on with a
+// copy of its own.
+TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
 {
-    // Drives the levels of its script at each time, as levels or as
-    // one-bit values; 'r' re-sends.
+    // Drives the values of its script at each time: a wire's as levels or
+    // as one-bit values, a bus's as packed words; "r" re-sends.
     struct Driver : Pins {
+        explicit Driver(int width)
+            : out(create_port(width, PortDirection::Output, "out"))
+        {
+        }
         void evaluate(int time) override
         {
-            for (const char c : script.at(time)) {
-                if (c == 'r')
+            for (const std::string& word : script.at(time)) {
+                std::uint32_t packed = 0;
+                if (word == "r")
                     out->resend_value(time);
                 else if (by_value)
-                    out->set_value(Value(std::string(1, c), 0), time);
+                    out->set_value(Value(word, 0), time);
+                else if (out->width() > 1 && PackedLevels::pack(word.c_str(), out->width(), packed))
+                    out->set_packed({packed}, time);
                 else
-                    out->set_level(c, time);
-                seen += out->get_level(time);
+                    out->set_level(word[0], time);
+                seen += out->get_value(time).to_string() + " ";
             }
         }
         bool drives_one_value_per_step() const override { return true; }
-        Port* out = create_pin(PortDirection::Output, "out");
-        std::map<int, std::string> script;
+        Port* out;
+        std::map<int, std::vector<std::string>> script;
         bool by_value = false;
         std::string seen;
     };
+    struct Reader : Pins {
+        bool reads_only_earlier_inputs() const override { return true; }
+    };
     struct Case {
         const char* name;
-        std::map<int, std::string> script;
+        int width;
+        std::map<int, std::vector<std::string>> script;
         bool still_follows;
         bool by_value = false;
     } cases[] = {
-        {"changes", {{1, "u"}, {2, "L"}, {4, "H"}, {9, "L"}}, true},
-        {"changes as values", {{1, "L"}, {2, "H"}, {3, "LL"}, {4, "H"}}, true, true},
-        {"a repeat within the step", {{1, "L"}, {2, "HH"}, {3, "L"}}, true},
-        {"a repeat of an earlier entry", {{1, "L"}, {2, "H"}, {3, "H"}, {5, "L"}}, false},
-        {"a level the wire resolves otherwise", {{1, "L"}, {2, "h"}, {3, "L"}, {4, "Z"}}, false},
-        {"a re-send", {{1, "L"}, {2, "H"}, {3, "r"}, {4, "L"}}, false},
+        {"changes", 1, {{1, {"u"}}, {2, {"L"}}, {4, {"H"}}, {9, {"L"}}}, true},
+        {"changes as values", 1, {{1, {"L"}}, {2, {"H"}}, {3, {"L", "L"}}, {4, {"H"}}}, true, true},
+        {"a repeat within the step", 1, {{1, {"L"}}, {2, {"H", "H"}}, {3, {"L"}}}, true},
+        {"a repeat of an earlier entry", 1, {{1, {"L"}}, {2, {"H"}}, {3, {"H"}}, {5, {"L"}}}, false},
+        {"a level the wire resolves otherwise", 1, {{1, {"L"}}, {2, {"h"}}, {3, {"L"}}, {4, {"Z"}}}, false},
+        {"a re-send", 1, {{1, {"L"}}, {2, {"H"}}, {3, {"r"}}, {4, {"L"}}}, false},
+        {"a bus's words", 4, {{1, {"uuuu"}}, {2, {"LHHL"}}, {4, {"uuuu"}}, {6, {"HHHH"}}, {9, {"LLLL"}}}, true},
+        {"a bus's repeat of an earlier entry", 4, {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"HLHL"}}, {5, {"LLLL"}}}, false},
+        {"a bus's repeat within the step", 4, {{1, {"LLLL"}}, {2, {"HLHL", "HLHL"}}, {3, {"LLLL"}}}, false},
+        {"a word the bus resolves otherwise", 4, {{1, {"LLLL"}}, {2, {"hhhh"}}, {3, {"LLLL"}}}, false},
+        {"a bus's value recorded as text", 4, {{1, {"LLLL"}}, {2, {"LZHZ"}}, {3, {"LLLL"}}}, false, true},
+        {"a bus's re-send", 4, {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"r"}}, {4, {"LLLL"}}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         struct Run {
-            std::vector<std::string> driver, net, reader, told;
+            std::vector<std::string> driver, net, told, reader_told;
             std::string seen;
         };
         Run runs[2];
         for (const bool at_once : {false, true}) {
             EventSimulator::set_at_once_net_updates(at_once);
             Transitions told;
-            Net net("n", 1);
-            Driver driver;
-            Inv reader("reader", 3);
+            Net net("n", c.width);
+            Driver driver(c.width);
+            Reader reader;
+            Port* in = reader.create_port(c.width, PortDirection::Input, "in");
             driver.script = c.script;
             driver.by_value = c.by_value;
             net.add_port(driver.out, NetSide::Outside);
-            net.add_port(reader.find_pin("in"), NetSide::Outside);
+            net.add_port(in, NetSide::Outside);
             driver.out->add_subscriber(&told);
             net.clear_history();
             ASSERT_TRUE(driver.out->follows_another());
-            for (const auto& [time, levels] : c.script)
+            for (const auto& [time, words] : c.script)
                 scope.simulator->schedule_evaluation(time, &driver, nullptr);
-            for (const auto& [time, levels] : c.script) {
+            for (const auto& [time, words] : c.script) {
                 run_until(time, {&net});
                 ASSERT_EQ(driver.out->check(), "") << time;
             }
             run_until(20, {&net});
             EventSimulator::set_at_once_net_updates(true);
             EXPECT_EQ(driver.out->follows_another(), at_once && c.still_follows) << at_once;
-            runs[at_once] = {entries_of(*driver.out), entries_of(net), entries_of(*reader.find_pin("out")), told.seen,
-                             driver.seen};
-            // Once the wire's ports change it may record what its driver
+            runs[at_once] = {entries_of(*driver.out), entries_of(net), told.seen, reader.transitions, driver.seen};
+            // Once the net's ports change it may record what its driver
             // does not: the driver keeps what it has.
-            Port* other = pins.create_pin(PortDirection::Input, "other");
+            Port* other = pins.create_port(c.width, PortDirection::Input, "other");
             net.add_port(other, NetSide::Outside);
             EXPECT_FALSE(driver.out->follows_another());
             EXPECT_EQ(entries_of(*driver.out), runs[at_once].driver);
@@ -885,8 +903,8 @@ TEST_F(NetTest, ALoneDriverFollowsItsWireAsItsOwnRecordWouldBe)
         }
         EXPECT_EQ(runs[1].driver, runs[0].driver);
         EXPECT_EQ(runs[1].net, runs[0].net);
-        EXPECT_EQ(runs[1].reader, runs[0].reader);
         EXPECT_EQ(runs[1].told, runs[0].told);
+        EXPECT_EQ(runs[1].reader_told, runs[0].reader_told);
         EXPECT_EQ(runs[1].seen, runs[0].seen);
     }
 }

@@ -1,4 +1,5 @@
 #include "Support/CanvasInput.h"
+#include "Support/DialogAnswerer.h"
 #include "Support/ViewInput.h"
 
 #include "app/GuiApp.h"
@@ -79,6 +80,13 @@ void context_menu(QPointF scene_point)
     const QPoint local = view().mapFromScene(scene_point);
     QContextMenuEvent event(QContextMenuEvent::Mouse, local, viewport->mapToGlobal(local));
     QApplication::sendEvent(viewport, &event);
+}
+
+void choose_in_context_menu(QPointF scene_point, const QString& entry)
+{
+    DialogAnswerer answers;
+    answers.choose(entry);
+    context_menu(scene_point);
 }
 
 void middle_drag(QPointF from, QPointF to)

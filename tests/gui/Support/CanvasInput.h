@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QString>
 #include <Qt>
 
 class QGraphicsView;
@@ -20,6 +21,9 @@ void release(QPointF scene_point, Qt::MouseButton button = Qt::LeftButton);
 void double_click(QPointF scene_point);
 // A right click's context menu request, as the window system sends it.
 void context_menu(QPointF scene_point);
+// The entry of the context menu at the point, chosen as a user would; a
+// test that looks at the menu itself answers it with its own DialogAnswerer.
+void choose_in_context_menu(QPointF scene_point, const QString& entry);
 // Press, one move to the end point, release.
 void drag(QPointF from, QPointF to);
 // A middle-button drag from one item to another, as the user makes it:

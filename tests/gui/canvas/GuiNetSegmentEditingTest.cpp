@@ -320,11 +320,7 @@ private slots:
         shown.open(one_wire);
         const QPointF on = middle(vertical_piece());
         canvas_input::show_around(on);
-        {
-            DialogAnswerer answers;
-            answers.choose("Show Drive Status");
-            canvas_input::context_menu(on);
-        }
+        canvas_input::choose_in_context_menu(on, "Show Drive Status");
         NetListWindow& nets = *GuiApp::instance()->get_net_list_window();
         QVERIFY(nets.isVisible());
         const auto* tree = nets.findChild<QTreeWidget*>("_net_tree_widget");

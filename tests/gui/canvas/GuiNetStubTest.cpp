@@ -413,12 +413,8 @@ private slots:
         GuiNet* net = canvas().find_net("n");
         QCOMPARE(tree_size(net->first_segment()), 5);
         const int before = versions();
-        {
-            DialogAnswerer answers;
-            answers.choose("Split to Stubs");
-            canvas_input::show_around(QPointF(150, 50));
-            canvas_input::context_menu(QPointF(150, 50));
-        }
+        canvas_input::show_around(QPointF(150, 50));
+        canvas_input::choose_in_context_menu(QPointF(150, 50), "Split to Stubs");
 
         QCOMPARE(versions() - before, 1);
         QCOMPARE(circuit().get_nets().size(), std::size_t(1));

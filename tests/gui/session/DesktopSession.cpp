@@ -415,11 +415,7 @@ private slots:
         GuiNode* decoder = canvas().find_node("decoder");
         QVERIFY(decoder);
         canvas_input::show_around(centre(*decoder));
-        {
-            DialogAnswerer answers;
-            answers.choose(QStringLiteral("Edit Logic..."));
-            canvas_input::context_menu(centre(*decoder));
-        }
+        canvas_input::choose_in_context_menu(centre(*decoder), QStringLiteral("Edit Logic..."));
         LogicEditor* logic = window().findChild<LogicEditor*>();
         QTRY_VERIFY(logic && logic->isVisible());
         auto* source = logic->findChild<QPlainTextEdit*>(QStringLiteral("source_edit"));
@@ -432,11 +428,7 @@ private slots:
         run_verification();
         QCOMPARE(issue_count(), 0);
 
-        {
-            DialogAnswerer answers;
-            answers.choose(QStringLiteral("Inspect Internals..."));
-            canvas_input::context_menu(centre(*decoder));
-        }
+        canvas_input::choose_in_context_menu(centre(*decoder), QStringLiteral("Inspect Internals..."));
         PldInspectionWindow* inspection = window().findChild<PldInspectionWindow*>();
         QTRY_VERIFY(inspection && inspection->isVisible());
         auto* inputs = inspection->findChild<QTableView*>(QStringLiteral("inputs_table_view"));

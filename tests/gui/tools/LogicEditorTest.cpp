@@ -682,11 +682,7 @@ private slots:
         shown.open(decoder_circuit());
         const QPointF inside = inside_of(node("decoder"));
         canvas_input::show_around(inside);
-        {
-            DialogAnswerer answers;
-            answers.choose(QStringLiteral("Edit Logic..."));
-            canvas_input::context_menu(inside);
-        }
+        canvas_input::choose_in_context_menu(inside, QStringLiteral("Edit Logic..."));
         const QList<LogicEditor*> editors = app().get_main_window()->findChildren<LogicEditor*>();
         QCOMPARE(editors.size(), 1);
         QVERIFY(editors[0]->isVisible());
@@ -706,11 +702,7 @@ private slots:
         app().enter_sub_circuit("u1");
         const QPointF inside = inside_of(node("p"));
         canvas_input::show_around(inside);
-        {
-            DialogAnswerer answers;
-            answers.choose(QStringLiteral("Show Logic..."));
-            canvas_input::context_menu(inside);
-        }
+        canvas_input::choose_in_context_menu(inside, QStringLiteral("Show Logic..."));
         LogicEditor* editor = app().get_main_window()->findChild<LogicEditor*>();
         QVERIFY(editor && editor->is_read_only());
         QVERIFY(!can_apply(*editor));
