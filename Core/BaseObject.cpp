@@ -5,8 +5,25 @@
 
 #include <cstdlib>
 
+BaseObject::Identity::Identity(const Identity& source)
+    : name(source.name)
+    , drawn_first(source.drawn_first)
+    , drawn_second(source.drawn_second)
+    , given_id(source.given_id ? std::make_unique<std::string>(*source.given_id) : nullptr)
+{
+}
+
+BaseObject::Identity& BaseObject::Identity::operator=(const Identity& source)
+{
+    name = source.name;
+    drawn_first = source.drawn_first;
+    drawn_second = source.drawn_second;
+    given_id = source.given_id ? std::make_unique<std::string>(*source.given_id) : nullptr;
+    return *this;
+}
+
 BaseObject::BaseObject(const std::string& name)
-    : _identity(std::make_unique<Identity>(Identity{name, std::string()}))
+    : _identity(std::make_unique<Identity>(name))
 {
     new_id();
 }
@@ -31,11 +48,25 @@ void BaseObject::set_name(const std::string& new_name)
     _identity->name = new_name;
 }
 
+std::string BaseObject::id() const
+{
+    if (_identity->given_id)
+        return *_identity->given_id;
+    return format_message("%x%x", _identity->drawn_second, _identity->drawn_first);
+}
+
+void BaseObject::set_id(const std::string& id)
+{
+    _identity->given_id = std::make_unique<std::string>(id);
+}
+
 void BaseObject::new_id()
 {
     const int first = std::rand();
     const int second = std::rand();
-    _identity->id = format_message("%x%x", static_cast<unsigned>(second), static_cast<unsigned>(first));
+    _identity->drawn_first = static_cast<unsigned>(first);
+    _identity->drawn_second = static_cast<unsigned>(second);
+    _identity->given_id.reset();
 }
 
 void BaseObject::before_rename(const std::string&, const std::string&) {}

@@ -22,8 +22,8 @@ public:
     // Uniqueness and syntax are the circuit's business, not checked here.
     void set_name(const std::string& new_name);
 
-    std::string id() const { return _identity->id; }
-    void set_id(const std::string& id) { _identity->id = id; }
+    std::string id() const;
+    void set_id(const std::string& id);
     // Draws a new id from the C library's generator: two numbers printed in
     // lower-case hexadecimal, the second drawn first. Ids need not be unique;
     // programs that want them to differ between runs seed the generator.
@@ -38,9 +38,19 @@ private:
     // Names and ids are read by files, paths and messages, never by a run:
     // they live in a block of their own, so that the objects a run works on
     // (ports, nets, parts) stay small. Never null.
+    //
+    // A drawn id is kept as its two numbers and printed when read: nearly
+    // every object keeps the id it was made with, and its text would cost
+    // a gate-level design an allocation per port, net and part. An id given
+    // as text is kept as given.
     struct Identity {
         std::string name;
-        std::string id;
+        unsigned drawn_first = 0;
+        unsigned drawn_second = 0;
+        std::unique_ptr<std::string> given_id;
+        explicit Identity(const std::string& name) : name(name) {}
+        Identity(const Identity& source);
+        Identity& operator=(const Identity& source);
     };
     std::unique_ptr<Identity> _identity;
 };

@@ -14,7 +14,8 @@ public:
     ParaMap(const ParaMap&) = default;
     ParaMap(ParaMap&&) = default;
     explicit ParaMap(const std::string& text);
-    virtual ~ParaMap() = default;
+    // Not virtual: nothing derives from it, and every part keeps one.
+    ~ParaMap() = default;
 
     ParaMap& operator=(const ParaMap&) = default;
     ParaMap& operator=(ParaMap&&) = default;

@@ -148,7 +148,7 @@ Net::~Net()
     _hand_over_record();
     disconnect_all();
     if (_deletion_callback)
-        _deletion_callback(this);
+        (*_deletion_callback)(this);
 }
 
 NetSide Net::_side_of(const Port* port, const Net* net)
@@ -1155,7 +1155,10 @@ void Net::_census(int bit, int time, NetSet& visited, DriverValues& drivers, Pin
 
 void Net::set_deletion_callback(std::function<void(Net*)> callback)
 {
-    _deletion_callback = std::move(callback);
+    if (callback)
+        _deletion_callback = std::make_unique<std::function<void(Net*)>>(std::move(callback));
+    else
+        _deletion_callback.reset();
 }
 
 void Net::dump() const

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -336,7 +337,9 @@ private:
     std::vector<const Port*> _drivers;
     std::vector<Port*> _readers;
     std::vector<Port*> _ports;
-    std::function<void(Net*)> _deletion_callback;
+    // Set only by the desktop program's net items: behind a pointer, every
+    // other net holds 8 bytes for it instead of 32.
+    std::unique_ptr<std::function<void(Net*)>> _deletion_callback;
 
     // The layout of the cluster as _resolve_uniform walks it, kept between
     // updates: every net of the cluster (this one first) and every port of

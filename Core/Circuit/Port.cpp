@@ -38,23 +38,48 @@ Port::~Port()
     disconnect(NetSide::Outside);
     disconnect(NetSide::Inside);
     EventSimulator::forget(this);
-    for (Component* component : _listed_in)
-        component->_drop_port(this);
+    if (_first_listing)
+        _first_listing->_drop_port(this);
+    if (_other_listings)
+        for (Component* component : *_other_listings)
+            component->_drop_port(this);
 }
 
 void Port::_listed_by(Component* component)
 {
-    if (std::find(_listed_in.begin(), _listed_in.end(), component) == _listed_in.end())
-        _listed_in.push_back(component);
+    if (!_first_listing) {
+        _first_listing = component;
+    } else if (component != _first_listing) {
+        if (!_other_listings)
+            _other_listings = std::make_unique<std::vector<Component*>>();
+        if (std::find(_other_listings->begin(), _other_listings->end(), component) == _other_listings->end())
+            _other_listings->push_back(component);
+    }
     // Whether a net takes changes at once depends on the parts that read it.
     _resort_nets();
 }
 
 void Port::_unlisted_by(Component* component)
 {
-    std::erase(_listed_in, component);
+    if (_other_listings)
+        std::erase(*_other_listings, component);
+    if (component == _first_listing) {
+        _first_listing = nullptr;
+        if (_other_listings && !_other_listings->empty()) {
+            _first_listing = _other_listings->front();
+            _other_listings->erase(_other_listings->begin());
+        }
+    }
     // Whether a net takes changes at once depends on the parts that read it.
     _resort_nets();
+}
+
+template <class Test>
+bool Port::_listed_only_by(Test test) const
+{
+    if (!_first_listing || !test(_first_listing))
+        return false;
+    return !_other_listings || std::all_of(_other_listings->begin(), _other_listings->end(), test);
 }
 
 void Port::_resort_nets()
@@ -369,16 +394,14 @@ void Port::apply_options(const ParaMap& options)
 
 bool Port::read_only_as_earlier_input() const
 {
-    return _direction == PortDirection::Input && !_listed_in.empty()
-        && std::all_of(_listed_in.begin(), _listed_in.end(),
-                       [](const Component* component) { return component->reads_only_earlier_inputs(); });
+    return _direction == PortDirection::Input
+        && _listed_only_by([](const Component* component) { return component->reads_only_earlier_inputs(); });
 }
 
 bool Port::driven_once_per_step() const
 {
-    return _direction == PortDirection::Output && !_inside_net && !_listed_in.empty()
-        && std::all_of(_listed_in.begin(), _listed_in.end(),
-                       [](const Component* component) { return component->drives_one_value_per_step(); });
+    return _direction == PortDirection::Output && !_inside_net
+        && _listed_only_by([](const Component* component) { return component->drives_one_value_per_step(); });
 }
 
 void Port::disconnect(NetSide side)

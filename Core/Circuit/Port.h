@@ -9,6 +9,7 @@
 #include "Kernel/ObjectArena.h"
 #include "Kernel/ValueHistory.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,12 @@ private:
     Net* _outside_net = nullptr;
     Net* _inside_net = nullptr;
     // The components whose port lists hold this port (its maker, and a chip
-    // that adopted it under another name).
-    std::vector<Component*> _listed_in;
+    // that adopted it under another name), in the order they listed it. The
+    // first is kept in the port: nearly every port has only its maker, and
+    // a list of one cost each a heap block.
+    Component* _first_listing = nullptr;
+    std::unique_ptr<std::vector<Component*>> _other_listings;
+    // Whether `test` holds for every listing component, of which there is one at least.
+    template <class Test>
+    bool _listed_only_by(Test test) const;
 };

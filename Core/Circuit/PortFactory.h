@@ -14,7 +14,8 @@ public:
     PortFactory() = default;
     PortFactory(const PortFactory&) = delete;
     PortFactory& operator=(const PortFactory&) = delete;
-    virtual ~PortFactory();
+    // Not virtual: nothing derives from it, and every part keeps one.
+    ~PortFactory();
 
     Port* create_port(int width, PortDirection direction, const std::string& name);
     Pin* create_pin(PortDirection direction, const std::string& name);

@@ -21,7 +21,11 @@ ChunkedWords::~ChunkedWords()
     const std::size_t blocks = _block_count();
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::uintptr_t block = _slot(b).block.load(std::memory_order_relaxed);
-        if (b < small_blocks)
+        if (b == 0)
+            continue;
+        if (b < small_blocks && (block & narrow_tag))
+            delete[] _narrow_words(block);
+        else if (b < small_blocks)
             delete[] reinterpret_cast<Block>(block);
         else if (block & narrow_tag)
             WordBlockPool::release(reinterpret_cast<Block>(_narrow_words(block)), narrow_pool_blocks);
@@ -31,17 +35,22 @@ ChunkedWords::~ChunkedWords()
     Directory* directory = _directory.load(std::memory_order_relaxed);
     if (!directory)
         return;
-    for (std::uint32_t* narrow : directory->retired)
-        WordBlockPool::release(reinterpret_cast<Block>(narrow), narrow_pool_blocks);
-    for (unsigned page = 1; page < max_pages; ++page)
-        delete[] directory->pages[page].load(std::memory_order_relaxed);
+    if (LaterPages* later = directory->later.load(std::memory_order_relaxed)) {
+        for (std::uint32_t* narrow : later->retired)
+            WordBlockPool::release(reinterpret_cast<Block>(narrow), narrow_pool_blocks);
+        for (std::uint32_t* narrow : later->retired_small)
+            delete[] narrow;
+        for (unsigned page = 1; page < max_pages; ++page)
+            delete[] later->pages[page].load(std::memory_order_relaxed);
+        delete later;
+    }
     delete directory;
 }
 
 void ChunkedWords::set_narrow_low_bits(unsigned bits)
 {
     _narrow_low_bits.store(bits, std::memory_order_relaxed);
-    _narrow_shift = 32 - bits;
+    _narrow_shift = static_cast<std::uint8_t>(32 - bits);
     const std::uint64_t offset_misfit = ~((std::uint64_t(1) << (32 - bits)) - 1) << 32;
     _narrow_misfit = offset_misfit | (0xFFFFFFFFu & ~((1u << bits) - 1));
     // The next write finds its block anew, in the new form.
@@ -87,16 +96,16 @@ void ChunkedWords::_set_cursor(std::size_t block, const Slot& slot, std::size_t 
     if (!(address & narrow_tag)) {
         _cursor = reinterpret_cast<Block>(address);
         _cursor_narrow_size = 0;
-        _cursor_wide_size = _block_size(block);
+        _cursor_wide_size = static_cast<std::uint32_t>(_block_size(block));
         return;
     }
-    const std::size_t first = offset - offset % _narrow_span();
+    const std::size_t first = offset - offset % _narrow_span(block);
     _cursor = reinterpret_cast<Block>(_narrow_words(address) + first);
     _cursor_base = std::uint64_t(_base_at(slot.base.load(std::memory_order_relaxed),
                                           slot.quarters.load(std::memory_order_relaxed), first))
         << 32;
     _cursor_begin += first;
-    _cursor_narrow_size = _narrow_span();
+    _cursor_narrow_size = static_cast<std::uint32_t>(_narrow_span(block));
     _cursor_wide_size = 0;
 }
 
@@ -115,11 +124,17 @@ void ChunkedWords::_reach(std::size_t index, std::uint64_t word)
         // An append that begins a narrow block or quarter (the next
         // quarter, or a run after a clear) sets its base: no later word
         // there is left.
-        if (at.offset % _narrow_span() == 0 && fits && (slot.block.load(std::memory_order_relaxed) & narrow_tag))
+        if (at.offset % _narrow_span(at.block) == 0 && fits
+            && (slot.block.load(std::memory_order_relaxed) & narrow_tag))
             _set_base(slot, at.offset, _base_for(word));
         _set_cursor(at.block, slot, at.offset);
     } else if (at.block < small_blocks) {
-        _add_block(at.block, false, 0);
+        // The first block lies in the directory, wide; the others are
+        // narrow as a pooled block is, with one base each: a history's
+        // first 64 entries take half the memory, which a gate-level design
+        // of many short histories feels most.
+        const bool narrow = at.block > 0 && fits && !plain_kernel;
+        _add_block(at.block, narrow, narrow ? _base_for(word) : 0);
     } else {
         // Appends fill the store in order, so the word begins a new block.
         if (_slot(at.block - 1).block.load(std::memory_order_relaxed) & narrow_tag)
@@ -159,13 +174,14 @@ void ChunkedWords::_widen(std::size_t offset, std::uint64_t word)
     const std::uint32_t quarters = slot.quarters.load(std::memory_order_relaxed);
     std::uint32_t* narrow = _narrow_words(slot.block.load(std::memory_order_relaxed));
     // Copied whole: the copy of a word never written is never read.
-    Block wide = WordBlockPool::acquire(wide_pool_blocks);
-    for (std::size_t i = 0; i < pooled_words; ++i)
+    const bool small = at.block < small_blocks;
+    const std::size_t size = _block_size(at.block);
+    Block wide = small ? new std::uint64_t[size] : WordBlockPool::acquire(wide_pool_blocks);
+    for (std::size_t i = 0; i < size; ++i)
         Word(wide[i]).store(_widened(_base_at(base, quarters, i), Narrow(narrow[i]).load(std::memory_order_relaxed)),
                             std::memory_order_relaxed);
     Word(wide[at.offset + offset]).store(word, std::memory_order_relaxed);
-    Directory* directory = _directory.load(std::memory_order_relaxed);
-    directory->retired.push_back(narrow);
+    (small ? _later_pages().retired_small : _later_pages().retired).push_back(narrow);
     slot.block.store(reinterpret_cast<std::uintptr_t>(wide), std::memory_order_release);
     _wide_run = std::min(static_cast<std::uint8_t>(_wide_run == 0 ? 1 : 2 * _wide_run), max_wide_run);
     _wide_blocks_ahead = _wide_run;
@@ -185,7 +201,11 @@ void ChunkedWords::_add_block(std::size_t block, bool narrow, std::uint32_t base
         _last_page = _new_page(at.page);
     // Default-initialised: no word is touched before it is written.
     std::uintptr_t address = 0;
-    if (block < small_blocks)
+    if (block == 0)
+        address = reinterpret_cast<std::uintptr_t>(_directory.load(std::memory_order_relaxed)->first_block);
+    else if (block < small_blocks && narrow)
+        address = reinterpret_cast<std::uintptr_t>(new std::uint32_t[_block_size(block)]) | narrow_tag;
+    else if (block < small_blocks)
         address = reinterpret_cast<std::uintptr_t>(new std::uint64_t[_block_size(block)]);
     else if (narrow)
         address = reinterpret_cast<std::uintptr_t>(WordBlockPool::acquire(narrow_pool_blocks)) | narrow_tag;
@@ -204,17 +224,32 @@ ChunkedWords::Slot* ChunkedWords::_new_page(unsigned page)
 {
     if (page >= max_pages)
         throw std::bad_alloc();
-    Directory* directory = _directory.load(std::memory_order_relaxed);
-    if (!directory) {
-        directory = new Directory;
-        _directory.store(directory, std::memory_order_release);
+    if (page == 0) {
+        Directory* directory = _directory.load(std::memory_order_relaxed);
+        if (!directory) {
+            directory = new Directory;
+            _directory.store(directory, std::memory_order_release);
+        }
+        return directory->first_page;
     }
+    LaterPages& later = _later_pages();
     // A page made before a block allocation failed is still there.
-    if (Slot* made = directory->pages[page].load(std::memory_order_relaxed))
+    if (Slot* made = later.pages[page].load(std::memory_order_relaxed))
         return made;
     auto* slots = new Slot[_page_slots(page)];
-    directory->pages[page].store(slots, std::memory_order_release);
+    later.pages[page].store(slots, std::memory_order_release);
     return slots;
+}
+
+ChunkedWords::LaterPages& ChunkedWords::_later_pages()
+{
+    Directory* directory = _directory.load(std::memory_order_relaxed);
+    LaterPages* later = directory->later.load(std::memory_order_relaxed);
+    if (!later) {
+        later = new LaterPages;
+        directory->later.store(later, std::memory_order_release);
+    }
+    return *later;
 }
 
 std::string ChunkedWords::check() const
@@ -223,20 +258,20 @@ std::string ChunkedWords::check() const
     const std::size_t blocks = _block_count();
     if (capacity != (blocks == 0 ? 0 : _block_start(blocks - 1) + _block_size(blocks - 1)))
         return "the capacity is not the end of a block";
-    const Directory* directory = _directory.load(std::memory_order_relaxed);
+    Directory* directory = _directory.load(std::memory_order_relaxed);
     if (blocks > 0 && !directory)
         return "blocks, but no directory";
     for (std::size_t b = 0; b < blocks; ++b) {
         const Page at = _page_of(b);
-        const Slot* page = directory->pages[at.page].load(std::memory_order_relaxed);
+        const Slot* page = _page(*directory, at.page);
         if (!page)
             return "no directory page for block " + std::to_string(b);
         const std::uintptr_t block = page[at.slot].block.load(std::memory_order_relaxed);
         if (!block)
             return "block " + std::to_string(b) + " is missing";
         const bool narrow = (block & narrow_tag) != 0;
-        if (narrow && b < small_blocks)
-            return "small block " + std::to_string(b) + " is narrow";
+        if (narrow && b == 0)
+            return "the first block is narrow";
     }
     if (_wide_blocks_ahead > _wide_run || _wide_run > max_wide_run)
         return "more blocks wait to start wide than the last widening made";
@@ -244,8 +279,8 @@ std::string ChunkedWords::check() const
     // made already.
     if (blocks > 0) {
         const unsigned next = _page_of(blocks).page;
-        const Slot* next_page = next < max_pages ? directory->pages[next].load(std::memory_order_relaxed) : nullptr;
-        if (_last_page != directory->pages[_page_of(blocks - 1).page].load(std::memory_order_relaxed)
+        const Slot* next_page = next < max_pages ? _page(*directory, next) : nullptr;
+        if (_last_page != _page(*directory, _page_of(blocks - 1).page)
             && _last_page != next_page)
             return "the last page is not the one of the last block";
     }
@@ -267,7 +302,7 @@ std::string ChunkedWords::check() const
             return "the cursor is not on a wide block";
         return {};
     }
-    if (at.offset % _narrow_span() != 0 || _cursor_narrow_size != _narrow_span()
+    if (at.offset % _narrow_span(at.block) != 0 || _cursor_narrow_size != _narrow_span(at.block)
         || reinterpret_cast<const std::uint32_t*>(_cursor) != _narrow_words(address) + at.offset)
         return "the cursor is not on a narrow block or quarter";
     if (_cursor_base != std::uint64_t(_base_at(slot.base.load(std::memory_order_relaxed),

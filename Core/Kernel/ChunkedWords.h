@@ -20,27 +20,28 @@
 // 128 words and comes from the WordBlockPool, which keeps the blocks that a
 // run is filling close together. A directory of block addresses, itself
 // made of pages that double in size and never move, finds a block by its
-// number.
+// number; it holds the first block and the first page itself.
 //
-// A pooled block begun by an append is narrow while its words allow: a
-// word whose high half lies less than 2^24 above the block's base and whose
-// low half is below 256 (a history entry of a one- or two-bit value: time
-// and levels) is kept in 32 bits, which halves the memory of the histories
-// that dominate a gate-level run. A store may trade offset for low half
-// instead (`set_narrow_low_bits`: 12 bits for the entries of a bus of a few
-// bits, up to 17 for an address bus, with offsets of 20 to 15 bits). From 13
-// low bits on, each quarter of a block has a base of its own, so that the
-// shorter offset spans a quarter of the words; the quarters' bases are kept
-// as rises above the block's, rounded down to a unit of 1024. A base lies a
-// sixteenth of the offset's range below the high half of the first word
-// appended there, so that a word moved up from the block or quarter before
-// (a history inserting an earlier entry) still fits. The first word that
-// does not fit moves the block to a wide copy; the narrow one is kept until
-// destruction, as a reader may still be in it. The next blocks then start
-// wide, one after the first such move and twice as many after each next
-// one (up to 64), until a block is filled narrow. An owner that writes its
-// words again from the first (a history cleared for a new run) appends into
-// its narrow blocks anew: each takes a new base from its new first word.
+// A block begun by an append (but the first) is narrow while its words
+// allow: a word whose high half lies less than 2^24 above the block's base
+// and whose low half is below 256 (a history entry of a one- or two-bit
+// value: time and levels) is kept in 32 bits, which halves the memory of the
+// histories that dominate a gate-level run. A store may trade offset for low
+// half instead (`set_narrow_low_bits`: 12 bits for the entries of a bus of a
+// few bits, up to 17 for an address bus, with offsets of 20 to 15 bits).
+// From 13 low bits on, each quarter of a pooled block has a base of its own,
+// so that the shorter offset spans a quarter of the words; the quarters'
+// bases are kept as rises above the block's, rounded down to a unit of 1024.
+// A base lies a sixteenth of the offset's range below the high half of the
+// first word appended there, so that a word moved up from the block or
+// quarter before (a history inserting an earlier entry) still fits. The
+// first word that does not fit moves the block to a wide copy; the narrow
+// one is kept until destruction, as a reader may still be in it. The next
+// pooled blocks then start wide, one after the first such move and twice as
+// many after each next one (up to 64), until a block is filled narrow. An
+// owner that writes its words again from the first (a history cleared for a
+// new run) appends into its narrow blocks anew: each takes a new base from
+// its new first word.
 //
 // Every word is accessed atomically with acquire/release ordering, which
 // costs nothing over plain loads and stores on the machines we run on and
@@ -126,6 +127,7 @@ private:
     // Blocks 0 to 3 are the small ones, before the first pooled block.
     static constexpr std::size_t small_blocks = 4;
     static constexpr std::size_t small_words = 64;
+    static constexpr std::size_t first_block_words = 8;
     // The first page holds the small blocks and four pooled ones (1,088
     // words); 26 pages address some 2^37 words, beyond any memory.
     static constexpr std::size_t first_page_slots = 8;
@@ -174,7 +176,7 @@ private:
     }
     static std::size_t _block_size(std::size_t block)
     {
-        return block >= small_blocks ? pooled_words : std::size_t(8) << (block ? block - 1 : 0);
+        return block >= small_blocks ? pooled_words : first_block_words << (block ? block - 1 : 0);
     }
     // Pages 0 and 1 of the directory hold 8 slots each; page p > 1 holds
     // 8 * 2^p, from block 16 * (2^(p - 1) - 1) on, so that a page is added
@@ -201,22 +203,39 @@ private:
         std::atomic<std::uint32_t> base{0};
         std::atomic<std::uint32_t> quarters{0};
     };
-    // The directory is allocated with the first block, so a store that
-    // never holds a word costs little. It holds the first page itself: a
-    // gate-level design has two histories per gate, most of them short, and
-    // a page of their own cost each of them a second allocation.
-    struct Directory {
-        Directory() { pages[0].store(first_page, std::memory_order_relaxed); }
-        Slot first_page[first_page_slots];
+    // What only a store of more than the first page's blocks, or one whose
+    // narrow block widened, needs: the later pages (indexed by page number,
+    // so slot 0 stays empty) and the narrow blocks replaced by wide copies
+    // (writer only).
+    struct LaterPages {
         std::atomic<Slot*> pages[max_pages] = {};
-        // Narrow blocks replaced by wide copies (writer only).
+        // Pooled ones, and small ones, which are not the pool's.
         std::vector<std::uint32_t*> retired;
+        std::vector<std::uint32_t*> retired_small;
     };
+    // The directory is allocated with the first block, which it holds, so a
+    // store that never holds a word costs little. It holds the first page
+    // itself too, and the rest only once needed: a gate-level design has a
+    // history per gate, nearly all of them within the first page, and the
+    // later pages' table cost each of them 224 bytes.
+    struct Directory {
+        Slot first_page[first_page_slots];
+        std::atomic<LaterPages*> later{nullptr};
+        // Block 0, uninitialised until written as every block is.
+        std::uint64_t first_block[first_block_words];
+    };
+    static Slot* _page(Directory& directory, unsigned page)
+    {
+        if (page == 0)
+            return directory.first_page;
+        const LaterPages* later = directory.later.load(std::memory_order_acquire);
+        return later ? later->pages[page].load(std::memory_order_acquire) : nullptr;
+    }
+    LaterPages& _later_pages();
     Slot& _slot(std::size_t block) const
     {
         const Page at = _page_of(block);
-        const Directory* directory = _directory.load(std::memory_order_acquire);
-        return directory->pages[at.page].load(std::memory_order_acquire)[at.slot];
+        return _page(*_directory.load(std::memory_order_acquire), at.page)[at.slot];
     }
     // Stores the word when its index lies in the cursor's block. Of the two
     // sizes only that of the block's form is set, so the form costs no test
@@ -257,17 +276,25 @@ private:
     {
         return static_cast<std::uint32_t>(word >> 32) - (std::uint32_t(1) << (_narrow_shift - 4));
     }
-    // How many words share a base: a quarter of a block where the offset
-    // is shorter than 20 bits.
-    std::size_t _narrow_span() const { return _narrow_shift < 20 ? quarter_words : pooled_words; }
+    // How many words of the block share a base: a quarter of a pooled block
+    // where the offset is shorter than 20 bits, else the whole block.
+    std::size_t _narrow_span(std::size_t block) const
+    {
+        if (block < small_blocks)
+            return _block_size(block);
+        return _narrow_shift < 20 ? quarter_words : pooled_words;
+    }
     Slot* _new_page(unsigned page);
 
     // The block, or the quarter of a narrow block, written last (writer only);
     // kept first, as every append reads it.
     std::uint64_t* _cursor = nullptr;
     std::size_t _cursor_begin = 0;
-    std::size_t _cursor_narrow_size = 0;
-    std::size_t _cursor_wide_size = 0;
+    // A block holds at most `pooled_words`: 32 bits for its sizes, and the
+    // small fields below side by side, keep the store, which every port and
+    // net holds, at 72 bytes.
+    std::uint32_t _cursor_narrow_size = 0;
+    std::uint32_t _cursor_wide_size = 0;
     // For a narrow cursor: its base in the high half.
     std::uint64_t _cursor_base = 0;
     // The bits of (word - base << 32) that must be clear for a narrow word,
@@ -276,7 +303,9 @@ private:
     // onto their lowest: those are exclusive-ored in, so that a reader
     // takes them out again.
     std::uint64_t _narrow_misfit = 0xFF000000'FFFFFF00ull;
-    unsigned _narrow_shift = 24;
+    // The low bits of a narrow word, read by every reader of one.
+    std::atomic<unsigned> _narrow_low_bits{8};
+    std::uint8_t _narrow_shift = 24;
     // New pooled blocks that start wide after a narrow one had to widen, and
     // how many the last such move made start wide (writer only).
     std::uint8_t _wide_blocks_ahead = 0;
@@ -284,8 +313,6 @@ private:
     // Words in the allocated blocks; every append checks it (reserve).
     std::atomic<std::size_t> _capacity{0};
     std::atomic<Directory*> _directory{nullptr};
-    // The low bits of a narrow word, read by every reader of one.
-    std::atomic<unsigned> _narrow_low_bits{8};
     // The directory page that holds the last block's slot (writer only).
     // Blocks are added in order, so the next one goes to this page unless
     // it starts a new one: adding a block then reads no directory, which a

@@ -159,11 +159,14 @@ void ValueHistory::_hand_over_record()
     ValueHistory* heir = followers.front();
     // The heir's own storage, unused while it followed, goes with this one.
     heir->_entries.swap(_entries);
-    if (Rare* rare = _rare.load(std::memory_order_relaxed); rare && rare->side_size > 0) {
-        Rare& heirs = heir->_rare_part();
-        heirs.side.swap(rare->side);
-        heirs.side_size = rare->side_size;
-        rare->side_size = 0;
+    if (_side_size() > 0) {
+        Rare& rare = *_rare.load(std::memory_order_relaxed);
+        Side* mine = rare.side.load(std::memory_order_relaxed);
+        Side* heirs = heir->_rare_part().side.load(std::memory_order_relaxed);
+        if (heirs)
+            heirs->size = 0;
+        heir->_rare_part().side.store(mine, std::memory_order_release);
+        rare.side.store(heirs, std::memory_order_release);
     }
     heir->_latest.store(_latest.load(std::memory_order_relaxed), std::memory_order_release);
     heir->_before_latest.store(_before_latest.load(std::memory_order_relaxed), std::memory_order_release);
@@ -248,15 +251,33 @@ ValueHistory::Rare& ValueHistory::_rare_part()
     return *rare;
 }
 
+ValueHistory::Side& ValueHistory::_side_part()
+{
+    Rare& rare = _rare_part();
+    Side* side = rare.side.load(std::memory_order_relaxed);
+    if (!side) {
+        side = new Side;
+        rare.side.store(side, std::memory_order_release);
+    }
+    return *side;
+}
+
+std::size_t ValueHistory::_side_size() const
+{
+    const Rare* rare = _rare.load(std::memory_order_relaxed);
+    const Side* side = rare ? rare->side.load(std::memory_order_relaxed) : nullptr;
+    return side ? side->size : 0;
+}
+
 std::uint32_t ValueHistory::_side_payload(const Value& value)
 {
     const int w = value.width();
     const std::size_t words = _side_words();
-    Rare& rare = _rare_part();
-    const std::size_t index = rare.side_size;
+    Side& side_part = _side_part();
+    const std::size_t index = side_part.size;
     if (index + words > PackedLevels::reference_limit(w))
         throw Error("ValueHistory: too many recorded values of width %d.", w);
-    ChunkedWords& side = rare.side;
+    ChunkedWords& side = side_part.words;
     side.reserve(index + words);
     const char* text = value.c_str();
     for (std::size_t k = 0; k < words; ++k) {
@@ -265,7 +286,7 @@ std::uint32_t ValueHistory::_side_payload(const Value& value)
             word |= std::uint64_t(static_cast<unsigned char>(text[k * 8 + b])) << (8 * b);
         side.store(index + k, word);
     }
-    rare.side_size = index + words;
+    side_part.size = index + words;
     return PackedLevels::reference(index, w);
 }
 
@@ -274,10 +295,11 @@ bool ValueHistory::_decode_side(std::uint32_t payload, char* text) const
     const int w = _bits();
     const std::size_t index = PackedLevels::referenced_index(payload, w);
     const Rare* rare = _rare.load(std::memory_order_acquire);
+    const Side* side_part = rare ? rare->side.load(std::memory_order_acquire) : nullptr;
     const std::size_t words = _side_words();
-    if (!rare || !rare->side.holds(index + words - 1))
+    if (!side_part || !side_part->words.holds(index + words - 1))
         return false;
-    const ChunkedWords* side = &rare->side;
+    const ChunkedWords* side = &side_part->words;
     for (std::size_t k = 0; k < words; ++k) {
         const std::uint64_t word = side->load(index + k);
         for (std::size_t b = 0; b < 8 && k * 8 + b < static_cast<std::size_t>(w); ++b)
@@ -502,7 +524,8 @@ void ValueHistory::clear()
     _release_followers();
     _size.store(0, std::memory_order_release);
     if (Rare* rare = _rare.load(std::memory_order_relaxed))
-        rare->side_size = 0;
+        if (Side* side = rare->side.load(std::memory_order_relaxed))
+            side->size = 0;
 }
 
 void ValueHistory::add_subscriber(ValueChangeSubscriber* subscriber)
@@ -644,13 +667,14 @@ std::string ValueHistory::check() const
         return "the width " + std::to_string(w) + " is not a width";
     if (std::string broken = _entries.check(); !broken.empty())
         return "entries: " + broken;
-    const Rare* rare = _rare.load(std::memory_order_relaxed);
-    const std::size_t side_size = rare ? rare->side_size : 0;
-    if (rare) {
-        if (std::string broken = rare->side.check(); !broken.empty())
-            return "side store: " + broken;
-        if (side_size > 0 && !rare->side.holds(side_size - 1))
-            return "the side store's size lies beyond its storage";
+    const std::size_t side_size = _side_size();
+    if (const Rare* rare = _rare.load(std::memory_order_relaxed)) {
+        if (const Side* side = rare->side.load(std::memory_order_relaxed)) {
+            if (std::string broken = side->words.check(); !broken.empty())
+                return "side store: " + broken;
+            if (side_size > 0 && !side->words.holds(side_size - 1))
+                return "the side store's size lies beyond its storage";
+        }
     }
     if (std::string broken = _check_sharing(); !broken.empty())
         return broken;

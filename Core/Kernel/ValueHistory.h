@@ -740,15 +740,25 @@ private:
     // may set.
     mutable std::atomic<std::size_t> _search_hint{0};
     // What few histories need: texts that do not pack into an entry word,
-    // and subscribers after the first. Made on first need by the thread that
-    // records or subscribes, never by a reader, and published with release
-    // ordering so that a reader sees it whole; kept until destruction.
+    // subscribers after the first, and the followers. Made on first need by
+    // the thread that records or subscribes, never by a reader, and
+    // published with release ordering so that a reader sees it whole; kept
+    // until destruction. The side store, in turn, is made only for a first
+    // text: a gate-level design makes a rare part for every net's followers,
+    // and one with the store inside cost 96 bytes more.
+    struct Side {
+        ChunkedWords words;
+        std::size_t size = 0;
+    };
     struct Rare {
-        ChunkedWords side;
-        std::size_t side_size = 0;
+        std::atomic<Side*> side{nullptr};
         std::vector<ValueChangeSubscriber*> other_subscribers;
         std::vector<ValueHistory*> followers;
+        ~Rare() { delete side.load(std::memory_order_relaxed); }
     };
     Rare& _rare_part();
+    Side& _side_part();
+    // The words of the side store in use; 0 where there is none.
+    std::size_t _side_size() const;
     std::atomic<Rare*> _rare{nullptr};
 };

@@ -38,6 +38,9 @@ TEST(BaseObject, IdIsTwoDrawnNumbersInHexSecondFirst)
     EXPECT_NE(object.id(), old_id);
     object.set_id("abc");
     EXPECT_EQ(object.id(), "abc");
+    // A drawn id replaces a given one.
+    object.new_id();
+    EXPECT_EQ(object.id().find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
 TEST(BaseObject, CopyKeepsNameAndIdWithIndependentAttributes)
@@ -49,6 +52,18 @@ TEST(BaseObject, CopyKeepsNameAndIdWithIndependentAttributes)
     EXPECT_EQ(copy.id(), source.id());
     copy.get_dict("pos").set_double("x", 20);
     EXPECT_EQ(source.get_dict("pos").get_double("x"), 10.0);
+
+    // A given id is copied and assigned as its text, and the copy keeps it
+    // when the source is given another.
+    source.set_id("given");
+    BaseObject given_copy(source);
+    copy = source;
+    source.set_id("other");
+    EXPECT_EQ(given_copy.id(), "given");
+    EXPECT_EQ(copy.id(), "given");
+    copy = BaseObject("u2");
+    EXPECT_EQ(copy.id().find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(copy.name(), "u2");
 }
 
 TEST(BaseObject, RenameAsksTheObjectFirstAndAVetoKeepsTheOldName)

@@ -145,6 +145,9 @@ TEST(ComponentTest, DestructionTakesPortsOutOfNetsAndAdoptedPortsOutOfTheAdopter
     net.add_port(part->a, NetSide::Outside);
     chip.add_renamed_port(part->q, "out");
     chip.add_renamed_port_virtual(part->b, "in");
+    // Without the maker's listing the adopter's is the port's only one, and
+    // the port's end still reaches it.
+    part->remove_port(part->q);
     part.reset();
     EXPECT_TRUE(net.get_ports().empty());
     EXPECT_TRUE(chip.get_ports().empty());

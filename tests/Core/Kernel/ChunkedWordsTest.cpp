@@ -137,8 +137,9 @@ std::uint64_t entry(std::uint32_t time, std::uint32_t value)
 
 // Words kept narrow come back whole, wherever their times lie (across the
 // sign bit of a signed time, across the wrap of 32 bits); a word that does
-// not fit, by its value or by a time too far on, moves its block to the
-// wide form without losing a word written before it, and so do rewrites;
+// not fit, by its value or by a time too far on, moves its block (a small
+// one too) to the wide form without losing a word written before it, and so
+// do rewrites;
 // with eight low bits, with twelve, and with seventeen (a base for each
 // quarter of a block, and low bits that the offset's shift overlaps).
 TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit)
@@ -156,11 +157,14 @@ TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit
         {8, 1000, 130, entry(1000 + 3 * 130, 0x1234)},      // a value too wide
         {8, 1000, 2500, entry(1000 + (1u << 24) + 7, 1)},   // a time too far on
         {8, 1000, 64, entry(1000, 0x100)},      // the first word of a block
+        {8, 1000, 20, entry(1000 + 3 * 20, 0x100)},         // in a small block
+        {8, 1000, 8, entry(1000 + (1u << 24) + 7, 1)},      // beginning a small block
         {12, 0xFFFFF000u, 5000, 0},
         {12, 1000, 130, entry(1000 + 3 * 130, 0x1000)},
         {12, 1000, 2500, entry(1000 + (1u << 20) + 7, 1)},
         {17, 0xFFFFF000u, 5000, 0},
         {17, 1000, 130, entry(1000 + 3 * 130, 1u << 17)},
+        {17, 1000, 40, entry(1000 + 3 * 40 + (1u << 15), 1)},   // too far on in a small block
         {17, 1000, 2500, entry(1000 + 3 * 2500 + (1u << 15), 1)},     // too far on within a quarter
         {17, 1000, 2528, entry(1000 + 3 * 2528 + (1u << 20), 0x1FFFF)}, // begins a quarter too far on
     };
@@ -176,13 +180,14 @@ TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit
             expected.push_back(word);
         }
         // Rewrites in place, narrow and not, as a history replaces entries.
-        for (std::size_t i : {std::size_t(70), std::size_t(200), std::size_t(3999)}) {
-            expected[i] = entry(c.first_time + 3 * static_cast<std::uint32_t>(i), i == 200 ? 0xABCDu : 2u);
+        for (std::size_t i : {std::size_t(10), std::size_t(30), std::size_t(70), std::size_t(200), std::size_t(3999)}) {
+            expected[i] = entry(c.first_time + 3 * static_cast<std::uint32_t>(i), i == 200 || i == 30 ? 0xABCDu : 2u);
             words.store(i, expected[i]);
         }
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(words.load(i), expected[i])
                 << c.low_bits << " low bits, first time " << c.first_time << ", word " << i;
+        ASSERT_EQ(words.check(), "") << c.low_bits << " low bits, misfit at " << c.misfit_at;
     }
 }
 
