@@ -55,11 +55,16 @@ bool ValueHistory::_begin_sharing(ValueHistory& reader, const Value& value, int 
         return false;
     if (reader._first_subscriber && !value.is_all_undefined())
         reader._tell(ValueChange(reader, false, 0, value, time));
-    reader._leader.store(this, std::memory_order_release);
-    _rare_part().followers.push_back(&reader);
+    _take_follower(reader);
+    return true;
+}
+
+void ValueHistory::_take_follower(ValueHistory& follower)
+{
+    follower._leader.store(this, std::memory_order_release);
+    _rare_part().followers.push_back(&follower);
     _leads = true;
     _update_tells();
-    return true;
 }
 
 template <typename Recorded>
@@ -77,10 +82,7 @@ bool ValueHistory::_lead_from_start(ValueHistory& follower)
         || follower._leader.load(std::memory_order_relaxed) || follower._leads
         || follower._size.load(std::memory_order_relaxed) != 0 || follower._bits() != _bits())
         return false;
-    follower._leader.store(this, std::memory_order_release);
-    _rare_part().followers.push_back(&follower);
-    _leads = true;
-    _update_tells();
+    _take_follower(follower);
     return true;
 }
 

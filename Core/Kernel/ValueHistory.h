@@ -699,6 +699,8 @@ private:
     void _release_followers();
     void _lead_instead(ValueHistory& heir, const std::vector<ValueHistory*>& others);
     void _drop_follower(const ValueHistory* follower);
+    // Makes `follower` read this record from now on; its own is empty.
+    void _take_follower(ValueHistory& follower);
     void _update_tells() { _tells = _first_subscriber != nullptr || _leads; }
 
     // The fields every record and nearly every read touch come first, so
