@@ -2,6 +2,8 @@
 
 #include "Circuit/Net.h"
 
+#include <memory>
+
 NetFactory::~NetFactory()
 {
     for (Net* net : _nets)
@@ -10,10 +12,12 @@ NetFactory::~NetFactory()
 
 Net* NetFactory::create_net(const std::string& name, int width)
 {
-    _nets.reserve(_nets.size() + 1);
-    Net* net = new Net(name, width);
-    _nets.push_back(net);
-    return net;
+    // Held by the pointer until the list has it, so that a failed push_back
+    // does not leak the net; the list grows by doubling, as a circuit of tens
+    // of thousands of nets needs.
+    auto net = std::make_unique<Net>(name, width);
+    _nets.push_back(net.get());
+    return net.release();
 }
 
 void NetFactory::delete_unconnected_nets()

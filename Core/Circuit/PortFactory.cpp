@@ -10,18 +10,12 @@ PortFactory::~PortFactory()
 
 Port* PortFactory::create_port(int width, PortDirection direction, const std::string& name)
 {
-    _ports.reserve(_ports.size() + 1);
-    Port* port = new Port(width, direction, name);
-    _ports.push_back(port);
-    return port;
+    return _adopt(std::make_unique<Port>(width, direction, name));
 }
 
 Pin* PortFactory::create_pin(PortDirection direction, const std::string& name)
 {
-    _ports.reserve(_ports.size() + 1);
-    Pin* pin = new Pin(direction, name);
-    _ports.push_back(pin);
-    return pin;
+    return _adopt(std::make_unique<Pin>(direction, name));
 }
 
 Port* PortFactory::copy_port(const Port& source)

@@ -2,6 +2,7 @@
 
 #include "Circuit/PortDirection.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,14 @@ public:
     Port* copy_port(const Port& source);
 
 private:
+    // Held by the pointer until the list has it, so that a failed push_back
+    // does not leak the port; the list grows by doubling.
+    template <class P>
+    P* _adopt(std::unique_ptr<P> port)
+    {
+        _ports.push_back(port.get());
+        return port.release();
+    }
+
     std::vector<Port*> _ports;
 };
