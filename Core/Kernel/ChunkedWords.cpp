@@ -3,43 +3,39 @@
 #include "Kernel/PlainKernel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <utility>
 
 namespace {
 
-// Pool blocks of a pooled block of each form.
-constexpr std::size_t narrow_pool_blocks = 1;
-constexpr std::size_t wide_pool_blocks = 2;
-// The most new blocks that start wide after a narrow block widened.
-constexpr std::uint8_t max_wide_run = 64;
+// The most new blocks held to a wider form after a block moved to it.
+constexpr std::uint8_t max_held_run = 64;
+
+// The storage of a block, as `_add_block` and `_widen` allocate it.
+void free_words(void* words, std::size_t pool_blocks)
+{
+    if (pool_blocks == 0)
+        ::operator delete(words);
+    else
+        WordBlockPool::release(static_cast<std::uint64_t*>(words), pool_blocks);
+}
 
 }
 
 ChunkedWords::~ChunkedWords()
 {
     const std::size_t blocks = _block_count();
-    for (std::size_t b = 0; b < blocks; ++b) {
+    for (std::size_t b = 1; b < blocks; ++b) {
         const std::uintptr_t block = _slot(b).block.load(std::memory_order_relaxed);
-        if (b == 0)
-            continue;
-        if (b < small_blocks && (block & narrow_tag))
-            delete[] _narrow_words(block);
-        else if (b < small_blocks)
-            delete[] reinterpret_cast<Block>(block);
-        else if (block & narrow_tag)
-            WordBlockPool::release(reinterpret_cast<Block>(_narrow_words(block)), narrow_pool_blocks);
-        else
-            WordBlockPool::release(reinterpret_cast<Block>(block), wide_pool_blocks);
+        free_words(_words_of<void>(block), b < small_blocks ? 0 : pool_blocks[std::size_t(_form_of(block))]);
     }
     Directory* directory = _directory.load(std::memory_order_relaxed);
     if (!directory)
         return;
     if (LaterPages* later = directory->later.load(std::memory_order_relaxed)) {
-        for (std::uint32_t* narrow : later->retired)
-            WordBlockPool::release(reinterpret_cast<Block>(narrow), narrow_pool_blocks);
-        for (std::uint32_t* narrow : later->retired_small)
-            delete[] narrow;
+        for (const Retired& retired : later->retired)
+            free_words(retired.words, retired.pool_blocks);
         for (unsigned page = 1; page < max_pages; ++page)
             delete[] later->pages[page].load(std::memory_order_relaxed);
         delete later;
@@ -49,7 +45,7 @@ ChunkedWords::~ChunkedWords()
 
 void ChunkedWords::set_narrow_low_bits(unsigned bits)
 {
-    _narrow_low_bits.store(bits, std::memory_order_relaxed);
+    _narrow_low_bits.store(static_cast<std::uint8_t>(bits), std::memory_order_relaxed);
     _narrow_shift = static_cast<std::uint8_t>(32 - bits);
     const std::uint64_t offset_misfit = ~((std::uint64_t(1) << (32 - bits)) - 1) << 32;
     _narrow_misfit = offset_misfit | (0xFFFFFFFFu & ~((1u << bits) - 1));
@@ -57,6 +53,7 @@ void ChunkedWords::set_narrow_low_bits(unsigned bits)
     _cursor = nullptr;
     _cursor_begin = 0;
     _cursor_narrow_size = 0;
+    _cursor_half_size = 0;
     _cursor_wide_size = 0;
 }
 
@@ -69,9 +66,11 @@ void ChunkedWords::swap(ChunkedWords& other)
     std::swap(_cursor_base, other._cursor_base);
     std::swap(_narrow_misfit, other._narrow_misfit);
     std::swap(_narrow_shift, other._narrow_shift);
-    std::swap(_wide_blocks_ahead, other._wide_blocks_ahead);
-    std::swap(_wide_run, other._wide_run);
-    const unsigned low_bits = _narrow_low_bits.load(std::memory_order_relaxed);
+    std::swap(_cursor_half_size, other._cursor_half_size);
+    std::swap(_held_blocks, other._held_blocks);
+    std::swap(_held_run, other._held_run);
+    std::swap(_held_form, other._held_form);
+    const std::uint8_t low_bits = _narrow_low_bits.load(std::memory_order_relaxed);
     _narrow_low_bits.store(other._narrow_low_bits.load(std::memory_order_relaxed), std::memory_order_relaxed);
     other._narrow_low_bits.store(low_bits, std::memory_order_relaxed);
     std::swap(_last_page, other._last_page);
@@ -92,21 +91,28 @@ std::size_t ChunkedWords::_block_count() const
 void ChunkedWords::_set_cursor(std::size_t block, const Slot& slot, std::size_t offset)
 {
     const std::uintptr_t address = slot.block.load(std::memory_order_relaxed);
+    const Form form = _form_of(address);
     _cursor_begin = _block_start(block);
-    if (!(address & narrow_tag)) {
+    _cursor_narrow_size = 0;
+    _cursor_half_size = 0;
+    _cursor_wide_size = 0;
+    if (form == Form::wide) {
         _cursor = reinterpret_cast<Block>(address);
-        _cursor_narrow_size = 0;
         _cursor_wide_size = static_cast<std::uint32_t>(_block_size(block));
         return;
     }
-    const std::size_t first = offset - offset % _narrow_span(block);
-    _cursor = reinterpret_cast<Block>(_narrow_words(address) + first);
+    const std::size_t span = _narrow_span(block, form);
+    const std::size_t first = offset - offset % span;
+    _cursor = form == Form::half ? reinterpret_cast<Block>(_words_of<std::uint16_t>(address) + first)
+                                   : reinterpret_cast<Block>(_words_of<std::uint32_t>(address) + first);
     _cursor_base = std::uint64_t(_base_at(slot.base.load(std::memory_order_relaxed),
                                           slot.quarters.load(std::memory_order_relaxed), first))
         << 32;
     _cursor_begin += first;
-    _cursor_narrow_size = static_cast<std::uint32_t>(_narrow_span(block));
-    _cursor_wide_size = 0;
+    if (form == Form::half)
+        _cursor_half_size = static_cast<std::uint8_t>(span);
+    else
+        _cursor_narrow_size = static_cast<std::uint32_t>(span);
 }
 
 void ChunkedWords::_move_cursor(std::size_t index)
@@ -115,36 +121,46 @@ void ChunkedWords::_move_cursor(std::size_t index)
     _set_cursor(at.block, _slot(at.block), at.offset);
 }
 
+ChunkedWords::Form ChunkedWords::_form_for(std::uint64_t word) const
+{
+    if constexpr (plain_kernel)
+        return Form::wide;
+    if (_narrow_shift == 32 - half_store_low_bits && (word & half_misfit & 0xFFFFFFFFu) == 0)
+        return Form::half;
+    return (word & _narrow_misfit & 0xFFFFFFFFu) == 0 ? Form::narrow : Form::wide;
+}
+
 void ChunkedWords::_reach(std::size_t index, std::uint64_t word)
 {
     const Location at = _locate(index);
-    const bool fits = (word & _narrow_misfit & 0xFFFFFFFFu) == 0;
     if (index < _capacity.load(std::memory_order_relaxed)) {
         Slot& slot = _slot(at.block);
         // An append that begins a narrow block or quarter (the next
-        // quarter, or a run after a clear) sets its base: no later word
-        // there is left.
-        if (at.offset % _narrow_span(at.block) == 0 && fits
-            && (slot.block.load(std::memory_order_relaxed) & narrow_tag))
-            _set_base(slot, at.offset, _base_for(word));
+        // quarter, or a run after a clear) sets its base, when it fits
+        // there: no later word there is left.
+        const Form form = _form_of(slot.block.load(std::memory_order_relaxed));
+        if (form != Form::wide && at.offset % _narrow_span(at.block, form) == 0 && _form_for(word) <= form)
+            _set_base(slot, at.offset, _base_for(word, form));
         _set_cursor(at.block, slot, at.offset);
     } else if (at.block < small_blocks) {
         // The first block lies in the directory, wide; the others are
         // narrow as a pooled block is, with one base each: a history's
         // first 64 entries take half the memory, which a gate-level design
         // of many short histories feels most.
-        const bool narrow = at.block > 0 && fits && !plain_kernel;
-        _add_block(at.block, narrow, narrow ? _base_for(word) : 0);
+        const Form form = at.block > 0 ? _form_for(word) : Form::wide;
+        _add_block(at.block, form, _base_for(word, form));
     } else {
         // Appends fill the store in order, so the word begins a new block.
-        if (_slot(at.block - 1).block.load(std::memory_order_relaxed) & narrow_tag)
-            _wide_run = 0;
-        bool narrow = fits && !plain_kernel;
-        if (_wide_blocks_ahead > 0) {
-            --_wide_blocks_ahead;
-            narrow = false;
+        // A block before it filled in a form narrower than the one held
+        // ends the run of holds.
+        if (_form_of(_slot(at.block - 1).block.load(std::memory_order_relaxed)) < _held_form)
+            _held_run = 0;
+        Form form = _form_for(word);
+        if (_held_blocks > 0) {
+            --_held_blocks;
+            form = std::max(form, _held_form);
         }
-        _add_block(at.block, narrow, _base_for(word));
+        _add_block(at.block, form, _base_for(word, form));
     }
     _put_at_cursor(index, word);
 }
@@ -172,45 +188,64 @@ void ChunkedWords::_widen(std::size_t offset, std::uint64_t word)
     Slot& slot = _slot(at.block);
     const std::uint32_t base = slot.base.load(std::memory_order_relaxed);
     const std::uint32_t quarters = slot.quarters.load(std::memory_order_relaxed);
-    std::uint32_t* narrow = _narrow_words(slot.block.load(std::memory_order_relaxed));
-    // Copied whole: the copy of a word never written is never read.
-    const bool small = at.block < small_blocks;
+    const std::uintptr_t old_block = slot.block.load(std::memory_order_relaxed);
+    const Form from = _form_of(old_block);
     const std::size_t size = _block_size(at.block);
-    Block wide = small ? new std::uint64_t[size] : WordBlockPool::acquire(wide_pool_blocks);
-    for (std::size_t i = 0; i < size; ++i)
-        Word(wide[i]).store(_widened(_base_at(base, quarters, i), Narrow(narrow[i]).load(std::memory_order_relaxed)),
-                            std::memory_order_relaxed);
-    Word(wide[at.offset + offset]).store(word, std::memory_order_relaxed);
-    (small ? _later_pages().retired_small : _later_pages().retired).push_back(narrow);
-    slot.block.store(reinterpret_cast<std::uintptr_t>(wide), std::memory_order_release);
-    _wide_run = std::min(static_cast<std::uint8_t>(_wide_run == 0 ? 1 : 2 * _wide_run), max_wide_run);
-    _wide_blocks_ahead = _wide_run;
+    const auto old_word = [&](std::size_t i) {
+        if (from == Form::half)
+            return _half_widened(base, Half(_words_of<std::uint16_t>(old_block)[i]).load(std::memory_order_relaxed));
+        return _widened(_base_at(base, quarters, i),
+                        Narrow(_words_of<std::uint32_t>(old_block)[i]).load(std::memory_order_relaxed));
+    };
+    // A 16-bit block moves to 32 bits, with the same base, when the word
+    // fits there; its own words all do.
+    const std::uint64_t relative = word - (std::uint64_t(base) << 32);
+    const Form to = from == Form::half && !(relative & _narrow_misfit) ? Form::narrow : Form::wide;
+    const bool small = at.block < small_blocks;
+    const std::size_t bytes = size * (to == Form::narrow ? sizeof(std::uint32_t) : sizeof(std::uint64_t));
+    void* words = small ? ::operator new(bytes) : WordBlockPool::acquire(pool_blocks[std::size_t(to)]);
+    // Copied whole: the copy of a word never written is never read.
+    if (to == Form::narrow) {
+        auto* narrow = static_cast<std::uint32_t*>(words);
+        for (std::size_t i = 0; i < size; ++i)
+            Narrow(narrow[i]).store(_narrow_word(old_word(i) - (std::uint64_t(base) << 32)),
+                                    std::memory_order_relaxed);
+        Narrow(narrow[at.offset + offset]).store(_narrow_word(relative), std::memory_order_relaxed);
+    } else {
+        auto* wide = static_cast<std::uint64_t*>(words);
+        for (std::size_t i = 0; i < size; ++i)
+            Word(wide[i]).store(old_word(i), std::memory_order_relaxed);
+        Word(wide[at.offset + offset]).store(word, std::memory_order_relaxed);
+    }
+    _later_pages().retired.push_back({_words_of<void>(old_block), small ? 0 : pool_blocks[std::size_t(from)]});
+    slot.block.store(reinterpret_cast<std::uintptr_t>(words) | _tag(to), std::memory_order_release);
+    _held_run = std::min(static_cast<std::uint8_t>(_held_run == 0 ? 1 : 2 * _held_run), max_held_run);
+    _held_blocks = _held_run;
+    _held_form = to;
     _set_cursor(at.block, slot, at.offset + offset);
 }
 
 void ChunkedWords::_grow(std::size_t count)
 {
     for (std::size_t block = _block_count(); _capacity.load(std::memory_order_relaxed) < count; ++block)
-        _add_block(block, false, 0);
+        _add_block(block, Form::wide, 0);
 }
 
-void ChunkedWords::_add_block(std::size_t block, bool narrow, std::uint32_t base)
+void ChunkedWords::_add_block(std::size_t block, Form form, std::uint32_t base)
 {
     const Page at = _page_of(block);
     if (at.slot == 0)
         _last_page = _new_page(at.page);
-    // Default-initialised: no word is touched before it is written.
+    // Uninitialised: no word is touched before it is written.
     std::uintptr_t address = 0;
-    if (block == 0)
+    if (block == 0) {
         address = reinterpret_cast<std::uintptr_t>(_directory.load(std::memory_order_relaxed)->first_block);
-    else if (block < small_blocks && narrow)
-        address = reinterpret_cast<std::uintptr_t>(new std::uint32_t[_block_size(block)]) | narrow_tag;
-    else if (block < small_blocks)
-        address = reinterpret_cast<std::uintptr_t>(new std::uint64_t[_block_size(block)]);
-    else if (narrow)
-        address = reinterpret_cast<std::uintptr_t>(WordBlockPool::acquire(narrow_pool_blocks)) | narrow_tag;
-    else
-        address = reinterpret_cast<std::uintptr_t>(WordBlockPool::acquire(wide_pool_blocks));
+    } else if (block < small_blocks) {
+        const std::size_t unit = form == Form::half ? 2 : form == Form::narrow ? 4 : 8;
+        address = reinterpret_cast<std::uintptr_t>(::operator new(_block_size(block) * unit)) | _tag(form);
+    } else {
+        address = reinterpret_cast<std::uintptr_t>(WordBlockPool::acquire(pool_blocks[std::size_t(form)])) | _tag(form);
+    }
     Slot& slot = _last_page[at.slot];
     slot.base.store(base, std::memory_order_relaxed);
     slot.quarters.store(0, std::memory_order_relaxed);
@@ -269,12 +304,18 @@ std::string ChunkedWords::check() const
         const std::uintptr_t block = page[at.slot].block.load(std::memory_order_relaxed);
         if (!block)
             return "block " + std::to_string(b) + " is missing";
-        const bool narrow = (block & narrow_tag) != 0;
-        if (narrow && b == 0)
+        const Form form = _form_of(block);
+        if (form != Form::wide && b == 0)
             return "the first block is narrow";
+        if (form == Form::half && _narrow_low_bits.load(std::memory_order_relaxed) != half_store_low_bits)
+            return "a block of 16-bit words in a store of " + std::to_string(_narrow_low_bits.load()) + " low bits";
+        if (form == Form::half && page[at.slot].quarters.load(std::memory_order_relaxed) != 0)
+            return "a block of 16-bit words has bases of its quarters";
+        if ((block & form_tags) == form_tags)
+            return "block " + std::to_string(b) + " is marked both 16-bit and 32-bit";
     }
-    if (_wide_blocks_ahead > _wide_run || _wide_run > max_wide_run)
-        return "more blocks wait to start wide than the last widening made";
+    if (_held_blocks > _held_run || _held_run > max_held_run)
+        return "more blocks are held to a form than the last move made";
     // After an allocation that failed, the page of the next block may be
     // made already.
     if (blocks > 0) {
@@ -284,26 +325,30 @@ std::string ChunkedWords::check() const
             && _last_page != next_page)
             return "the last page is not the one of the last block";
     }
-    const std::size_t cursor_size = _cursor_narrow_size + _cursor_wide_size;
+    const std::size_t sizes[] = {_cursor_half_size, _cursor_narrow_size, _cursor_wide_size};
+    const std::size_t cursor_size = sizes[0] + sizes[1] + sizes[2];
     if (cursor_size == 0)
         return _cursor ? "a cursor without size" : std::string();
-    if (_cursor_narrow_size != 0 && _cursor_wide_size != 0)
-        return "the cursor is both narrow and wide";
+    if (std::count(std::begin(sizes), std::end(sizes), 0) != 2)
+        return "the cursor has the sizes of more than one form";
     if (_cursor_begin + cursor_size > capacity)
         return "the cursor lies beyond the blocks";
     const Location at = _locate(_cursor_begin);
     const Slot& slot = _slot(at.block);
     const std::uintptr_t address = slot.block.load(std::memory_order_relaxed);
-    if (((address & narrow_tag) != 0) != (_cursor_narrow_size != 0))
+    const Form form = _form_of(address);
+    if (sizes[std::size_t(form)] == 0)
         return "the cursor's form is not its block's";
-    if (_cursor_wide_size != 0) {
+    if (form == Form::wide) {
         if (at.offset != 0 || _cursor_wide_size != _block_size(at.block)
             || _cursor != reinterpret_cast<const std::uint64_t*>(address))
             return "the cursor is not on a wide block";
         return {};
     }
-    if (at.offset % _narrow_span(at.block) != 0 || _cursor_narrow_size != _narrow_span(at.block)
-        || reinterpret_cast<const std::uint32_t*>(_cursor) != _narrow_words(address) + at.offset)
+    const std::size_t span = _narrow_span(at.block, form);
+    const void* first = form == Form::half ? static_cast<const void*>(_words_of<std::uint16_t>(address) + at.offset)
+                                           : static_cast<const void*>(_words_of<std::uint32_t>(address) + at.offset);
+    if (at.offset % span != 0 || cursor_size != span || static_cast<const void*>(_cursor) != first)
         return "the cursor is not on a narrow block or quarter";
     if (_cursor_base != std::uint64_t(_base_at(slot.base.load(std::memory_order_relaxed),
                                                slot.quarters.load(std::memory_order_relaxed), at.offset))

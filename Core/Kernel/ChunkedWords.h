@@ -32,16 +32,22 @@
 // From 13 low bits on, each quarter of a pooled block has a base of its own,
 // so that the shorter offset spans a quarter of the words; the quarters'
 // bases are kept as rises above the block's, rounded down to a unit of 1024.
+// A store of eight low bits keeps a block in 16 bits instead while its
+// words allow: a low half below 8 (the code of L, H or a lower-case level)
+// and 13 bits of offset above the block's one base. The entries of a gate
+// that changes every 50 ns or so fit, those of a slower clock do not; a
+// misfit moves such a block to the 32-bit form or, failing that, to the
+// wide one.
 // A base lies a sixteenth of the offset's range below the high half of the
 // first word appended there, so that a word moved up from the block or
 // quarter before (a history inserting an earlier entry) still fits. The
-// first word that does not fit moves the block to a wide copy; the narrow
-// one is kept until destruction, as a reader may still be in it. The next
-// pooled blocks then start wide, one after the first such move and twice as
-// many after each next one (up to 64), until a block is filled narrow. An
-// owner that writes its words again from the first (a history cleared for a
-// new run) appends into its narrow blocks anew: each takes a new base from
-// its new first word.
+// first word that does not fit moves the block to a wider copy; the old one
+// is kept until destruction, as a reader may still be in it. The next
+// pooled blocks then start no narrower than that copy, one after the first
+// such move and twice as many after each next one (up to 64), until a block
+// is filled in a narrower form. An owner that writes its words again from
+// the first (a history cleared for a new run) appends into its narrow
+// blocks anew: each takes a new base from its new first word.
 //
 // Every word is accessed atomically with acquire/release ordering, which
 // costs nothing over plain loads and stores on the machines we run on and
@@ -71,13 +77,18 @@ public:
         const Location at = _locate(index);
         const Slot& slot = _slot(at.block);
         const std::uintptr_t block = slot.block.load(std::memory_order_acquire);
+        // The word first: a word written after a new base was set (see
+        // _reach) comes with that base.
         if (block & narrow_tag) {
-            // The word first: a word written after a new base was set (see
-            // _reach) comes with that base.
-            const std::uint32_t narrow = Narrow(_narrow_words(block)[at.offset]).load(std::memory_order_acquire);
+            const std::uint32_t narrow =
+                Narrow(_words_of<std::uint32_t>(block)[at.offset]).load(std::memory_order_acquire);
             return _widened(_base_at(slot.base.load(std::memory_order_acquire),
                                      slot.quarters.load(std::memory_order_acquire), at.offset),
                             narrow);
+        }
+        if (block & half_tag) {
+            const std::uint16_t word = Half(_words_of<std::uint16_t>(block)[at.offset]).load(std::memory_order_acquire);
+            return _half_widened(slot.base.load(std::memory_order_acquire), word);
         }
         return Word(reinterpret_cast<std::uint64_t*>(block)[at.offset]).load(std::memory_order_acquire);
     }
@@ -104,8 +115,9 @@ public:
     void swap(ChunkedWords& other);
 
     // How many low bits a narrow word keeps, 8 (the default) to 17; the
-    // offset takes the rest. Set while no word is published (the store is
-    // new or its owner writes it again from the first).
+    // offset takes the rest; only with 8 may a block be kept in 16 bits.
+    // Set while no word is published (the store is new or its owner writes
+    // it again from the first).
     void set_narrow_low_bits(unsigned bits);
 
     // The first broken invariant of the blocks, the directory and the
@@ -116,9 +128,10 @@ public:
 private:
     using Word = std::atomic_ref<std::uint64_t>;
     using Narrow = std::atomic_ref<std::uint32_t>;
+    using Half = std::atomic_ref<std::uint16_t>;
     using Block = std::uint64_t*;
 
-    static constexpr std::size_t pooled_words = 2 * WordBlockPool::block_words;
+    static constexpr std::size_t pooled_words = 4 * WordBlockPool::block_words;
     static constexpr std::size_t quarter_words = pooled_words / 4;
     // The rise of each of the quarters 1 to 3 above the block's base.
     static constexpr unsigned rise_bits = 10;
@@ -132,12 +145,31 @@ private:
     // words); 26 pages address some 2^37 words, beyond any memory.
     static constexpr std::size_t first_page_slots = 8;
     static constexpr unsigned max_pages = 26;
-    // Marks a narrow block in its directory slot; blocks are aligned to 8.
+    // A 16-bit word: a code of 3 bits below an offset of 13.
+    static constexpr unsigned half_low_bits = 3;
+    static constexpr unsigned half_shift = 32 - half_low_bits;
+    static constexpr std::uint64_t half_misfit = 0xFFFFE000'FFFFFFF8ull;
+    // What a store's narrow words keep for it to keep 16-bit blocks too.
+    static constexpr unsigned half_store_low_bits = 8;
+    // The forms of a block, narrowest first; the pool blocks each takes.
+    enum class Form : std::uint8_t { half, narrow, wide };
+    static constexpr std::size_t pool_blocks[] = {1, 2, 4};
+    // Mark a block's form in its directory slot; blocks are aligned to 8.
     static constexpr std::uintptr_t narrow_tag = 1;
-
-    static std::uint32_t* _narrow_words(std::uintptr_t block)
+    static constexpr std::uintptr_t half_tag = 2;
+    static constexpr std::uintptr_t form_tags = narrow_tag | half_tag;
+    static Form _form_of(std::uintptr_t block)
     {
-        return reinterpret_cast<std::uint32_t*>(block & ~narrow_tag);
+        return block & half_tag ? Form::half : block & narrow_tag ? Form::narrow : Form::wide;
+    }
+    static std::uintptr_t _tag(Form form)
+    {
+        return form == Form::half ? half_tag : form == Form::narrow ? narrow_tag : 0;
+    }
+    template <typename Unit>
+    static Unit* _words_of(std::uintptr_t block)
+    {
+        return reinterpret_cast<Unit*>(block & ~form_tags);
     }
     std::uint64_t _widened(std::uint32_t base, std::uint32_t narrow) const
     {
@@ -145,8 +177,13 @@ private:
         const std::uint32_t low = narrow & ((1u << low_bits) - 1);
         return (std::uint64_t(base + (narrow >> low_bits)) << 32) | (low ^ (low >> (32 - low_bits)));
     }
+    static std::uint64_t _half_widened(std::uint32_t base, std::uint16_t word)
+    {
+        return (std::uint64_t(base + (word >> half_low_bits)) << 32) | (word & ((1u << half_low_bits) - 1));
+    }
     // The base of the narrow words at `offset` of a block with this base
-    // and these rises of its quarters (all 0 where a base spans the block).
+    // and these rises of its quarters (all 0 where a base spans the block,
+    // as for every 16-bit block).
     std::uint32_t _base_at(std::uint32_t base, std::uint32_t quarters, std::size_t offset) const
     {
         if (quarters == 0)
@@ -207,11 +244,14 @@ private:
     // narrow block widened, needs: the later pages (indexed by page number,
     // so slot 0 stays empty) and the narrow blocks replaced by wide copies
     // (writer only).
+    struct Retired {
+        void* words;
+        // 0 for a small block, which is not the pool's.
+        std::size_t pool_blocks;
+    };
     struct LaterPages {
         std::atomic<Slot*> pages[max_pages] = {};
-        // Pooled ones, and small ones, which are not the pool's.
-        std::vector<std::uint32_t*> retired;
-        std::vector<std::uint32_t*> retired_small;
+        std::vector<Retired> retired;
     };
     // The directory is allocated with the first block, which it holds, so a
     // store that never holds a word costs little. It holds the first page
@@ -237,9 +277,10 @@ private:
         const Page at = _page_of(block);
         return _page(*_directory.load(std::memory_order_acquire), at.page)[at.slot];
     }
-    // Stores the word when its index lies in the cursor's block. Of the two
-    // sizes only that of the block's form is set, so the form costs no test
-    // of its own.
+    // Stores the word when its index lies in the cursor's block. Of the
+    // three sizes only that of the block's form is set, so the form costs
+    // no test of its own: the 32-bit words, which most appends of a run
+    // with buses meet, come first, a 16-bit or wide word one test later.
     bool _put_at_cursor(std::size_t index, std::uint64_t word)
     {
         const std::size_t offset = index - _cursor_begin;
@@ -249,8 +290,16 @@ private:
                 _widen(offset, word);
             else
                 Narrow(reinterpret_cast<std::uint32_t*>(_cursor)[offset])
-                    .store(static_cast<std::uint32_t>((relative >> _narrow_shift) ^ relative),
-                           std::memory_order_release);
+                    .store(_narrow_word(relative), std::memory_order_release);
+            return true;
+        }
+        if (offset < _cursor_half_size) {
+            const std::uint64_t relative = word - _cursor_base;
+            if (relative & half_misfit)
+                _widen(offset, word);
+            else
+                Half(reinterpret_cast<std::uint16_t*>(_cursor)[offset])
+                    .store(static_cast<std::uint16_t>((relative >> half_shift) | relative), std::memory_order_release);
             return true;
         }
         if (offset < _cursor_wide_size) {
@@ -263,24 +312,33 @@ private:
     void _move_cursor(std::size_t index);
     // Makes room for word `index`, moves the cursor to it and stores it.
     void _reach(std::size_t index, std::uint64_t word);
+    // The 32-bit word of a word less the cursor's base, when it fits.
+    std::uint32_t _narrow_word(std::uint64_t relative) const
+    {
+        return static_cast<std::uint32_t>((relative >> _narrow_shift) ^ relative);
+    }
     void _widen(std::size_t offset, std::uint64_t word);
     void _grow(std::size_t count);
-    void _add_block(std::size_t block, bool narrow, std::uint32_t base);
+    // The narrowest form whose words can begin with this word.
+    Form _form_for(std::uint64_t word) const;
+    void _add_block(std::size_t block, Form form, std::uint32_t base);
     // Sets the base of the narrow block or quarter that begins at `offset`.
     void _set_base(Slot& slot, std::size_t offset, std::uint32_t base);
     // The cursor on the block, or for a narrow block with quarter bases on
     // the quarter that holds `offset`.
     void _set_cursor(std::size_t block, const Slot& slot, std::size_t offset);
-    // The base for a word that begins a block or a quarter.
-    std::uint32_t _base_for(std::uint64_t word) const
+    // The base for a word that begins a block or a quarter of this form.
+    std::uint32_t _base_for(std::uint64_t word, Form form) const
     {
-        return static_cast<std::uint32_t>(word >> 32) - (std::uint32_t(1) << (_narrow_shift - 4));
+        const unsigned offset_bits = form == Form::half ? 16 - half_low_bits : _narrow_shift;
+        return static_cast<std::uint32_t>(word >> 32) - (std::uint32_t(1) << (offset_bits - 4));
     }
-    // How many words of the block share a base: a quarter of a pooled block
-    // where the offset is shorter than 20 bits, else the whole block.
-    std::size_t _narrow_span(std::size_t block) const
+    // How many words of a block of this form share a base: a quarter of a
+    // pooled block of 32-bit words whose offset is shorter than 20 bits,
+    // else the whole block.
+    std::size_t _narrow_span(std::size_t block, Form form) const
     {
-        if (block < small_blocks)
+        if (block < small_blocks || form == Form::half)
             return _block_size(block);
         return _narrow_shift < 20 ? quarter_words : pooled_words;
     }
@@ -303,13 +361,17 @@ private:
     // onto their lowest: those are exclusive-ored in, so that a reader
     // takes them out again.
     std::uint64_t _narrow_misfit = 0xFF000000'FFFFFF00ull;
-    // The low bits of a narrow word, read by every reader of one.
-    std::atomic<unsigned> _narrow_low_bits{8};
+    // The low bits of a 32-bit word, read by every reader of one.
+    std::atomic<std::uint8_t> _narrow_low_bits{8};
     std::uint8_t _narrow_shift = 24;
-    // New pooled blocks that start wide after a narrow one had to widen, and
-    // how many the last such move made start wide (writer only).
-    std::uint8_t _wide_blocks_ahead = 0;
-    std::uint8_t _wide_run = 0;
+    // The size of a cursor of 16-bit words, at most `pooled_words`.
+    std::uint8_t _cursor_half_size = 0;
+    // New pooled blocks that start no narrower than `_held_form` after a
+    // block had to move to that form, and how many the last such move held
+    // (writer only).
+    std::uint8_t _held_blocks = 0;
+    std::uint8_t _held_run = 0;
+    Form _held_form = Form::wide;
     // Words in the allocated blocks; every append checks it (reserve).
     std::atomic<std::size_t> _capacity{0};
     std::atomic<Directory*> _directory{nullptr};

@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Blocks of 64 words for the value histories, cut one after the other from
-// large slabs. In a run every history appends at its own pace, so with
+// Blocks of 32 words (256 bytes) for the value histories, cut one after the
+// other from large slabs; a history's block of 128 words takes one to four
+// of them, as its words are kept in 16, 32 or 64 bits. In a run every history appends at its own pace, so with
 // blocks from one heap each history's tail lies on its own page; cut in the
 // order they are asked for, the blocks that the histories are filling at any
 // moment lie side by side, in few pages and cache lines, and the memory a
@@ -17,7 +18,7 @@
 // takes no lock; any thread may release.
 class WordBlockPool {
 public:
-    static constexpr std::size_t block_words = 64;
+    static constexpr std::size_t block_words = 32;
 
     // `blocks` adjacent blocks (at most a few) of uninitialised words;
     // throws std::bad_alloc when no slab can be had.

@@ -191,6 +191,56 @@ TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit
     }
 }
 
+// With eight low bits, words whose low half is below 8 (the code of L, H or
+// a lower-case level) and whose times lie less than 2^13 above their
+// block's base are kept in 16 bits. A word that does not fit moves its block
+// to 32 bits when it fits there, else to 64, without losing a word written
+// before it, and so do rewrites; the blocks after it start in the form it
+// moved to.
+TEST(ChunkedWordsTest, SixteenBitBlocksGiveBackEveryWordAndMoveToAWiderFormForOneThatDoesNotFit)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t first_time;
+        std::uint32_t step;
+        std::size_t misfit_at;
+        std::uint64_t misfit;
+    };
+    const auto at = [](std::size_t i) { return 1000 + 50 * static_cast<std::uint32_t>(i); };
+    const Case cases[] = {
+        {"16 bits throughout", 1000, 50, 5000, 0},
+        {"times wrap past 2^32", 0xFFFFF000u, 50, 5000, 0},
+        {"a block's times span more than the offset", 1000, 70, 5000, 0},
+        {"a code of 8: to 32 bits", 1000, 50, 130, entry(at(130), 8)},
+        {"a time too far on for 16 bits: to 32", 1000, 50, 2500, entry(at(2500) + 8192, 1)},
+        {"a value of 256: to 64 bits", 1000, 50, 130, entry(at(130), 0x100)},
+        {"a time too far on for 32 bits: to 64", 1000, 50, 2500, entry(at(2500) + (1u << 24), 1)},
+        {"beginning a pooled block", 1000, 50, 64, entry(at(64), 8)},
+        {"in a small block", 1000, 50, 20, entry(at(20), 0x100)},
+        {"beginning a small block", 1000, 50, 8, entry(at(8), 8)},
+    };
+    for (const Case& c : cases) {
+        ChunkedWords words;
+        std::vector<std::uint64_t> expected;
+        for (std::size_t i = 0; i < 4000; ++i) {
+            const std::uint64_t word = i == c.misfit_at
+                ? c.misfit
+                : entry(c.first_time + c.step * static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i * 5) % 8);
+            words.append(i, word);
+            expected.push_back(word);
+        }
+        // Rewrites in place, in 16 bits and not, as a history replaces entries.
+        for (std::size_t i : {std::size_t(10), std::size_t(30), std::size_t(70), std::size_t(200), std::size_t(3999)}) {
+            const std::uint32_t value = i == 200 || i == 30 ? 0xABu : 2u;
+            expected[i] = entry(c.first_time + c.step * static_cast<std::uint32_t>(i), value);
+            words.store(i, expected[i]);
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(words.load(i), expected[i]) << c.what << ", word " << i;
+        ASSERT_EQ(words.check(), "") << c.what;
+    }
+}
+
 // A run after a clear appends from the start again with earlier times: the
 // narrow blocks take the new times as their base instead of widening, so
 // run after run the memory stays that of narrow words.
@@ -198,9 +248,16 @@ TEST(ChunkedWordsTest, RewritingFromTheStartWithEarlierTimesStaysNarrow)
 {
     const std::size_t stores = 8;
     const std::size_t count = std::size_t(1) << 16;
-    for (unsigned low_bits : {8u, 12u, 17u}) {
-        const auto value = [low_bits](std::size_t i, std::size_t s) {
-            return static_cast<std::uint32_t>(i * 37 + s) % (1u << low_bits);
+    struct Case {
+        unsigned low_bits;
+        unsigned value_bits;
+    };
+    // The values of the first take 16 bits.
+    for (const Case c : {Case{8, 3}, Case{8, 8}, Case{12, 12}, Case{17, 17}}) {
+        const unsigned low_bits = c.low_bits;
+        const unsigned value_bits = c.value_bits;
+        const auto value = [value_bits](std::size_t i, std::size_t s) {
+            return static_cast<std::uint32_t>(i * 37 + s) % (1u << value_bits);
         };
         std::vector<std::unique_ptr<ChunkedWords>> all;
         const std::size_t before = WordBlockPool::bytes_held();
@@ -218,9 +275,10 @@ TEST(ChunkedWordsTest, RewritingFromTheStartWithEarlierTimesStaysNarrow)
                 for (std::size_t i = 0; i < count; ++i)
                     ASSERT_EQ(all[s]->load(i), entry(first_time + 5 * static_cast<std::uint32_t>(i), value(i, s)))
                         << low_bits << " low bits, run " << run << " store " << s << " word " << i;
-            // Narrow, the words take 2 MiB; wide, they would take 4 MiB.
-            EXPECT_LE(WordBlockPool::bytes_held(), before + (std::size_t(3) << 20))
-                << low_bits << " low bits, run " << run;
+            // In 16 bits, the words take 1 MiB; in 32, 2 MiB; wide, they
+            // would take 4 MiB.
+            EXPECT_LE(WordBlockPool::bytes_held(), before + (std::size_t(value_bits == 3 ? 2 : 3) << 20))
+                << low_bits << " low bits, values of " << value_bits << ", run " << run;
         }
     }
 }
@@ -254,22 +312,29 @@ TEST(ChunkedWordsTest, BlocksTurnNarrowAgainOnceTheWordsFitAgain)
 }
 
 // A reader on another thread, following the published count, sees every
-// word as written while the writer's blocks move to the wide form (with
-// eight low bits, and with seventeen and a base for each quarter).
+// word as written while the writer's blocks move to a wider form (with
+// eight low bits, from 32 bits to 64 and from 16 to 32 and 64, and with
+// seventeen and a base for each quarter).
 TEST(ChunkedWordsTest, AReaderSeesEveryPublishedWordWhileBlocksWiden)
 {
     struct Case {
         std::size_t misfit_at;
         unsigned low_bits;
+        // Of the values that fit, and of the misfits.
+        unsigned value_bits;
+        unsigned misfit_bits;
     };
     const std::size_t count = 20000;
-    for (const Case c : {Case{64, 8}, Case{100, 8}, Case{5000, 8}, Case{19999, 8}, Case{64, 17}, Case{5000, 17}}) {
+    for (const Case c : {Case{64, 8, 8, 8}, Case{100, 8, 8, 8}, Case{5000, 8, 8, 8}, Case{19999, 8, 8, 8},
+                         Case{100, 8, 3, 3}, Case{5000, 8, 3, 3}, Case{100, 8, 3, 8}, Case{5000, 8, 3, 8},
+                         Case{64, 17, 17, 17}, Case{5000, 17, 17, 17}}) {
         ChunkedWords words;
         words.set_narrow_low_bits(c.low_bits);
         std::atomic<std::size_t> published{0};
         const auto word_at = [c](std::size_t i) {
-            const std::uint32_t value = static_cast<std::uint32_t>(i * 37) % (1u << c.low_bits);
-            return entry(7 * static_cast<std::uint32_t>(i), i >= c.misfit_at && i % 3 == 0 ? 1u << c.low_bits : value);
+            const std::uint32_t value = static_cast<std::uint32_t>(i * 37) % (1u << c.value_bits);
+            const bool misfit = i >= c.misfit_at && i % 3 == 0;
+            return entry(7 * static_cast<std::uint32_t>(i), misfit ? 1u << c.misfit_bits : value);
         };
         std::thread reader([&] {
             std::size_t seen = 0;
