@@ -142,8 +142,10 @@ protected:
     // this part is no longer told of them.
     void _leave_changes_to_maker(Port* port);
     // The own port whose history told of a change: a part hears only its own
-    // ports, so no search is needed.
-    static Port* _port_of(ValueHistory* history) { return static_cast<Port*>(history); }
+    // ports, so no search is needed. Cast as a reference: the history that
+    // tells is never null, and as it lies behind the port's other bases, a
+    // pointer cast would test for null on every change.
+    static Port* _port_of(ValueHistory* history) { return &static_cast<Port&>(*history); }
     // The nets of every port sort their ports again, as when
     // reads_only_earlier_inputs changed.
     void _resort_port_nets();
