@@ -33,8 +33,10 @@ class SimLog;
 //
 // A part is a subscriber privately: only this class can subscribe it, and it
 // does so only to the ports it lists, for as long as it lists them. So every
-// history that tells a part of a change is one of its own ports.
-class Component : public BaseObject, public CommentableObject, private ValueChangeSubscriber, public ArenaAllocated {
+// history that tells a part of a change is one of its own ports. The
+// subscriber is the first base: a change reaches the part through the same
+// table pointer as its evaluation, and a gate event touches one line less.
+class Component : private ValueChangeSubscriber, public BaseObject, public CommentableObject, public ArenaAllocated {
 public:
     Component(const std::string& type_name, const std::string& instance_name, Component* parent); // between runs
     // The parameters are kept, not applied: the model applies them once its
