@@ -130,8 +130,8 @@ bool can_drive(const Port* port, const Net* net)
 std::atomic<std::uint64_t> Net::_layout_epoch{1};
 
 Net::Net(const std::string& name, int width)
-    : ValueHistory(width)
-    , BaseObject(name)
+    : BaseObject(name)
+    , ValueHistory(width)
 {
     if (width < 0 || width > Value::max_width)
         throw Error("Net '%s' cannot be %d bits wide (at most %d).", name.c_str(), width, Value::max_width);

@@ -31,7 +31,9 @@ class Port;
 // clear on.
 // Inout ports tie nets into clusters that resolve as one wire; a port may
 // join through a PinSpec that maps its bits onto some bits of the net.
-class Net final : public ValueHistory, public BaseObject, public CommentableObject, public ArenaAllocated {
+// The history is the last base, so that its hot fields, which it keeps at
+// its end, lie next to the net's own (see ValueHistory).
+class Net final : public BaseObject, public CommentableObject, public ArenaAllocated, public ValueHistory {
 public:
     Net(const std::string& name, int width); // between runs
     explicit Net(int width); // between runs
@@ -301,26 +303,15 @@ private:
     // What every update asks of the ports, worked out once per change of
     // them (simulation thread, in update): whether the net resolves alone
     // (no pin specs, no inout ports), its drivers when it does, and the ports
-    // that read it, all in the order of `_ports`. First, with the pin specs
-    // every read checks, so that a run touches few cache lines of a net.
+    // that read it, all in the order of `_ports`. First, right after the
+    // history's own hot fields, with the pin specs every read checks and
+    // the reader and driver a gate event reaches, so that a run touches
+    // few cache lines of a net.
     bool _sorted = false;
     bool _simple = false;
     // `_pin_specs` is empty: asked by every read, beside what updates ask.
     bool _without_pin_specs = true;
-    // The driver and the reader when there is exactly one, as on most wires
-    // of a gate-level design: reached on every update without the lists.
-    const Port* _single_driver = nullptr;
-    Port* _single_reader = nullptr;
     bool _read_as_earlier_inputs = false;
-    // The single driver while the net is sorted, simple and read as earlier
-    // inputs (takes_change_at_once), and the same driver where the net is
-    // also a one-bit wire whose repeated level the wire alone can settle
-    // (takes_level_at_once): a driver asks on every record.
-    const Port* _at_once_driver = nullptr;
-    const Port* _level_at_once_driver = nullptr;
-    // The same driver where the net is a bus of its width read only by
-    // inputs: its packed words the bus records as they are.
-    const Port* _word_at_once_driver = nullptr;
     // Simple, one bit wide, with one driver of one bit.
     bool _one_bit_wire = false;
     // No pin specs, and every reader an input of a part.
@@ -332,6 +323,19 @@ private:
     // it, and none has been noted since (note_change). Kept for every net
     // but one-bit wires, whose check needs only the one driver's level.
     bool _settled = false;
+    // The reader and the driver when there is exactly one, as on most wires
+    // of a gate-level design: reached on every update without the lists.
+    Port* _single_reader = nullptr;
+    // The single driver while the net is sorted, simple and read as earlier
+    // inputs (takes_change_at_once), and the same driver where the net is
+    // also a one-bit wire whose repeated level the wire alone can settle
+    // (takes_level_at_once): a driver asks on every record.
+    const Port* _level_at_once_driver = nullptr;
+    const Port* _single_driver = nullptr;
+    const Port* _at_once_driver = nullptr;
+    // The same driver where the net is a bus of its width read only by
+    // inputs: its packed words the bus records as they are.
+    const Port* _word_at_once_driver = nullptr;
     int _latest_change_time = INT_MIN;
     std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
     std::vector<const Port*> _drivers;

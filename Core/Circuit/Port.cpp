@@ -24,8 +24,8 @@ unsigned long long identity(const void* object)
 }
 
 Port::Port(int width, PortDirection direction, const std::string& name)
-    : ValueHistory(width)
-    , BaseObject(name)
+    : BaseObject(name)
+    , ValueHistory(width)
     , _direction(direction)
 {
     if (width < 0 || width > Value::max_width)

@@ -22,7 +22,10 @@ class EventSimulator;
 //
 // Recording into a port's history always goes through `set_value`, which is
 // what `record` does here.
-class Port : public ValueHistory, public BaseObject, public CommentableObject, public ArenaAllocated {
+//
+// The history is the last base, so that its hot fields, which it keeps at
+// its end, lie next to the port's own (see ValueHistory).
+class Port : public BaseObject, public CommentableObject, public ArenaAllocated, public ValueHistory {
 public:
     Port(int width, PortDirection direction, const std::string& name); // between runs
     // Leaves both nets and every component's port list that holds it.
@@ -146,7 +149,7 @@ private:
     void _resort_nets();
 
     // Every read and drive looks at these; they follow the history's own
-    // hot fields as closely as the bases allow.
+    // hot fields, with which they share one or two cache lines.
     PortDirection _direction;
     bool _ztr = true;
     Net* _outside_net = nullptr;

@@ -29,9 +29,9 @@ Component::Component(const std::string& type_name, const std::string& instance_n
 }
 
 Component::Component(CopyOf, const Component& source)
-    : BaseObject(source)
+    : ValueChangeSubscriber(source)
+    , BaseObject(source)
     , CommentableObject(source.comment_text())
-    , ValueChangeSubscriber(source)
     , _parent(source._parent)
     , _details(std::make_unique<Details>())
 {

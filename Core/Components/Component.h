@@ -33,8 +33,10 @@ class SimLog;
 //
 // A part is a subscriber privately: only this class can subscribe it, and it
 // does so only to the ports it lists, for as long as it lists them. So every
-// history that tells a part of a change is one of its own ports.
-class Component : public BaseObject, public CommentableObject, private ValueChangeSubscriber, public ArenaAllocated {
+// history that tells a part of a change is one of its own ports. The
+// subscriber is the first base: a change reaches the part through the same
+// table pointer as its evaluation, and a gate event touches one line less.
+class Component : private ValueChangeSubscriber, public BaseObject, public CommentableObject, public ArenaAllocated {
 public:
     Component(const std::string& type_name, const std::string& instance_name, Component* parent); // between runs
     // The parameters are kept, not applied: the model applies them once its
@@ -142,8 +144,10 @@ protected:
     // this part is no longer told of them.
     void _leave_changes_to_maker(Port* port);
     // The own port whose history told of a change: a part hears only its own
-    // ports, so no search is needed.
-    static Port* _port_of(ValueHistory* history) { return static_cast<Port*>(history); }
+    // ports, so no search is needed. Cast as a reference: the history that
+    // tells is never null, and as it lies behind the port's other bases, a
+    // pointer cast would test for null on every change.
+    static Port* _port_of(ValueHistory* history) { return &static_cast<Port&>(*history); }
     // The nets of every port sort their ports again, as when
     // reads_only_earlier_inputs changed.
     void _resort_port_nets();

@@ -344,8 +344,17 @@ private:
     }
     Slot* _new_page(unsigned page);
 
-    // The block, or the quarter of a narrow block, written last (writer only);
-    // kept first, as every append reads it.
+    // Before the cursor, which every append reads, so that the cursor lies
+    // next to the history's own hot fields (see ValueHistory).
+    // Words in the allocated blocks; every reserve checks it.
+    std::atomic<std::size_t> _capacity{0};
+    std::atomic<Directory*> _directory{nullptr};
+    // The directory page that holds the last block's slot (writer only).
+    // Blocks are added in order, so the next one goes to this page unless
+    // it starts a new one: adding a block then reads no directory, which a
+    // long run has long since pushed out of the caches.
+    Slot* _last_page = nullptr;
+    // The block, or the quarter of a narrow block, written last (writer only).
     std::uint64_t* _cursor = nullptr;
     std::size_t _cursor_begin = 0;
     // A block holds at most `pooled_words`: 32 bits for its sizes, and the
@@ -372,12 +381,4 @@ private:
     std::uint8_t _held_blocks = 0;
     std::uint8_t _held_run = 0;
     Form _held_form = Form::wide;
-    // Words in the allocated blocks; every append checks it (reserve).
-    std::atomic<std::size_t> _capacity{0};
-    std::atomic<Directory*> _directory{nullptr};
-    // The directory page that holds the last block's slot (writer only).
-    // Blocks are added in order, so the next one goes to this page unless
-    // it starts a new one: adding a block then reads no directory, which a
-    // long run has long since pushed out of the caches.
-    Slot* _last_page = nullptr;
 };

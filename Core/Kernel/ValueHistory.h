@@ -703,44 +703,6 @@ private:
     void _take_follower(ValueHistory& follower);
     void _update_tells() { _tells = _first_subscriber != nullptr || _leads; }
 
-    // The fields every record and nearly every read touch come first, so
-    // that with the owner's own hot fields they share few cache lines.
-    std::atomic<int> _width;
-    // Whether a record that changes the value in force is told to anybody:
-    // a subscriber, or the followers through `_news`.
-    bool _tells = false;
-    // Whether other histories follow this one's record.
-    bool _leads = false;
-    // Whether subscribers after the first wait in the rare part: told
-    // without reaching for it, which lies on a line of its own.
-    bool _more_subscribers = false;
-    std::atomic<std::size_t> _size{0};
-    // A copy of the latest entry: most reads and every record look at it, and
-    // here they need not reach into the chunks.
-    std::atomic<std::uint64_t> _latest{0};
-    // A copy of the entry before the latest one, when there are two.
-    std::atomic<std::uint64_t> _before_latest{0};
-    // Nearly every history has at most one subscriber (the component of an
-    // input); it is kept in the object, the rest in the rare part.
-    ValueChangeSubscriber* _first_subscriber = nullptr;
-    // The leader whose record this history follows, if any.
-    std::atomic<ValueHistory*> _leader{nullptr};
-    // What the last `_record_shared` told, for the followers to tell their
-    // subscribers: whether the value in force changed, and the entry that
-    // was in force before (as ValueChange carries it).
-    struct News {
-        bool told = false;
-        bool had_entry = false;
-        std::uint32_t payload = 0;
-    };
-    News _news;
-    ChunkedWords _entries;
-    // Where the last search before the latest entry ended. Reads of a
-    // history that holds future entries (a source that laid out its whole
-    // waveform) move forward through it, mostly to this entry or the next.
-    // Only a hint, checked before use, so a relaxed atomic that any reader
-    // may set.
-    mutable std::atomic<std::size_t> _search_hint{0};
     // What few histories need: texts that do not pack into an entry word,
     // subscribers after the first, and the followers. Made on first need by
     // the thread that records or subscribes, never by a reader, and
@@ -762,5 +724,49 @@ private:
     Side& _side_part();
     // The words of the side store in use; 0 where there is none.
     std::size_t _side_size() const;
+    // What some reads and records need, a run's gate events none, comes
+    // first; the fields of a record and of a follower's every read last,
+    // where the owner's own hot fields follow them (Port and Net derive
+    // from this history last): a gate event touches few cache lines of a
+    // port or a net.
     std::atomic<Rare*> _rare{nullptr};
+    // Where the last search before the latest entry ended. Reads of a
+    // history that holds future entries (a source that laid out its whole
+    // waveform) move forward through it, mostly to this entry or the next.
+    // Only a hint, checked before use, so a relaxed atomic that any reader
+    // may set.
+    mutable std::atomic<std::size_t> _search_hint{0};
+    // Its cursor, which every record writes through, comes last.
+    ChunkedWords _entries;
+    // What a record and a read of this history's own record touch.
+    std::atomic<std::size_t> _size{0};
+    // A copy of the latest entry: most reads and every record look at it, and
+    // here they need not reach into the chunks.
+    std::atomic<std::uint64_t> _latest{0};
+    // A copy of the entry before the latest one, when there are two.
+    std::atomic<std::uint64_t> _before_latest{0};
+    // What the last `_record_shared` told, for the followers to tell their
+    // subscribers: whether the value in force changed, and the entry that
+    // was in force before (as ValueChange carries it).
+    struct News {
+        bool told = false;
+        bool had_entry = false;
+        std::uint32_t payload = 0;
+    };
+    News _news;
+    // What every record and every history that follows another touch.
+    std::atomic<int> _width;
+    // Whether a record that changes the value in force is told to anybody:
+    // a subscriber, or the followers through `_news`.
+    bool _tells = false;
+    // Whether other histories follow this one's record.
+    bool _leads = false;
+    // Whether subscribers after the first wait in the rare part: told
+    // without reaching for it, which lies on a line of its own.
+    bool _more_subscribers = false;
+    // Nearly every history has at most one subscriber (the component of an
+    // input); it is kept in the object, the rest in the rare part.
+    ValueChangeSubscriber* _first_subscriber = nullptr;
+    // The leader whose record this history follows, if any.
+    std::atomic<ValueHistory*> _leader{nullptr};
 };
