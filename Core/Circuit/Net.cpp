@@ -201,7 +201,7 @@ void Net::remove_port(Port* port)
     _unshare(*port);
     std::erase_if(_pin_specs, [port](const auto& entry) { return entry.first == port; });
     _without_pin_specs = _pin_specs.empty();
-    std::erase(_ports, port);
+    erase(_ports, port);
     for (NetSide side : {NetSide::Outside, NetSide::Inside})
         if (port->get_net(side) == this)
             port->set_net(nullptr, side);
@@ -237,7 +237,7 @@ void Net::move_ports_to(Net* other)
     thread_contract::check_between_runs("Net::move_ports_to");
     // Moved ports join plainly: nets with pin specs (a splice's own net) are
     // never merged.
-    const std::vector<Port*> moving = other->_ports;
+    const PortList moving = other->_ports;
     for (Port* port : moving) {
         const NetSide side = _side_of(port, other);
         other->remove_port(port);
@@ -315,8 +315,8 @@ Net::Sorting Net::_sorting() const
             || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this))
             sorting.readers.push_back(port);
     }
-    const std::vector<const Port*>& drivers = sorting.drivers;
-    const std::vector<Port*>& readers = sorting.readers;
+    const auto& drivers = sorting.drivers;
+    const auto& readers = sorting.readers;
     const Port* single_driver = drivers.size() == 1 ? drivers.front() : nullptr;
     sorting.one_bit_wire = sorting.simple && single_driver && width() == 1 && single_driver->width() == 1;
     sorting.read_by_inputs = _pin_specs.empty() && std::all_of(readers.begin(), readers.end(), [](const Port* port) {

@@ -4,11 +4,13 @@
 #include "Circuit/NetSet.h"
 #include "Circuit/NetSide.h"
 #include "Circuit/PinSpec.h"
+#include "Circuit/PortList.h"
 #include "CommentableObject.h"
 #include "PinDriveStatus.h"
 #include "Kernel/ObjectArena.h"
 #include "Kernel/PlainKernel.h"
 #include "Kernel/ValueHistory.h"
+#include "Support/SmallVector.h"
 
 #include <atomic>
 #include <climits>
@@ -126,7 +128,7 @@ public:
     // (a Split's address slice): the bus takes it at once and records it as
     // it is, read only by inputs of parts that read earlier inputs.
     bool take_word_of_follower(Port& driver, Packed packed, int time); // simulation thread
-    const std::vector<Port*>& get_ports() const { return _ports; } // any thread
+    const PortList& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
     void ports_changed() // simulation thread
@@ -168,8 +170,8 @@ private:
     // What _sort_ports keeps of the ports (see the fields below).
     struct Sorting {
         bool simple = false;
-        std::vector<const Port*> drivers;
-        std::vector<Port*> readers;
+        SmallVector<const Port*, 2> drivers;
+        SmallVector<Port*, 2> readers;
         bool one_bit_wire = false;
         bool read_by_inputs = false;
         bool drivers_record_changes = false;
@@ -334,9 +336,9 @@ private:
     bool _settled = false;
     int _latest_change_time = INT_MIN;
     std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
-    std::vector<const Port*> _drivers;
-    std::vector<Port*> _readers;
-    std::vector<Port*> _ports;
+    SmallVector<const Port*, 2> _drivers;
+    SmallVector<Port*, 2> _readers;
+    PortList _ports;
     // Set only by the desktop program's net items: behind a pointer, every
     // other net holds 8 bytes for it instead of 32.
     std::unique_ptr<std::function<void(Net*)>> _deletion_callback;
