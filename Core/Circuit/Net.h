@@ -194,7 +194,7 @@ private:
     // The update of a net joined to others through inout ports: resolves
     // the cluster, and where the value holds for every net of it (see
     // _resolve_uniform) records it and sets the readers in the order of
-    // the walk below, kept with the layout (_cluster_walk); elsewhere each
+    // the walk below, kept with the layout (_cluster); elsewhere each
     // net resolves for itself on that walk.
     void _update_cluster(int time, bool now);
     template <typename Resolved>
@@ -290,7 +290,7 @@ private:
     // never changes.
     void _know_cluster() const
     {
-        if (_cluster_epoch != _layout_epoch.load(std::memory_order_relaxed))
+        if (!_cluster || _cluster->epoch != _layout_epoch.load(std::memory_order_relaxed))
             _learn_cluster();
     }
     void _learn_cluster() const;
@@ -347,7 +347,7 @@ private:
     // updates: every net of the cluster (this one first) and every port of
     // each that can drive it while the layout stays (the others are most of
     // a bus's ports), with its net, in the order of the nets' port lists. Valid while
-    // `_cluster_epoch` equals `_layout_epoch`, which every change of any
+    // its `epoch` equals `_layout_epoch`, which every change of any
     // net's ports or of a port's direction moves on. The layout changes only
     // between runs or on the simulation thread, as `_sorted` does; the count
     // is shared by every net of the process, so it is atomic all the same.
@@ -356,13 +356,6 @@ private:
         const Port* port;
         bool operator==(const ClusterPort&) const = default;
     };
-    mutable std::uint64_t _cluster_epoch = 0;
-    mutable bool _cluster_uniform = false;
-    // Every driver but a part's own inout is an output reading its own
-    // record, of the net's width.
-    mutable bool _cluster_drivers_own_records = false;
-    mutable std::vector<const Net*> _cluster_nets;
-    mutable std::vector<ClusterPort> _cluster_drivers;
     // The walk of an update from this net, after this net's record and
     // before its readers: each other net's record, then the steps beyond
     // it, then its readers (with a loop in the cluster, a net may come
@@ -372,15 +365,20 @@ private:
         bool records;
         bool operator==(const WalkStep&) const = default;
     };
-    mutable std::vector<WalkStep> _cluster_walk;
-    // What _learn_cluster keeps of the layout.
     struct ClusterLayout {
         std::vector<const Net*> nets;
         std::vector<WalkStep> walk;
         std::vector<ClusterPort> drivers;
         bool uniform = true;
+        // Every driver but a part's own inout is an output reading its own
+        // record, of the net's width.
         bool drivers_own_records = true;
+        std::uint64_t epoch = 0;
     };
+    // Made by the first update of the net that asks for it: only nets
+    // joined through inout ports do, and the layout in every net cost each
+    // wire of a gate-level design 88 bytes.
+    mutable std::unique_ptr<ClusterLayout> _cluster;
     ClusterLayout _cluster_layout() const;
     // Appends the steps of the walk beyond this net, which `visited` has reached.
     void _walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const;
