@@ -41,13 +41,26 @@ std::unique_ptr<CliCircuitVerifier> make_verifier(const VerifierOptions& options
     return verifier;
 }
 
+// A program that ends right after the table need not give a large design's
+// objects back one by one (0.2 s and more at 64,000 gates): the system takes
+// the memory back at once. The pointer keeps the verifier reachable, so that
+// leak checkers do not count it; volatile, so that the compiler keeps a
+// store nothing reads.
+void let_go(std::unique_ptr<CliCircuitVerifier> verifier, bool keep_until_exit)
+{
+    if (!keep_until_exit)
+        return;
+    [[maybe_unused]] static CliCircuitVerifier* volatile kept = nullptr;
+    kept = verifier.release();
+}
+
 } // namespace
 
 int VerifierOptions::run_verification() const
 {
     StdOutSimLog log;
     return guarded([&] {
-        const auto verifier = make_verifier(*this, log);
+        auto verifier = make_verifier(*this, log);
         int result = 0;
         if (verifier->run()) {
             std::printf("All tests passed.\n");
@@ -57,6 +70,7 @@ int VerifierOptions::run_verification() const
         }
         if (!print_suppressed || force_print)
             verifier->print_results(print_time_step, pins_to_print, nets_to_print, hex);
+        let_go(std::move(verifier), keep_design_until_exit);
         return result;
     });
 }
@@ -65,9 +79,10 @@ int VerifierOptions::run_and_print() const
 {
     StdOutSimLog log;
     return guarded([&] {
-        const auto verifier = make_verifier(*this, log);
+        auto verifier = make_verifier(*this, log);
         verifier->simulate();
         verifier->print_results(print_time_step, pins_to_print, nets_to_print, hex);
+        let_go(std::move(verifier), keep_design_until_exit);
         return 0;
     });
 }

@@ -14,6 +14,9 @@ struct VerifierOptions {
     bool force_print = false;
     bool warn_unconnected = true;
     bool hex = false;
+    // Whether the process ends with this run, so that the design need not be
+    // freed (a program run again in the same process frees each).
+    bool keep_design_until_exit = false;
 
     // Verifies the outputs (-v): the exit code is the number of mismatches,
     // or 1 when anything fails.

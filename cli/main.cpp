@@ -2,5 +2,5 @@
 
 int main(int argc, char* argv[])
 {
-    return run_tavrion(argc, argv);
+    return run_tavrion(argc, argv, DesignAfterRun::left_to_exit);
 }
