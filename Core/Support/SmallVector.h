@@ -149,8 +149,9 @@ private:
         source._capacity = N;
     }
 
+    // Zeroed at the start, so that no copy reads a byte never written.
     union {
-        T _in_place[N];
+        T _in_place[N]{};
         T* _heap;
     };
     std::uint32_t _size = 0;
