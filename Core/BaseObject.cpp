@@ -7,19 +7,36 @@
 
 BaseObject::Identity::Identity(const Identity& source)
     : name(source.name)
-    , drawn_first(source.drawn_first)
-    , drawn_second(source.drawn_second)
-    , given_id(source.given_id ? std::make_unique<std::string>(*source.given_id) : nullptr)
 {
+    if (const std::string* given = source.given_id())
+        set_given(*given);
+    else
+        id_word = source.id_word;
 }
 
 BaseObject::Identity& BaseObject::Identity::operator=(const Identity& source)
 {
     name = source.name;
-    drawn_first = source.drawn_first;
-    drawn_second = source.drawn_second;
-    given_id = source.given_id ? std::make_unique<std::string>(*source.given_id) : nullptr;
+    if (const std::string* given = source.given_id())
+        set_given(*given);
+    else
+        set_drawn(source.drawn_first(), source.drawn_second());
     return *this;
+}
+
+void BaseObject::Identity::set_drawn(unsigned first, unsigned second)
+{
+    delete given_id();
+    id_word = std::uintptr_t(second) << 32 | std::uintptr_t(first) << 1 | drawn_tag;
+}
+
+void BaseObject::Identity::set_given(const std::string& id)
+{
+    // Made before the old text goes, so that an id given as the object's
+    // own stays readable until copied.
+    auto* given = new std::string(id);
+    delete given_id();
+    id_word = reinterpret_cast<std::uintptr_t>(given);
 }
 
 BaseObject::BaseObject(const std::string& name)
@@ -50,23 +67,21 @@ void BaseObject::set_name(const std::string& new_name)
 
 std::string BaseObject::id() const
 {
-    if (_identity->given_id)
-        return *_identity->given_id;
-    return format_message("%x%x", _identity->drawn_second, _identity->drawn_first);
+    if (const std::string* given = _identity->given_id())
+        return *given;
+    return format_message("%x%x", _identity->drawn_second(), _identity->drawn_first());
 }
 
 void BaseObject::set_id(const std::string& id)
 {
-    _identity->given_id = std::make_unique<std::string>(id);
+    _identity->set_given(id);
 }
 
 void BaseObject::new_id()
 {
     const int first = std::rand();
     const int second = std::rand();
-    _identity->drawn_first = static_cast<unsigned>(first);
-    _identity->drawn_second = static_cast<unsigned>(second);
-    _identity->given_id.reset();
+    _identity->set_drawn(static_cast<unsigned>(first), static_cast<unsigned>(second));
 }
 
 void BaseObject::before_rename(const std::string&, const std::string&) {}

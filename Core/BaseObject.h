@@ -2,6 +2,7 @@
 
 #include "Dict.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,14 +44,30 @@ private:
     // every object keeps the id it was made with, and its text would cost
     // a gate-level design an allocation per port, net and part. An id given
     // as text is kept as given.
+    //
+    // Both forms share one word, so that the block is 40 bytes (48 with
+    // the allocator's header, 64 before): the drawn numbers (each below
+    // 2^31, as the generator returns a non-negative int) with the lowest
+    // bit set, or the address of the given text, which is even.
     struct Identity {
         std::string name;
-        unsigned drawn_first = 0;
-        unsigned drawn_second = 0;
-        std::unique_ptr<std::string> given_id;
+        std::uintptr_t id_word = drawn_tag;
         explicit Identity(const std::string& name) : name(name) {}
         Identity(const Identity& source);
         Identity& operator=(const Identity& source);
+        ~Identity() { delete given_id(); }
+
+        static constexpr std::uintptr_t drawn_tag = 1;
+        // The given text; null for a drawn id.
+        std::string* given_id() const
+        {
+            return id_word & drawn_tag ? nullptr : reinterpret_cast<std::string*>(id_word);
+        }
+        void set_drawn(unsigned first, unsigned second);
+        void set_given(const std::string& id);
+        unsigned drawn_first() const { return static_cast<unsigned>(id_word >> 1) & 0x7fffffffu; }
+        unsigned drawn_second() const { return static_cast<unsigned>(id_word >> 32); }
     };
+    static_assert(sizeof(std::uintptr_t) == 8, "the drawn numbers take both halves of the word");
     std::unique_ptr<Identity> _identity;
 };

@@ -15,54 +15,71 @@ ParaMap::ParaMap(const std::string& text)
     parse(text);
 }
 
+const ParaMap::Entries& ParaMap::_read() const
+{
+    static const Entries none;
+    return _entries ? *_entries : none;
+}
+
+ParaMap::Entries& ParaMap::_write()
+{
+    if (!_entries)
+        _entries = std::make_shared<Entries>();
+    else if (_entries.use_count() > 1)
+        _entries = std::make_shared<Entries>(*_entries);
+    return *_entries;
+}
+
 bool ParaMap::has(const std::string& name) const
 {
-    return _entries.contains(name);
+    return _read().contains(name);
 }
 
 const std::string& ParaMap::at(const std::string& name) const
 {
-    return _entries.at(name);
+    return _read().at(name);
 }
 
 std::string& ParaMap::operator[](const std::string& name)
 {
-    return _entries[name];
+    return _write()[name];
 }
 
 std::size_t ParaMap::size() const
 {
-    return _entries.size();
+    return _read().size();
 }
 
 const std::map<std::string, std::string>& ParaMap::map() const
 {
-    return _entries;
+    return _read();
 }
 
 std::map<std::string, std::string>& ParaMap::map()
 {
-    return _entries;
+    return _write();
 }
 
 std::vector<std::string> ParaMap::keys() const
 {
+    const Entries& entries = _read();
     std::vector<std::string> names;
-    names.reserve(_entries.size());
-    for (const auto& entry : _entries)
+    names.reserve(entries.size());
+    for (const auto& entry : entries)
         names.push_back(entry.first);
     return names;
 }
 
 void ParaMap::clear()
 {
-    _entries.clear();
+    _entries.reset();
 }
 
 void ParaMap::get_int(const std::string& name, int& out) const
 {
-    const auto found = _entries.find(name);
-    if (found == _entries.end())
+    const Entries& entries = _read();
+    const auto found = entries.find(name);
+    if (found == entries.end())
         return;
     // The value counts up to its first zero byte, as a C string would.
     const std::string& value = found->second;
@@ -71,8 +88,9 @@ void ParaMap::get_int(const std::string& name, int& out) const
 
 void ParaMap::get_float(const std::string& name, float& out) const
 {
-    const auto found = _entries.find(name);
-    if (found == _entries.end())
+    const Entries& entries = _read();
+    const auto found = entries.find(name);
+    if (found == entries.end())
         return;
     double value = 0;
     {
@@ -88,8 +106,9 @@ void ParaMap::get_float(const std::string& name, float& out) const
 
 void ParaMap::get_bool(const std::string& name, bool& out) const
 {
-    const auto found = _entries.find(name);
-    if (found == _entries.end())
+    const Entries& entries = _read();
+    const auto found = entries.find(name);
+    if (found == entries.end())
         return;
     std::string value = found->second;
     trim(value);
@@ -108,9 +127,10 @@ std::string ParaMap::to_text() const
 std::string ParaMap::to_text_non_default(const ParaMap& defaults) const
 {
     std::string text;
-    for (const auto& [name, value] : _entries) {
-        const auto found = defaults._entries.find(name);
-        if (found != defaults._entries.end() && found->second == value)
+    const Entries& skipped = defaults._read();
+    for (const auto& [name, value] : _read()) {
+        const auto found = skipped.find(name);
+        if (found != skipped.end() && found->second == value)
             continue;
         text += text.empty() ? "(" : ",";
         text += name;
@@ -126,7 +146,7 @@ void ParaMap::_store(std::string name, std::string value)
 {
     trim(name);
     trim(value);
-    _entries[name] = std::move(value);
+    _write()[name] = std::move(value);
 }
 
 void ParaMap::parse(const std::string& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,12 @@
 // mapped to texts kept exactly as written. The typed getters leave their target
 // untouched when the name is absent, so a part sets its defaults first and lets
 // the parameters override them. Text form: "(name=value,name=value)".
+//
+// Copies share their entries until one of them changes: every gate of a
+// design read from a file with the same parameters holds one map, and a map
+// of its own cost each of them a heap block per entry. A change through a
+// reference from the non-const `map()` or `operator[]` reaches only this
+// map if made before the map is copied again.
 class ParaMap {
 public:
     ParaMap() = default;
@@ -47,7 +54,13 @@ public:
     void parse(const std::string& text);
 
 private:
+    using Entries = std::map<std::string, std::string>;
+
+    const Entries& _read() const;
+    // The entries, made this map's own first.
+    Entries& _write();
     void _store(std::string name, std::string value);
 
-    std::map<std::string, std::string> _entries;
+    // Null until written: an empty map.
+    std::shared_ptr<Entries> _entries;
 };

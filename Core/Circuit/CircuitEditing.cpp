@@ -217,7 +217,7 @@ void Circuit::remove_small_nets(int n)
     // for each net.
     std::unordered_set<const Net*> small;
     for (Net* net : _nets) {
-        const std::vector<Port*> ports = net->get_ports();
+        const PortList ports = net->get_ports();
         if (ports.size() >= static_cast<std::size_t>(std::max(n, 0)))
             continue;
         for (Port* port : ports)

@@ -13,8 +13,14 @@ ComponentList::~ComponentList()
 Component* ComponentList::create_component(const std::string& type_name, const std::string& instance_text)
 {
     const auto [name, parameter_text] = split_instance_spec(instance_text);
-    ParaMap parameters = component_default_options(type_name);
-    parameters.parse(parameter_text);
+    if (type_name != _last_type || parameter_text != _last_parameter_text) {
+        ParaMap parsed = component_default_options(type_name);
+        parsed.parse(parameter_text);
+        _last_parameters = std::move(parsed);
+        _last_type = type_name;
+        _last_parameter_text = parameter_text;
+    }
+    const ParaMap parameters = _last_parameters;
     const ComponentTypeEntry* row = find_component_type(type_name);
     if (!row)
         return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParaMap.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -36,4 +38,10 @@ public:
 
 private:
     std::vector<std::unique_ptr<Component>> _parts;
+    // The parameters of the part made last, with the type and text they
+    // came from: the next part of the same type and text shares them (see
+    // ParaMap), as the gates of a file mostly repeat their neighbours'.
+    std::string _last_type;
+    std::string _last_parameter_text;
+    ParaMap _last_parameters;
 };

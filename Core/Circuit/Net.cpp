@@ -201,7 +201,7 @@ void Net::remove_port(Port* port)
     _unshare(*port);
     std::erase_if(_pin_specs, [port](const auto& entry) { return entry.first == port; });
     _without_pin_specs = _pin_specs.empty();
-    std::erase(_ports, port);
+    erase(_ports, port);
     for (NetSide side : {NetSide::Outside, NetSide::Inside})
         if (port->get_net(side) == this)
             port->set_net(nullptr, side);
@@ -237,7 +237,7 @@ void Net::move_ports_to(Net* other)
     thread_contract::check_between_runs("Net::move_ports_to");
     // Moved ports join plainly: nets with pin specs (a splice's own net) are
     // never merged.
-    const std::vector<Port*> moving = other->_ports;
+    const PortList moving = other->_ports;
     for (Port* port : moving) {
         const NetSide side = _side_of(port, other);
         other->remove_port(port);
@@ -315,8 +315,8 @@ Net::Sorting Net::_sorting() const
             || (direction == PortDirection::Output && port->get_net(NetSide::Inside) == this))
             sorting.readers.push_back(port);
     }
-    const std::vector<const Port*>& drivers = sorting.drivers;
-    const std::vector<Port*>& readers = sorting.readers;
+    const auto& drivers = sorting.drivers;
+    const auto& readers = sorting.readers;
     const Port* single_driver = drivers.size() == 1 ? drivers.front() : nullptr;
     sorting.one_bit_wire = sorting.simple && single_driver && width() == 1 && single_driver->width() == 1;
     sorting.read_by_inputs = _pin_specs.empty() && std::all_of(readers.begin(), readers.end(), [](const Port* port) {
@@ -400,9 +400,9 @@ bool Net::_value_changes_nothing(int time) const
     if (_simple)
         return _settled && _readers_hold(time);
     _know_cluster();
-    if (!_cluster_uniform)
+    if (!_cluster->uniform)
         return false;
-    for (const Net* net : _cluster_nets)
+    for (const Net* net : _cluster->nets)
         if (!net->_sorted || !net->_settled || !net->_readers_hold(time))
             return false;
     return true;
@@ -632,7 +632,7 @@ void Net::_spread_over_cluster(int time, bool now, const Resolved& value)
 #endif
     _record(value, time, now);
     _resolved(time, now);
-    for (const WalkStep& step : _cluster_walk) {
+    for (const WalkStep& step : _cluster->walk) {
         Net* net = step.net;
         if (!step.records) {
             net->_set_readers(value, time, now);
@@ -655,7 +655,7 @@ void Net::_spread_over_cluster(int time, bool now, const Resolved& value)
 std::vector<Net::DriverRecord> Net::_driver_records() const
 {
     std::vector<DriverRecord> records;
-    for (const ClusterPort& driver : _cluster_drivers) {
+    for (const ClusterPort& driver : _cluster->drivers) {
         const std::size_t size = driver.port->size();
         records.push_back({size, size ? driver.port->time_of_entry(size - 1) : 0,
                            size ? driver.port->value_of_entry(size - 1).to_string() : std::string()});
@@ -881,9 +881,9 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     // at most two drivers are active (the data bus always), read from the
     // drivers' packed words.
     _know_cluster();
-    if (!_cluster_uniform)
+    if (!_cluster->uniform)
         return false;
-    for (const Net* net : _cluster_nets)
+    for (const Net* net : _cluster->nets)
         if (net->has_subscribers())
             return false;
     int drivers = 0;
@@ -893,9 +893,9 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     std::uint32_t third = 0;
     // Every driver but a part's own inout reads its own record of the
     // net's width (_know_cluster); such an inout drives once it has a record.
-    if (!_cluster_drivers_own_records)
+    if (!_cluster->drivers_own_records)
         return false;
-    for (const auto& [net, port] : _cluster_drivers) {
+    for (const auto& [net, port] : _cluster->drivers) {
         if (port->get_direction() == PortDirection::Inout) {
             if (port->drives(net))
                 return false;
@@ -1026,12 +1026,11 @@ void Net::_learn_cluster() const
 {
     const std::uint64_t epoch = _layout_epoch.load(std::memory_order_relaxed);
     ClusterLayout layout = _cluster_layout();
-    _cluster_nets = std::move(layout.nets);
-    _cluster_walk = std::move(layout.walk);
-    _cluster_drivers = std::move(layout.drivers);
-    _cluster_uniform = layout.uniform;
-    _cluster_drivers_own_records = layout.drivers_own_records;
-    _cluster_epoch = epoch;
+    layout.epoch = epoch;
+    if (_cluster)
+        *_cluster = std::move(layout);
+    else
+        _cluster = std::make_unique<ClusterLayout>(std::move(layout));
 }
 
 bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
@@ -1042,7 +1041,7 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     // whole driver values over the cluster then gives the same census with
     // one read of each driver instead of one per bit.
     _know_cluster();
-    if (!_cluster_uniform)
+    if (!_cluster->uniform)
         return false;
     // A driver that floats every bit changes no bit's census unless every
     // driver floats, so only the others are counted; with one of them left,
@@ -1057,10 +1056,10 @@ bool Net::_resolve_uniform(int time, Value& value, bool& cluster_wide) const
     Value single;
     Value second;
     PortDriveStatus census(width());
-    for (const Net* net : _cluster_nets)
+    for (const Net* net : _cluster->nets)
         if (net->has_subscribers())
             cluster_wide = false;
-    for (const auto& [net, port] : _cluster_drivers) {
+    for (const auto& [net, port] : _cluster->drivers) {
         if (!port->drives(net))
             continue;
         // Its own record: a floating one is seen from the packed entry.

@@ -4,11 +4,13 @@
 #include "Circuit/NetSet.h"
 #include "Circuit/NetSide.h"
 #include "Circuit/PinSpec.h"
+#include "Circuit/PortList.h"
 #include "CommentableObject.h"
 #include "PinDriveStatus.h"
 #include "Kernel/ObjectArena.h"
 #include "Kernel/PlainKernel.h"
 #include "Kernel/ValueHistory.h"
+#include "Support/SmallVector.h"
 
 #include <atomic>
 #include <climits>
@@ -128,7 +130,7 @@ public:
     // (a Split's address slice): the bus takes it at once and records it as
     // it is, read only by inputs of parts that read earlier inputs.
     bool take_word_of_follower(Port& driver, Packed packed, int time); // simulation thread
-    const std::vector<Port*>& get_ports() const { return _ports; } // any thread
+    const PortList& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
     void ports_changed() // simulation thread
@@ -170,8 +172,8 @@ private:
     // What _sort_ports keeps of the ports (see the fields below).
     struct Sorting {
         bool simple = false;
-        std::vector<const Port*> drivers;
-        std::vector<Port*> readers;
+        SmallVector<const Port*, 2> drivers;
+        SmallVector<Port*, 2> readers;
         bool one_bit_wire = false;
         bool read_by_inputs = false;
         bool drivers_record_changes = false;
@@ -194,7 +196,7 @@ private:
     // The update of a net joined to others through inout ports: resolves
     // the cluster, and where the value holds for every net of it (see
     // _resolve_uniform) records it and sets the readers in the order of
-    // the walk below, kept with the layout (_cluster_walk); elsewhere each
+    // the walk below, kept with the layout (_cluster); elsewhere each
     // net resolves for itself on that walk.
     void _update_cluster(int time, bool now);
     template <typename Resolved>
@@ -290,7 +292,7 @@ private:
     // never changes.
     void _know_cluster() const
     {
-        if (_cluster_epoch != _layout_epoch.load(std::memory_order_relaxed))
+        if (!_cluster || _cluster->epoch != _layout_epoch.load(std::memory_order_relaxed))
             _learn_cluster();
     }
     void _learn_cluster() const;
@@ -338,9 +340,9 @@ private:
     const Port* _word_at_once_driver = nullptr;
     int _latest_change_time = INT_MIN;
     std::vector<std::pair<const Port*, PinSpec>> _pin_specs;
-    std::vector<const Port*> _drivers;
-    std::vector<Port*> _readers;
-    std::vector<Port*> _ports;
+    SmallVector<const Port*, 2> _drivers;
+    SmallVector<Port*, 2> _readers;
+    PortList _ports;
     // Set only by the desktop program's net items: behind a pointer, every
     // other net holds 8 bytes for it instead of 32.
     std::unique_ptr<std::function<void(Net*)>> _deletion_callback;
@@ -349,7 +351,7 @@ private:
     // updates: every net of the cluster (this one first) and every port of
     // each that can drive it while the layout stays (the others are most of
     // a bus's ports), with its net, in the order of the nets' port lists. Valid while
-    // `_cluster_epoch` equals `_layout_epoch`, which every change of any
+    // its `epoch` equals `_layout_epoch`, which every change of any
     // net's ports or of a port's direction moves on. The layout changes only
     // between runs or on the simulation thread, as `_sorted` does; the count
     // is shared by every net of the process, so it is atomic all the same.
@@ -358,13 +360,6 @@ private:
         const Port* port;
         bool operator==(const ClusterPort&) const = default;
     };
-    mutable std::uint64_t _cluster_epoch = 0;
-    mutable bool _cluster_uniform = false;
-    // Every driver but a part's own inout is an output reading its own
-    // record, of the net's width.
-    mutable bool _cluster_drivers_own_records = false;
-    mutable std::vector<const Net*> _cluster_nets;
-    mutable std::vector<ClusterPort> _cluster_drivers;
     // The walk of an update from this net, after this net's record and
     // before its readers: each other net's record, then the steps beyond
     // it, then its readers (with a loop in the cluster, a net may come
@@ -374,15 +369,20 @@ private:
         bool records;
         bool operator==(const WalkStep&) const = default;
     };
-    mutable std::vector<WalkStep> _cluster_walk;
-    // What _learn_cluster keeps of the layout.
     struct ClusterLayout {
         std::vector<const Net*> nets;
         std::vector<WalkStep> walk;
         std::vector<ClusterPort> drivers;
         bool uniform = true;
+        // Every driver but a part's own inout is an output reading its own
+        // record, of the net's width.
         bool drivers_own_records = true;
+        std::uint64_t epoch = 0;
     };
+    // Made by the first update of the net that asks for it: only nets
+    // joined through inout ports do, and the layout in every net cost each
+    // wire of a gate-level design 88 bytes.
+    mutable std::unique_ptr<ClusterLayout> _cluster;
     ClusterLayout _cluster_layout() const;
     // Appends the steps of the walk beyond this net, which `visited` has reached.
     void _walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const;

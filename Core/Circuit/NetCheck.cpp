@@ -35,10 +35,10 @@ std::string Net::check() const
             if (!same)
                 return std::string("the sorting of the ports differs from a fresh one in ") + what;
     }
-    if (_cluster_epoch == _layout_epoch.load(std::memory_order_relaxed)) {
+    if (_cluster && _cluster->epoch == _layout_epoch.load(std::memory_order_relaxed)) {
         const ClusterLayout fresh = _cluster_layout();
-        if (fresh.nets != _cluster_nets || fresh.walk != _cluster_walk || fresh.drivers != _cluster_drivers
-            || fresh.uniform != _cluster_uniform || fresh.drivers_own_records != _cluster_drivers_own_records)
+        if (fresh.nets != _cluster->nets || fresh.walk != _cluster->walk || fresh.drivers != _cluster->drivers
+            || fresh.uniform != _cluster->uniform || fresh.drivers_own_records != _cluster->drivers_own_records)
             return "the cluster's layout differs from a fresh one";
     }
     return _check_settled();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Circuit/PortDirection.h"
+#include "Circuit/PortList.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class Pin;
 class Port;
@@ -34,5 +34,5 @@ private:
         return port.release();
     }
 
-    std::vector<Port*> _ports;
+    PortList _ports;
 };

@@ -179,7 +179,7 @@ void Component::remove_port(Port* port)
     thread_contract::check_between_runs("Component::remove_port");
     port->disconnect(NetSide::Outside);
     port->disconnect(NetSide::Inside);
-    std::erase(_ports, port);
+    erase(_ports, port);
     port->remove_subscriber(this);
     port->_unlisted_by(this);
 }
@@ -197,7 +197,7 @@ void Component::disconnect_all_ports()
 
 void Component::_drop_port(Port* port)
 {
-    std::erase(_ports, port);
+    erase(_ports, port);
 }
 
 bool Component::has_port(const Port* port) const

@@ -4,6 +4,7 @@
 #include "Circuit/Pin.h"
 #include "Circuit/PortDirection.h"
 #include "Circuit/PortFactory.h"
+#include "Circuit/PortList.h"
 #include "CommentableObject.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
@@ -93,8 +94,8 @@ public:
     void add_renamed_port_virtual(Port* port, const std::string& name); // between runs
     void remove_port(Port* port); // between runs
     void disconnect_all_ports(); // between runs
-    const std::vector<Port*>& get_ports() const { return _ports; } // any thread
-    std::vector<Port*> copy_ports() const { return _ports; } // any thread
+    const PortList& get_ports() const { return _ports; } // any thread
+    std::vector<Port*> copy_ports() const { return _ports.to_vector(); } // any thread
     bool has_port(const Port* port) const; // any thread
     Port* find_port(const std::string& name) const; // any thread
     Port* find_port_by_id(const std::string& id) const; // any thread
@@ -169,7 +170,7 @@ private:
         std::string type;
     };
 
-    std::vector<Port*> _ports;
+    PortList _ports;
     Component* _parent = nullptr;
     // Last: the ports it made die before the list that holds them.
     std::unique_ptr<Details> _details;

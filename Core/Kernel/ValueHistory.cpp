@@ -136,8 +136,8 @@ void ValueHistory::_stop_following()
 
 void ValueHistory::_drop_follower(const ValueHistory* follower)
 {
-    std::vector<ValueHistory*>& followers = _rare_part().followers;
-    std::erase(followers, follower);
+    Followers& followers = _rare_part().followers;
+    erase(followers, const_cast<ValueHistory*>(follower));
     _leads = !followers.empty();
     _update_tells();
 }
@@ -146,7 +146,7 @@ void ValueHistory::_release_followers()
 {
     if (!_leads)
         return;
-    const std::vector<ValueHistory*> followers = _rare_part().followers;
+    const Followers followers = _rare_part().followers;
     ValueHistory* heir = followers.front();
     // The others read this record until they follow the heir's complete copy.
     heir->_keep_own_record();
@@ -157,7 +157,7 @@ void ValueHistory::_hand_over_record()
 {
     if (!_leads)
         return;
-    const std::vector<ValueHistory*> followers = _rare_part().followers;
+    const Followers followers = _rare_part().followers;
     ValueHistory* heir = followers.front();
     // The heir's own storage, unused while it followed, goes with this one.
     heir->_entries.swap(_entries);
@@ -179,9 +179,9 @@ void ValueHistory::_hand_over_record()
     _lead_instead(*heir, followers);
 }
 
-void ValueHistory::_lead_instead(ValueHistory& heir, const std::vector<ValueHistory*>& others)
+void ValueHistory::_lead_instead(ValueHistory& heir, const Followers& others)
 {
-    std::vector<ValueHistory*>& heirs = heir._rare_part().followers;
+    Followers& heirs = heir._rare_part().followers;
     for (ValueHistory* follower : others) {
         if (follower == &heir)
             continue;

@@ -7,6 +7,7 @@
 #include "Kernel/PlainKernel.h"
 #include "Value.h"
 #include "Kernel/ValueChangeSubscriber.h"
+#include "Support/SmallVector.h"
 
 #include <atomic>
 #include <climits>
@@ -691,13 +692,15 @@ private:
 
     // Sharing (see the class comment). Out of line: none of it is on the
     // path of a record that lands at the end of a history.
+    // A net's record is followed by its reader and its driver, in place.
+    using Followers = SmallVector<ValueHistory*, 2>;
     bool _begin_sharing(ValueHistory& reader, const Value& value, int time);
     template <typename Recorded>
     bool _begin_sharing(ValueHistory& reader, Recorded recorded, int time);
     // The followers go on with the record as it is: the first takes a copy
     // and leads the others, and this history goes on alone.
     void _release_followers();
-    void _lead_instead(ValueHistory& heir, const std::vector<ValueHistory*>& others);
+    void _lead_instead(ValueHistory& heir, const Followers& others);
     void _drop_follower(const ValueHistory* follower);
     // Makes `follower` read this record from now on; its own is empty.
     void _take_follower(ValueHistory& follower);
@@ -717,7 +720,7 @@ private:
     struct Rare {
         std::atomic<Side*> side{nullptr};
         std::vector<ValueChangeSubscriber*> other_subscribers;
-        std::vector<ValueHistory*> followers;
+        Followers followers;
         ~Rare() { delete side.load(std::memory_order_relaxed); }
     };
     Rare& _rare_part();

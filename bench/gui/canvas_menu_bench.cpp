@@ -27,7 +27,7 @@ constexpr int half_period = 5'000;
 std::vector<Port*> counting_ports(LaidOutCircuit& circuit)
 {
     Component* join = circuit.create_component("Join", "j(out=7,a0=0,a1=1,a2=2,a3=3,a4=4,a5=5,a6=6)");
-    std::vector<Port*> ports = join->get_ports();
+    std::vector<Port*> ports = join->copy_ports();
     Port* bus = join->find_port("out");
     for (int step = 0, t = 0; t < one_second; ++step, t += half_period) {
         std::string levels;

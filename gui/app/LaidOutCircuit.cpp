@@ -273,7 +273,7 @@ void LaidOutCircuit::_require_file_circuit() const
 void LaidOutCircuit::report_degenerate_nets(const std::string& action_name)
 {
     for (const Net* net : get_nets()) {
-        const std::vector<Port*>& ports = net->get_ports();
+        const PortList& ports = net->get_ports();
         if (ports.size() >= 2)
             continue;
         dump(true);

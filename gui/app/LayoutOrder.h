@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 // The order in which a layout lists the records of parts and ports: by the
@@ -16,29 +17,35 @@
 template <class Object>
 class InLayoutOrder {
 public:
-    explicit InLayoutOrder(const std::vector<Object*>& objects) : _objects(&objects)
+    // Any list that holds its objects side by side (a vector, a PortList).
+    template <class List>
+    explicit InLayoutOrder(const List& objects)
+        : _begin(objects.data())
+        , _end(objects.data() + objects.size())
     {
-        if (std::is_sorted(objects.begin(), objects.end(), by_name))
+        if (std::is_sorted(_begin, _end, by_name))
             return;
-        _sorted = objects;
+        _sorted.assign(_begin, _end);
         std::stable_sort(_sorted.begin(), _sorted.end(), by_name);
-        _objects = &_sorted;
+        _begin = _sorted.data();
+        _end = _sorted.data() + _sorted.size();
     }
     InLayoutOrder(const InLayoutOrder&) = delete;
     InLayoutOrder& operator=(const InLayoutOrder&) = delete;
 
-    auto begin() const { return _objects->begin(); }
-    auto end() const { return _objects->end(); }
+    Object* const* begin() const { return _begin; }
+    Object* const* end() const { return _end; }
 
 private:
     static bool by_name(const Object* a, const Object* b) { return a->name() < b->name(); }
 
-    const std::vector<Object*>* _objects;
+    Object* const* _begin;
+    Object* const* _end;
     std::vector<Object*> _sorted;
 };
 
-template <class Object>
-InLayoutOrder<Object> in_layout_order(const std::vector<Object*>& objects)
+template <class List>
+auto in_layout_order(const List& objects)
 {
-    return InLayoutOrder<Object>(objects);
+    return InLayoutOrder<std::remove_pointer_t<typename List::value_type>>(objects);
 }

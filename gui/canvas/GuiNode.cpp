@@ -183,7 +183,7 @@ GuiPort* GuiNode::find_port(const std::string& name) const
 
 std::vector<Port*> GuiNode::_ports_in_column_order() const
 {
-    std::vector<Port*> ports = _component->get_ports();
+    std::vector<Port*> ports = _component->copy_ports();
     // A bus part lists its ports in the byte order of their names, y10
     // before y2; its box shows them in the order a person counts them.
     if (dynamic_cast<const BusPart*>(_component))

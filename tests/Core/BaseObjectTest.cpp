@@ -25,12 +25,19 @@ protected:
 
 TEST(BaseObject, IdIsTwoDrawnNumbersInHexSecondFirst)
 {
-    std::srand(7);
-    const unsigned first = std::rand();
-    const unsigned second = std::rand();
+    // Enough seeds that each number comes with its top bits set and clear.
+    for (unsigned seed = 1; seed <= 64; ++seed) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        const unsigned first = std::rand();
+        const unsigned second = std::rand();
+        std::srand(seed);
+        const BaseObject drawn("u1");
+        EXPECT_EQ(drawn.id(), format_message("%x%x", second, first));
+        EXPECT_EQ(BaseObject(drawn).id(), drawn.id());
+    }
     std::srand(7);
     BaseObject object("u1");
-    EXPECT_EQ(object.id(), format_message("%x%x", second, first));
     EXPECT_EQ(object.id().find_first_not_of("0123456789abcdef"), std::string::npos);
 
     const std::string old_id = object.id();

@@ -73,6 +73,36 @@ TEST(ParaMap, Access)
     EXPECT_EQ(copy.to_text(), "(a=1,b=2,c=,d=4)");
 }
 
+// Copies share their entries until one changes: every way of changing one
+// leaves the other as it was.
+TEST(ParaMap, ACopyChangedLeavesItsSourceAlone)
+{
+    struct Case {
+        const char* change;
+        void (*apply)(ParaMap&);
+        const char* changed;
+    } cases[] = {
+        {"operator[]", [](ParaMap& p) { p["delay"] = "5"; }, "(delay=5,width=1)"},
+        {"map()", [](ParaMap& p) { p.map().erase("width"); }, "(delay=3)"},
+        {"parse", [](ParaMap& p) { p.parse("(x=1)"); }, "(delay=3,width=1,x=1)"},
+        {"clear", [](ParaMap& p) { p.clear(); }, ""},
+        {"assignment", [](ParaMap& p) { p = ParaMap("(a=b)"); }, "(a=b)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const ParaMap source("(delay=3,width=1)");
+        ParaMap copy(source);
+        ParaMap second(copy);
+        c.apply(copy);
+        EXPECT_EQ(copy.to_text(), c.changed);
+        EXPECT_EQ(source.to_text(), "(delay=3,width=1)");
+        EXPECT_EQ(second.to_text(), "(delay=3,width=1)");
+        c.apply(second);
+        EXPECT_EQ(second.to_text(), c.changed);
+        EXPECT_EQ(source.to_text(), "(delay=3,width=1)");
+    }
+}
+
 TEST(ParaMap, TypedGettersKeepDefaultsWhenAbsent)
 {
     ParaMap p;

@@ -217,6 +217,22 @@ TEST_F(CircuitEditingTest, CreatesByTableOrDeclaration)
     EXPECT_EQ(root.create_component("Stage", "s1")->get_name(), "s1");
 }
 
+// Parts made from the same type and parameter text share one map of
+// parameters; one part given others keeps them to itself.
+TEST_F(CircuitEditingTest, PartsOfOneParameterTextKeepTheirOwnChanges)
+{
+    Component* g1 = root.create_component("Inv", "g1(delay=3)");
+    Component* g2 = root.create_component("Inv", "g2(delay=3)");
+    g1->get_parameters()["delay"] = "5";
+    g2->set_parameters(ParaMap("(delay=7)"));
+    Component* g3 = root.create_component("Inv", "g3(delay=3)");
+    EXPECT_EQ(g1->get_parameters_text(), "(delay=5)");
+    EXPECT_EQ(g2->get_parameters_text(), "(delay=7)");
+    EXPECT_EQ(g3->get_parameters_text(), "(delay=3)");
+    EXPECT_EQ(root.create_component("Inv", "g4")->get_parameters_text(), g3->get_parameters_text())
+        << "the defaults hold the delay the text gave";
+}
+
 TEST_F(CircuitEditingTest, RemoveSmallNetsWorksThroughTheHierarchy)
 {
     declare_stage(root);

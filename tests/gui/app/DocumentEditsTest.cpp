@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(comments_shown(), 0);
         QCOMPARE(alu->get_dict("layout").get_dict("node").doubles().at("x"), 42.0);
         QCOMPARE(alu->find_port("a")->get_dict("node_layout").doubles().at("y"), port_y);
-        const std::vector<Port*>& mid = root->find_net_by_path("n_mid")->get_ports();
+        const PortList& mid = root->find_net_by_path("n_mid")->get_ports();
         QVERIFY(std::find(mid.begin(), mid.end(), alu->find_port("a")) != mid.end());
         QVERIFY(document().can_redo());
 
