@@ -325,15 +325,18 @@ private:
     // it, and none has been noted since (note_change). Kept for every net
     // but one-bit wires, whose check needs only the one driver's level.
     bool _settled = false;
-    // The reader and the driver when there is exactly one, as on most wires
-    // of a gate-level design: reached on every update without the lists.
+    // The reader and (`_single_driver`) the driver when there is exactly
+    // one, as on most wires of a gate-level design: reached on every update
+    // without the lists. Side by side with the drivers a gate event asks
+    // about, so that it touches few cache lines.
     Port* _single_reader = nullptr;
-    // The single driver while the net is sorted, simple and read as earlier
-    // inputs (takes_change_at_once), and the same driver where the net is
-    // also a one-bit wire whose repeated level the wire alone can settle
+    // The single driver where the net is a one-bit wire, sorted, simple and
+    // read as earlier inputs, whose repeated level the wire alone can settle
     // (takes_level_at_once): a driver asks on every record.
     const Port* _level_at_once_driver = nullptr;
     const Port* _single_driver = nullptr;
+    // The single driver while the net is sorted, simple and read as earlier
+    // inputs (takes_change_at_once), on a wire or a bus.
     const Port* _at_once_driver = nullptr;
     // The same driver where the net is a bus of its width read only by
     // inputs: its packed words the bus records as they are.
