@@ -5,32 +5,63 @@
 
 #include <cstring>
 
-Value EvalAction::_unpacked() const
+Value EvalAction::value() const
 {
-    Value value(_port->width());
-    PackedLevels::unpack(_packed_payload(), value.width(), value.data());
+    switch (_tail.kind) {
+    case Kind::evaluation:
+        return Value();
+    case Kind::packed_update: {
+        Value value(_port->width());
+        PackedLevels::unpack(_packed_payload(), value.width(), value.data());
+        return value;
+    }
+    case Kind::wide_update:
+        return _wide();
+    case Kind::update:
+        break;
+    }
+    Value value(_tail.width);
+    std::memcpy(value.data(), _tail.bytes, _tail.width);
     return value;
 }
 
-bool EvalAction::_same_text(const EvalAction& other) const
+bool EvalAction::_equal_in_other_form(const EvalAction& other) const
 {
+    // Levels that differ only in case are equal, and so are packed and
+    // text forms of one value (an evaluation never names a net).
+    if (_tail.kind == Kind::evaluation || other._tail.kind == Kind::evaluation)
+        return _tail.kind == other._tail.kind;
     return value() == other.value();
 }
 
-bool EvalAction::is_copy_of(const EvalAction& other) const
+bool EvalAction::_copy_in_other_form(const EvalAction& other) const
 {
-    if (_object != other._object || _port != other._port
-        || (_kind == Kind::evaluation) != (other._kind == Kind::evaluation))
+    if ((_tail.kind == Kind::evaluation) != (other._tail.kind == Kind::evaluation))
         return false;
-    // A text has one packed form, case included.
-    if (_kind == Kind::packed_update && other._kind == Kind::packed_update)
-        return _packed_payload() == other._packed_payload();
-    if (_kind != Kind::packed_update && other._kind != Kind::packed_update)
-        return _spelled_alike(_value, other._value);
-    return _spelled_alike(value(), other.value());
+    // A text has one packed form, case included, and one form in place.
+    if (_tail.kind == other._tail.kind && _tail.kind != Kind::wide_update)
+        return false;
+    const Value mine = value();
+    const Value theirs = other.value();
+    return mine.width() == theirs.width()
+        && std::memcmp(mine.c_str(), theirs.c_str(), static_cast<std::size_t>(mine.width())) == 0;
 }
 
-bool EvalAction::_spelled_alike(const Value& a, const Value& b)
+void EvalAction::_set_wide(const Value& value)
 {
-    return a.width() == b.width() && std::memcmp(a.c_str(), b.c_str(), static_cast<std::size_t>(a.width())) == 0;
+    const Value* wide = new Value(value);
+    std::memcpy(_tail.bytes, &wide, sizeof wide);
+    _tail.kind = Kind::wide_update;
+}
+
+void EvalAction::_copy_wide(const EvalAction& other)
+{
+    // Until the copy is made, this action owns nothing.
+    _tail = Tail{};
+    _set_wide(other._wide());
+}
+
+void EvalAction::_free_wide()
+{
+    delete &_wide();
 }

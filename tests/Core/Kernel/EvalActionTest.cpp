@@ -64,3 +64,41 @@ TEST(EvalActionTest, PackedAndTextUpdatesCompareByTheirLevels)
         EXPECT_FALSE(action(other, c.first) == second) << name;
     }
 }
+
+// A text update keeps a narrow text in the action and a wide one on the
+// heap: either way equality, copies and moves keep the text, and texts that
+// differ only in case are equal but no copy of each other.
+TEST(EvalActionTest, TextsInPlaceAndOnTheHeapKeepTheirValue)
+{
+    for (const int width : {1, 8, EvalAction::inline_width, EvalAction::inline_width + 1, 16, 40}) {
+        const std::string upper = std::string(static_cast<std::size_t>(width - 1), 'Z') + "H";
+        const std::string lower = std::string(static_cast<std::size_t>(width - 1), 'z') + "h";
+        const std::string other = std::string(static_cast<std::size_t>(width - 1), 'Z') + "L";
+        Net net("bus", width);
+        Port driver(width, PortDirection::Output, "a");
+        const EvalAction first(&net, &driver, Value(upper, 0));
+        const EvalAction same(&net, &driver, Value(upper, 0));
+        const EvalAction in_lower_case(&net, &driver, Value(lower, 0));
+        const EvalAction differing(&net, &driver, Value(other, 0));
+        const std::string name = "width " + std::to_string(width);
+        EXPECT_EQ(first.value().to_string(), upper) << name;
+        EXPECT_TRUE(first == same && first.is_copy_of(same)) << name;
+        EXPECT_TRUE(first == in_lower_case && in_lower_case == first) << name;
+        EXPECT_FALSE(first.is_copy_of(in_lower_case) || in_lower_case.is_copy_of(first)) << name;
+        EXPECT_FALSE(first == differing || first.is_copy_of(differing)) << name;
+        EXPECT_FALSE(first == EvalAction(&net, &driver, Value(upper + "H", 0))) << name;
+
+        EvalAction copy(first);
+        EvalAction moved(std::move(copy));
+        EvalAction assigned;
+        assigned = moved;
+        EXPECT_EQ(moved.value().to_string(), upper) << name;
+        EXPECT_TRUE(assigned.is_copy_of(first)) << name;
+        assigned = std::move(moved);
+        assigned = differing;
+        EXPECT_EQ(assigned.value().to_string(), other) << name;
+        assigned.cancel();
+        EXPECT_TRUE(assigned.is_cancelled()) << name;
+        EXPECT_EQ(assigned.value().to_string(), other) << name;
+    }
+}
