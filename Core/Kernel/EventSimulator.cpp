@@ -80,7 +80,7 @@ void EventSimulator::_forget(const void* object)
 
 bool EventSimulator::_has_queued_actions() const
 {
-    return !_future.empty() || _running_next < _running.size() || !_same_time.empty();
+    return !_future.empty() || _running_next < _running->size() || !_same_time.empty();
 }
 
 bool EventSimulator::_is_forgotten(const EvalAction& action) const
@@ -97,7 +97,7 @@ void EventSimulator::_cancel_forgotten()
         if (forgotten(action))
             action.cancel();
     });
-    for (EvalAction& action : _running)
+    for (EvalAction& action : *_running)
         if (forgotten(action))
             action.cancel();
     for (EvalAction& action : _same_time)
@@ -173,7 +173,7 @@ void EventSimulator::_drop_last_if_repeat()
 void EventSimulator::_clear_queues()
 {
     _future.clear();
-    _running.clear();
+    _running = &_not_running;
     _running_next = 0;
     _same_time.clear();
     _same_time_next = 0;
@@ -237,35 +237,38 @@ void EventSimulator::run_until(int target)
 
 inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
-    if (going_on && !plain_kernel)
-        _future.take_next(time, _running);
-    else
-        _future.take(time, _running);
-
+    std::vector<EvalAction>& list = going_on && !plain_kernel ? _future.take_next(time) : _future.take(time);
+    _running = &list;
+    // Nothing joins the list or moves it while it runs: what is posted for
+    // this time goes to the same-time list.
+    const EvalAction* const actions = list.data();
+    const std::size_t count = list.size();
     // Most steps run one action or two, which are compared directly: the set
     // is cleared only for a step that uses it.
-    const bool check_duplicates = plain_kernel || _running.size() > 2;
+    const bool check_duplicates = plain_kernel || count > 2;
     if (check_duplicates)
         _running_seen.clear();
     try {
-        for (_running_next = 0; _running_next < _running.size();) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (!_forgotten.empty())
                 _cancel_forgotten();
-            const std::size_t i = _running_next++;
-            const EvalAction& action = _running[i];
+            _running_next = i + 1;
+            const EvalAction& action = actions[i];
             if (action.is_cancelled()
                 || (check_duplicates ? !_running_seen.add_if_first(action, i)
-                                         && _running_seen.contains_or_add(action, _running, i)
-                                     : i == 1 && _running[0].object() == action.object() && _running[0] == action))
+                                         && _running_seen.contains_or_add(action, list, i)
+                                     : i == 1 && actions[0].object() == action.object() && actions[0] == action))
                 continue;
             _execute(action, time);
         }
     } catch (...) {
-        _requeue_unrun(time, _running, _running_next);
+        _running = &_not_running;
+        _requeue_unrun(time, list, _running_next);
         throw;
     }
-    _running.clear();
+    _running = &_not_running;
     _running_next = 0;
+    _future.give_back(list);
 }
 
 void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next)
@@ -276,17 +279,16 @@ void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std
     // drains there what a failed step posted for it. A failed drain's rest
     // goes back to the queue too: left in the same-time list, it would run
     // after the next run's first step, at that step's time.
-    bool kept = false;
-    for (std::size_t i = next; i < list.size(); ++i) {
-        if (!list[i].is_cancelled()) {
-            _future.push(time, std::move(list[i]));
-            kept = true;
-        }
-    }
-    if (!kept)
-        _future.push(time, EvalAction{});
+    std::vector<EvalAction> rest;
+    for (std::size_t i = next; i < list.size(); ++i)
+        if (!list[i].is_cancelled())
+            rest.push_back(std::move(list[i]));
     list.clear();
     next = 0;
+    if (rest.empty())
+        _future.push(time, EvalAction{});
+    for (EvalAction& action : rest)
+        _future.push(time, std::move(action));
 }
 
 inline void EventSimulator::_drain_same_time()

@@ -121,7 +121,8 @@ private:
     // Inline in run_until, its one caller.
     inline void _run_time_step(int time, bool going_on);
     // A failed step or drain keeps what it did not run of `list` (from
-    // `next` on), queued at its time; both are left empty.
+    // `next` on), queued at its time; both are left empty first (a step's
+    // list is the queue's own list of the time).
     void _requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next);
     // Runs what was posted for the step's own time: the list must not be
     // empty (an empty one and its set are as the last drain left them).
@@ -136,8 +137,11 @@ private:
 
     Component* _top;
     FutureQueue _future;
-    // The actions of the time being processed, taken out of the queue.
-    std::vector<EvalAction> _running;
+    // The actions of the time being processed: the queue's own list of the
+    // time, run where it is (FutureQueue::take), and an empty list between
+    // steps.
+    std::vector<EvalAction> _not_running;
+    std::vector<EvalAction>* _running = &_not_running;
     std::size_t _running_next = 0;
     ActionSet _running_seen;
     std::vector<EvalAction> _same_time;

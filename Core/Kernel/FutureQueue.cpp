@@ -55,7 +55,7 @@ bool FutureQueue::_earliest_beyond_present_word(int& time) const
     return true;
 }
 
-void FutureQueue::take(int time, std::vector<EvalAction>& actions)
+std::vector<EvalAction>& FutureQueue::take(int time)
 {
     if (time != _present) {
         int first = 0;
@@ -64,7 +64,7 @@ void FutureQueue::take(int time, std::vector<EvalAction>& actions)
         else
             _move_present(time);
     }
-    _hand_over(time, actions);
+    return _hand_out(time);
 }
 
 void FutureQueue::_add_spare()

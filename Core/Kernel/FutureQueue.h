@@ -87,21 +87,34 @@ public:
         }
         return _earliest_beyond_present_word(time);
     }
-    // Hands over the actions of `time` in the order they were pushed to
-    // `actions`, which must be empty (a run empties its list at the end of
-    // each step; the storage is kept for the next lists), and makes `time`
-    // the present.
-    void take(int time, std::vector<EvalAction>& actions);
+    // Makes `time` the present and hands out its actions, in the order they
+    // were pushed, where they are: the ring's own list of the time, which
+    // the caller works through and then gives back (give_back). Nothing is
+    // pushed to it meanwhile, as long as nothing is pushed for the present
+    // (a run posts what is for the time it runs to a list of its own); to
+    // put actions back for the present, the caller empties the list first.
+    std::vector<EvalAction>& take(int time);
     // The same for the time that earliest_after_present has just given, with
     // nothing pushed since and nothing queued for the present (as in a run
     // going on from a step): no earlier time can be queued in the ring.
     // Inline, as a run takes every step so.
-    void take_next(int time, std::vector<EvalAction>& actions)
+    std::vector<EvalAction>& take_next(int time)
     {
         assert(time > _present && !(_occupied[_slot(static_cast<int>(_present)) / 64]
                                     >> (_slot(static_cast<int>(_present)) % 64) & 1));
         _move_present(time);
-        _hand_over(time, actions);
+        return _hand_out(time);
+    }
+    // Empties a list that take handed out; its storage goes to the spare
+    // lists, for the next list put to use.
+    void give_back(std::vector<EvalAction>& list)
+    {
+        list.clear();
+        if (list.capacity() == 0)
+            return;
+        if (_spare_count == _spare.size())
+            _add_spare();
+        _spare[_spare_count++].swap(list);
     }
     // Calls `f(action)` for every queued action; it may change them in place.
     template <class F>
@@ -180,20 +193,14 @@ private:
         else
             _advance(time);
     }
-    // Hands the actions of `time` over to `actions` (see take).
-    void _hand_over(int time, std::vector<EvalAction>& actions)
+    // Takes the list of `time` out of the ring's count and bitmap (see take).
+    std::vector<EvalAction>& _hand_out(int time)
     {
         const std::uint32_t slot = _slot(time);
         std::vector<EvalAction>& list = _ring[slot];
         _ring_count -= list.size();
         _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
-        assert(actions.empty());
-        if (actions.capacity() > 0) {
-            if (_spare_count == _spare.size())
-                _add_spare();
-            _spare[_spare_count++].swap(actions);
-        }
-        actions.swap(list);
+        return list;
     }
     void _add_spare();
     // Makes `time` the present when actions of times before it are in the
@@ -206,8 +213,8 @@ private:
     std::vector<std::vector<EvalAction>> _ring;
     std::array<std::uint64_t, ring_size / 64> _occupied{};
     std::size_t _ring_count = 0;
-    // Storage of lists handed back by `take`, lent to the next lists put to
-    // use: the few in use at a time stay in the cache, where the ring's own
+    // Storage of lists given back after `take`, lent to the next lists put
+    // to use: the few in use at a time stay in the cache, where the ring's own
     // would go round all of its slots. The first `_spare_count` have
     // storage, the others none.
     std::vector<std::vector<EvalAction>> _spare;

@@ -80,15 +80,11 @@ TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
     ReferenceQueue reference;
     std::mt19937 random(20261214);
     std::int64_t present = 0;
-    std::vector<EvalAction> taken;
     int tag = 0;
     const auto take = [&](int time, const char* how, bool going_on = false) {
-        taken.clear();
-        if (going_on)
-            queue.take_next(time, taken);
-        else
-            queue.take(time, taken);
+        std::vector<EvalAction>& taken = going_on ? queue.take_next(time) : queue.take(time);
         ASSERT_EQ(Tagged::tags_of(taken), reference.take(time)) << how << " t=" << time << " after tag " << tag;
+        queue.give_back(taken);
         present = time;
     };
     for (int step = 0; step < 30000; ++step) {
@@ -151,9 +147,8 @@ TEST(FutureQueueTest, ListsEveryActionInTimeOrderAndReachesThemAll)
 {
     Tagged tagged;
     FutureQueue queue;
-    std::vector<EvalAction> taken;
     queue.push(100, tagged.action(1));
-    queue.take(100, taken);
+    queue.give_back(queue.take(100));
     const std::vector<std::pair<int, int>> pushes{
         {5'000'000, 2}, {150, 3}, {-7, 4}, {150, 5}, {5'000'000, 6}, {INT_MAX, 7}, {-7, 8}, {INT_MIN, 9},
     };
@@ -171,12 +166,13 @@ TEST(FutureQueueTest, ListsEveryActionInTimeOrderAndReachesThemAll)
         if (Tagged::tag_of(action) == 2)
             action.cancel();
     });
-    taken.clear();
-    queue.take(5'000'000, taken);
+    std::vector<EvalAction>& taken = queue.take(5'000'000);
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_TRUE(taken[0].is_cancelled()) << "a cancelled action keeps its place";
     EXPECT_EQ(Tagged::tag_of(taken[0]), 2);
     EXPECT_FALSE(taken[1].is_cancelled());
+    queue.give_back(taken);
+    EXPECT_EQ(queue.check(), "");
 }
 
 TEST(FutureQueueTest, ClearEmptiesEveryPart)
