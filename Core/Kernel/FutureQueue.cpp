@@ -9,6 +9,7 @@ static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{F
 
 FutureQueue::FutureQueue()
     : _ring(ring_size)
+    , _spare(ring_size)
 {
 }
 
@@ -65,11 +66,6 @@ std::vector<EvalAction>& FutureQueue::take(int time)
             _move_present(time);
     }
     return _hand_out(time);
-}
-
-void FutureQueue::_add_spare()
-{
-    _spare.emplace_back();
 }
 
 void FutureQueue::_append_to_ring(int time, EvalAction&& action)
@@ -161,8 +157,8 @@ std::string FutureQueue::check() const
     }
     if (in_ring != _ring_count)
         return "the ring's count is " + std::to_string(_ring_count) + ", its lists hold " + std::to_string(in_ring);
-    if (_spare_count > _spare.size())
-        return "more spare lists counted than kept";
+    if (_spare.size() != ring_size || _spare_count > _spare.size())
+        return "the spare lists are not one for each list of the ring, or more are counted";
     for (std::size_t i = 0; i < _spare.size(); ++i)
         if ((_spare[i].capacity() > 0) != (i < _spare_count) || !_spare[i].empty())
             return "the spare lists with storage are not exactly the counted ones, all empty";

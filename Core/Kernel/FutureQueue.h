@@ -112,8 +112,7 @@ public:
         list.clear();
         if (list.capacity() == 0)
             return;
-        if (_spare_count == _spare.size())
-            _add_spare();
+        assert(_spare_count < _spare.size());
         _spare[_spare_count++].swap(list);
     }
     // Calls `f(action)` for every queued action; it may change them in place.
@@ -202,7 +201,6 @@ private:
         _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
         return list;
     }
-    void _add_spare();
     // Makes `time` the present when actions of times before it are in the
     // ring, or it is before the present: every action is sorted afresh.
     void _rebase(int time);
@@ -216,7 +214,9 @@ private:
     // Storage of lists given back after `take`, lent to the next lists put
     // to use: the few in use at a time stay in the cache, where the ring's own
     // would go round all of its slots. The first `_spare_count` have
-    // storage, the others none.
+    // storage, the others none. There is room for all storage there can
+    // be: a list of the ring makes new storage only when none is spare,
+    // so there is never more than one for each list of the ring.
     std::vector<std::vector<EvalAction>> _spare;
     std::size_t _spare_count = 0;
     // Times before the present.
