@@ -425,11 +425,17 @@ void ValueHistory::_tell(const ValueChange& change)
 {
     if (_leads)
         _news = {true, change._had_entry, change._payload};
-    if (!_first_subscriber)
+    ValueChangeSubscriber* const first = _first_subscriber;
+    if (!first)
         return;
-    _first_subscriber->value_changed(this, change);
-    if (_more_subscribers)
-        _notify_others(change);
+    // Subscribers come and go only between runs, never while told: where
+    // there is one, telling it ends the tell, and the call is a jump.
+    if (!_more_subscribers) {
+        first->value_changed(this, change);
+        return;
+    }
+    first->value_changed(this, change);
+    _notify_others(change);
 }
 
 void ValueHistory::_notify_others(const ValueChange& change)
