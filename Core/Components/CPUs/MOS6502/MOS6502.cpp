@@ -13,10 +13,11 @@ MOS6502::MOS6502(const std::string& name, const ParaMap& parameters)
 void MOS6502::evaluate(int time, Port* port)
 {
     _sample_control_lines(time, port);
-    const char reset = _res->get_level(time);
+    const char reset = _reset_level(time);
     if (port == _phi0) {
         const Timing& t = timing();
-        if (_phi0->falling_edge(time)) {
+        const ClockEdge edge = _clock_edge_at(time);
+        if (edge == ClockEdge::falling) {
             if (_falling_edge_cycle(time, reset))
                 _drive(_d_write.get(), _released_data(), time, t.t_dhw);
             _drive(_a, undefined_address_word, time, t.t_ah);
@@ -25,7 +26,7 @@ void MOS6502::evaluate(int time, Port* port)
             _drive(_rw, _rw_level(), time, t.t_ads);
             _drive(_sync, LogicLevel::undefined, time, t.t_ah);
             _drive(_sync, _sync_level(), time, t.t_ads);
-        } else if (_phi0->rising_edge(time) && LogicLevel::is_high(reset) && !_reading()) {
+        } else if (edge == ClockEdge::rising && LogicLevel::is_high(reset) && !_reading()) {
             _drive(_d_write.get(), _data_value(), time, t.t_mds);
         }
     }
