@@ -264,6 +264,25 @@ void Cpu6502Part::_drive(Port* port, ValueHistory::Packed packed, int time, int 
         port->set_packed(packed, time + delay);
 }
 
+bool Cpu6502Part::_holds_at_end(const Port* port, ValueHistory::Packed packed, int time, int delay)
+{
+    if (time > INT_MAX - delay)
+        return false;
+    const int at = time + delay;
+    const std::size_t size = port->size();
+    if (size == 0 || port->time_of_entry(size - 1) > at)
+        return false;
+    std::uint32_t payload = 0;
+    if (port->packed_at(at, payload))
+        return payload == packed.payload;
+    // A text of its own (every value in the plain kernel): compared as text,
+    // case included, as a packed word stands for its one text.
+    const Value held = port->value_at(at);
+    Value driven(held.width());
+    PackedLevels::unpack(packed.payload, driven.width(), driven.data());
+    return held.to_string() == driven.to_string();
+}
+
 void Cpu6502Part::_resend(std::initializer_list<Port*> ports, int time)
 {
     for (Port* port : ports)

@@ -85,6 +85,10 @@ protected:
     static void _drive(Port* port, const Value& value, int time, int delay);
     static void _drive(Port* port, char level, int time, int delay);
     static void _drive(Port* port, ValueHistory::Packed packed, int time, int delay);
+    // Whether the port's latest entry lies at or before the drive's time and
+    // holds the value of the packed word: the drive would record a repeat
+    // of it, which changes no value at any time.
+    static bool _holds_at_end(const Port* port, ValueHistory::Packed packed, int time, int delay);
     static void _resend(std::initializer_list<Port*> ports, int time);
 
     bool _reading() const { return (_pins & Cpu6502Core::pin_rw) != 0; }

@@ -18,8 +18,14 @@ void MOS6502::evaluate(int time, Port* port)
         const Timing& t = timing();
         const ClockEdge edge = _clock_edge_at(time);
         if (edge == ClockEdge::falling) {
-            if (_falling_edge_cycle(time, reset))
-                _drive(_d_write.get(), _released_data(), time, t.t_dhw);
+            if (_falling_edge_cycle(time, reset)) {
+                // What the next cycle makes of the bus; after a read cycle
+                // followed by another the driver holds it since the last
+                // release, which would only record it again.
+                const ValueHistory::Packed released = _released_data();
+                if (!_holds_at_end(_d_write.get(), released, time, t.t_dhw))
+                    _drive(_d_write.get(), released, time, t.t_dhw);
+            }
             _drive(_a, undefined_address_word, time, t.t_ah);
             _drive(_a, _address_value(), time, t.t_ads);
             _drive(_rw, LogicLevel::undefined, time, t.t_ah);
