@@ -252,37 +252,6 @@ void Cpu6502Part::_drive(Port* port, const Value& value, int time, int delay)
         port->set_value(value, time + delay);
 }
 
-void Cpu6502Part::_drive(Port* port, char level, int time, int delay)
-{
-    if (time <= INT_MAX - delay)
-        port->set_level(level, time + delay);
-}
-
-void Cpu6502Part::_drive(Port* port, ValueHistory::Packed packed, int time, int delay)
-{
-    if (time <= INT_MAX - delay)
-        port->set_packed(packed, time + delay);
-}
-
-bool Cpu6502Part::_holds_at_end(const Port* port, ValueHistory::Packed packed, int time, int delay)
-{
-    if (time > INT_MAX - delay)
-        return false;
-    const int at = time + delay;
-    const std::size_t size = port->size();
-    if (size == 0 || port->time_of_entry(size - 1) > at)
-        return false;
-    std::uint32_t payload = 0;
-    if (port->packed_at(at, payload))
-        return payload == packed.payload;
-    // A text of its own (every value in the plain kernel): compared as text,
-    // case included, as a packed word stands for its one text.
-    const Value held = port->value_at(at);
-    Value driven(held.width());
-    PackedLevels::unpack(packed.payload, driven.width(), driven.data());
-    return held.to_string() == driven.to_string();
-}
-
 void Cpu6502Part::_resend(std::initializer_list<Port*> ports, int time)
 {
     for (Port* port : ports)
@@ -301,19 +270,4 @@ ValueHistory::Packed Cpu6502Part::_data_value() const
     ValueHistory::Packed data{};
     PackedLevels::from_binary_bits(Cpu6502Core::data(_pins), 8, data.payload);
     return data;
-}
-
-char Cpu6502Part::_rw_level() const
-{
-    return _reading() ? LogicLevel::high : LogicLevel::low;
-}
-
-char Cpu6502Part::_sync_level() const
-{
-    return (_pins & Cpu6502Core::pin_sync) ? LogicLevel::high : LogicLevel::low;
-}
-
-ValueHistory::Packed Cpu6502Part::_released_data() const
-{
-    return _reading() ? floating_byte_word : undefined_byte_word;
 }

@@ -4,7 +4,9 @@
 #include "Components/CPUs/HeldLevel.h"
 #include "Components/Component.h"
 #include "Kernel/ValueHistory.h"
+#include "LogicLevel.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,23 +85,28 @@ protected:
     // value, a one-bit level, or a packed value (the address and data
     // words, recorded without building their texts).
     static void _drive(Port* port, const Value& value, int time, int delay);
-    static void _drive(Port* port, char level, int time, int delay);
-    static void _drive(Port* port, ValueHistory::Packed packed, int time, int delay);
-    // Whether the port's latest entry lies at or before the drive's time and
-    // holds the value of the packed word: the drive would record a repeat
-    // of it, which changes no value at any time.
-    static bool _holds_at_end(const Port* port, ValueHistory::Packed packed, int time, int delay);
+    // The level and packed forms inline: each clock edge drives several.
+    static void _drive(Port* port, char level, int time, int delay)
+    {
+        if (time <= INT_MAX - delay)
+            port->set_level(level, time + delay);
+    }
+    static void _drive(Port* port, ValueHistory::Packed packed, int time, int delay)
+    {
+        if (time <= INT_MAX - delay)
+            port->set_packed(packed, time + delay);
+    }
     static void _resend(std::initializer_list<Port*> ports, int time);
 
     bool _reading() const { return (_pins & Cpu6502Core::pin_rw) != 0; }
     ValueHistory::Packed _address_value() const;
     ValueHistory::Packed _data_value() const;
     // H for a read cycle, L for a write cycle.
-    char _rw_level() const;
-    char _sync_level() const;
+    char _rw_level() const { return _reading() ? LogicLevel::high : LogicLevel::low; }
+    char _sync_level() const { return (_pins & Cpu6502Core::pin_sync) ? LogicLevel::high : LogicLevel::low; }
     // What "d_write" (or the staged data) turns to when the write data is
     // released: Z before a read cycle, U before a write cycle.
-    ValueHistory::Packed _released_data() const;
+    ValueHistory::Packed _released_data() const { return _reading() ? floating_byte_word : undefined_byte_word; }
 
     static const Value undefined_address;
     static const Value floating_address;

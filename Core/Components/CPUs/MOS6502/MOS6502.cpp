@@ -4,6 +4,8 @@
 #include "Circuit/Port.h"
 #include "LogicLevel.h"
 
+#include <climits>
+
 MOS6502::MOS6502(const std::string& name, const ParaMap& parameters)
     : Cpu6502Part(class_name, name, parameters, Cpu6502Core::Model::Nmos6502, "_R/W", {200, 10, 25, 10})
 {
@@ -21,10 +23,14 @@ void MOS6502::evaluate(int time, Port* port)
             if (_falling_edge_cycle(time, reset)) {
                 // What the next cycle makes of the bus; after a read cycle
                 // followed by another the driver holds it since the last
-                // release, which would only record it again.
+                // release, and a release would only record it again. The
+                // part records nothing before it later, as long as its write
+                // data lands no sooner after a rising edge than a release
+                // after a falling one. (A time beyond the last one drives
+                // nothing either way.)
                 const ValueHistory::Packed released = _released_data();
-                if (!_holds_at_end(_d_write.get(), released, time, t.t_dhw))
-                    _drive(_d_write.get(), released, time, t.t_dhw);
+                if (time > INT_MAX - t.t_dhw || t.t_mds < t.t_dhw || !_write_data_holds(released, time + t.t_dhw))
+                    _drive_write_data(released, time, t.t_dhw);
             }
             _drive(_a, undefined_address_word, time, t.t_ah);
             _drive(_a, _address_value(), time, t.t_ads);
@@ -33,7 +39,7 @@ void MOS6502::evaluate(int time, Port* port)
             _drive(_sync, LogicLevel::undefined, time, t.t_ah);
             _drive(_sync, _sync_level(), time, t.t_ads);
         } else if (edge == ClockEdge::rising && LogicLevel::is_high(reset) && !_reading()) {
-            _drive(_d_write.get(), _data_value(), time, t.t_mds);
+            _drive_write_data(_data_value(), time, t.t_mds);
         }
     }
     // The other outputs are not driven again here: each keeps the entries its
@@ -41,6 +47,24 @@ void MOS6502::evaluate(int time, Port* port)
     // entry that changes no value at any time, and an update of its net that
     // resolves to what the net holds.
     _drive_clock_phases(time);
+}
+
+void MOS6502::reset()
+{
+    Cpu6502Part::reset();
+    _write_data_time = -1;
+    _write_data = floating_byte_word;
+}
+
+void MOS6502::_drive_write_data(ValueHistory::Packed data, int time, int delay)
+{
+    if (time > INT_MAX - delay)
+        return;
+    _d_write->set_packed(data, time + delay);
+    if (time + delay >= _write_data_time) {
+        _write_data_time = time + delay;
+        _write_data = data;
+    }
 }
 
 ParaMap MOS6502::default_options()
