@@ -215,11 +215,13 @@ bool Cpu6502Part::_falling_edge_cycle(int time, char reset)
         return false;
     }
     if (_reading()) {
-        // A byte of L and H is read from its packed word; anything else
-        // (lower case, a stored text) through the value.
+        // A byte of L and H is read from its packed word, on the inner bus
+        // itself: "d_read" sees it there as it is, the part having given
+        // that bus no pin spec; anything else (lower case, a stored text)
+        // through the value.
         std::uint32_t payload = 0;
         std::uint32_t bits = 0;
-        if (_d_read->get_packed(time, payload) && PackedLevels::binary_bits(payload, 8, bits)) {
+        if (_databus->packed_at(time, payload) && PackedLevels::binary_bits(payload, 8, bits)) {
             _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(bits));
         } else {
             const Value data = _d_read->get_value(time);
