@@ -76,6 +76,9 @@ void Cpu6502Part::reset()
     // A count left over from the previous run would let a single reset edge
     // of this run re-initialise the core.
     _reset_count = 0;
+    // The inputs' histories are cleared without a word to the part.
+    for (HeldLevel* held : {&_phi0_level, &_res_level, &_irq_level, &_nmi_level, &_rdy_level, &_so_level})
+        held->forget();
     Component::reset();
 }
 
@@ -88,12 +91,83 @@ void Cpu6502Part::evaluate(int) {}
 
 void Cpu6502Part::value_changed(ValueHistory* source, const ValueChange& change)
 {
-    _schedule_after_change(_port_of(source), change.time);
+    Port* port = _port_of(source);
+    if (HeldLevel* held = _held_level_of(port))
+        held->changed(change.time);
+    _schedule_after_change(port, change.time);
 }
 
 void Cpu6502Part::input_changed(Port* port, const Value&, const Value&, int time)
 {
+    if (HeldLevel* held = _held_level_of(port))
+        held->changed(time);
     _schedule_after_change(port, time);
+}
+
+HeldLevel* Cpu6502Part::_held_level_of(const Port* port)
+{
+    if (port == _phi0)
+        return &_phi0_level;
+    if (port == _res)
+        return &_res_level;
+    if (port == _irq)
+        return &_irq_level;
+    if (port == _nmi)
+        return &_nmi_level;
+    if (port == _rdy)
+        return &_rdy_level;
+    if (port == _so)
+        return &_so_level;
+    return nullptr;
+}
+
+bool Cpu6502Part::_reads_own_record(const Pin* pin)
+{
+    // The plain kernel reads every history as it is.
+    if constexpr (plain_kernel)
+        return false;
+    if (pin->get_direction() != PortDirection::Input)
+        return false;
+    const Net* net = pin->get_net(NetSide::Outside);
+    return !net || pin->follows(*net);
+}
+
+char Cpu6502Part::_level_at(HeldLevel& held, const Pin* pin, int time)
+{
+    if (held.holds(time))
+        return held.level();
+    if (!_reads_own_record(pin))
+        return pin->get_level(time);
+    const char level = pin->level_at(time);
+    held.read(*pin, time, level);
+    return level;
+}
+
+char Cpu6502Part::_reset_level(int time)
+{
+    return _level_at(_res_level, _res, time);
+}
+
+Cpu6502Part::ClockEdge Cpu6502Part::_clock_edge_at(int time)
+{
+    // The levels of the pin's own record, as ValueHistory::rising_edge and
+    // falling_edge read them; the level before first, as the read at the
+    // time may begin a span that starts there.
+    const auto level = [this](int t) {
+        if (_phi0_level.holds(t))
+            return _phi0_level.level();
+        const char read = _phi0->level_at(t);
+        if (_reads_own_record(_phi0))
+            _phi0_level.read(*_phi0, t, read);
+        return read;
+    };
+    const char before = time == INT_MIN ? LogicLevel::undefined : level(time - 1);
+    const char now = level(time);
+    if (LogicLevel::is_low(now) && LogicLevel::is_high(before))
+        return ClockEdge::falling;
+    if (LogicLevel::is_high(now) && LogicLevel::is_low(before))
+        return ClockEdge::rising;
+    return ClockEdge::none;
 }
 
 void Cpu6502Part::_schedule_after_change(Port* port, int time)
@@ -116,16 +190,16 @@ std::vector<std::string> Cpu6502Part::parameter_names() const
 
 void Cpu6502Part::_sample_control_lines(int time, Port* port)
 {
-    const auto line = [this, time](const Pin* pin, std::uint64_t bit) {
-        if (LogicLevel::is_low(pin->get_level(time)))
+    const auto line = [this, time](HeldLevel& held, const Pin* pin, std::uint64_t bit) {
+        if (LogicLevel::is_low(_level_at(held, pin, time)))
             _pins |= bit;
         else
             _pins &= ~bit;
     };
-    line(_irq, Cpu6502Core::pin_irq);
-    line(_nmi, Cpu6502Core::pin_nmi);
-    line(_rdy, Cpu6502Core::pin_rdy);
-    if (port == _so && LogicLevel::is_low(_so->get_level(time)))
+    line(_irq_level, _irq, Cpu6502Core::pin_irq);
+    line(_nmi_level, _nmi, Cpu6502Core::pin_nmi);
+    line(_rdy_level, _rdy, Cpu6502Core::pin_rdy);
+    if (port == _so && LogicLevel::is_low(_level_at(_so_level, _so, time)))
         _cpu.set_status(_cpu.status() | Cpu6502Core::flag_v);
 }
 
@@ -141,11 +215,13 @@ bool Cpu6502Part::_falling_edge_cycle(int time, char reset)
         return false;
     }
     if (_reading()) {
-        // A byte of L and H is read from its packed word; anything else
-        // (lower case, a stored text) through the value.
+        // A byte of L and H is read from its packed word, on the inner bus
+        // itself: "d_read" sees it there as it is, the part having given
+        // that bus no pin spec; anything else (lower case, a stored text)
+        // through the value.
         std::uint32_t payload = 0;
         std::uint32_t bits = 0;
-        if (_d_read->get_packed(time, payload) && PackedLevels::binary_bits(payload, 8, bits)) {
+        if (_databus->packed_at(time, payload) && PackedLevels::binary_bits(payload, 8, bits)) {
             _pins = Cpu6502Core::with_data(_pins, static_cast<std::uint8_t>(bits));
         } else {
             const Value data = _d_read->get_value(time);
@@ -159,7 +235,7 @@ bool Cpu6502Part::_falling_edge_cycle(int time, char reset)
 
 void Cpu6502Part::_drive_clock_phases(int time)
 {
-    const char clock = _phi0->get_level(time);
+    const char clock = _level_at(_phi0_level, _phi0, time);
     if (LogicLevel::is_low(clock)) {
         _phi1->set_level(LogicLevel::high, time);
         _phi2->set_level(LogicLevel::low, time);
@@ -176,18 +252,6 @@ void Cpu6502Part::_drive(Port* port, const Value& value, int time, int delay)
 {
     if (time <= INT_MAX - delay)
         port->set_value(value, time + delay);
-}
-
-void Cpu6502Part::_drive(Port* port, char level, int time, int delay)
-{
-    if (time <= INT_MAX - delay)
-        port->set_level(level, time + delay);
-}
-
-void Cpu6502Part::_drive(Port* port, ValueHistory::Packed packed, int time, int delay)
-{
-    if (time <= INT_MAX - delay)
-        port->set_packed(packed, time + delay);
 }
 
 void Cpu6502Part::_resend(std::initializer_list<Port*> ports, int time)
@@ -208,19 +272,4 @@ ValueHistory::Packed Cpu6502Part::_data_value() const
     ValueHistory::Packed data{};
     PackedLevels::from_binary_bits(Cpu6502Core::data(_pins), 8, data.payload);
     return data;
-}
-
-char Cpu6502Part::_rw_level() const
-{
-    return _reading() ? LogicLevel::high : LogicLevel::low;
-}
-
-char Cpu6502Part::_sync_level() const
-{
-    return (_pins & Cpu6502Core::pin_sync) ? LogicLevel::high : LogicLevel::low;
-}
-
-ValueHistory::Packed Cpu6502Part::_released_data() const
-{
-    return _reading() ? floating_byte_word : undefined_byte_word;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Components/CPUs/Cpu6502Core.h"
+#include "Components/CPUs/HeldLevel.h"
 #include "Components/Component.h"
 #include "Kernel/ValueHistory.h"
+#include "LogicLevel.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,6 +68,12 @@ protected:
     // The interrupt and ready bits from "_IRQ", "_NMI" and "RDY", and the
     // overflow flag when the evaluation is for "_SO" going L.
     void _sample_control_lines(int time, Port* port);
+    // The level of "_RES" at the time.
+    char _reset_level(int time);
+    // Whether "PHI0" rises or falls at the time (from L to H, or H to L, as
+    // ValueHistory::rising_edge and falling_edge tell).
+    enum class ClockEdge { none, rising, falling };
+    ClockEdge _clock_edge_at(int time);
     // At a falling clock edge: counts the edge while `reset` is L (the core
     // then stands still), re-initialises the core on the first edge with
     // `reset` H after two or more such edges, and otherwise runs one core
@@ -76,19 +85,28 @@ protected:
     // value, a one-bit level, or a packed value (the address and data
     // words, recorded without building their texts).
     static void _drive(Port* port, const Value& value, int time, int delay);
-    static void _drive(Port* port, char level, int time, int delay);
-    static void _drive(Port* port, ValueHistory::Packed packed, int time, int delay);
+    // The level and packed forms inline: each clock edge drives several.
+    static void _drive(Port* port, char level, int time, int delay)
+    {
+        if (time <= INT_MAX - delay)
+            port->set_level(level, time + delay);
+    }
+    static void _drive(Port* port, ValueHistory::Packed packed, int time, int delay)
+    {
+        if (time <= INT_MAX - delay)
+            port->set_packed(packed, time + delay);
+    }
     static void _resend(std::initializer_list<Port*> ports, int time);
 
     bool _reading() const { return (_pins & Cpu6502Core::pin_rw) != 0; }
     ValueHistory::Packed _address_value() const;
     ValueHistory::Packed _data_value() const;
     // H for a read cycle, L for a write cycle.
-    char _rw_level() const;
-    char _sync_level() const;
+    char _rw_level() const { return _reading() ? LogicLevel::high : LogicLevel::low; }
+    char _sync_level() const { return (_pins & Cpu6502Core::pin_sync) ? LogicLevel::high : LogicLevel::low; }
     // What "d_write" (or the staged data) turns to when the write data is
     // released: Z before a read cycle, U before a write cycle.
-    ValueHistory::Packed _released_data() const;
+    ValueHistory::Packed _released_data() const { return _reading() ? floating_byte_word : undefined_byte_word; }
 
     static const Value undefined_address;
     static const Value floating_address;
@@ -121,8 +139,23 @@ protected:
     Timing _timing;
 
 private:
+    // The level of an input at the time as get_level reads it (of the same
+    // kind: z may read as U), from what the part holds of it where it can.
+    char _level_at(HeldLevel& held, const Pin* pin, int time);
+    // Whether the input reads its own record: no net, or the net's record
+    // that it follows. Its history then tells the part every change of
+    // what it reads, which HeldLevel needs.
+    static bool _reads_own_record(const Pin* pin);
+    HeldLevel* _held_level_of(const Port* port);
+
     Cpu6502Core::Model _model;
     Cpu6502Core _cpu;
     std::uint64_t _pins = 0;
     int _reset_count = 0;
+    HeldLevel _phi0_level;
+    HeldLevel _res_level;
+    HeldLevel _irq_level;
+    HeldLevel _nmi_level;
+    HeldLevel _rdy_level;
+    HeldLevel _so_level;
 };

@@ -13,9 +13,25 @@ public:
 
     MOS6502(const std::string& name, const ParaMap& parameters);
 
+    void reset() override;
     using Cpu6502Part::evaluate;
     void evaluate(int time, Port* port) override;
 
     static ParaMap default_options();
     static std::string help_text();
+
+private:
+    // The write data onto "D" through the inner driver, `delay` after the
+    // time, noting the driver's latest entry: only this part records there.
+    void _drive_write_data(ValueHistory::Packed data, int time, int delay);
+    // Whether the driver's latest entry lies at or before the time and
+    // holds the data: a drive then would only repeat it.
+    bool _write_data_holds(ValueHistory::Packed data, int time) const
+    {
+        return _write_data_time <= time && _write_data.payload == data.payload;
+    }
+
+    // The driver's latest entry, as made and reset by Cpu6502Part.
+    int _write_data_time = -1;
+    ValueHistory::Packed _write_data = floating_byte_word;
 };

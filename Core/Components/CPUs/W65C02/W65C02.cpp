@@ -50,7 +50,7 @@ void W65C02::evaluate(int time, Port* port)
     }
     _resend({_d_read.get(), _irq, _nmi, _rdy, _phi0, _so}, time);
     _sample_control_lines(time, port);
-    const char reset = _res->get_level(time);
+    const char reset = _reset_level(time);
     if (LogicLevel::is_low(reset)) {
         const Value staged = _staged_data->get_value(time);
         if (!staged.is_all_high_impedance()) {
@@ -73,7 +73,8 @@ void W65C02::evaluate(int time, Port* port)
 void W65C02::_clock_edge(int time, char reset)
 {
     const Timing& t = timing();
-    if (_phi0->falling_edge(time)) {
+    const ClockEdge edge = _clock_edge_at(time);
+    if (edge == ClockEdge::falling) {
         if (_falling_edge_cycle(time, reset))
             _drive(_staged_data.get(), _released_data(), time, t.t_dhw);
         _drive(_staged_address.get(), undefined_address_word, time, t.t_ah);
@@ -83,7 +84,7 @@ void W65C02::_clock_edge(int time, char reset)
         _drive(_vp, undefined_bit, time, t.t_ah);
         _drive(_vp, (pins() & Cpu6502Core::pin_vp) ? low : high, time, t.t_ads);
         _drive(_sync, _sync_level(), time, t.t_ads);
-    } else if (_phi0->rising_edge(time) && LogicLevel::is_high(reset) && !_reading()) {
+    } else if (edge == ClockEdge::rising && LogicLevel::is_high(reset) && !_reading()) {
         _drive(_staged_data.get(), _data_value(), time, t.t_mds);
     }
 }
