@@ -5,8 +5,8 @@
 static const ParaMap gate_defaults = DelayParameter::defaults(3);
 
 TwoInputGate::TwoInputGate(const std::string& type, const std::string& name,
-                           const ParaMap& parameters, Function function)
-    : SingleDelayComponent(type, name, parameters), _function(function)
+                           const ParaMap& parameters, const Function& function)
+    : SingleDelayComponent(type, name, parameters), _function(&function)
 {
     _read_inputs_one_delay_back();
     _create_pins();
@@ -14,8 +14,8 @@ TwoInputGate::TwoInputGate(const std::string& type, const std::string& name,
 }
 
 TwoInputGate::TwoInputGate(const std::string& type, const std::string& name, int delay,
-                           Function function)
-    : SingleDelayComponent(type, name, delay), _function(function)
+                           const Function& function)
+    : SingleDelayComponent(type, name, delay), _function(&function)
 {
     _read_inputs_one_delay_back();
     _create_pins();
@@ -36,9 +36,14 @@ void TwoInputGate::reset()
     SingleDelayComponent::reset();
 }
 
-void TwoInputGate::_read_and_drive(int input_time, int time)
+void TwoInputGate::evaluate(int time)
 {
-    const char level = _function(_a->get_level(input_time), _b->get_level(input_time));
+    const int input_time = time - delay();
+    if (!plain_kernel && _read_once && !_changes_told && input_time >= _read_time) {
+        _out->set_level(_level, time);
+        return;
+    }
+    const char level = _function->of(_a->get_level(input_time), _b->get_level(input_time));
     // A read further back than the last one leaves what that one knows.
     if (!_read_once || input_time >= _read_time) {
         _level = level;

@@ -3,27 +3,22 @@
 #include "Circuit/Pin.h"
 #include "Components/SingleDelayComponent.h"
 #include "Kernel/PlainKernel.h"
+#include "Logic.h"
 
 // A one-bit gate with inputs "a" and "b": "out" is the gate function of the
 // inputs as they were one delay earlier.
 class TwoInputGate : public SingleDelayComponent {
 public:
-    // The gate function of the two input levels.
-    using Function = char (*)(char, char);
+    // The gate function of the two input levels, applied inline.
+    using Function = Logic::LevelTable;
 
     ~TwoInputGate() override = default;
 
     void reset() override;
-    // Inline and final: every input change of a gate ends here, and a gate
-    // whose two inputs change at one time records the kept level again.
-    void evaluate(int time) final
-    {
-        const int input_time = time - delay();
-        if (!plain_kernel && _read_once && !_changes_told && input_time >= _read_time)
-            _out->set_level(_level, time);
-        else
-            _read_and_drive(input_time, time);
-    }
+    // Every input change of a gate ends here: one call reads the inputs,
+    // applies the function and records the output, unless no change was
+    // told since the last read (see `_level`).
+    void evaluate(int time) final;
     void value_changed(ValueHistory* source, const ValueChange& change) final;
     void input_changed(Port* port, const Value& old_value, const Value& new_value, int time) final;
 
@@ -32,13 +27,11 @@ public:
 
 protected:
     TwoInputGate(const std::string& type, const std::string& name, const ParaMap& parameters,
-                 Function function);
-    TwoInputGate(const std::string& type, const std::string& name, int delay, Function function);
+                 const Function& function);
+    TwoInputGate(const std::string& type, const std::string& name, int delay, const Function& function);
 
 private:
     void _create_pins();
-    // The evaluation that reads the inputs.
-    void _read_and_drive(int input_time, int time);
     void _note_change(int time)
     {
         if (!_changes_told || time > _latest_change_told)
@@ -46,7 +39,7 @@ private:
         _changes_told = true;
     }
 
-    Function _function;
+    const Function* _function;
     Pin* _a = nullptr;
     Pin* _b = nullptr;
     Pin* _out = nullptr;
