@@ -8,7 +8,7 @@ public:
     static constexpr const char* class_name = "Nor";
 
     Nor(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate(class_name, name, parameters, Logic::nor_level)
+        : TwoInputGate(class_name, name, parameters, Logic::nor_table)
     {
     }
 };

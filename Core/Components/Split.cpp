@@ -28,10 +28,14 @@ void Split::_build(int size, const std::vector<BusPortRange>& outputs)
     _in->ztr_off();
     for (const BusPortRange& output : outputs) {
         std::unique_ptr<PinSpec> spec = _checked_spec(output, size);
-        Port* port = create_port(spec->size(), PortDirection::Output, output.name);
-        if (spec->size() > PackedLevels::max_binary_width)
+        const int width = spec->size();
+        Port* port = create_port(width, PortDirection::Output, output.name);
+        if (width > PackedLevels::max_binary_width)
             _outputs_pack_as_bits = false;
-        _add_mapping(port, std::move(spec));
+        const Mapping& mapping = _add_mapping(port, std::move(spec));
+        // Only outputs that pack as bits use the mask.
+        const std::uint32_t mask = width < 32 ? (1u << width) - 1 : ~0u;
+        _slices.push_back({port, &mapping.spec->get_bits(), mask, width, mapping.range_low});
     }
 }
 
@@ -55,17 +59,16 @@ void Split::evaluate(int time)
     char level = 0;
     if (_in->get_packed(time, in_packed)) {
         if (_outputs_pack_as_bits && PackedLevels::binary_bits(in_packed, _in->width(), in_bits)) {
-            for (const Mapping& output : _mappings())
-                _send_bits(output, in_bits, time);
+            for (const Slice& slice : _slices)
+                _send_bits(slice, in_bits, time);
             return;
         }
         if (PackedLevels::uniform_level(in_packed, _in->width(), level)) {
-            for (const Mapping& output : _mappings()) {
-                const int width = output.spec->size();
-                if (width == 1)
-                    output.port->set_level(level, time);
+            for (const Slice& slice : _slices) {
+                if (slice.width == 1)
+                    slice.port->set_level(level, time);
                 else
-                    output.port->set_packed({PackedLevels::of_level(level, width)}, time);
+                    slice.port->set_packed({PackedLevels::of_level(level, slice.width)}, time);
             }
             return;
         }
@@ -75,41 +78,41 @@ void Split::evaluate(int time)
     const Value x = _in->get_value(time);
     const char* in = x.c_str();
     const int in_top = x.width() - 1;
-    for (const Mapping& output : _mappings()) {
-        const std::vector<int>& bits = output.spec->get_bits();
-        const int width = output.spec->size();
+    for (const Slice& slice : _slices) {
+        const std::vector<int>& bits = *slice.bits;
+        const int width = slice.width;
         if (width == 1) {
-            output.port->set_level(in[in_top - bits.front()], time);
+            slice.port->set_level(in[in_top - bits.front()], time);
             continue;
         }
         Value v(width);
         char* out = v.data();
         for (int i = 0; i < width; ++i)
             out[width - 1 - i] = in[in_top - bits[static_cast<std::size_t>(i)]];
-        output.port->set_value(v, time);
+        slice.port->set_value(v, time);
     }
 }
 
-void Split::_send_bits(const Mapping& output, std::uint32_t in_bits, int time)
+void Split::_send_bits(const Slice& slice, std::uint32_t in_bits, int time)
 {
-    const int width = output.spec->size();
+    const int width = slice.width;
     std::uint32_t out_bits = 0;
-    if (output.range_low >= 0) {
+    if (slice.low >= 0) {
         // Both words hold at most max_binary_width bits.
-        out_bits = (in_bits >> output.range_low) & ((1u << width) - 1);
+        out_bits = (in_bits >> slice.low) & slice.mask;
     } else {
-        const std::vector<int>& bits = output.spec->get_bits();
+        const std::vector<int>& bits = *slice.bits;
         for (int i = 0; i < width; ++i)
             out_bits |= ((in_bits >> bits[static_cast<std::size_t>(i)]) & 1u) << i;
     }
     if (width == 1) {
-        output.port->set_level(out_bits ? LogicLevel::high : LogicLevel::low, time);
+        slice.port->set_level(out_bits ? LogicLevel::high : LogicLevel::low, time);
         return;
     }
     // Every output fits (see _outputs_pack_as_bits).
     std::uint32_t packed = 0;
     PackedLevels::from_binary_bits(out_bits, width, packed);
-    output.port->set_packed({packed}, time);
+    slice.port->set_packed({packed}, time);
 }
 
 ParaMap Split::default_options()

@@ -3,6 +3,7 @@
 #include "Components/BusPart.h"
 
 #include <cstdint>
+#include <vector>
 
 // Spreads the input bus "in" over output ports, at once when it changes.
 // Several outputs may take the same input bit.
@@ -28,11 +29,24 @@ public:
     static std::string help_text();
 
 private:
+    // What an evaluation needs of an output, side by side for every output
+    // in list order (each evaluation meets them all): its port, its width,
+    // the mask of that many bits and, for a range of input bits, the lowest
+    // (-1 for other specs, whose bits `bits` lists).
+    struct Slice {
+        Port* port;
+        const std::vector<int>* bits;
+        std::uint32_t mask;
+        int width;
+        int low;
+    };
+
     void _build(int size, const std::vector<BusPortRange>& outputs);
     // An output of an input of L and H only, as `bits` (bit 0 the lowest).
-    static void _send_bits(const Mapping& output, std::uint32_t bits, int time);
+    static void _send_bits(const Slice& slice, std::uint32_t bits, int time);
 
     Port* _in = nullptr;
+    std::vector<Slice> _slices;
     // Every output takes at most as many bits as a packed word holds as bits.
     bool _outputs_pack_as_bits = true;
 };

@@ -5,8 +5,8 @@
 static const ParaMap gate_defaults = DelayParameter::defaults(3);
 
 TwoInputGate::TwoInputGate(const std::string& type, const std::string& name,
-                           const ParaMap& parameters, Function function)
-    : SingleDelayComponent(type, name, parameters), _function(function)
+                           const ParaMap& parameters, const Function& function)
+    : SingleDelayComponent(type, name, parameters), _function(&function)
 {
     _read_inputs_one_delay_back();
     _create_pins();
@@ -14,8 +14,8 @@ TwoInputGate::TwoInputGate(const std::string& type, const std::string& name,
 }
 
 TwoInputGate::TwoInputGate(const std::string& type, const std::string& name, int delay,
-                           Function function)
-    : SingleDelayComponent(type, name, delay), _function(function)
+                           const Function& function)
+    : SingleDelayComponent(type, name, delay), _function(&function)
 {
     _read_inputs_one_delay_back();
     _create_pins();
@@ -28,38 +28,10 @@ void TwoInputGate::_create_pins()
     _out = create_pin(PortDirection::Output, "out");
 }
 
-void TwoInputGate::reset()
+void TwoInputGate::evaluate(int time)
 {
-    // The inputs' histories are cleared without telling anyone.
-    _read_once = false;
-    _changes_told = false;
-    SingleDelayComponent::reset();
-}
-
-void TwoInputGate::_read_and_drive(int input_time, int time)
-{
-    const char level = _function(_a->get_level(input_time), _b->get_level(input_time));
-    // A read further back than the last one leaves what that one knows.
-    if (!_read_once || input_time >= _read_time) {
-        _level = level;
-        _read_time = input_time;
-        _read_once = true;
-        if (_changes_told && _latest_change_told <= input_time)
-            _changes_told = false;
-    }
-    _out->set_level(level, time);
-}
-
-void TwoInputGate::value_changed(ValueHistory* source, const ValueChange& change)
-{
-    _note_change(change.time);
-    SingleDelayComponent::value_changed(source, change);
-}
-
-void TwoInputGate::input_changed(Port* port, const Value& old_value, const Value& new_value, int time)
-{
-    _note_change(time);
-    SingleDelayComponent::input_changed(port, old_value, new_value, time);
+    const int input_time = time - delay();
+    _out->set_level(_function->of(_a->get_level(input_time), _b->get_level(input_time)), time);
 }
 
 ParaMap TwoInputGate::default_options()

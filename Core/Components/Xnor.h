@@ -8,7 +8,7 @@ public:
     static constexpr const char* class_name = "Xnor";
 
     Xnor(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate(class_name, name, parameters, Logic::xnor_level)
+        : TwoInputGate(class_name, name, parameters, Logic::xnor_table)
     {
     }
 };

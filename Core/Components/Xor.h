@@ -8,7 +8,7 @@ public:
     static constexpr const char* class_name = "Xor";
 
     Xor(const std::string& name, const ParaMap& parameters)
-        : TwoInputGate(class_name, name, parameters, Logic::xor_level)
+        : TwoInputGate(class_name, name, parameters, Logic::xor_table)
     {
     }
 };

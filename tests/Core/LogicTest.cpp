@@ -14,17 +14,17 @@ const std::string levels = "LHuzxpn";
 struct TruthTable {
     const char* name;
     Value (*operation)(const Value&, const Value&);
-    char (*level_operation)(char, char);
+    const Logic::LevelTable& level_table;
     const char* rows[7]; // rows[a][b] for the operands levels[a], levels[b]
 };
 
 const TruthTable tables[] = {
-    {"AND", Logic::bitwise_and, Logic::and_level, {"LLLLLLL", "LHuHHHH", "Luuuuuu", "LHuHHHH", "LHuHHHH", "LHuHHHH", "LHuHHHH"}},
-    {"NAND", Logic::bitwise_nand, Logic::nand_level, {"HHHHHHH", "HLuLLLL", "Huuuuuu", "HLuLLLL", "HLuLLLL", "HLuLLLL", "HLuLLLL"}},
-    {"OR", Logic::bitwise_or, Logic::or_level, {"LHuLLLL", "HHHHHHH", "uHuuuuu", "LHuLLLL", "LHuLLLL", "LHuLLLL", "LHuLLLL"}},
-    {"NOR", Logic::bitwise_nor, Logic::nor_level, {"HLuHHHH", "LLLLLLL", "uLuuuuu", "HLuHHHH", "HLuHHHH", "HLuHHHH", "HLuHHHH"}},
-    {"XOR", Logic::bitwise_xor, Logic::xor_level, {"LHuLLLL", "HLuLLLL", "uuuuuuu", "LLuLLLL", "LLuLLLL", "LLuLLLL", "LLuLLLL"}},
-    {"XNOR", Logic::bitwise_xnor, Logic::xnor_level, {"HLuHHHH", "LHuHHHH", "uuuuuuu", "HHuHHHH", "HHuHHHH", "HHuHHHH", "HHuHHHH"}},
+    {"AND", Logic::bitwise_and, Logic::and_table, {"LLLLLLL", "LHuHHHH", "Luuuuuu", "LHuHHHH", "LHuHHHH", "LHuHHHH", "LHuHHHH"}},
+    {"NAND", Logic::bitwise_nand, Logic::nand_table, {"HHHHHHH", "HLuLLLL", "Huuuuuu", "HLuLLLL", "HLuLLLL", "HLuLLLL", "HLuLLLL"}},
+    {"OR", Logic::bitwise_or, Logic::or_table, {"LHuLLLL", "HHHHHHH", "uHuuuuu", "LHuLLLL", "LHuLLLL", "LHuLLLL", "LHuLLLL"}},
+    {"NOR", Logic::bitwise_nor, Logic::nor_table, {"HLuHHHH", "LLLLLLL", "uLuuuuu", "HLuHHHH", "HLuHHHH", "HLuHHHH", "HLuHHHH"}},
+    {"XOR", Logic::bitwise_xor, Logic::xor_table, {"LHuLLLL", "HLuLLLL", "uuuuuuu", "LLuLLLL", "LLuLLLL", "LLuLLLL", "LLuLLLL"}},
+    {"XNOR", Logic::bitwise_xnor, Logic::xnor_table, {"HLuHHHH", "LHuHHHH", "uuuuuuu", "HHuHHHH", "HHuHHHH", "HHuHHHH", "HHuHHHH"}},
 };
 
 // All 49 operand pairs side by side in two 49-bit values, so one call covers
@@ -43,7 +43,7 @@ void expect_table(const TruthTable& table, const std::string& a_levels, const st
     for (int i = 0; i < 49; ++i) {
         EXPECT_EQ(result.char_at(i), table.rows[i / 7][i % 7])
             << table.name << " of " << a_text[i] << " and " << b_text[i];
-        EXPECT_EQ(table.level_operation(a_text[i], b_text[i]), table.rows[i / 7][i % 7])
+        EXPECT_EQ(table.level_table.of(a_text[i], b_text[i]), table.rows[i / 7][i % 7])
             << table.name << " of the levels " << a_text[i] << " and " << b_text[i];
     }
 }

@@ -2,11 +2,13 @@
 
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
+#include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
 
 MC27C64::MC27C64(const std::string& name, const ParaMap& parameters)
     : SingleDelayMemory(class_name, name, parameters)
     , _cells(size, Value(8))
+    , _words(size, PackedLevels::of_level(LogicLevel::undefined, 8))
     , _a(create_port(13, PortDirection::Input, "A"))
     , _d(create_port(8, PortDirection::Output, "D"))
     , _oe(create_pin(PortDirection::Input, "_OE"))
@@ -31,7 +33,26 @@ Value MC27C64::read_cell(int address, int) const
 
 void MC27C64::write_cell(const Value& value, int address, int)
 {
-    _cells[static_cast<std::size_t>(_cell_index(address))] = value;
+    _store(static_cast<std::size_t>(_cell_index(address)), value);
+}
+
+void MC27C64::_store(std::size_t index, const Value& value)
+{
+    Value& cell = _cells[index];
+    cell = value;
+    // The cell keeps its width: the word packs the text it now holds.
+    std::uint32_t word = PackedLevels::reference(0, 8);
+    PackedLevels::pack(cell.c_str(), cell.width(), word);
+    _words[index] = word;
+}
+
+void MC27C64::_drive_cell(std::size_t index, int time)
+{
+    const std::uint32_t word = _words[index];
+    if (PackedLevels::is_packed(word, 8))
+        drive(_d, _cells[index], {word}, time);
+    else
+        drive(_d, _cells[index], time);
 }
 
 bool MC27C64::accepts_address(int address) const
@@ -41,8 +62,9 @@ bool MC27C64::accepts_address(int address) const
 
 void MC27C64::reset()
 {
-    for (Value& cell : _cells)
-        cell.set_undefined();
+    const Value undefined(8);
+    for (std::size_t index = 0; index < _cells.size(); ++index)
+        _store(index, undefined);
     SingleDelayMemory::reset();
 }
 
@@ -60,7 +82,7 @@ void MC27C64::evaluate(int time)
     } else if (!LogicLevel::is_low(oe)) {
         set_undefined(_d, time);
     } else if (const int address = address_at(_a, d); address >= 0) {
-        drive(_d, read_cell(address, d), time);
+        _drive_cell(static_cast<std::size_t>(_cell_index(address)), time);
     } else {
         set_undefined(_d, time);
     }

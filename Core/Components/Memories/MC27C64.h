@@ -2,6 +2,8 @@
 
 #include "Components/Memories/SingleDelayMemory.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class Pin;
@@ -34,8 +36,16 @@ public:
 
 private:
     static int _cell_index(int address);
+    // The cell's content and its packed word kept together.
+    void _store(std::size_t index, const Value& value);
+    // A read drives the output with the cell's packed word where it has
+    // one, compared and recorded without its text.
+    void _drive_cell(std::size_t index, int time);
 
     std::vector<Value> _cells;
+    // The packed form of each cell's text, or a word that is not packed
+    // (PackedLevels::is_packed) where the text has none.
+    std::vector<std::uint32_t> _words;
     Port* _a;
     Port* _d;
     Pin* _oe;

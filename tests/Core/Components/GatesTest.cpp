@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 
 using GateMaker = std::function<std::unique_ptr<SingleDelayComponent>()>;
 
@@ -61,68 +60,6 @@ TEST(TwoInputGate, TruthTables)
         }
         EXPECT_EQ(outputs, c.outputs) << c.type;
         EXPECT_EQ(c.make()->get_type(), c.type);
-    }
-}
-
-// A gate evaluated again with no input change told since its last read
-// gives the level that read computed; every case here must give what a gate
-// reading its inputs afresh gives. Steps: "a H 10" records H on a at 10
-// ("b", and "y" for the output, likewise), "e 13" evaluates at 13, "d 7"
-// sets the delay, "r" resets (the histories are cleared).
-TEST(TwoInputGate, EvaluationWithoutReadGivesWhatAFreshReadGives)
-{
-    const char* cases[] = {
-        // Repeats at later times, and a change after them.
-        "a H 0; b H 0; e 3; e 20; e 40; b L 50; e 53; e 60",
-        // A change recorded ahead of a read at an earlier input time, seen
-        // when the evaluation reaches it.
-        "a H 0; b H 0; e 3; a L 10; e 8; e 9; e 13; e 30",
-        // A record at a past time (a tool or a test writing an input).
-        "a H 0; b H 0; e 13; a L 5; e 14; e 20",
-        // A read further back, then the later time again.
-        "a L 0; b H 0; a H 6; e 13; e 5; e 13; e 20",
-        // A cleared history reads as u.
-        "a H 0; b H 0; e 5; r; e 5; a L 0; b L 0; e 5",
-        // A changed delay reads another time.
-        "a H 0; b H 0; a L 10; e 12; d 7; e 12; e 17; d 1; e 12",
-        // Something else wrote the output: the gate's own level is recorded.
-        "a L 0; b L 0; e 5; y L 6; e 7; e 8",
-        // A record that repeats the level in force tells nothing and changes
-        // nothing.
-        "a H 0; b H 0; e 5; a H 7; e 11; b L 20; b L 25; e 30",
-    };
-    for (const char* steps : cases) {
-        Nand gate("g", ParaMap("(delay=3)"));
-        std::istringstream in(steps);
-        std::string step;
-        while (std::getline(in, step, ';')) {
-            std::istringstream words(step);
-            std::string what;
-            char level = 0;
-            int time = 0;
-            words >> what;
-            if (what == "r") {
-                gate.reset();
-                continue;
-            }
-            if (what == "a" || what == "b" || what == "y") {
-                words >> level >> time;
-                gate.find_port(what == "y" ? "out" : what)->set_value(Value(level, 1), time);
-                continue;
-            }
-            words >> time;
-            if (what == "d") {
-                gate.set_delay(time);
-                continue;
-            }
-            gate.evaluate(time);
-            const int input_time = time - gate.delay();
-            Nand fresh("f", ParaMap("(delay=3)"));
-            const std::string expected = output_for(
-                fresh, {{"a", gate.find_port("a")->get_level(input_time)},
-                        {"b", gate.find_port("b")->get_level(input_time)}});
-            EXPECT_EQ(gate.find_port("out")->value_at(time).to_string(), expected) << steps << " at" << step;
-        }
     }
 }
 

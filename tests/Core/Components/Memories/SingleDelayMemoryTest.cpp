@@ -92,6 +92,31 @@ TEST_F(Eprom, ReadsTheCellTheAddressNamesInEveryForm)
     }
 }
 
+// A read drives the cell's packed word where its text packs and the text
+// itself where it does not; either way the output shows the text the cell
+// holds (a shorter value written is widened first), case included, and a
+// cell written again shows its new content.
+TEST_F(Eprom, DrivesEveryCellTextAsTheCellHoldsIt)
+{
+    const struct {
+        const char* written;
+        const char* d;
+    } cases[] = {
+        {"HLHLLHLH", "HLHLLHLH"}, {"hlhlLHLH", "hlhlLHLH"}, {"ZZZZuuuu", "ZZZZuuuu"},
+        {"LLLL?HLH", "LLLL?HLH"}, {"HL", "LLLLLLHL"},         {"uuuuuuuu", "uuuuuuuu"},
+    };
+    for (const auto& c : cases) {
+        bench.prepare(1000);
+        rom.write_cell(Value("LLLLLLLL", 0), 5, 0);
+        rom.write_cell(Value(c.written, 0), 5, 0);
+        drive(cs, "L", 0);
+        drive(oe, "L", 0);
+        drive(a, "LLLLLLLLLLHLH", 0);
+        bench.run(1000);
+        EXPECT_EQ(d->value_at(120).to_string(), c.d) << c.written;
+    }
+}
+
 TEST_F(Eprom, ACellWrittenDirectlyHoldsForEveryTimeUntilTheReset)
 {
     rom.write_cell(Value("HHHHHHHH", 0), 7, 500);
