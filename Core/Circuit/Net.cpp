@@ -806,15 +806,19 @@ Value Net::_resolve_simple(int time) const
     return census.resolve();
 }
 
-bool Net::_alone_packed(std::uint32_t payload, Packed& resolved) const
+inline bool Net::_alone_packed(std::uint32_t payload, Packed& resolved) const
 {
     // As resolve_alone: L and H stay as they are, one level stays one level,
     // and other values where every level resolves to itself.
-    std::uint32_t bits = 0;
-    if (strong_levels_resolve_alone_to_themselves && PackedLevels::binary_bits(payload, width(), bits)) {
+    if (strong_levels_resolve_alone_to_themselves && PackedLevels::is_binary(payload, width())) {
         resolved = {payload};
         return true;
     }
+    return _alone_packed_otherwise(payload, resolved);
+}
+
+bool Net::_alone_packed_otherwise(std::uint32_t payload, Packed& resolved) const
+{
     char level = 0;
     if (PackedLevels::uniform_level(payload, width(), level)) {
         const char alone = single_driver_levels[static_cast<unsigned char>(level)];
@@ -846,15 +850,14 @@ bool Net::_pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolv
     const std::uint8_t low = code_of(LogicLevel::low);
     const std::uint8_t high = code_of(LogicLevel::high);
     std::uint8_t code = 0xFF;
-    std::uint32_t bits = 0;
     if (first_uniform && second_uniform) {
         code = pair_codes[code_of(first_level)][code_of(second_level)];
-    } else if (first_uniform && PackedLevels::binary_bits(second, width(), bits)) {
+    } else if (first_uniform && PackedLevels::is_binary(second, width())) {
         const auto& with_first = pair_codes[code_of(first_level)];
         if (with_first[low] != with_first[high])
             return false;
         code = with_first[low];
-    } else if (second_uniform && PackedLevels::binary_bits(first, width(), bits)) {
+    } else if (second_uniform && PackedLevels::is_binary(first, width())) {
         const std::uint8_t second_code = code_of(second_level);
         if (pair_codes[low][second_code] != pair_codes[high][second_code])
             return false;

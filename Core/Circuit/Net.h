@@ -259,8 +259,11 @@ private:
     bool _resolve_simple_packed(int time, Packed& resolved) const;
     bool _resolve_cluster_packed(int time, Packed& resolved) const;
     // What one driver's packed value, or two active drivers' values, put on
-    // the net.
-    bool _alone_packed(std::uint32_t payload, Packed& resolved) const;
+    // the net. Inline for a word of L and H only, which nearly every bus
+    // resolution and every word a bus takes at once meets and which is
+    // its own result; the rest out of line.
+    inline bool _alone_packed(std::uint32_t payload, Packed& resolved) const;
+    bool _alone_packed_otherwise(std::uint32_t payload, Packed& resolved) const;
     bool _pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolved) const;
     // `cluster_wide`: the value holds for every net of the cluster for the
     // rest of this update.
