@@ -526,6 +526,11 @@ void Net::_update_one_bit(char driven, int time, bool now)
 #ifndef NDEBUG
     _expect_census(time, Value(level, 1), "a one-bit wire's update");
 #endif
+    _set_readers_level(level, time, now);
+}
+
+void Net::_set_readers_level(char level, int time, bool now)
+{
     if (_single_reader) {
         _set_reader_level(_single_reader, level, time, now);
         return;
@@ -575,9 +580,13 @@ bool Net::take_level_of_follower(Port& driver, char level, int time)
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
     if (single_driver_codes[static_cast<unsigned char>(level)] != code)
         return false;
+    // The wire records it for both, as its update would.
     if (!_lead_level(driver, level, code, time))
         return false;
-    _update_one_bit(level, time, true);
+#ifndef NDEBUG
+    _expect_census(time, Value(level, 1), "a level its follower takes at once");
+#endif
+    _set_readers_level(level, time, true);
     return true;
 }
 
@@ -591,9 +600,14 @@ bool Net::take_word_of_follower(Port& driver, Packed packed, int time)
     Packed resolved{};
     if (!_alone_packed(packed.payload, resolved) || resolved.payload != packed.payload)
         return false;
+    // The bus records it for both, as its update would.
     if (!_lead_word(driver, packed, time))
         return false;
-    _hand_out(packed, time, true, "a packed value its follower takes at once");
+#ifndef NDEBUG
+    _expect_census(time, packed, "a packed value its follower takes at once");
+#endif
+    _resolved(time, true);
+    _set_readers(packed, time, true);
     return true;
 }
 

@@ -229,6 +229,9 @@ private:
     // one-bit wire's loop over its readers, which the profile of the usual
     // runs (few readers a wire) otherwise leaves as a call per reader.
     [[gnu::always_inline]] inline void _set_reader_level(Port* port, char level, int time, bool now);
+    // Sets the level on every reader, after the record. Inline in the
+    // wire's update and where the wire takes its follower's level.
+    [[gnu::always_inline]] inline void _set_readers_level(char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
     // From the reader at `first` on.
     void _set_readers(const Value& value, int time, bool now, std::size_t first = 0);

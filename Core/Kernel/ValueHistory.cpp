@@ -87,15 +87,14 @@ bool ValueHistory::_lead_from_start(ValueHistory& follower)
 }
 
 template <typename Recorded>
-bool ValueHistory::_lead_first_record(ValueHistory& follower, Recorded recorded, int time)
+void ValueHistory::_lead_first_record(ValueHistory& follower, Recorded recorded, int time)
 {
     if (follower._tells && !_as_value(recorded).is_all_undefined())
         follower._notify<Recorded>(recorded, Found{-1, {}}, time);
-    return true;
 }
 
-template bool ValueHistory::_lead_first_record<char>(ValueHistory&, char, int);
-template bool ValueHistory::_lead_first_record<ValueHistory::Packed>(ValueHistory&, Packed, int);
+template void ValueHistory::_lead_first_record<char>(ValueHistory&, char, int);
+template void ValueHistory::_lead_first_record<ValueHistory::Packed>(ValueHistory&, Packed, int);
 
 void ValueHistory::_keep_own_record()
 {
