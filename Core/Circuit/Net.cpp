@@ -898,43 +898,35 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     // at most two drivers are active (the data bus always), read from the
     // drivers' packed words.
     _know_cluster();
-    if (!_cluster->uniform)
+    if (!_cluster->resolves_packed)
         return false;
     for (const Net* net : _cluster->nets)
         if (net->has_subscribers())
             return false;
-    int drivers = 0;
+    // A part's own inout drives once it has a record.
+    for (const auto& [net, port] : _cluster->own_inouts)
+        if (port->drives(net))
+            return false;
+    const int w = width();
     int active = 0;
     std::uint32_t first = 0;
     std::uint32_t second = 0;
     std::uint32_t third = 0;
-    // Every driver but a part's own inout reads its own record of the
-    // net's width (_know_cluster); such an inout drives once it has a record.
-    if (!_cluster->drivers_own_records)
-        return false;
-    for (const auto& [net, port] : _cluster->drivers) {
-        if (port->get_direction() == PortDirection::Inout) {
-            if (port->drives(net))
-                return false;
-            continue;
-        }
+    for (const Port* port : _cluster->packed_drivers) {
         std::uint32_t payload = 0;
         if (!port->packed_at(time, payload))
             return false;
-        ++drivers;
-        if (PackedLevels::all_high_impedance(payload, width()))
+        if (PackedLevels::all_high_impedance(payload, w))
             continue;
         if (++active == 1)
             first = payload;
         else if (active == 2)
             second = payload;
-        else if (active == 3 && width() <= PackedLevels::max_width)
+        else if (active == 3 && w <= PackedLevels::max_width)
             third = payload;
         else
             return false;
     }
-    if (drivers > PinDriveStatus::max_drivers)
-        return false;
     if (active == 0) {
         resolved = {PackedLevels::of_level(LogicLevel::high_impedance, width())};
         return true;
@@ -1034,7 +1026,17 @@ Net::ClusterLayout Net::_cluster_layout() const
                 || (port->get_direction() == PortDirection::Output
                     && (port->get_net(NetSide::Inside) || port->width() != width())))
                 layout.drivers_own_records = false;
+            else if (port->get_direction() == PortDirection::Inout)
+                layout.own_inouts.push_back({net, port});
+            else
+                layout.packed_drivers.push_back(port);
         }
+    }
+    layout.resolves_packed = layout.uniform && layout.drivers_own_records
+        && layout.packed_drivers.size() <= static_cast<std::size_t>(PinDriveStatus::max_drivers);
+    if (!layout.resolves_packed) {
+        layout.own_inouts.clear();
+        layout.packed_drivers.clear();
     }
     return layout;
 }

@@ -386,6 +386,13 @@ private:
         // Every driver but a part's own inout is an output reading its own
         // record, of the net's width.
         bool drivers_own_records = true;
+        // Where the drivers' packed words can resolve the cluster (uniform,
+        // drivers_own_records, no more outputs than a census counts): the
+        // outputs, in the order of `drivers`, and the parts' own inouts,
+        // which drive once they have a record. Empty elsewhere.
+        bool resolves_packed = false;
+        std::vector<const Port*> packed_drivers;
+        std::vector<ClusterPort> own_inouts;
         std::uint64_t epoch = 0;
     };
     // Made by the first update of the net that asks for it: only nets
