@@ -526,6 +526,11 @@ void Net::_update_one_bit(char driven, int time, bool now)
 #ifndef NDEBUG
     _expect_census(time, Value(level, 1), "a one-bit wire's update");
 #endif
+    _set_readers_level(level, time, now);
+}
+
+void Net::_set_readers_level(char level, int time, bool now)
+{
     if (_single_reader) {
         _set_reader_level(_single_reader, level, time, now);
         return;
@@ -575,9 +580,13 @@ bool Net::take_level_of_follower(Port& driver, char level, int time)
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
     if (single_driver_codes[static_cast<unsigned char>(level)] != code)
         return false;
+    // The wire records it for both, as its update would.
     if (!_lead_level(driver, level, code, time))
         return false;
-    _update_one_bit(level, time, true);
+#ifndef NDEBUG
+    _expect_census(time, Value(level, 1), "a level its follower takes at once");
+#endif
+    _set_readers_level(level, time, true);
     return true;
 }
 
@@ -591,9 +600,14 @@ bool Net::take_word_of_follower(Port& driver, Packed packed, int time)
     Packed resolved{};
     if (!_alone_packed(packed.payload, resolved) || resolved.payload != packed.payload)
         return false;
+    // The bus records it for both, as its update would.
     if (!_lead_word(driver, packed, time))
         return false;
-    _hand_out(packed, time, true, "a packed value its follower takes at once");
+#ifndef NDEBUG
+    _expect_census(time, packed, "a packed value its follower takes at once");
+#endif
+    _resolved(time, true);
+    _set_readers(packed, time, true);
     return true;
 }
 
@@ -806,15 +820,19 @@ Value Net::_resolve_simple(int time) const
     return census.resolve();
 }
 
-bool Net::_alone_packed(std::uint32_t payload, Packed& resolved) const
+inline bool Net::_alone_packed(std::uint32_t payload, Packed& resolved) const
 {
     // As resolve_alone: L and H stay as they are, one level stays one level,
     // and other values where every level resolves to itself.
-    std::uint32_t bits = 0;
-    if (strong_levels_resolve_alone_to_themselves && PackedLevels::binary_bits(payload, width(), bits)) {
+    if (strong_levels_resolve_alone_to_themselves && PackedLevels::is_binary(payload, width())) {
         resolved = {payload};
         return true;
     }
+    return _alone_packed_otherwise(payload, resolved);
+}
+
+bool Net::_alone_packed_otherwise(std::uint32_t payload, Packed& resolved) const
+{
     char level = 0;
     if (PackedLevels::uniform_level(payload, width(), level)) {
         const char alone = single_driver_levels[static_cast<unsigned char>(level)];
@@ -846,15 +864,14 @@ bool Net::_pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolv
     const std::uint8_t low = code_of(LogicLevel::low);
     const std::uint8_t high = code_of(LogicLevel::high);
     std::uint8_t code = 0xFF;
-    std::uint32_t bits = 0;
     if (first_uniform && second_uniform) {
         code = pair_codes[code_of(first_level)][code_of(second_level)];
-    } else if (first_uniform && PackedLevels::binary_bits(second, width(), bits)) {
+    } else if (first_uniform && PackedLevels::is_binary(second, width())) {
         const auto& with_first = pair_codes[code_of(first_level)];
         if (with_first[low] != with_first[high])
             return false;
         code = with_first[low];
-    } else if (second_uniform && PackedLevels::binary_bits(first, width(), bits)) {
+    } else if (second_uniform && PackedLevels::is_binary(first, width())) {
         const std::uint8_t second_code = code_of(second_level);
         if (pair_codes[low][second_code] != pair_codes[high][second_code])
             return false;
@@ -881,43 +898,35 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     // at most two drivers are active (the data bus always), read from the
     // drivers' packed words.
     _know_cluster();
-    if (!_cluster->uniform)
+    if (!_cluster->resolves_packed)
         return false;
     for (const Net* net : _cluster->nets)
         if (net->has_subscribers())
             return false;
-    int drivers = 0;
+    // A part's own inout drives once it has a record.
+    for (const auto& [net, port] : _cluster->own_inouts)
+        if (port->drives(net))
+            return false;
+    const int w = width();
     int active = 0;
     std::uint32_t first = 0;
     std::uint32_t second = 0;
     std::uint32_t third = 0;
-    // Every driver but a part's own inout reads its own record of the
-    // net's width (_know_cluster); such an inout drives once it has a record.
-    if (!_cluster->drivers_own_records)
-        return false;
-    for (const auto& [net, port] : _cluster->drivers) {
-        if (port->get_direction() == PortDirection::Inout) {
-            if (port->drives(net))
-                return false;
-            continue;
-        }
+    for (const Port* port : _cluster->packed_drivers) {
         std::uint32_t payload = 0;
         if (!port->packed_at(time, payload))
             return false;
-        ++drivers;
-        if (PackedLevels::all_high_impedance(payload, width()))
+        if (PackedLevels::all_high_impedance(payload, w))
             continue;
         if (++active == 1)
             first = payload;
         else if (active == 2)
             second = payload;
-        else if (active == 3 && width() <= PackedLevels::max_width)
+        else if (active == 3 && w <= PackedLevels::max_width)
             third = payload;
         else
             return false;
     }
-    if (drivers > PinDriveStatus::max_drivers)
-        return false;
     if (active == 0) {
         resolved = {PackedLevels::of_level(LogicLevel::high_impedance, width())};
         return true;
@@ -1017,7 +1026,17 @@ Net::ClusterLayout Net::_cluster_layout() const
                 || (port->get_direction() == PortDirection::Output
                     && (port->get_net(NetSide::Inside) || port->width() != width())))
                 layout.drivers_own_records = false;
+            else if (port->get_direction() == PortDirection::Inout)
+                layout.own_inouts.push_back({net, port});
+            else
+                layout.packed_drivers.push_back(port);
         }
+    }
+    layout.resolves_packed = layout.uniform && layout.drivers_own_records
+        && layout.packed_drivers.size() <= static_cast<std::size_t>(PinDriveStatus::max_drivers);
+    if (!layout.resolves_packed) {
+        layout.own_inouts.clear();
+        layout.packed_drivers.clear();
     }
     return layout;
 }

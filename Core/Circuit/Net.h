@@ -229,6 +229,9 @@ private:
     // one-bit wire's loop over its readers, which the profile of the usual
     // runs (few readers a wire) otherwise leaves as a call per reader.
     [[gnu::always_inline]] inline void _set_reader_level(Port* port, char level, int time, bool now);
+    // Sets the level on every reader, after the record. Inline in the
+    // wire's update and where the wire takes its follower's level.
+    [[gnu::always_inline]] inline void _set_readers_level(char level, int time, bool now);
     // `now`: the time is the simulator's current time (see _record).
     // From the reader at `first` on.
     void _set_readers(const Value& value, int time, bool now, std::size_t first = 0);
@@ -259,8 +262,11 @@ private:
     bool _resolve_simple_packed(int time, Packed& resolved) const;
     bool _resolve_cluster_packed(int time, Packed& resolved) const;
     // What one driver's packed value, or two active drivers' values, put on
-    // the net.
-    bool _alone_packed(std::uint32_t payload, Packed& resolved) const;
+    // the net. Inline for a word of L and H only, which nearly every bus
+    // resolution and every word a bus takes at once meets and which is
+    // its own result; the rest out of line.
+    inline bool _alone_packed(std::uint32_t payload, Packed& resolved) const;
+    bool _alone_packed_otherwise(std::uint32_t payload, Packed& resolved) const;
     bool _pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolved) const;
     // `cluster_wide`: the value holds for every net of the cluster for the
     // rest of this update.
@@ -380,6 +386,13 @@ private:
         // Every driver but a part's own inout is an output reading its own
         // record, of the net's width.
         bool drivers_own_records = true;
+        // Where the drivers' packed words can resolve the cluster (uniform,
+        // drivers_own_records, no more outputs than a census counts): the
+        // outputs, in the order of `drivers`, and the parts' own inouts,
+        // which drive once they have a record. Empty elsewhere.
+        bool resolves_packed = false;
+        std::vector<const Port*> packed_drivers;
+        std::vector<ClusterPort> own_inouts;
         std::uint64_t epoch = 0;
     };
     // Made by the first update of the net that asks for it: only nets

@@ -38,7 +38,9 @@ std::string Net::check() const
     if (_cluster && _cluster->epoch == _layout_epoch.load(std::memory_order_relaxed)) {
         const ClusterLayout fresh = _cluster_layout();
         if (fresh.nets != _cluster->nets || fresh.walk != _cluster->walk || fresh.drivers != _cluster->drivers
-            || fresh.uniform != _cluster->uniform || fresh.drivers_own_records != _cluster->drivers_own_records)
+            || fresh.uniform != _cluster->uniform || fresh.drivers_own_records != _cluster->drivers_own_records
+            || fresh.resolves_packed != _cluster->resolves_packed || fresh.packed_drivers != _cluster->packed_drivers
+            || fresh.own_inouts != _cluster->own_inouts)
             return "the cluster's layout differs from a fresh one";
     }
     return _check_settled();

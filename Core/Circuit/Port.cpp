@@ -308,10 +308,8 @@ bool Port::get_packed(int time, std::uint32_t& payload) const
         if (!_outside_net)
             return packed_at(time, payload);
         // Seen on the net as it records, unless narrowed or turned by ztr.
-        std::uint32_t bits = 0;
         return _outside_net->width() == width() && !_outside_net->get_pin_spec(this)
-            && _outside_net->packed_at(time, payload)
-            && (!_ztr || PackedLevels::binary_bits(payload, width(), bits));
+            && _outside_net->packed_at(time, payload) && (!_ztr || PackedLevels::is_binary(payload, width()));
     }
     case PortDirection::Output:
         return !_inside_net && packed_at(time, payload);

@@ -76,21 +76,23 @@ public:
     {
         const Location at = _locate(index);
         const Slot& slot = _slot(at.block);
+        return _load_at(slot, slot.block.load(std::memory_order_acquire), at.offset);
+    }
+    // Words `index` and `index + 1` with one look-up of their block, where
+    // both lie in it; false where `index` ends its block. A reader moving
+    // forward through laid-out entries asks for an entry and the next.
+    bool load_two(std::size_t index, std::uint64_t& first, std::uint64_t& second) const
+    {
+        const Location at = _locate(index);
+        if (at.offset + 1 >= _block_size(at.block))
+            return false;
+        const Slot& slot = _slot(at.block);
+        // Both words were published before the size the caller read, and so
+        // after any move of their block that this address already shows.
         const std::uintptr_t block = slot.block.load(std::memory_order_acquire);
-        // The word first: a word written after a new base was set (see
-        // _reach) comes with that base.
-        if (block & narrow_tag) {
-            const std::uint32_t narrow =
-                Narrow(_words_of<std::uint32_t>(block)[at.offset]).load(std::memory_order_acquire);
-            return _widened(_base_at(slot.base.load(std::memory_order_acquire),
-                                     slot.quarters.load(std::memory_order_acquire), at.offset),
-                            narrow);
-        }
-        if (block & half_tag) {
-            const std::uint16_t word = Half(_words_of<std::uint16_t>(block)[at.offset]).load(std::memory_order_acquire);
-            return _half_widened(slot.base.load(std::memory_order_acquire), word);
-        }
-        return Word(reinterpret_cast<std::uint64_t*>(block)[at.offset]).load(std::memory_order_acquire);
+        first = _load_at(slot, block, at.offset);
+        second = _load_at(slot, block, at.offset + 1);
+        return true;
     }
     void store(std::size_t index, std::uint64_t word)
     {
@@ -240,6 +242,26 @@ private:
         std::atomic<std::uint32_t> base{0};
         std::atomic<std::uint32_t> quarters{0};
     };
+    // The word at `offset` of the block that `slot` holds at the address
+    // `block`. Forced inline, so that `load` is the size it was for the
+    // inliner: left alone, GCC stopped inlining a memory part's output
+    // drive, which costs more than the searches gain.
+    [[gnu::always_inline]] std::uint64_t _load_at(const Slot& slot, std::uintptr_t block, std::size_t offset) const
+    {
+        // The word first: a word written after a new base was set (see
+        // _reach) comes with that base.
+        if (block & narrow_tag) {
+            const std::uint32_t narrow = Narrow(_words_of<std::uint32_t>(block)[offset]).load(std::memory_order_acquire);
+            return _widened(_base_at(slot.base.load(std::memory_order_acquire),
+                                     slot.quarters.load(std::memory_order_acquire), offset),
+                            narrow);
+        }
+        if (block & half_tag) {
+            const std::uint16_t word = Half(_words_of<std::uint16_t>(block)[offset]).load(std::memory_order_acquire);
+            return _half_widened(slot.base.load(std::memory_order_acquire), word);
+        }
+        return Word(reinterpret_cast<std::uint64_t*>(block)[offset]).load(std::memory_order_acquire);
+    }
     // What only a store of more than the first page's blocks, or one whose
     // narrow block widened, needs: the later pages (indexed by page number,
     // so slot 0 stays empty) and the narrow blocks replaced by wide copies

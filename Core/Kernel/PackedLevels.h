@@ -138,20 +138,24 @@ public:
     // character as the most significant bit; false for any other value.
     static bool binary_bits(std::uint32_t packed, int width, std::uint32_t& bits)
     {
-        if (width > max_width) {
-            if ((packed & wide_form_mask) == binary_form) {
-                bits = packed >> 2;
-                return true;
-            }
-            if ((packed & wide_form_mask) != uniform_form || (packed >> 4) > 1 || width > max_binary_width)
-                return false;
-            bits = (packed >> 4) ? (1u << width) - 1 : 0;
-            return true;
-        }
-        if ((packed & ~_ones(width)) != 0)
+        if (!is_binary(packed, width))
             return false;
-        bits = _reversed_bytes[_gathered(packed)] >> (max_width - width);
+        if (width > max_width)
+            bits = (packed & wide_form_mask) == binary_form ? packed >> 2 : (packed >> 4) ? (1u << width) - 1 : 0;
+        else
+            bits = _reversed_bytes[_gathered(packed)] >> (max_width - width);
         return true;
+    }
+    // Whether binary_bits would find L and H only, without gathering the
+    // bits: a net that resolves one driver's word or hands a word on asks
+    // only this.
+    static bool is_binary(std::uint32_t packed, int width)
+    {
+        if (width > max_width) {
+            const std::uint32_t form = packed & wide_form_mask;
+            return form == binary_form || (form == uniform_form && (packed >> 4) <= 1 && width <= max_binary_width);
+        }
+        return (packed & ~_ones(width)) == 0;
     }
     // The packed word of the L and H value these bits stand for (as
     // binary_bits reads it), in the one form `pack` gives its text; false

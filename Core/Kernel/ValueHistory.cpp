@@ -87,15 +87,14 @@ bool ValueHistory::_lead_from_start(ValueHistory& follower)
 }
 
 template <typename Recorded>
-bool ValueHistory::_lead_first_record(ValueHistory& follower, Recorded recorded, int time)
+void ValueHistory::_lead_first_record(ValueHistory& follower, Recorded recorded, int time)
 {
     if (follower._tells && !_as_value(recorded).is_all_undefined())
         follower._notify<Recorded>(recorded, Found{-1, {}}, time);
-    return true;
 }
 
-template bool ValueHistory::_lead_first_record<char>(ValueHistory&, char, int);
-template bool ValueHistory::_lead_first_record<ValueHistory::Packed>(ValueHistory&, Packed, int);
+template void ValueHistory::_lead_first_record<char>(ValueHistory&, char, int);
+template void ValueHistory::_lead_first_record<ValueHistory::Packed>(ValueHistory&, Packed, int);
 
 void ValueHistory::_keep_own_record()
 {
@@ -202,9 +201,13 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     // loads either way.
     const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
     if (!plain_kernel && hint + 1 < size) {
-        const Entry next = _entry(hint + 1);
+        // The next entry and the time of the one after it, mostly from one block.
+        std::uint64_t next_word = 0;
+        std::uint64_t after_word = 0;
+        const bool both = hint + 2 < size && _entries.load_two(hint + 1, next_word, after_word);
+        const Entry next = both ? _unpack(_out_of_storage(next_word, _bits())) : _entry(hint + 1);
         if (next.time <= time) {
-            if (hint + 2 == size || _time_of(hint + 2) > time) {
+            if (hint + 2 == size || (both ? _unpack(after_word).time : _time_of(hint + 2)) > time) {
                 _search_hint.store(hint + 1, std::memory_order_relaxed);
                 return {static_cast<std::ptrdiff_t>(hint) + 1, next};
             }

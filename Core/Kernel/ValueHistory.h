@@ -349,24 +349,22 @@ protected:
     // `_lead_from_start` makes `follower` follow while both records are
     // empty; false where either has entries or sharing already ties them.
     bool _lead_from_start(ValueHistory& follower);
-    // Whether a record of this one-bit level (its code, packed_level_codes)
-    // at the time, which this history is about to make through
-    // `_record_level_shared` unless it repeats, changes the record just as
-    // `follower`'s own record would; the follower has then told its
-    // subscribers what its own record would have told them. False, with
-    // nothing told, where `follower` does not follow this history or its
-    // own record would differ: a repeat, which it stores and this history
-    // leaves out (see `_level_repeat` for the one at the latest entry's
-    // time, which stores nothing in either), or a latest entry after the
-    // time. A one-bit history only. Inline: a gate event of a gate-level
-    // design passes here.
+    // Records this one-bit level (its code, packed_level_codes) at the time
+    // as `_record_level_shared(level, time, true)` would, where that changes
+    // the record just as `follower`'s own record would; the follower has
+    // told its subscribers first what its own record would have told them.
+    // False, with nothing told or recorded, where `follower` does not
+    // follow this history or its own record would differ: a repeat, which
+    // it stores and this history leaves out (see `_level_repeat` for the
+    // one at the latest entry's time, which stores nothing in either), or a
+    // latest entry after the time. A one-bit history only. Inline: a gate
+    // event of a gate-level design passes here.
     bool _lead_level(ValueHistory& follower, char level, std::uint8_t code, int time)
     {
         return code != 0xFF && _lead_record(follower, level, code, 1, time);
     }
-    // The same for a word packed for this history's width, which this
-    // history is about to record through `_record_shared` unless it repeats
-    // (a bus's one driver).
+    // The same for a word packed for this history's width, recorded as
+    // `_record_shared(packed, time, true)` would (a bus's one driver).
     bool _lead_word(ValueHistory& follower, Packed packed, int time)
     {
         const int width = _bits();
@@ -381,19 +379,26 @@ protected:
             return false;
         // The follower's own record would be this one's: the rules of
         // `_store_packed` (and, into an empty record, `_store_anywhere`),
-        // which tell before they store.
+        // which tell before they store. Once they hold, the checks of this
+        // history's own store have their answers: it lands at the end.
         const std::size_t size = _size.load(std::memory_order_relaxed);
-        if (size == 0)
-            return _lead_first_record(follower, recorded, time);
+        if (size == 0) {
+            _lead_first_record(follower, recorded, time);
+            _news.told = false;
+            _store_anywhere(recorded, time, true);
+            return true;
+        }
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || latest.payload == payload || !PackedLevels::is_packed(latest.payload, width))
             return false;
         if (follower._tells && !PackedLevels::same_levels(payload, latest.payload, width))
             follower._notify<Recorded>(recorded, Found{static_cast<std::ptrdiff_t>(size) - 1, latest}, time);
+        _news.told = false;
+        _store_at_end(payload, width, time, recorded, size, latest);
         return true;
     }
     template <typename Recorded>
-    bool _lead_first_record(ValueHistory& follower, Recorded recorded, int time);
+    void _lead_first_record(ValueHistory& follower, Recorded recorded, int time);
     // What `record_unless_repeat` of the value in force at the time, and a
     // plain `record` after a repeat, leave in the history, done by copying
     // the entry in force with the new time instead of decoding and packing
@@ -593,6 +598,23 @@ private:
             *repeated = payload == latest.payload;
         else if (unless_repeat && payload == latest.payload)
             return false;
+        // The word already there, which tells nobody: a part drives a pin
+        // again in the same time step (levels only: see the kernel's
+        // MEASUREMENTS.md).
+        if constexpr (noting_repeat && std::is_same_v<Recorded, char>)
+            if (latest.time == time && payload == latest.payload)
+                return true;
+        _store_at_end(payload, width, time, recorded, size, latest);
+        return true;
+    }
+    // The store of `_store_packed` once the record is known to land at or
+    // after the latest entry of `size`, packed: tells, then replaces it or
+    // appends. Forced inline: every record of a run passes here, and left
+    // to itself GCC makes it a call.
+    template <typename Recorded>
+    [[gnu::always_inline]] void _store_at_end(std::uint32_t payload, int width, int time, const Recorded& recorded, std::size_t size,
+                       Entry latest)
+    {
         if (_tells && !PackedLevels::same_levels(payload, latest.payload, width)) {
             // A net's record tells only its followers, through `_news`.
             if (_first_subscriber)
@@ -602,18 +624,12 @@ private:
         }
         const std::uint64_t word = _word(time, payload);
         if (latest.time == time) {
-            // The word already there: a part drives a pin again in the same
-            // time step (levels only: see the kernel's MEASUREMENTS.md).
-            if constexpr (noting_repeat && std::is_same_v<Recorded, char>)
-                if (payload == latest.payload)
-                    return true;
             _entries.store(size - 1, _in_storage(word, width));
             _latest.store(word, std::memory_order_release);
         } else {
             // Only this thread writes the copies: the latest one is at hand.
             _append(size, word, _word(latest.time, latest.payload), width);
         }
-        return true;
     }
     bool _store_anywhere(const Value& value, int time, bool unless_repeat);
     // The same for a level (char) or a packed word (Packed), as the value it

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,25 @@ namespace {
 std::uint64_t pattern(std::size_t i, std::uint64_t seed)
 {
     return (i + 1) * 0x9E3779B97F4A7C15ULL ^ seed;
+}
+
+// load_two gives the words load gives wherever both lie in one block, and
+// declines only where the second begins one: at 8, 16 and 32 (the small
+// blocks) and every 128 words from 64 on (the pooled ones).
+void expect_pairs_as_loaded(const ChunkedWords& words, const std::vector<std::uint64_t>& expected,
+                            const std::string& what)
+{
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+        const std::size_t next = i + 1;
+        const bool begins_block = next == 8 || next == 16 || next == 32 || (next >= 64 && (next - 64) % 128 == 0);
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        ASSERT_EQ(words.load_two(i, first, second), !begins_block) << what << ", word " << i;
+        if (!begins_block) {
+            ASSERT_EQ(first, expected[i]) << what << ", word " << i;
+            ASSERT_EQ(second, expected[next]) << what << ", word " << next;
+        }
+    }
 }
 
 }
@@ -64,6 +84,7 @@ TEST(ChunkedWordsTest, AgreesWithAPlainVectorOfWords)
     }
     for (std::size_t i = 0; i < model.size(); ++i)
         ASSERT_EQ(words.load(i), model[i]) << "word " << i;
+    expect_pairs_as_loaded(words, model, "wide words");
 }
 
 TEST(ChunkedWordsTest, OneLargeReserveMatchesGrowthInSteps)
@@ -187,6 +208,7 @@ TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(words.load(i), expected[i])
                 << c.low_bits << " low bits, first time " << c.first_time << ", word " << i;
+        expect_pairs_as_loaded(words, expected, std::to_string(c.low_bits) + " low bits");
         ASSERT_EQ(words.check(), "") << c.low_bits << " low bits, misfit at " << c.misfit_at;
     }
 }
@@ -237,6 +259,7 @@ TEST(ChunkedWordsTest, SixteenBitBlocksGiveBackEveryWordAndMoveToAWiderFormForOn
         }
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(words.load(i), expected[i]) << c.what << ", word " << i;
+        expect_pairs_as_loaded(words, expected, c.what);
         ASSERT_EQ(words.check(), "") << c.what;
     }
 }
