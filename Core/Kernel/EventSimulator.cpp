@@ -283,7 +283,12 @@ void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std
     for (std::size_t i = next; i < list.size(); ++i)
         if (!list[i].is_cancelled())
             rest.push_back(std::move(list[i]));
-    list.clear();
+    // A step's list goes back to the queue before the rest is queued again,
+    // which lends the time another.
+    if (&list == &_same_time)
+        list.clear();
+    else
+        _future.give_back(list);
     next = 0;
     if (rest.empty())
         _future.push(time, EvalAction{});

@@ -122,7 +122,7 @@ private:
     inline void _run_time_step(int time, bool going_on);
     // A failed step or drain keeps what it did not run of `list` (from
     // `next` on), queued at its time; both are left empty first (a step's
-    // list is the queue's own list of the time).
+    // list, the queue's own list of the time, given back).
     void _requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next);
     // Runs what was posted for the step's own time: the list must not be
     // empty (an empty one and its set are as the last drain left them).

@@ -8,9 +8,20 @@ static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{F
               "the ring is indexed by the low bits of a time and mapped by 64-bit words");
 
 FutureQueue::FutureQueue()
-    : _ring(ring_size)
-    , _spare(ring_size)
+    : _lists(ring_size + 1)
+    , _spare(_lists.size())
 {
+    _spare_all();
+}
+
+void FutureQueue::_spare_all()
+{
+    // The first lent is the first list, as the next after it.
+    for (std::size_t i = 0; i < _lists.size(); ++i) {
+        _lists[i].clear();
+        _spare[_lists.size() - 1 - i] = &_lists[i];
+    }
+    _spare_count = _lists.size();
 }
 
 bool FutureQueue::_first_in_ring(std::int64_t from, int& time) const
@@ -65,6 +76,8 @@ std::vector<EvalAction>& FutureQueue::take(int time)
         else
             _move_present(time);
     }
+    // A time with nothing queued gets an empty list, to give back as any.
+    _list(time);
     return _hand_out(time);
 }
 
@@ -98,10 +111,13 @@ void FutureQueue::_rebase(int time)
     // Everything goes through the later blocks, which keep the order of each
     // time: each time's actions are in one place only.
     for (std::int64_t t = _present; t < _ring_end; ++t) {
-        std::vector<EvalAction>& list = _ring[_slot(static_cast<int>(t))];
+        const std::uint32_t slot = _slot(static_cast<int>(t));
+        if (!(_occupied[slot / 64] >> (slot % 64) & 1))
+            continue;
+        std::vector<EvalAction>& list = *_ring[slot];
         for (EvalAction& action : list)
             _late.push(static_cast<int>(t), std::move(action));
-        list.clear();
+        give_back(list);
     }
     _occupied.fill(0);
     _ring_count = 0;
@@ -117,8 +133,9 @@ std::vector<std::pair<int, const EvalAction*>> FutureQueue::in_time_order() cons
     // time keeps that order.
     std::vector<std::pair<int, const EvalAction*>> all;
     for (std::int64_t t = _present; t < _ring_end; ++t)
-        for (const EvalAction& action : _ring[_slot(static_cast<int>(t))])
-            all.emplace_back(static_cast<int>(t), &action);
+        if (const std::uint32_t slot = _slot(static_cast<int>(t)); _occupied[slot / 64] >> (slot % 64) & 1)
+            for (const EvalAction& action : *_ring[slot])
+                all.emplace_back(static_cast<int>(t), &action);
     const auto add = [&all](int time, const EvalAction& action) { all.emplace_back(time, &action); };
     _early.for_each(add);
     _late.for_each(add);
@@ -128,8 +145,7 @@ std::vector<std::pair<int, const EvalAction*>> FutureQueue::in_time_order() cons
 
 void FutureQueue::clear()
 {
-    for (std::vector<EvalAction>& list : _ring)
-        list.clear();
+    _spare_all();
     _occupied.fill(0);
     _ring_count = 0;
     _early.clear();
@@ -144,24 +160,39 @@ std::string FutureQueue::check() const
         return "the present is not a time";
     if (_ring_end != (std::int64_t{ActionBlocks::block_of(static_cast<int>(_present))} + 2) * ActionBlocks::block_size)
         return "the ring does not end with the block after the present's";
+    if (_lists.size() != ring_size + 1 || _spare.size() != _lists.size() || _spare_count > _spare.size())
+        return "the lists are not one for each time of the ring and one more, or more are counted spare";
+    // Each list is spare, lent to one time or (handed out) neither.
+    std::vector<int> holders(_lists.size());
+    const auto hold = [&](const std::vector<EvalAction>* list) -> int& {
+        return holders[static_cast<std::size_t>(list - _lists.data())];
+    };
+    for (std::size_t i = 0; i < _spare_count; ++i) {
+        if (_spare[i] < _lists.data() || _spare[i] >= _lists.data() + _lists.size())
+            return "a spare list is none of the queue's";
+        if (!_spare[i]->empty() || ++hold(_spare[i]) > 1)
+            return "a spare list holds actions or is spare twice";
+    }
     std::size_t in_ring = 0;
+    std::size_t lent = 0;
     for (std::int64_t t = _present; t < _present + ring_size; ++t) {
         const std::uint32_t slot = _slot(static_cast<int>(t));
-        const std::vector<EvalAction>& list = _ring[slot];
-        const bool marked = (_occupied[slot / 64] >> (slot % 64) & 1) != 0;
-        if (marked != !list.empty())
-            return "the bitmap disagrees with the ring's list of t=" + std::to_string(t);
-        if (!list.empty() && t >= _ring_end)
+        if (!(_occupied[slot / 64] >> (slot % 64) & 1))
+            continue;
+        const std::vector<EvalAction>* list = _ring[slot];
+        if (list < _lists.data() || list >= _lists.data() + _lists.size() || ++hold(list) > 1)
+            return "the list of t=" + std::to_string(t) + " is none of the queue's, or spare, or lent twice";
+        if (list->empty())
+            return "the bitmap marks t=" + std::to_string(t) + ", whose list is empty";
+        if (t >= _ring_end)
             return "the ring holds actions for t=" + std::to_string(t) + ", beyond its end";
-        in_ring += list.size();
+        in_ring += list->size();
+        ++lent;
     }
     if (in_ring != _ring_count)
         return "the ring's count is " + std::to_string(_ring_count) + ", its lists hold " + std::to_string(in_ring);
-    if (_spare.size() != ring_size || _spare_count > _spare.size())
-        return "the spare lists are not one for each list of the ring, or more are counted";
-    for (std::size_t i = 0; i < _spare.size(); ++i)
-        if ((_spare[i].capacity() > 0) != (i < _spare_count) || !_spare[i].empty())
-            return "the spare lists with storage are not exactly the counted ones, all empty";
+    if (lent + _spare_count + 1 < _lists.size())
+        return "lists are lost: neither spare nor lent, and more than the one handed out";
     if (std::string broken = _early.check(); !broken.empty())
         return "before the present: " + broken;
     if (std::string broken = _late.check(); !broken.empty())

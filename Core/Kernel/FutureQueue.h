@@ -18,7 +18,8 @@
 // taken): from the present to the end of the block after the present's (in
 // blocks of `ActionBlocks::block_size` times), they wait in a ring of one
 // list per time, where pushing is an append, and a bitmap of the lists in use
-// finds the next time. The lists keep their storage from one lap to the next.
+// finds the next time. The lists are lent to the ring's times from a pool
+// and keep their storage from one lend to the next.
 // Actions for later times (such as every edge of a clock, posted at the
 // start) wait in blocks and enter the ring a block at a time as the present
 // advances; actions for times before the present wait in blocks of their own.
@@ -57,14 +58,27 @@ public:
         if (time < _present || time >= _ring_end)
             return false;
         const std::uint32_t slot = _slot(time);
-        std::vector<EvalAction>& list = _ring[slot];
-        if (_repeats_latest(slot, list, parts...))
-            return true;
-        _lend_spare(list);
-        if (list.size() == list.capacity())
+        std::uint64_t& word = _occupied[slot / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        const bool in_use = (word & bit) != 0;
+        std::vector<EvalAction>* list;
+        if (in_use) {
+            list = _ring[slot];
+            if (_repeats_latest(*list, parts...))
+                return true;
+        } else {
+            list = _spare[_spare_count - 1];
+        }
+        // A spare list is lent only once the action goes in: without room,
+        // push lends the same list and grows it.
+        if (list->size() == list->capacity())
             return false;
-        _occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
-        list.emplace_back(std::forward<Parts>(parts)...);
+        if (!in_use) {
+            --_spare_count;
+            _ring[slot] = list;
+            word |= bit;
+        }
+        list->emplace_back(std::forward<Parts>(parts)...);
         ++_ring_count;
         return true;
     }
@@ -88,11 +102,12 @@ public:
         return _earliest_beyond_present_word(time);
     }
     // Makes `time` the present and hands out its actions, in the order they
-    // were pushed, where they are: the ring's own list of the time, which
-    // the caller works through and then gives back (give_back). Nothing is
-    // pushed to it meanwhile, as long as nothing is pushed for the present
-    // (a run posts what is for the time it runs to a list of its own); to
-    // put actions back for the present, the caller empties the list first.
+    // were pushed, where they are: the list lent to the time, which the
+    // caller works through and then gives back (give_back). Nothing is
+    // pushed to it meanwhile: what is pushed for the present (a run posts
+    // what is for the time it runs to a list of its own) goes to another
+    // list, so to put actions back for the present, the caller moves them
+    // out and gives the list back first.
     std::vector<EvalAction>& take(int time);
     // The same for the time that earliest_after_present has just given, with
     // nothing pushed since and nothing queued for the present (as in a run
@@ -105,15 +120,13 @@ public:
         _move_present(time);
         return _hand_out(time);
     }
-    // Empties a list that take handed out; its storage goes to the spare
-    // lists, for the next list put to use.
+    // Empties a list that take handed out and returns it to the spare
+    // lists, for the next time put to use.
     void give_back(std::vector<EvalAction>& list)
     {
         list.clear();
-        if (list.capacity() == 0)
-            return;
         assert(_spare_count < _spare.size());
-        _spare[_spare_count++].swap(list);
+        _spare[_spare_count++] = &list;
     }
     // Calls `f(action)` for every queued action; it may change them in place.
     template <class F>
@@ -121,7 +134,7 @@ public:
     {
         for (std::size_t word = 0; word < _occupied.size(); ++word)
             for (std::uint64_t bits = _occupied[word]; bits != 0; bits &= bits - 1)
-                for (EvalAction& action : _ring[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))])
+                for (EvalAction& action : *_ring[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))])
                     f(action);
         const auto pass = [&f](int, EvalAction& action) { f(action); };
         _early.for_each(pass);
@@ -143,36 +156,25 @@ private:
         const std::uint32_t slot = _slot(time);
         std::uint64_t& word = _occupied[slot / 64];
         const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
-        std::vector<EvalAction>& list = _ring[slot];
         if (!(word & bit)) {
             word |= bit;
-            _lend_spare(list);
+            _ring[slot] = _spare[--_spare_count];
         }
-        return list;
+        return *_ring[slot];
     }
-    // Whether `cause` is null and the latest action of `list` is the
-    // evaluation of `part` keyed by it alone (see try_append). Other actions
-    // are never left out there: the check would cost every post to a list
-    // that many parts post to (a net's readers) and spare little. Whether
-    // the list of `slot` holds actions is read from its bit of the bitmap:
-    // reading it from the list would load its start and end in one, right
-    // after the last post to it wrote the end alone, which stalls a run of
-    // posts to one list.
-    bool _repeats_latest(std::uint32_t slot, const std::vector<EvalAction>& list, Component* part, Port* cause) const
+    // Whether `cause` is null and the latest action of `list`, a list in
+    // use, is the evaluation of `part` keyed by it alone (see try_append).
+    // Other actions are never left out there: the check would cost every
+    // post to a list that many parts post to (a net's readers) and spare
+    // little.
+    static bool _repeats_latest(const std::vector<EvalAction>& list, Component* part, Port* cause)
     {
-        return !cause && (_occupied[slot / 64] >> (slot % 64) & 1) != 0 && list.back().is_evaluation_of(part, nullptr);
+        return !cause && list.back().is_evaluation_of(part, nullptr);
     }
     template <class... Parts>
-    static bool _repeats_latest(std::uint32_t, const std::vector<EvalAction>&, const Parts&...)
+    static bool _repeats_latest(const std::vector<EvalAction>&, const Parts&...)
     {
         return false;
-    }
-    // Gives a list without storage (only a list not in use is) spare storage
-    // if there is some. A swap: nothing is freed, so it makes no call.
-    void _lend_spare(std::vector<EvalAction>& list)
-    {
-        if (list.capacity() == 0 && _spare_count > 0)
-            list.swap(_spare[--_spare_count]);
     }
     // The first time from `from` to the end of the ring with a list in use.
     bool _first_in_ring(std::int64_t from, int& time) const;
@@ -196,7 +198,7 @@ private:
     std::vector<EvalAction>& _hand_out(int time)
     {
         const std::uint32_t slot = _slot(time);
-        std::vector<EvalAction>& list = _ring[slot];
+        std::vector<EvalAction>& list = *_ring[slot];
         _ring_count -= list.size();
         _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
         return list;
@@ -204,20 +206,25 @@ private:
     // Makes `time` the present when actions of times before it are in the
     // ring, or it is before the present: every action is sorted afresh.
     void _rebase(int time);
+    // Makes every list spare and empty.
+    void _spare_all();
 
     // The ring holds the times from `_present` to before `_ring_end`.
     std::int64_t _present = 0;
     std::int64_t _ring_end = ring_size;
-    std::vector<std::vector<EvalAction>> _ring;
+    // Every list there is: one for each time of the ring and one for the
+    // time taken, which is handed out while its slot may be in use again.
+    // Never resized, so that pointers to its lists stay valid.
+    std::vector<std::vector<EvalAction>> _lists;
+    // The list lent to each time of the ring; valid where its bit is set.
+    std::array<std::vector<EvalAction>*, ring_size> _ring{};
     std::array<std::uint64_t, ring_size / 64> _occupied{};
     std::size_t _ring_count = 0;
-    // Storage of lists given back after `take`, lent to the next lists put
-    // to use: the few in use at a time stay in the cache, where the ring's own
-    // would go round all of its slots. The first `_spare_count` have
-    // storage, the others none. There is room for all storage there can
-    // be: a list of the ring makes new storage only when none is spare,
-    // so there is never more than one for each list of the ring.
-    std::vector<std::vector<EvalAction>> _spare;
+    // The lists not lent are the first `_spare_count`, the last given back
+    // on top: lending and giving back are a store each, and the few lists in
+    // use at a time stay in the cache, where one list for each slot would go
+    // round all of them.
+    std::vector<std::vector<EvalAction>*> _spare;
     std::size_t _spare_count = 0;
     // Times before the present.
     ActionBlocks _early;
