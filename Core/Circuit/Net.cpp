@@ -397,8 +397,12 @@ bool Net::update_changes_nothing(int time) const
 
 bool Net::_value_changes_nothing(int time) const
 {
+    // Nearly every posted update follows a change noted on this very net:
+    // that answers for a cluster too, before its layout is looked at.
+    if (!_settled)
+        return false;
     if (_simple)
-        return _settled && _readers_hold(time);
+        return _readers_hold(time);
     _know_cluster();
     if (!_cluster->uniform)
         return false;
