@@ -99,7 +99,8 @@ void HM62256B::value_changed(ValueHistory* source, const ValueChange& change)
     // anyway: asking costs more than it saves. Parts that read the present,
     // at a delay of 0, evaluate once per changed input in a step, so they
     // hear every change.
-    if (!plain_kernel && _evaluated && reads_only_earlier_inputs() && (source == _din || source == _oe || source == _we)) {
+    if (!plain_kernel && _evaluated && reads_only_earlier_inputs()
+        && (source == _din || source == _oe || source == _we)) {
         const int time = change.time;
         if (!LogicLevel::is_low(_cs->get_level(time)))
             return;

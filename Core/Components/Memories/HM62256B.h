@@ -27,7 +27,8 @@ public:
     void reset() override;
     void evaluate(int time) override;
     // A change of "_OE", "_WE" or "Din" while "_CS" is not low, and of
-    // "Din" while "_WE" is not low, is not heard (see the .cpp).
+    // "Din" while the chip neither writes nor reads, is not heard (see the
+    // .cpp).
     void value_changed(ValueHistory* source, const ValueChange& change) override;
 
     static ParaMap default_options();
