@@ -115,7 +115,10 @@ public:
     // output with the same value, as one reading only earlier inputs does.
     // Only a net driven by such a part may take a change at once: taken in
     // turn, after a later record of the step at the same time, a value the
-    // part drove and took back would reach no reader.
+    // part drove and took back would reach no reader. Such a part records
+    // its outputs at the time of its evaluation only and posts nothing
+    // ahead itself: the kernel lets a net take a change at once while such
+    // evaluations are still to run in the step.
     virtual bool drives_one_value_per_step() const { return reads_only_earlier_inputs(); } // simulation thread
 
     // Posts an evaluation when a simulator exists; nothing otherwise. Inline:

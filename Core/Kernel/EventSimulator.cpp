@@ -247,6 +247,9 @@ void EventSimulator::run_until(int target)
             return;
         if (at_once)
             _at_once_time = time;
+        _running_quiet_from = not_looked;
+        _same_time_looked = 0;
+        _same_time_posting_end = 0;
         _run_time_step(time, going_on);
         if (!_same_time.empty())
             _drain_same_time();
@@ -291,6 +294,32 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
     _running = &_not_running;
     _running_next = 0;
     _future.give_back(list);
+}
+
+bool EventSimulator::_pending_actions_post_nothing_ahead()
+{
+    // The parts of forgotten actions may be gone.
+    if (!_forgotten.empty())
+        return false;
+    const auto posts_ahead = [](const EvalAction& action) {
+        return !action.is_cancelled() && (!action.is_evaluation() || !action.component()->drives_one_value_per_step());
+    };
+    const std::vector<EvalAction>& running = *_running;
+    if (_running_next < running.size()) {
+        if (_running_quiet_from == not_looked) {
+            std::size_t end = running.size();
+            while (end > _running_next && !posts_ahead(running[end - 1]))
+                --end;
+            _running_quiet_from = end;
+        }
+        if (_running_next < _running_quiet_from)
+            return false;
+    }
+    for (std::size_t i = std::max(_same_time_looked, _same_time_next); i < _same_time.size(); ++i)
+        if (posts_ahead(_same_time[i]))
+            _same_time_posting_end = i + 1;
+    _same_time_looked = _same_time.size();
+    return _same_time_next >= _same_time_posting_end;
 }
 
 void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next)

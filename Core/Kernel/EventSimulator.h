@@ -87,10 +87,28 @@ public:
 
     int current_time() const { return _current_time.load(std::memory_order_relaxed); } // any thread
     // Whether a change recorded for `time` may reach such a net at once: a
-    // run is executing the time step of `time`, with at-once updates on.
-    // Asked at every record of a gate, so it is one comparison with no
-    // instance to find (there is one simulator).
-    static bool takes_changes_at_once(int time) { return !plain_kernel && time == _at_once_time; } // simulation thread
+    // run is executing the time step of `time`, with at-once updates on,
+    // and no action of the step left to run may post ahead of the step.
+    // Taken at once, the net's readers post their evaluations now; posted,
+    // the update would run after those actions, and its readers' posts
+    // would follow theirs in the lists of later times, whose order decides
+    // which of two equal evaluations a later step runs (see
+    // _pending_actions_post_nothing_ahead). Asked at every record of a
+    // gate: once the step's lists are looked through, it is a few
+    // comparisons more.
+    static bool takes_changes_at_once(int time) // simulation thread
+    {
+        if (plain_kernel || time != _at_once_time)
+            return false;
+        EventSimulator* self = _instance.load(std::memory_order_relaxed);
+        const std::size_t running = self->_running_next;
+        const std::size_t same_time = self->_same_time_next;
+        return ((running >= self->_running->size() || running >= self->_running_quiet_from)
+                && (same_time >= self->_same_time.size()
+                    || (self->_same_time_looked == self->_same_time.size()
+                        && same_time >= self->_same_time_posting_end)))
+            || self->_pending_actions_post_nothing_ahead();
+    }
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread
     // Empties the queues and makes `top` (or none) the component that `reset`
@@ -138,6 +156,12 @@ private:
     void _forget(const void* object);
     bool _is_forgotten(const EvalAction& action) const;
     void _cancel_forgotten();
+    // Whether every action of the step left to run is an evaluation of a
+    // part that drives one value per step: such a part records its outputs
+    // at the step's time only, so it posts nothing ahead but through its
+    // nets, whose updates go after the one being asked about in either
+    // route. A net update left to run tells its readers, which post ahead.
+    bool _pending_actions_post_nothing_ahead(); // simulation thread
     bool _has_queued_actions() const;
     void _clear_queues();
 
@@ -153,6 +177,15 @@ private:
     std::vector<EvalAction> _same_time;
     std::size_t _same_time_next = 0;
     ActionSet _same_time_seen;
+    // What _pending_actions_post_nothing_ahead found in the step: where
+    // the actions of the running list that may post ahead end (the list
+    // does not change while it runs; not_looked until it is looked
+    // through), and where those of the same-time list end, which only
+    // grows, as far as `_same_time_looked`.
+    static constexpr std::size_t not_looked = SIZE_MAX;
+    std::size_t _running_quiet_from = not_looked;
+    std::size_t _same_time_looked = 0;
+    std::size_t _same_time_posting_end = 0;
     int _end_time = 0;
     std::atomic<std::uint8_t>* _stop_flag = nullptr;
     std::atomic<int> _current_time{INT_MIN};
