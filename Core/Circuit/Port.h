@@ -115,6 +115,7 @@ public:
 
 private:
     friend class Component;
+    friend class Net;
 
     // Posts the update of the driven net after a record (see set_value).
     // `Driven` is a Value, or a char for a one-bit level, whose path copies
@@ -126,9 +127,23 @@ private:
     // its own, which calls only at its end; the rest is kept apart (see the
     // kernel's MEASUREMENTS.md).
     void _set_level_in_full(char level, int time);
-    // set_packed of an output that follows its net's record: whether the
-    // net took the word for both; if not, the output has a copy of its own.
-    bool _word_taken_by_leader(Packed packed, int time);
+    // The same for an output that has followed its net's record and keeps
+    // a copy of its own from now on (a level the net does not take for
+    // both, Net::take_level_of_follower).
+    void _set_level_apart(char level, int time);
+    // The rest of _set_level_in_full, for an output with a record of its
+    // own. Never inline: it saves the registers that only it needs.
+    [[gnu::noinline]] void _record_level_and_pass_on(char level, int time);
+    // set_packed, and set_value of a word for `value`, of an output that
+    // follows its net's record; and after the net did not take the word for
+    // both (Net::take_word_of_follower), with a copy of its own record.
+    void _set_word_following(Packed packed, int time, const Value* value);
+    void _set_word_apart(Packed packed, int time, const Value* value);
+    // The rest of set_value of a word and of set_packed, for an output with
+    // a record of its own. Never inline: they save the registers that only
+    // they need.
+    [[gnu::noinline]] void _record_word_and_pass_on(const Value& value, Packed packed, int time);
+    [[gnu::noinline]] void _record_word_and_pass_on(Packed packed, int time);
     void _record_later_repeat(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);

@@ -810,7 +810,8 @@ TEST_F(NetTest, SharedInputsKeepTheirRecordWhenTheSharingEnds)
 TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
 {
     // Drives the values of its script at each time: a wire's as levels or
-    // as one-bit values, a bus's as packed words; "r" re-sends.
+    // as one-bit values, a bus's as packed words, as values, or as values
+    // with their packed words where they pack; "r" re-sends.
     struct Driver : Pins {
         explicit Driver(int width)
             : out(create_port(width, PortDirection::Output, "out"))
@@ -820,11 +821,14 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
         {
             for (const std::string& word : script.at(time)) {
                 std::uint32_t packed = 0;
+                const bool packs = out->width() > 1 && PackedLevels::pack(word.c_str(), out->width(), packed);
                 if (word == "r")
                     out->resend_value(time);
+                else if (by_value && with_word && packs)
+                    out->set_value(Value(word, 0), {packed}, time);
                 else if (by_value)
                     out->set_value(Value(word, 0), time);
-                else if (out->width() > 1 && PackedLevels::pack(word.c_str(), out->width(), packed))
+                else if (packs)
                     out->set_packed({packed}, time);
                 else
                     out->set_level(word[0], time);
@@ -835,6 +839,7 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
         Port* out;
         std::map<int, std::vector<std::string>> script;
         bool by_value = false;
+        bool with_word = false;
         std::string seen;
     };
     struct Reader : Pins {
@@ -846,6 +851,7 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
         std::map<int, std::vector<std::string>> script;
         bool still_follows;
         bool by_value = false;
+        bool with_word = false;
     } cases[] = {
         {"changes", 1, {{1, {"u"}}, {2, {"L"}}, {4, {"H"}}, {9, {"L"}}}, true},
         {"changes as values", 1, {{1, {"L"}}, {2, {"H"}}, {3, {"L", "L"}}, {4, {"H"}}}, true, true},
@@ -855,6 +861,9 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
         {"a re-send", 1, {{1, {"L"}}, {2, {"H"}}, {3, {"r"}}, {4, {"L"}}}, false},
         {"a bus's words", 4, {{1, {"uuuu"}}, {2, {"LHHL"}}, {4, {"uuuu"}}, {6, {"HHHH"}}, {9, {"LLLL"}}}, true},
         {"a bus's repeat of an earlier entry", 4, {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"HLHL"}}, {5, {"LLLL"}}}, false},
+        {"a bus's values with their words", 4, {{1, {"LLLL"}}, {2, {"HLHL"}}, {4, {"HHHH"}}}, true, true, true},
+        {"a bus's value and word repeating an earlier entry", 4,
+         {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"HLHL"}}, {5, {"LLLL"}}}, false, true, true},
         {"a bus's repeat within the step", 4, {{1, {"LLLL"}}, {2, {"HLHL", "HLHL"}}, {3, {"LLLL"}}}, false},
         {"a word the bus resolves otherwise", 4, {{1, {"LLLL"}}, {2, {"hhhh"}}, {3, {"LLLL"}}}, false},
         {"a bus's value recorded as text", 4, {{1, {"LLLL"}}, {2, {"LZHZ"}}, {3, {"LLLL"}}}, false, true},
@@ -876,6 +885,7 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
             Port* in = reader.create_port(c.width, PortDirection::Input, "in");
             driver.script = c.script;
             driver.by_value = c.by_value;
+            driver.with_word = c.with_word;
             net.add_port(driver.out, NetSide::Outside);
             net.add_port(in, NetSide::Outside);
             driver.out->add_subscriber(&told);
