@@ -44,11 +44,17 @@ void SingleDelayComponent::_read_inputs_one_delay_back()
     _resort_port_nets();
 }
 
+void SingleDelayComponent::_hear_every_change()
+{
+    _hears_every_change = true;
+    _update_post_after_change();
+}
+
 void SingleDelayComponent::_update_post_after_change()
 {
     // Exactly the post of _schedule_after_change where it is keyed by the
-    // part.
-    if (!plain_kernel && reads_only_earlier_inputs())
+    // part, for a part whose value_changed is this one's.
+    if (!plain_kernel && !_hears_every_change && reads_only_earlier_inputs())
         _post_after_change(this, _delay);
     else
         _post_after_change(nullptr, 0);

@@ -91,6 +91,33 @@ TEST(SingleDelayComponentTest, PartReadingBackEvaluatesOncePerTime)
     }
 }
 
+// A part that hears its changes itself is told each one, though its
+// evaluations are keyed by the part.
+TEST(SingleDelayComponentTest, PartHearingEveryChangeIsToldEach)
+{
+    struct Hearing : TwoInputs {
+        Hearing()
+            : TwoInputs("u1", ParaMap("(delay=7)"), true)
+        {
+            _hear_every_change();
+        }
+        void value_changed(ValueHistory* source, const ValueChange& change) override
+        {
+            heard.push_back(std::to_string(change.time));
+            TwoInputs::value_changed(source, change);
+        }
+        std::vector<std::string> heard;
+    };
+    SimulatorScope scope;
+    Hearing part;
+    part.a->set_value(Value("H", 0), 100);
+    part.b->set_value(Value("H", 0), 100);
+    part.a->set_value(Value("L", 0), 103);
+    scope.simulator->run_until(1000);
+    EXPECT_EQ(part.heard, (std::vector<std::string>{"100", "100", "103"}));
+    EXPECT_EQ(part.seen.size(), plain_kernel ? 3u : 2u);
+}
+
 TEST(SingleDelayComponentTest, DelayParameter)
 {
     // Every part reads "delay" through one reader, so one refusal per fault.
