@@ -56,6 +56,12 @@ public:
     // work on levels.
     void set_level(char level, int time); // simulation thread
     bool record_level_unless_repeat(char level, int time); // simulation thread
+    // set_level of `count` levels alternating between `first` and `second`:
+    // `first` at `time`, `second` `gap` later, `first` again `period` after
+    // `time`, and so on (0 < gap < period, every time within the time
+    // range). A clock lays out its every edge so when a run starts.
+    void set_alternating_levels(char first, char second, int time, int gap, int period,
+                                std::int64_t count); // simulation thread
     // Inline: gates read every input through it on every event.
     char get_level(int time) const // any thread
     {
