@@ -100,7 +100,7 @@ public:
     void set_stop_flag(std::atomic<std::uint8_t>* flag) // simulation thread
     {
         thread_contract::check_simulation_thread("EventSimulator::set_stop_flag");
-        _stop_flag = flag;
+        _stop_flag = flag ? flag : &_never_stopped;
     }
 
     // Empties the queues, then resets and starts the top component.
@@ -144,8 +144,11 @@ private:
     Component* _top;
     FutureQueue _future;
     // The actions of the time being processed: the queue's own list of the
-    // time, run where it is (FutureQueue::take), and an empty list between
-    // steps.
+    // time, run where it is (FutureQueue::take), from `_running_next` on.
+    // After a step it still names the list given back, which then holds
+    // nothing of the step (it is empty, or lent to a later time, whose
+    // actions the queue holds as well), and after a failure or a reset an
+    // empty list.
     std::vector<EvalAction> _not_running;
     std::vector<EvalAction>* _running = &_not_running;
     std::size_t _running_next = 0;
@@ -154,7 +157,10 @@ private:
     std::size_t _same_time_next = 0;
     ActionSet _same_time_seen;
     int _end_time = 0;
-    std::atomic<std::uint8_t>* _stop_flag = nullptr;
+    // The caller's stop byte, or one of our own that nothing sets: a step
+    // asks a byte without asking first whether there is one.
+    std::atomic<std::uint8_t> _never_stopped{0};
+    std::atomic<std::uint8_t>* _stop_flag = &_never_stopped;
     std::atomic<int> _current_time{INT_MIN};
     // The time of the step that run_until executes with at-once net updates
     // on, kept until the run ends (nothing records between its steps), and
