@@ -80,7 +80,9 @@ protected:
     // cycle on the byte read from the data bus. True when the core ran.
     bool _falling_edge_cycle(int time, char reset);
     // "PHI1" inverted and "PHI2" equal to "PHI0", at the same time.
-    void _drive_clock_phases(int time);
+    // `last`: they are the last drives of the evaluation
+    // (Port::set_level_as_last_drive).
+    void _drive_clock_phases(int time, bool last);
     // A drive that no run can reach (beyond the last time) is dropped. A
     // value, a one-bit level, or a packed value (the address and data
     // words, recorded without building their texts).
