@@ -132,20 +132,13 @@ bool Cpu6502Part::_reads_own_record(const Pin* pin)
     return !net || pin->follows(*net);
 }
 
-char Cpu6502Part::_level_at(HeldLevel& held, const Pin* pin, int time)
+char Cpu6502Part::_read_level(HeldLevel& held, const Pin* pin, int time)
 {
-    if (held.holds(time))
-        return held.level();
     if (!_reads_own_record(pin))
         return pin->get_level(time);
     const char level = pin->level_at(time);
     held.read(*pin, time, level);
     return level;
-}
-
-char Cpu6502Part::_reset_level(int time)
-{
-    return _level_at(_res_level, _res, time);
 }
 
 Cpu6502Part::ClockEdge Cpu6502Part::_clock_edge_at(int time)
