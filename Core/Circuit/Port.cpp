@@ -174,7 +174,7 @@ void Port::_set_level_in_full(char level, int time)
 
 void Port::_record_later_repeat(std::uint8_t code, char level, int time)
 {
-    _append_repeated_level(code, time);
+    _append_level(code, time);
     _pass_on_repeat(level, time);
 }
 
@@ -198,6 +198,38 @@ void Port::_pass_on_repeat(char level, int time)
 void Port::_pass_on_repeat_in_full(char level, int time)
 {
     _pass_on(level, time, false);
+}
+
+void Port::set_alternating_levels(char first, char second, int time, int gap, int period, std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    const auto time_of = [=](std::int64_t i) {
+        return static_cast<int>(time + i / 2 * std::int64_t{period} + (i % 2 == 0 ? 0 : gap));
+    };
+    // The first level lands wherever the history stands.
+    set_level(first, time);
+    // From there on, where the record is the port's own, told to nobody, and
+    // no net takes the port's changes at once, set_level of each later
+    // level appends a change and posts the update of the outside net: so
+    // the levels are appended here and their updates posted in turn, the
+    // same entries and the same posts in the same order, without asking the
+    // same questions at every level. The net notes the latest change, as
+    // its every record would.
+    const std::uint8_t codes[2] = {packed_level_codes[static_cast<unsigned char>(first)],
+                                   packed_level_codes[static_cast<unsigned char>(second)]};
+    EventSimulator* simulator = EventSimulator::instance();
+    if (count > 1 && gap > 0 && gap < period && _direction == PortDirection::Output && _outside_net && simulator
+        && !_outside_net->takes_change_at_once(this) && _appends_level_changes(codes[0], codes[1], time)) {
+        for (std::int64_t i = 1; i < count; ++i)
+            _append_level(codes[i % 2], time_of(i));
+        _outside_net->note_change(time_of(count - 1));
+        simulator->schedule_alternating_net_updates(_outside_net, this, second, first, time_of(1), period - gap, period,
+                                                    count - 1);
+        return;
+    }
+    for (std::int64_t i = 1; i < count; ++i)
+        set_level(i % 2 == 0 ? first : second, time_of(i));
 }
 
 bool Port::record_level_unless_repeat(char level, int time)

@@ -66,6 +66,12 @@ public:
     // but for parts driving one value per step
     // (Net::takes_change_of_step_at_once) takes it now.
     void set_level_as_last_drive(char level, int time); // simulation thread
+    // set_level of `count` levels alternating between `first` and `second`:
+    // `first` at `time`, `second` `gap` later, `first` again `period` after
+    // `time`, and so on (0 < gap < period, every time within the time
+    // range). A clock lays out its every edge so when a run starts.
+    void set_alternating_levels(char first, char second, int time, int gap, int period,
+                                std::int64_t count); // simulation thread
     // Inline: gates read every input through it on every event.
     char get_level(int time) const // any thread
     {

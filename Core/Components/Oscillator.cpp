@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "LogicLevel.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -18,20 +19,17 @@ Oscillator::Oscillator(const std::string& name, const ParaMap& parameters)
 
 void Oscillator::start(int end_time)
 {
-    const int half = _period / 2;
-    const int count = end_time / _period;
     _out->set_level(LogicLevel::low, 0);
-    // Edges are computed in 64 bits: with a large offset they may lie beyond
-    // the last representable time, where no run can reach them anyway.
-    for (std::int64_t k = 0; k <= count; ++k) {
-        const std::int64_t rise = _offset + k * _period;
-        if (rise > INT_MAX)
-            break;
-        _out->set_level(LogicLevel::high, static_cast<int>(rise));
-        if (rise + half > INT_MAX)
-            break;
-        _out->set_level(LogicLevel::low, static_cast<int>(rise + half));
-    }
+    // A rise every period from the offset up to the end time, each followed
+    // by a fall half a period later; counted in 64 bits, the edges beyond
+    // the last representable time, where no run can reach them, left out.
+    const std::int64_t half = _period / 2;
+    const std::int64_t periods = std::int64_t{end_time / _period} + 1;
+    const std::int64_t room = std::int64_t{INT_MAX} - _offset;
+    const std::int64_t rises = std::min(periods, room / _period + 1);
+    const std::int64_t falls = room < half ? 0 : std::min(periods, (room - half) / _period + 1);
+    _out->set_alternating_levels(LogicLevel::high, LogicLevel::low, _offset, static_cast<int>(half), _period,
+                                 rises + falls);
     // Keeps the run going up to its end even when nothing else is scheduled.
     schedule_evaluation(end_time, this, nullptr);
 }

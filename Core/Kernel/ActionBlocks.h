@@ -39,6 +39,32 @@ public:
 
     static int block_of(int time) { return time >> block_log2; }
 
+    // Two actions repeated at a fixed period: `first` at `time`, `second`
+    // `gap` after it, `first` again `period` after the former, and so on;
+    // `count` actions in all, the first `taken` of them gone.
+    struct Cycle {
+        int time = 0;
+        std::int64_t gap = 0;
+        std::int64_t period = 0;
+        std::uint64_t count = 0;
+        std::uint64_t taken = 0;
+        EvalAction first;
+        EvalAction second;
+
+        std::int64_t time_of(std::uint64_t i) const
+        {
+            return time + static_cast<std::int64_t>(i / 2) * period + (i % 2 == 1 ? gap : 0);
+        }
+        const EvalAction& action_of(std::uint64_t i) const { return i % 2 == 0 ? first : second; }
+        EvalAction& action_of(std::uint64_t i) { return i % 2 == 0 ? first : second; }
+        // Equal and with the value spelled alike (equal levels may differ
+        // in case): `copy` can be handed over in place of `action`.
+        static bool is_copy(const EvalAction& action, const EvalAction& copy) { return action.is_copy_of(copy); }
+        // Whether `action` at `at` (no earlier than the last) is the second
+        // action or the first repeat, counted if so.
+        bool extend(int at, const EvalAction& action);
+    };
+
     bool empty() const { return _fronts.empty(); }
     // These two, and take_first: the blocks must not be empty.
     int first_block() const { return block_of(earliest_time()); }
@@ -55,6 +81,21 @@ public:
         EvalAction action(std::forward<Parts>(parts)...);
         if (_runs.empty() || !_runs.back()->append(time, action))
             _start_run(time).begin(time, std::move(action));
+    }
+    // Pushes the actions of `wave` (`taken` ignored) from the one of index
+    // `from` on, as that many pushes in turn would (a clock's edges): once
+    // the newest run is a cycle that the next two would extend at the
+    // wave's period, every later one would extend it too, and the rest are
+    // counted at once. Inline in its one caller (FutureQueue::push_wave):
+    // out of line it changed what the compiler inlines in the rest of the
+    // blocks (see the kernel's MEASUREMENTS.md).
+    void push_wave(const Cycle& wave, std::uint64_t from)
+    {
+        for (std::uint64_t i = from; i < wave.count; ++i) {
+            if (!_runs.empty() && _runs.back()->extend_by(wave, i))
+                return;
+            push(static_cast<int>(wave.time_of(i)), EvalAction(wave.action_of(i)));
+        }
     }
     // Hands the actions of the first block, in the order they were pushed,
     // to `take(time, action&&)`, which must not push here.
@@ -101,31 +142,6 @@ private:
 
         int time;
         EvalAction action;
-    };
-    // Two actions repeated at a fixed period: `first` at `time`, `second`
-    // `gap` after it, `first` again `period` after the former, and so on;
-    // `count` actions in all, the first `taken` of them gone.
-    struct Cycle {
-        int time = 0;
-        std::int64_t gap = 0;
-        std::int64_t period = 0;
-        std::uint64_t count = 0;
-        std::uint64_t taken = 0;
-        EvalAction first;
-        EvalAction second;
-
-        std::int64_t time_of(std::uint64_t i) const
-        {
-            return time + static_cast<std::int64_t>(i / 2) * period + (i % 2 == 1 ? gap : 0);
-        }
-        const EvalAction& action_of(std::uint64_t i) const { return i % 2 == 0 ? first : second; }
-        EvalAction& action_of(std::uint64_t i) { return i % 2 == 0 ? first : second; }
-        // Equal and with the value spelled alike (equal levels may differ
-        // in case): `copy` can be handed over in place of `action`.
-        static bool is_copy(const EvalAction& action, const EvalAction& copy) { return action.is_copy_of(copy); }
-        // Whether `action` at `at` (no earlier than the last) is the second
-        // action or the first repeat, counted if so.
-        bool extend(int at, const EvalAction& action);
     };
     // A cycle while its pushes keep to one, then a list in chunks: a run
     // grows without moving what it holds, and gives back its storage as
@@ -179,6 +195,22 @@ private:
                 return true;
             }
             return _append_slowly(time, action);
+        }
+        // Whether the actions of `wave` from `from` on, two at least, would
+        // each extend this run's cycle, appended in turn; counted if so.
+        bool extend_by(const Cycle& wave, std::uint64_t from)
+        {
+            if (_plain || _cycle.count <= 2 || _cycle.taken == _cycle.count || wave.period != _cycle.period
+                || wave.count - from < 2)
+                return false;
+            // The first two land where the cycle's next two would, and from
+            // there both repeat at the same period.
+            for (std::uint64_t k = 0; k < 2; ++k)
+                if (wave.time_of(from + k) != _cycle.time_of(_cycle.count + k)
+                    || !Cycle::is_copy(wave.action_of(from + k), _cycle.action_of(_cycle.count + k)))
+                    return false;
+            _cycle.count += wave.count - from;
+            return true;
         }
         template <class F>
         void for_each(F& f)

@@ -7,6 +7,8 @@
 #include "TLog.h"
 #include "ThreadContract.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* name_or_dash(const BaseObject* object)
@@ -124,6 +126,26 @@ void EventSimulator::schedule_net_update(int time, Net* net, Port* port, Driven 
 template void EventSimulator::schedule_net_update<const Value&>(int, Net*, Port*, const Value&);
 template void EventSimulator::schedule_net_update<char>(int, Net*, Port*, char);
 template void EventSimulator::schedule_net_update<ValueHistory::Packed>(int, Net*, Port*, ValueHistory::Packed);
+
+void EventSimulator::schedule_alternating_net_updates(Net* net, Port* port, char first, char second, int time,
+                                                      int gap, int period, std::int64_t count)
+{
+    thread_contract::check_simulation_thread("EventSimulator::schedule_alternating_net_updates");
+    const ActionBlocks::Cycle wave{time, gap, period, static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)), 0,
+                                   EvalAction(net, port, first), EvalAction(net, port, second)};
+    // The times rise: those up to the present's go where schedule_net_update
+    // puts them (the present's own to the same-time list); every later one
+    // to the future queue, as _post would after cancelling what is
+    // forgotten. The plain build posts each.
+    std::uint64_t i = 0;
+    for (; i < wave.count && (plain_kernel || wave.time_of(i) <= current_time()); ++i)
+        schedule_net_update(static_cast<int>(wave.time_of(i)), net, port, i % 2 == 0 ? first : second);
+    if (i == wave.count)
+        return;
+    if (!_forgotten.empty())
+        _cancel_forgotten();
+    _future.push_wave(wave, i);
+}
 
 template <class... Parts>
 void EventSimulator::_post_out_of_line(int time, Parts... parts)

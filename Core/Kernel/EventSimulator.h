@@ -69,6 +69,12 @@ public:
     {
         schedule_net_update<const Value&>(time, net, port, value);
     }
+    // schedule_net_update of `count` levels, in turn, alternating between
+    // `first` and `second`: `first` at `time`, `second` `gap` later, `first`
+    // again `period` after `time`, and so on (0 <= gap <= period, every time
+    // within the time range): a clock's edges laid out at the start.
+    void schedule_alternating_net_updates(Net* net, Port* port, char first, char second, int time, int gap,
+                                          int period, std::int64_t count); // simulation thread
 
     // Whether a net that one driver alone drives, and only parts reading
     // earlier inputs read (Net::takes_change_at_once), takes that driver's

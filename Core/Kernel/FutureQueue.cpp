@@ -81,6 +81,16 @@ std::vector<EvalAction>& FutureQueue::take(int time)
     return _hand_out(time);
 }
 
+void FutureQueue::push_wave(const ActionBlocks::Cycle& wave, std::uint64_t from)
+{
+    // The times rise: those before the end of the ring come first.
+    std::uint64_t i = from;
+    for (; i < wave.count && wave.time_of(i) < _ring_end; ++i)
+        push(static_cast<int>(wave.time_of(i)), EvalAction(wave.action_of(i)));
+    if (i < wave.count)
+        _late.push_wave(wave, i);
+}
+
 void FutureQueue::_append_to_ring(int time, EvalAction&& action)
 {
     _list(time).push_back(std::move(action));

@@ -82,6 +82,10 @@ public:
         ++_ring_count;
         return true;
     }
+    // Queues the actions of `wave` (see ActionBlocks::Cycle; `taken`
+    // ignored) from the one of index `from` on, as push of each in turn
+    // would; those beyond the ring go to the far blocks together.
+    void push_wave(const ActionBlocks::Cycle& wave, std::uint64_t from);
     // The earliest time with queued actions; false when there is none.
     bool earliest(int& time) const;
     // The earliest such time after the present, where a run goes on from

@@ -261,7 +261,7 @@ protected:
     // (packed_level_codes) would note a repeat of the latest entry of this
     // one-bit history, and where that entry lies: at the time, where the
     // word is already there (see _store_packed), or before it, where the
-    // repeat appends a word (`_append_repeated_level`). A processor drives
+    // repeat appends a word (`_append_level`). A processor drives
     // its clock phases again on every evaluation. A history that follows
     // another finds the latest entry there: a repeat at that entry's own
     // time stores nothing in either record; a later one is its own.
@@ -282,9 +282,26 @@ protected:
             return LevelRepeat::at_latest_time;
         return &record == this ? LevelRepeat::later : LevelRepeat::none;
     }
-    void _append_repeated_level(std::uint8_t code, int time)
+    // A one-bit entry of a level's code after the latest entry: a repeat
+    // (see `_level_repeat`), or a change where `_appends_level_changes`.
+    void _append_level(std::uint8_t code, int time)
     {
         _append(_size.load(std::memory_order_relaxed), _word(time, code), _latest.load(std::memory_order_relaxed), 1);
+    }
+    // Whether `_record_noting_repeat` of one-bit levels alternating between
+    // the codes `latest` and `next` (packed_level_codes), `next` first, at
+    // rising times after `time` would append each as a change told to
+    // nobody: this history's own record, whose latest entry holds `latest`
+    // at `time`, with no subscriber and no follower.
+    bool _appends_level_changes(std::uint8_t latest, std::uint8_t next, int time) const
+    {
+        if constexpr (plain_kernel)
+            return false;
+        if (_size.load(std::memory_order_relaxed) == 0 || _tells || _leads || follows_another() || _bits() != 1
+            || latest == 0xFF || next == 0xFF || latest == next)
+            return false;
+        const Entry entry = _unpack(_latest.load(std::memory_order_relaxed));
+        return entry.time == time && entry.payload == latest;
     }
     // The same for a value whose packed form for this width the caller
     // already holds, which the common case records without packing it;

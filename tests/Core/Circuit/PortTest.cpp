@@ -35,6 +35,26 @@ public:
     std::map<std::string, std::vector<std::string>> changes;
 };
 
+// Writes down every change of the history it subscribes to.
+class Changes : public ValueChangeSubscriber {
+public:
+    void value_changed(ValueHistory*, const ValueChange& change) override
+    {
+        seen.push_back(change.old_value().to_string() + ">" + change.new_value().to_string() + "@"
+                       + std::to_string(change.time));
+    }
+
+    std::vector<std::string> seen;
+};
+
+std::string entries(const ValueHistory& history)
+{
+    std::string text;
+    for (std::size_t i = 0; i < history.size(); ++i)
+        text += std::to_string(history.time_of_entry(i)) + ":" + history.value_of_entry(i).to_string() + " ";
+    return text;
+}
+
 }
 
 TEST(PortTest, ZtrRuleTurnsZFromANetIntoU)
@@ -268,4 +288,78 @@ TEST(PortTest, LevelRecordsAsItsOneBitValue)
     }
     EXPECT_EQ(log.changes["by_level"], log.changes["by_value"]);
     EXPECT_EQ(log.changes["by_level"].size(), 5u);
+}
+
+TEST(PortTest, AlternatingLevelsRecordAndPostAsEachLevelSetAlone)
+{
+    // Twin outputs, one laying the levels out at once and one setting each
+    // alone, each driving a net that an input reads: their records, their
+    // nets' records and every change told must agree, whatever the output
+    // held before.
+    struct Case {
+        const char* before; // levels set at 0 and 20, '-' for none
+        char first;
+        char second;
+        int time;
+        int gap;
+        int period;
+        std::int64_t count;
+        bool subscribed; // the output tells a subscriber of its own
+    } const cases[] = {
+        // A clock from 0: its first rise replaces the low at 0.
+        {"L-", 'H', 'L', 0, 500, 1000, 41, false},
+        {"L-", 'H', 'L', 100, 1, 2, 9, false},
+        {"--", 'L', 'H', 5, 3, 7, 6, false},
+        // The first level repeats the latest entry, or lands before it.
+        {"H-", 'H', 'L', 10, 5, 10, 5, false},
+        {"LL", 'H', 'L', 10, 5, 10, 5, false},
+        {"L-", 'H', 'h', 10, 5, 10, 6, false},
+        {"L-", 'H', 'H', 10, 5, 10, 4, false},
+        {"L-", 'H', 'L', 10, 5, 10, 1, false},
+        {"L-", 'H', 'L', 10, 5, 10, 0, false},
+        {"L-", 'H', 'L', 10, 5, 10, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " " + c.first + c.second + " from " + std::to_string(c.time) + " x"
+                     + std::to_string(c.count) + (c.subscribed ? " subscribed" : ""));
+        SimulatorScope scope;
+        ChangeLog log;
+        Net net_at_once("at_once", 1);
+        Net net_alone("alone", 1);
+        Port at_once(1, PortDirection::Output, "o");
+        Port alone(1, PortDirection::Output, "o");
+        net_at_once.add_port(&at_once, NetSide::Outside);
+        net_alone.add_port(&alone, NetSide::Outside);
+        net_at_once.add_port(log.create_port(1, PortDirection::Input, "at_once"), NetSide::Outside);
+        net_alone.add_port(log.create_port(1, PortDirection::Input, "alone"), NetSide::Outside);
+        Changes told_at_once;
+        Changes told_alone;
+        if (c.subscribed) {
+            at_once.add_subscriber(&told_at_once);
+            alone.add_subscriber(&told_alone);
+        }
+        for (int i : {0, 1})
+            if (c.before[i] != '-') {
+                at_once.set_level(c.before[i], 20 * i);
+                alone.set_level(c.before[i], 20 * i);
+            }
+        at_once.set_alternating_levels(c.first, c.second, c.time, c.gap, c.period, c.count);
+        for (std::int64_t i = 0; i < c.count; ++i)
+            alone.set_level(i % 2 == 0 ? c.first : c.second,
+                            static_cast<int>(c.time + i / 2 * c.period + (i % 2 == 0 ? 0 : c.gap)));
+        scope.simulator->run_until(100000);
+        EXPECT_EQ(entries(at_once), entries(alone));
+        EXPECT_EQ(entries(net_at_once), entries(net_alone));
+        EXPECT_EQ(log.changes["at_once"], log.changes["alone"]);
+        EXPECT_EQ(told_at_once.seen, told_alone.seen);
+    }
+    // The clock of the first case, as its net records it.
+    SimulatorScope scope;
+    Net net("n", 1);
+    Port clock(1, PortDirection::Output, "clock");
+    net.add_port(&clock, NetSide::Outside);
+    clock.set_level('L', 0);
+    clock.set_alternating_levels('H', 'L', 0, 500, 1000, 5);
+    scope.simulator->run_until(100000);
+    EXPECT_EQ(entries(net), "0:H 500:L 1000:H 1500:L 2000:H ");
 }

@@ -163,6 +163,8 @@ TEST(Oscillator, WritesEveryEdgeUpToTheEndTime)
         {"(frequency=500000000,offset=0)", 4, "0:H 1:L 2:H 3:L 4:H 5:L"},
         // Edges beyond the last representable time are left out.
         {"(frequency=1000000,offset=2147483400)", 100, "0:L 2147483400:H"},
+        {"(frequency=1000000,offset=2147481947)", 5000,
+            "0:L 2147481947:H 2147482447:L 2147482947:H 2147483447:L"},
     };
     for (const Case& c : cases) {
         Oscillator part("osc", ParaMap(c.parameters));

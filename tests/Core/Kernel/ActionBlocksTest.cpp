@@ -77,9 +77,10 @@ TEST(ActionBlocksTest, BlocksComeInTimeOrderEachInPushOrder)
 // whole runs that are done must go without disturbing the rest. Checked
 // against a plain map of blocks over a mix of rising runs (as sources
 // post), clocks (two actions repeated at a period, kept as a cycle, some
-// with a gap or period of 0, some broken off early or late), jumps far
-// ahead and a little back, and bursts of takes, with the invariants of the
-// runs and their heap after every step.
+// with a gap or period of 0, some broken off early or late, every other
+// unbroken one pushed as a wave from its first, second or third edge on),
+// jumps far ahead and a little back, and bursts of takes, with the
+// invariants of the runs and their heap after every step.
 TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
 {
     Net net("n", 1);
@@ -129,12 +130,26 @@ TEST(ActionBlocksTest, RunsKeepTheOrderOfAPlainMapOfBlocks)
         const std::int64_t period = gap + (next(3) == 0 ? 0 : next(3000));
         const std::uint32_t edges = next(200);
         const std::uint32_t broken = next(2) == 0 ? next(8) : edges;
-        for (std::uint32_t i = 0; i < edges && time < INT_MAX / 2; ++i) {
+        const int start = static_cast<int>(time);
+        std::uint32_t i = 0;
+        for (; i < edges && time < INT_MAX / 2; ++i) {
             const std::int64_t at = time + (i % 2 == 1 ? gap : 0);
-            push(at, i == broken ? ports[next(8)].get() : edge[i % 2], order++);
+            if (broken == edges && order % 2 == 0)
+                model[ActionBlocks::block_of(static_cast<int>(at))].push_back({static_cast<int>(at), edge[i % 2], order + static_cast<int>(i)});
+            else
+                push(at, i == broken ? ports[next(8)].get() : edge[i % 2], order + static_cast<int>(i));
             if (i % 2 == 1)
                 time += period;
         }
+        if (broken == edges && order % 2 == 0) {
+            const ActionBlocks::Cycle wave{start, gap, period, i, 0, EvalAction(&net, edge[0], Value("H", 0)),
+                                           EvalAction(&net, edge[1], Value("H", 0))};
+            const std::uint64_t from = std::min<std::uint64_t>(i, static_cast<std::uint64_t>(order / 2 % 3));
+            for (std::uint64_t k = 0; k < from; ++k)
+                blocks.push(static_cast<int>(wave.time_of(k)), EvalAction(wave.action_of(k)));
+            blocks.push_wave(wave, from);
+        }
+        order += static_cast<int>(i);
     };
     for (int step = 0; step < 4000; ++step) {
         switch (next(10)) {
