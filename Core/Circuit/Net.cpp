@@ -397,8 +397,12 @@ bool Net::update_changes_nothing(int time) const
 
 bool Net::_value_changes_nothing(int time) const
 {
+    // Nearly every posted update follows a change noted on this very net:
+    // that answers for a cluster too, before its layout is looked at.
+    if (!_settled)
+        return false;
     if (_simple)
-        return _settled && _readers_hold(time);
+        return _readers_hold(time);
     _know_cluster();
     if (!_cluster->uniform)
         return false;
@@ -624,6 +628,13 @@ void Net::_update_cluster(int time, bool now)
 #ifndef NDEBUG
         _expect_census(time, _value_of(packed.payload), "a packed cluster resolution");
 #endif
+        if (now && _cluster_holds(packed, time)) {
+            // What the walk would leave: every net settled as resolved.
+            _resolved(time, true);
+            for (const WalkStep& step : _cluster->walk)
+                step.net->_resolved(time, true);
+            return;
+        }
         _spread_over_cluster(time, now, packed);
         return;
     }
@@ -635,6 +646,22 @@ void Net::_update_cluster(int time, bool now)
     }
     NetSet visited;
     _spread(time, visited, now, own);
+}
+
+bool Net::_cluster_holds(Packed packed, int time) const
+{
+    // About half of a data bus's updates resolve to the word it holds (a
+    // memory's output turning undefined or off while another driver keeps
+    // the bus undefined): the walk would record nothing and tell no reader.
+    // This net comes first, and its latest word answers most changes.
+    for (const Net* net : _cluster->nets) {
+        if (!net->_sorted || !net->_own_repeats_word(packed.payload, time))
+            return false;
+        for (const Port* reader : net->_readers)
+            if (!reader->follows(*net))
+                return false;
+    }
+    return true;
 }
 
 template <typename Resolved>

@@ -208,6 +208,11 @@ private:
     void _update_cluster(int time, bool now);
     template <typename Resolved>
     void _spread_over_cluster(int time, bool now, const Resolved& value);
+    // Whether the walk of this word at the present would change no history:
+    // every net of the cluster ends in the word at or before the time, and
+    // every reader follows its net's record (so it holds what the net holds
+    // and a record left out tells it nothing).
+    bool _cluster_holds(Packed packed, int time) const;
     // The walk: the net resolves and records, updates the nets beyond its
     // inout ports that are not yet `visited`, and sets its readers.
     void _update(int time, NetSet& visited, bool now);

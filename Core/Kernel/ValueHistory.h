@@ -205,10 +205,17 @@ protected:
     // (packed_level_codes).
     bool _own_repeats_level(std::uint8_t code, int time) const
     {
-        if (_size.load(std::memory_order_relaxed) == 0 || code == 0xFF)
+        return code != 0xFF && _own_repeats_word(code, time);
+    }
+    // The same for a word packed for this history's width: the latest
+    // entry lies at or before the time and is that word, so a record of it
+    // unless it repeats would leave the history as it is.
+    bool _own_repeats_word(std::uint32_t payload, int time) const
+    {
+        if (_size.load(std::memory_order_relaxed) == 0)
             return false;
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
-        return latest.time <= time && latest.payload == code;
+        return latest.time <= time && latest.payload == payload;
     }
     // Whether the latest entry of this history's own record lies at or
     // before the time and holds a packed value: what repeats_latest_of asks

@@ -2,6 +2,7 @@
 
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
+#include "Kernel/PlainKernel.h"
 #include "LogicLevel.h"
 #include "TLog.h"
 
@@ -33,6 +34,7 @@ void HM62256B::write_cell(const Value& value, int address, int time)
 
 void HM62256B::reset()
 {
+    _evaluated = false;
     _cells.clear();
     SingleDelayMemory::reset();
 }
@@ -53,6 +55,7 @@ void HM62256B::evaluate(int time)
     // Each control pin is read as a level, and only where its answer counts,
     // the address only where it is used: the part evaluates on every change
     // of the decoding around it, nearly always deselected.
+    _evaluated = true;
     const int d = time - delay();
     if (!selected(_cs, _dout, d, time))
         return;
@@ -74,6 +77,40 @@ void HM62256B::evaluate(int time)
     } else {
         set_undefined(_dout, time);
     }
+}
+
+void HM62256B::value_changed(ValueHistory* source, const ValueChange& change)
+{
+    // While "_CS" is not low at the time an evaluation reads back to, it
+    // gives the output from "_CS" alone; selected, it reads the data input
+    // only for a write ("_WE" low) and a cell only for a read ("_WE" high,
+    // "_OE" low). In a computer "_OE" and "_WE" follow the processor's
+    // cycles while another chip is selected, and the data input follows
+    // the data bus (the chip's own output included): evaluations for such
+    // changes would give the output the part holds, which it does not
+    // record again, as every change of "_CS" and of a selected chip's
+    // inputs since the last evaluation has posted one of its own. A read
+    // is left alone: a write becomes visible to reads at its own time, so
+    // a later evaluation may read another cell value with no input changed.
+    // Where any other input changes at that time too, before or after in
+    // the step, its own change posts the evaluation; until the first
+    // evaluation after the reset the output holds nothing yet. The address
+    // changes with "_CS" in a computer, whose change posts the evaluation
+    // anyway: asking costs more than it saves. Parts that read the present,
+    // at a delay of 0, evaluate once per changed input in a step, so they
+    // hear every change.
+    if (!plain_kernel && _evaluated && reads_only_earlier_inputs()
+        && (source == _din || source == _oe || source == _we)) {
+        const int time = change.time;
+        if (!LogicLevel::is_low(_cs->get_level(time)))
+            return;
+        if (source == _din) {
+            const char we = _we->get_level(time);
+            if (!LogicLevel::is_low(we) && !(LogicLevel::is_high(we) && LogicLevel::is_low(_oe->get_level(time))))
+                return;
+        }
+    }
+    SingleDelayMemory::value_changed(source, change);
 }
 
 ParaMap HM62256B::default_options()

@@ -26,6 +26,10 @@ public:
 
     void reset() override;
     void evaluate(int time) override;
+    // A change of "_OE", "_WE" or "Din" while "_CS" is not low, and of
+    // "Din" while the chip neither writes nor reads, is not heard (see the
+    // .cpp).
+    void value_changed(ValueHistory* source, const ValueChange& change) override;
 
     static ParaMap default_options();
     static std::string help_text();
@@ -35,6 +39,8 @@ private:
     void _write(int address, int sample_time, int time);
 
     HistoryCells _cells;
+    // Whether the part has evaluated since the reset (see value_changed).
+    bool _evaluated = false;
     Port* _a;
     Port* _din;
     Port* _dout;

@@ -391,6 +391,35 @@ TEST_F(NetTest, ARepeatedDriveUpdatesOnlyWhatDiffers)
                                                       "r=HHHHHHHH@20"}));
 }
 
+// A change that resolves a cluster to the word each of its nets holds
+// records nothing and tells no reader that follows its net; a reader with
+// a record of its own that holds another value gets the word again.
+TEST_F(NetTest, AClusterResolvedToTheWordItHoldsReachesOnlyAReaderThatHoldsAnother)
+{
+    for (const bool own_record : {false, true}) {
+        InoutCluster cluster(pins, 8);
+        drive_and_run({{cluster.a, "ZZZZZZZZ"}, {cluster.b, "UUUUUUUU"}, {cluster.own, "ZZZZZZZZ"}},
+                      {&cluster.board, &cluster.inner});
+        if (own_record) {
+            cluster.outside_reader->set_value(Value("HHHHHHHH", 0), 5);
+            ASSERT_FALSE(cluster.outside_reader->follows(cluster.board));
+        }
+        // U beside U resolves as U alone.
+        cluster.a->set_value(Value("UUUUUUUU", 0), 10);
+        run_until(10, {&cluster.board, &cluster.inner});
+        const std::vector<std::string> changes = own_record
+            ? std::vector<std::string>{"r=HHHHHHHH@5", "r=uuuuuuuu@10"}
+            : std::vector<std::string>{};
+        EXPECT_EQ(pins.changes, changes) << own_record;
+        for (const Net* net : {&cluster.board, &cluster.inner})
+            EXPECT_EQ(entries_of(*net), std::vector<std::string>{"0:uuuuuuuu"}) << own_record;
+        EXPECT_EQ(cluster.inside_reader->value_at(10), "uuuuuuuu");
+        EXPECT_EQ(cluster.outside_reader->value_at(10), "uuuuuuuu");
+        scope.simulator->reset(0);
+        pins.changes.clear();
+    }
+}
+
 // A gate that drives its level again leaves its wire alone only where the
 // wire and every reader hold that level: a reader whose own record was
 // written since gets the wire's level back, beside one that follows it.

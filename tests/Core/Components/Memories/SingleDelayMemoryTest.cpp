@@ -187,6 +187,65 @@ TEST_F(StaticRam, WritesAreLevelSensitive)
     EXPECT_EQ(ram.read_cell(1, 300), "LLLLHHHH") << "the last value recorded before the write ends stays";
 }
 
+// A change of the data input is heard only while "_WE" is low; the data
+// that changes in the very time step "_WE" falls or rises, before or after
+// it, is stored as the write samples it, and data that changes while no
+// write is on is stored nowhere.
+TEST_F(StaticRam, DataChangingAsAWriteStartsOrEndsIsStoredAsTheWriteSamplesIt)
+{
+    for (const bool data_first : {true, false}) {
+        bench.prepare(1000);
+        drive(cs, "L", 0);
+        drive(a, "LLLLLLLLLLLLLLH", 0);
+        drive(oe, "H", 0);
+        drive(we, "H", 0);
+        drive(din, "LLLLLLLL", 0);
+        const auto both = [&](int time, const char* data, const char* write) {
+            if (data_first)
+                drive(din, data, time);
+            drive(we, write, time);
+            if (!data_first)
+                drive(din, data, time);
+        };
+        both(100, "HHHHLLLL", "L");
+        both(200, "LLLLHHHH", "H");
+        drive(din, "HLHLHLHL", 250);
+        bench.run(400);
+        EXPECT_EQ(ram.read_cell(1, 109), "UUUUUUUU") << data_first;
+        EXPECT_EQ(ram.read_cell(1, 110), "HHHHLLLL") << data_first;
+        EXPECT_EQ(ram.read_cell(1, 400), "HHHHLLLL") << data_first;
+    }
+}
+
+// Changes that leave what the RAM drives as it is post no evaluation, but
+// the first after the reset gives the output its first entry, and a read
+// sees a write that became visible after the read began when the data
+// input changes (a write pulse shorter than the access time: the cell is
+// recorded at the write's evaluation, after "_WE" has risen).
+TEST_F(StaticRam, ChangesThatMayAlterTheOutputAreHeard)
+{
+    bench.prepare(1000);
+    drive(oe, "L", 5);
+    drive(oe, "H", 20);
+    bench.run(100);
+    expect_waveform(dout, {{15, "UUUUUUUU"}, {30, "UUUUUUUU"}});
+    EXPECT_EQ(dout->size(), 1u) << "deselected by an undefined _CS: one entry";
+
+    bench.prepare(1000);
+    drive(cs, "L", 0);
+    drive(a, "LLLLLLLLLLLLLLH", 0);
+    drive(oe, "L", 0);
+    drive(we, "H", 0);
+    drive(din, "LLLLLLLL", 0);
+    drive(din, "HHHHLLLL", 100);
+    drive(we, "L", 100);
+    drive(we, "H", 105);
+    drive(din, "LHLHLHLH", 112);
+    bench.run(300);
+    EXPECT_EQ(ram.read_cell(1, 110), "HHHHLLLL");
+    expect_waveform(dout, {{110, "ZZZZZZZZ"}, {115, "UUUUUUUU"}, {122, "HHHHLLLL"}});
+}
+
 TEST_F(StaticRam, OutputStates)
 {
     const struct {
