@@ -157,6 +157,13 @@ public:
     {
         return _at_once_driver == driver;
     }
+    // takes_change_at_once but for the driver's parts driving one value per
+    // time step: for a driver that knows its record is the one of its time
+    // step (Port::set_level_as_last_drive).
+    bool takes_change_of_step_at_once(const Port* driver) const // simulation thread
+    {
+        return _sorted && _simple && _read_as_earlier_inputs && _single_driver == driver;
+    }
     const PinSpec* get_pin_spec(const Port* port) const; // any thread
     // The first broken invariant of the record (ValueHistory::check) and of
     // what the net works out from its ports and keeps (the sorting of its

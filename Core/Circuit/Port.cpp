@@ -334,6 +334,34 @@ void Port::_post_update(EventSimulator* simulator, Net* net, const Driven& drive
     simulator->schedule_net_update(time, net, this, driven);
 }
 
+void Port::set_level_as_last_drive(char level, int time)
+{
+    if (!_takes_last_drive_at_once(time)) {
+        set_level(level, time);
+        return;
+    }
+    // As the at-once route of _pass_on: a repeat that would change no
+    // history is left out.
+    const bool changed = _record_noting_repeat(level, time);
+    if (changed || !_repeat_changes_nothing(level, time))
+        _outside_net->take(level, time);
+}
+
+bool Port::_takes_last_drive_at_once(int time) const
+{
+    if constexpr (plain_kernel)
+        return false;
+    if (_direction != PortDirection::Output || _inside_net || !_outside_net || follows_another()
+        || !_outside_net->takes_change_of_step_at_once(this) || !EventSimulator::takes_changes_at_once(time))
+        return false;
+    // A second record at the time, in this step or an earlier one at the
+    // same time, goes in turn: the update of the first may have been posted
+    // (or left out as a repeat) and the step's list of what ran knows it.
+    if (size() != 0 && latest_time() >= time)
+        return false;
+    return EventSimulator::instance()->runs_last_queued_action();
+}
+
 void Port::_apply_ztr(Value& value) const
 {
     if (!_ztr)

@@ -56,6 +56,16 @@ public:
     // work on levels.
     void set_level(char level, int time); // simulation thread
     bool record_level_unless_repeat(char level, int time); // simulation thread
+    // set_level of a drive at the action's own time after which the action
+    // neither drives this port again nor reads the net it drives (a
+    // processor's clock phases, the last it does in an evaluation). Where
+    // nothing else is queued for the time and the port has no entry at the
+    // time yet, the update it would post would run before anything else
+    // that is still to run in the step, on what the action left, as the
+    // step's only update from this driver: a net that takes changes at once
+    // but for parts driving one value per step
+    // (Net::takes_change_of_step_at_once) takes it now.
+    void set_level_as_last_drive(char level, int time); // simulation thread
     // set_level of `count` levels alternating between `first` and `second`:
     // `first` at `time`, `second` `gap` later, `first` again `period` after
     // `time`, and so on (0 < gap < period, every time within the time
@@ -153,6 +163,8 @@ private:
     void _record_later_repeat(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);
+    // Whether set_level_as_last_drive at the time reaches the net at once.
+    bool _takes_last_drive_at_once(int time) const;
     // Whether the at-once update of the outside net after a repeated record
     // would change no history.
     template <class Driven>

@@ -91,6 +91,18 @@ public:
     // Asked at every record of a gate, so it is one comparison with no
     // instance to find (there is one simulator).
     static bool takes_changes_at_once(int time) { return !plain_kernel && time == _at_once_time; } // simulation thread
+    // Whether nothing else is queued for the time being run after the action
+    // now running: an update that it posts for its own time would run right
+    // after it, on what it left (Port::set_level_as_last_drive). Always
+    // false in the plain kernel, which takes no change at once.
+    bool runs_last_queued_action() const // simulation thread
+    {
+        // The drain runs after the step's list, which by then may be lent to
+        // a later time: while it runs (_same_time_next past 0), only its own
+        // list counts.
+        return !plain_kernel && _same_time_next >= _same_time.size()
+            && (_same_time_next != 0 || _running_next >= _running->size());
+    }
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread
     // Empties the queues and makes `top` (or none) the component that `reset`

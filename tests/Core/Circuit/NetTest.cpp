@@ -645,6 +645,48 @@ TEST_F(NetTest, AtOnceUpdatesCanBeSwitchedOff)
     }
 }
 
+// A drive that its part makes as the last of an evaluation reaches a net that
+// would take changes at once but for the part at once only where the update
+// it posts would run right after the evaluation, as the only one of its
+// step: nothing else is queued for the time and the port has no entry there.
+TEST_F(NetTest, ALastDriveGoesAtOnceOnlyWhereNothingRunsAfterItInItsStep)
+{
+    // Drives the next level of its script on each evaluation, then notes
+    // what its net holds right after.
+    struct Driver : Pins {
+        void evaluate(int time) override
+        {
+            out->set_level_as_last_drive(script[next++], time);
+            seen += out->get_net(NetSide::Outside)->level_at(time);
+        }
+        Port* out = create_pin(PortDirection::Output, "out");
+        Port* cause = create_pin(PortDirection::Input, "cause");
+        std::string script = "HLHLLH";
+        std::size_t next = 0;
+        std::string seen;
+    };
+    Net net("n", 1);
+    Driver driver;
+    Pins other;
+    // Its evaluations come after the run.
+    Inv reader("reader", 10);
+    net.add_port(driver.out, NetSide::Outside);
+    net.add_port(reader.find_pin("in"), NetSide::Outside);
+    // 1: the first update sorts the net's ports, in turn. 2: alone. 3:
+    // another action follows. 4: two evaluations, the second after the
+    // port's first entry at the time. 5: alone.
+    for (int time : {1, 2, 3, 4, 5})
+        scope.simulator->schedule_evaluation(time, &driver, nullptr);
+    scope.simulator->schedule_evaluation(3, &other, nullptr);
+    scope.simulator->schedule_evaluation(4, &driver, driver.cause);
+    run_until(5, {&net});
+    EXPECT_EQ(driver.seen, plain_kernel ? "uHLHHL" : "uLLHHH");
+    std::string held;
+    for (int time : {1, 2, 3, 4, 5})
+        held += net.level_at(time);
+    EXPECT_EQ(held, "HLHLH");
+}
+
 TEST_F(NetTest, ResolveValueThroughInout)
 {
     Net outer("outer", 1);
