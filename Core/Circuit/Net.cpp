@@ -575,44 +575,40 @@ void Net::_note_entries_ahead(int time)
         note_change(latest);
 }
 
-bool Net::take_level_of_follower(Port& driver, char level, int time)
+void Net::take_level_of_follower(Port& driver, char level, int time)
 {
-    if (!takes_level_at_once(&driver) || !EventSimulator::takes_changes_at_once(time))
-        return false;
     // The wire records the level as it is only where one driver alone
-    // resolves to it.
+    // resolves to it; then it records it for both, as its update would.
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
-    if (single_driver_codes[static_cast<unsigned char>(level)] != code)
-        return false;
-    // The wire records it for both, as its update would.
-    if (!_lead_level(driver, level, code, time))
-        return false;
+    if (takes_level_at_once(&driver) && EventSimulator::takes_changes_at_once(time)
+        && single_driver_codes[static_cast<unsigned char>(level)] == code && _lead_level(driver, level, code, time)) {
 #ifndef NDEBUG
-    _expect_census(time, Value(level, 1), "a level its follower takes at once");
+        _expect_census(time, Value(level, 1), "a level its follower takes at once");
 #endif
-    _set_readers_level(level, time, true);
-    return true;
+        _set_readers_level(level, time, true);
+        return;
+    }
+    driver._set_level_apart(level, time);
 }
 
-bool Net::take_word_of_follower(Port& driver, Packed packed, int time)
+void Net::take_word_of_follower(Port& driver, Packed packed, int time, const Value* value)
 {
-    if (_word_at_once_driver != &driver || !EventSimulator::takes_changes_at_once(time))
-        return false;
     // The bus records the word as it is only where one driver alone
-    // resolves to it. A follower lays out no entries ahead (those go in
-    // turn, with a copy of its own), so there are none to note.
+    // resolves to it; then it records it for both, as its update would. A
+    // follower lays out no entries ahead (those go in turn, with a copy of
+    // its own), so there are none to note.
     Packed resolved{};
-    if (!_alone_packed(packed.payload, resolved) || resolved.payload != packed.payload)
-        return false;
-    // The bus records it for both, as its update would.
-    if (!_lead_word(driver, packed, time))
-        return false;
+    if (_word_at_once_driver == &driver && EventSimulator::takes_changes_at_once(time)
+        && _alone_packed(packed.payload, resolved) && resolved.payload == packed.payload
+        && _lead_word(driver, packed, time)) {
 #ifndef NDEBUG
-    _expect_census(time, packed, "a packed value its follower takes at once");
+        _expect_census(time, packed, "a packed value its follower takes at once");
 #endif
-    _resolved(time, true);
-    _set_readers(packed, time, true);
-    return true;
+        _resolved(time, true);
+        _set_readers(packed, time, true);
+        return;
+    }
+    driver._set_word_apart(packed, time, value);
 }
 
 void Net::_update_cluster(int time, bool now)

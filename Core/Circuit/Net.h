@@ -122,14 +122,18 @@ public:
     // set_level of `driver`, which follows this net's record, where the net
     // takes the level at once as it is and it changes the record: the net
     // records for both (and the driver tells its subscribers what its own
-    // record would have told). False, with nothing done, where the driver's
-    // own record would differ from the net's, or the change does not reach
-    // the net at once.
-    bool take_level_of_follower(Port& driver, char level, int time); // simulation thread
+    // record would have told). Where the driver's own record would differ
+    // from the net's, or the change does not reach the net at once, the
+    // net hands the level back untouched: the driver keeps a copy of its
+    // own record and records it itself. Either way the driver's set_level
+    // ends here, so that it passes here with a jump.
+    void take_level_of_follower(Port& driver, char level, int time); // simulation thread
     // The same for a bus's one driver and a word packed for the net's width
     // (a Split's address slice): the bus takes it at once and records it as
-    // it is, read only by inputs of parts that read earlier inputs.
-    bool take_word_of_follower(Port& driver, Packed packed, int time); // simulation thread
+    // it is, read only by inputs of parts that read earlier inputs. The
+    // word stands for `value` where the driver's set_value was given both,
+    // which it then records; null for its set_packed.
+    void take_word_of_follower(Port& driver, Packed packed, int time, const Value* value); // simulation thread
     const PortList& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
@@ -152,6 +156,13 @@ public:
     bool takes_change_at_once(const Port* driver) const // simulation thread
     {
         return _at_once_driver == driver;
+    }
+    // takes_change_at_once but for the driver's parts driving one value per
+    // time step: for a driver that knows its record is the one of its time
+    // step (Port::set_level_as_last_drive).
+    bool takes_change_of_step_at_once(const Port* driver) const // simulation thread
+    {
+        return _sorted && _simple && _read_as_earlier_inputs && _single_driver == driver;
     }
     const PinSpec* get_pin_spec(const Port* port) const; // any thread
     // The first broken invariant of the record (ValueHistory::check) and of

@@ -117,28 +117,52 @@ void Port::set_value(const Value& value, int time)
 
 void Port::set_value(const Value& value, Packed packed, int time)
 {
-    if (follows_another() && _word_taken_by_leader(packed, time))
+    if (follows_another()) {
+        _set_word_following(packed, time, &value);
         return;
-    _pass_on(packed, time, _record_noting_repeat(value, packed, time));
+    }
+    _record_word_and_pass_on(value, packed, time);
 }
 
 void Port::set_packed(Packed packed, int time)
 {
-    if (follows_another() && _word_taken_by_leader(packed, time))
+    if (follows_another()) {
+        _set_word_following(packed, time, nullptr);
         return;
-    _pass_on(packed, time, _record_noting_repeat(packed, packed, time));
+    }
+    _record_word_and_pass_on(packed, time);
 }
 
-bool Port::_word_taken_by_leader(Packed packed, int time)
+void Port::_set_word_following(Packed packed, int time, const Value* value)
 {
     // An output that follows its bus's record (Net::clear_history) stores
     // nothing itself while the bus records what its own record would hold;
     // elsewhere (a repeat, which it stores and the bus leaves out, among
-    // others) it keeps a copy of its own from now on.
-    if (_outside_net && _outside_net->take_word_of_follower(*this, packed, time))
-        return true;
+    // others) it keeps a copy of its own from now on. Every way ends in a
+    // call, so that none saves registers.
+    if (_outside_net)
+        _outside_net->take_word_of_follower(*this, packed, time, value);
+    else
+        _set_word_apart(packed, time, value);
+}
+
+void Port::_set_word_apart(Packed packed, int time, const Value* value)
+{
     _keep_own_record();
-    return false;
+    if (value)
+        _record_word_and_pass_on(*value, packed, time);
+    else
+        _record_word_and_pass_on(packed, time);
+}
+
+void Port::_record_word_and_pass_on(const Value& value, Packed packed, int time)
+{
+    _pass_on(packed, time, _record_noting_repeat(value, packed, time));
+}
+
+void Port::_record_word_and_pass_on(Packed packed, int time)
+{
+    _pass_on(packed, time, _record_noting_repeat(packed, packed, time));
 }
 
 void Port::set_level(char level, int time)
@@ -161,15 +185,27 @@ void Port::_set_level_in_full(char level, int time)
 {
     // An output that follows its net's record (Net::clear_history) stores
     // nothing itself while the net records what its own record would hold;
-    // elsewhere it keeps a copy of its own from now on.
+    // elsewhere it keeps a copy of its own from now on. Every way ends in a
+    // call, so that none saves registers.
     if (follows_another()) {
-        if (_outside_net && _outside_net->take_level_of_follower(*this, level, time))
-            return;
-        _keep_own_record();
-        set_level(level, time);
+        if (_outside_net)
+            _outside_net->take_level_of_follower(*this, level, time);
+        else
+            _set_level_apart(level, time);
         return;
     }
+    _record_level_and_pass_on(level, time);
+}
+
+void Port::_record_level_and_pass_on(char level, int time)
+{
     _pass_on(level, time, _record_noting_repeat(level, time));
+}
+
+void Port::_set_level_apart(char level, int time)
+{
+    _keep_own_record();
+    set_level(level, time);
 }
 
 void Port::_record_later_repeat(std::uint8_t code, char level, int time)
@@ -296,6 +332,34 @@ void Port::_post_update(EventSimulator* simulator, Net* net, const Driven& drive
     if (changed)
         net->note_change(latest_time());
     simulator->schedule_net_update(time, net, this, driven);
+}
+
+void Port::set_level_as_last_drive(char level, int time)
+{
+    if (!_takes_last_drive_at_once(time)) {
+        set_level(level, time);
+        return;
+    }
+    // As the at-once route of _pass_on: a repeat that would change no
+    // history is left out.
+    const bool changed = _record_noting_repeat(level, time);
+    if (changed || !_repeat_changes_nothing(level, time))
+        _outside_net->take(level, time);
+}
+
+bool Port::_takes_last_drive_at_once(int time) const
+{
+    if constexpr (plain_kernel)
+        return false;
+    if (_direction != PortDirection::Output || _inside_net || !_outside_net || follows_another()
+        || !_outside_net->takes_change_of_step_at_once(this) || !EventSimulator::takes_changes_at_once(time))
+        return false;
+    // A second record at the time, in this step or an earlier one at the
+    // same time, goes in turn: the update of the first may have been posted
+    // (or left out as a repeat) and the step's list of what ran knows it.
+    if (size() != 0 && latest_time() >= time)
+        return false;
+    return EventSimulator::instance()->runs_last_queued_action();
 }
 
 void Port::_apply_ztr(Value& value) const

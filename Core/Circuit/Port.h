@@ -56,6 +56,16 @@ public:
     // work on levels.
     void set_level(char level, int time); // simulation thread
     bool record_level_unless_repeat(char level, int time); // simulation thread
+    // set_level of a drive at the action's own time after which the action
+    // neither drives this port again nor reads the net it drives (a
+    // processor's clock phases, the last it does in an evaluation). Where
+    // nothing else is queued for the time and the port has no entry at the
+    // time yet, the update it would post would run before anything else
+    // that is still to run in the step, on what the action left, as the
+    // step's only update from this driver: a net that takes changes at once
+    // but for parts driving one value per step
+    // (Net::takes_change_of_step_at_once) takes it now.
+    void set_level_as_last_drive(char level, int time); // simulation thread
     // set_level of `count` levels alternating between `first` and `second`:
     // `first` at `time`, `second` `gap` later, `first` again `period` after
     // `time`, and so on (0 < gap < period, every time within the time
@@ -121,6 +131,7 @@ public:
 
 private:
     friend class Component;
+    friend class Net;
 
     // Posts the update of the driven net after a record (see set_value).
     // `Driven` is a Value, or a char for a one-bit level, whose path copies
@@ -132,12 +143,28 @@ private:
     // its own, which calls only at its end; the rest is kept apart (see the
     // kernel's MEASUREMENTS.md).
     void _set_level_in_full(char level, int time);
-    // set_packed of an output that follows its net's record: whether the
-    // net took the word for both; if not, the output has a copy of its own.
-    bool _word_taken_by_leader(Packed packed, int time);
+    // The same for an output that has followed its net's record and keeps
+    // a copy of its own from now on (a level the net does not take for
+    // both, Net::take_level_of_follower).
+    void _set_level_apart(char level, int time);
+    // The rest of _set_level_in_full, for an output with a record of its
+    // own. Never inline: it saves the registers that only it needs.
+    [[gnu::noinline]] void _record_level_and_pass_on(char level, int time);
+    // set_packed, and set_value of a word for `value`, of an output that
+    // follows its net's record; and after the net did not take the word for
+    // both (Net::take_word_of_follower), with a copy of its own record.
+    void _set_word_following(Packed packed, int time, const Value* value);
+    void _set_word_apart(Packed packed, int time, const Value* value);
+    // The rest of set_value of a word and of set_packed, for an output with
+    // a record of its own. Never inline: they save the registers that only
+    // they need.
+    [[gnu::noinline]] void _record_word_and_pass_on(const Value& value, Packed packed, int time);
+    [[gnu::noinline]] void _record_word_and_pass_on(Packed packed, int time);
     void _record_later_repeat(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);
+    // Whether set_level_as_last_drive at the time reaches the net at once.
+    bool _takes_last_drive_at_once(int time) const;
     // Whether the at-once update of the outside net after a repeated record
     // would change no history.
     template <class Driven>

@@ -144,6 +144,7 @@ protected:
     Component(CopyOf, const Component& source); // between runs
 
     void _add_port(Port* port);
+    using ValueChangeSubscriber::_post_after_change;
     // For a port adopted from an inner part that hears its changes itself:
     // this part is no longer told of them.
     void _leave_changes_to_maker(Port* port);

@@ -32,6 +32,7 @@ void SingleDelayComponent::_set_delay(int delay)
 {
     const bool before = reads_only_earlier_inputs();
     _delay = delay;
+    _update_post_after_change();
     if (reads_only_earlier_inputs() != before)
         _resort_port_nets();
 }
@@ -39,7 +40,24 @@ void SingleDelayComponent::_set_delay(int delay)
 void SingleDelayComponent::_read_inputs_one_delay_back()
 {
     _reads_one_delay_back = true;
+    _update_post_after_change();
     _resort_port_nets();
+}
+
+void SingleDelayComponent::_hear_every_change()
+{
+    _hears_every_change = true;
+    _update_post_after_change();
+}
+
+void SingleDelayComponent::_update_post_after_change()
+{
+    // Exactly the post of _schedule_after_change where it is keyed by the
+    // part, for a part whose value_changed is this one's.
+    if (!plain_kernel && !_hears_every_change && reads_only_earlier_inputs())
+        _post_after_change(this, _delay);
+    else
+        _post_after_change(nullptr, 0);
 }
 
 void SingleDelayComponent::apply_parameters()

@@ -226,8 +226,7 @@ void EventSimulator::run_until(int target)
 {
     [[maybe_unused]] const thread_contract::Run run("EventSimulator::run_until");
     _end_time = target;
-    if (_stop_flag)
-        _stop_flag->store(0, std::memory_order_relaxed);
+    _stop_flag->store(0, std::memory_order_relaxed);
     if (!_forgotten.empty())
         _cancel_forgotten();
 
@@ -243,7 +242,7 @@ void EventSimulator::run_until(int target)
         _current_time.store(time, std::memory_order_relaxed);
         if (time > target)
             return;
-        if (_stop_flag && _stop_flag->load(std::memory_order_relaxed) != 0)
+        if (_stop_flag->load(std::memory_order_relaxed) != 0)
             return;
         if (at_once)
             _at_once_time = time;
@@ -268,31 +267,37 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
     // this time goes to the same-time list.
     const EvalAction* const actions = list.data();
     const std::size_t count = list.size();
-    // Most steps run one action or two, which are compared directly: the set
-    // is cleared only for a step that uses it.
-    const bool check_duplicates = plain_kernel || count > 2;
-    if (check_duplicates)
-        _running_seen.clear();
-    try {
+    // Runs the actions that are neither cancelled nor repeats of one before
+    // them, as `repeats` tells; one loop for each way of telling, so that
+    // no action asks which way its step takes.
+    const auto run = [&](auto repeats) {
         for (std::size_t i = 0; i < count; ++i) {
             if (!_forgotten.empty())
                 _cancel_forgotten();
             _running_next = i + 1;
             const EvalAction& action = actions[i];
-            if (action.is_cancelled()
-                || (check_duplicates ? !_running_seen.add_if_first(action, i)
-                                         && _running_seen.contains_or_add(action, list, i)
-                                     : i == 1 && actions[0].object() == action.object() && actions[0] == action))
-                continue;
-            _execute(action, time);
+            if (!action.is_cancelled() && !repeats(action, i))
+                _execute(action, time);
+        }
+    };
+    try {
+        // Most steps run one action or two, which are compared directly: the
+        // set is cleared only for a step that uses it.
+        if (plain_kernel || count > 2) {
+            _running_seen.clear();
+            run([&](const EvalAction& action, std::size_t i) {
+                return !_running_seen.add_if_first(action, i) && _running_seen.contains_or_add(action, list, i);
+            });
+        } else {
+            run([actions](const EvalAction& action, std::size_t i) {
+                return i == 1 && actions[0].object() == action.object() && actions[0] == action;
+            });
         }
     } catch (...) {
         _running = &_not_running;
         _requeue_unrun(time, list, _running_next);
         throw;
     }
-    _running = &_not_running;
-    _running_next = 0;
     _future.give_back(list);
 }
 
@@ -305,7 +310,7 @@ bool EventSimulator::_pending_actions_post_nothing_ahead()
         return !action.is_cancelled() && (!action.is_evaluation() || !action.component()->drives_one_value_per_step());
     };
     const std::vector<EvalAction>& running = *_running;
-    if (_running_next < running.size()) {
+    if (_same_time_next == 0 && _running_next < running.size()) {
         if (_running_quiet_from == not_looked) {
             std::size_t end = running.size();
             while (end > _running_next && !posts_ahead(running[end - 1]))

@@ -103,11 +103,25 @@ public:
         EventSimulator* self = _instance.load(std::memory_order_relaxed);
         const std::size_t running = self->_running_next;
         const std::size_t same_time = self->_same_time_next;
-        return ((running >= self->_running->size() || running >= self->_running_quiet_from)
+        // While the drain runs (_same_time_next past 0), the step's list is
+        // done and may be lent to a later time.
+        return ((same_time != 0 || running >= self->_running->size() || running >= self->_running_quiet_from)
                 && (same_time >= self->_same_time.size()
                     || (self->_same_time_looked == self->_same_time.size()
                         && same_time >= self->_same_time_posting_end)))
             || self->_pending_actions_post_nothing_ahead();
+    }
+    // Whether nothing else is queued for the time being run after the action
+    // now running: an update that it posts for its own time would run right
+    // after it, on what it left (Port::set_level_as_last_drive). Always
+    // false in the plain kernel, which takes no change at once.
+    bool runs_last_queued_action() const // simulation thread
+    {
+        // The drain runs after the step's list, which by then may be lent to
+        // a later time: while it runs (_same_time_next past 0), only its own
+        // list counts.
+        return !plain_kernel && _same_time_next >= _same_time.size()
+            && (_same_time_next != 0 || _running_next >= _running->size());
     }
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread
@@ -118,7 +132,7 @@ public:
     void set_stop_flag(std::atomic<std::uint8_t>* flag) // simulation thread
     {
         thread_contract::check_simulation_thread("EventSimulator::set_stop_flag");
-        _stop_flag = flag;
+        _stop_flag = flag ? flag : &_never_stopped;
     }
 
     // Empties the queues, then resets and starts the top component.
@@ -168,8 +182,11 @@ private:
     Component* _top;
     FutureQueue _future;
     // The actions of the time being processed: the queue's own list of the
-    // time, run where it is (FutureQueue::take), and an empty list between
-    // steps.
+    // time, run where it is (FutureQueue::take), from `_running_next` on.
+    // After a step it still names the list given back, which then holds
+    // nothing of the step (it is empty, or lent to a later time, whose
+    // actions the queue holds as well), and after a failure or a reset an
+    // empty list.
     std::vector<EvalAction> _not_running;
     std::vector<EvalAction>* _running = &_not_running;
     std::size_t _running_next = 0;
@@ -187,7 +204,10 @@ private:
     std::size_t _same_time_looked = 0;
     std::size_t _same_time_posting_end = 0;
     int _end_time = 0;
-    std::atomic<std::uint8_t>* _stop_flag = nullptr;
+    // The caller's stop byte, or one of our own that nothing sets: a step
+    // asks a byte without asking first whether there is one.
+    std::atomic<std::uint8_t> _never_stopped{0};
+    std::atomic<std::uint8_t>* _stop_flag = &_never_stopped;
     std::atomic<int> _current_time{INT_MIN};
     // The time of the step that run_until executes with at-once net updates
     // on, kept until the run ends (nothing records between its steps), and

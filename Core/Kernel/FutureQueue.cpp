@@ -57,9 +57,9 @@ bool FutureQueue::earliest(int& time) const
     return true;
 }
 
-bool FutureQueue::_earliest_beyond_present_word(int& time) const
+bool FutureQueue::_earliest_from_word(std::int64_t from, int& time) const
 {
-    if (_ring_count > 0 && _first_in_ring(_present + 1, time))
+    if (_ring_count > 0 && _first_in_ring(from, time))
         return true;
     if (_late.empty())
         return false;

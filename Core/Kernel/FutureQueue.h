@@ -90,20 +90,25 @@ public:
     bool earliest(int& time) const;
     // The earliest such time after the present, where a run goes on from
     // after taking the present: earlier times wait for the next run. Inline
-    // where the time is in the bitmap's word of the present, as for most
-    // steps of a run.
+    // where the time is in the rest of the bitmap's word of the present or
+    // in the next word, as for nearly every step of a run. The ring reaches
+    // more than a block beyond the present, so both words hold only times
+    // of the ring.
     bool earliest_after_present(int& time) const
     {
+        assert(_ring_end - _present > 128);
         const std::int64_t next = _present + 1;
         const std::uint32_t slot = _slot(static_cast<int>(next));
-        if (const std::uint64_t bits = _occupied[slot / 64] >> (slot % 64); bits != 0 && next < _ring_end) {
-            const std::int64_t found = next + std::countr_zero(bits);
-            if (found < _ring_end) {
-                time = static_cast<int>(found);
-                return true;
-            }
+        std::int64_t from = next;
+        std::uint64_t bits = _occupied[slot / 64] >> (slot % 64);
+        if (bits == 0) {
+            from = next + (64 - slot % 64);
+            bits = _occupied[(slot / 64 + 1) % _occupied.size()];
+            if (bits == 0)
+                return _earliest_from_word(from + 64, time);
         }
-        return _earliest_beyond_present_word(time);
+        time = static_cast<int>(from + std::countr_zero(bits));
+        return true;
     }
     // Makes `time` the present and hands out its actions, in the order they
     // were pushed, where they are: the list lent to the time, which the
@@ -182,8 +187,9 @@ private:
     }
     // The first time from `from` to the end of the ring with a list in use.
     bool _first_in_ring(std::int64_t from, int& time) const;
-    // earliest_after_present beyond the bitmap's word of the present.
-    bool _earliest_beyond_present_word(int& time) const;
+    // earliest_after_present from `from`, the start of a word of the bitmap
+    // beyond the present's, on.
+    bool _earliest_from_word(std::int64_t from, int& time) const;
     void _append_to_ring(int time, EvalAction&& action);
     // Moves the present to `time`, and the blocks that come within the
     // ring's reach into it.

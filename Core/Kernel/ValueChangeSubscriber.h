@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class Component;
 class ValueHistory;
 
 // What a history hands its subscribers when a recorded value differs from the
@@ -70,6 +71,10 @@ private:
 
 class ValueChangeSubscriber {
 public:
+    ValueChangeSubscriber() = default;
+    // A copy posts nothing by itself: the part it would post is the source's.
+    ValueChangeSubscriber(const ValueChangeSubscriber&) {}
+    ValueChangeSubscriber& operator=(const ValueChangeSubscriber&) = delete;
     virtual ~ValueChangeSubscriber() = default;
 
     // Called on the simulation thread, before the new value is stored, so the
@@ -77,4 +82,22 @@ public:
     // that shares its net's record (see ValueHistory), which the net has
     // already written: the change carries the old value for both.
     virtual void value_changed(ValueHistory* source, const ValueChange& change) = 0; // simulation thread
+
+protected:
+    // For a subscriber whose value_changed does nothing but post one
+    // evaluation of `part`, keyed by the part alone, `delay` after the
+    // change (a one-delay part reading only earlier inputs): a history with
+    // this one subscriber posts it itself, without the call. Null: every
+    // change goes to value_changed.
+    void _post_after_change(Component* part, int delay) // between runs
+    {
+        _posted_part = part;
+        _posted_delay = delay;
+    }
+
+private:
+    friend class ValueHistory;
+
+    Component* _posted_part = nullptr;
+    int _posted_delay = 0;
 };

@@ -1,6 +1,7 @@
 #include "Kernel/ValueHistory.h"
 
 #include "Error.h"
+#include "Kernel/EventSimulator.h"
 #include "Support/HexText.h"
 #include "LogicLevel.h"
 #include "Kernel/PackedLevels.h"
@@ -432,13 +433,32 @@ void ValueHistory::_tell(const ValueChange& change)
     if (!first)
         return;
     // Subscribers come and go only between runs, never while told: where
-    // there is one, telling it ends the tell, and the call is a jump.
-    if (!_more_subscribers) {
-        first->value_changed(this, change);
+    // there is one, telling it ends the tell, and every call is a jump.
+    if (_more_subscribers) {
+        _tell_every(first, change);
+        return;
+    }
+    if (Component* const part = first->_posted_part; part && !plain_kernel) {
+        _post_evaluation(part, first->_posted_delay, change.time);
         return;
     }
     first->value_changed(this, change);
+}
+
+void ValueHistory::_tell_every(ValueChangeSubscriber* first, const ValueChange& change)
+{
+    first->value_changed(this, change);
     _notify_others(change);
+}
+
+void ValueHistory::_post_evaluation(Component* part, int delay, int time)
+{
+    // What the subscriber's value_changed would post. A time beyond the
+    // last representable one is never reached by a run.
+    if (time > INT_MAX - delay)
+        return;
+    if (EventSimulator* simulator = EventSimulator::instance())
+        simulator->schedule_evaluation(time + delay, part, nullptr);
 }
 
 void ValueHistory::_notify_others(const ValueChange& change)

@@ -710,6 +710,12 @@ private:
     template <typename Recorded>
     using Passed = std::conditional_t<std::is_same_v<Recorded, Value>, const Value&, Recorded>;
     void _tell(const ValueChange& change);
+    // A tell to more than one subscriber. Never inline: in _tell it would
+    // make every tell save and restore registers for it.
+    [[gnu::noinline]] void _tell_every(ValueChangeSubscriber* first, const ValueChange& change);
+    // A tell to a subscriber that posts `part`'s evaluation itself
+    // (ValueChangeSubscriber::_post_after_change).
+    static void _post_evaluation(Component* part, int delay, int time);
     // What _tell notes for the followers, for a change told to nobody else.
     void _note_news(const Found& in_force);
     // The change this history tells of a record.

@@ -132,20 +132,13 @@ bool Cpu6502Part::_reads_own_record(const Pin* pin)
     return !net || pin->follows(*net);
 }
 
-char Cpu6502Part::_level_at(HeldLevel& held, const Pin* pin, int time)
+char Cpu6502Part::_read_level(HeldLevel& held, const Pin* pin, int time)
 {
-    if (held.holds(time))
-        return held.level();
     if (!_reads_own_record(pin))
         return pin->get_level(time);
     const char level = pin->level_at(time);
     held.read(*pin, time, level);
     return level;
-}
-
-char Cpu6502Part::_reset_level(int time)
-{
-    return _level_at(_res_level, _res, time);
 }
 
 Cpu6502Part::ClockEdge Cpu6502Part::_clock_edge_at(int time)
@@ -233,19 +226,27 @@ bool Cpu6502Part::_falling_edge_cycle(int time, char reset)
     return true;
 }
 
-void Cpu6502Part::_drive_clock_phases(int time)
+void Cpu6502Part::_drive_clock_phases(int time, bool last)
 {
     const char clock = _level_at(_phi0_level, _phi0, time);
+    char phi1 = LogicLevel::undefined;
+    char phi2 = LogicLevel::undefined;
     if (LogicLevel::is_low(clock)) {
-        _phi1->set_level(LogicLevel::high, time);
-        _phi2->set_level(LogicLevel::low, time);
+        phi1 = LogicLevel::high;
+        phi2 = LogicLevel::low;
     } else if (LogicLevel::is_high(clock)) {
-        _phi1->set_level(LogicLevel::low, time);
-        _phi2->set_level(LogicLevel::high, time);
-    } else {
-        _phi1->set_level(LogicLevel::undefined, time);
-        _phi2->set_level(LogicLevel::undefined, time);
+        phi1 = LogicLevel::low;
+        phi2 = LogicLevel::high;
     }
+    // A phase that drives no net has only its record to make.
+    const auto drive = [time, last](Port* phase, char level) {
+        if (last && phase->get_net(NetSide::Outside))
+            phase->set_level_as_last_drive(level, time);
+        else
+            phase->set_level(level, time);
+    };
+    drive(_phi1, phi1);
+    drive(_phi2, phi2);
 }
 
 void Cpu6502Part::_drive(Port* port, const Value& value, int time, int delay)

@@ -69,7 +69,7 @@ protected:
     // overflow flag when the evaluation is for "_SO" going L.
     void _sample_control_lines(int time, Port* port);
     // The level of "_RES" at the time.
-    char _reset_level(int time);
+    char _reset_level(int time) { return _level_at(_res_level, _res, time); }
     // Whether "PHI0" rises or falls at the time (from L to H, or H to L, as
     // ValueHistory::rising_edge and falling_edge tell).
     enum class ClockEdge { none, rising, falling };
@@ -80,7 +80,9 @@ protected:
     // cycle on the byte read from the data bus. True when the core ran.
     bool _falling_edge_cycle(int time, char reset);
     // "PHI1" inverted and "PHI2" equal to "PHI0", at the same time.
-    void _drive_clock_phases(int time);
+    // `last`: they are the last drives of the evaluation
+    // (Port::set_level_as_last_drive).
+    void _drive_clock_phases(int time, bool last);
     // A drive that no run can reach (beyond the last time) is dropped. A
     // value, a one-bit level, or a packed value (the address and data
     // words, recorded without building their texts).
@@ -141,7 +143,13 @@ protected:
 private:
     // The level of an input at the time as get_level reads it (of the same
     // kind: z may read as U), from what the part holds of it where it can.
-    char _level_at(HeldLevel& held, const Pin* pin, int time);
+    // Inline where it holds: each evaluation reads five inputs so.
+    char _level_at(HeldLevel& held, const Pin* pin, int time)
+    {
+        return held.holds(time) ? held.level() : _read_level(held, pin, time);
+    }
+    // The same where the part holds nothing for the time.
+    char _read_level(HeldLevel& held, const Pin* pin, int time);
     // Whether the input reads its own record: no net, or the net's record
     // that it follows. Its history then tells the part every change of
     // what it reads, which HeldLevel needs.

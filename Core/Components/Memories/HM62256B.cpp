@@ -19,6 +19,8 @@ HM62256B::HM62256B(const std::string& name, const ParaMap& parameters)
     // Every input, the cells' addresses and the written data included, is read
     // one access time back.
     _read_inputs_one_delay_back();
+    // value_changed leaves some changes unheard.
+    _hear_every_change();
     apply_parameters();
 }
 

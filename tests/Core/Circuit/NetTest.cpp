@@ -723,6 +723,48 @@ TEST_F(NetTest, AtOnceUpdateKeepsTheOrderOfItsReadersEvaluations)
     }
 }
 
+// A drive that its part makes as the last of an evaluation reaches a net that
+// would take changes at once but for the part at once only where the update
+// it posts would run right after the evaluation, as the only one of its
+// step: nothing else is queued for the time and the port has no entry there.
+TEST_F(NetTest, ALastDriveGoesAtOnceOnlyWhereNothingRunsAfterItInItsStep)
+{
+    // Drives the next level of its script on each evaluation, then notes
+    // what its net holds right after.
+    struct Driver : Pins {
+        void evaluate(int time) override
+        {
+            out->set_level_as_last_drive(script[next++], time);
+            seen += out->get_net(NetSide::Outside)->level_at(time);
+        }
+        Port* out = create_pin(PortDirection::Output, "out");
+        Port* cause = create_pin(PortDirection::Input, "cause");
+        std::string script = "HLHLLH";
+        std::size_t next = 0;
+        std::string seen;
+    };
+    Net net("n", 1);
+    Driver driver;
+    Pins other;
+    // Its evaluations come after the run.
+    Inv reader("reader", 10);
+    net.add_port(driver.out, NetSide::Outside);
+    net.add_port(reader.find_pin("in"), NetSide::Outside);
+    // 1: the first update sorts the net's ports, in turn. 2: alone. 3:
+    // another action follows. 4: two evaluations, the second after the
+    // port's first entry at the time. 5: alone.
+    for (int time : {1, 2, 3, 4, 5})
+        scope.simulator->schedule_evaluation(time, &driver, nullptr);
+    scope.simulator->schedule_evaluation(3, &other, nullptr);
+    scope.simulator->schedule_evaluation(4, &driver, driver.cause);
+    run_until(5, {&net});
+    EXPECT_EQ(driver.seen, plain_kernel ? "uHLHHL" : "uLLHHH");
+    std::string held;
+    for (int time : {1, 2, 3, 4, 5})
+        held += net.level_at(time);
+    EXPECT_EQ(held, "HLHLH");
+}
+
 TEST_F(NetTest, ResolveValueThroughInout)
 {
     Net outer("outer", 1);
@@ -917,7 +959,8 @@ TEST_F(NetTest, SharedInputsKeepTheirRecordWhenTheSharingEnds)
 TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
 {
     // Drives the values of its script at each time: a wire's as levels or
-    // as one-bit values, a bus's as packed words; "r" re-sends.
+    // as one-bit values, a bus's as packed words, as values, or as values
+    // with their packed words where they pack; "r" re-sends.
     struct Driver : Pins {
         explicit Driver(int width)
             : out(create_port(width, PortDirection::Output, "out"))
@@ -927,11 +970,14 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
         {
             for (const std::string& word : script.at(time)) {
                 std::uint32_t packed = 0;
+                const bool packs = out->width() > 1 && PackedLevels::pack(word.c_str(), out->width(), packed);
                 if (word == "r")
                     out->resend_value(time);
+                else if (by_value && with_word && packs)
+                    out->set_value(Value(word, 0), {packed}, time);
                 else if (by_value)
                     out->set_value(Value(word, 0), time);
-                else if (out->width() > 1 && PackedLevels::pack(word.c_str(), out->width(), packed))
+                else if (packs)
                     out->set_packed({packed}, time);
                 else
                     out->set_level(word[0], time);
@@ -942,6 +988,7 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
         Port* out;
         std::map<int, std::vector<std::string>> script;
         bool by_value = false;
+        bool with_word = false;
         std::string seen;
     };
     struct Reader : Pins {
@@ -953,6 +1000,7 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
         std::map<int, std::vector<std::string>> script;
         bool still_follows;
         bool by_value = false;
+        bool with_word = false;
     } cases[] = {
         {"changes", 1, {{1, {"u"}}, {2, {"L"}}, {4, {"H"}}, {9, {"L"}}}, true},
         {"changes as values", 1, {{1, {"L"}}, {2, {"H"}}, {3, {"L", "L"}}, {4, {"H"}}}, true, true},
@@ -962,6 +1010,9 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
         {"a re-send", 1, {{1, {"L"}}, {2, {"H"}}, {3, {"r"}}, {4, {"L"}}}, false},
         {"a bus's words", 4, {{1, {"uuuu"}}, {2, {"LHHL"}}, {4, {"uuuu"}}, {6, {"HHHH"}}, {9, {"LLLL"}}}, true},
         {"a bus's repeat of an earlier entry", 4, {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"HLHL"}}, {5, {"LLLL"}}}, false},
+        {"a bus's values with their words", 4, {{1, {"LLLL"}}, {2, {"HLHL"}}, {4, {"HHHH"}}}, true, true, true},
+        {"a bus's value and word repeating an earlier entry", 4,
+         {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"HLHL"}}, {5, {"LLLL"}}}, false, true, true},
         {"a bus's repeat within the step", 4, {{1, {"LLLL"}}, {2, {"HLHL", "HLHL"}}, {3, {"LLLL"}}}, false},
         {"a word the bus resolves otherwise", 4, {{1, {"LLLL"}}, {2, {"hhhh"}}, {3, {"LLLL"}}}, false},
         {"a bus's value recorded as text", 4, {{1, {"LLLL"}}, {2, {"LZHZ"}}, {3, {"LLLL"}}}, false, true},
@@ -983,6 +1034,7 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
             Port* in = reader.create_port(c.width, PortDirection::Input, "in");
             driver.script = c.script;
             driver.by_value = c.by_value;
+            driver.with_word = c.with_word;
             net.add_port(driver.out, NetSide::Outside);
             net.add_port(in, NetSide::Outside);
             driver.out->add_subscriber(&told);

@@ -62,13 +62,19 @@ TEST(SingleDelayComponentTest, EvaluatesOneDelayLaterAndReadsInputsAtTheChange)
 // A part that says it reads every input one delay back evaluates once for
 // inputs that change at one time (the plain kernel keeps one evaluation per
 // input), with the same records; with no delay it reads the present and
-// evaluates once per input.
+// evaluates once per input. A delay set later counts as one set at the start.
 TEST(SingleDelayComponentTest, PartReadingBackEvaluatesOncePerTime)
 {
-    for (const char* parameters : {"(delay=7)", "(delay=0)"}) {
-        SCOPED_TRACE(parameters);
+    struct Case {
+        const char* parameters;
+        int later_delay; // -1: none
+    } cases[] = {{"(delay=7)", -1}, {"(delay=0)", -1}, {"(delay=7)", 3}, {"(delay=7)", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parameters) + " then " + std::to_string(c.later_delay));
         SimulatorScope scope;
-        TwoInputs part("u1", ParaMap(parameters), true);
+        TwoInputs part("u1", ParaMap(c.parameters), true);
+        if (c.later_delay >= 0)
+            part.set_delay(c.later_delay);
         const int d = part.delay();
         part.a->set_value(Value("H", 0), 100);
         part.b->set_value(Value("H", 0), 100);
@@ -83,6 +89,33 @@ TEST(SingleDelayComponentTest, PartReadingBackEvaluatesOncePerTime)
         ASSERT_EQ(part.q->size(), 2u);
         EXPECT_EQ(part.q->value_at(100 + d), "H");
     }
+}
+
+// A part that hears its changes itself is told each one, though its
+// evaluations are keyed by the part.
+TEST(SingleDelayComponentTest, PartHearingEveryChangeIsToldEach)
+{
+    struct Hearing : TwoInputs {
+        Hearing()
+            : TwoInputs("u1", ParaMap("(delay=7)"), true)
+        {
+            _hear_every_change();
+        }
+        void value_changed(ValueHistory* source, const ValueChange& change) override
+        {
+            heard.push_back(std::to_string(change.time));
+            TwoInputs::value_changed(source, change);
+        }
+        std::vector<std::string> heard;
+    };
+    SimulatorScope scope;
+    Hearing part;
+    part.a->set_value(Value("H", 0), 100);
+    part.b->set_value(Value("H", 0), 100);
+    part.a->set_value(Value("L", 0), 103);
+    scope.simulator->run_until(1000);
+    EXPECT_EQ(part.heard, (std::vector<std::string>{"100", "100", "103"}));
+    EXPECT_EQ(part.seen.size(), plain_kernel ? 3u : 2u);
 }
 
 TEST(SingleDelayComponentTest, DelayParameter)
@@ -126,11 +159,16 @@ TEST(SingleDelayComponentTest, DelayParameter)
 
 TEST(SingleDelayComponentTest, EvaluationBeyondTheLastTimeIsNotScheduled)
 {
-    SimulatorScope scope;
-    TwoInputs part("u1", ParaMap("(delay=10)"));
-    part.a->set_value(Value("H", 0), INT_MAX - 5);
-    scope.simulator->run_until(INT_MAX);
-    EXPECT_TRUE(part.seen.empty());
+    // The change at INT_MAX - 10 evaluates at the last time; the one at
+    // INT_MAX - 5 never does.
+    for (const bool reads_back : {false, true}) {
+        SimulatorScope scope;
+        TwoInputs part("u1", ParaMap("(delay=10)"), reads_back);
+        part.a->set_value(Value("H", 0), INT_MAX - 5);
+        part.b->set_value(Value("H", 0), INT_MAX - 10);
+        scope.simulator->run_until(INT_MAX);
+        EXPECT_EQ(part.seen, std::vector<std::string>{std::to_string(INT_MAX) + ":u"}) << reads_back;
+    }
 }
 
 TEST(SingleDelayComponentTest, ChainOfGatesFollowsTheSourceOneDelayPerStage)

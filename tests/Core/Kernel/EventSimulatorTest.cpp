@@ -198,6 +198,59 @@ TEST_F(EventSimulatorTest, SameTimeActionsRunInTheDrainAndNeverTwicePerStep)
     EXPECT_EQ(other.count_at(20), 1);
 }
 
+// What a step posts for its own time runs once for each set of equal
+// actions, the first of them, however long the drain (past the first
+// positions of the set, through its chains).
+TEST_F(EventSimulatorTest, EqualEvaluationsPostedForTheStepRunOnceInDrainsOfEveryLength)
+{
+    Probe other("other");
+    std::vector<std::unique_ptr<Probe>> parts;
+    for (int i = 0; i < 40; ++i)
+        parts.push_back(std::make_unique<Probe>("p" + std::to_string(i)));
+    struct Case {
+        std::vector<int> posted; // a port of `other` (0: a, 1: b, 2: none), or 10 + a part of `parts`
+        std::vector<int> run;
+    };
+    std::vector<int> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(10 + i);
+    std::vector<int> many_with_repeats = many;
+    many_with_repeats.insert(many_with_repeats.end(), {1, 10, 49, 1, 2, 0, 2});
+    std::vector<int> many_run = many;
+    many_run.insert(many_run.end(), {1, 2, 0});
+    const std::vector<Case> cases{
+        {{0}, {0}},
+        {{0, 0}, {0}},
+        {{0, 1}, {0, 1}},
+        {{2, 2}, {2}},
+        {{0, 1, 0}, {0, 1}},
+        {{1, 0, 0, 1, 2}, {1, 0, 2}},
+        {{0, 0, 0, 1}, {0, 1}},
+        {many_with_repeats, many_run},
+    };
+    std::vector<int> ran;
+    const auto port_of = [&](int code) { return code == 0 ? other.a : code == 1 ? other.b : nullptr; };
+    other.on_run = [&](int, Port* port) { ran.push_back(port == other.a ? 0 : port == other.b ? 1 : 2); };
+    for (int i = 0; i < 40; ++i)
+        parts[static_cast<std::size_t>(i)]->on_run = [&ran, i](int, Port*) { ran.push_back(10 + i); };
+    const Case* current = nullptr;
+    probe.on_run = [&](int time, Port*) {
+        for (int code : current->posted)
+            if (code >= 10)
+                sim.schedule_evaluation(time, parts[static_cast<std::size_t>(code - 10)].get(), nullptr);
+            else
+                sim.schedule_evaluation(time, &other, port_of(code));
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        current = &cases[i];
+        ran.clear();
+        const int time = 10 * static_cast<int>(i + 1);
+        sim.schedule_evaluation(time, &probe, nullptr);
+        sim.run_until(time);
+        EXPECT_EQ(ran, cases[i].run) << "case " << i;
+    }
+}
+
 TEST_F(EventSimulatorTest, TargetTimeIsIncludedAndTheNextTimeIsShown)
 {
     sim.schedule_evaluation(7, &probe, nullptr);

@@ -143,6 +143,50 @@ TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
     EXPECT_TRUE(reference.empty());
 }
 
+// The next time is looked for in the rest of the bitmap's word of the
+// present, then in the next word (which may be the ring's first, as the ring
+// wraps), then beyond; a time found in a word must not hide an earlier one.
+TEST(FutureQueueTest, FindsTheNextTimeInEveryWordOfTheBitmapAfterThePresent)
+{
+    const int ring = FutureQueue::ring_size;
+    struct Case {
+        int present;
+        std::vector<int> later;
+    };
+    const std::vector<Case> cases{
+        {100, {101, 102}},                  // the present's word
+        {127, {128, 191}},                  // the present's last, then the next word
+        {120, {130, 150}},                  // the next word only
+        {64, {128, 300}},                   // the present's word empty beyond it
+        {ring - 3, {ring + 2, ring + 70}},  // the next word across the ring's wrap
+        {ring - 64, {ring + 1}},            // the present first in the last word
+        {10, {200, 3000}},                  // two and more words on
+        {1000, {5'000'000}},                // after the ring, in the far blocks
+        {ring + 5, {ring + 6, 2 * ring}},   // a present after the ring's first wrap
+    };
+    Tagged tagged;
+    FutureQueue queue;
+    for (const Case& c : cases) {
+        queue.clear();
+        queue.push(c.present, tagged.action(c.present & 0xffff));
+        for (int time : c.later)
+            queue.push(time, tagged.action(time & 0xffff));
+        int time = 0;
+        ASSERT_TRUE(queue.earliest(time));
+        ASSERT_EQ(time, c.present);
+        queue.give_back(queue.take(time));
+        for (int expected : c.later) {
+            ASSERT_TRUE(queue.earliest_after_present(time)) << "after " << c.present;
+            ASSERT_EQ(time, expected) << "after " << c.present;
+            std::vector<EvalAction>& taken = queue.take_next(time);
+            ASSERT_EQ(Tagged::tags_of(taken), std::vector<int>{expected & 0xffff});
+            queue.give_back(taken);
+        }
+        EXPECT_FALSE(queue.earliest_after_present(time)) << "after " << c.present;
+        EXPECT_EQ(queue.check(), "");
+    }
+}
+
 TEST(FutureQueueTest, ListsEveryActionInTimeOrderAndReachesThemAll)
 {
     Tagged tagged;

@@ -46,7 +46,7 @@ void MOS6502::evaluate(int time, Port* port)
     // edge laid out, and a record of the value in force would only add an
     // entry that changes no value at any time, and an update of its net that
     // resolves to what the net holds.
-    _drive_clock_phases(time);
+    _drive_clock_phases(time, true);
 }
 
 void MOS6502::reset()

@@ -63,7 +63,8 @@ void W65C02::evaluate(int time, Port* port)
         _bus_enable_gate(time);
         // The clock phases were just driven at this time: re-sent, they
         // would record nothing and update their nets with what they just took.
-        _drive_clock_phases(time);
+        // (Not as the last drives of the evaluation: the re-sends follow.)
+        _drive_clock_phases(time, false);
         _resend({_a, _rw, _vp, _sync}, time);
     } else if (port == _be) {
         _bus_enable_changed(time);
