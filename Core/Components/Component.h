@@ -120,6 +120,17 @@ public:
     // ahead itself: the kernel lets a net take a change at once while such
     // evaluations are still to run in the step.
     virtual bool drives_one_value_per_step() const { return reads_only_earlier_inputs(); } // simulation thread
+    // drives_one_value_per_step as the kernel asks it of every evaluation
+    // left in a time step where a net may take a change at once: answered
+    // once, and again after the nets of the part's ports are sorted again
+    // (_resort_port_nets, as when reads_only_earlier_inputs changes).
+    bool drives_one_value_per_step_kept() const // simulation thread
+    {
+        Kept kept = _one_value_per_step;
+        if (kept == Kept::unknown) [[unlikely]]
+            kept = _keep_one_value_per_step();
+        return kept == Kept::yes;
+    }
 
     // Posts an evaluation when a simulator exists; nothing otherwise. Inline:
     // every input change of a part passes here.
@@ -176,6 +187,9 @@ private:
 
     PortList _ports;
     Component* _parent = nullptr;
+    enum class Kept : std::uint8_t { unknown, yes, no };
+    mutable Kept _one_value_per_step = Kept::unknown;
+    Kept _keep_one_value_per_step() const;
     // Last: the ports it made die before the list that holds them.
     std::unique_ptr<Details> _details;
 };

@@ -93,23 +93,14 @@ public:
     // the update would run after those actions, and its readers' posts
     // would follow theirs in the lists of later times, whose order decides
     // which of two equal evaluations a later step runs (see
-    // _pending_actions_post_nothing_ahead). Asked at every record of a
-    // gate: once the step's lists are looked through, it is a few
-    // comparisons more.
+    // _may_post_ahead). Asked at every record of a gate: once a step has
+    // found nothing left that posts ahead, it is one comparison, as it was
+    // before any action was looked at.
     static bool takes_changes_at_once(int time) // simulation thread
     {
-        if (plain_kernel || time != _at_once_time)
-            return false;
-        EventSimulator* self = _instance.load(std::memory_order_relaxed);
-        const std::size_t running = self->_running_next;
-        const std::size_t same_time = self->_same_time_next;
-        // While the drain runs (_same_time_next past 0), the step's list is
-        // done and may be lent to a later time.
-        return ((same_time != 0 || running >= self->_running->size() || running >= self->_running_quiet_from)
-                && (same_time >= self->_same_time.size()
-                    || (self->_same_time_looked == self->_same_time.size()
-                        && same_time >= self->_same_time_posting_end)))
-            || self->_pending_actions_post_nothing_ahead();
+        return !plain_kernel
+            && (time == _at_once_time
+                || (time == _step_time && _step_opens_at_once()));
     }
     // Whether nothing else is queued for the time being run after the action
     // now running: an update that it posts for its own time would run right
@@ -170,12 +161,21 @@ private:
     void _forget(const void* object);
     bool _is_forgotten(const EvalAction& action) const;
     void _cancel_forgotten();
-    // Whether every action of the step left to run is an evaluation of a
-    // part that drives one value per step: such a part records its outputs
-    // at the step's time only, so it posts nothing ahead but through its
-    // nets, whose updates go after the one being asked about in either
-    // route. A net update left to run tells its readers, which post ahead.
-    bool _pending_actions_post_nothing_ahead(); // simulation thread
+    // Whether `action`, left to run in the step, may post anything for a
+    // later time. An evaluation of a part that drives one value per step
+    // does not: it records its outputs at the step's time only and posts
+    // ahead only through its nets, whose updates go after the one being
+    // asked about in either route. A net update tells its readers, which
+    // post ahead.
+    static bool _may_post_ahead(const EvalAction& action);
+    // takes_changes_at_once for the step's own time where the step has not
+    // yet found nothing left that posts ahead: looks through the rest of
+    // the running list once (the list does not change while it runs) and
+    // through what joined the same-time list since the last look, and
+    // opens the step's at-once time while nothing left posts ahead. A post
+    // for the present closes it again.
+    bool _nothing_left_posts_ahead(); // simulation thread
+    static bool _step_opens_at_once(); // simulation thread
     bool _has_queued_actions() const;
     void _clear_queues();
 
@@ -194,11 +194,10 @@ private:
     std::vector<EvalAction> _same_time;
     std::size_t _same_time_next = 0;
     ActionSet _same_time_seen;
-    // What _pending_actions_post_nothing_ahead found in the step: where
-    // the actions of the running list that may post ahead end (the list
-    // does not change while it runs; not_looked until it is looked
-    // through), and where those of the same-time list end, which only
-    // grows, as far as `_same_time_looked`.
+    // What _nothing_left_posts_ahead found: where the actions of the
+    // running list that may post ahead end (not_looked until it looks; 0
+    // once the list has run), and where those of the same-time list end,
+    // as far as `_same_time_looked`.
     static constexpr std::size_t not_looked = SIZE_MAX;
     std::size_t _running_quiet_from = not_looked;
     std::size_t _same_time_looked = 0;
@@ -210,10 +209,13 @@ private:
     std::atomic<std::uint8_t>* _stop_flag = &_never_stopped;
     std::atomic<int> _current_time{INT_MIN};
     // The time of the step that run_until executes with at-once net updates
-    // on, kept until the run ends (nothing records between its steps), and
-    // otherwise a number no time equals (simulation thread only).
+    // on, while nothing left in the step posts ahead, and otherwise a
+    // number no time equals (simulation thread only).
     static constexpr std::int64_t no_at_once_time = INT64_MIN;
     static inline std::int64_t _at_once_time = no_at_once_time;
+    // The time of the step being run while at-once updates are on: the
+    // step's at-once time once nothing left in it posts ahead.
+    static inline std::int64_t _step_time = no_at_once_time;
     // Objects destroyed while actions were queued; their actions are
     // cancelled before the queues are used again.
     std::unordered_set<const void*> _forgotten;
