@@ -360,6 +360,15 @@ void Net::_sort_ports()
     _sorted = true;
 }
 
+bool Net::readers_post_nothing_ahead() const
+{
+    // A net joined to others updates their readers too.
+    return _sorted && _simple && !has_subscribers() && std::all_of(_readers.begin(), _readers.end(), [](const Port* port) {
+        return port->get_direction() == PortDirection::Output && !port->get_net(NetSide::Outside)
+            && !port->has_subscribers();
+    });
+}
+
 void Net::update(int time)
 {
     const EventSimulator* simulator = EventSimulator::instance();

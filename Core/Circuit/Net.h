@@ -164,6 +164,12 @@ public:
     {
         return _sorted && _simple && _read_as_earlier_inputs && _single_driver == driver;
     }
+    // Whether an update of the net, left to run in a time step, posts
+    // nothing for a later time: a simple net that tells no one, whose every
+    // reader is an output of a circuit that passes nothing on (no net
+    // outside) and tells no one, as the outputs of a design's top circuit. An update of another net tells readers
+    // that may post ahead (EventSimulator::takes_changes_at_once).
+    bool readers_post_nothing_ahead() const; // simulation thread
     const PinSpec* get_pin_spec(const Port* port) const; // any thread
     // The first broken invariant of the record (ValueHistory::check) and of
     // what the net works out from its ports and keeps (the sorting of its

@@ -321,7 +321,8 @@ inline bool EventSimulator::_may_post_ahead(const EvalAction& action)
     // A cancelled action is no evaluation, and posts nothing.
     if (action.is_evaluation())
         return !action.component()->drives_one_value_per_step_kept();
-    return !action.is_cancelled();
+    const Net* net = action.net();
+    return net && !net->readers_post_nothing_ahead();
 }
 
 inline bool EventSimulator::_nothing_left_posts_ahead()

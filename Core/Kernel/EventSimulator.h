@@ -166,7 +166,8 @@ private:
     // does not: it records its outputs at the step's time only and posts
     // ahead only through its nets, whose updates go after the one being
     // asked about in either route. A net update tells its readers, which
-    // post ahead.
+    // post ahead, unless none of them passes anything on
+    // (Net::readers_post_nothing_ahead).
     static bool _may_post_ahead(const EvalAction& action);
     // takes_changes_at_once for the step's own time where the step has not
     // yet found nothing left that posts ahead: looks through the rest of

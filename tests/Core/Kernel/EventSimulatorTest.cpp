@@ -340,8 +340,9 @@ TEST_F(EventSimulatorTest, ChangesAreTakenAtOnceOnlyWhereNothingLeftInTheStepPos
     // before it, after it, or posted by the probe before it asks. A part
     // that drives one value per step records at its own time only; any
     // other part, and a net update telling its readers, may post ahead,
-    // before the readers of a net that took a change at once would have.
-    enum class Other { none, claiming_part, other_part, net_update };
+    // before the readers of a net that took a change at once would have;
+    // but not an update read only by an output that passes nothing on.
+    enum class Other { none, claiming_part, other_part, net_update, update_of_end, update_passed_on };
     enum class Where { before, after, posted };
     struct Case {
         const char* name;
@@ -357,13 +358,25 @@ TEST_F(EventSimulatorTest, ChangesAreTakenAtOnceOnlyWhereNothingLeftInTheStepPos
         {"another part that ran before", Other::other_part, Where::before, true},
         {"a net update, queued", Other::net_update, Where::after, false},
         {"a net update, posted", Other::net_update, Where::posted, false},
+        {"an update read by an output alone, queued", Other::update_of_end, Where::after, true},
+        {"an update read by an output alone, posted", Other::update_of_end, Where::posted, true},
+        {"an update read by an output that passes it on", Other::update_passed_on, Where::after, false},
     };
     for (const Case& c : cases) {
         Probe other("other");
         other.one_value_per_step = c.other == Other::claiming_part;
         Net net("n", 1);
+        Net outside("outside", 1);
+        if (c.other == Other::update_of_end || c.other == Other::update_passed_on) {
+            Port* end = other.create_pin(PortDirection::Output, "end");
+            net.add_port(end, NetSide::Inside);
+            if (c.other == Other::update_passed_on)
+                outside.add_port(end, NetSide::Outside);
+            // Sorts the net's readers, as a run's reset does.
+            net.clear_history();
+        }
         const auto post_other = [&] {
-            if (c.other == Other::net_update)
+            if (c.other == Other::net_update || c.other == Other::update_of_end || c.other == Other::update_passed_on)
                 sim.schedule_net_update(5, &net, other.a, Value("H", 0));
             else if (c.other != Other::none)
                 sim.schedule_evaluation(5, &other, nullptr);
