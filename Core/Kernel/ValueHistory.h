@@ -240,8 +240,7 @@ protected:
     {
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
         if (_bits() != 1 || code == 0xFF)
-            return _store_noting<noting_repeat>([&](bool unless) { return _store_anywhere(level, time, unless); },
-                                                unless_repeat, repeated);
+            return _store_anywhere_noting<noting_repeat>(level, time, unless_repeat, repeated);
         return _store_packed<noting_repeat>(code, 1, time, unless_repeat, level, repeated);
     }
     // Records as `record` (or `_record_level(level, time, false)`) does, in
@@ -611,13 +610,12 @@ private:
     bool _store_packed(std::uint32_t payload, int width, int time, bool unless_repeat, const Recorded& recorded,
                        bool* repeated = nullptr)
     {
-        const auto anywhere = [&](bool unless) { return _store_anywhere(recorded, time, unless); };
         const std::size_t size = _size.load(std::memory_order_relaxed);
         if (plain_kernel || size == 0)
-            return _store_noting<noting_repeat>(anywhere, unless_repeat, repeated);
+            return _store_anywhere_noting<noting_repeat>(recorded, time, unless_repeat, repeated);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
-            return _store_noting<noting_repeat>(anywhere, unless_repeat, repeated);
+            return _store_anywhere_noting<noting_repeat>(recorded, time, unless_repeat, repeated);
         if constexpr (noting_repeat)
             *repeated = payload == latest.payload;
         else if (unless_repeat && payload == latest.payload)
@@ -660,6 +658,16 @@ private:
     // stands for (`_as_value`).
     template <typename Recorded>
     bool _store_anywhere(Recorded recorded, int time, bool unless_repeat);
+    // `_store_noting` of `_store_anywhere`: the rare ways of `_store_level`
+    // and `_store_packed`. Never inline: inline, its closure was built on
+    // every record, before the common way was known.
+    template <bool noting_repeat, typename Recorded>
+    [[gnu::noinline]] bool _store_anywhere_noting(const Recorded& recorded, int time, bool unless_repeat,
+                                                  bool* repeated)
+    {
+        return _store_noting<noting_repeat>([&](bool unless) { return _store_anywhere(recorded, time, unless); },
+                                            unless_repeat, repeated);
+    }
     static Value _as_value(char level) { return Value(level, 1); }
     Value _as_value(Packed packed) const { return _value_of_payload(packed.payload); }
     // `store(unless_repeat)` of a store that tells a repeat only by leaving
