@@ -229,6 +229,10 @@ private:
         else
             _update_by_value(time, now);
     }
+    // _update_sorted at the present, for take_repeated_level where the
+    // wire does not hold the level. Never inline: the check before it then
+    // saves no registers.
+    [[gnu::noinline]] void _update_at_once(int time);
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
     // The same when the driver carries `driven`. Inline in both callers

@@ -210,6 +210,17 @@ void Port::_set_level_apart(char level, int time)
 
 void Port::_record_later_repeat(std::uint8_t code, char level, int time)
 {
+    // Every way ends in a call, so that none saves registers: an append
+    // that needs a call of its own goes the full way.
+    if (!_append_level_without_call(code, time)) {
+        _record_later_repeat_in_full(code, level, time);
+        return;
+    }
+    _pass_on_repeat(level, time);
+}
+
+void Port::_record_later_repeat_in_full(std::uint8_t code, char level, int time)
+{
     _append_level(code, time);
     _pass_on_repeat(level, time);
 }

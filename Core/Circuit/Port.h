@@ -160,7 +160,10 @@ private:
     // they need.
     [[gnu::noinline]] void _record_word_and_pass_on(const Value& value, Packed packed, int time);
     [[gnu::noinline]] void _record_word_and_pass_on(Packed packed, int time);
+    // A repeat of the latest entry at a later time, appended, and passed
+    // on as a repeat; the full way where the append needs a call.
     void _record_later_repeat(std::uint8_t code, char level, int time);
+    [[gnu::noinline]] void _record_later_repeat_in_full(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);
     // Whether set_level_as_last_drive at the time reaches the net at once.

@@ -294,6 +294,17 @@ protected:
     {
         _append(_size.load(std::memory_order_relaxed), _word(time, code), _latest.load(std::memory_order_relaxed), 1);
     }
+    // The same where it needs no call (ChunkedWords::append_without_call);
+    // false, with nothing stored, elsewhere.
+    bool _append_level_without_call(std::uint8_t code, int time)
+    {
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        const std::uint64_t word = _word(time, code);
+        if (!_entries.append_without_call(size, _in_storage(word, 1)))
+            return false;
+        _publish_appended(size, word, _latest.load(std::memory_order_relaxed));
+        return true;
+    }
     // Whether `_record_noting_repeat` of one-bit levels alternating between
     // the codes `latest` and `next` (packed_level_codes), `next` first, at
     // rising times after `time` would append each as a change told to
@@ -705,6 +716,12 @@ private:
     [[gnu::always_inline]] void _append(std::size_t size, std::uint64_t word, std::uint64_t latest, int width)
     {
         _entries.append(size, _in_storage(word, width));
+        _publish_appended(size, word, latest);
+    }
+    // After the new entry's word is stored: the copies, then the size that
+    // publishes it.
+    void _publish_appended(std::size_t size, std::uint64_t word, std::uint64_t latest)
+    {
         _before_latest.store(latest, std::memory_order_release);
         _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);
