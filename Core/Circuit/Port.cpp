@@ -157,10 +157,32 @@ void Port::_set_word_apart(Packed packed, int time, const Value* value)
 
 void Port::_record_word_and_pass_on(const Value& value, Packed packed, int time)
 {
+    // Every way ends in a call, so that none saves registers: a record
+    // that needs a call of its own goes the full way.
+    bool changed = false;
+    if (!_record_noting_repeat_without_call(packed, time, changed)) {
+        _record_word_and_pass_on_in_full(value, packed, time);
+        return;
+    }
+    _pass_on(packed, time, changed);
+}
+
+void Port::_record_word_and_pass_on_in_full(const Value& value, Packed packed, int time)
+{
     _pass_on(packed, time, _record_noting_repeat(value, packed, time));
 }
 
 void Port::_record_word_and_pass_on(Packed packed, int time)
+{
+    bool changed = false;
+    if (!_record_noting_repeat_without_call(packed, time, changed)) {
+        _record_word_and_pass_on_in_full(packed, time);
+        return;
+    }
+    _pass_on(packed, time, changed);
+}
+
+void Port::_record_word_and_pass_on_in_full(Packed packed, int time)
 {
     _pass_on(packed, time, _record_noting_repeat(packed, packed, time));
 }
@@ -198,6 +220,16 @@ void Port::_set_level_in_full(char level, int time)
 }
 
 void Port::_record_level_and_pass_on(char level, int time)
+{
+    bool changed = false;
+    if (!_record_noting_repeat_without_call(level, time, changed)) {
+        _record_level_and_pass_on_in_full(level, time);
+        return;
+    }
+    _pass_on(level, time, changed);
+}
+
+void Port::_record_level_and_pass_on_in_full(char level, int time)
 {
     _pass_on(level, time, _record_noting_repeat(level, time));
 }
@@ -308,8 +340,10 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
         // taken in turn, it would change nothing that they read. A repeat
         // that would change no history there is left out.
         if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time)) {
-            if (changed || !_repeat_changes_nothing(driven, time))
+            if (changed)
                 _outside_net->take(driven, time);
+            else
+                _take_repeat_unless_nothing_changes<Driven>(driven, time);
             return;
         }
         _post_update(simulator, _outside_net, driven, time, changed);
@@ -319,6 +353,14 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
     if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
         return;
     _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
+}
+
+template <class Driven>
+void Port::_take_repeat_unless_nothing_changes(
+    std::conditional_t<std::is_same_v<Driven, Value>, const Value&, Driven> driven, int time)
+{
+    if (!_repeat_changes_nothing(driven, time))
+        _outside_net->take(driven, time);
 }
 
 template <class Driven>

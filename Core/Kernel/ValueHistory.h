@@ -263,6 +263,49 @@ protected:
         _store_level<true>(level, time, false, &repeated);
         return !repeated;
     }
+    // `_record_noting_repeat` of a one-bit level, or of a word packed for
+    // this width, where that needs no call: nobody follows this record, a
+    // change is told to nobody, the record lands after a packed latest
+    // entry (or repeats a level at its time, which stores nothing) and its
+    // word fits the block at hand. Sets `changed` to what
+    // `_record_noting_repeat` returns; false, with nothing recorded,
+    // elsewhere. A caller whose every other call is its last then saves no
+    // registers.
+    bool _record_noting_repeat_without_call(char level, int time, bool& changed)
+    {
+        const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+        if (_bits() != 1 || code == 0xFF)
+            return false;
+        return _record_packed_without_call<true>(code, 1, time, changed);
+    }
+    bool _record_noting_repeat_without_call(Packed packed, int time, bool& changed)
+    {
+        return _record_packed_without_call<false>(packed.payload, _bits(), time, changed);
+    }
+    // Both, for a payload packed for the width (`_store_packed`'s rules).
+    template <bool level>
+    bool _record_packed_without_call(std::uint32_t payload, int width, int time, bool& changed)
+    {
+        if constexpr (plain_kernel)
+            return false;
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        if (_leads || size == 0)
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
+            return false;
+        changed = payload != latest.payload;
+        if constexpr (level)
+            if (latest.time == time && !changed)
+                return true;
+        if (latest.time == time || (_tells && !PackedLevels::same_levels(payload, latest.payload, width)))
+            return false;
+        const std::uint64_t word = _word(time, payload);
+        if (!_entries.append_without_call(size, _in_storage(word, width)))
+            return false;
+        _publish_appended(size, word, _word(latest.time, latest.payload));
+        return true;
+    }
     // Whether `_record_noting_repeat(level, time)` of the level's code
     // (packed_level_codes) would note a repeat of the latest entry of this
     // one-bit history, and where that entry lies: at the time, where the
