@@ -189,6 +189,13 @@ void Port::_record_word_and_pass_on_in_full(Packed packed, int time)
 
 void Port::set_level(char level, int time)
 {
+    // An output that follows its wire's record hands the level to the wire
+    // at once, which records it for both or hands it back to be recorded
+    // here (_set_level_apart): the questions below are the wire's.
+    if (follows_another() && _outside_net) {
+        _outside_net->take_level_of_follower(*this, level, time);
+        return;
+    }
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
     switch (_level_repeat(code, time)) {
     case LevelRepeat::none:
@@ -236,6 +243,12 @@ void Port::_record_level_and_pass_on_in_full(char level, int time)
 
 void Port::_set_level_apart(char level, int time)
 {
+    // A repeat at the latest entry's time stores nothing in either record
+    // (see _level_repeat): the output goes on following.
+    if (_level_repeat(packed_level_codes[static_cast<unsigned char>(level)], time) == LevelRepeat::at_latest_time) {
+        _pass_on_repeat(level, time);
+        return;
+    }
     _keep_own_record();
     set_level(level, time);
 }

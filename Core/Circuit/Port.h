@@ -146,7 +146,8 @@ private:
     void _set_level_in_full(char level, int time);
     // The same for an output that has followed its net's record and keeps
     // a copy of its own from now on (a level the net does not take for
-    // both, Net::take_level_of_follower).
+    // both, Net::take_level_of_follower), but for a repeat at the latest
+    // entry's time, which stores nothing in either.
     void _set_level_apart(char level, int time);
     // The rest of _set_level_in_full, for an output with a record of its
     // own. Never inline: it saves the registers that only it needs.
