@@ -320,14 +320,13 @@ Net::Sorting Net::_sorting() const
     const Port* single_driver = drivers.size() == 1 ? drivers.front() : nullptr;
     sorting.one_bit_wire = sorting.simple && single_driver && width() == 1 && single_driver->width() == 1;
     // The updates check the pair again: subscribers may change between runs.
-    if (!plain_kernel && sorting.one_bit_wire)
-        for (std::size_t i = 1; i < std::min<std::size_t>(readers.size(), 256) && !sorting.told_alike; ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (_first_told_alike(*readers[i], *readers[j])) {
-                    sorting.told_alike = static_cast<std::uint8_t>(i);
-                    sorting.told_alike_before = static_cast<std::uint8_t>(j);
-                    break;
-                }
+    if (!plain_kernel && sorting.one_bit_wire && readers.size() >= 2)
+        for (std::size_t i = 0; i < std::min<std::size_t>(readers.size() - 1, 256); ++i)
+            if (_first_told_alike(*readers.back(), *readers[i])) {
+                sorting.last_told_alike = true;
+                sorting.told_alike_before = static_cast<std::uint8_t>(i);
+                break;
+            }
     sorting.read_by_inputs = _pin_specs.empty() && std::all_of(readers.begin(), readers.end(), [](const Port* port) {
                                  return port->get_direction() == PortDirection::Input;
                              });
@@ -360,7 +359,7 @@ void Net::_sort_ports()
     _single_driver = _drivers.size() == 1 ? _drivers.front() : nullptr;
     _single_reader = _readers.size() == 1 ? _readers.front() : nullptr;
     _one_bit_wire = sorting.one_bit_wire;
-    _told_alike = sorting.told_alike;
+    _last_told_alike = sorting.last_told_alike;
     _told_alike_before = sorting.told_alike_before;
     _read_by_inputs = sorting.read_by_inputs;
     _drivers_record_changes = sorting.drivers_record_changes;
@@ -550,16 +549,20 @@ void Net::_set_readers_level(char level, int time, bool now)
         _set_reader_level(_single_reader, level, time, now);
         return;
     }
-    // Both inputs of a gate on one wire: the second tell would post the
-    // gate's evaluation again, which its time runs once. Asked before any
-    // reader is set (see _tells_like).
-    const std::size_t count = _readers.size();
-    std::size_t left_alone = count;
-    if (_told_alike && _tells_like(*_readers[_told_alike], *_readers[_told_alike_before]))
-        left_alone = _told_alike;
+    // Both inputs of a gate on one wire, the second the last reader: its
+    // tell would post the gate's evaluation again, which its time runs
+    // once. Asked before any reader is set (see _tells_like). The loop
+    // itself stays as it is for every wire.
+    std::size_t count = _readers.size();
+    if (_last_told_alike && _last_reader_told_again())
+        --count;
     for (std::size_t i = 0; i < count; ++i)
-        if (i != left_alone)
-            _set_reader_level(_readers[i], level, time, now);
+        _set_reader_level(_readers[i], level, time, now);
+}
+
+bool Net::_last_reader_told_again() const
+{
+    return _tells_like(*_readers.back(), *_readers[_told_alike_before]);
 }
 
 void Net::_update_one_bit(int time, bool now)

@@ -33,8 +33,7 @@ std::string Net::check() const
             // The pair is asked again on every update: its subscribers may
             // have changed since the sorting, but not its readers.
             {"the readers told alike",
-             _told_alike == 0
-                 || (_one_bit_wire && _told_alike < _readers.size() && _told_alike_before < _told_alike)},
+             !_last_told_alike || (_one_bit_wire && _told_alike_before + 1u < _readers.size())},
         };
         for (const auto& [what, same] : kept)
             if (!same)
