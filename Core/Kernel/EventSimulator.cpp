@@ -163,9 +163,9 @@ bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
         return false;
     if (time != current_time())
         return _future.try_append(time, std::forward<Parts>(parts)...);
-    if (_same_time.size() == _same_time.capacity())
+    if (!_same_time.has_room())
         return false;
-    _same_time.emplace_back(std::forward<Parts>(parts)...);
+    _same_time.emplace_in_room(std::forward<Parts>(parts)...);
     if (!_same_time_seen.add_if_first(_same_time.back(), _same_time.size() - 1))
         _drop_last_if_repeat();
     return true;
@@ -258,7 +258,7 @@ void EventSimulator::run_until(int target)
 
 inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
-    std::vector<EvalAction>& list = going_on && !plain_kernel ? _future.take_next(time) : _future.take(time);
+    ActionList& list = going_on && !plain_kernel ? _future.take_next(time) : _future.take(time);
     _running = &list;
     // Nothing joins the list or moves it while it runs: what is posted for
     // this time goes to the same-time list.
@@ -298,7 +298,7 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
     _future.give_back(list);
 }
 
-void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next)
+void EventSimulator::_requeue_unrun(int time, ActionList& list, std::size_t& next)
 {
     // What failed keeps what it did not run, where the next run finds it.
     // Its time stays queued even when nothing of it is left (as an action
@@ -306,10 +306,10 @@ void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std
     // drains there what a failed step posted for it. A failed drain's rest
     // goes back to the queue too: left in the same-time list, it would run
     // after the next run's first step, at that step's time.
-    std::vector<EvalAction> rest;
+    ActionList rest;
     for (std::size_t i = next; i < list.size(); ++i)
         if (!list[i].is_cancelled())
-            rest.push_back(std::move(list[i]));
+            rest.emplace_back(std::move(list[i]));
     // A step's list goes back to the queue before the rest is queued again,
     // which lends the time another.
     if (&list == &_same_time)
