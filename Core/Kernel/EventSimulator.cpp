@@ -264,27 +264,32 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
     // this time goes to the same-time list.
     const EvalAction* const actions = list.data();
     const std::size_t count = list.size();
-    // Runs the actions that are neither cancelled nor repeats of one before
-    // them, as `repeats` tells; one loop for each way of telling, so that
-    // no action asks which way its step takes.
+    // Runs the action at `i` unless it is cancelled or a repeat of one
+    // before it, as `repeats` tells; one loop for each way of telling, so
+    // that no action asks which way its step takes.
+    const auto run_one = [&](std::size_t i, auto repeats) {
+        if (!_forgotten.empty())
+            _cancel_forgotten();
+        _running_next = i + 1;
+        const EvalAction& action = actions[i];
+        if (!action.is_cancelled() && !repeats(action, i))
+            _execute(action, time);
+    };
     const auto run = [&](auto repeats) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!_forgotten.empty())
-                _cancel_forgotten();
-            _running_next = i + 1;
-            const EvalAction& action = actions[i];
-            if (!action.is_cancelled() && !repeats(action, i))
-                _execute(action, time);
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            run_one(i, repeats);
     };
     try {
-        // Most steps run one action or two, which are compared directly: the
-        // set is cleared only for a step that uses it.
+        // Most steps run one action, which repeats nothing, or two, which
+        // are compared directly: the set is cleared only for a step that
+        // uses it.
         if (plain_kernel || count > 2) {
             _running_seen.clear();
             run([&](const EvalAction& action, std::size_t i) {
                 return !_running_seen.add_if_first(action, i) && _running_seen.contains_or_add(action, list, i);
             });
+        } else if (count == 1) {
+            run_one(0, [](const EvalAction&, std::size_t) { return false; });
         } else {
             run([actions](const EvalAction& action, std::size_t i) {
                 return i == 1 && actions[0].object() == action.object() && actions[0] == action;
