@@ -332,21 +332,26 @@ inline void EventSimulator::_drain_same_time()
 {
     const int time = current_time();
     int executed = 0;
-    try {
-        while (_same_time_next < _same_time.size()) {
-            if (!_forgotten.empty())
-                _cancel_forgotten();
-            const EvalAction& action = _same_time[_same_time_next];
-            if (action.is_cancelled()) {
-                ++_same_time_next;
-                continue;
-            }
-            if (executed == max_same_time_actions)
-                throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
+    const auto run_next = [&] {
+        if (!_forgotten.empty())
+            _cancel_forgotten();
+        const EvalAction& action = _same_time[_same_time_next];
+        if (action.is_cancelled()) {
             ++_same_time_next;
-            ++executed;
-            _execute(action, time);
+            return;
         }
+        if (executed == max_same_time_actions)
+            throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
+        ++_same_time_next;
+        ++executed;
+        _execute(action, time);
+    };
+    try {
+        // Most drains run one action, the list's first, which is there:
+        // it runs without the loop's questions.
+        run_next();
+        while (_same_time_next < _same_time.size())
+            run_next();
     } catch (...) {
         _requeue_unrun(time, _same_time, _same_time_next);
         _same_time_seen.clear();
