@@ -163,9 +163,9 @@ bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
         return false;
     if (time != current_time())
         return _future.try_append(time, std::forward<Parts>(parts)...);
-    if (_same_time.size() == _same_time.capacity())
+    if (!_same_time.has_room())
         return false;
-    _same_time.emplace_back(std::forward<Parts>(parts)...);
+    _same_time.emplace_in_room(std::forward<Parts>(parts)...);
     if (!_same_time_seen.add_if_first(_same_time.back(), _same_time.size() - 1))
         _drop_last_if_repeat();
     _at_once_time = no_at_once_time;
@@ -270,7 +270,7 @@ void EventSimulator::run_until(int target)
 
 [[gnu::always_inline]] inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
-    std::vector<EvalAction>& list = going_on && !plain_kernel ? _future.take_next(time) : _future.take(time);
+    ActionList& list = going_on && !plain_kernel ? _future.take_next(time) : _future.take(time);
     _running = &list;
     // Nothing joins the list or moves it while it runs: what is posted for
     // this time goes to the same-time list.
@@ -279,27 +279,32 @@ void EventSimulator::run_until(int target)
     // Most steps run one action: nothing is left after it to post ahead.
     if (count == 1 && _same_time.empty())
         _at_once_time = _step_time;
-    // Runs the actions that are neither cancelled nor repeats of one before
-    // them, as `repeats` tells; one loop for each way of telling, so that
-    // no action asks which way its step takes.
+    // Runs the action at `i` unless it is cancelled or a repeat of one
+    // before it, as `repeats` tells; one loop for each way of telling, so
+    // that no action asks which way its step takes.
+    const auto run_one = [&](std::size_t i, auto repeats) {
+        if (!_forgotten.empty())
+            _cancel_forgotten();
+        _running_next = i + 1;
+        const EvalAction& action = actions[i];
+        if (!action.is_cancelled() && !repeats(action, i))
+            _execute(action, time);
+    };
     const auto run = [&](auto repeats) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!_forgotten.empty())
-                _cancel_forgotten();
-            _running_next = i + 1;
-            const EvalAction& action = actions[i];
-            if (!action.is_cancelled() && !repeats(action, i))
-                _execute(action, time);
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            run_one(i, repeats);
     };
     try {
-        // Most steps run one action or two, which are compared directly: the
-        // set is cleared only for a step that uses it.
+        // Most steps run one action, which repeats nothing, or two, which
+        // are compared directly: the set is cleared only for a step that
+        // uses it.
         if (plain_kernel || count > 2) {
             _running_seen.clear();
             run([&](const EvalAction& action, std::size_t i) {
                 return !_running_seen.add_if_first(action, i) && _running_seen.contains_or_add(action, list, i);
             });
+        } else if (count == 1) {
+            run_one(0, [](const EvalAction&, std::size_t) { return false; });
         } else {
             run([actions](const EvalAction& action, std::size_t i) {
                 return i == 1 && actions[0].object() == action.object() && actions[0] == action;
@@ -360,7 +365,7 @@ bool EventSimulator::_step_opens_at_once()
     return _instance.load(std::memory_order_relaxed)->_nothing_left_posts_ahead();
 }
 
-void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next)
+void EventSimulator::_requeue_unrun(int time, ActionList& list, std::size_t& next)
 {
     // What failed keeps what it did not run, where the next run finds it.
     // Its time stays queued even when nothing of it is left (as an action
@@ -368,10 +373,10 @@ void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std
     // drains there what a failed step posted for it. A failed drain's rest
     // goes back to the queue too: left in the same-time list, it would run
     // after the next run's first step, at that step's time.
-    std::vector<EvalAction> rest;
+    ActionList rest;
     for (std::size_t i = next; i < list.size(); ++i)
         if (!list[i].is_cancelled())
-            rest.push_back(std::move(list[i]));
+            rest.emplace_back(std::move(list[i]));
     // A step's list goes back to the queue before the rest is queued again,
     // which lends the time another.
     if (&list == &_same_time) {
@@ -392,21 +397,26 @@ inline void EventSimulator::_drain_same_time()
 {
     const int time = current_time();
     int executed = 0;
-    try {
-        while (_same_time_next < _same_time.size()) {
-            if (!_forgotten.empty())
-                _cancel_forgotten();
-            const EvalAction& action = _same_time[_same_time_next];
-            if (action.is_cancelled()) {
-                ++_same_time_next;
-                continue;
-            }
-            if (executed == max_same_time_actions)
-                throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
+    const auto run_next = [&] {
+        if (!_forgotten.empty())
+            _cancel_forgotten();
+        const EvalAction& action = _same_time[_same_time_next];
+        if (action.is_cancelled()) {
             ++_same_time_next;
-            ++executed;
-            _execute(action, time);
+            return;
         }
+        if (executed == max_same_time_actions)
+            throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
+        ++_same_time_next;
+        ++executed;
+        _execute(action, time);
+    };
+    try {
+        // Most drains run one action, the list's first, which is there:
+        // it runs without the loop's questions.
+        run_next();
+        while (_same_time_next < _same_time.size())
+            run_next();
     } catch (...) {
         _requeue_unrun(time, _same_time, _same_time_next);
         _same_time_seen.clear();

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <unordered_set>
-#include <vector>
 
 class Component;
 class Net;
@@ -152,7 +151,7 @@ private:
     // A failed step or drain keeps what it did not run of `list` (from
     // `next` on), queued at its time; both are left empty first (a step's
     // list, the queue's own list of the time, given back).
-    void _requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next);
+    void _requeue_unrun(int time, ActionList& list, std::size_t& next);
     // Runs what was posted for the step's own time: the list must not be
     // empty (an empty one and its set are as the last drain left them).
     // Inline in run_until, its one caller.
@@ -188,11 +187,11 @@ private:
     // nothing of the step (it is empty, or lent to a later time, whose
     // actions the queue holds as well), and after a failure or a reset an
     // empty list.
-    std::vector<EvalAction> _not_running;
-    std::vector<EvalAction>* _running = &_not_running;
+    ActionList _not_running;
+    ActionList* _running = &_not_running;
     std::size_t _running_next = 0;
     ActionSet _running_seen;
-    std::vector<EvalAction> _same_time;
+    ActionList _same_time;
     std::size_t _same_time_next = 0;
     ActionSet _same_time_seen;
     // What _nothing_left_posts_ahead found: where the actions of the
