@@ -257,8 +257,7 @@ void Port::set_alternating_levels(char first, char second, int time, int gap, in
     EventSimulator* simulator = EventSimulator::instance();
     if (count > 1 && gap > 0 && gap < period && _direction == PortDirection::Output && _outside_net && simulator
         && !_outside_net->takes_change_at_once(this) && _appends_level_changes(codes[0], codes[1], time)) {
-        for (std::int64_t i = 1; i < count; ++i)
-            _append_level(codes[i % 2], time_of(i));
+        _append_wave(codes[0], codes[1], time, gap, period, count);
         _outside_net->note_change(time_of(count - 1));
         simulator->schedule_alternating_net_updates(_outside_net, this, second, first, time_of(1), period - gap, period,
                                                     count - 1);
