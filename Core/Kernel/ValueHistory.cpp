@@ -87,6 +87,25 @@ bool ValueHistory::_lead_from_start(ValueHistory& follower)
     return true;
 }
 
+bool ValueHistory::_lead_from_now(ValueHistory& follower)
+{
+    const std::size_t size = _own_size();
+    if (plain_kernel || &follower == this || _leader.load(std::memory_order_relaxed)
+        || follower._leader.load(std::memory_order_relaxed) || follower._leads || follower._bits() != _bits()
+        || follower._size.load(std::memory_order_relaxed) != size || size == 0 || size > _most_led_from_now)
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint64_t word = _load(i);
+        if (word != follower._load(i) || !_is_packed(_unpack(word).payload))
+            return false;
+    }
+    // Its own record stays as it is for a reader still in it: its words
+    // are the first of this record's.
+    follower._forget_wave();
+    _take_follower(follower);
+    return true;
+}
+
 template <typename Recorded>
 void ValueHistory::_lead_first_record(ValueHistory& follower, Recorded recorded, int time)
 {
@@ -844,8 +863,14 @@ std::string ValueHistory::_check_sharing() const
 {
     const ValueHistory* leader = _leader.load(std::memory_order_relaxed);
     if (leader) {
-        if (_size.load(std::memory_order_relaxed) != 0)
+        // What it held when it began to follow in the middle of a run
+        // (_lead_from_now), kept for readers still in it.
+        const std::size_t own = _size.load(std::memory_order_relaxed);
+        if (own > leader->_own_size())
             return "a follower has entries of its own";
+        for (std::size_t i = 0; i < own; ++i)
+            if (_entries.load(i) != leader->_entries.load(i))
+                return "a follower has entries of its own";
         if (leader->_leader.load(std::memory_order_relaxed))
             return "a follower follows a follower";
         if (leader->_bits() != _bits())

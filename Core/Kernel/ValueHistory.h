@@ -381,6 +381,16 @@ protected:
     // `_lead_from_start` makes `follower` follow while both records are
     // empty; false where either has entries or sharing already ties them.
     bool _lead_from_start(ValueHistory& follower);
+    // The same in the middle of a run, for a follower whose record is
+    // this one's, entry for entry, all packed, and short (it is compared
+    // whole): it follows from now on, its own record kept as it is for a
+    // reader still in it. False where that does not hold, with nothing
+    // changed.
+    bool _lead_from_now(ValueHistory& follower);
+    // Long enough for the drives in turn at the start of a run.
+    static constexpr std::size_t _most_led_from_now = 8;
+    // Whether other histories follow this one's record.
+    bool _has_followers() const { return _leads; }
     // Records this one-bit level (its code, packed_level_codes) at the time
     // as `_record_level_shared(level, time, true)` would, where that changes
     // the record just as `follower`'s own record would; the follower has
