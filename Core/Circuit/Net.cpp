@@ -432,7 +432,12 @@ bool Net::level_changes_nothing(char level, int time) const
 void Net::take_repeated_level(char level, int time)
 {
     if (!_wire_holds_level(level, time))
-        _update_sorted(time, true);
+        _update_at_once(time);
+}
+
+void Net::_update_at_once(int time)
+{
+    _update_sorted(time, true);
 }
 
 bool Net::_readers_hold(int time) const

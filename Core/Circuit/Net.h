@@ -125,8 +125,9 @@ public:
     // record would have told). Where the driver's own record would differ
     // from the net's, or the change does not reach the net at once, the
     // net hands the level back untouched: the driver keeps a copy of its
-    // own record and records it itself. Either way the driver's set_level
-    // ends here, so that it passes here with a jump.
+    // own record and records it itself (but for a repeat at its latest
+    // entry's time, which stores nothing in either). Either way the
+    // driver's set_level ends here, so that it passes here with a jump.
     void take_level_of_follower(Port& driver, char level, int time); // simulation thread
     // The same for a bus's one driver and a word packed for the net's width
     // (a Split's address slice): the bus takes it at once and records it as
@@ -240,6 +241,10 @@ private:
         else
             _update_by_value(time, now);
     }
+    // _update_sorted at the present, for take_repeated_level where the
+    // wire does not hold the level. Never inline: the check before it then
+    // saves no registers.
+    [[gnu::noinline]] void _update_at_once(int time);
     // A simple one-bit net with one one-bit driver.
     void _update_one_bit(int time, bool now);
     // The same when the driver carries `driven`. Inline in both callers

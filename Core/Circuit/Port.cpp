@@ -157,16 +157,45 @@ void Port::_set_word_apart(Packed packed, int time, const Value* value)
 
 void Port::_record_word_and_pass_on(const Value& value, Packed packed, int time)
 {
+    // Every way ends in a call, so that none saves registers: a record
+    // that needs a call of its own goes the full way.
+    bool changed = false;
+    if (!_record_noting_repeat_without_call(packed, time, changed)) {
+        _record_word_and_pass_on_in_full(value, packed, time);
+        return;
+    }
+    _pass_on(packed, time, changed);
+}
+
+void Port::_record_word_and_pass_on_in_full(const Value& value, Packed packed, int time)
+{
     _pass_on(packed, time, _record_noting_repeat(value, packed, time));
 }
 
 void Port::_record_word_and_pass_on(Packed packed, int time)
+{
+    bool changed = false;
+    if (!_record_noting_repeat_without_call(packed, time, changed)) {
+        _record_word_and_pass_on_in_full(packed, time);
+        return;
+    }
+    _pass_on(packed, time, changed);
+}
+
+void Port::_record_word_and_pass_on_in_full(Packed packed, int time)
 {
     _pass_on(packed, time, _record_noting_repeat(packed, packed, time));
 }
 
 void Port::set_level(char level, int time)
 {
+    // An output that follows its wire's record hands the level to the wire
+    // at once, which records it for both or hands it back to be recorded
+    // here (_set_level_apart): the questions below are the wire's.
+    if (follows_another() && _outside_net) {
+        _outside_net->take_level_of_follower(*this, level, time);
+        return;
+    }
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
     switch (_level_repeat(code, time)) {
     case LevelRepeat::none:
@@ -199,16 +228,43 @@ void Port::_set_level_in_full(char level, int time)
 
 void Port::_record_level_and_pass_on(char level, int time)
 {
+    bool changed = false;
+    if (!_record_noting_repeat_without_call(level, time, changed)) {
+        _record_level_and_pass_on_in_full(level, time);
+        return;
+    }
+    _pass_on(level, time, changed);
+}
+
+void Port::_record_level_and_pass_on_in_full(char level, int time)
+{
     _pass_on(level, time, _record_noting_repeat(level, time));
 }
 
 void Port::_set_level_apart(char level, int time)
 {
+    // A repeat at the latest entry's time stores nothing in either record
+    // (see _level_repeat): the output goes on following.
+    if (_level_repeat(packed_level_codes[static_cast<unsigned char>(level)], time) == LevelRepeat::at_latest_time) {
+        _pass_on_repeat(level, time);
+        return;
+    }
     _keep_own_record();
     set_level(level, time);
 }
 
 void Port::_record_later_repeat(std::uint8_t code, char level, int time)
+{
+    // Every way ends in a call, so that none saves registers: an append
+    // that needs a call of its own goes the full way.
+    if (!_append_level_without_call(code, time)) {
+        _record_later_repeat_in_full(code, level, time);
+        return;
+    }
+    _pass_on_repeat(level, time);
+}
+
+void Port::_record_later_repeat_in_full(std::uint8_t code, char level, int time)
 {
     _append_level(code, time);
     _pass_on_repeat(level, time);
@@ -296,8 +352,10 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
         // taken in turn, it would change nothing that they read. A repeat
         // that would change no history there is left out.
         if (_outside_net->takes_change_at_once(this) && simulator->takes_changes_at_once(time)) {
-            if (changed || !_repeat_changes_nothing(driven, time))
+            if (changed)
                 _outside_net->take(driven, time);
+            else
+                _take_repeat_unless_nothing_changes<Driven>(driven, time);
             return;
         }
         _post_update(simulator, _outside_net, driven, time, changed);
@@ -307,6 +365,14 @@ void Port::_pass_on(const Driven& driven, int time, bool changed)
     if (!simulator || (_inside_net != nullptr) == (_outside_net != nullptr))
         return;
     _post_update(simulator, _inside_net ? _inside_net : _outside_net, driven, time, changed);
+}
+
+template <class Driven>
+void Port::_take_repeat_unless_nothing_changes(
+    std::conditional_t<std::is_same_v<Driven, Value>, const Value&, Driven> driven, int time)
+{
+    if (!_repeat_changes_nothing(driven, time))
+        _outside_net->take(driven, time);
 }
 
 template <class Driven>

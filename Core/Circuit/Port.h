@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class Component;
@@ -145,11 +146,13 @@ private:
     void _set_level_in_full(char level, int time);
     // The same for an output that has followed its net's record and keeps
     // a copy of its own from now on (a level the net does not take for
-    // both, Net::take_level_of_follower).
+    // both, Net::take_level_of_follower), but for a repeat at the latest
+    // entry's time, which stores nothing in either.
     void _set_level_apart(char level, int time);
     // The rest of _set_level_in_full, for an output with a record of its
     // own. Never inline: it saves the registers that only it needs.
     [[gnu::noinline]] void _record_level_and_pass_on(char level, int time);
+    [[gnu::noinline]] void _record_level_and_pass_on_in_full(char level, int time);
     // set_packed, and set_value of a word for `value`, of an output that
     // follows its net's record; and after the net did not take the word for
     // both (Net::take_word_of_follower), with a copy of its own record.
@@ -157,14 +160,26 @@ private:
     void _set_word_apart(Packed packed, int time, const Value* value);
     // The rest of set_value of a word and of set_packed, for an output with
     // a record of its own. Never inline: they save the registers that only
-    // they need.
+    // they need. A record that needs a call of its own (a tell, a block to
+    // reach) goes the full way, so that the common one saves none.
     [[gnu::noinline]] void _record_word_and_pass_on(const Value& value, Packed packed, int time);
     [[gnu::noinline]] void _record_word_and_pass_on(Packed packed, int time);
+    [[gnu::noinline]] void _record_word_and_pass_on_in_full(const Value& value, Packed packed, int time);
+    [[gnu::noinline]] void _record_word_and_pass_on_in_full(Packed packed, int time);
+    // A repeat of the latest entry at a later time, appended, and passed
+    // on as a repeat; the full way where the append needs a call.
     void _record_later_repeat(std::uint8_t code, char level, int time);
+    [[gnu::noinline]] void _record_later_repeat_in_full(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);
     // Whether set_level_as_last_drive at the time reaches the net at once.
     bool _takes_last_drive_at_once(int time) const;
+    // The at-once update of the outside net after a repeated record, left
+    // out where it would change no history. Never inline: _pass_on then
+    // ends in a call on every way.
+    template <class Driven>
+    [[gnu::noinline]] void _take_repeat_unless_nothing_changes(
+        std::conditional_t<std::is_same_v<Driven, Value>, const Value&, Driven> driven, int time);
     // Whether the at-once update of the outside net after a repeated record
     // would change no history.
     template <class Driven>

@@ -111,6 +111,11 @@ public:
         if (!_put_at_cursor(index, word))
             _reach(index, word);
     }
+    // The same where it needs no call: the word fits the cursor's block as
+    // it is. False, with nothing stored, elsewhere (append then stores it).
+    // A caller whose other calls are all its last can then save no
+    // registers.
+    bool append_without_call(std::size_t index, std::uint64_t word) { return _put_at_cursor<false>(index, word); }
 
     // Exchanges the storage of the two stores (writer only, with no reader
     // of either): a history that goes away leaves its words to another.
@@ -303,23 +308,30 @@ private:
     // three sizes only that of the block's form is set, so the form costs
     // no test of its own: the 32-bit words, which most appends of a run
     // with buses meet, come first, a 16-bit or wide word one test later.
+    // `widening`: a word that does not fit the block's form widens it;
+    // without, the store is refused.
+    template <bool widening = true>
     bool _put_at_cursor(std::size_t index, std::uint64_t word)
     {
         const std::size_t offset = index - _cursor_begin;
         if (offset < _cursor_narrow_size) {
             const std::uint64_t relative = word - _cursor_base;
-            if (relative & _narrow_misfit)
+            if (relative & _narrow_misfit) {
+                if constexpr (!widening)
+                    return false;
                 _widen(offset, word);
-            else
+            } else
                 Narrow(reinterpret_cast<std::uint32_t*>(_cursor)[offset])
                     .store(_narrow_word(relative), std::memory_order_release);
             return true;
         }
         if (offset < _cursor_half_size) {
             const std::uint64_t relative = word - _cursor_base;
-            if (relative & half_misfit)
+            if (relative & half_misfit) {
+                if constexpr (!widening)
+                    return false;
                 _widen(offset, word);
-            else
+            } else
                 Half(reinterpret_cast<std::uint16_t*>(_cursor)[offset])
                     .store(static_cast<std::uint16_t>((relative >> half_shift) | relative), std::memory_order_release);
             return true;

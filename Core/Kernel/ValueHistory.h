@@ -240,8 +240,7 @@ protected:
     {
         const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
         if (_bits() != 1 || code == 0xFF)
-            return _store_noting<noting_repeat>([&](bool unless) { return _store_anywhere(level, time, unless); },
-                                                unless_repeat, repeated);
+            return _store_anywhere_noting<noting_repeat>(level, time, unless_repeat, repeated);
         return _store_packed<noting_repeat>(code, 1, time, unless_repeat, level, repeated);
     }
     // Records as `record` (or `_record_level(level, time, false)`) does, in
@@ -263,6 +262,49 @@ protected:
         bool repeated = false;
         _store_level<true>(level, time, false, &repeated);
         return !repeated;
+    }
+    // `_record_noting_repeat` of a one-bit level, or of a word packed for
+    // this width, where that needs no call: nobody follows this record, a
+    // change is told to nobody, the record lands after a packed latest
+    // entry (or repeats a level at its time, which stores nothing) and its
+    // word fits the block at hand. Sets `changed` to what
+    // `_record_noting_repeat` returns; false, with nothing recorded,
+    // elsewhere. A caller whose every other call is its last then saves no
+    // registers.
+    bool _record_noting_repeat_without_call(char level, int time, bool& changed)
+    {
+        const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+        if (_bits() != 1 || code == 0xFF)
+            return false;
+        return _record_packed_without_call<true>(code, 1, time, changed);
+    }
+    bool _record_noting_repeat_without_call(Packed packed, int time, bool& changed)
+    {
+        return _record_packed_without_call<false>(packed.payload, _bits(), time, changed);
+    }
+    // Both, for a payload packed for the width (`_store_packed`'s rules).
+    template <bool level>
+    bool _record_packed_without_call(std::uint32_t payload, int width, int time, bool& changed)
+    {
+        if constexpr (plain_kernel)
+            return false;
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        if (_leads || size == 0)
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
+            return false;
+        changed = payload != latest.payload;
+        if constexpr (level)
+            if (latest.time == time && !changed)
+                return true;
+        if (latest.time == time || (_tells && !PackedLevels::same_levels(payload, latest.payload, width)))
+            return false;
+        const std::uint64_t word = _word(time, payload);
+        if (!_entries.append_without_call(size, _in_storage(word, width)))
+            return false;
+        _publish_appended(size, word, _word(latest.time, latest.payload));
+        return true;
     }
     // Whether `_record_noting_repeat(level, time)` of the level's code
     // (packed_level_codes) would note a repeat of the latest entry of this
@@ -303,6 +345,17 @@ protected:
     // within it finds its entry by arithmetic (a clock's wire reads the
     // clock's laid-out edges at every update).
     void _append_wave(std::uint8_t first, std::uint8_t second, int time, int gap, int period, std::int64_t count);
+    // The same where it needs no call (ChunkedWords::append_without_call);
+    // false, with nothing stored, elsewhere.
+    bool _append_level_without_call(std::uint8_t code, int time)
+    {
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        const std::uint64_t word = _word(time, code);
+        if (!_entries.append_without_call(size, _in_storage(word, 1)))
+            return false;
+        _publish_appended(size, word, _latest.load(std::memory_order_relaxed));
+        return true;
+    }
     // Whether `_record_noting_repeat` of one-bit levels alternating between
     // the codes `latest` and `next` (packed_level_codes), `next` first, at
     // rising times after `time` would append each as a change told to
@@ -637,13 +690,12 @@ private:
     bool _store_packed(std::uint32_t payload, int width, int time, bool unless_repeat, const Recorded& recorded,
                        bool* repeated = nullptr)
     {
-        const auto anywhere = [&](bool unless) { return _store_anywhere(recorded, time, unless); };
         const std::size_t size = _size.load(std::memory_order_relaxed);
         if (plain_kernel || size == 0)
-            return _store_noting<noting_repeat>(anywhere, unless_repeat, repeated);
+            return _store_anywhere_noting<noting_repeat>(recorded, time, unless_repeat, repeated);
         const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
         if (latest.time > time || !PackedLevels::is_packed(latest.payload, width))
-            return _store_noting<noting_repeat>(anywhere, unless_repeat, repeated);
+            return _store_anywhere_noting<noting_repeat>(recorded, time, unless_repeat, repeated);
         if constexpr (noting_repeat)
             *repeated = payload == latest.payload;
         else if (unless_repeat && payload == latest.payload)
@@ -686,6 +738,16 @@ private:
     // stands for (`_as_value`).
     template <typename Recorded>
     bool _store_anywhere(Recorded recorded, int time, bool unless_repeat);
+    // `_store_noting` of `_store_anywhere`: the rare ways of `_store_level`
+    // and `_store_packed`. Never inline: inline, its closure was built on
+    // every record, before the common way was known.
+    template <bool noting_repeat, typename Recorded>
+    [[gnu::noinline]] bool _store_anywhere_noting(const Recorded& recorded, int time, bool unless_repeat,
+                                                  bool* repeated)
+    {
+        return _store_noting<noting_repeat>([&](bool unless) { return _store_anywhere(recorded, time, unless); },
+                                            unless_repeat, repeated);
+    }
     static Value _as_value(char level) { return Value(level, 1); }
     Value _as_value(Packed packed) const { return _value_of_payload(packed.payload); }
     // `store(unless_repeat)` of a store that tells a repeat only by leaving
@@ -723,6 +785,12 @@ private:
     [[gnu::always_inline]] void _append(std::size_t size, std::uint64_t word, std::uint64_t latest, int width)
     {
         _entries.append(size, _in_storage(word, width));
+        _publish_appended(size, word, latest);
+    }
+    // After the new entry's word is stored: the copies, then the size that
+    // publishes it.
+    void _publish_appended(std::size_t size, std::uint64_t word, std::uint64_t latest)
+    {
         _before_latest.store(latest, std::memory_order_release);
         _latest.store(word, std::memory_order_release);
         _size.store(size + 1, std::memory_order_release);

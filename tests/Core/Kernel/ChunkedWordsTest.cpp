@@ -18,6 +18,17 @@ std::uint64_t pattern(std::size_t i, std::uint64_t seed)
     return (i + 1) * 0x9E3779B97F4A7C15ULL ^ seed;
 }
 
+// A word through append_without_call, and through append where it refuses
+// it (a block to reach or to widen): the words must come back as appended.
+// Whether it took the word is returned.
+bool append_without_call_first(ChunkedWords& words, std::size_t i, std::uint64_t word)
+{
+    if (words.append_without_call(i, word))
+        return true;
+    words.append(i, word);
+    return false;
+}
+
 // load_two gives the words load gives wherever both lie in one block, and
 // declines only where the second begins one: at 8, 16 and 32 (the small
 // blocks) and every 128 words from 64 on (the pooled ones).
@@ -197,7 +208,9 @@ TEST(ChunkedWordsTest, NarrowBlocksGiveBackEveryWordAndWidenForOneThatDoesNotFit
             const std::uint32_t value = static_cast<std::uint32_t>(i * 37) % (1u << c.low_bits);
             const std::uint64_t word =
                 i == c.misfit_at ? c.misfit : entry(c.first_time + 3 * static_cast<std::uint32_t>(i), value);
-            words.append(i, word);
+            // A word that widens its block needs a call: refused in place.
+            ASSERT_FALSE(append_without_call_first(words, i, word) && i == c.misfit_at && c.misfit != 0)
+                << c.low_bits << " low bits, misfit at " << i;
             expected.push_back(word);
         }
         // Rewrites in place, narrow and not, as a history replaces entries.
@@ -248,7 +261,8 @@ TEST(ChunkedWordsTest, SixteenBitBlocksGiveBackEveryWordAndMoveToAWiderFormForOn
             const std::uint64_t word = i == c.misfit_at
                 ? c.misfit
                 : entry(c.first_time + c.step * static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i * 5) % 8);
-            words.append(i, word);
+            ASSERT_FALSE(append_without_call_first(words, i, word) && i == c.misfit_at && c.misfit != 0)
+                << c.what << ", misfit at " << i;
             expected.push_back(word);
         }
         // Rewrites in place, in 16 bits and not, as a history replaces entries.
