@@ -168,6 +168,7 @@ bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
     _same_time.emplace_back(std::forward<Parts>(parts)...);
     if (!_same_time_seen.add_if_first(_same_time.back(), _same_time.size() - 1))
         _drop_last_if_repeat();
+    _at_once_time = no_at_once_time;
     return true;
 }
 
@@ -180,6 +181,7 @@ void EventSimulator::_post(int time, Parts&&... parts)
         // Made in place, and taken back when it repeats an action of the list.
         _same_time.emplace_back(std::forward<Parts>(parts)...);
         _drop_last_if_repeat();
+        _at_once_time = no_at_once_time;
     } else {
         // Equal actions of one future time are dropped when the time is run.
         _future.push(time, std::forward<Parts>(parts)...);
@@ -199,6 +201,8 @@ void EventSimulator::_clear_queues()
     _running_next = 0;
     _same_time.clear();
     _same_time_next = 0;
+    _same_time_looked = 0;
+    _same_time_posting_end = 0;
     _same_time_seen.clear();
     _forgotten.clear();
 }
@@ -216,6 +220,7 @@ void EventSimulator::reset(int end_time)
     _clear_queues();
     _current_time.store(INT_MIN, std::memory_order_relaxed);
     _at_once_time = no_at_once_time;
+    _step_time = no_at_once_time;
     if (_top) {
         _top->reset();
         _top->start(end_time);
@@ -233,7 +238,11 @@ void EventSimulator::run_until(int target)
     const bool at_once = at_once_net_updates();
     // However the run ends, no step takes changes at once after it.
     struct StepsEnd {
-        ~StepsEnd() { _at_once_time = no_at_once_time; }
+        ~StepsEnd()
+        {
+            _at_once_time = no_at_once_time;
+            _step_time = no_at_once_time;
+        }
     } const steps_end;
     int time = 0;
     bool queued = _future.earliest(time);
@@ -244,8 +253,11 @@ void EventSimulator::run_until(int target)
             return;
         if (_stop_flag->load(std::memory_order_relaxed) != 0)
             return;
-        if (at_once)
-            _at_once_time = time;
+        if (at_once) {
+            _step_time = time;
+            _at_once_time = no_at_once_time;
+            _running_quiet_from = not_looked;
+        }
         _run_time_step(time, going_on);
         if (!_same_time.empty())
             _drain_same_time();
@@ -256,7 +268,7 @@ void EventSimulator::run_until(int target)
     }
 }
 
-inline void EventSimulator::_run_time_step(int time, bool going_on)
+[[gnu::always_inline]] inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
     std::vector<EvalAction>& list = going_on && !plain_kernel ? _future.take_next(time) : _future.take(time);
     _running = &list;
@@ -264,6 +276,9 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
     // this time goes to the same-time list.
     const EvalAction* const actions = list.data();
     const std::size_t count = list.size();
+    // Most steps run one action: nothing is left after it to post ahead.
+    if (count == 1 && _same_time.empty())
+        _at_once_time = _step_time;
     // Runs the actions that are neither cancelled nor repeats of one before
     // them, as `repeats` tells; one loop for each way of telling, so that
     // no action asks which way its step takes.
@@ -295,7 +310,54 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
         _requeue_unrun(time, list, _running_next);
         throw;
     }
+    // The drain that follows has nothing of this list left to run, which
+    // by then may be lent to a later time.
+    _running_quiet_from = 0;
     _future.give_back(list);
+}
+
+inline bool EventSimulator::_may_post_ahead(const EvalAction& action)
+{
+    // A cancelled action is no evaluation, and posts nothing.
+    if (action.is_evaluation())
+        return !action.component()->drives_one_value_per_step_kept();
+    const Net* net = action.net();
+    return net && !net->readers_post_nothing_ahead();
+}
+
+inline bool EventSimulator::_nothing_left_posts_ahead()
+{
+    if (_running_quiet_from == not_looked) {
+        // The parts of forgotten actions may be gone.
+        if (!_forgotten.empty())
+            return false;
+        const EvalAction* const running = _running->data();
+        std::size_t end = _running->size();
+        while (end > _running_next && !_may_post_ahead(running[end - 1]))
+            --end;
+        _running_quiet_from = end;
+    }
+    if (_running_next < _running_quiet_from)
+        return false;
+    if (_same_time_looked != _same_time.size()) {
+        if (!_forgotten.empty())
+            return false;
+        for (std::size_t i = std::max(_same_time_looked, _same_time_next); i < _same_time.size(); ++i)
+            if (_may_post_ahead(_same_time[i]))
+                _same_time_posting_end = i + 1;
+        _same_time_looked = _same_time.size();
+    }
+    if (_same_time_next < _same_time_posting_end)
+        return false;
+    _at_once_time = _step_time;
+    return true;
+}
+
+bool EventSimulator::_step_opens_at_once()
+{
+    // Out of line with the look for the instance, so that the question
+    // stays small where it is inlined.
+    return _instance.load(std::memory_order_relaxed)->_nothing_left_posts_ahead();
 }
 
 void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next)
@@ -312,10 +374,13 @@ void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std
             rest.push_back(std::move(list[i]));
     // A step's list goes back to the queue before the rest is queued again,
     // which lends the time another.
-    if (&list == &_same_time)
+    if (&list == &_same_time) {
         list.clear();
-    else
+        _same_time_looked = 0;
+        _same_time_posting_end = 0;
+    } else {
         _future.give_back(list);
+    }
     next = 0;
     if (rest.empty())
         _future.push(time, EvalAction{});
@@ -349,6 +414,8 @@ inline void EventSimulator::_drain_same_time()
     }
     _same_time.clear();
     _same_time_next = 0;
+    _same_time_looked = 0;
+    _same_time_posting_end = 0;
     _same_time_seen.clear();
 }
 
