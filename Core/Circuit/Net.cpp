@@ -492,8 +492,11 @@ void Net::clear_history()
 
 void Net::_let_driver_go()
 {
-    if (Port* driver = _following_driver_port())
-        _unshare(*driver);
+    // The driver whose changes the net takes at once, or one that began to
+    // follow in the middle of a run (lead_last_driver).
+    for (Port* port : _ports)
+        if (port->get_direction() != PortDirection::Input)
+            _unshare(*port);
 }
 
 Port* Net::_following_driver_port() const
@@ -625,6 +628,27 @@ void Net::take_level_of_follower(Port& driver, char level, int time)
         return;
     }
     driver._set_level_apart(level, time);
+}
+
+void Net::lead_last_driver(Port& driver)
+{
+    if (_read_by_inputs && _drivers_record_changes)
+        _lead_from_now(driver);
+}
+
+bool Net::take_last_level_of_follower(Port& driver, char level, int time)
+{
+    // The conditions of take_level_of_follower, but for the route, which
+    // the driver has found at once for this drive.
+    const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+    if (!_read_by_inputs || !_drivers_record_changes || single_driver_codes[static_cast<unsigned char>(level)] != code
+        || !_lead_level(driver, level, code, time))
+        return false;
+#ifndef NDEBUG
+    _expect_census(time, Value(level, 1), "a last level its follower takes at once");
+#endif
+    _set_readers_level(level, time, true);
+    return true;
 }
 
 void Net::take_word_of_follower(Port& driver, Packed packed, int time, const Value* value)

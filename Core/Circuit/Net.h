@@ -135,12 +135,23 @@ public:
     // word stands for `value` where the driver's set_value was given both,
     // which it then records; null for its set_packed.
     void take_word_of_follower(Port& driver, Packed packed, int time, const Value* value); // simulation thread
+    // The last drives of a step (Port::set_level_as_last_drive) of this
+    // net's one driver, whose drives the net takes at once: the net records
+    // for both once the driver's record is the net's, entry for entry, as
+    // it may become after drives in turn. `lead_last_driver` makes the
+    // driver follow this record where it already is the net's (and short:
+    // an early drive of the run);
+    // `take_last_level_of_follower` records its level for both as
+    // take_level_of_follower does, and is false, with nothing recorded,
+    // where the driver's own record would differ.
+    void lead_last_driver(Port& driver); // simulation thread
+    bool take_last_level_of_follower(Port& driver, char level, int time); // simulation thread
     const PortList& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
     void ports_changed() // simulation thread
     {
-        if (_level_at_once_driver || _word_at_once_driver)
+        if (_level_at_once_driver || _word_at_once_driver || _has_followers())
             _let_driver_go();
         _sorted = false;
         _at_once_driver = nullptr;

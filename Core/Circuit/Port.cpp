@@ -313,8 +313,7 @@ void Port::set_alternating_levels(char first, char second, int time, int gap, in
     EventSimulator* simulator = EventSimulator::instance();
     if (count > 1 && gap > 0 && gap < period && _direction == PortDirection::Output && _outside_net && simulator
         && !_outside_net->takes_change_at_once(this) && _appends_level_changes(codes[0], codes[1], time)) {
-        for (std::int64_t i = 1; i < count; ++i)
-            _append_level(codes[i % 2], time_of(i));
+        _append_wave(codes[0], codes[1], time, gap, period, count);
         _outside_net->note_change(time_of(count - 1));
         simulator->schedule_alternating_net_updates(_outside_net, this, second, first, time_of(1), period - gap, period,
                                                     count - 1);
@@ -406,24 +405,37 @@ void Port::set_level_as_last_drive(char level, int time)
         set_level(level, time);
         return;
     }
+    // Following the net's record, the port records nothing where the net
+    // records the level for both; elsewhere it keeps a copy of its own.
+    if (follows_another()) {
+        if (_outside_net->take_last_level_of_follower(*this, level, time))
+            return;
+        _keep_own_record();
+    }
     // As the at-once route of _pass_on: a repeat that would change no
     // history is left out.
     const bool changed = _record_noting_repeat(level, time);
     if (changed || !_repeat_changes_nothing(level, time))
         _outside_net->take(level, time);
+    // The net recorded this change as the port did: where the two records
+    // are now one, the net goes on for both.
+    if (changed && size() <= _most_led_from_now)
+        _outside_net->lead_last_driver(*this);
 }
 
 bool Port::_takes_last_drive_at_once(int time) const
 {
     if constexpr (plain_kernel)
         return false;
-    if (_direction != PortDirection::Output || _inside_net || !_outside_net || follows_another()
+    if (_direction != PortDirection::Output || _inside_net || !_outside_net
         || !_outside_net->takes_change_of_step_at_once(this) || !EventSimulator::takes_changes_at_once(time))
         return false;
     // A second record at the time, in this step or an earlier one at the
     // same time, goes in turn: the update of the first may have been posted
     // (or left out as a repeat) and the step's list of what ran knows it.
-    if (size() != 0 && latest_time() >= time)
+    // A port follows only its net's record (lead_last_driver).
+    const ValueHistory& record = follows_another() ? static_cast<const ValueHistory&>(*_outside_net) : *this;
+    if (record.size() != 0 && record.latest_time() >= time)
         return false;
     return EventSimulator::instance()->runs_last_queued_action();
 }

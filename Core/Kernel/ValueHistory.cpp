@@ -87,6 +87,25 @@ bool ValueHistory::_lead_from_start(ValueHistory& follower)
     return true;
 }
 
+bool ValueHistory::_lead_from_now(ValueHistory& follower)
+{
+    const std::size_t size = _own_size();
+    if (plain_kernel || &follower == this || _leader.load(std::memory_order_relaxed)
+        || follower._leader.load(std::memory_order_relaxed) || follower._leads || follower._bits() != _bits()
+        || follower._size.load(std::memory_order_relaxed) != size || size == 0 || size > _most_led_from_now)
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint64_t word = _load(i);
+        if (word != follower._load(i) || !_is_packed(_unpack(word).payload))
+            return false;
+    }
+    // Its own record stays as it is for a reader still in it: its words
+    // are the first of this record's.
+    follower._forget_wave();
+    _take_follower(follower);
+    return true;
+}
+
 template <typename Recorded>
 void ValueHistory::_lead_first_record(ValueHistory& follower, Recorded recorded, int time)
 {
@@ -195,13 +214,48 @@ void ValueHistory::_lead_instead(ValueHistory& heir, const Followers& others)
     _update_tells();
 }
 
+inline bool ValueHistory::_wave_entry(int time, std::size_t size, Found& found) const
+{
+    const Rare* rare = _rare.load(std::memory_order_acquire);
+    const Wave* wave = rare ? rare->wave.load(std::memory_order_acquire) : nullptr;
+    if (!wave)
+        return false;
+    const std::uint32_t version = wave->version.load(std::memory_order_acquire);
+    if (wave->end.load(std::memory_order_relaxed) != size)
+        return false;
+    const std::size_t begin = wave->begin.load(std::memory_order_relaxed);
+    const std::uint64_t last = wave->last.load(std::memory_order_relaxed);
+    const int start = wave->time.load(std::memory_order_relaxed);
+    const int gap = wave->gap.load(std::memory_order_relaxed);
+    const int period = wave->period.load(std::memory_order_relaxed);
+    const std::uint32_t codes = wave->codes.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    // A record at the latest entry's time rewrites it without changing the size.
+    if ((version & 1) != 0 || wave->version.load(std::memory_order_relaxed) != version
+        || _latest.load(std::memory_order_acquire) != last || time < start)
+        return false;
+    const std::uint32_t since = static_cast<std::uint32_t>(std::int64_t{time} - start);
+    const std::uint32_t periods = since / static_cast<std::uint32_t>(period);
+    const bool second = since - periods * static_cast<std::uint32_t>(period) >= static_cast<std::uint32_t>(gap);
+    const std::size_t index = begin + 2 * std::size_t{periods} + second;
+    if (index >= size)
+        return false;
+    const std::int64_t at = start + std::int64_t{periods} * period + (second ? gap : 0);
+    found = {static_cast<std::ptrdiff_t>(index), {static_cast<int>(at), second ? codes >> 8 : codes & 0xFF}};
+    return true;
+}
+
 ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
 {
     // The hinted entry, or the one after it for a reader that moves forward
-    // through a history of future entries (a clock's laid-out edges): two
-    // loads either way.
+    // through a history of future entries: two loads either way. A clock's
+    // laid-out edges are found by arithmetic instead (`_wave_hint`).
     const std::size_t hint = _search_hint.load(std::memory_order_relaxed);
-    if (!plain_kernel && hint + 1 < size) {
+    if (!plain_kernel && hint == _wave_hint) {
+        Found found;
+        if (_wave_entry(time, size, found))
+            return found;
+    } else if (!plain_kernel && hint + 1 < size) {
         // The next entry and the time of the one after it, mostly from one block.
         std::uint64_t next_word = 0;
         std::uint64_t after_word = 0;
@@ -243,8 +297,50 @@ ValueHistory::Found ValueHistory::_search(int time, std::size_t size) const
     }
     if (low == 0)
         return {-1, {}};
-    _search_hint.store(low - 1, std::memory_order_relaxed);
+    if (hint != _wave_hint)
+        _search_hint.store(low - 1, std::memory_order_relaxed);
     return {static_cast<std::ptrdiff_t>(low) - 1, _entry(low - 1)};
+}
+
+void ValueHistory::_append_wave(std::uint8_t first, std::uint8_t second, int time, int gap, int period,
+                                std::int64_t count)
+{
+    const auto time_of = [=](std::int64_t i) {
+        return static_cast<int>(time + i / 2 * std::int64_t{period} + (i % 2 == 0 ? 0 : gap));
+    };
+    const std::uint8_t codes[2] = {first, second};
+    const std::size_t begin = _size.load(std::memory_order_relaxed) - 1;
+    for (std::int64_t i = 1; i < count; ++i)
+        _append_level(codes[i % 2], time_of(i));
+    Rare& rare = _rare_part();
+    Wave* wave = rare.wave.load(std::memory_order_relaxed);
+    if (!wave) {
+        wave = new Wave;
+        rare.wave.store(wave, std::memory_order_release);
+    }
+    const std::uint32_t version = wave->version.load(std::memory_order_relaxed);
+    wave->version.store(version + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    wave->begin.store(begin, std::memory_order_relaxed);
+    wave->end.store(_size.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    wave->last.store(_latest.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    wave->time.store(time, std::memory_order_relaxed);
+    wave->gap.store(gap, std::memory_order_relaxed);
+    wave->period.store(period, std::memory_order_relaxed);
+    wave->codes.store(first | std::uint32_t{second} << 8, std::memory_order_relaxed);
+    wave->version.store(version + 2, std::memory_order_release);
+    _search_hint.store(_wave_hint, std::memory_order_relaxed);
+}
+
+void ValueHistory::_forget_wave()
+{
+    const Rare* rare = _rare.load(std::memory_order_relaxed);
+    Wave* wave = rare ? rare->wave.load(std::memory_order_relaxed) : nullptr;
+    if (!wave || wave->end.load(std::memory_order_relaxed) == 0)
+        return;
+    // One field: a reader sees the wave whole, or none.
+    wave->end.store(0, std::memory_order_relaxed);
+    _search_hint.store(0, std::memory_order_relaxed);
 }
 
 ValueHistory::Rare& ValueHistory::_rare_part()
@@ -384,6 +480,7 @@ bool ValueHistory::_store_anywhere(const Value& value, int time, bool unless_rep
 
     const std::uint64_t word = _word(time, packing.packed ? packing.payload : _side_payload(value));
     if (in_force.index >= 0 && in_force.entry.time == time) {
+        _forget_wave();
         _put(static_cast<std::size_t>(in_force.index), word);
         if (at_latest)
             _latest.store(word, std::memory_order_release);
@@ -554,6 +651,7 @@ void ValueHistory::clear()
     _stop_following();
     _release_followers();
     _size.store(0, std::memory_order_release);
+    _forget_wave();
     if (Rare* rare = _rare.load(std::memory_order_relaxed))
         if (Side* side = rare->side.load(std::memory_order_relaxed))
             side->size = 0;
@@ -745,6 +843,19 @@ std::string ValueHistory::check() const
         return "the copy of the latest entry differs from it";
     if (n >= 2 && _before_latest.load(std::memory_order_relaxed) != _load(n - 2))
         return "the copy of the entry before the latest differs from it";
+    // A wave still described is read from its description: each of its
+    // entries must be found there, at its own time and just before the next.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Entry entry = _entry(i);
+        const int next = _entry(i + 1).time;
+        for (const int time : {entry.time, next - 1}) {
+            Found found;
+            if (_wave_entry(time, n, found)
+                && (found.index != static_cast<std::ptrdiff_t>(i) || found.entry.time != entry.time
+                    || found.entry.payload != entry.payload))
+                return "the wave's description differs from entry " + std::to_string(i);
+        }
+    }
     return _check_subscribers();
 }
 
@@ -752,8 +863,14 @@ std::string ValueHistory::_check_sharing() const
 {
     const ValueHistory* leader = _leader.load(std::memory_order_relaxed);
     if (leader) {
-        if (_size.load(std::memory_order_relaxed) != 0)
+        // What it held when it began to follow in the middle of a run
+        // (_lead_from_now), kept for readers still in it.
+        const std::size_t own = _size.load(std::memory_order_relaxed);
+        if (own > leader->_own_size())
             return "a follower has entries of its own";
+        for (std::size_t i = 0; i < own; ++i)
+            if (_entries.load(i) != leader->_entries.load(i))
+                return "a follower has entries of its own";
         if (leader->_leader.load(std::memory_order_relaxed))
             return "a follower follows a follower";
         if (leader->_bits() != _bits())

@@ -337,6 +337,14 @@ protected:
     {
         _append(_size.load(std::memory_order_relaxed), _word(time, code), _latest.load(std::memory_order_relaxed), 1);
     }
+    // `_append_level` of the levels after the first of a wave where
+    // `_appends_level_changes(first, second, time)`: `second` at `time +
+    // gap`, `first` at `time + period`, and so on, `count` levels with the
+    // latest entry (0 < gap < period, every time within the time range).
+    // The history keeps the wave's description, so that a read of a time
+    // within it finds its entry by arithmetic (a clock's wire reads the
+    // clock's laid-out edges at every update).
+    void _append_wave(std::uint8_t first, std::uint8_t second, int time, int gap, int period, std::int64_t count);
     // The same where it needs no call (ChunkedWords::append_without_call);
     // false, with nothing stored, elsewhere.
     bool _append_level_without_call(std::uint8_t code, int time)
@@ -450,6 +458,16 @@ protected:
     // `_lead_from_start` makes `follower` follow while both records are
     // empty; false where either has entries or sharing already ties them.
     bool _lead_from_start(ValueHistory& follower);
+    // The same in the middle of a run, for a follower whose record is
+    // this one's, entry for entry, all packed, and short (it is compared
+    // whole): it follows from now on, its own record kept as it is for a
+    // reader still in it. False where that does not hold, with nothing
+    // changed.
+    bool _lead_from_now(ValueHistory& follower);
+    // Long enough for the drives in turn at the start of a run.
+    static constexpr std::size_t _most_led_from_now = 8;
+    // Whether other histories follow this one's record.
+    bool _has_followers() const { return _leads; }
     // Records this one-bit level (its code, packed_level_codes) at the time
     // as `_record_level_shared(level, time, true)` would, where that changes
     // the record just as `follower`'s own record would; the follower has
@@ -621,6 +639,14 @@ private:
         return _search(time, size);
     }
     Found _search(int time, std::size_t size) const;
+    // The entry in force at the time within a wave that `_append_wave`
+    // described and no record has changed since: the history's size is
+    // still the wave's end, its latest entry the wave's last. False
+    // elsewhere, and for a reader that met the recording thread describing
+    // another wave.
+    bool _wave_entry(int time, std::size_t size, Found& found) const;
+    // The wave's description goes: the record changes in place.
+    void _forget_wave();
     // _find for a time that often lies before the last two entries and at
     // or after the third from the end.
     Found _find_before_end(int time, std::size_t size) const
@@ -855,11 +881,32 @@ private:
         ChunkedWords words;
         std::size_t size = 0;
     };
+    // A wave of alternating levels laid out by `_append_wave`: entries
+    // [begin, end), the first at `time`, each odd one `gap` after the even
+    // one before it, each even one `period` after the even one before it;
+    // `last` is the word of the last. Written by the recording thread as a
+    // sequence lock (`version` odd while it writes); `end` is 0 for none.
+    struct Wave {
+        std::atomic<std::uint32_t> version{0};
+        std::atomic<std::size_t> begin{0};
+        std::atomic<std::size_t> end{0};
+        std::atomic<std::uint64_t> last{0};
+        std::atomic<int> time{0};
+        std::atomic<int> gap{0};
+        std::atomic<int> period{0};
+        std::atomic<std::uint32_t> codes{0}; // the first's, and the second's above it
+    };
     struct Rare {
         std::atomic<Side*> side{nullptr};
         std::vector<ValueChangeSubscriber*> other_subscribers;
         Followers followers;
-        ~Rare() { delete side.load(std::memory_order_relaxed); }
+        // Made for a clock's output alone, kept until destruction.
+        std::atomic<Wave*> wave{nullptr};
+        ~Rare()
+        {
+            delete side.load(std::memory_order_relaxed);
+            delete wave.load(std::memory_order_relaxed);
+        }
     };
     Rare& _rare_part();
     Side& _side_part();
@@ -877,6 +924,9 @@ private:
     // Only a hint, checked before use, so a relaxed atomic that any reader
     // may set.
     mutable std::atomic<std::size_t> _search_hint{0};
+    // The hint of a history whose rare part describes a wave laid out ahead
+    // (Wave), which a search asks instead; no search moves it.
+    static constexpr std::size_t _wave_hint = SIZE_MAX;
     // Its cursor, which every record writes through, comes last.
     ChunkedWords _entries;
     // What a record and a read of this history's own record touch.

@@ -739,7 +739,7 @@ TEST_F(NetTest, ALastDriveGoesAtOnceOnlyWhereNothingRunsAfterItInItsStep)
         }
         Port* out = create_pin(PortDirection::Output, "out");
         Port* cause = create_pin(PortDirection::Input, "cause");
-        std::string script = "HLHLLH";
+        std::string script = "HLHLLHLLH";
         std::size_t next = 0;
         std::string seen;
     };
@@ -752,17 +752,38 @@ TEST_F(NetTest, ALastDriveGoesAtOnceOnlyWhereNothingRunsAfterItInItsStep)
     net.add_port(reader.find_pin("in"), NetSide::Outside);
     // 1: the first update sorts the net's ports, in turn. 2: alone. 3:
     // another action follows. 4: two evaluations, the second after the
-    // port's first entry at the time. 5: alone.
-    for (int time : {1, 2, 3, 4, 5})
+    // port's first entry at the time. 5, 6: alone. 7: a repeat, which the
+    // port records and the net leaves out. 8: alone.
+    const std::initializer_list<int> times = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int time : times)
         scope.simulator->schedule_evaluation(time, &driver, nullptr);
     scope.simulator->schedule_evaluation(3, &other, nullptr);
     scope.simulator->schedule_evaluation(4, &driver, driver.cause);
-    run_until(5, {&net});
-    EXPECT_EQ(driver.seen, plain_kernel ? "uHLHHL" : "uLLHHH");
+    // Once the port's record is the net's again, the net records for both;
+    // wherever the two would differ the port keeps its own.
+    std::string following;
+    for (int time : times) {
+        run_until(time, {&net});
+        following += driver.out->follows(net) ? 'f' : '-';
+        if (time == 6) {
+            // A port of the net changes: the driver keeps its record.
+            Port* late = other.create_pin(PortDirection::Input, "late");
+            net.add_port(late, NetSide::Outside);
+            following += driver.out->follows(net) ? 'f' : '-';
+            net.remove_port(late);
+        }
+    }
+    EXPECT_EQ(following, plain_kernel ? "---------" : "-f--ff---");
+    EXPECT_EQ(driver.seen, plain_kernel ? "uHLHHLHLL" : "uLLHHHLLH");
     std::string held;
-    for (int time : {1, 2, 3, 4, 5})
+    for (int time : times)
         held += net.level_at(time);
-    EXPECT_EQ(held, "HLHLH");
+    EXPECT_EQ(held, "HLHLHLLH");
+    std::string driven;
+    for (std::size_t i = 0; i < driver.out->size(); ++i)
+        driven += std::to_string(driver.out->time_of_entry(i)) + driver.out->value_of_entry(i).to_string() + " ";
+    EXPECT_EQ(driven, "1H 2L 3H 4L 5H 6L 7L 8H ");
+    EXPECT_EQ(driver.out->check(), "");
 }
 
 TEST_F(NetTest, ResolveValueThroughInout)

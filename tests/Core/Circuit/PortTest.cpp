@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -352,6 +353,25 @@ TEST(PortTest, AlternatingLevelsRecordAndPostAsEachLevelSetAlone)
         EXPECT_EQ(entries(net_at_once), entries(net_alone));
         EXPECT_EQ(log.changes["at_once"], log.changes["alone"]);
         EXPECT_EQ(told_at_once.seen, told_alone.seen);
+        // Every time reads alike, before and after records that change the
+        // laid-out entries in place: one among them, then the latest.
+        const auto reads = [&](const Port& port) {
+            std::string levels;
+            for (int t = -1; t <= c.time + (c.count / 2 + 1) * c.period; ++t)
+                levels += port.level_at(t);
+            return levels;
+        };
+        const auto change = [&](int time) {
+            for (Port* port : {&at_once, &alone})
+                port->ValueHistory::record(Value("X", 0), time);
+        };
+        const int last = alone.size() > 0 ? alone.time_of_entry(alone.size() - 1) : 0;
+        for (const auto& step : std::initializer_list<std::function<void()>>{
+                 [] {}, [&] { change(c.time + c.count / 4 * c.period); }, [&] { change(last); }}) {
+            step();
+            EXPECT_EQ(reads(at_once), reads(alone));
+            EXPECT_EQ(at_once.check(), "");
+        }
     }
     // The clock of the first case, as its net records it.
     SimulatorScope scope;
