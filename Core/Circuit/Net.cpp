@@ -319,6 +319,14 @@ Net::Sorting Net::_sorting() const
     const auto& readers = sorting.readers;
     const Port* single_driver = drivers.size() == 1 ? drivers.front() : nullptr;
     sorting.one_bit_wire = sorting.simple && single_driver && width() == 1 && single_driver->width() == 1;
+    // The updates check the pair again: subscribers may change between runs.
+    if (!plain_kernel && sorting.one_bit_wire && readers.size() >= 2)
+        for (std::size_t i = 0; i < std::min<std::size_t>(readers.size() - 1, 256); ++i)
+            if (_first_told_alike(*readers.back(), *readers[i])) {
+                sorting.last_told_alike = true;
+                sorting.told_alike_before = static_cast<std::uint8_t>(i);
+                break;
+            }
     sorting.read_by_inputs = _pin_specs.empty() && std::all_of(readers.begin(), readers.end(), [](const Port* port) {
                                  return port->get_direction() == PortDirection::Input;
                              });
@@ -351,6 +359,8 @@ void Net::_sort_ports()
     _single_driver = _drivers.size() == 1 ? _drivers.front() : nullptr;
     _single_reader = _readers.size() == 1 ? _readers.front() : nullptr;
     _one_bit_wire = sorting.one_bit_wire;
+    _last_told_alike = sorting.last_told_alike;
+    _told_alike_before = sorting.told_alike_before;
     _read_by_inputs = sorting.read_by_inputs;
     _drivers_record_changes = sorting.drivers_record_changes;
     _read_as_earlier_inputs = sorting.read_as_earlier_inputs;
@@ -358,6 +368,15 @@ void Net::_sort_ports()
     _level_at_once_driver = sorting.level_at_once_driver;
     _word_at_once_driver = sorting.word_at_once_driver;
     _sorted = true;
+}
+
+bool Net::readers_post_nothing_ahead() const
+{
+    // A net joined to others updates their readers too.
+    return _sorted && _simple && !has_subscribers() && std::all_of(_readers.begin(), _readers.end(), [](const Port* port) {
+        return port->get_direction() == PortDirection::Output && !port->get_net(NetSide::Outside)
+            && !port->has_subscribers();
+    });
 }
 
 void Net::update(int time)
@@ -544,8 +563,20 @@ void Net::_set_readers_level(char level, int time, bool now)
         _set_reader_level(_single_reader, level, time, now);
         return;
     }
-    for (std::size_t i = 0; i < _readers.size(); ++i)
+    // Both inputs of a gate on one wire, the second the last reader: its
+    // tell would post the gate's evaluation again, which its time runs
+    // once. Asked before any reader is set (see _tells_like). The loop
+    // itself stays as it is for every wire.
+    std::size_t count = _readers.size();
+    if (_last_told_alike && _last_reader_told_again())
+        --count;
+    for (std::size_t i = 0; i < count; ++i)
         _set_reader_level(_readers[i], level, time, now);
+}
+
+bool Net::_last_reader_told_again() const
+{
+    return _tells_like(*_readers.back(), *_readers[_told_alike_before]);
 }
 
 void Net::_update_one_bit(int time, bool now)

@@ -165,6 +165,12 @@ public:
     {
         return _sorted && _simple && _read_as_earlier_inputs && _single_driver == driver;
     }
+    // Whether an update of the net, left to run in a time step, posts
+    // nothing for a later time: a simple net that tells no one, whose every
+    // reader is an output of a circuit that passes nothing on (no net
+    // outside) and tells no one, as the outputs of a design's top circuit. An update of another net tells readers
+    // that may post ahead (EventSimulator::takes_changes_at_once).
+    bool readers_post_nothing_ahead() const; // simulation thread
     const PinSpec* get_pin_spec(const Port* port) const; // any thread
     // The first broken invariant of the record (ValueHistory::check) and of
     // what the net works out from its ports and keeps (the sorting of its
@@ -187,6 +193,8 @@ private:
         SmallVector<const Port*, 2> drivers;
         SmallVector<Port*, 2> readers;
         bool one_bit_wire = false;
+        bool last_told_alike = false;
+        std::uint8_t told_alike_before = 0;
         bool read_by_inputs = false;
         bool drivers_record_changes = false;
         bool read_as_earlier_inputs = false;
@@ -250,9 +258,15 @@ private:
     // one-bit wire's loop over its readers, which the profile of the usual
     // runs (few readers a wire) otherwise leaves as a call per reader.
     [[gnu::always_inline]] inline void _set_reader_level(Port* port, char level, int time, bool now);
-    // Sets the level on every reader, after the record. Inline in the
-    // wire's update and where the wire takes its follower's level.
+    // Sets the level on every reader, after the record, but for a last
+    // reader whose tell would only post again what a reader before it
+    // posts (`_last_told_alike`). Inline in the wire's update and where the
+    // wire takes its follower's level.
     [[gnu::always_inline]] inline void _set_readers_level(char level, int time, bool now);
+    // Where `_last_told_alike`: whether the last reader's tell would only
+    // post again what the other's posts. A call, so that the readers' loop
+    // of every wire keeps its registers.
+    [[gnu::noinline]] bool _last_reader_told_again() const;
     // `now`: the time is the simulator's current time (see _record).
     // From the reader at `first` on.
     void _set_readers(const Value& value, int time, bool now, std::size_t first = 0);
@@ -343,6 +357,11 @@ private:
     bool _read_as_earlier_inputs = false;
     // Simple, one bit wide, with one driver of one bit.
     bool _one_bit_wire = false;
+    // On a one-bit wire: the last reader tells the same subscriber as the
+    // one at `_told_alike_before` (among the first 256), as on a computer's
+    // R/W wire on both inputs of a NAND gate.
+    bool _last_told_alike = false;
+    std::uint8_t _told_alike_before = 0;
     // No pin specs, and every reader an input of a part.
     bool _read_by_inputs = false;
     // Every driver's value changes only by a record of its own, which

@@ -30,6 +30,10 @@ std::string Net::check() const
             {"the driver it takes at once", fresh.at_once_driver == _at_once_driver},
             {"the driver whose level it takes at once", fresh.level_at_once_driver == _level_at_once_driver},
             {"the driver whose words it takes at once", fresh.word_at_once_driver == _word_at_once_driver},
+            // The pair is asked again on every update: its subscribers may
+            // have changed since the sorting, but not its readers.
+            {"the readers told alike",
+             !_last_told_alike || (_one_bit_wire && _told_alike_before + 1u < _readers.size())},
         };
         for (const auto& [what, same] : kept)
             if (!same)

@@ -286,8 +286,15 @@ void Component::warn_unconnected_inputs()
                    port->get_name().c_str(), _details->type.c_str(), get_name().c_str());
 }
 
+Component::Kept Component::_keep_one_value_per_step() const
+{
+    _one_value_per_step = drives_one_value_per_step() ? Kept::yes : Kept::no;
+    return _one_value_per_step;
+}
+
 void Component::_resort_port_nets()
 {
+    _one_value_per_step = Kept::unknown;
     for (Port* port : _ports)
         port->_resort_nets();
 }

@@ -115,8 +115,22 @@ public:
     // output with the same value, as one reading only earlier inputs does.
     // Only a net driven by such a part may take a change at once: taken in
     // turn, after a later record of the step at the same time, a value the
-    // part drove and took back would reach no reader.
+    // part drove and took back would reach no reader. Such a part records
+    // its outputs at the time of its evaluation only and posts nothing
+    // ahead itself: the kernel lets a net take a change at once while such
+    // evaluations are still to run in the step.
     virtual bool drives_one_value_per_step() const { return reads_only_earlier_inputs(); } // simulation thread
+    // drives_one_value_per_step as the kernel asks it of every evaluation
+    // left in a time step where a net may take a change at once: answered
+    // once, and again after the nets of the part's ports are sorted again
+    // (_resort_port_nets, as when reads_only_earlier_inputs changes).
+    bool drives_one_value_per_step_kept() const // simulation thread
+    {
+        Kept kept = _one_value_per_step;
+        if (kept == Kept::unknown) [[unlikely]]
+            kept = _keep_one_value_per_step();
+        return kept == Kept::yes;
+    }
 
     // Posts an evaluation when a simulator exists; nothing otherwise. Inline:
     // every input change of a part passes here.
@@ -173,6 +187,9 @@ private:
 
     PortList _ports;
     Component* _parent = nullptr;
+    enum class Kept : std::uint8_t { unknown, yes, no };
+    mutable Kept _one_value_per_step = Kept::unknown;
+    Kept _keep_one_value_per_step() const;
     // Last: the ports it made die before the list that holds them.
     std::unique_ptr<Details> _details;
 };

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-bool ActionSet::_contains_before(const EvalAction& candidate, const std::vector<EvalAction>& list,
+bool ActionSet::_contains_before(const EvalAction& candidate, const ActionList& list,
                                  std::size_t position)
 {
     for (std::size_t p = 0; p < position; ++p)
@@ -12,7 +12,7 @@ bool ActionSet::_contains_before(const EvalAction& candidate, const std::vector<
 }
 
 bool ActionSet::_contains_or_add_chained(std::uint64_t key, const EvalAction& candidate,
-                                         const std::vector<EvalAction>& list, std::size_t position)
+                                         const ActionList& list, std::size_t position)
 {
     if (!_chained)
         _chain_first(list);
@@ -34,7 +34,7 @@ bool ActionSet::_contains_or_add_chained(std::uint64_t key, const EvalAction& ca
     return false;
 }
 
-void ActionSet::_chain_first(const std::vector<EvalAction>& list)
+void ActionSet::_chain_first(const ActionList& list)
 {
     // Cancelled actions and repeats among them are chained as well: they
     // equal no candidate that the action they repeat would not.
@@ -51,7 +51,7 @@ void ActionSet::_chain_first(const std::vector<EvalAction>& list)
     }
 }
 
-void ActionSet::_grow(const std::vector<EvalAction>& list)
+void ActionSet::_grow(const ActionList& list)
 {
     std::vector<std::uint32_t> positions;
     positions.reserve(_count);
@@ -82,7 +82,7 @@ void ActionSet::_clear_chains()
     }
 }
 
-std::string ActionSet::check(const std::vector<EvalAction>& list, std::size_t offered) const
+std::string ActionSet::check(const ActionList& list, std::size_t offered) const
 {
     if (offered > list.size())
         return "more positions offered than the list holds";

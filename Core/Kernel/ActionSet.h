@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kernel/EvalAction.h"
+#include "Kernel/ActionList.h"
 
 #include <array>
 #include <cstdint>
@@ -31,7 +31,7 @@ public:
     // `list`; otherwise records `position`, where the caller puts the
     // candidate. Inline whatever the profile-guided build's training says,
     // as it runs for nearly every action of a long step.
-    [[gnu::always_inline]] bool contains_or_add(const EvalAction& candidate, const std::vector<EvalAction>& list,
+    [[gnu::always_inline]] bool contains_or_add(const EvalAction& candidate, const ActionList& list,
                                                 std::size_t position)
     {
         const std::uint64_t key = _key(candidate);
@@ -73,7 +73,7 @@ public:
     // The first broken invariant of the filter and the chains, for `list`
     // whose first `offered` positions were offered since the last clear;
     // empty when all hold. It walks every chain: for tests, never for a run.
-    std::string check(const std::vector<EvalAction>& list, std::size_t offered) const;
+    std::string check(const ActionList& list, std::size_t offered) const;
 
 private:
     static constexpr std::uint32_t end = UINT32_MAX;
@@ -102,14 +102,14 @@ private:
         word |= bit;
         return marked;
     }
-    static bool _contains_before(const EvalAction& candidate, const std::vector<EvalAction>& list,
+    static bool _contains_before(const EvalAction& candidate, const ActionList& list,
                                  std::size_t position);
-    bool _contains_or_add_chained(std::uint64_t key, const EvalAction& candidate, const std::vector<EvalAction>& list,
+    bool _contains_or_add_chained(std::uint64_t key, const EvalAction& candidate, const ActionList& list,
                                   std::size_t position);
     bool _has_room(std::size_t position) const { return _count != _limit && position < _next.size(); }
     // Chains the positions before `few`, which the filter stood for.
-    void _chain_first(const std::vector<EvalAction>& list);
-    void _grow(const std::vector<EvalAction>& list);
+    void _chain_first(const ActionList& list);
+    void _grow(const ActionList& list);
     void _clear_chains();
 
     // Hash bits of the candidates at positions before `few`.

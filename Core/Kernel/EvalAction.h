@@ -118,6 +118,8 @@ public:
     }
     // The value as text; a packed one is decoded.
     Value value() const;
+    // A wide text that does not pack, which the action keeps on the heap.
+    bool keeps_heap_text() const { return _tail.kind == Kind::wide_update; }
     // An action whose objects were destroyed while it was queued; it does nothing.
     bool is_cancelled() const { return _object == nullptr; }
     // A text stays, so that the action can still be told apart.

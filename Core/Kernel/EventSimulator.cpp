@@ -163,11 +163,12 @@ bool EventSimulator::_try_post_plainly(int time, Parts&&... parts)
         return false;
     if (time != current_time())
         return _future.try_append(time, std::forward<Parts>(parts)...);
-    if (_same_time.size() == _same_time.capacity())
+    if (!_same_time.has_room())
         return false;
-    _same_time.emplace_back(std::forward<Parts>(parts)...);
+    _same_time.emplace_in_room(std::forward<Parts>(parts)...);
     if (!_same_time_seen.add_if_first(_same_time.back(), _same_time.size() - 1))
         _drop_last_if_repeat();
+    _at_once_time = no_at_once_time;
     return true;
 }
 
@@ -180,6 +181,7 @@ void EventSimulator::_post(int time, Parts&&... parts)
         // Made in place, and taken back when it repeats an action of the list.
         _same_time.emplace_back(std::forward<Parts>(parts)...);
         _drop_last_if_repeat();
+        _at_once_time = no_at_once_time;
     } else {
         // Equal actions of one future time are dropped when the time is run.
         _future.push(time, std::forward<Parts>(parts)...);
@@ -199,6 +201,8 @@ void EventSimulator::_clear_queues()
     _running_next = 0;
     _same_time.clear();
     _same_time_next = 0;
+    _same_time_looked = 0;
+    _same_time_posting_end = 0;
     _same_time_seen.clear();
     _forgotten.clear();
 }
@@ -216,6 +220,7 @@ void EventSimulator::reset(int end_time)
     _clear_queues();
     _current_time.store(INT_MIN, std::memory_order_relaxed);
     _at_once_time = no_at_once_time;
+    _step_time = no_at_once_time;
     if (_top) {
         _top->reset();
         _top->start(end_time);
@@ -233,7 +238,11 @@ void EventSimulator::run_until(int target)
     const bool at_once = at_once_net_updates();
     // However the run ends, no step takes changes at once after it.
     struct StepsEnd {
-        ~StepsEnd() { _at_once_time = no_at_once_time; }
+        ~StepsEnd()
+        {
+            _at_once_time = no_at_once_time;
+            _step_time = no_at_once_time;
+        }
     } const steps_end;
     int time = 0;
     bool queued = _future.earliest(time);
@@ -244,8 +253,11 @@ void EventSimulator::run_until(int target)
             return;
         if (_stop_flag->load(std::memory_order_relaxed) != 0)
             return;
-        if (at_once)
-            _at_once_time = time;
+        if (at_once) {
+            _step_time = time;
+            _at_once_time = no_at_once_time;
+            _running_quiet_from = not_looked;
+        }
         _run_time_step(time, going_on);
         if (!_same_time.empty())
             _drain_same_time();
@@ -256,35 +268,43 @@ void EventSimulator::run_until(int target)
     }
 }
 
-inline void EventSimulator::_run_time_step(int time, bool going_on)
+[[gnu::always_inline]] inline void EventSimulator::_run_time_step(int time, bool going_on)
 {
-    std::vector<EvalAction>& list = going_on && !plain_kernel ? _future.take_next(time) : _future.take(time);
+    ActionList& list = going_on && !plain_kernel ? _future.take_next(time) : _future.take(time);
     _running = &list;
     // Nothing joins the list or moves it while it runs: what is posted for
     // this time goes to the same-time list.
     const EvalAction* const actions = list.data();
     const std::size_t count = list.size();
-    // Runs the actions that are neither cancelled nor repeats of one before
-    // them, as `repeats` tells; one loop for each way of telling, so that
-    // no action asks which way its step takes.
+    // Most steps run one action: nothing is left after it to post ahead.
+    if (count == 1 && _same_time.empty())
+        _at_once_time = _step_time;
+    // Runs the action at `i` unless it is cancelled or a repeat of one
+    // before it, as `repeats` tells; one loop for each way of telling, so
+    // that no action asks which way its step takes.
+    const auto run_one = [&](std::size_t i, auto repeats) {
+        if (!_forgotten.empty())
+            _cancel_forgotten();
+        _running_next = i + 1;
+        const EvalAction& action = actions[i];
+        if (!action.is_cancelled() && !repeats(action, i))
+            _execute(action, time);
+    };
     const auto run = [&](auto repeats) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!_forgotten.empty())
-                _cancel_forgotten();
-            _running_next = i + 1;
-            const EvalAction& action = actions[i];
-            if (!action.is_cancelled() && !repeats(action, i))
-                _execute(action, time);
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            run_one(i, repeats);
     };
     try {
-        // Most steps run one action or two, which are compared directly: the
-        // set is cleared only for a step that uses it.
+        // Most steps run one action, which repeats nothing, or two, which
+        // are compared directly: the set is cleared only for a step that
+        // uses it.
         if (plain_kernel || count > 2) {
             _running_seen.clear();
             run([&](const EvalAction& action, std::size_t i) {
                 return !_running_seen.add_if_first(action, i) && _running_seen.contains_or_add(action, list, i);
             });
+        } else if (count == 1) {
+            run_one(0, [](const EvalAction&, std::size_t) { return false; });
         } else {
             run([actions](const EvalAction& action, std::size_t i) {
                 return i == 1 && actions[0].object() == action.object() && actions[0] == action;
@@ -295,10 +315,57 @@ inline void EventSimulator::_run_time_step(int time, bool going_on)
         _requeue_unrun(time, list, _running_next);
         throw;
     }
+    // The drain that follows has nothing of this list left to run, which
+    // by then may be lent to a later time.
+    _running_quiet_from = 0;
     _future.give_back(list);
 }
 
-void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next)
+inline bool EventSimulator::_may_post_ahead(const EvalAction& action)
+{
+    // A cancelled action is no evaluation, and posts nothing.
+    if (action.is_evaluation())
+        return !action.component()->drives_one_value_per_step_kept();
+    const Net* net = action.net();
+    return net && !net->readers_post_nothing_ahead();
+}
+
+inline bool EventSimulator::_nothing_left_posts_ahead()
+{
+    if (_running_quiet_from == not_looked) {
+        // The parts of forgotten actions may be gone.
+        if (!_forgotten.empty())
+            return false;
+        const EvalAction* const running = _running->data();
+        std::size_t end = _running->size();
+        while (end > _running_next && !_may_post_ahead(running[end - 1]))
+            --end;
+        _running_quiet_from = end;
+    }
+    if (_running_next < _running_quiet_from)
+        return false;
+    if (_same_time_looked != _same_time.size()) {
+        if (!_forgotten.empty())
+            return false;
+        for (std::size_t i = std::max(_same_time_looked, _same_time_next); i < _same_time.size(); ++i)
+            if (_may_post_ahead(_same_time[i]))
+                _same_time_posting_end = i + 1;
+        _same_time_looked = _same_time.size();
+    }
+    if (_same_time_next < _same_time_posting_end)
+        return false;
+    _at_once_time = _step_time;
+    return true;
+}
+
+bool EventSimulator::_step_opens_at_once()
+{
+    // Out of line with the look for the instance, so that the question
+    // stays small where it is inlined.
+    return _instance.load(std::memory_order_relaxed)->_nothing_left_posts_ahead();
+}
+
+void EventSimulator::_requeue_unrun(int time, ActionList& list, std::size_t& next)
 {
     // What failed keeps what it did not run, where the next run finds it.
     // Its time stays queued even when nothing of it is left (as an action
@@ -306,16 +373,19 @@ void EventSimulator::_requeue_unrun(int time, std::vector<EvalAction>& list, std
     // drains there what a failed step posted for it. A failed drain's rest
     // goes back to the queue too: left in the same-time list, it would run
     // after the next run's first step, at that step's time.
-    std::vector<EvalAction> rest;
+    ActionList rest;
     for (std::size_t i = next; i < list.size(); ++i)
         if (!list[i].is_cancelled())
-            rest.push_back(std::move(list[i]));
+            rest.emplace_back(std::move(list[i]));
     // A step's list goes back to the queue before the rest is queued again,
     // which lends the time another.
-    if (&list == &_same_time)
+    if (&list == &_same_time) {
         list.clear();
-    else
+        _same_time_looked = 0;
+        _same_time_posting_end = 0;
+    } else {
         _future.give_back(list);
+    }
     next = 0;
     if (rest.empty())
         _future.push(time, EvalAction{});
@@ -327,21 +397,26 @@ inline void EventSimulator::_drain_same_time()
 {
     const int time = current_time();
     int executed = 0;
-    try {
-        while (_same_time_next < _same_time.size()) {
-            if (!_forgotten.empty())
-                _cancel_forgotten();
-            const EvalAction& action = _same_time[_same_time_next];
-            if (action.is_cancelled()) {
-                ++_same_time_next;
-                continue;
-            }
-            if (executed == max_same_time_actions)
-                throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
+    const auto run_next = [&] {
+        if (!_forgotten.empty())
+            _cancel_forgotten();
+        const EvalAction& action = _same_time[_same_time_next];
+        if (action.is_cancelled()) {
             ++_same_time_next;
-            ++executed;
-            _execute(action, time);
+            return;
         }
+        if (executed == max_same_time_actions)
+            throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
+        ++_same_time_next;
+        ++executed;
+        _execute(action, time);
+    };
+    try {
+        // Most drains run one action, the list's first, which is there:
+        // it runs without the loop's questions.
+        run_next();
+        while (_same_time_next < _same_time.size())
+            run_next();
     } catch (...) {
         _requeue_unrun(time, _same_time, _same_time_next);
         _same_time_seen.clear();
@@ -349,6 +424,8 @@ inline void EventSimulator::_drain_same_time()
     }
     _same_time.clear();
     _same_time_next = 0;
+    _same_time_looked = 0;
+    _same_time_posting_end = 0;
     _same_time_seen.clear();
 }
 

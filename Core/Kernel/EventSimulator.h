@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <unordered_set>
-#include <vector>
 
 class Component;
 class Net;
@@ -87,10 +86,21 @@ public:
 
     int current_time() const { return _current_time.load(std::memory_order_relaxed); } // any thread
     // Whether a change recorded for `time` may reach such a net at once: a
-    // run is executing the time step of `time`, with at-once updates on.
-    // Asked at every record of a gate, so it is one comparison with no
-    // instance to find (there is one simulator).
-    static bool takes_changes_at_once(int time) { return !plain_kernel && time == _at_once_time; } // simulation thread
+    // run is executing the time step of `time`, with at-once updates on,
+    // and no action of the step left to run may post ahead of the step.
+    // Taken at once, the net's readers post their evaluations now; posted,
+    // the update would run after those actions, and its readers' posts
+    // would follow theirs in the lists of later times, whose order decides
+    // which of two equal evaluations a later step runs (see
+    // _may_post_ahead). Asked at every record of a gate: once a step has
+    // found nothing left that posts ahead, it is one comparison, as it was
+    // before any action was looked at.
+    static bool takes_changes_at_once(int time) // simulation thread
+    {
+        return !plain_kernel
+            && (time == _at_once_time
+                || (time == _step_time && _step_opens_at_once()));
+    }
     // Whether nothing else is queued for the time being run after the action
     // now running: an update that it posts for its own time would run right
     // after it, on what it left (Port::set_level_as_last_drive). Always
@@ -141,7 +151,7 @@ private:
     // A failed step or drain keeps what it did not run of `list` (from
     // `next` on), queued at its time; both are left empty first (a step's
     // list, the queue's own list of the time, given back).
-    void _requeue_unrun(int time, std::vector<EvalAction>& list, std::size_t& next);
+    void _requeue_unrun(int time, ActionList& list, std::size_t& next);
     // Runs what was posted for the step's own time: the list must not be
     // empty (an empty one and its set are as the last drain left them).
     // Inline in run_until, its one caller.
@@ -150,6 +160,22 @@ private:
     void _forget(const void* object);
     bool _is_forgotten(const EvalAction& action) const;
     void _cancel_forgotten();
+    // Whether `action`, left to run in the step, may post anything for a
+    // later time. An evaluation of a part that drives one value per step
+    // does not: it records its outputs at the step's time only and posts
+    // ahead only through its nets, whose updates go after the one being
+    // asked about in either route. A net update tells its readers, which
+    // post ahead, unless none of them passes anything on
+    // (Net::readers_post_nothing_ahead).
+    static bool _may_post_ahead(const EvalAction& action);
+    // takes_changes_at_once for the step's own time where the step has not
+    // yet found nothing left that posts ahead: looks through the rest of
+    // the running list once (the list does not change while it runs) and
+    // through what joined the same-time list since the last look, and
+    // opens the step's at-once time while nothing left posts ahead. A post
+    // for the present closes it again.
+    bool _nothing_left_posts_ahead(); // simulation thread
+    static bool _step_opens_at_once(); // simulation thread
     bool _has_queued_actions() const;
     void _clear_queues();
 
@@ -161,13 +187,21 @@ private:
     // nothing of the step (it is empty, or lent to a later time, whose
     // actions the queue holds as well), and after a failure or a reset an
     // empty list.
-    std::vector<EvalAction> _not_running;
-    std::vector<EvalAction>* _running = &_not_running;
+    ActionList _not_running;
+    ActionList* _running = &_not_running;
     std::size_t _running_next = 0;
     ActionSet _running_seen;
-    std::vector<EvalAction> _same_time;
+    ActionList _same_time;
     std::size_t _same_time_next = 0;
     ActionSet _same_time_seen;
+    // What _nothing_left_posts_ahead found: where the actions of the
+    // running list that may post ahead end (not_looked until it looks; 0
+    // once the list has run), and where those of the same-time list end,
+    // as far as `_same_time_looked`.
+    static constexpr std::size_t not_looked = SIZE_MAX;
+    std::size_t _running_quiet_from = not_looked;
+    std::size_t _same_time_looked = 0;
+    std::size_t _same_time_posting_end = 0;
     int _end_time = 0;
     // The caller's stop byte, or one of our own that nothing sets: a step
     // asks a byte without asking first whether there is one.
@@ -175,10 +209,13 @@ private:
     std::atomic<std::uint8_t>* _stop_flag = &_never_stopped;
     std::atomic<int> _current_time{INT_MIN};
     // The time of the step that run_until executes with at-once net updates
-    // on, kept until the run ends (nothing records between its steps), and
-    // otherwise a number no time equals (simulation thread only).
+    // on, while nothing left in the step posts ahead, and otherwise a
+    // number no time equals (simulation thread only).
     static constexpr std::int64_t no_at_once_time = INT64_MIN;
     static inline std::int64_t _at_once_time = no_at_once_time;
+    // The time of the step being run while at-once updates are on: the
+    // step's at-once time once nothing left in it posts ahead.
+    static inline std::int64_t _step_time = no_at_once_time;
     // Objects destroyed while actions were queued; their actions are
     // cancelled before the queues are used again.
     std::unordered_set<const void*> _forgotten;

@@ -67,7 +67,7 @@ bool FutureQueue::_earliest_from_word(std::int64_t from, int& time) const
     return true;
 }
 
-std::vector<EvalAction>& FutureQueue::take(int time)
+ActionList& FutureQueue::take(int time)
 {
     if (time != _present) {
         int first = 0;
@@ -93,7 +93,7 @@ void FutureQueue::push_wave(const ActionBlocks::Cycle& wave, std::uint64_t from)
 
 void FutureQueue::_append_to_ring(int time, EvalAction&& action)
 {
-    _list(time).push_back(std::move(action));
+    _list(time).emplace_back(std::move(action));
     ++_ring_count;
 }
 
@@ -124,7 +124,7 @@ void FutureQueue::_rebase(int time)
         const std::uint32_t slot = _slot(static_cast<int>(t));
         if (!(_occupied[slot / 64] >> (slot % 64) & 1))
             continue;
-        std::vector<EvalAction>& list = *_ring[slot];
+        ActionList& list = *_ring[slot];
         for (EvalAction& action : list)
             _late.push(static_cast<int>(t), std::move(action));
         give_back(list);
@@ -174,9 +174,12 @@ std::string FutureQueue::check() const
         return "the lists are not one for each time of the ring and one more, or more are counted spare";
     // Each list is spare, lent to one time or (handed out) neither.
     std::vector<int> holders(_lists.size());
-    const auto hold = [&](const std::vector<EvalAction>* list) -> int& {
+    const auto hold = [&](const ActionList* list) -> int& {
         return holders[static_cast<std::size_t>(list - _lists.data())];
     };
+    for (const ActionList& list : _lists)
+        if (std::string broken = list.check(); !broken.empty())
+            return "a list: " + broken;
     for (std::size_t i = 0; i < _spare_count; ++i) {
         if (_spare[i] < _lists.data() || _spare[i] >= _lists.data() + _lists.size())
             return "a spare list is none of the queue's";
@@ -189,7 +192,7 @@ std::string FutureQueue::check() const
         const std::uint32_t slot = _slot(static_cast<int>(t));
         if (!(_occupied[slot / 64] >> (slot % 64) & 1))
             continue;
-        const std::vector<EvalAction>* list = _ring[slot];
+        const ActionList* list = _ring[slot];
         if (list < _lists.data() || list >= _lists.data() + _lists.size() || ++hold(list) > 1)
             return "the list of t=" + std::to_string(t) + " is none of the queue's, or spare, or lent twice";
         if (list->empty())

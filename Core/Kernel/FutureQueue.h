@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kernel/ActionBlocks.h"
+#include "Kernel/ActionList.h"
 #include "Kernel/EvalAction.h"
 
 #include <array>
@@ -61,7 +62,7 @@ public:
         std::uint64_t& word = _occupied[slot / 64];
         const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
         const bool in_use = (word & bit) != 0;
-        std::vector<EvalAction>* list;
+        ActionList* list;
         if (in_use) {
             list = _ring[slot];
             if (_repeats_latest(*list, parts...))
@@ -71,14 +72,14 @@ public:
         }
         // A spare list is lent only once the action goes in: without room,
         // push lends the same list and grows it.
-        if (list->size() == list->capacity())
+        if (!list->has_room())
             return false;
         if (!in_use) {
             --_spare_count;
             _ring[slot] = list;
             word |= bit;
         }
-        list->emplace_back(std::forward<Parts>(parts)...);
+        list->emplace_in_room(std::forward<Parts>(parts)...);
         ++_ring_count;
         return true;
     }
@@ -117,12 +118,12 @@ public:
     // what is for the time it runs to a list of its own) goes to another
     // list, so to put actions back for the present, the caller moves them
     // out and gives the list back first.
-    std::vector<EvalAction>& take(int time);
+    ActionList& take(int time);
     // The same for the time that earliest_after_present has just given, with
     // nothing pushed since and nothing queued for the present (as in a run
     // going on from a step): no earlier time can be queued in the ring.
     // Inline, as a run takes every step so.
-    std::vector<EvalAction>& take_next(int time)
+    ActionList& take_next(int time)
     {
         assert(time > _present && !(_occupied[_slot(static_cast<int>(_present)) / 64]
                                     >> (_slot(static_cast<int>(_present)) % 64) & 1));
@@ -131,7 +132,7 @@ public:
     }
     // Empties a list that take handed out and returns it to the spare
     // lists, for the next time put to use.
-    void give_back(std::vector<EvalAction>& list)
+    void give_back(ActionList& list)
     {
         list.clear();
         assert(_spare_count < _spare.size());
@@ -160,7 +161,7 @@ public:
 private:
     static std::uint32_t _slot(int time) { return static_cast<std::uint32_t>(time) & (ring_size - 1); }
     // The ring's list for a time of the ring, marked in use.
-    std::vector<EvalAction>& _list(int time)
+    ActionList& _list(int time)
     {
         const std::uint32_t slot = _slot(time);
         std::uint64_t& word = _occupied[slot / 64];
@@ -176,12 +177,12 @@ private:
     // Other actions are never left out there: the check would cost every
     // post to a list that many parts post to (a net's readers) and spare
     // little.
-    static bool _repeats_latest(const std::vector<EvalAction>& list, Component* part, Port* cause)
+    static bool _repeats_latest(const ActionList& list, Component* part, Port* cause)
     {
         return !cause && list.back().is_evaluation_of(part, nullptr);
     }
     template <class... Parts>
-    static bool _repeats_latest(const std::vector<EvalAction>&, const Parts&...)
+    static bool _repeats_latest(const ActionList&, const Parts&...)
     {
         return false;
     }
@@ -205,10 +206,10 @@ private:
             _advance(time);
     }
     // Takes the list of `time` out of the ring's count and bitmap (see take).
-    std::vector<EvalAction>& _hand_out(int time)
+    ActionList& _hand_out(int time)
     {
         const std::uint32_t slot = _slot(time);
-        std::vector<EvalAction>& list = *_ring[slot];
+        ActionList& list = *_ring[slot];
         _ring_count -= list.size();
         _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
         return list;
@@ -225,16 +226,16 @@ private:
     // Every list there is: one for each time of the ring and one for the
     // time taken, which is handed out while its slot may be in use again.
     // Never resized, so that pointers to its lists stay valid.
-    std::vector<std::vector<EvalAction>> _lists;
+    std::vector<ActionList> _lists;
     // The list lent to each time of the ring; valid where its bit is set.
-    std::array<std::vector<EvalAction>*, ring_size> _ring{};
+    std::array<ActionList*, ring_size> _ring{};
     std::array<std::uint64_t, ring_size / 64> _occupied{};
     std::size_t _ring_count = 0;
     // The lists not lent are the first `_spare_count`, the last given back
     // on top: lending and giving back are a store each, and the few lists in
     // use at a time stay in the cache, where one list for each slot would go
     // round all of them.
-    std::vector<std::vector<EvalAction>*> _spare;
+    std::vector<ActionList*> _spare;
     std::size_t _spare_count = 0;
     // Times before the present.
     ActionBlocks _early;

@@ -420,6 +420,30 @@ protected:
             return false;
         return _begin_sharing(reader, recorded, time);
     }
+    // Whether `reader`, told of this record's changes after `earlier` in the
+    // same pass, would only post again what `earlier`'s tell posts: both
+    // follow this record (so `_share_with` tells both from the same news),
+    // `reader` leads nobody, and each tells one and the same subscriber,
+    // which posts its part's evaluation itself (keyed by the part, the
+    // same time and delay); the step runs one of equal evaluations. Asked
+    // before either is told: a reader that begins to follow in the pass is
+    // told otherwise.
+    bool _tells_like(const ValueHistory& reader, const ValueHistory& earlier) const
+    {
+        if constexpr (plain_kernel)
+            return false;
+        const ValueChangeSubscriber* const subscriber = reader._first_subscriber;
+        return subscriber && subscriber == earlier._first_subscriber && subscriber->_posted_part
+            && !reader._more_subscribers && !earlier._more_subscribers && !reader._leads
+            && reader._leader.load(std::memory_order_relaxed) == this
+            && earlier._leader.load(std::memory_order_relaxed) == this;
+    }
+    // Whether two histories now tell their changes to the same first
+    // subscriber (a part with two inputs on one net).
+    static bool _first_told_alike(const ValueHistory& a, const ValueHistory& b)
+    {
+        return a._first_subscriber && a._first_subscriber == b._first_subscriber;
+    }
     // A driver whose every record its owner makes here too, right after it
     // and in the same way (a gate's output that alone drives a wire taking
     // its changes at once, see Net), follows this record as readers do.

@@ -12,6 +12,7 @@ WHAT:
   gate-designs MAKE_DESIGNS   the chain and the adder of bench/make_designs.py
   random FIRST COUNT          the random designs of seeds FIRST to FIRST+COUNT-1
                               (random_design.py)
+  seeds SEED...               the random designs of the seeds named
 
 Exit code 0 when every design agrees, 1 on a difference or a random design
 the library refuses (a fault of the generator), 77 when --plain names no
@@ -95,9 +96,9 @@ def gate_designs(args, make_designs):
     return runs
 
 
-def random_designs(args, first, count):
+def random_designs(args, seeds):
     runs = []
-    for seed in range(first, first + count):
+    for seed in seeds:
         circuit, sequence = random_design.write(seed, os.path.join(args.work, f"seed{seed}"))
         runs.append((f"random design, seed {seed}", circuit, sequence, True))
     return runs
@@ -127,7 +128,10 @@ def main():
     elif args.what == "gate-designs":
         runs = gate_designs(args, args.operands[0])
     elif args.what == "random":
-        runs = random_designs(args, int(args.operands[0]), int(args.operands[1]))
+        first, count = int(args.operands[0]), int(args.operands[1])
+        runs = random_designs(args, range(first, first + count))
+    elif args.what == "seeds":
+        runs = random_designs(args, [int(seed) for seed in args.operands])
     else:
         parser.error(f"unknown WHAT '{args.what}'")
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:

@@ -2,7 +2,6 @@
 
 #include "Circuit/Pin.h"
 #include "Circuit/Port.h"
-#include "Kernel/PlainKernel.h"
 #include "LogicLevel.h"
 #include "TLog.h"
 
@@ -19,8 +18,8 @@ HM62256B::HM62256B(const std::string& name, const ParaMap& parameters)
     // Every input, the cells' addresses and the written data included, is read
     // one access time back.
     _read_inputs_one_delay_back();
-    // value_changed leaves some changes unheard.
-    _hear_every_change();
+    for (Port* gated : {static_cast<Port*>(_din), static_cast<Port*>(_we), static_cast<Port*>(_oe)})
+        _gate_changes_of(gated, _gated);
     apply_parameters();
 }
 
@@ -36,7 +35,6 @@ void HM62256B::write_cell(const Value& value, int address, int time)
 
 void HM62256B::reset()
 {
-    _evaluated = false;
     _cells.clear();
     SingleDelayMemory::reset();
 }
@@ -57,7 +55,7 @@ void HM62256B::evaluate(int time)
     // Each control pin is read as a level, and only where its answer counts,
     // the address only where it is used: the part evaluates on every change
     // of the decoding around it, nearly always deselected.
-    _evaluated = true;
+    _note_evaluated();
     const int d = time - delay();
     if (!selected(_cs, _dout, d, time))
         return;
@@ -81,7 +79,7 @@ void HM62256B::evaluate(int time)
     }
 }
 
-void HM62256B::value_changed(ValueHistory* source, const ValueChange& change)
+bool HM62256B::_change_may_alter_output(const ValueHistory* source, int time) const
 {
     // While "_CS" is not low at the time an evaluation reads back to, it
     // gives the output from "_CS" alone; selected, it reads the data input
@@ -94,25 +92,15 @@ void HM62256B::value_changed(ValueHistory* source, const ValueChange& change)
     // inputs since the last evaluation has posted one of its own. A read
     // is left alone: a write becomes visible to reads at its own time, so
     // a later evaluation may read another cell value with no input changed.
-    // Where any other input changes at that time too, before or after in
-    // the step, its own change posts the evaluation; until the first
-    // evaluation after the reset the output holds nothing yet. The address
-    // changes with "_CS" in a computer, whose change posts the evaluation
-    // anyway: asking costs more than it saves. Parts that read the present,
-    // at a delay of 0, evaluate once per changed input in a step, so they
-    // hear every change.
-    if (!plain_kernel && _evaluated && reads_only_earlier_inputs()
-        && (source == _din || source == _oe || source == _we)) {
-        const int time = change.time;
-        if (!LogicLevel::is_low(_cs->get_level(time)))
-            return;
-        if (source == _din) {
-            const char we = _we->get_level(time);
-            if (!LogicLevel::is_low(we) && !(LogicLevel::is_high(we) && LogicLevel::is_low(_oe->get_level(time))))
-                return;
-        }
-    }
-    SingleDelayMemory::value_changed(source, change);
+    // The address is not asked: it changes with "_CS" in a computer, whose
+    // change posts the evaluation anyway, and unasked the part's own
+    // subscription posts it without a call.
+    if (!LogicLevel::is_low(_cs->get_level(time)))
+        return false;
+    if (source != _din)
+        return true;
+    const char we = _we->get_level(time);
+    return LogicLevel::is_low(we) || (LogicLevel::is_high(we) && LogicLevel::is_low(_oe->get_level(time)));
 }
 
 ParaMap HM62256B::default_options()

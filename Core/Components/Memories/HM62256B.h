@@ -26,25 +26,27 @@ public:
 
     void reset() override;
     void evaluate(int time) override;
-    // A change of "_OE", "_WE" or "Din" while "_CS" is not low, and of
-    // "Din" while the chip neither writes nor reads, is not heard (see the
-    // .cpp).
-    void value_changed(ValueHistory* source, const ValueChange& change) override;
 
     static ParaMap default_options();
     static std::string help_text();
 
 private:
+    friend class GatedInputs<HM62256B>;
+
+    // A change of "Din", "_OE" or "_WE" while "_CS" is not low, and of
+    // "Din" while the chip neither writes nor reads, leaves the output as it
+    // is (see the .cpp); "A" and "_CS" always post.
+    bool _change_may_alter_output(const ValueHistory* source, int time) const;
+
     // `address` is -1 while undefined.
     void _write(int address, int sample_time, int time);
 
     HistoryCells _cells;
-    // Whether the part has evaluated since the reset (see value_changed).
-    bool _evaluated = false;
     Port* _a;
     Port* _din;
     Port* _dout;
     Pin* _we;
     Pin* _oe;
     Pin* _cs;
+    GatedInputs<HM62256B> _gated{*this};
 };

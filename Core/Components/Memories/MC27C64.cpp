@@ -17,6 +17,8 @@ MC27C64::MC27C64(const std::string& name, const ParaMap& parameters)
     // Every input, the cells' addresses and the written data included, is read
     // one access time back.
     _read_inputs_one_delay_back();
+    _gate_changes_of(_a, _gated);
+    _gate_changes_of(_oe, _gated);
     apply_parameters();
 }
 
@@ -73,6 +75,7 @@ void MC27C64::evaluate(int time)
     // Each control pin is read as a level, and only where its answer counts,
     // the address only where it is used: the part evaluates on every change
     // of the decoding around it.
+    _note_evaluated();
     const int d = time - delay();
     if (!selected(_cs, _d, d, time))
         return;
@@ -86,6 +89,16 @@ void MC27C64::evaluate(int time)
     } else {
         set_undefined(_d, time);
     }
+}
+
+bool MC27C64::_change_may_alter_output(const ValueHistory*, int time) const
+{
+    // While "_CS" is not low at the time an evaluation reads back to, it
+    // gives the output from "_CS" alone, which the latest evaluation has
+    // given: every change of "_CS" posts one. In a computer the address
+    // changes while "_CS", decoded from the address by a gate, is still
+    // undefined from the change before.
+    return LogicLevel::is_low(_cs->get_level(time));
 }
 
 ParaMap MC27C64::default_options()

@@ -35,6 +35,12 @@ public:
     static std::string help_text();
 
 private:
+    friend class GatedInputs<MC27C64>;
+
+    // A change of "A" or "_OE" while "_CS" is not low leaves the output as
+    // it is; "_CS" always posts.
+    bool _change_may_alter_output(const ValueHistory* source, int time) const;
+
     static int _cell_index(int address);
     // The cell's content and its packed word kept together.
     void _store(std::size_t index, const Value& value);
@@ -50,4 +56,5 @@ private:
     Port* _d;
     Pin* _oe;
     Pin* _cs;
+    GatedInputs<MC27C64> _gated{*this};
 };

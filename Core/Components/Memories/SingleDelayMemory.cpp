@@ -40,6 +40,18 @@ void SingleDelayMemory::start(int)
     apply_parameters();
 }
 
+void SingleDelayMemory::reset()
+{
+    _evaluated = false;
+    SingleDelayComponent::reset();
+}
+
+void SingleDelayMemory::_gate_changes_of(Port* input, ::ValueChangeSubscriber& gate)
+{
+    _leave_changes_to_maker(input);
+    input->add_subscriber(&gate);
+}
+
 int SingleDelayMemory::address_at(const Port* port, int time)
 {
     // The net's packed word, where Port::get_packed would read it, before

@@ -4,6 +4,7 @@
 #include "Components/Memories/GenericMemory.h"
 #include "Components/SingleDelayComponent.h"
 #include "Kernel/PackedLevels.h"
+#include "Kernel/PlainKernel.h"
 #include "LogicLevel.h"
 #include "Value.h"
 
@@ -25,11 +26,45 @@ public:
     void apply_parameters() override;
     void attached_to_circuit(Component* circuit) override;
     void start(int end_time) override;
+    void reset() override;
 
     // "delay" and the content keys; the maker is spelt as `object_file_kind`.
     static std::string help_text(const char* object_file_kind);
 
 protected:
+    // For a memory whose output, while it is not selected, follows the chip
+    // select alone: a change of a gated input is heard by a subscriber of
+    // the part's own (`GatedInputs`), and posts the evaluation only where
+    // `Memory::_change_may_alter_output(source, time)` says so: false only
+    // where the evaluation would read what the latest evaluation read
+    // (every change of the other inputs up to the time has posted one of
+    // its own), and where any other input changes at that time too, before
+    // or after in the step, its own change posts it. The other inputs post
+    // without a call (keyed by the part). Asked only once the part has
+    // evaluated since the reset (its output holds nothing before) and where
+    // it reads one delay back (at a delay of 0 it evaluates once per
+    // changed input in a step, so it hears every change); never in the
+    // plain build. Called directly, not through a table: it is asked on
+    // nearly every change of a memory's inputs in a computer.
+    template <typename Memory>
+    class GatedInputs final : public ::ValueChangeSubscriber {
+    public:
+        explicit GatedInputs(Memory& memory) : _memory(memory) {}
+        void value_changed(ValueHistory* source, const ValueChange& change) override
+        {
+            if (_memory._asks_gated_inputs() && !_memory._change_may_alter_output(source, change.time))
+                return;
+            _memory.SingleDelayComponent::value_changed(source, change);
+        }
+
+    private:
+        Memory& _memory;
+    };
+    void _gate_changes_of(Port* input, ::ValueChangeSubscriber& gate); // between runs
+    bool _asks_gated_inputs() const { return !plain_kernel && _evaluated && reads_only_earlier_inputs(); }
+    // Every evaluation notes it first.
+    void _note_evaluated() { _evaluated = true; }
+
     // A memory's data output records a value only where it differs from the
     // one in force (as a text, case included): the part evaluates on every
     // change of the decoding and of the data bus around it, and most of
@@ -86,4 +121,7 @@ private:
 
     static const Value _floating_byte;
     static const Value _undefined_byte;
+
+    // Whether the part has evaluated since the reset (see GatedInputs).
+    bool _evaluated = false;
 };

@@ -645,6 +645,84 @@ TEST_F(NetTest, AtOnceUpdatesCanBeSwitchedOff)
     }
 }
 
+TEST_F(NetTest, AtOnceUpdateKeepsTheOrderOfItsReadersEvaluations)
+{
+    // Two inverters read two nets one delay back and note when they
+    // evaluate; the order in which their evaluations were posted is the
+    // order in which a later step runs them, which decides what a part
+    // without delay reads of their outputs within that step. At time 3,
+    // the gate's net may take its change at once while another action of
+    // the step is still to run; taken in turn, the update runs after that
+    // action, and so do its reader's posts.
+    class LoggedInv : public Inv {
+    public:
+        LoggedInv(const std::string& name, std::string& log)
+            : Inv(name, 2), _log(log)
+        {
+        }
+        void evaluate(int time) override
+        {
+            _log.append(get_name()).append("@").append(std::to_string(time)).append(" ");
+            Inv::evaluate(time);
+        }
+
+    private:
+        std::string& _log;
+    };
+    // Drives L, then H; it does not claim to drive one value per step, so
+    // its net's update is posted.
+    struct Driver : Pins {
+        void evaluate(int time) override { out->set_level(time < 3 ? 'L' : 'H', time); }
+        Port* out = create_pin(PortDirection::Output, "out");
+    };
+    struct Case {
+        const char* name;
+        bool other_is_gate;
+        bool other_first;
+    } cases[] = {
+        {"a posted update of another net", false, true},
+        {"another delayed gate's evaluation", true, false},
+    };
+    for (const Case& c : cases) {
+        std::string logs[2];
+        for (const bool at_once : {true, false}) {
+            EventSimulator::set_at_once_net_updates(at_once);
+            std::string& log = logs[at_once ? 0 : 1];
+            Net in("in", 1);
+            Net first("first", 1);
+            Net second("second", 1);
+            Pins feed;
+            Port* source = feed.create_pin(PortDirection::Output, "source");
+            Inv gate("gate", 1);
+            Inv other_gate("other_gate", 1);
+            Driver driver;
+            LoggedInv first_reader("first_reader", log);
+            LoggedInv second_reader("second_reader", log);
+            Component& other = c.other_is_gate ? static_cast<Component&>(other_gate) : driver;
+            in.add_port(source, NetSide::Outside);
+            in.add_port(gate.find_pin("in"), NetSide::Outside);
+            in.add_port(other_gate.find_pin("in"), NetSide::Outside);
+            first.add_port(gate.find_pin("out"), NetSide::Outside);
+            first.add_port(first_reader.find_pin("in"), NetSide::Outside);
+            second.add_port(c.other_is_gate ? other_gate.find_pin("out") : driver.out, NetSide::Outside);
+            second.add_port(second_reader.find_pin("in"), NetSide::Outside);
+            source->set_value(Value("H", 0), 0);
+            source->set_value(Value("L", 0), 2);
+            for (int time : {1, 3}) {
+                if (c.other_first)
+                    scope.simulator->schedule_evaluation(time, &other, nullptr);
+                scope.simulator->schedule_evaluation(time, &gate, nullptr);
+                if (!c.other_first)
+                    scope.simulator->schedule_evaluation(time, &other, nullptr);
+            }
+            run_until(5, {&in, &first, &second});
+            EventSimulator::set_at_once_net_updates(true);
+            scope.simulator->reset(0);
+        }
+        EXPECT_EQ(logs[0], logs[1]) << c.name;
+    }
+}
+
 // A drive that its part makes as the last of an evaluation reaches a net that
 // would take changes at once but for the part at once only where the update
 // it posts would run right after the evaluation, as the only one of its

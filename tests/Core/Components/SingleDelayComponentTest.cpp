@@ -10,6 +10,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +117,46 @@ TEST(SingleDelayComponentTest, PartHearingEveryChangeIsToldEach)
     scope.simulator->run_until(1000);
     EXPECT_EQ(part.heard, (std::vector<std::string>{"100", "100", "103"}));
     EXPECT_EQ(part.seen.size(), plain_kernel ? 3u : 2u);
+}
+
+// Both inputs of a part on one wire, another part's input between them:
+// the part evaluates as for two wires changing together, once per change
+// where it reads back (the plain kernel once per input told). An input with
+// a record of its own that already holds the wire's first level is told
+// nothing then, while the other begins to follow the wire and is told.
+TEST(SingleDelayComponentTest, BothInputsOnOneWireEvaluateAsOnTwoWires)
+{
+    using Seen = std::vector<std::string>;
+    struct Case {
+        const char* parameters;
+        bool a_holds_h; // "a" records H at 50 itself (told: its part evaluates at 57)
+        Seen normal;
+        Seen plain;
+    } cases[] = {
+        {"(delay=7)", false, {"107:H", "110:L", "117:H"}, {"107:H", "107:H", "110:L", "110:L", "117:H", "117:H"}},
+        {"(delay=7)", true, {"57:u", "107:H", "110:L", "117:H"}, {"57:u", "107:H", "110:L", "110:L", "117:H", "117:H"}},
+        {"(delay=0)", false, {"100:H", "100:H", "103:L", "103:L", "110:H", "110:H"},
+         {"100:H", "100:H", "103:L", "103:L", "110:H", "110:H"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parameters) + (c.a_holds_h ? " a holds H" : ""));
+        SimulatorScope scope;
+        WaveSource source("s", 1, {});
+        TwoInputs part("u1", ParaMap(c.parameters), true);
+        Gate other("u2", 5, false);
+        Net wire("w", 1);
+        for (Port* port : {source.out, part.a, other.in, part.b})
+            wire.add_port(port, NetSide::Outside);
+        if (c.a_holds_h)
+            part.a->ValueHistory::record(Value("H", 0), 50);
+        for (const auto& [time, text] : {std::pair{100, "H"}, {103, "L"}, {110, "H"}})
+            source.out->set_value(Value(text, 0), time);
+        scope.simulator->run_until(1000);
+        EXPECT_EQ(part.seen, plain_kernel ? c.plain : c.normal);
+        EXPECT_EQ(part.a->follows_another(), !plain_kernel && !c.a_holds_h);
+        EXPECT_EQ(other.evaluations, 3);
+        EXPECT_EQ(part.q->value_at(1000), "H");
+    }
 }
 
 TEST(SingleDelayComponentTest, DelayParameter)

@@ -20,7 +20,7 @@ protected:
     // and keeps it unless it repeats one.
     bool offer(const EvalAction& action)
     {
-        list.push_back(action);
+        list.emplace_back(action);
         if (set.contains_or_add(list.back(), list, list.size() - 1)) {
             list.pop_back();
             return true;
@@ -34,7 +34,7 @@ protected:
     Port other_port{1, PortDirection::Output, "q"};
     WaveSource source{"s", 1, {}};
     ActionSet set;
-    std::vector<EvalAction> list;
+    ActionList list;
 };
 
 }
@@ -61,9 +61,7 @@ TEST_F(ActionSetTest, FindsExactlyTheEqualActions)
         {"evaluation without a cause", EvalAction(part, nullptr), false},
     };
     for (const Case& c : cases) {
-        const std::vector<EvalAction> before = list;
         EXPECT_EQ(set.contains_or_add(c.action, list, list.size()), c.repeats) << c.name;
-        list = before;
         set.clear();
         for (std::size_t i = 0; i < list.size(); ++i)
             ASSERT_FALSE(set.contains_or_add(list[i], list, i));
@@ -97,7 +95,7 @@ TEST_F(ActionSetTest, RepeatsAreFoundAcrossTheEndOfTheFirstPositions)
     for (std::size_t i = 0; i < 2 * ActionSet::few; ++i)
         nets.emplace_back("n" + std::to_string(i), 1);
     ASSERT_FALSE(offer(EvalAction(&net, &port, Value("H", 0))));
-    list.push_back(EvalAction(&other_net, &port, Value("H", 0)));
+    list.emplace_back(EvalAction(&other_net, &port, Value("H", 0)));
     list.back().cancel();
     for (std::size_t i = 0; i + 2 < ActionSet::few; ++i)
         ASSERT_FALSE(offer(EvalAction(&nets[i], &port, Value("H", 0)))) << i;
@@ -151,7 +149,7 @@ TEST_F(ActionSetTest, AgreesWithASearchOfTheEarlierPositions)
                 if (action.net() == &nets[n])
                     action.cancel();
         } else {
-            list.push_back(candidate());
+            list.emplace_back(candidate());
             const std::size_t position = list.size() - 1;
             bool expected = false;
             for (std::size_t p = 0; p < position && !expected; ++p)

@@ -25,6 +25,7 @@ public:
 
     void evaluate(int time) override { _ran(time, nullptr); }
     void evaluate(int time, Port* port) override { _ran(time, port); }
+    bool drives_one_value_per_step() const override { return one_value_per_step; }
     std::vector<std::string> parameter_names() const override { return {}; }
     void apply_parameters() override {}
     void reset() override
@@ -54,6 +55,7 @@ public:
     std::function<void()> on_start;
     int resets = 0;
     int started_for = INT_MIN;
+    bool one_value_per_step = false;
 
 private:
     void _ran(int time, Port* port)
@@ -293,7 +295,10 @@ TEST_F(EventSimulatorTest, ChangesAreTakenAtOnceOnlyInTheStepBeingRun)
             answers += sim.takes_changes_at_once(t) ? '1' : '0';
         seen.push_back(answers);
     };
+    // The actions left in a step post nothing ahead (see the next test).
+    probe.one_value_per_step = true;
     Probe other("other");
+    other.one_value_per_step = true;
     probe.on_run = [&](int time, Port* port) {
         look(time);
         sim.schedule_evaluation(time, &other, nullptr);
@@ -327,6 +332,70 @@ TEST_F(EventSimulatorTest, ChangesAreTakenAtOnceOnlyInTheStepBeingRun)
 
     sim.reset(0);
     EXPECT_FALSE(sim.takes_changes_at_once(INT_MIN)) << "after a reset";
+}
+
+TEST_F(EventSimulatorTest, ChangesAreTakenAtOnceOnlyWhereNothingLeftInTheStepPostsAhead)
+{
+    // The probe asks at time 5 with another action of the step queued
+    // before it, after it, or posted by the probe before it asks. A part
+    // that drives one value per step records at its own time only; any
+    // other part, and a net update telling its readers, may post ahead,
+    // before the readers of a net that took a change at once would have;
+    // but not an update read only by an output that passes nothing on.
+    enum class Other { none, claiming_part, other_part, net_update, update_of_end, update_passed_on };
+    enum class Where { before, after, posted };
+    struct Case {
+        const char* name;
+        Other other;
+        Where where;
+        bool at_once;
+    } cases[] = {
+        {"nothing left", Other::none, Where::after, true},
+        {"a part driving one value per step, queued", Other::claiming_part, Where::after, true},
+        {"a part driving one value per step, posted", Other::claiming_part, Where::posted, true},
+        {"another part, queued", Other::other_part, Where::after, false},
+        {"another part, posted", Other::other_part, Where::posted, false},
+        {"another part that ran before", Other::other_part, Where::before, true},
+        {"a net update, queued", Other::net_update, Where::after, false},
+        {"a net update, posted", Other::net_update, Where::posted, false},
+        {"an update read by an output alone, queued", Other::update_of_end, Where::after, true},
+        {"an update read by an output alone, posted", Other::update_of_end, Where::posted, true},
+        {"an update read by an output that passes it on", Other::update_passed_on, Where::after, false},
+    };
+    for (const Case& c : cases) {
+        Probe other("other");
+        other.one_value_per_step = c.other == Other::claiming_part;
+        Net net("n", 1);
+        Net outside("outside", 1);
+        if (c.other == Other::update_of_end || c.other == Other::update_passed_on) {
+            Port* end = other.create_pin(PortDirection::Output, "end");
+            net.add_port(end, NetSide::Inside);
+            if (c.other == Other::update_passed_on)
+                outside.add_port(end, NetSide::Outside);
+            // Sorts the net's readers, as a run's reset does.
+            net.clear_history();
+        }
+        const auto post_other = [&] {
+            if (c.other == Other::net_update || c.other == Other::update_of_end || c.other == Other::update_passed_on)
+                sim.schedule_net_update(5, &net, other.a, Value("H", 0));
+            else if (c.other != Other::none)
+                sim.schedule_evaluation(5, &other, nullptr);
+        };
+        bool answer = !c.at_once;
+        probe.on_run = [&](int time, Port*) {
+            if (c.where == Where::posted)
+                post_other();
+            answer = sim.takes_changes_at_once(time);
+        };
+        if (c.where == Where::before)
+            post_other();
+        sim.schedule_evaluation(5, &probe, nullptr);
+        if (c.where == Where::after)
+            post_other();
+        sim.run_until(5);
+        EXPECT_EQ(answer, c.at_once) << c.name;
+        sim.reset(0);
+    }
 }
 
 TEST_F(EventSimulatorTest, DrainLimit)

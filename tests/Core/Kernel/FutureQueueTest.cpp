@@ -24,7 +24,7 @@ public:
         return EvalAction(&_net, nullptr, value);
     }
     static int tag_of(const EvalAction& action) { return action.value().to_int(); }
-    static std::vector<int> tags_of(const std::vector<EvalAction>& actions)
+    static std::vector<int> tags_of(const ActionList& actions)
     {
         std::vector<int> tags;
         for (const EvalAction& action : actions)
@@ -82,7 +82,7 @@ TEST(FutureQueueTest, AgreesWithAPlainListOfTimedActions)
     std::int64_t present = 0;
     int tag = 0;
     const auto take = [&](int time, const char* how, bool going_on = false) {
-        std::vector<EvalAction>& taken = going_on ? queue.take_next(time) : queue.take(time);
+        ActionList& taken = going_on ? queue.take_next(time) : queue.take(time);
         ASSERT_EQ(Tagged::tags_of(taken), reference.take(time)) << how << " t=" << time << " after tag " << tag;
         queue.give_back(taken);
         present = time;
@@ -178,7 +178,7 @@ TEST(FutureQueueTest, FindsTheNextTimeInEveryWordOfTheBitmapAfterThePresent)
         for (int expected : c.later) {
             ASSERT_TRUE(queue.earliest_after_present(time)) << "after " << c.present;
             ASSERT_EQ(time, expected) << "after " << c.present;
-            std::vector<EvalAction>& taken = queue.take_next(time);
+            ActionList& taken = queue.take_next(time);
             ASSERT_EQ(Tagged::tags_of(taken), std::vector<int>{expected & 0xffff});
             queue.give_back(taken);
         }
@@ -210,7 +210,7 @@ TEST(FutureQueueTest, ListsEveryActionInTimeOrderAndReachesThemAll)
         if (Tagged::tag_of(action) == 2)
             action.cancel();
     });
-    std::vector<EvalAction>& taken = queue.take(5'000'000);
+    ActionList& taken = queue.take(5'000'000);
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_TRUE(taken[0].is_cancelled()) << "a cancelled action keeps its place";
     EXPECT_EQ(Tagged::tag_of(taken[0]), 2);

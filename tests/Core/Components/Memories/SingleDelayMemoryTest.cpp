@@ -125,6 +125,29 @@ TEST_F(Eprom, ACellWrittenDirectlyHoldsForEveryTimeUntilTheReset)
     EXPECT_EQ(rom.read_cell(7, 500), "UUUUUUUU");
 }
 
+// Changes of the address while "_CS" is not low post no evaluation, but the
+// first after the reset gives the output its first entry, and "_CS" going
+// low later in the step of an address change has the address read.
+TEST_F(Eprom, ChangesThatMayAlterTheOutputAreHeard)
+{
+    drive(a, "LLLLLLLLLLLLL", 0);
+    drive(a, "LLLLLLLLLLLLH", 50);
+    bench.run(1000);
+    expect_waveform(d, {{120, "UUUUUUUU"}, {170, "UUUUUUUU"}});
+    EXPECT_EQ(d->size(), 1u) << "deselected by an undefined _CS: one entry";
+
+    bench.prepare(1000);
+    rom.write_cell(Value("HHHHLLLL", 0), 1, 0);
+    drive(cs, "H", 0);
+    drive(oe, "L", 0);
+    drive(a, "LLLLLLLLLLLLL", 0);
+    drive(a, "LLLLLLLLLLLLU", 100);
+    drive(a, "LLLLLLLLLLLLH", 300);
+    drive(cs, "L", 300);
+    bench.run(1000);
+    expect_waveform(d, {{120, "ZZZZZZZZ"}, {419, "ZZZZZZZZ"}, {420, "HHHHLLLL"}});
+}
+
 // A static RAM with its own address, data and control lines driven by the
 // bench and a delay of 10 ns to keep the times short.
 class StaticRam : public ::testing::Test {
