@@ -55,7 +55,7 @@ bool ValueHistory::_begin_sharing(ValueHistory& reader, const Value& value, int 
         || _latest.load(std::memory_order_relaxed) != _word(time, payload))
         return false;
     if (reader._first_subscriber && !value.is_all_undefined())
-        reader._tell(ValueChange(reader, false, 0, value, time));
+        reader._tell<const Value&>(reader, false, 0, value, time);
     _take_follower(reader);
     return true;
 }
@@ -507,7 +507,7 @@ template <typename Recorded>
 void ValueHistory::_notify(Recorded recorded, const Found& in_force, int time)
 {
     if (_first_subscriber)
-        _tell(_change(in_force.index >= 0, in_force.entry.payload, recorded, time));
+        _tell<Recorded>(*this, in_force.index >= 0, in_force.entry.payload, recorded, time);
     else
         _note_news(in_force);
 }
@@ -522,31 +522,18 @@ void ValueHistory::_note_news(const Found& in_force)
         _news = {true, in_force.index >= 0, in_force.entry.payload};
 }
 
-void ValueHistory::_tell(const ValueChange& change)
+template <typename Recorded>
+void ValueHistory::_tell_every(const ValueHistory& source, bool had_entry, std::uint32_t payload, Recorded recorded,
+                               int time)
 {
-    if (_leads)
-        _news = {true, change._had_entry, change._payload};
-    ValueChangeSubscriber* const first = _first_subscriber;
-    if (!first)
-        return;
-    // Subscribers come and go only between runs, never while told: where
-    // there is one, telling it ends the tell, and every call is a jump.
-    if (_more_subscribers) {
-        _tell_every(first, change);
-        return;
-    }
-    if (Component* const part = first->_posted_part; part && !plain_kernel) {
-        _post_evaluation(part, first->_posted_delay, change.time);
-        return;
-    }
-    first->value_changed(this, change);
-}
-
-void ValueHistory::_tell_every(ValueChangeSubscriber* first, const ValueChange& change)
-{
-    first->value_changed(this, change);
+    const ValueChange change = source._change(had_entry, payload, recorded, time);
+    _first_subscriber->value_changed(this, change);
     _notify_others(change);
 }
+
+template void ValueHistory::_tell_every<const Value&>(const ValueHistory&, bool, std::uint32_t, const Value&, int);
+template void ValueHistory::_tell_every<char>(const ValueHistory&, bool, std::uint32_t, char, int);
+template void ValueHistory::_tell_every<ValueHistory::Packed>(const ValueHistory&, bool, std::uint32_t, Packed, int);
 
 void ValueHistory::_post_evaluation(Component* part, int delay, int time)
 {

@@ -421,7 +421,7 @@ protected:
             return false;
         if (reader._leader.load(std::memory_order_relaxed) == this) {
             if (_news.told && reader._first_subscriber)
-                reader._tell(_change(_news.had_entry, _news.payload, recorded, time));
+                reader._tell<Passed<Recorded>>(*this, _news.had_entry, _news.payload, recorded, time);
             return true;
         }
         if (reader._size.load(std::memory_order_relaxed) != 0 || _own_size() != 1)
@@ -827,10 +827,36 @@ private:
     void _notify(Recorded recorded, const Found& in_force, int time);
     template <typename Recorded>
     using Passed = std::conditional_t<std::is_same_v<Recorded, Value>, const Value&, Recorded>;
-    void _tell(const ValueChange& change);
+    // Tells this history's subscribers of a change of `source`'s record
+    // (its own, or that of the leader it follows), or notes the news for
+    // its followers. Inline, with the change's parts as arguments: a tell
+    // that posts its one subscriber's part (most tells of a record shared
+    // with a net's reader) builds no change and makes no call to get there;
+    // only a subscriber that is called gets the change built.
+    template <typename Recorded>
+    void _tell(const ValueHistory& source, bool had_entry, std::uint32_t payload, Recorded recorded, int time)
+    {
+        if (_leads)
+            _news = {true, had_entry, payload};
+        ValueChangeSubscriber* const first = _first_subscriber;
+        if (!first)
+            return;
+        // Subscribers come and go only between runs, never while told.
+        if (_more_subscribers) {
+            _tell_every<Recorded>(source, had_entry, payload, recorded, time);
+            return;
+        }
+        if (Component* const part = first->_posted_part; part && !plain_kernel) {
+            _post_evaluation(part, first->_posted_delay, time);
+            return;
+        }
+        first->value_changed(this, source._change(had_entry, payload, recorded, time));
+    }
     // A tell to more than one subscriber. Never inline: in _tell it would
     // make every tell save and restore registers for it.
-    [[gnu::noinline]] void _tell_every(ValueChangeSubscriber* first, const ValueChange& change);
+    template <typename Recorded>
+    [[gnu::noinline]] void _tell_every(const ValueHistory& source, bool had_entry, std::uint32_t payload,
+                                       Recorded recorded, int time);
     // A tell to a subscriber that posts `part`'s evaluation itself
     // (ValueChangeSubscriber::_post_after_change).
     static void _post_evaluation(Component* part, int delay, int time);
