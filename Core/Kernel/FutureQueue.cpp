@@ -24,16 +24,21 @@ void FutureQueue::_spare_all()
     _spare_count = _lists.size();
 }
 
-bool FutureQueue::_first_in_ring(std::int64_t from, int& time) const
+bool FutureQueue::_ring_empty() const
+{
+    return std::all_of(_occupied.begin(), _occupied.end(), [](std::uint64_t bits) { return bits == 0; });
+}
+
+bool FutureQueue::_first_in_ring(std::int64_t from, std::int64_t end, int& time) const
 {
     // Each pass looks at the rest of one word of the bitmap; the ring wraps
     // at a word boundary.
-    for (std::int64_t t = from; t < _ring_end;) {
+    for (std::int64_t t = from; t < end;) {
         const std::uint32_t slot = _slot(static_cast<int>(t));
         const std::uint64_t bits = _occupied[slot / 64] >> (slot % 64);
         if (bits) {
             t += std::countr_zero(bits);
-            if (t >= _ring_end)
+            if (t >= end)
                 return false;
             time = static_cast<int>(t);
             return true;
@@ -49,7 +54,7 @@ bool FutureQueue::earliest(int& time) const
         time = _early.earliest_time();
         return true;
     }
-    if (_ring_count > 0 && _first_in_ring(_present, time))
+    if (_first_in_ring(_present, _ring_end, time))
         return true;
     if (_late.empty())
         return false;
@@ -59,7 +64,7 @@ bool FutureQueue::earliest(int& time) const
 
 bool FutureQueue::_earliest_from_word(std::int64_t from, int& time) const
 {
-    if (_ring_count > 0 && _first_in_ring(from, time))
+    if (_first_in_ring(from, _ring_end, time))
         return true;
     if (_late.empty())
         return false;
@@ -71,7 +76,7 @@ ActionList& FutureQueue::take(int time)
 {
     if (time != _present) {
         int first = 0;
-        if (time < _present || (_ring_count > 0 && _first_in_ring(_present, first) && first < time))
+        if (time < _present || _first_in_ring(_present, std::min<std::int64_t>(time, _ring_end), first))
             _rebase(time);
         else
             _move_present(time);
@@ -94,7 +99,6 @@ void FutureQueue::push_wave(const ActionBlocks::Cycle& wave, std::uint64_t from)
 void FutureQueue::_append_to_ring(int time, EvalAction&& action)
 {
     _list(time).emplace_back(std::move(action));
-    ++_ring_count;
 }
 
 void FutureQueue::_advance(int time)
@@ -130,7 +134,6 @@ void FutureQueue::_rebase(int time)
         give_back(list);
     }
     _occupied.fill(0);
-    _ring_count = 0;
     while (!_early.empty()) {
         _early.take_first([this](int at, EvalAction&& action) { _late.push(at, std::move(action)); });
     }
@@ -157,7 +160,6 @@ void FutureQueue::clear()
 {
     _spare_all();
     _occupied.fill(0);
-    _ring_count = 0;
     _early.clear();
     _late.clear();
     _present = 0;
@@ -186,7 +188,6 @@ std::string FutureQueue::check() const
         if (!_spare[i]->empty() || ++hold(_spare[i]) > 1)
             return "a spare list holds actions or is spare twice";
     }
-    std::size_t in_ring = 0;
     std::size_t lent = 0;
     for (std::int64_t t = _present; t < _present + ring_size; ++t) {
         const std::uint32_t slot = _slot(static_cast<int>(t));
@@ -199,11 +200,8 @@ std::string FutureQueue::check() const
             return "the bitmap marks t=" + std::to_string(t) + ", whose list is empty";
         if (t >= _ring_end)
             return "the ring holds actions for t=" + std::to_string(t) + ", beyond its end";
-        in_ring += list->size();
         ++lent;
     }
-    if (in_ring != _ring_count)
-        return "the ring's count is " + std::to_string(_ring_count) + ", its lists hold " + std::to_string(in_ring);
     if (lent + _spare_count + 1 < _lists.size())
         return "lists are lost: neither spare nor lent, and more than the one handed out";
     if (std::string broken = _early.check(); !broken.empty())

@@ -30,7 +30,9 @@ public:
 
     FutureQueue();
 
-    bool empty() const { return _ring_count == 0 && _early.empty() && _late.empty(); }
+    // Walks the ring's bitmap: asked when an object is destroyed, never by a
+    // run's steps.
+    bool empty() const { return _ring_empty() && _early.empty() && _late.empty(); }
     // Queues the action made of `parts` (what an action is constructed
     // from) for `time`.
     template <class... Parts>
@@ -80,7 +82,6 @@ public:
             word |= bit;
         }
         list->emplace_in_room(std::forward<Parts>(parts)...);
-        ++_ring_count;
         return true;
     }
     // Queues the actions of `wave` (see ActionBlocks::Cycle; `taken`
@@ -153,7 +154,7 @@ public:
     // Every queued action with its time, in time order.
     std::vector<std::pair<int, const EvalAction*>> in_time_order() const;
     void clear();
-    // The first broken invariant of the ring, its bitmap, its counts and the
+    // The first broken invariant of the ring, its bitmap, its lists and the
     // blocks on either side; empty when all hold. It walks every action: for
     // tests, never for a run.
     std::string check() const;
@@ -186,8 +187,10 @@ private:
     {
         return false;
     }
-    // The first time from `from` to the end of the ring with a list in use.
-    bool _first_in_ring(std::int64_t from, int& time) const;
+    bool _ring_empty() const;
+    // The first time from `from` to before `end` (at most the end of the
+    // ring) with a list in use.
+    bool _first_in_ring(std::int64_t from, std::int64_t end, int& time) const;
     // earliest_after_present from `from`, the start of a word of the bitmap
     // beyond the present's, on.
     bool _earliest_from_word(std::int64_t from, int& time) const;
@@ -205,12 +208,11 @@ private:
         else
             _advance(time);
     }
-    // Takes the list of `time` out of the ring's count and bitmap (see take).
+    // Takes the list of `time` out of the ring's bitmap (see take).
     ActionList& _hand_out(int time)
     {
         const std::uint32_t slot = _slot(time);
         ActionList& list = *_ring[slot];
-        _ring_count -= list.size();
         _occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
         return list;
     }
@@ -229,8 +231,10 @@ private:
     std::vector<ActionList> _lists;
     // The list lent to each time of the ring; valid where its bit is set.
     std::array<ActionList*, ring_size> _ring{};
+    // The bitmap alone tells whether the ring holds any action: a count of
+    // them cost every post and every step to spare the walk of an empty
+    // ring (see the kernel's MEASUREMENTS.md).
     std::array<std::uint64_t, ring_size / 64> _occupied{};
-    std::size_t _ring_count = 0;
     // The lists not lent are the first `_spare_count`, the last given back
     // on top: lending and giving back are a store each, and the few lists in
     // use at a time stay in the cache, where one list for each slot would go
