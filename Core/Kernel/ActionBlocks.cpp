@@ -59,7 +59,7 @@ ActionBlocks::Run& ActionBlocks::_start_run(int time)
     else
         // The newest run, all taken: it starts again from here.
         --_done_runs;
-    _fronts.push({time, run->serial, run});
+    _fronts.add({time, run->serial, run});
     return *run;
 }
 
@@ -71,9 +71,8 @@ ActionBlocks::Run& ActionBlocks::_new_run()
     return *_runs.back();
 }
 
-std::int64_t ActionBlocks::_collect_first_block()
+void ActionBlocks::_collect_first_block(std::int64_t end)
 {
-    const std::int64_t end = (std::int64_t{first_block()} + 1) * block_size;
     _taking.clear();
     while (!_fronts.empty() && _fronts.top().time < end) {
         _taking.push_back(_fronts.top());
@@ -82,13 +81,12 @@ std::int64_t ActionBlocks::_collect_first_block()
     // Run by run in the order they were started: push order.
     std::sort(_taking.begin(), _taking.end(),
               [](const Front& a, const Front& b) { return a.serial < b.serial; });
-    return end;
 }
 
 void ActionBlocks::_requeue(Run& run)
 {
     if (!run.done())
-        _fronts.push({run.front_time(), run.serial, &run});
+        _fronts.add({run.front_time(), run.serial, &run});
     else
         ++_done_runs;
 }

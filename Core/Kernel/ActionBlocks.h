@@ -98,11 +98,29 @@ public:
         }
     }
     // Hands the actions of the first block, in the order they were pushed,
-    // to `take(time, action&&)`, which must not push here.
+    // to `take(time, action)`, which must not push here: an action of a
+    // plain run comes as `EvalAction&&`, one of a cycle as the `const
+    // EvalAction&` it repeats, to be copied.
     template <class F>
     void take_first(F&& take)
     {
-        const std::int64_t end = _collect_first_block();
+        const std::int64_t end = (std::int64_t{first_block()} + 1) * block_size;
+        // Nearly every block of a run's far future holds one run's actions
+        // (a clock's): the heap's top alone, taken without collecting and
+        // sorting the runs, and given its new front in place.
+        if (_fronts.alone_before(end)) {
+            Run& run = *_fronts.top().run;
+            run.take_before(end, take);
+            if (!run.done()) {
+                _fronts.retime_top(run.front_time());
+                return;
+            }
+            _fronts.pop();
+            ++_done_runs;
+            _drop_done_runs();
+            return;
+        }
+        _collect_first_block(end);
         for (const Front& front : _taking) {
             Run& run = *front.run;
             run.take_before(end, take);
@@ -161,7 +179,8 @@ private:
         {
             return _plain ? _actions.back().time : static_cast<int>(_cycle.time_of(_cycle.count - 1));
         }
-        // Hands its actions before `end` to `take(time, action&&)`.
+        // Hands its actions before `end` to `take(time, action)` (see
+        // take_first).
         template <class F>
         void take_before(std::int64_t end, F& take)
         {
@@ -173,12 +192,19 @@ private:
                 }
                 return;
             }
-            for (; _cycle.taken < _cycle.count; ++_cycle.taken) {
-                const std::int64_t time = _cycle.time_of(_cycle.taken);
-                if (time >= end)
-                    break;
-                take(static_cast<int>(time), EvalAction(_cycle.action_of(_cycle.taken)));
+            // The times step by the gap and the rest of the period in turn;
+            // what the loop reads is held apart from what `take` writes.
+            const Cycle& cycle = _cycle;
+            const std::uint64_t count = cycle.count;
+            const std::int64_t steps[2] = {cycle.gap, cycle.period - cycle.gap};
+            const EvalAction* const actions[2] = {&cycle.first, &cycle.second};
+            std::uint64_t i = cycle.taken;
+            std::int64_t time = cycle.time_of(i);
+            for (; i < count && time < end; ++i) {
+                take(static_cast<int>(time), *actions[i % 2]);
+                time += steps[i % 2];
             }
+            _cycle.taken = i;
         }
         // A run that is done starts again as a cycle of one action.
         void begin(int time, EvalAction&& action);
@@ -259,9 +285,9 @@ private:
     // the heap of fronts.
     Run& _start_run(int time);
     Run& _new_run();
-    // Collects the runs that hold actions of the first block, in the order
-    // they were started; returns the end of the block.
-    std::int64_t _collect_first_block();
+    // Collects the runs that hold actions of the first block, which ends
+    // before `end`, in the order they were started.
+    void _collect_first_block(std::int64_t end);
     // A run after its actions of a block were taken.
     void _requeue(Run& run);
     // Drops the runs that are done, except the newest, when they are many.
@@ -270,6 +296,42 @@ private:
     // A heap whose storage check() can read.
     struct Fronts : std::priority_queue<Front> {
         const std::vector<Front>& all() const { return c; }
+        // Whether no front but the top's is before `end`: the next smallest
+        // is one of the top's two children.
+        bool alone_before(std::int64_t end) const
+        {
+            return (c.size() < 2 || c[1].time >= end) && (c.size() < 3 || c[2].time >= end);
+        }
+        // Adds a front, risen to its place (as push does, without the
+        // library's out-of-line call, which the few fronts there are do not
+        // pay for).
+        void add(const Front& front)
+        {
+            c.push_back(front);
+            std::size_t hole = c.size() - 1;
+            while (hole > 0 && c[(hole - 1) / 2] < front) {
+                c[hole] = c[(hole - 1) / 2];
+                hole = (hole - 1) / 2;
+            }
+            c[hole] = front;
+        }
+        // Gives the top's run its next front, no earlier than its last: it
+        // sinks to its place, in a few compares where the heap holds a few.
+        void retime_top(int time)
+        {
+            Front sinking = c[0];
+            sinking.time = time;
+            std::size_t hole = 0;
+            for (std::size_t child = 1; child < c.size(); child = 2 * hole + 1) {
+                if (child + 1 < c.size() && c[child] < c[child + 1])
+                    ++child;
+                if (!(sinking < c[child]))
+                    break;
+                c[hole] = c[child];
+                hole = child;
+            }
+            c[hole] = sinking;
+        }
     };
 
     // In the order they were started; the last is the newest.

@@ -111,11 +111,11 @@ void FutureQueue::_advance(int time)
     const int reach = ActionBlocks::block_of(time) + 2;
     _ring_end = std::int64_t{reach} * ActionBlocks::block_size;
     while (!_late.empty() && _late.first_block() < reach) {
-        _late.take_first([this, time](int at, EvalAction&& action) {
+        _late.take_first([this, time](int at, auto&& action) {
             if (at < time)
-                _early.push(at, std::move(action));
+                _early.push(at, std::forward<decltype(action)>(action));
             else
-                _append_to_ring(at, std::move(action));
+                _list(at).emplace_back(std::forward<decltype(action)>(action));
         });
     }
 }
@@ -135,7 +135,8 @@ void FutureQueue::_rebase(int time)
     }
     _occupied.fill(0);
     while (!_early.empty()) {
-        _early.take_first([this](int at, EvalAction&& action) { _late.push(at, std::move(action)); });
+        _early.take_first(
+            [this](int at, auto&& action) { _late.push(at, std::forward<decltype(action)>(action)); });
     }
     _advance(time);
 }

@@ -21,7 +21,7 @@ namespace {
 std::vector<std::pair<int, Port*>> take_first(ActionBlocks& blocks)
 {
     std::vector<std::pair<int, Port*>> result;
-    blocks.take_first([&result](int time, EvalAction&& action) { result.emplace_back(time, action.port()); });
+    blocks.take_first([&result](int time, const EvalAction& action) { result.emplace_back(time, action.port()); });
     return result;
 }
 
@@ -198,7 +198,7 @@ TEST(ActionBlocksTest, ARepeatKeepsItsSpelling)
     for (int i = 0; i < 8; ++i)
         blocks.push(10 * i, EvalAction(&net, &port, Value(levels[i], 0)));
     std::vector<std::string> taken;
-    blocks.take_first([&taken](int, EvalAction&& action) { taken.push_back(action.value().to_string()); });
+    blocks.take_first([&taken](int, const EvalAction& action) { taken.push_back(action.value().to_string()); });
     EXPECT_EQ(taken, std::vector<std::string>(std::begin(levels), std::end(levels)));
     EXPECT_TRUE(blocks.empty());
 }
