@@ -428,7 +428,7 @@ bool Port::_takes_last_drive_at_once(int time) const
     if constexpr (plain_kernel)
         return false;
     if (_direction != PortDirection::Output || _inside_net || !_outside_net
-        || !_outside_net->takes_change_of_step_at_once(this) || !EventSimulator::takes_changes_at_once(time))
+        || !_outside_net->takes_change_of_step_at_once(this))
         return false;
     // A second record at the time, in this step or an earlier one at the
     // same time, goes in turn: the update of the first may have been posted
@@ -437,7 +437,7 @@ bool Port::_takes_last_drive_at_once(int time) const
     const ValueHistory& record = follows_another() ? static_cast<const ValueHistory&>(*_outside_net) : *this;
     if (record.size() != 0 && record.latest_time() >= time)
         return false;
-    return EventSimulator::instance()->runs_last_queued_action();
+    return EventSimulator::instance()->runs_last_queued_action() && EventSimulator::takes_last_changes_at_once(time);
 }
 
 void Port::_apply_ztr(Value& value) const

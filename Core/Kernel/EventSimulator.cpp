@@ -242,6 +242,7 @@ void EventSimulator::run_until(int target)
         {
             _at_once_time = no_at_once_time;
             _step_time = no_at_once_time;
+            _steps_ask = false;
         }
     } const steps_end;
     int time = 0;
@@ -253,11 +254,8 @@ void EventSimulator::run_until(int target)
             return;
         if (_stop_flag->load(std::memory_order_relaxed) != 0)
             return;
-        if (at_once) {
+        if (at_once)
             _step_time = time;
-            _at_once_time = no_at_once_time;
-            _running_quiet_from = not_looked;
-        }
         _run_time_step(time, going_on);
         if (!_same_time.empty())
             _drain_same_time();
@@ -276,9 +274,6 @@ void EventSimulator::run_until(int target)
     // this time goes to the same-time list.
     const EvalAction* const actions = list.data();
     const std::size_t count = list.size();
-    // Most steps run one action: nothing is left after it to post ahead.
-    if (count == 1 && _same_time.empty())
-        _at_once_time = _step_time;
     // Runs the action at `i` unless it is cancelled or a repeat of one
     // before it, as `repeats` tells; one loop for each way of telling, so
     // that no action asks which way its step takes.
@@ -298,14 +293,33 @@ void EventSimulator::run_until(int target)
         // Most steps run one action, which repeats nothing, or two, which
         // are compared directly: the set is cleared only for a step that
         // uses it.
+        // Each way opens the step's at-once time as far as it knows what
+        // is left: a step of one action has nothing of its list left while
+        // it runs; one of two only its second action, asked about now once
+        // the run has asked (_steps_ask); a longer one is looked through at
+        // its first question.
         if (plain_kernel || count > 2) {
+            _at_once_time = no_at_once_time;
+            _running_quiet_from = not_looked;
             _running_seen.clear();
             run([&](const EvalAction& action, std::size_t i) {
                 return !_running_seen.add_if_first(action, i) && _running_seen.contains_or_add(action, list, i);
             });
         } else if (count == 1) {
+            _at_once_time = _same_time.empty() ? _step_time : no_at_once_time;
             run_one(0, [](const EvalAction&, std::size_t) { return false; });
         } else {
+            if (_steps_ask) {
+                // The parts of forgotten actions may be gone: cancelled first.
+                if (!_forgotten.empty())
+                    _cancel_forgotten();
+                const bool second_quiet = !_may_post_ahead(actions[1]);
+                _running_quiet_from = second_quiet ? 1 : 2;
+                _at_once_time = second_quiet && _same_time.empty() ? _step_time : no_at_once_time;
+            } else {
+                _at_once_time = no_at_once_time;
+                _running_quiet_from = not_looked;
+            }
             run([actions](const EvalAction& action, std::size_t i) {
                 return i == 1 && actions[0].object() == action.object() && actions[0] == action;
             });
@@ -315,9 +329,6 @@ void EventSimulator::run_until(int target)
         _requeue_unrun(time, list, _running_next);
         throw;
     }
-    // The drain that follows has nothing of this list left to run, which
-    // by then may be lent to a later time.
-    _running_quiet_from = 0;
     _future.give_back(list);
 }
 
@@ -332,6 +343,20 @@ inline bool EventSimulator::_may_post_ahead(const EvalAction& action)
 
 inline bool EventSimulator::_nothing_left_posts_ahead()
 {
+    // The step's own list counts while it runs and has actions left: the
+    // drain comes after it (with _same_time_next past 0), when the list
+    // may be lent to a later time. Most questions that get here come with
+    // nothing left at all, in a drain's last action.
+    if (_same_time_next == 0 && _running_next < _running->size() && !_running_rest_posts_nothing_ahead())
+        return false;
+    if (_same_time_next < _same_time.size() && !_same_time_rest_posts_nothing_ahead())
+        return false;
+    _at_once_time = _step_time;
+    return true;
+}
+
+bool EventSimulator::_running_rest_posts_nothing_ahead()
+{
     if (_running_quiet_from == not_looked) {
         // The parts of forgotten actions may be gone.
         if (!_forgotten.empty())
@@ -342,8 +367,11 @@ inline bool EventSimulator::_nothing_left_posts_ahead()
             --end;
         _running_quiet_from = end;
     }
-    if (_running_next < _running_quiet_from)
-        return false;
+    return _running_next >= _running_quiet_from;
+}
+
+bool EventSimulator::_same_time_rest_posts_nothing_ahead()
+{
     if (_same_time_looked != _same_time.size()) {
         if (!_forgotten.empty())
             return false;
@@ -352,16 +380,14 @@ inline bool EventSimulator::_nothing_left_posts_ahead()
                 _same_time_posting_end = i + 1;
         _same_time_looked = _same_time.size();
     }
-    if (_same_time_next < _same_time_posting_end)
-        return false;
-    _at_once_time = _step_time;
-    return true;
+    return _same_time_next >= _same_time_posting_end;
 }
 
 bool EventSimulator::_step_opens_at_once()
 {
     // Out of line with the look for the instance, so that the question
     // stays small where it is inlined.
+    _steps_ask = true;
     return _instance.load(std::memory_order_relaxed)->_nothing_left_posts_ahead();
 }
 

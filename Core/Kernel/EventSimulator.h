@@ -113,6 +113,13 @@ public:
         return !plain_kernel && _same_time_next >= _same_time.size()
             && (_same_time_next != 0 || _running_next >= _running->size());
     }
+    // takes_changes_at_once for a record made where runs_last_queued_action:
+    // with nothing left in the step, nothing left posts ahead, and the
+    // step's time alone decides, without a look.
+    static bool takes_last_changes_at_once(int time) // simulation thread
+    {
+        return !plain_kernel && time == _step_time;
+    }
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread
     // Empties the queues and makes `top` (or none) the component that `reset`
@@ -176,6 +183,10 @@ private:
     // for the present closes it again.
     bool _nothing_left_posts_ahead(); // simulation thread
     static bool _step_opens_at_once(); // simulation thread
+    // The looks of _nothing_left_posts_ahead, each at a list with actions
+    // left, out of line so that the question with nothing left stays short.
+    [[gnu::noinline]] bool _running_rest_posts_nothing_ahead(); // simulation thread
+    [[gnu::noinline]] bool _same_time_rest_posts_nothing_ahead(); // simulation thread
     bool _has_queued_actions() const;
     void _clear_queues();
 
@@ -195,9 +206,10 @@ private:
     std::size_t _same_time_next = 0;
     ActionSet _same_time_seen;
     // What _nothing_left_posts_ahead found: where the actions of the
-    // running list that may post ahead end (not_looked until it looks; 0
-    // once the list has run), and where those of the same-time list end,
-    // as far as `_same_time_looked`.
+    // running list that may post ahead end (not_looked until it looks; set
+    // at its start for a step of two actions in a run that has asked; not
+    // asked while the list has nothing left, as in a step of one), and
+    // where those of the same-time list end, as far as `_same_time_looked`.
     static constexpr std::size_t not_looked = SIZE_MAX;
     std::size_t _running_quiet_from = not_looked;
     std::size_t _same_time_looked = 0;
@@ -216,6 +228,10 @@ private:
     // The time of the step being run while at-once updates are on: the
     // step's at-once time once nothing left in it posts ahead.
     static inline std::int64_t _step_time = no_at_once_time;
+    // Whether a step of the run has asked _step_opens_at_once: from then on
+    // a step of two actions asks about its second at its start. A run whose
+    // nets take nothing at once would pay for the look and never use it.
+    static inline bool _steps_ask = false;
     // Objects destroyed while actions were queued; their actions are
     // cancelled before the queues are used again.
     std::unordered_set<const void*> _forgotten;

@@ -342,6 +342,9 @@ TEST_F(EventSimulatorTest, ChangesAreTakenAtOnceOnlyWhereNothingLeftInTheStepPos
     // other part, and a net update telling its readers, may post ahead,
     // before the readers of a net that took a change at once would have;
     // but not an update read only by an output that passes nothing on.
+    // Each case also runs after a step of the same run that asked through
+    // a look, from which on a step of two asks about its second action at
+    // its start.
     enum class Other { none, claiming_part, other_part, net_update, update_of_end, update_passed_on };
     enum class Where { before, after, posted };
     struct Case {
@@ -362,39 +365,53 @@ TEST_F(EventSimulatorTest, ChangesAreTakenAtOnceOnlyWhereNothingLeftInTheStepPos
         {"an update read by an output alone, posted", Other::update_of_end, Where::posted, true},
         {"an update read by an output that passes it on", Other::update_passed_on, Where::after, false},
     };
-    for (const Case& c : cases) {
-        Probe other("other");
-        other.one_value_per_step = c.other == Other::claiming_part;
-        Net net("n", 1);
-        Net outside("outside", 1);
-        if (c.other == Other::update_of_end || c.other == Other::update_passed_on) {
-            Port* end = other.create_pin(PortDirection::Output, "end");
-            net.add_port(end, NetSide::Inside);
-            if (c.other == Other::update_passed_on)
-                outside.add_port(end, NetSide::Outside);
-            // Sorts the net's readers, as a run's reset does.
-            net.clear_history();
-        }
-        const auto post_other = [&] {
-            if (c.other == Other::net_update || c.other == Other::update_of_end || c.other == Other::update_passed_on)
-                sim.schedule_net_update(5, &net, other.a, Value("H", 0));
-            else if (c.other != Other::none)
-                sim.schedule_evaluation(5, &other, nullptr);
-        };
-        bool answer = !c.at_once;
-        probe.on_run = [&](int time, Port*) {
-            if (c.where == Where::posted)
+    for (const bool asked_before : {false, true}) {
+        for (const Case& c : cases) {
+            Probe other("other");
+            other.one_value_per_step = c.other == Other::claiming_part;
+            Net net("n", 1);
+            Net outside("outside", 1);
+            if (c.other == Other::update_of_end || c.other == Other::update_passed_on) {
+                Port* end = other.create_pin(PortDirection::Output, "end");
+                net.add_port(end, NetSide::Inside);
+                if (c.other == Other::update_passed_on)
+                    outside.add_port(end, NetSide::Outside);
+                // Sorts the net's readers, as a run's reset does.
+                net.clear_history();
+            }
+            const auto post_other = [&] {
+                if (c.other == Other::net_update || c.other == Other::update_of_end
+                    || c.other == Other::update_passed_on)
+                    sim.schedule_net_update(5, &net, other.a, Value("H", 0));
+                else if (c.other != Other::none)
+                    sim.schedule_evaluation(5, &other, nullptr);
+            };
+            bool answer = !c.at_once;
+            probe.on_run = [&](int time, Port*) {
+                if (c.where == Where::posted)
+                    post_other();
+                answer = sim.takes_changes_at_once(time);
+            };
+            // A step at 3 whose first action asks with a quiet one left: a look.
+            Probe asker("asker");
+            Probe quiet("quiet");
+            quiet.one_value_per_step = true;
+            bool asked = false;
+            asker.on_run = [&](int time, Port*) { asked = sim.takes_changes_at_once(time); };
+            if (asked_before) {
+                sim.schedule_evaluation(3, &asker, nullptr);
+                sim.schedule_evaluation(3, &quiet, nullptr);
+            }
+            if (c.where == Where::before)
                 post_other();
-            answer = sim.takes_changes_at_once(time);
-        };
-        if (c.where == Where::before)
-            post_other();
-        sim.schedule_evaluation(5, &probe, nullptr);
-        if (c.where == Where::after)
-            post_other();
-        sim.run_until(5);
-        EXPECT_EQ(answer, c.at_once) << c.name;
-        sim.reset(0);
+            sim.schedule_evaluation(5, &probe, nullptr);
+            if (c.where == Where::after)
+                post_other();
+            sim.run_until(5);
+            EXPECT_EQ(answer, c.at_once) << c.name << (asked_before ? ", after a look" : "");
+            EXPECT_EQ(asked, asked_before) << c.name;
+            sim.reset(0);
+        }
     }
 }
 
