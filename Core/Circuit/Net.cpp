@@ -5,6 +5,7 @@
 #include "Kernel/EventSimulator.h"
 #include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
+#include "PinDriveStatus.h"
 #include "PortDriveStatus.h"
 #include "TLog.h"
 #include "ThreadContract.h"
@@ -1001,6 +1002,14 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
             return false;
         if (PackedLevels::all_high_impedance(payload, w))
             continue;
+        // A memory's output turning undefined, or undefined while the other
+        // drives or floats (half of a data bus's updates): every bit is
+        // undefined whatever the drivers not yet read put there.
+        static_assert(PinDriveStatus::undefines_the_bit(LogicLevel::undefined));
+        if (PackedLevels::all_undefined(payload, w)) {
+            resolved = {PackedLevels::of_level(LogicLevel::undefined, w)};
+            return true;
+        }
         if (++active == 1)
             first = payload;
         else if (active == 2)

@@ -235,7 +235,8 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
 {
     // The cluster resolves from its drivers' packed words where it can (L
     // and H, one level, one active driver or a pair, three of a narrow
-    // bus); every form must give what the census of whole values gives, at
+    // bus, a driver undefined in every bit before the rest are read);
+    // every form must give what the census of whole values gives, at
     // widths that pack apart.
     for (const int width : {2, 8, 16}) {
         const std::size_t w = static_cast<std::size_t>(width);
@@ -246,6 +247,8 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
         other[1] = 'L';
         std::string partly(w, 'z');
         partly[0] = 'H';
+        std::string undefined_but_one(w, 'U');
+        undefined_but_one[0] = 'L';
         const auto all = [w](char level) { return std::string(w, level); };
         const std::vector<std::vector<std::string>> cases = {
             {binary, all('z'), all('z')},  {all('U'), all('z'), all('Z')}, {all('u'), all('z'), all('z')},
@@ -254,6 +257,11 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
             {all('x'), all('z'), all('z')}, {binary, other, all('z')},      {all('U'), binary, all('L')},
             {partly, all('z'), all('z')},  {all('z'), all('z'), binary},    {all('z'), all('H'), all('U')},
             {all('p'), partly, binary},    {all('n'), partly, other},       {all('U'), all('u'), binary},
+            // An undefined driver before one whose word does not pack, or
+            // before two more active ones; an undefined word that is not
+            // every bit, and another level that undefines every bit.
+            {all('U'), partly, binary},    {all('u'), all('H'), other},     {undefined_but_one, binary, all('z')},
+            {all('x'), all('U'), binary},  {binary, undefined_but_one, all('u')},
         };
         for (const std::vector<std::string>& c : cases) {
             InoutCluster cluster(pins, width);
