@@ -998,7 +998,7 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     std::uint32_t third = 0;
     for (const Port* port : _cluster->packed_drivers) {
         std::uint32_t payload = 0;
-        if (!port->packed_at(time, payload))
+        if (!port->packed_at_latest_first(time, payload))
             return false;
         if (PackedLevels::all_high_impedance(payload, w))
             continue;
