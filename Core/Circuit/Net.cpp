@@ -912,6 +912,12 @@ inline bool Net::_alone_packed(std::uint32_t payload, Packed& resolved) const
         resolved = {payload};
         return true;
     }
+    // An address turning undefined between two cycles, and its slices.
+    static_assert(PinDriveStatus::undefines_the_bit(LogicLevel::undefined));
+    if (PackedLevels::all_undefined(payload, width())) {
+        resolved = {PackedLevels::of_level(LogicLevel::undefined, width())};
+        return true;
+    }
     return _alone_packed_otherwise(payload, resolved);
 }
 

@@ -1044,6 +1044,10 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
          {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"HLHL"}}, {5, {"LLLL"}}}, false, true, true},
         {"a bus's repeat within the step", 4, {{1, {"LLLL"}}, {2, {"HLHL", "HLHL"}}, {3, {"LLLL"}}}, false},
         {"a word the bus resolves otherwise", 4, {{1, {"LLLL"}}, {2, {"hhhh"}}, {3, {"LLLL"}}}, false},
+        {"an undefined word in capitals, which the bus resolves to u", 4,
+         {{1, {"uuuu"}}, {2, {"LHHL"}}, {3, {"UUUU"}}, {4, {"LLLL"}}}, false},
+        {"a wide bus's undefined words", 12,
+         {{1, {"uuuuuuuuuuuu"}}, {2, {"LHHLLLLLHHHH"}}, {3, {"UUUUUUUUUUUU"}}, {4, {"LLLLLLLLLLLL"}}}, false},
         {"a bus's value recorded as text", 4, {{1, {"LLLL"}}, {2, {"LZHZ"}}, {3, {"LLLL"}}}, false, true},
         {"a bus's re-send", 4, {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"r"}}, {4, {"LLLL"}}}, false},
     };
