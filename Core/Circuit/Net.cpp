@@ -1009,8 +1009,9 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
         if (PackedLevels::all_high_impedance(payload, w))
             continue;
         // A memory's output turning undefined, or undefined while the other
-        // drives or floats (half of a data bus's updates): every bit is
-        // undefined whatever the drivers not yet read put there.
+        // drives or floats (three of a data bus's four updates a read
+        // cycle): every bit is undefined whatever the drivers not yet read
+        // put there.
         static_assert(PinDriveStatus::undefines_the_bit(LogicLevel::undefined));
         if (PackedLevels::all_undefined(payload, w)) {
             resolved = {PackedLevels::of_level(LogicLevel::undefined, w)};
