@@ -29,6 +29,20 @@ public:
         default: break;
         }
     }
+    // Whether a driver at the level (either case) leaves the bit undefined
+    // whatever the other drivers put there: add counts it as no strong,
+    // pulled or floating level, and resolve gives u for any such driver.
+    static constexpr bool undefines_the_bit(char level)
+    {
+        switch (LogicLevel::lower(level)) {
+        case LogicLevel::lower(LogicLevel::high):
+        case LogicLevel::lower(LogicLevel::low):
+        case LogicLevel::high_impedance:
+        case LogicLevel::pull_up:
+        case LogicLevel::pull_down: return false;
+        default: return true;
+        }
+    }
     // Adds the other census counter by counter; Error when the totals exceed 255.
     void merge(const PinDriveStatus& other);
     // One strong driver beats pulls and z; two strong drivers give u, even

@@ -5,6 +5,7 @@
 #include "Kernel/EventSimulator.h"
 #include "Kernel/PackedLevels.h"
 #include "LogicLevel.h"
+#include "PinDriveStatus.h"
 #include "PortDriveStatus.h"
 #include "TLog.h"
 #include "ThreadContract.h"
@@ -911,6 +912,12 @@ inline bool Net::_alone_packed(std::uint32_t payload, Packed& resolved) const
         resolved = {payload};
         return true;
     }
+    // An address turning undefined between two cycles, and its slices.
+    static_assert(PinDriveStatus::undefines_the_bit(LogicLevel::undefined));
+    if (PackedLevels::all_undefined(payload, width())) {
+        resolved = {PackedLevels::of_level(LogicLevel::undefined, width())};
+        return true;
+    }
     return _alone_packed_otherwise(payload, resolved);
 }
 
@@ -997,10 +1004,19 @@ bool Net::_resolve_cluster_packed(int time, Packed& resolved) const
     std::uint32_t third = 0;
     for (const Port* port : _cluster->packed_drivers) {
         std::uint32_t payload = 0;
-        if (!port->packed_at(time, payload))
+        if (!port->packed_at_latest_first(time, payload))
             return false;
         if (PackedLevels::all_high_impedance(payload, w))
             continue;
+        // A memory's output turning undefined, or undefined while the other
+        // drives or floats (three of a data bus's four updates a read
+        // cycle): every bit is undefined whatever the drivers not yet read
+        // put there.
+        static_assert(PinDriveStatus::undefines_the_bit(LogicLevel::undefined));
+        if (PackedLevels::all_undefined(payload, w)) {
+            resolved = {PackedLevels::of_level(LogicLevel::undefined, w)};
+            return true;
+        }
         if (++active == 1)
             first = payload;
         else if (active == 2)

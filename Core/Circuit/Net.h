@@ -310,7 +310,8 @@ private:
     // What one driver's packed value, or two active drivers' values, put on
     // the net. Inline for a word of L and H only, which nearly every bus
     // resolution and every word a bus takes at once meets and which is
-    // its own result; the rest out of line.
+    // its own result, and for one undefined in every bit (an address
+    // between two cycles); the rest out of line.
     inline bool _alone_packed(std::uint32_t payload, Packed& resolved) const;
     bool _alone_packed_otherwise(std::uint32_t payload, Packed& resolved) const;
     bool _pair_packed(std::uint32_t first, std::uint32_t second, Packed& resolved) const;

@@ -85,12 +85,10 @@ public:
     // (true for width 0, as for the empty text).
     static bool all_high_impedance(std::uint32_t packed, int width)
     {
-        if (width > max_width)
-            return (packed & wide_form_mask) == uniform_form && ((packed >> 4) & 0x7) == high_impedance_code;
-        // Every nibble at once: a bus resolution asks this of each driver.
-        const std::uint32_t nibbles = width >= max_width ? 0xFFFFFFFFu : (1u << (4 * width)) - 1;
-        return ((packed ^ (high_impedance_code * 0x11111111u)) & case_blind_mask & nibbles) == 0;
+        return _all_of(packed, width, high_impedance_code);
     }
+    // The same for undefined ('u' or 'U').
+    static bool all_undefined(std::uint32_t packed, int width) { return _all_of(packed, width, undefined_code); }
 
     // Whether a word of this width holds a packed value rather than a
     // reference to a stored text.
@@ -224,8 +222,9 @@ public:
 
 private:
     static constexpr std::uint32_t case_blind_mask = 0x77777777u;
-    // The code of 'z', either case, in the low three bits.
+    // The codes of 'z' and 'u', either case, in the low three bits.
     static constexpr std::uint32_t high_impedance_code = 0x3;
+    static constexpr std::uint32_t undefined_code = 0x2;
     // The forms of a wide word, in its low two bits. A uniform word holds the
     // level's code above them, so the case-blind mask applies to it as well.
     static constexpr std::uint32_t wide_form_mask = 0x3;
@@ -233,6 +232,16 @@ private:
     static constexpr std::uint32_t binary_form = 0x1;
     static constexpr std::uint32_t wide_reference_form = 0x3;
 
+    // Whether every level of a packed word has this code in its low three
+    // bits.
+    static bool _all_of(std::uint32_t packed, int width, std::uint32_t code)
+    {
+        if (width > max_width)
+            return (packed & wide_form_mask) == uniform_form && ((packed >> 4) & 0x7) == code;
+        // Every nibble at once: a bus resolution asks this of each driver.
+        const std::uint32_t nibbles = width >= max_width ? 0xFFFFFFFFu : (1u << (4 * width)) - 1;
+        return ((packed ^ (code * 0x11111111u)) & case_blind_mask & nibbles) == 0;
+    }
     // A 1 in the lowest bit of each of the `width` codes of a word of at most
     // eight bits.
     static std::uint32_t _ones(int width)

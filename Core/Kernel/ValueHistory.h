@@ -101,11 +101,22 @@ public:
         if constexpr (plain_kernel)
             return false;
         const ValueHistory& record = _record_of();
-        const Found found = record._find_before_end(time, record._own_size());
-        if (found.index < 0 || !_is_packed(found.entry.payload))
+        return record._packed_in_force(time, record._own_size(), payload);
+    }
+    // packed_at asking the latest entry first: a bus's resolution at the
+    // present finds most of its drivers' words there (a memory's output),
+    // where packed_at looks behind the entries laid out ahead first.
+    bool packed_at_latest_first(int time, std::uint32_t& payload) const // simulation thread
+    {
+        if constexpr (plain_kernel)
             return false;
-        payload = found.entry.payload;
-        return true;
+        const ValueHistory& record = _record_of();
+        const std::size_t size = record._own_size();
+        const Entry latest = _unpack(record._latest.load(std::memory_order_relaxed));
+        if (size == 0 || latest.time > time)
+            return record._packed_in_force(time, size, payload);
+        payload = latest.payload;
+        return _is_packed(latest.payload);
     }
     // Whether record_unless_repeat of this one-bit level at the time would
     // leave the history as it is (a packed latest entry at or before it).
@@ -657,6 +668,15 @@ private:
                 return {static_cast<std::ptrdiff_t>(size) - 3, third};
         }
         return _find(time, size);
+    }
+    // packed_at of this record of `size` entries.
+    bool _packed_in_force(int time, std::size_t size, std::uint32_t& payload) const
+    {
+        const Found found = _find_before_end(time, size);
+        if (found.index < 0 || !_is_packed(found.entry.payload))
+            return false;
+        payload = found.entry.payload;
+        return true;
     }
     // How a recorded value fits an entry word: packed, or through the side store.
     struct Packing {

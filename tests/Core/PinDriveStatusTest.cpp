@@ -58,6 +58,21 @@ TEST(PinDriveStatus, ResolvesDriversOfOneBit)
     }
 }
 
+TEST(PinDriveStatus, ALevelThatUndefinesTheBitDoesSoWhateverTheOthersDrive)
+{
+    // A bus resolution stops at a driver undefined in every bit.
+    const std::string levels = "HhLlZzPpNnuUxX?";
+    for (char level : levels) {
+        bool undefined_with_every_pair = true;
+        for (char other : levels)
+            for (char third : levels)
+                undefined_with_every_pair = undefined_with_every_pair
+                    && census_of(std::string{level, other, third}).resolve() == LogicLevel::undefined
+                    && census_of(std::string{other, level}).resolve() == LogicLevel::undefined;
+        EXPECT_EQ(PinDriveStatus::undefines_the_bit(level), undefined_with_every_pair) << level;
+    }
+}
+
 TEST(PinDriveStatus, CountsEachLevelInEitherCase)
 {
     const PinDriveStatus census = census_of("HhLlZzPpNnuUx?");

@@ -235,7 +235,8 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
 {
     // The cluster resolves from its drivers' packed words where it can (L
     // and H, one level, one active driver or a pair, three of a narrow
-    // bus); every form must give what the census of whole values gives, at
+    // bus, a driver undefined in every bit before the rest are read);
+    // every form must give what the census of whole values gives, at
     // widths that pack apart.
     for (const int width : {2, 8, 16}) {
         const std::size_t w = static_cast<std::size_t>(width);
@@ -246,6 +247,8 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
         other[1] = 'L';
         std::string partly(w, 'z');
         partly[0] = 'H';
+        std::string undefined_but_one(w, 'U');
+        undefined_but_one[0] = 'L';
         const auto all = [w](char level) { return std::string(w, level); };
         const std::vector<std::vector<std::string>> cases = {
             {binary, all('z'), all('z')},  {all('U'), all('z'), all('Z')}, {all('u'), all('z'), all('z')},
@@ -254,6 +257,11 @@ TEST_F(NetTest, ClusterResolvesAsTheCensusWhateverFormItsDriversTake)
             {all('x'), all('z'), all('z')}, {binary, other, all('z')},      {all('U'), binary, all('L')},
             {partly, all('z'), all('z')},  {all('z'), all('z'), binary},    {all('z'), all('H'), all('U')},
             {all('p'), partly, binary},    {all('n'), partly, other},       {all('U'), all('u'), binary},
+            // An undefined driver before one whose word does not pack, or
+            // before two more active ones; an undefined word that is not
+            // every bit, and another level that undefines every bit.
+            {all('U'), partly, binary},    {all('u'), all('H'), other},     {undefined_but_one, binary, all('z')},
+            {all('x'), all('U'), binary},  {binary, undefined_but_one, all('u')},
         };
         for (const std::vector<std::string>& c : cases) {
             InoutCluster cluster(pins, width);
@@ -1036,6 +1044,10 @@ TEST_F(NetTest, ALoneDriverFollowsItsNetAsItsOwnRecordWouldBe)
          {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"HLHL"}}, {5, {"LLLL"}}}, false, true, true},
         {"a bus's repeat within the step", 4, {{1, {"LLLL"}}, {2, {"HLHL", "HLHL"}}, {3, {"LLLL"}}}, false},
         {"a word the bus resolves otherwise", 4, {{1, {"LLLL"}}, {2, {"hhhh"}}, {3, {"LLLL"}}}, false},
+        {"an undefined word in capitals, which the bus resolves to u", 4,
+         {{1, {"uuuu"}}, {2, {"LHHL"}}, {3, {"UUUU"}}, {4, {"LLLL"}}}, false},
+        {"a wide bus's undefined words", 12,
+         {{1, {"uuuuuuuuuuuu"}}, {2, {"LHHLLLLLHHHH"}}, {3, {"UUUUUUUUUUUU"}}, {4, {"LLLLLLLLLLLL"}}}, false},
         {"a bus's value recorded as text", 4, {{1, {"LLLL"}}, {2, {"LZHZ"}}, {3, {"LLLL"}}}, false, true},
         {"a bus's re-send", 4, {{1, {"LLLL"}}, {2, {"HLHL"}}, {3, {"r"}}, {4, {"LLLL"}}}, false},
     };

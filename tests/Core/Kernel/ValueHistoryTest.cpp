@@ -541,6 +541,14 @@ TEST(ValueHistoryTest, AgreesWithAPlainMapOfTimedTexts)
                       read_after == model.begin() ? std::string(static_cast<std::size_t>(width), 'u')
                                                   : std::prev(read_after)->second)
                 << context << ", read at t=" << read;
+            // The packed read that asks the latest entry first finds what the
+            // one that looks behind it first finds.
+            std::uint32_t packed = 0;
+            std::uint32_t from_latest = 0;
+            const bool packs = history.packed_at(read, packed);
+            ASSERT_EQ(history.packed_at_latest_first(read, from_latest), packs) << context << ", read at t=" << read;
+            if (packs)
+                ASSERT_EQ(from_latest, packed) << context << ", read at t=" << read;
         }
     }
 }
