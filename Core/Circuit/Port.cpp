@@ -192,8 +192,16 @@ void Port::set_level(char level, int time)
     // An output that follows its wire's record hands the level to the wire
     // at once, which records it for both or hands it back to be recorded
     // here (_set_level_apart): the questions below are the wire's.
-    if (follows_another() && _outside_net) {
-        _outside_net->take_level_of_follower(*this, level, time);
+    if (follows_another()) {
+        if (_outside_net) {
+            _outside_net->take_level_of_follower(*this, level, time);
+            return;
+        }
+    } else if (!plain_kernel && !_outside_net && _direction == PortDirection::Output) {
+        // An output on no net (a processor's clock phase or SYNC that the
+        // circuit leaves unread) passes nothing on: its record is all there
+        // is to make, without the questions of a repeat on a wire.
+        _record_level_passing_nothing(level, time);
         return;
     }
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
@@ -207,7 +215,7 @@ void Port::set_level(char level, int time)
     case LevelRepeat::at_latest_time:
         break;
     }
-    _pass_on_repeat(level, time);
+    _pass_on_repeat_at_latest_time(level, time);
 }
 
 void Port::_set_level_in_full(char level, int time)
@@ -234,6 +242,13 @@ void Port::_record_level_and_pass_on(char level, int time)
         return;
     }
     _pass_on(level, time, changed);
+}
+
+void Port::_record_level_passing_nothing(char level, int time)
+{
+    bool changed = false;
+    if (!_record_noting_repeat_without_call(level, time, changed))
+        _record_level_and_pass_on_in_full(level, time);
 }
 
 void Port::_record_level_and_pass_on_in_full(char level, int time)
@@ -285,6 +300,11 @@ void Port::_pass_on_repeat(char level, int time)
         }
     }
     _pass_on_repeat_in_full(level, time);
+}
+
+void Port::_pass_on_repeat_at_latest_time(char level, int time)
+{
+    _pass_on_repeat(level, time);
 }
 
 void Port::_pass_on_repeat_in_full(char level, int time)

@@ -260,35 +260,52 @@ TEST(PortTest, OneBitLevelIsTheValueItReads)
 TEST(PortTest, LevelRecordsAsItsOneBitValue)
 {
     // The same records, once as levels and once as values, into twin
-    // inputs: the histories and the changes each input reports must agree.
+    // ports: the histories and the changes each reports must agree. Inputs
+    // tell their part; outputs on no net (whose levels take a way of their
+    // own) tell a subscriber added after the fourth record.
     struct Record {
         char level;
         int time;
         bool unless_repeat;
     } const records[] = {{'H', 5, false}, {'H', 5, true},  {'h', 7, true},  {'L', 3, false},
                          {'?', 9, false}, {'?', 9, true},  {'L', 9, false}, {'L', 9, false},
-                         {'u', 12, true}};
-    ChangeLog log;
-    Port* by_level = log.create_port(1, PortDirection::Input, "by_level");
-    Port* by_value = log.create_port(1, PortDirection::Input, "by_value");
-    for (const Record& r : records) {
-        const Value value(std::string(1, r.level), 0);
-        if (r.unless_repeat)
-            EXPECT_EQ(by_level->record_level_unless_repeat(r.level, r.time),
-                      by_value->record_unless_repeat(value, r.time))
-                << r.level << " at " << r.time;
-        else {
-            by_level->set_level(r.level, r.time);
-            by_value->set_value(value, r.time);
+                         {'u', 12, true}, {'u', 14, false}, {'H', 15, false}, {'H', 15, false}};
+    for (PortDirection direction : {PortDirection::Input, PortDirection::Output}) {
+        ChangeLog log;
+        Port* by_level = log.create_port(1, direction, "by_level");
+        Port* by_value = log.create_port(1, direction, "by_value");
+        Changes level_changes;
+        Changes value_changes;
+        int recorded = 0;
+        for (const Record& r : records) {
+            if (direction == PortDirection::Output && recorded++ == 4) {
+                by_level->add_subscriber(&level_changes);
+                by_value->add_subscriber(&value_changes);
+            }
+            const Value value(std::string(1, r.level), 0);
+            if (r.unless_repeat)
+                EXPECT_EQ(by_level->record_level_unless_repeat(r.level, r.time),
+                          by_value->record_unless_repeat(value, r.time))
+                    << r.level << " at " << r.time;
+            else {
+                by_level->set_level(r.level, r.time);
+                by_value->set_value(value, r.time);
+            }
+        }
+        ASSERT_EQ(by_level->size(), by_value->size());
+        for (std::size_t i = 0; i < by_level->size(); ++i) {
+            EXPECT_EQ(by_level->time_of_entry(i), by_value->time_of_entry(i)) << "entry " << i;
+            EXPECT_EQ(by_level->value_of_entry(i).to_string(), by_value->value_of_entry(i).to_string())
+                << "entry " << i;
+        }
+        if (direction == PortDirection::Input) {
+            EXPECT_EQ(log.changes["by_level"], log.changes["by_value"]);
+            EXPECT_EQ(log.changes["by_level"].size(), 6u);
+        } else {
+            EXPECT_EQ(level_changes.seen, value_changes.seen);
+            EXPECT_EQ(level_changes.seen.size(), 4u) << ::testing::PrintToString(level_changes.seen);
         }
     }
-    ASSERT_EQ(by_level->size(), by_value->size());
-    for (std::size_t i = 0; i < by_level->size(); ++i) {
-        EXPECT_EQ(by_level->time_of_entry(i), by_value->time_of_entry(i)) << "entry " << i;
-        EXPECT_EQ(by_level->value_of_entry(i).to_string(), by_value->value_of_entry(i).to_string()) << "entry " << i;
-    }
-    EXPECT_EQ(log.changes["by_level"], log.changes["by_value"]);
-    EXPECT_EQ(log.changes["by_level"].size(), 5u);
 }
 
 TEST(PortTest, AlternatingLevelsRecordAndPostAsEachLevelSetAlone)
