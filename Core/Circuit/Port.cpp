@@ -497,6 +497,38 @@ Value Port::get_value(int time) const
 
 bool Port::get_packed(int time, std::uint32_t& payload) const
 {
+    // The common reads, an entry in force among the last two of a record as
+    // it is, make no call, so that none saves registers; the rest (a read
+    // further back, a net with pin specs) goes the full way.
+    if constexpr (plain_kernel)
+        return _get_packed_in_full(time, payload);
+    const ValueHistory* record = this;
+    switch (_direction) {
+    case PortDirection::Input:
+        if (_outside_net) {
+            if (_outside_net->width() != width())
+                return false;
+            if (!_outside_net->without_pin_specs())
+                return _get_packed_in_full(time, payload);
+            record = _outside_net;
+        }
+        break;
+    case PortDirection::Output:
+        if (_inside_net)
+            return false;
+        break;
+    case PortDirection::Inout:
+        return false;
+    }
+    bool packed = false;
+    if (!record->packed_at_in_copies(time, payload, packed))
+        return _get_packed_in_full(time, payload);
+    // Read on the net, a value with another level than L and H is turned by ztr.
+    return packed && (record == this || !_ztr || PackedLevels::is_binary(payload, width()));
+}
+
+bool Port::_get_packed_in_full(int time, std::uint32_t& payload) const
+{
     switch (_direction) {
     case PortDirection::Input: {
         if (!_outside_net)

@@ -195,6 +195,9 @@ private:
     template <class Driven>
     void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
+    // get_packed the full way. Never inline: it saves the registers that
+    // only it needs.
+    [[gnu::noinline]] bool _get_packed_in_full(int time, std::uint32_t& payload) const;
     char _inout_level(int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.
     Value _inout_value(int time) const;
