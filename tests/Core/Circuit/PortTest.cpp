@@ -308,7 +308,9 @@ TEST(PortTest, PackedReadIsTheValueItReadsAsItIs)
             const bool binary = value.find_first_not_of("LH") == std::string::npos;
             std::uint32_t payload = 0;
             const bool packed = c.port->get_packed(time, payload);
-            EXPECT_EQ(packed, c.as_is && in_force && (!c.ztr || binary)) << c.port->get_name() << " at " << time;
+            // The plain kernel keeps every value as text.
+            EXPECT_EQ(packed, !plain_kernel && c.as_is && in_force && (!c.ztr || binary))
+                << c.port->get_name() << " at " << time;
             if (!packed)
                 continue;
             std::string text(static_cast<std::size_t>(c.port->width()), ' ');
