@@ -183,6 +183,9 @@ public:
     // that may post ahead (EventSimulator::takes_changes_at_once).
     bool readers_post_nothing_ahead() const; // simulation thread
     const PinSpec* get_pin_spec(const Port* port) const; // any thread
+    // Whether no port sees this net through a pin spec: get_pin_spec then
+    // gives none, without looking.
+    bool without_pin_specs() const { return _without_pin_specs; } // any thread
     // The first broken invariant of the record (ValueHistory::check) and of
     // what the net works out from its ports and keeps (the sorting of its
     // ports, the cluster's layout) against a fresh computation, and whether

@@ -192,8 +192,16 @@ void Port::set_level(char level, int time)
     // An output that follows its wire's record hands the level to the wire
     // at once, which records it for both or hands it back to be recorded
     // here (_set_level_apart): the questions below are the wire's.
-    if (follows_another() && _outside_net) {
-        _outside_net->take_level_of_follower(*this, level, time);
+    if (follows_another()) {
+        if (_outside_net) {
+            _outside_net->take_level_of_follower(*this, level, time);
+            return;
+        }
+    } else if (!plain_kernel && !_outside_net && _direction == PortDirection::Output) {
+        // An output on no net (a processor's clock phase or SYNC that the
+        // circuit leaves unread) passes nothing on: its record is all there
+        // is to make, without the questions of a repeat on a wire.
+        _record_level_passing_nothing(level, time);
         return;
     }
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
@@ -207,7 +215,7 @@ void Port::set_level(char level, int time)
     case LevelRepeat::at_latest_time:
         break;
     }
-    _pass_on_repeat(level, time);
+    _pass_on_repeat_at_latest_time(level, time);
 }
 
 void Port::_set_level_in_full(char level, int time)
@@ -234,6 +242,13 @@ void Port::_record_level_and_pass_on(char level, int time)
         return;
     }
     _pass_on(level, time, changed);
+}
+
+void Port::_record_level_passing_nothing(char level, int time)
+{
+    bool changed = false;
+    if (!_record_noting_repeat_without_call(level, time, changed))
+        _record_level_and_pass_on_in_full(level, time);
 }
 
 void Port::_record_level_and_pass_on_in_full(char level, int time)
@@ -285,6 +300,11 @@ void Port::_pass_on_repeat(char level, int time)
         }
     }
     _pass_on_repeat_in_full(level, time);
+}
+
+void Port::_pass_on_repeat_at_latest_time(char level, int time)
+{
+    _pass_on_repeat(level, time);
 }
 
 void Port::_pass_on_repeat_in_full(char level, int time)
@@ -476,6 +496,38 @@ Value Port::get_value(int time) const
 }
 
 bool Port::get_packed(int time, std::uint32_t& payload) const
+{
+    // The common reads, an entry in force among the last two of a record as
+    // it is, make no call, so that none saves registers; the rest (a read
+    // further back, a net with pin specs) goes the full way.
+    if constexpr (plain_kernel)
+        return _get_packed_in_full(time, payload);
+    const ValueHistory* record = this;
+    switch (_direction) {
+    case PortDirection::Input:
+        if (_outside_net) {
+            if (_outside_net->width() != width())
+                return false;
+            if (!_outside_net->without_pin_specs())
+                return _get_packed_in_full(time, payload);
+            record = _outside_net;
+        }
+        break;
+    case PortDirection::Output:
+        if (_inside_net)
+            return false;
+        break;
+    case PortDirection::Inout:
+        return false;
+    }
+    bool packed = false;
+    if (!record->packed_at_in_copies(time, payload, packed))
+        return _get_packed_in_full(time, payload);
+    // Read on the net, a value with another level than L and H is turned by ztr.
+    return packed && (record == this || !_ztr || PackedLevels::is_binary(payload, width()));
+}
+
+bool Port::_get_packed_in_full(int time, std::uint32_t& payload) const
 {
     switch (_direction) {
     case PortDirection::Input: {

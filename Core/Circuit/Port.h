@@ -153,6 +153,10 @@ private:
     // own. Never inline: it saves the registers that only it needs.
     [[gnu::noinline]] void _record_level_and_pass_on(char level, int time);
     [[gnu::noinline]] void _record_level_and_pass_on_in_full(char level, int time);
+    // set_level of an output on no net, whose _pass_on does nothing: the
+    // record alone, the full way only where it needs a call. Inline: the
+    // common way then makes no call at all.
+    [[gnu::always_inline]] inline void _record_level_passing_nothing(char level, int time);
     // set_packed, and set_value of a word for `value`, of an output that
     // follows its net's record; and after the net did not take the word for
     // both (Net::take_word_of_follower), with a copy of its own record.
@@ -172,6 +176,10 @@ private:
     [[gnu::noinline]] void _record_later_repeat_in_full(std::uint8_t code, char level, int time);
     [[gnu::always_inline]] inline void _pass_on_repeat(char level, int time);
     void _pass_on_repeat_in_full(char level, int time);
+    // _pass_on_repeat from set_level. Never inline: its question to the
+    // step, a call that is not the last, made set_level keep a frame and
+    // save a register on every way, where it is the rarest.
+    [[gnu::noinline]] void _pass_on_repeat_at_latest_time(char level, int time);
     // Whether set_level_as_last_drive at the time reaches the net at once.
     bool _takes_last_drive_at_once(int time) const;
     // The at-once update of the outside net after a repeated record, left
@@ -187,6 +195,9 @@ private:
     template <class Driven>
     void _post_update(EventSimulator* simulator, Net* net, const Driven& driven, int time, bool changed);
     Value _seen_on(const Net* net, int time) const;
+    // get_packed the full way. Never inline: it saves the registers that
+    // only it needs.
+    [[gnu::noinline]] bool _get_packed_in_full(int time, std::uint32_t& payload) const;
     char _inout_level(int time) const;
     // Kept apart from get_value, whose input and output cases are the hot ones.
     Value _inout_value(int time) const;

@@ -118,6 +118,25 @@ public:
         payload = latest.payload;
         return _is_packed(latest.payload);
     }
+    // packed_at where the entry in force is the latest or the one before
+    // it, whose copies the history keeps: true, with `packed` set to what
+    // packed_at returns (and `payload` where it is true); false, with
+    // nothing read, where packed_at would look further back. A reader whose
+    // only call is the one it makes then saves no registers.
+    bool packed_at_in_copies(int time, std::uint32_t& payload, bool& packed) const // any thread
+    {
+        if constexpr (plain_kernel)
+            return false;
+        const ValueHistory& record = _record_of();
+        const std::size_t size = record._own_size();
+        Found found;
+        if (size == 0 || !record._find_in_copies(time, size, found))
+            return false;
+        packed = _is_packed(found.entry.payload);
+        if (packed)
+            payload = found.entry.payload;
+        return true;
+    }
     // Whether record_unless_repeat of this one-bit level at the time would
     // leave the history as it is (a packed latest entry at or before it).
     bool repeats_level(char level, int time) const // simulation thread
@@ -648,6 +667,27 @@ private:
                 return {static_cast<std::ptrdiff_t>(size) - 2, before};
         }
         return _search(time, size);
+    }
+    // The first two ways of `_find` (of a size above 0) alone: the entry in
+    // force where it is the latest or the one before it, whose copies the
+    // history keeps; false where `_find` would search. `_find` keeps its
+    // own form: written through this, it compiled worse into some of its
+    // many inlined readers (see the kernel's MEASUREMENTS.md).
+    bool _find_in_copies(int time, std::size_t size, Found& found) const
+    {
+        const Entry latest = _unpack(_latest.load(std::memory_order_acquire));
+        if (latest.time <= time) {
+            found = {static_cast<std::ptrdiff_t>(size) - 1, latest};
+            return true;
+        }
+        if (size >= 2) {
+            const Entry before = _unpack(_before_latest.load(std::memory_order_acquire));
+            if (before.time <= time) {
+                found = {static_cast<std::ptrdiff_t>(size) - 2, before};
+                return true;
+            }
+        }
+        return false;
     }
     Found _search(int time, std::size_t size) const;
     // The entry in force at the time within a wave that `_append_wave`

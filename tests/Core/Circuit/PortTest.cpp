@@ -1,6 +1,7 @@
 #include "Circuit/Port.h"
 
 #include "Circuit/PortFactory.h"
+#include "Kernel/PackedLevels.h"
 #include "Support/KernelParts.h"
 #include "Core/ValuePrint.h"
 #include "Support/CapturedOutput.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -257,38 +259,115 @@ TEST(PortTest, OneBitLevelIsTheValueItReads)
                 << port->get_name() << " at " << time;
 }
 
+TEST(PortTest, PackedReadIsTheValueItReadsAsItIs)
+{
+    // Four entries, read before the first, on each, and between them: the
+    // latest two are read from their copies, the others the full way. A
+    // packed read must be the value the port reads, and must be refused
+    // where the port narrows it or turns a level other than L and H by ztr.
+    const std::pair<int, const char*> entries_of_record[] = {{10, "LLHH"}, {20, "HZLH"}, {30, "ZZZZ"}, {40, "HLHL"}};
+    const auto fill = [&](ValueHistory& history) {
+        for (const auto& [time, text] : entries_of_record)
+            history.record(Value(text, 0), time);
+    };
+    Net plain_net("plain", 4);
+    Net specced_net("specced", 4);
+    Net inside_net("inside", 4);
+    fill(plain_net);
+    fill(specced_net);
+    fill(inside_net);
+    Port on_net(4, PortDirection::Input, "on_net");
+    Port no_ztr(4, PortDirection::Input, "no_ztr");
+    no_ztr.ztr_off();
+    plain_net.add_port(&on_net, NetSide::Outside);
+    plain_net.add_port(&no_ztr, NetSide::Outside);
+    Port specced(4, PortDirection::Input, "specced");
+    Port beside_spec(4, PortDirection::Input, "beside_spec");
+    Port narrowed(2, PortDirection::Input, "narrowed");
+    specced_net.add_port_with_pinspec(&specced, PinSpec("3:0"), NetSide::Outside);
+    specced_net.add_port(&beside_spec, NetSide::Outside);
+    specced_net.add_port_with_pinspec(&narrowed, PinSpec("1:0"), NetSide::Outside);
+    Port own_input(4, PortDirection::Input, "own_input");
+    Port own_output(4, PortDirection::Output, "own_output");
+    fill(own_input);
+    fill(own_output);
+    Port read_inside(4, PortDirection::Output, "read_inside");
+    inside_net.add_port(&read_inside, NetSide::Inside);
+    Port both(4, PortDirection::Inout, "both");
+    struct Case {
+        const Port* port;
+        bool as_is; // reads a record as it is
+        bool ztr; // a level other than L and H read is turned
+    } const cases[] = {{&on_net, true, true},      {&no_ztr, true, false},    {&specced, false, false},
+                       {&beside_spec, true, true}, {&narrowed, false, false}, {&own_input, true, false},
+                       {&own_output, true, false}, {&read_inside, false, false}, {&both, false, false}};
+    for (const Case& c : cases)
+        for (int time : {5, 10, 15, 20, 25, 30, 35, 40, 50}) {
+            const std::string value = c.port->get_value(time).to_string();
+            const bool in_force = time >= 10;
+            const bool binary = value.find_first_not_of("LH") == std::string::npos;
+            std::uint32_t payload = 0;
+            const bool packed = c.port->get_packed(time, payload);
+            // The plain kernel keeps every value as text.
+            EXPECT_EQ(packed, !plain_kernel && c.as_is && in_force && (!c.ztr || binary))
+                << c.port->get_name() << " at " << time;
+            if (!packed)
+                continue;
+            std::string text(static_cast<std::size_t>(c.port->width()), ' ');
+            PackedLevels::unpack(payload, c.port->width(), text.data());
+            EXPECT_EQ(text, value) << c.port->get_name() << " at " << time;
+        }
+}
+
 TEST(PortTest, LevelRecordsAsItsOneBitValue)
 {
     // The same records, once as levels and once as values, into twin
-    // inputs: the histories and the changes each input reports must agree.
+    // ports: the histories and the changes each reports must agree. Inputs
+    // tell their part; outputs on no net (whose levels take a way of their
+    // own) tell a subscriber added after the fourth record.
     struct Record {
         char level;
         int time;
         bool unless_repeat;
     } const records[] = {{'H', 5, false}, {'H', 5, true},  {'h', 7, true},  {'L', 3, false},
                          {'?', 9, false}, {'?', 9, true},  {'L', 9, false}, {'L', 9, false},
-                         {'u', 12, true}};
-    ChangeLog log;
-    Port* by_level = log.create_port(1, PortDirection::Input, "by_level");
-    Port* by_value = log.create_port(1, PortDirection::Input, "by_value");
-    for (const Record& r : records) {
-        const Value value(std::string(1, r.level), 0);
-        if (r.unless_repeat)
-            EXPECT_EQ(by_level->record_level_unless_repeat(r.level, r.time),
-                      by_value->record_unless_repeat(value, r.time))
-                << r.level << " at " << r.time;
-        else {
-            by_level->set_level(r.level, r.time);
-            by_value->set_value(value, r.time);
+                         {'u', 12, true}, {'u', 14, false}, {'H', 15, false}, {'H', 15, false}};
+    for (PortDirection direction : {PortDirection::Input, PortDirection::Output}) {
+        ChangeLog log;
+        Port* by_level = log.create_port(1, direction, "by_level");
+        Port* by_value = log.create_port(1, direction, "by_value");
+        Changes level_changes;
+        Changes value_changes;
+        int recorded = 0;
+        for (const Record& r : records) {
+            if (direction == PortDirection::Output && recorded++ == 4) {
+                by_level->add_subscriber(&level_changes);
+                by_value->add_subscriber(&value_changes);
+            }
+            const Value value(std::string(1, r.level), 0);
+            if (r.unless_repeat)
+                EXPECT_EQ(by_level->record_level_unless_repeat(r.level, r.time),
+                          by_value->record_unless_repeat(value, r.time))
+                    << r.level << " at " << r.time;
+            else {
+                by_level->set_level(r.level, r.time);
+                by_value->set_value(value, r.time);
+            }
+        }
+        ASSERT_EQ(by_level->size(), by_value->size());
+        for (std::size_t i = 0; i < by_level->size(); ++i) {
+            EXPECT_EQ(by_level->time_of_entry(i), by_value->time_of_entry(i)) << "entry " << i;
+            EXPECT_EQ(by_level->value_of_entry(i).to_string(), by_value->value_of_entry(i).to_string())
+                << "entry " << i;
+        }
+        if (direction == PortDirection::Input) {
+            EXPECT_EQ(log.changes["by_level"], log.changes["by_value"]);
+            EXPECT_EQ(log.changes["by_level"].size(), 6u);
+        } else {
+            EXPECT_EQ(level_changes.seen, value_changes.seen);
+            EXPECT_EQ(level_changes.seen.size(), 4u) << ::testing::PrintToString(level_changes.seen);
         }
     }
-    ASSERT_EQ(by_level->size(), by_value->size());
-    for (std::size_t i = 0; i < by_level->size(); ++i) {
-        EXPECT_EQ(by_level->time_of_entry(i), by_value->time_of_entry(i)) << "entry " << i;
-        EXPECT_EQ(by_level->value_of_entry(i).to_string(), by_value->value_of_entry(i).to_string()) << "entry " << i;
-    }
-    EXPECT_EQ(log.changes["by_level"], log.changes["by_value"]);
-    EXPECT_EQ(log.changes["by_level"].size(), 5u);
 }
 
 TEST(PortTest, AlternatingLevelsRecordAndPostAsEachLevelSetAlone)
