@@ -92,6 +92,20 @@ public:
         const char level = net->get_level_seen_by(time, this);
         return LogicLevel::is_high_impedance(level) && _ztr ? 'U' : level;
     }
+    // get_level of an input that reads a net without pin specs, where the
+    // net's entry in force is one of the two it keeps copies of and holds
+    // a packed level other than z: true, with `level` set to what get_level
+    // returns; false, with nothing read, elsewhere (the plain build: always).
+    // A gate whose only call is its output's record then saves no registers.
+    bool level_in_copies(int time, char& level) const // any thread
+    {
+        if constexpr (plain_kernel)
+            return false;
+        if (_direction != PortDirection::Input || !_outside_net || !_outside_net->without_pin_specs()
+            || !_outside_net->own_level_in_copies(time, level))
+            return false;
+        return !LogicLevel::is_high_impedance(level);
+    }
     Value get_net_value(int time, NetSide side, bool through_inout) const; // any thread
     PortDirection get_direction() const { return _direction; } // any thread
     // The nets the port is on are told, so that they sort their ports again.

@@ -30,6 +30,21 @@ void TwoInputGate::_create_pins()
 
 void TwoInputGate::evaluate(int time)
 {
+    // Both inputs read from their wires' copies, the record is the one call
+    // and ends the evaluation; any other read goes the full way, so that the
+    // common way saves no registers.
+    const int input_time = time - delay();
+    char a;
+    char b;
+    if (_a->level_in_copies(input_time, a) && _b->level_in_copies(input_time, b)) {
+        _out->set_level(_function->of(a, b), time);
+        return;
+    }
+    _evaluate_in_full(time);
+}
+
+void TwoInputGate::_evaluate_in_full(int time)
+{
     const int input_time = time - delay();
     _out->set_level(_function->of(_a->get_level(input_time), _b->get_level(input_time)), time);
 }

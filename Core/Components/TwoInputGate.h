@@ -27,6 +27,9 @@ protected:
 
 private:
     void _create_pins();
+    // evaluate with the inputs read by get_level. Never inline: it saves the
+    // registers that only it needs.
+    [[gnu::noinline]] void _evaluate_in_full(int time);
 
     const Function* _function;
     Pin* _a = nullptr;

@@ -137,6 +137,21 @@ public:
             payload = found.entry.payload;
         return true;
     }
+    // The level `_own_level_at` reads of this history's own record where
+    // the entry in force is the latest or the one before it and holds a
+    // packed level: true, with `level` set; false, with nothing read,
+    // elsewhere. A gate reading its inputs through it saves no registers.
+    bool own_level_in_copies(int time, char& level) const // any thread
+    {
+        if constexpr (plain_kernel)
+            return false;
+        const std::size_t size = _own_size();
+        Found found;
+        if (size == 0 || !_find_in_copies(time, size, found) || !PackedLevels::is_packed(found.entry.payload, 1))
+            return false;
+        level = packed_level_chars[found.entry.payload & 0xF];
+        return true;
+    }
     // Whether record_unless_repeat of this one-bit level at the time would
     // leave the history as it is (a packed latest entry at or before it).
     bool repeats_level(char level, int time) const // simulation thread

@@ -259,6 +259,52 @@ TEST(PortTest, OneBitLevelIsTheValueItReads)
                 << port->get_name() << " at " << time;
 }
 
+TEST(PortTest, LevelFromTheCopiesIsTheLevelItReads)
+{
+    // Four entries on a wire, read before the first, on each and between
+    // them: only an input on a wire without pin specs answers, from the
+    // latest two entries alone, and never with z, which ztr may turn.
+    const std::pair<int, const char*> entries_of_record[] = {{10, "H"}, {20, "z"}, {30, "L"}, {40, "z"}};
+    const auto fill = [&](ValueHistory& history) {
+        for (const auto& [time, text] : entries_of_record)
+            history.record(Value(text, 0), time);
+    };
+    Net plain_net("plain", 1);
+    Net specced_net("specced", 1);
+    Net inside_net("inside", 1);
+    fill(plain_net);
+    fill(specced_net);
+    fill(inside_net);
+    Port on_net(1, PortDirection::Input, "on_net");
+    Port no_ztr(1, PortDirection::Input, "no_ztr");
+    no_ztr.ztr_off();
+    plain_net.add_port(&on_net, NetSide::Outside);
+    plain_net.add_port(&no_ztr, NetSide::Outside);
+    Port specced(1, PortDirection::Input, "specced");
+    Port beside_spec(1, PortDirection::Input, "beside_spec");
+    specced_net.add_port_with_pinspec(&specced, PinSpec("0:0"), NetSide::Outside);
+    specced_net.add_port(&beside_spec, NetSide::Outside);
+    Port own_input(1, PortDirection::Input, "own_input");
+    fill(own_input);
+    Port read_inside(1, PortDirection::Output, "read_inside");
+    inside_net.add_port(&read_inside, NetSide::Inside);
+    const struct {
+        const Port* port;
+        bool answers; // where the entry in force is a copy and not z
+    } cases[] = {{&on_net, true},    {&no_ztr, true},     {&specced, false},
+                 {&beside_spec, false}, {&own_input, false}, {&read_inside, false}};
+    for (const auto& c : cases)
+        for (int time : {5, 10, 15, 20, 25, 30, 35, 40, 50}) {
+            char level = '?';
+            const bool answered = c.port->level_in_copies(time, level);
+            EXPECT_EQ(answered, !plain_kernel && c.answers && time >= 30 && time < 40)
+                << c.port->get_name() << " at " << time;
+            if (!answered)
+                continue;
+            EXPECT_EQ(level, c.port->get_level(time)) << c.port->get_name() << " at " << time;
+        }
+}
+
 TEST(PortTest, PackedReadIsTheValueItReadsAsItIs)
 {
     // Four entries, read before the first, on each, and between them: the
