@@ -95,8 +95,11 @@ bool HM62256B::_change_may_alter_output(const ValueHistory* source, int time) co
     // The address is not asked: it changes with "_CS" in a computer, whose
     // change posts the evaluation anyway, and unasked the part's own
     // subscription posts it without a call.
-    if (!LogicLevel::is_low(_cs->get_level(time)))
-        return false;
+    return LogicLevel::is_low(_cs->get_level(time)) && _selected_change_may_alter_output(source, time);
+}
+
+bool HM62256B::_selected_change_may_alter_output(const ValueHistory* source, int time) const
+{
     if (source != _din)
         return true;
     const char we = _we->get_level(time);

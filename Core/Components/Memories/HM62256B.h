@@ -37,6 +37,8 @@ private:
     // "Din" while the chip neither writes nor reads, leaves the output as it
     // is (see the .cpp); "A" and "_CS" always post.
     bool _change_may_alter_output(const ValueHistory* source, int time) const;
+    // The same once "_CS" is low at the time.
+    bool _selected_change_may_alter_output(const ValueHistory* source, int time) const;
 
     // `address` is -1 while undefined.
     void _write(int address, int sample_time, int time);

@@ -40,6 +40,8 @@ private:
     // A change of "A" or "_OE" while "_CS" is not low leaves the output as
     // it is; "_CS" always posts.
     bool _change_may_alter_output(const ValueHistory* source, int time) const;
+    // Selected, any change may.
+    static bool _selected_change_may_alter_output(const ValueHistory*, int) { return true; }
 
     static int _cell_index(int address);
     // The cell's content and its packed word kept together.

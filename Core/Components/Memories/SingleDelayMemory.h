@@ -50,14 +50,36 @@ protected:
     class GatedInputs final : public ::ValueChangeSubscriber {
     public:
         explicit GatedInputs(Memory& memory) : _memory(memory) {}
+        // Every memory's answer is "_CS" (`_cs`) low at the time and then
+        // `_selected_change_may_alter_output`. Most changes come while the
+        // chip is not selected: "_CS" read from its wire's copies answers
+        // them without a frame; a read that needs more asks in full.
         void value_changed(ValueHistory* source, const ValueChange& change) override
+        {
+            char cs;
+            if (_memory._asks_gated_inputs() && _memory._cs->level_in_copies(change.time, cs)) {
+                if (LogicLevel::is_low(cs))
+                    _selected_value_changed(source, change);
+                return;
+            }
+            _value_changed_in_full(source, change);
+        }
+
+    private:
+        // Never inline, as the full way: the memory's further questions
+        // need registers that the common way would save.
+        [[gnu::noinline]] void _selected_value_changed(ValueHistory* source, const ValueChange& change)
+        {
+            if (_memory._selected_change_may_alter_output(source, change.time))
+                _memory.SingleDelayComponent::value_changed(source, change);
+        }
+        [[gnu::noinline]] void _value_changed_in_full(ValueHistory* source, const ValueChange& change)
         {
             if (_memory._asks_gated_inputs() && !_memory._change_may_alter_output(source, change.time))
                 return;
             _memory.SingleDelayComponent::value_changed(source, change);
         }
 
-    private:
         Memory& _memory;
     };
     void _gate_changes_of(Port* input, ::ValueChangeSubscriber& gate); // between runs
