@@ -9,7 +9,6 @@ static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{F
 
 FutureQueue::FutureQueue()
     : _lists(ring_size + 1)
-    , _spare(_lists.size())
 {
     _spare_all();
 }

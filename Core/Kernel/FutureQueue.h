@@ -201,7 +201,9 @@ private:
     // Moves the present forward to `time`, where nothing before it waits.
     void _move_present(int time)
     {
-        if (ActionBlocks::block_of(time) == ActionBlocks::block_of(static_cast<int>(_present)))
+        // The ring ends with the block after the present's: a later time
+        // before that block is in the present's.
+        if (time < _ring_end - ActionBlocks::block_size)
             // Within the present's block the ring keeps its end, and no later
             // action can have come within its reach since it moved.
             _present = time;
@@ -238,8 +240,9 @@ private:
     // The lists not lent are the first `_spare_count`, the last given back
     // on top: lending and giving back are a store each, and the few lists in
     // use at a time stay in the cache, where one list for each slot would go
-    // round all of them.
-    std::vector<ActionList*> _spare;
+    // round all of them. In the queue itself, so that neither asks for the
+    // address of a vector's storage.
+    std::array<ActionList*, ring_size + 1> _spare{};
     std::size_t _spare_count = 0;
     // Times before the present.
     ActionBlocks _early;
