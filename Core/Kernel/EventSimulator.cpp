@@ -246,8 +246,10 @@ void EventSimulator::run_until(int target)
             _steps_ask = false;
         }
     } const steps_end;
-    int time = 0;
-    bool queued = _future.earliest(time);
+    // The first time through a copy: the run's time stays in a register.
+    int first = 0;
+    bool queued = _future.earliest(first);
+    int time = first;
     bool going_on = false;
     while (queued) {
         _current_time.store(time, std::memory_order_relaxed);

@@ -106,8 +106,11 @@ public:
         if (bits == 0) {
             from = next + (64 - slot % 64);
             bits = _occupied[(slot / 64 + 1) % _occupied.size()];
-            if (bits == 0)
-                return _earliest_from_word(from + 64, time);
+            if (bits == 0) {
+                const std::int64_t far = _earliest_from_word(from + 64);
+                time = static_cast<int>(far);
+                return far != none_queued;
+            }
         }
         time = static_cast<int>(from + std::countr_zero(bits));
         return true;
@@ -192,8 +195,10 @@ private:
     // ring) with a list in use.
     bool _first_in_ring(std::int64_t from, std::int64_t end, int& time) const;
     // earliest_after_present from `from`, the start of a word of the bitmap
-    // beyond the present's, on.
-    bool _earliest_from_word(std::int64_t from, int& time) const;
+    // beyond the present's, on: the time, or none_queued. Returned, not
+    // stored through a reference, so that the run's time stays in a register.
+    static constexpr std::int64_t none_queued = INT64_MAX;
+    std::int64_t _earliest_from_word(std::int64_t from) const;
     void _append_to_ring(int time, EvalAction&& action);
     // Moves the present to `time`, and the blocks that come within the
     // ring's reach into it.
