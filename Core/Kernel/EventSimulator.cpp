@@ -8,6 +8,7 @@
 #include "ThreadContract.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -245,8 +246,10 @@ void EventSimulator::run_until(int target)
             _steps_ask = false;
         }
     } const steps_end;
-    int time = 0;
-    bool queued = _future.earliest(time);
+    // The first time through a copy: the run's time stays in a register.
+    int first = 0;
+    bool queued = _future.earliest(first);
+    int time = first;
     bool going_on = false;
     while (queued) {
         _current_time.store(time, std::memory_order_relaxed);
@@ -258,7 +261,7 @@ void EventSimulator::run_until(int target)
             _step_time = time;
         _run_time_step(time, going_on);
         if (!_same_time.empty())
-            _drain_same_time();
+            _drain_same_time(time);
         // Actions of this step may have added times after it (visited) or
         // before it (left for a later run).
         queued = _future.earliest_after_present(time);
@@ -419,30 +422,33 @@ void EventSimulator::_requeue_unrun(int time, ActionList& list, std::size_t& nex
         _future.push(time, std::move(action));
 }
 
-inline void EventSimulator::_drain_same_time()
+inline void EventSimulator::_drain_same_time(int time)
 {
-    const int time = current_time();
+    // A drain starts at the list's first action: the last drain, a failed
+    // one and a reset leave the place reached at 0. The place is counted
+    // here and stored for the questions that the actions ask.
+    assert(_same_time_next == 0);
     int executed = 0;
-    const auto run_next = [&] {
+    const auto run = [&](std::size_t i) {
         if (!_forgotten.empty())
             _cancel_forgotten();
-        const EvalAction& action = _same_time[_same_time_next];
+        const EvalAction& action = _same_time[i];
         if (action.is_cancelled()) {
-            ++_same_time_next;
+            _same_time_next = i + 1;
             return;
         }
         if (executed == max_same_time_actions)
             throw Error("1000 iterations in same time-event loop: probably a circuit/net circular dependency");
-        ++_same_time_next;
+        _same_time_next = i + 1;
         ++executed;
         _execute(action, time);
     };
     try {
         // Most drains run one action, the list's first, which is there:
         // it runs without the loop's questions.
-        run_next();
-        while (_same_time_next < _same_time.size())
-            run_next();
+        run(0);
+        for (std::size_t i = 1; i < _same_time.size(); ++i)
+            run(i);
     } catch (...) {
         _requeue_unrun(time, _same_time, _same_time_next);
         _same_time_seen.clear();

@@ -159,10 +159,10 @@ private:
     // `next` on), queued at its time; both are left empty first (a step's
     // list, the queue's own list of the time, given back).
     void _requeue_unrun(int time, ActionList& list, std::size_t& next);
-    // Runs what was posted for the step's own time: the list must not be
-    // empty (an empty one and its set are as the last drain left them).
-    // Inline in run_until, its one caller.
-    inline void _drain_same_time();
+    // Runs what was posted for the step's own time, `time`: the list must
+    // not be empty (an empty one and its set are as the last drain left
+    // them). Inline in run_until, its one caller.
+    inline void _drain_same_time(int time);
     static void _execute(const EvalAction& action, int time);
     void _forget(const void* object);
     bool _is_forgotten(const EvalAction& action) const;

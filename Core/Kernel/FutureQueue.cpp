@@ -9,7 +9,6 @@ static_assert(FutureQueue::ring_size % 64 == 0 && std::has_single_bit(unsigned{F
 
 FutureQueue::FutureQueue()
     : _lists(ring_size + 1)
-    , _spare(_lists.size())
 {
     _spare_all();
 }
@@ -62,14 +61,11 @@ bool FutureQueue::earliest(int& time) const
     return true;
 }
 
-bool FutureQueue::_earliest_from_word(std::int64_t from, int& time) const
+std::int64_t FutureQueue::_earliest_from_word(std::int64_t from) const
 {
-    if (_first_in_ring(from, _ring_end, time))
-        return true;
-    if (_late.empty())
-        return false;
-    time = _late.earliest_time();
-    return true;
+    if (int time = 0; _first_in_ring(from, _ring_end, time))
+        return time;
+    return _late.empty() ? none_queued : _late.earliest_time();
 }
 
 ActionList& FutureQueue::take(int time)

@@ -106,8 +106,11 @@ public:
         if (bits == 0) {
             from = next + (64 - slot % 64);
             bits = _occupied[(slot / 64 + 1) % _occupied.size()];
-            if (bits == 0)
-                return _earliest_from_word(from + 64, time);
+            if (bits == 0) {
+                const std::int64_t far = _earliest_from_word(from + 64);
+                time = static_cast<int>(far);
+                return far != none_queued;
+            }
         }
         time = static_cast<int>(from + std::countr_zero(bits));
         return true;
@@ -192,8 +195,10 @@ private:
     // ring) with a list in use.
     bool _first_in_ring(std::int64_t from, std::int64_t end, int& time) const;
     // earliest_after_present from `from`, the start of a word of the bitmap
-    // beyond the present's, on.
-    bool _earliest_from_word(std::int64_t from, int& time) const;
+    // beyond the present's, on: the time, or none_queued. Returned, not
+    // stored through a reference, so that the run's time stays in a register.
+    static constexpr std::int64_t none_queued = INT64_MAX;
+    std::int64_t _earliest_from_word(std::int64_t from) const;
     void _append_to_ring(int time, EvalAction&& action);
     // Moves the present to `time`, and the blocks that come within the
     // ring's reach into it.
@@ -201,7 +206,9 @@ private:
     // Moves the present forward to `time`, where nothing before it waits.
     void _move_present(int time)
     {
-        if (ActionBlocks::block_of(time) == ActionBlocks::block_of(static_cast<int>(_present)))
+        // The ring ends with the block after the present's: a later time
+        // before that block is in the present's.
+        if (time < _ring_end - ActionBlocks::block_size)
             // Within the present's block the ring keeps its end, and no later
             // action can have come within its reach since it moved.
             _present = time;
@@ -238,8 +245,9 @@ private:
     // The lists not lent are the first `_spare_count`, the last given back
     // on top: lending and giving back are a store each, and the few lists in
     // use at a time stay in the cache, where one list for each slot would go
-    // round all of them.
-    std::vector<ActionList*> _spare;
+    // round all of them. In the queue itself, so that neither asks for the
+    // address of a vector's storage.
+    std::array<ActionList*, ring_size + 1> _spare{};
     std::size_t _spare_count = 0;
     // Times before the present.
     ActionBlocks _early;
