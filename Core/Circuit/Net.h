@@ -277,6 +277,13 @@ private:
     // posts (`_last_told_alike`). Inline in the wire's update and where the
     // wire takes its follower's level.
     [[gnu::always_inline]] inline void _set_readers_level(char level, int time, bool now);
+    // take_level_of_follower's readers: the one reader's post inline, the
+    // rest through the calls below, never inline.
+    [[gnu::always_inline]] inline void _set_readers_level_without_frame(char level, int time);
+    [[gnu::noinline]] void _set_readers_level_apart(char level, int time);
+    [[gnu::noinline]] void _set_reader_level_apart(Port* reader, char level, int time);
+    // take_level_of_follower where its way without a call refuses.
+    [[gnu::noinline]] void _take_level_of_follower_in_full(Port& driver, char level, int time);
     // Where `_last_told_alike`: whether the last reader's tell would only
     // post again what the other's posts. A call, so that the readers' loop
     // of every wire keeps its registers.
