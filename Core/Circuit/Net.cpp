@@ -681,19 +681,35 @@ void Net::lead_last_driver(Port& driver)
         _lead_from_now(driver);
 }
 
-bool Net::take_last_level_of_follower(Port& driver, char level, int time)
+void Net::take_last_level_of_follower(Port& driver, char level, int time)
+{
+    // As take_level_of_follower, without a frame where that needs no call.
+    const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+    if (_read_by_inputs && _drivers_record_changes && single_driver_codes[static_cast<unsigned char>(level)] == code
+        && _lead_level_without_call(driver, code, time)) {
+#ifndef NDEBUG
+        _expect_census(time, Value(level, 1), "a last level its follower takes at once");
+#endif
+        _set_readers_level_without_frame(level, time);
+        return;
+    }
+    _take_last_level_of_follower_in_full(driver, level, time);
+}
+
+void Net::_take_last_level_of_follower_in_full(Port& driver, char level, int time)
 {
     // The conditions of take_level_of_follower, but for the route, which
     // the driver has found at once for this drive.
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
     if (!_read_by_inputs || !_drivers_record_changes || single_driver_codes[static_cast<unsigned char>(level)] != code
-        || !_lead_level(driver, level, code, time))
-        return false;
+        || !_lead_level(driver, level, code, time)) {
+        driver._set_last_level_apart(level, time);
+        return;
+    }
 #ifndef NDEBUG
     _expect_census(time, Value(level, 1), "a last level its follower takes at once");
 #endif
     _set_readers_level(level, time, true);
-    return true;
 }
 
 void Net::take_word_of_follower(Port& driver, Packed packed, int time, const Value* value)
