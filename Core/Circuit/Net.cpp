@@ -618,9 +618,9 @@ void Net::_note_entries_ahead(int time)
 void Net::take_level_of_follower(Port& driver, char level, int time)
 {
     // A gate's change on a wire: what the full form below does where that
-    // needs no call but the readers' tells, so that it keeps no frame and
-    // saves no registers; the at-once time already opened, the record
-    // appended in the block at hand.
+    // needs no call but the readers' tells, so that it keeps no frame for
+    // the rare calls; the at-once time already opened, the record appended
+    // in the block at hand.
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
     if (takes_level_at_once(&driver) && EventSimulator::takes_changes_at_once_without_call(time)
         && single_driver_codes[static_cast<unsigned char>(level)] == code

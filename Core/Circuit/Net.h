@@ -277,8 +277,9 @@ private:
     // posts (`_last_told_alike`). Inline in the wire's update and where the
     // wire takes its follower's level.
     [[gnu::always_inline]] inline void _set_readers_level(char level, int time, bool now);
-    // take_level_of_follower's readers: the one reader's post inline, the
-    // rest through the calls below, never inline.
+    // The readers of a level a follower hands over (take_level_of_follower,
+    // take_last_level_of_follower): the one reader's post inline, the rest
+    // through the calls below, never inline.
     [[gnu::always_inline]] inline void _set_readers_level_without_frame(char level, int time);
     [[gnu::noinline]] void _set_readers_level_apart(char level, int time);
     [[gnu::noinline]] void _set_reader_level_apart(Port* reader, char level, int time);
