@@ -617,6 +617,50 @@ void Net::_note_entries_ahead(int time)
 
 void Net::take_level_of_follower(Port& driver, char level, int time)
 {
+    // A gate's change on a wire: what the full form below does where that
+    // needs no call but the readers' tells, so that it keeps no frame for
+    // the rare calls; the at-once time already opened, the record appended
+    // in the block at hand.
+    const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+    if (takes_level_at_once(&driver) && EventSimulator::takes_changes_at_once_without_call(time)
+        && single_driver_codes[static_cast<unsigned char>(level)] == code
+        && _lead_level_without_call(driver, code, time)) {
+#ifndef NDEBUG
+        _expect_census(time, Value(level, 1), "a level its follower takes at once");
+#endif
+        _set_readers_level_without_frame(level, time);
+        return;
+    }
+    _take_level_of_follower_in_full(driver, level, time);
+}
+
+void Net::_set_readers_level_without_frame(char level, int time)
+{
+    // Every way ends in a call, so that none saves registers.
+    Port* const reader = _single_reader;
+    if (!reader) {
+        _set_readers_level_apart(level, time);
+        return;
+    }
+    if (reader->get_direction() == PortDirection::Input && _shares_by_post(*reader)) {
+        _share_by_post(*reader, time);
+        return;
+    }
+    _set_reader_level_apart(reader, level, time);
+}
+
+void Net::_set_readers_level_apart(char level, int time)
+{
+    _set_readers_level(level, time, true);
+}
+
+void Net::_set_reader_level_apart(Port* reader, char level, int time)
+{
+    _set_reader_level(reader, level, time, true);
+}
+
+void Net::_take_level_of_follower_in_full(Port& driver, char level, int time)
+{
     // The wire records the level as it is only where one driver alone
     // resolves to it; then it records it for both, as its update would.
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
@@ -637,19 +681,35 @@ void Net::lead_last_driver(Port& driver)
         _lead_from_now(driver);
 }
 
-bool Net::take_last_level_of_follower(Port& driver, char level, int time)
+void Net::take_last_level_of_follower(Port& driver, char level, int time)
+{
+    // As take_level_of_follower, without a frame where that needs no call.
+    const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
+    if (_read_by_inputs && _drivers_record_changes && single_driver_codes[static_cast<unsigned char>(level)] == code
+        && _lead_level_without_call(driver, code, time)) {
+#ifndef NDEBUG
+        _expect_census(time, Value(level, 1), "a last level its follower takes at once");
+#endif
+        _set_readers_level_without_frame(level, time);
+        return;
+    }
+    _take_last_level_of_follower_in_full(driver, level, time);
+}
+
+void Net::_take_last_level_of_follower_in_full(Port& driver, char level, int time)
 {
     // The conditions of take_level_of_follower, but for the route, which
     // the driver has found at once for this drive.
     const std::uint8_t code = packed_level_codes[static_cast<unsigned char>(level)];
     if (!_read_by_inputs || !_drivers_record_changes || single_driver_codes[static_cast<unsigned char>(level)] != code
-        || !_lead_level(driver, level, code, time))
-        return false;
+        || !_lead_level(driver, level, code, time)) {
+        driver._set_last_level_apart(level, time);
+        return;
+    }
 #ifndef NDEBUG
     _expect_census(time, Value(level, 1), "a last level its follower takes at once");
 #endif
     _set_readers_level(level, time, true);
-    return true;
 }
 
 void Net::take_word_of_follower(Port& driver, Packed packed, int time, const Value* value)

@@ -142,10 +142,10 @@ public:
     // driver follow this record where it already is the net's (and short:
     // an early drive of the run);
     // `take_last_level_of_follower` records its level for both as
-    // take_level_of_follower does, and is false, with nothing recorded,
-    // where the driver's own record would differ.
+    // take_level_of_follower does, and hands it back to the driver, with
+    // nothing recorded, where the driver's own record would differ.
     void lead_last_driver(Port& driver); // simulation thread
-    bool take_last_level_of_follower(Port& driver, char level, int time); // simulation thread
+    void take_last_level_of_follower(Port& driver, char level, int time); // simulation thread
     const PortList& get_ports() const { return _ports; } // any thread
     // A port of this net changed its direction: its drivers and readers are
     // sorted again before the next update.
@@ -277,6 +277,16 @@ private:
     // posts (`_last_told_alike`). Inline in the wire's update and where the
     // wire takes its follower's level.
     [[gnu::always_inline]] inline void _set_readers_level(char level, int time, bool now);
+    // The readers of a level a follower hands over (take_level_of_follower,
+    // take_last_level_of_follower): the one reader's post inline, the rest
+    // through the calls below, never inline.
+    [[gnu::always_inline]] inline void _set_readers_level_without_frame(char level, int time);
+    [[gnu::noinline]] void _set_readers_level_apart(char level, int time);
+    [[gnu::noinline]] void _set_reader_level_apart(Port* reader, char level, int time);
+    // take_last_level_of_follower where its way without a call refuses.
+    [[gnu::noinline]] void _take_last_level_of_follower_in_full(Port& driver, char level, int time);
+    // take_level_of_follower where its way without a call refuses.
+    [[gnu::noinline]] void _take_level_of_follower_in_full(Port& driver, char level, int time);
     // Where `_last_told_alike`: whether the last reader's tell would only
     // post again what the other's posts. A call, so that the readers' loop
     // of every wire keeps its registers.

@@ -428,10 +428,20 @@ void Port::set_level_as_last_drive(char level, int time)
     // Following the net's record, the port records nothing where the net
     // records the level for both; elsewhere it keeps a copy of its own.
     if (follows_another()) {
-        if (_outside_net->take_last_level_of_follower(*this, level, time))
-            return;
-        _keep_own_record();
+        _outside_net->take_last_level_of_follower(*this, level, time);
+        return;
     }
+    _record_last_drive(level, time);
+}
+
+void Port::_set_last_level_apart(char level, int time)
+{
+    _keep_own_record();
+    _record_last_drive(level, time);
+}
+
+void Port::_record_last_drive(char level, int time)
+{
     // As the at-once route of _pass_on: a repeat that would change no
     // history is left out.
     const bool changed = _record_noting_repeat(level, time);

@@ -163,6 +163,10 @@ private:
     // both, Net::take_level_of_follower), but for a repeat at the latest
     // entry's time, which stores nothing in either.
     void _set_level_apart(char level, int time);
+    // A last drive of a step taken at once where its port keeps its own
+    // record; the first where the net refuses to record it for both.
+    void _record_last_drive(char level, int time);
+    void _set_last_level_apart(char level, int time);
     // The rest of _set_level_in_full, for an output with a record of its
     // own. Never inline: it saves the registers that only it needs.
     [[gnu::noinline]] void _record_level_and_pass_on(char level, int time);

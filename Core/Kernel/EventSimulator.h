@@ -101,6 +101,12 @@ public:
             && (time == _at_once_time
                 || (time == _step_time && _step_opens_at_once()));
     }
+    // takes_changes_at_once where the step's at-once time is open already;
+    // false elsewhere, where the full question may open it.
+    static bool takes_changes_at_once_without_call(int time) // simulation thread
+    {
+        return !plain_kernel && time == _at_once_time;
+    }
     // Whether nothing else is queued for the time being run after the action
     // now running: an update that it posts for its own time would run right
     // after it, on what it left (Port::set_level_as_last_drive). Always

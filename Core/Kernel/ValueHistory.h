@@ -247,15 +247,18 @@ protected:
         return _side_level(payload);
     }
     // repeats_level on this history's own record, of a level's code
-    // (packed_level_codes).
-    bool _own_repeats_level(std::uint8_t code, int time) const
+    // (packed_level_codes). Forced inline: a call of it in the check of a
+    // wire's repeated level (Net::take_repeated_level) makes that check
+    // save and restore registers.
+    [[gnu::always_inline]] bool _own_repeats_level(std::uint8_t code, int time) const
     {
         return code != 0xFF && _own_repeats_word(code, time);
     }
     // The same for a word packed for this history's width: the latest
     // entry lies at or before the time and is that word, so a record of it
-    // unless it repeats would leave the history as it is.
-    bool _own_repeats_word(std::uint32_t payload, int time) const
+    // unless it repeats would leave the history as it is. Forced inline,
+    // as the one above.
+    [[gnu::always_inline]] bool _own_repeats_word(std::uint32_t payload, int time) const
     {
         if (_size.load(std::memory_order_relaxed) == 0)
             return false;
@@ -526,6 +529,53 @@ protected:
     bool _lead_level(ValueHistory& follower, char level, std::uint8_t code, int time)
     {
         return code != 0xFF && _lead_record(follower, level, code, 1, time);
+    }
+    // `_lead_level` where it needs no call: a follower that tells nobody,
+    // this history subscribed by nobody, the record landing after its
+    // latest entry in the block at hand. False, with nothing told or
+    // recorded, elsewhere; the caller then asks `_lead_level`. Apart, so
+    // that a wire's update for a gate's output keeps no frame for the
+    // rare calls.
+    bool _lead_level_without_call(const ValueHistory& follower, std::uint8_t code, int time)
+    {
+        if constexpr (plain_kernel)
+            return false;
+        if (follower._leader.load(std::memory_order_relaxed) != this || follower._tells || _first_subscriber
+            || code == 0xFF)
+            return false;
+        const std::size_t size = _size.load(std::memory_order_relaxed);
+        if (size == 0)
+            return false;
+        const Entry latest = _unpack(_latest.load(std::memory_order_relaxed));
+        if (latest.time >= time || latest.payload == code || !PackedLevels::is_packed(latest.payload, 1))
+            return false;
+        const std::uint64_t word = _word(time, code);
+        if (!_entries.append_without_call(size, _in_storage(word, 1)))
+            return false;
+        // What `_store_at_end` notes for the followers, told to nobody else.
+        _news.told = false;
+        if (_tells && !PackedLevels::same_levels(code, latest.payload, 1))
+            _news = {true, true, latest.payload};
+        _publish_appended(size, word, _word(latest.time, latest.payload));
+        return true;
+    }
+    // Whether `_share_with(reader, ...)` after a record of this history
+    // would at most post the part of the reader's one subscriber: the
+    // reader follows this record, leads nobody and tells no more than one
+    // subscriber, which posts its part itself (what `_tell` then does).
+    // `_share_by_post` is that share.
+    bool _shares_by_post(const ValueHistory& reader) const
+    {
+        if constexpr (plain_kernel)
+            return false;
+        const ValueChangeSubscriber* const first = reader._first_subscriber;
+        return reader._leader.load(std::memory_order_relaxed) == this && !reader._leads
+            && !reader._more_subscribers && (!first || first->_posted_part);
+    }
+    void _share_by_post(const ValueHistory& reader, int time) const
+    {
+        if (const ValueChangeSubscriber* const first = reader._first_subscriber; first && _news.told)
+            _post_evaluation(first->_posted_part, first->_posted_delay, time);
     }
     // The same for a word packed for this history's width, recorded as
     // `_record_shared(packed, time, true)` would (a bus's one driver).
