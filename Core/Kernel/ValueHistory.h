@@ -232,15 +232,18 @@ protected:
         return _side_level(payload);
     }
     // repeats_level on this history's own record, of a level's code
-    // (packed_level_codes).
-    bool _own_repeats_level(std::uint8_t code, int time) const
+    // (packed_level_codes). Forced inline, as the next: left to itself, GCC
+    // made one of them a call once the word's had more callers, and a
+    // one-bit wire's check of a repeated level then saved registers on
+    // every way.
+    [[gnu::always_inline]] bool _own_repeats_level(std::uint8_t code, int time) const
     {
         return code != 0xFF && _own_repeats_word(code, time);
     }
     // The same for a word packed for this history's width: the latest
     // entry lies at or before the time and is that word, so a record of it
     // unless it repeats would leave the history as it is.
-    bool _own_repeats_word(std::uint32_t payload, int time) const
+    [[gnu::always_inline]] bool _own_repeats_word(std::uint32_t payload, int time) const
     {
         if (_size.load(std::memory_order_relaxed) == 0)
             return false;
