@@ -415,6 +415,44 @@ bool Net::update_changes_nothing(int time) const
     return _value_changes_nothing(time);
 }
 
+bool Net::_undefined_word_changes_nothing(const Port& driver, int time) const
+{
+    // Between two read cycles a data bus's drivers turn undefined one after
+    // the other: from the second on, the bus already holds u. The update
+    // would resolve to u, which every net of the cluster ends in and every
+    // reader follows: the walk left out for the word it holds
+    // (_cluster_holds), recording nothing. The driver records no other word
+    // at the time in the step (nor one before entries laid out ahead, which
+    // would make a repeat among them a change to note).
+    const int bits = width();
+    static_assert(PinDriveStatus::undefines_the_bit(LogicLevel::undefined));
+    const Packed undefined{PackedLevels::of_level(LogicLevel::undefined, bits)};
+    if (_one_bit_wire || !_own_repeats_word(undefined.payload, time) || driver.latest_time() != time)
+        return false;
+    if (_simple) {
+        if (!_sorted || !_readers_follow())
+            return false;
+    } else {
+        _know_cluster();
+        if (!_cluster->uniform || !_cluster_holds(undefined, time))
+            return false;
+    }
+    if (!driver.driven_once_per_step())
+        return false;
+#ifndef NDEBUG
+    _expect_census(time, undefined, "an undefined word left out");
+#endif
+    return true;
+}
+
+bool Net::_readers_follow() const
+{
+    for (const Port* reader : _readers)
+        if (!reader->follows(*this))
+            return false;
+    return true;
+}
+
 bool Net::_value_changes_nothing(int time) const
 {
     // Nearly every posted update follows a change noted on this very net:

@@ -7,7 +7,9 @@
 #include "Circuit/PortList.h"
 #include "CommentableObject.h"
 #include "PinDriveStatus.h"
+#include "Kernel/EventSimulator.h"
 #include "Kernel/ObjectArena.h"
+#include "Kernel/PackedLevels.h"
 #include "Kernel/PlainKernel.h"
 #include "Kernel/ValueHistory.h"
 #include "Support/SmallVector.h"
@@ -103,6 +105,18 @@ public:
     // drivers recorded, and every reader already holds what the net carries.
     // Such an update is left out.
     bool update_changes_nothing(int time) const; // simulation thread
+    // Whether the update after `driver`'s record of this word, a change in
+    // the step being run, would leave every history as it is: a word
+    // undefined in every bit leaves every bit of the cluster undefined
+    // whatever the other drivers drive (PinDriveStatus::undefines_the_bit),
+    // and every net of the cluster ends in u already, every reader following
+    // it. Such an update is not posted, nor the change noted. Inline for the
+    // test of the word, which nearly every other record fails.
+    bool undefined_word_changes_nothing(const Port& driver, Packed word, int time) const // simulation thread
+    {
+        return !plain_kernel && PackedLevels::all_undefined(word.payload, width())
+            && EventSimulator::runs_step_of(time) && _undefined_word_changes_nothing(driver, time);
+    }
     // update_changes_nothing of a one-bit wire whose driver carries this
     // level, for a driver that knows it.
     bool level_changes_nothing(char level, int time) const; // simulation thread
@@ -240,6 +254,10 @@ private:
     // every reader follows its net's record (so it holds what the net holds
     // and a record left out tells it nothing).
     bool _cluster_holds(Packed packed, int time) const;
+    // The rest of undefined_word_changes_nothing.
+    bool _undefined_word_changes_nothing(const Port& driver, int time) const;
+    // Whether every reader follows this net's record.
+    bool _readers_follow() const;
     // The walk: the net resolves and records, updates the nets beyond its
     // inout ports that are not yet `visited`, and sets its readers.
     void _update(int time, NetSet& visited, bool now);

@@ -413,9 +413,14 @@ void Port::_post_update(EventSimulator* simulator, Net* net, const Driven& drive
     // actions of its time, and only when it runs can the net tell whether
     // another driver changed meanwhile.
     // A record before entries laid out ahead may make a repeat among them
-    // a change: the net is not settled before the latest of them.
-    if (changed)
+    // a change: the net is not settled before the latest of them. A word
+    // undefined in every bit that the bus holds already is left out.
+    if (changed) {
+        if constexpr (std::is_same_v<Driven, Packed>)
+            if (net->undefined_word_changes_nothing(*this, driven, time))
+                return;
         net->note_change(latest_time());
+    }
     simulator->schedule_net_update(time, net, this, driven);
 }
 

@@ -119,12 +119,18 @@ public:
         return !plain_kernel && _same_time_next >= _same_time.size()
             && (_same_time_next != 0 || _running_next >= _running->size());
     }
+    // Whether a run is executing the step of the time (a record at the
+    // present, made by an action of its step). False in the plain kernel.
+    static bool runs_step_of(int time) // simulation thread
+    {
+        return !plain_kernel && time == _step_time;
+    }
     // takes_changes_at_once for a record made where runs_last_queued_action:
     // with nothing left in the step, nothing left posts ahead, and the
     // step's time alone decides, without a look.
     static bool takes_last_changes_at_once(int time) // simulation thread
     {
-        return !plain_kernel && time == _step_time;
+        return runs_step_of(time);
     }
     int end_time() const { return _end_time; } // simulation thread
     Component* top_component() const { return _top; } // simulation thread

@@ -2,6 +2,7 @@
 
 #include "Circuit/NetFactory.h"
 #include "Components/Inv.h"
+#include "Kernel/PackedLevels.h"
 #include "Support/KernelParts.h"
 #include "Core/ValuePrint.h"
 
@@ -453,6 +454,60 @@ TEST_F(NetTest, ARepeatedLevelReachesOnlyAReaderThatHoldsAnother)
     EXPECT_TRUE(follows->follows_another());
     EXPECT_EQ(entries_of(*follows), (std::vector<std::string>{"2:H"}));
     EXPECT_EQ(entries_of(*own), (std::vector<std::string>{"2:H", "5:L", "10:H"}));
+}
+
+// Drivers that turn undefined one after the other, as a data bus's
+// memories do between read cycles: from the second on, the bus holds u
+// already and its update is left out, where each driver drives one value
+// per step and every reader follows the bus. What comes after resolves
+// with the undefined driver as ever; a reader holding a record of its own,
+// and a driver that may drive again in its step, keep the update.
+TEST_F(NetTest, AnUndefinedWordOnABusHoldingUChangesNothing)
+{
+    // Drives the word its script holds for the time of each evaluation.
+    struct Driver : Pins {
+        void evaluate(int time) override
+        {
+            std::uint32_t payload = 0;
+            ASSERT_TRUE(PackedLevels::pack(script.at(time).c_str(), 8, payload));
+            out->set_packed({payload}, time);
+        }
+        bool drives_one_value_per_step() const override { return once_per_step; }
+        Port* out = create_port(8, PortDirection::Output, "out");
+        std::map<int, std::string> script;
+        bool once_per_step = true;
+    };
+    for (const bool own_record : {false, true}) {
+        for (const bool once_per_step : {true, false}) {
+            Net net("bus", 8);
+            Driver a;
+            Driver b;
+            b.once_per_step = once_per_step;
+            Port* reader = pins.create_port(8, PortDirection::Input, "r");
+            for (Port* port : {a.out, b.out, reader})
+                net.add_port(port, NetSide::Outside);
+            a.script = {{0, "ZZZZZZZZ"}, {10, "UUUUUUUU"}, {30, "ZZZZZZZZ"}};
+            b.script = {{0, "HHHHLLLL"}, {20, "UUUUUUUU"}, {40, "LLLLHHHH"}};
+            for (Driver* driver : {&a, &b})
+                for (const auto& [time, word] : driver->script)
+                    scope.simulator->schedule_evaluation(time, driver, nullptr);
+            run_until(10, {&net});
+            if (own_record)
+                reader->set_value(Value("HHHHHHHH", 0), 15);
+            for (const int time : {20, 30, 40})
+                run_until(time, {&net});
+            EXPECT_EQ(entries_of(net), (std::vector<std::string>{"0:HHHHLLLL", "10:uuuuuuuu", "40:LLLLHHHH"}))
+                << own_record << once_per_step;
+            const std::vector<std::string> changes = own_record
+                ? std::vector<std::string>{"r=HHHHLLLL@0", "r=uuuuuuuu@10", "r=HHHHHHHH@15", "r=uuuuuuuu@20",
+                                           "r=LLLLHHHH@40"}
+                : std::vector<std::string>{"r=HHHHLLLL@0", "r=uuuuuuuu@10", "r=LLLLHHHH@40"};
+            EXPECT_EQ(pins.changes, changes) << own_record << once_per_step;
+            EXPECT_EQ(reader->value_at(30), "uuuuuuuu");
+            scope.simulator->reset(0);
+            pins.changes.clear();
+        }
+    }
 }
 
 // The check sees a net that an update would leave out while it no longer
