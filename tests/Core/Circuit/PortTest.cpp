@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,45 @@ std::unique_ptr<Net> net_reading(const char* text, int width)
     net->ValueHistory::record(Value(text, 0), 0);
     return net;
 }
+
+// Readers of every kind of the same four recorded entries: inputs on a
+// wire (one with ztr off), on a wire with pin specs (one beside the spec),
+// an input with a record of its own, and an output reading its net inside.
+struct ReadersOfFourEntries {
+    using Entries = std::array<std::pair<int, const char*>, 4>;
+    ReadersOfFourEntries(int width, const Entries& entries)
+        : plain_net("plain", width), specced_net("specced", width), inside_net("inside", width),
+          on_net(width, PortDirection::Input, "on_net"), no_ztr(width, PortDirection::Input, "no_ztr"),
+          specced(width, PortDirection::Input, "specced"), beside_spec(width, PortDirection::Input, "beside_spec"),
+          own_input(width, PortDirection::Input, "own_input"),
+          read_inside(width, PortDirection::Output, "read_inside")
+    {
+        for (ValueHistory* history : {static_cast<ValueHistory*>(&plain_net), static_cast<ValueHistory*>(&specced_net),
+                                      static_cast<ValueHistory*>(&inside_net), static_cast<ValueHistory*>(&own_input)})
+            fill(*history, entries);
+        no_ztr.ztr_off();
+        plain_net.add_port(&on_net, NetSide::Outside);
+        plain_net.add_port(&no_ztr, NetSide::Outside);
+        specced_net.add_port_with_pinspec(&specced, PinSpec(std::to_string(width - 1) + ":0"), NetSide::Outside);
+        specced_net.add_port(&beside_spec, NetSide::Outside);
+        inside_net.add_port(&read_inside, NetSide::Inside);
+    }
+    static void fill(ValueHistory& history, const Entries& entries)
+    {
+        for (const auto& [time, text] : entries)
+            history.record(Value(text, 0), time);
+    }
+
+    Net plain_net;
+    Net specced_net;
+    Net inside_net;
+    Port on_net;
+    Port no_ztr;
+    Port specced;
+    Port beside_spec;
+    Port own_input;
+    Port read_inside;
+};
 
 // Writes down every change its inputs report, by input name.
 class ChangeLog : public Holder {
@@ -264,35 +304,12 @@ TEST(PortTest, LevelFromTheCopiesIsTheLevelItReads)
     // Four entries on a wire, read before the first, on each and between
     // them: only an input on a wire without pin specs answers, from the
     // latest two entries alone, and never with z, which ztr may turn.
-    const std::pair<int, const char*> entries_of_record[] = {{10, "H"}, {20, "z"}, {30, "L"}, {40, "z"}};
-    const auto fill = [&](ValueHistory& history) {
-        for (const auto& [time, text] : entries_of_record)
-            history.record(Value(text, 0), time);
-    };
-    Net plain_net("plain", 1);
-    Net specced_net("specced", 1);
-    Net inside_net("inside", 1);
-    fill(plain_net);
-    fill(specced_net);
-    fill(inside_net);
-    Port on_net(1, PortDirection::Input, "on_net");
-    Port no_ztr(1, PortDirection::Input, "no_ztr");
-    no_ztr.ztr_off();
-    plain_net.add_port(&on_net, NetSide::Outside);
-    plain_net.add_port(&no_ztr, NetSide::Outside);
-    Port specced(1, PortDirection::Input, "specced");
-    Port beside_spec(1, PortDirection::Input, "beside_spec");
-    specced_net.add_port_with_pinspec(&specced, PinSpec("0:0"), NetSide::Outside);
-    specced_net.add_port(&beside_spec, NetSide::Outside);
-    Port own_input(1, PortDirection::Input, "own_input");
-    fill(own_input);
-    Port read_inside(1, PortDirection::Output, "read_inside");
-    inside_net.add_port(&read_inside, NetSide::Inside);
+    const ReadersOfFourEntries r(1, {{{10, "H"}, {20, "z"}, {30, "L"}, {40, "z"}}});
     const struct {
         const Port* port;
         bool answers; // where the entry in force is a copy and not z
-    } cases[] = {{&on_net, true},    {&no_ztr, true},     {&specced, false},
-                 {&beside_spec, false}, {&own_input, false}, {&read_inside, false}};
+    } cases[] = {{&r.on_net, true},       {&r.no_ztr, true},      {&r.specced, false},
+                 {&r.beside_spec, false}, {&r.own_input, false}, {&r.read_inside, false}};
     for (const auto& c : cases)
         for (int time : {5, 10, 15, 20, 25, 30, 35, 40, 50}) {
             char level = '?';
@@ -311,42 +328,20 @@ TEST(PortTest, PackedReadIsTheValueItReadsAsItIs)
     // latest two are read from their copies, the others the full way. A
     // packed read must be the value the port reads, and must be refused
     // where the port narrows it or turns a level other than L and H by ztr.
-    const std::pair<int, const char*> entries_of_record[] = {{10, "LLHH"}, {20, "HZLH"}, {30, "ZZZZ"}, {40, "HLHL"}};
-    const auto fill = [&](ValueHistory& history) {
-        for (const auto& [time, text] : entries_of_record)
-            history.record(Value(text, 0), time);
-    };
-    Net plain_net("plain", 4);
-    Net specced_net("specced", 4);
-    Net inside_net("inside", 4);
-    fill(plain_net);
-    fill(specced_net);
-    fill(inside_net);
-    Port on_net(4, PortDirection::Input, "on_net");
-    Port no_ztr(4, PortDirection::Input, "no_ztr");
-    no_ztr.ztr_off();
-    plain_net.add_port(&on_net, NetSide::Outside);
-    plain_net.add_port(&no_ztr, NetSide::Outside);
-    Port specced(4, PortDirection::Input, "specced");
-    Port beside_spec(4, PortDirection::Input, "beside_spec");
+    const ReadersOfFourEntries::Entries entries = {{{10, "LLHH"}, {20, "HZLH"}, {30, "ZZZZ"}, {40, "HLHL"}}};
+    ReadersOfFourEntries r(4, entries);
     Port narrowed(2, PortDirection::Input, "narrowed");
-    specced_net.add_port_with_pinspec(&specced, PinSpec("3:0"), NetSide::Outside);
-    specced_net.add_port(&beside_spec, NetSide::Outside);
-    specced_net.add_port_with_pinspec(&narrowed, PinSpec("1:0"), NetSide::Outside);
-    Port own_input(4, PortDirection::Input, "own_input");
+    r.specced_net.add_port_with_pinspec(&narrowed, PinSpec("1:0"), NetSide::Outside);
     Port own_output(4, PortDirection::Output, "own_output");
-    fill(own_input);
-    fill(own_output);
-    Port read_inside(4, PortDirection::Output, "read_inside");
-    inside_net.add_port(&read_inside, NetSide::Inside);
+    ReadersOfFourEntries::fill(own_output, entries);
     Port both(4, PortDirection::Inout, "both");
     struct Case {
         const Port* port;
         bool as_is; // reads a record as it is
         bool ztr; // a level other than L and H read is turned
-    } const cases[] = {{&on_net, true, true},      {&no_ztr, true, false},    {&specced, false, false},
-                       {&beside_spec, true, true}, {&narrowed, false, false}, {&own_input, true, false},
-                       {&own_output, true, false}, {&read_inside, false, false}, {&both, false, false}};
+    } const cases[] = {{&r.on_net, true, true},      {&r.no_ztr, true, false},       {&r.specced, false, false},
+                       {&r.beside_spec, true, true}, {&narrowed, false, false},      {&r.own_input, true, false},
+                       {&own_output, true, false},   {&r.read_inside, false, false}, {&both, false, false}};
     for (const Case& c : cases)
         for (int time : {5, 10, 15, 20, 25, 30, 35, 40, 50}) {
             const std::string value = c.port->get_value(time).to_string();
