@@ -809,13 +809,9 @@ bool Net::_cluster_holds(Packed packed, int time) const
     // memory's output turning undefined or off while another driver keeps
     // the bus undefined): the walk would record nothing and tell no reader.
     // This net comes first, and its latest word answers most changes.
-    for (const Net* net : _cluster->nets) {
-        if (!net->_sorted || !net->_own_repeats_word(packed.payload, time))
+    for (const Net* net : _cluster->nets)
+        if (!net->_sorted || !net->_own_repeats_word(packed.payload, time) || !net->_readers_follow())
             return false;
-        for (const Port* reader : net->_readers)
-            if (!reader->follows(*net))
-                return false;
-    }
     return true;
 }
 

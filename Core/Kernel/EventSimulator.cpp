@@ -200,12 +200,17 @@ void EventSimulator::_clear_queues()
     _future.clear();
     _running = &_not_running;
     _running_next = 0;
+    _empty_same_time();
+    _forgotten.clear();
+}
+
+inline void EventSimulator::_empty_same_time()
+{
     _same_time.clear();
     _same_time_next = 0;
     _same_time_looked = 0;
     _same_time_posting_end = 0;
     _same_time_seen.clear();
-    _forgotten.clear();
 }
 
 void EventSimulator::set_top_component(Component* top)
@@ -408,13 +413,10 @@ void EventSimulator::_requeue_unrun(int time, ActionList& list, std::size_t& nex
             rest.emplace_back(std::move(list[i]));
     // A step's list goes back to the queue before the rest is queued again,
     // which lends the time another.
-    if (&list == &_same_time) {
-        list.clear();
-        _same_time_looked = 0;
-        _same_time_posting_end = 0;
-    } else {
+    if (&list == &_same_time)
+        _empty_same_time();
+    else
         _future.give_back(list);
-    }
     next = 0;
     if (rest.empty())
         _future.push(time, EvalAction{});
@@ -451,14 +453,9 @@ inline void EventSimulator::_drain_same_time(int time)
             run(i);
     } catch (...) {
         _requeue_unrun(time, _same_time, _same_time_next);
-        _same_time_seen.clear();
         throw;
     }
-    _same_time.clear();
-    _same_time_next = 0;
-    _same_time_looked = 0;
-    _same_time_posting_end = 0;
-    _same_time_seen.clear();
+    _empty_same_time();
 }
 
 void EventSimulator::_execute(const EvalAction& action, int time)

@@ -201,6 +201,9 @@ private:
     [[gnu::noinline]] bool _same_time_rest_posts_nothing_ahead(); // simulation thread
     bool _has_queued_actions() const;
     void _clear_queues();
+    // Empties the same-time list with what is kept about it: the place
+    // reached, the marks of the at-once look and the set of its actions.
+    inline void _empty_same_time();
 
     Component* _top;
     FutureQueue _future;
