@@ -79,7 +79,7 @@ void HM62256B::evaluate(int time)
     }
 }
 
-bool HM62256B::_change_may_alter_output(const ValueHistory* source, int time) const
+bool HM62256B::_selected_change_may_alter_output(const ValueHistory* source, int time) const
 {
     // While "_CS" is not low at the time an evaluation reads back to, it
     // gives the output from "_CS" alone; selected, it reads the data input
@@ -95,11 +95,6 @@ bool HM62256B::_change_may_alter_output(const ValueHistory* source, int time) co
     // The address is not asked: it changes with "_CS" in a computer, whose
     // change posts the evaluation anyway, and unasked the part's own
     // subscription posts it without a call.
-    return LogicLevel::is_low(_cs->get_level(time)) && _selected_change_may_alter_output(source, time);
-}
-
-bool HM62256B::_selected_change_may_alter_output(const ValueHistory* source, int time) const
-{
     if (source != _din)
         return true;
     const char we = _we->get_level(time);

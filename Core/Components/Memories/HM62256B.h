@@ -33,11 +33,9 @@ public:
 private:
     friend class GatedInputs<HM62256B>;
 
-    // A change of "Din", "_OE" or "_WE" while "_CS" is not low, and of
-    // "Din" while the chip neither writes nor reads, leaves the output as it
-    // is (see the .cpp); "A" and "_CS" always post.
-    bool _change_may_alter_output(const ValueHistory* source, int time) const;
-    // The same once "_CS" is low at the time.
+    // Once "_CS" is low at the time (see GatedInputs): a change of "Din"
+    // while the chip neither writes nor reads leaves the output as it is
+    // (see the .cpp); "A" and "_CS" always post.
     bool _selected_change_may_alter_output(const ValueHistory* source, int time) const;
 
     // `address` is -1 while undefined.

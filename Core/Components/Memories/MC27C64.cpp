@@ -91,16 +91,6 @@ void MC27C64::evaluate(int time)
     }
 }
 
-bool MC27C64::_change_may_alter_output(const ValueHistory* source, int time) const
-{
-    // While "_CS" is not low at the time an evaluation reads back to, it
-    // gives the output from "_CS" alone, which the latest evaluation has
-    // given: every change of "_CS" posts one. In a computer the address
-    // changes while "_CS", decoded from the address by a gate, is still
-    // undefined from the change before.
-    return LogicLevel::is_low(_cs->get_level(time)) && _selected_change_may_alter_output(source, time);
-}
-
 ParaMap MC27C64::default_options()
 {
     ParaMap options;

@@ -37,10 +37,12 @@ public:
 private:
     friend class GatedInputs<MC27C64>;
 
-    // A change of "A" or "_OE" while "_CS" is not low leaves the output as
-    // it is; "_CS" always posts.
-    bool _change_may_alter_output(const ValueHistory* source, int time) const;
-    // Selected, any change may.
+    // Once "_CS" is low at the time (see GatedInputs), any change of "A"
+    // or "_OE" may alter the output. While "_CS" is not low at the time an
+    // evaluation reads back to, it gives the output from "_CS" alone, which
+    // the latest evaluation has given: every change of "_CS" posts one. In
+    // a computer the address changes while "_CS", decoded from the address
+    // by a gate, is still undefined from the change before.
     static bool _selected_change_may_alter_output(const ValueHistory*, int) { return true; }
 
     static int _cell_index(int address);

@@ -35,7 +35,8 @@ protected:
     // For a memory whose output, while it is not selected, follows the chip
     // select alone: a change of a gated input is heard by a subscriber of
     // the part's own (`GatedInputs`), and posts the evaluation only where
-    // `Memory::_change_may_alter_output(source, time)` says so: false only
+    // "_CS" is low at the time and
+    // `Memory::_selected_change_may_alter_output(source, time)` says so: false only
     // where the evaluation would read what the latest evaluation read
     // (every change of the other inputs up to the time has posted one of
     // its own), and where any other input changes at that time too, before
@@ -75,7 +76,9 @@ protected:
         }
         [[gnu::noinline]] void _value_changed_in_full(ValueHistory* source, const ValueChange& change)
         {
-            if (_memory._asks_gated_inputs() && !_memory._change_may_alter_output(source, change.time))
+            if (_memory._asks_gated_inputs()
+                && !(LogicLevel::is_low(_memory._cs->get_level(change.time))
+                     && _memory._selected_change_may_alter_output(source, change.time)))
                 return;
             _memory.SingleDelayComponent::value_changed(source, change);
         }
