@@ -455,16 +455,24 @@ void SignalAnalyzer::add_port_trace(Port* port)
 {
     if (!port)
         return;
-    insert_row(new SignalTracePort(this, _model, port));
-    update_size();
+    _add_trace(new SignalTracePort(this, _model, port));
 }
 
 void SignalAnalyzer::add_net_trace(Net* net)
 {
     if (!net)
         return;
-    insert_row(new SignalTraceNet(this, _model, net));
+    _add_trace(new SignalTraceNet(this, _model, net));
+}
+
+// A trace is asked for to be looked at: a hidden or covered dock comes up
+// with it.
+void SignalAnalyzer::_add_trace(SignalAnalyzerRow* trace)
+{
+    insert_row(trace);
     update_size();
+    show();
+    raise();
 }
 
 std::vector<std::string> SignalAnalyzer::signal_names() const

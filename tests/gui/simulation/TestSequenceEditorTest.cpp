@@ -598,14 +598,17 @@ private slots:
     }
 
     // Inputs, then outputs; a net column as the net; names the circuit
-    // lacks are passed over.
+    // lacks are passed over. The hidden analyzer comes up with them.
     void add_to_sa_adds_every_known_signal()
     {
         Fixture loaded(circuit, "time a ghost bus ==(dT)=> y %ny q\n0 L L 0 10 L L 0\n");
         app().get_signal_analyzer()->set_signals({});
+        app().get_signal_analyzer()->hide();
         Fixture::widget<QAbstractButton>("add_to_tse_button").click();
         QCOMPARE(app().get_signal_analyzer()->signal_names(),
                  (std::vector<std::string>{"a", "bus", "y", "#ny", "q"}));
+        QVERIFY(!app().get_signal_analyzer()->isHidden());
+        app().get_signal_analyzer()->hide();
     }
 
     void help_explains_the_keys()
