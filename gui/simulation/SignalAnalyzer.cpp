@@ -156,7 +156,7 @@ void SignalAnalyzer::update_scroll_bar()
 {
     const TimeKeeper& keeper = time_keeper();
     const time_window::ScrollRange range =
-        time_window::scroll_range(keeper.get_start_time(), keeper.get_end_time(), view_width());
+        time_window::scroll_range(keeper.get_start_time(), keeper.get_end_time(), view_window());
     QScrollBar* bar = _form->_horizontal_scroll_bar;
     bar->setRange(range.minimum, range.maximum);
     bar->setPageStep(range.page);
