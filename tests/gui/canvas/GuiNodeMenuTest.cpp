@@ -309,6 +309,7 @@ private slots:
         node("g")._apply_parameters(&ShownCircuit::circuit(), ParaMap("(delay=fast)"));
 
         QCOMPARE(answers.seen().value(0).title, QString("Parameter Edit Error"));
+        QCOMPARE(answers.seen().value(0).text, QString("And 'g': 'delay' = 'fast' is not a time of 0 ns or more."));
         QCOMPARE(node("g").get_component(), old_part);
         QCOMPARE(ShownCircuit::circuit().find_component("g"), old_part);
     }
