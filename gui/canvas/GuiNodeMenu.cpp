@@ -23,6 +23,7 @@
 #include "canvas/GuiIconNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/NodeSignalSequence.h"
+#include "canvas/PartParameterCheck.h"
 #include "canvas/PopupMenuEntry.h"
 #include "tools/ParameterEditor.h"
 
@@ -84,6 +85,9 @@ void GuiNode::edit_parameters(LaidOutCircuit* circuit)
 {
     ParaMap edited = _component->get_parameters();
     ParameterEditor editor(_app, &edited, QString::fromStdString(component_help_text(type_name())), nullptr);
+    editor.check_before_accepting("Parameter Edit Error", [this](const ParaMap& rows) {
+        check_part_parameters(type_name(), instance_name(), rows);
+    });
     if (!editor.edit())
         return;
     _apply_parameters(circuit, edited);
