@@ -98,6 +98,12 @@ public:
     void set_port_value(const std::string& level);
     void toggle_port_value();
 
+    // Whether the sequence holds what its file could not carry (a time not
+    // after the one above it, say), which a save or a run then refuses: a
+    // box titled `title` says what and where, and a time out of order
+    // becomes the grid's current cell.
+    bool refuse_unwritable_sequence(const std::string& title);
+
     // The sequence's file in the user's own text editor; the preferences
     // window when none is set or it cannot be found.
     void edit_in_text_editor();

@@ -16,6 +16,7 @@
 #include "canvas/CircuitView.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 
@@ -155,6 +156,12 @@ void show_floating()
     QVERIFY(QTest::qWaitForWindowExposed(&editor()));
 }
 
+// The sequence's file as the simulation control panel names it.
+QString shown_file_name()
+{
+    return app().get_simulation_control()->findChild<QLabel*>("file_name_label")->text();
+}
+
 void set_preferred_editor(const QString& program)
 {
     AppSettings().set_text(QStringLiteral("preferred_text_editor"), program);
@@ -268,8 +275,67 @@ private slots:
             QCOMPARE(answers.seen().front().title, QString("Save Test Sequence File As..."));
         }
         QCOMPARE(title(), file_title(copy, false));
+        QVERIFY(shown_file_name().endsWith("/copy.tv"));
         QCOMPARE(first_input_in_file(copy), std::string("L"));
         QCOMPARE(first_input_in_file(path), std::string("H"));
+
+        // A Save As that cannot write keeps the name the sequence had.
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "H");
+        {
+            DialogAnswerer answers;
+            answers.type_path(loaded.path("missing/other.tv"));
+            answers.press("OK");
+            Fixture::widget<QAbstractButton>("save_as_button").click();
+            QCOMPARE(answers.seen().back().title, QString("Save Error"));
+        }
+        QCOMPARE(QString::fromStdString(Fixture::sequence().file_path()), copy);
+        QCOMPARE(title(), file_title(copy, true));
+        QVERIFY(shown_file_name().endsWith("/copy.tv"));
+    }
+
+    // A time typed out of order shows red, as before; a save or a run of the
+    // sequence is refused with a box that names the row and both times and
+    // points the grid at the row. The file stays as it was, the edit
+    // unsaved, and no run starts.
+    void a_time_out_of_order_is_refused_by_save_and_run_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Save") << "save_button" << "Save Error";
+        QTest::newRow("Save As...") << "save_as_button" << "Save Error";
+        QTest::newRow("Run") << "run_button" << "Simulation Error";
+        QTest::newRow("Verify") << "verify_button" << "Simulation Error";
+    }
+    void a_time_out_of_order_is_refused_by_save_and_run()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        Fixture loaded(circuit, sequence_text);
+        const QString path = loaded.path("s.tv");
+        QVERIFY(Fixture::grid().model()->setData(Fixture::grid().model()->index(2, 0), "50"));
+        QCOMPARE(Fixture::grid().model()->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(0xFF0000));
+        SimulationControl& panel = *app().get_simulation_control();
+        QSignalSpy runs(&panel, &SimulationControl::simulation_finished);
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            QWidget& window = button.startsWith("save")
+                                  ? static_cast<QWidget&>(editor())
+                                  : static_cast<QWidget&>(panel);
+            window.findChild<QAbstractButton*>(button)->click();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, title);
+            QCOMPARE(answers.seen()[0].text, QString("Row 2: its time, 50 ns, is not after 100 ns, the time of row "
+                                                     "1.\n\nThe times of the test vectors must increase from row "
+                                                     "to row."));
+        }
+        QCOMPARE(Fixture::current(), Fixture::grid().model()->index(2, 0));
+        QCOMPARE(Fixture::read(path), sequence_text);
+        QCOMPARE(QString::fromStdString(Fixture::sequence().file_path()), path);
+        QVERIFY(editor().is_modified());
+        QVERIFY(runs.isEmpty());
+        QVERIFY(!panel.is_running());
     }
 
     // Yes saves and lets the caller go on only when the sequence is saved
