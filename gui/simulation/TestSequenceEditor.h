@@ -105,7 +105,8 @@ public:
     bool refuse_unwritable_sequence(const std::string& title);
 
     // The sequence's file in the user's own text editor; the preferences
-    // window when none is set or it cannot be found.
+    // window, after a box that says why, when none is set or it cannot be
+    // found.
     void edit_in_text_editor();
     void start_text_editor(const QString& program, const QString& path);
     // Every signal column as a trace of the signal analyzer.

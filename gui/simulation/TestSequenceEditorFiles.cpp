@@ -101,6 +101,14 @@ void TestSequenceEditor::edit_in_text_editor()
         start_text_editor(QString::fromStdString(found), QString::fromStdString(sequence->file_path()));
         return;
     }
+    if (program.isEmpty())
+        DisplayInfo("No Text Editor", "No text editor is set. Choose one as \"Text Editor\" in the preferences.", 500);
+    else
+        DisplayInfo("No Text Editor",
+                    format_message("The text editor '%s' cannot be found. Choose another as \"Text Editor\" in the "
+                                   "preferences.",
+                                   program.toUtf8().constData()),
+                    500);
     PreferencesWindow* preferences = _app->get_preferences_window();
     preferences->show();
     preferences->raise();
@@ -146,7 +154,7 @@ void TestSequenceEditor::add_signals_to_analyzer()
 void TestSequenceEditor::on_help_button_clicked()
 {
     DisplayInfo("About test vectors",
-                "Test vectors are listed here. One can specify zero or more inputs (on the left hand side), and zero "
+                "Test vectors are listed here. One can specify one or more inputs (on the left hand side), and zero "
                 "or more outputs (on the right hand side).\n\n"
                 "The inputs will be set to their specified value, at the specified time. The outputs will be checked "
                 "that they agree with their specified values at some time (\u0394T) after the inputs are set.\n\n"

@@ -648,18 +648,31 @@ private slots:
         QVERIFY(app().get_preferences_window()->isHidden());
     }
 
+    // A box says why before the preferences come up.
     void edit_without_a_usable_editor_shows_the_preferences_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::newRow("none set") << "";
-        QTest::newRow("not found") << "no-such-editor-here";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("none set") << "" << "No text editor is set. Choose one as \"Text Editor\" in the preferences.";
+        QTest::newRow("not found") << "no-such-editor-here"
+                                   << "The text editor 'no-such-editor-here' cannot be found. Choose another as "
+                                      "\"Text Editor\" in the preferences.";
     }
     void edit_without_a_usable_editor_shows_the_preferences()
     {
         QFETCH(QString, program);
+        QFETCH(QString, reason);
         Fixture loaded(circuit, sequence_text);
         set_preferred_editor(program);
+        DialogAnswerer answers;
+        answers.act([](QWidget& box) {
+            QVERIFY(app().get_preferences_window()->isHidden());
+            box.findChild<QAbstractButton*>()->click();
+        });
         Fixture::widget<QAbstractButton>("_edit_in_text_editor").click();
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("No Text Editor"));
+        QCOMPARE(answers.seen()[0].text, reason);
         QVERIFY(!app().get_preferences_window()->isHidden());
     }
 
@@ -684,7 +697,9 @@ private slots:
         QCOMPARE(help.buttons, QStringList{"Close"});
         QCOMPARE(help.icon, QMessageBox::Information);
         QVERIFY(help.width >= 500);
-        QVERIFY(help.text.startsWith("Test vectors are listed here."));
+        // A sequence keeps at least one input, as its file must.
+        QVERIFY(help.text.startsWith("Test vectors are listed here. One can specify one or more inputs (on the left "
+                                     "hand side), and zero or more outputs"));
         QVERIFY(help.text.contains(QString::fromUtf8("some time (\u0394T) after")));
         QVERIFY(help.text.contains("Space: toggle between H and L.\nT: jump to time of test vector.\n\nAlso"));
     }
