@@ -164,6 +164,7 @@ private:
     void _make_shortcuts();
     void _read_settings();
     void _set_up_strip();
+    void _fit_group_labels(const TestVectorHeader& header);
     bool _is_signal_column(int column) const;
     bool _can_move_left(int column) const;
     bool _can_move_right(int column) const;

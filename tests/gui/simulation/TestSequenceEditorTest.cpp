@@ -503,6 +503,43 @@ private slots:
         QCOMPARE(top.length(), grid.viewport()->width());
     }
 
+    // A cell editor asks for room for some twenty characters: the column
+    // takes the width of the committed text, never the editor's.
+    void a_typed_cell_keeps_its_column_width()
+    {
+        Fixture loaded(circuit, sequence_text);
+        show_floating();
+        QTableView& grid = Fixture::grid();
+        const int column = 1;
+        QTRY_VERIFY(grid.columnWidth(column) > 0);
+        const int before = grid.columnWidth(column);
+        Fixture::set_current(0, column);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        auto* line = grid.findChild<QLineEdit*>();
+        QVERIFY(line && line->isVisible());
+        QVERIFY(line->sizeHint().width() > 2 * before);
+        line->selectAll();
+        QTest::keyClicks(line, "h");
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(cell(0, column), std::string("H"));
+        QTRY_VERIFY(!grid.findChild<QLineEdit*>());
+        QTest::qWait(50);
+        QCOMPARE(grid.columnWidth(column), before);
+    }
+
+    // Over a lone one-bit input and a lone one-bit output, the strip still
+    // shows "Inputs" and "Outputs" whole.
+    void the_strip_labels_fit_over_narrow_groups()
+    {
+        Fixture loaded("Pin Input a\nPin Output y\n", "time a ==(dT)=> y\n0 L 0 L\n");
+        show_floating();
+        const QTableWidget& strip = Fixture::widget<QTableWidget>("input_output_label_widget");
+        const QFontMetrics metrics = strip.horizontalHeader()->fontMetrics();
+        QTRY_VERIFY(strip.horizontalHeader()->sectionSize(2) > metrics.horizontalAdvance("Inputs"));
+        QTRY_VERIFY(strip.horizontalHeader()->sectionSize(4) > metrics.horizontalAdvance("Outputs"));
+        QCOMPARE(strip.horizontalHeader()->sectionSize(2), Fixture::grid().columnWidth(1));
+    }
+
     void showing_the_editor_without_a_sequence_makes_the_example()
     {
         ShownCircuit shown;
