@@ -28,6 +28,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// The reader words its messages for the console, where the file is the one
+// on the command line; many name only a line. A box shown far from the file
+// names it around the reader's text.
+void read_test_sequence_file(const std::string& path, TestSequence& sequence)
+{
+    try {
+        TestSequenceFileReader().read(path, sequence);
+    } catch (Error& error) {
+        if (error.message.find("'" + path + "'") == std::string::npos)
+            error.message = "The test sequence file '" + path + "' cannot be read:\n" + error.message;
+        throw;
+    }
+}
+
+} // namespace
+
 CoreModel::CoreModel(GuiApp* app) : _app(app)
 {
     new_circuit();
@@ -308,7 +326,7 @@ void CoreModel::load_test_sequence(const std::string& path)
 {
     drop_test_sequence();
     auto sequence = std::make_unique<TestSequence>();
-    TestSequenceFileReader().read(path, *sequence);
+    read_test_sequence_file(path, *sequence);
     _test_sequence = std::move(sequence);
 }
 
@@ -317,5 +335,5 @@ void CoreModel::reload_test_sequence()
     if (!_test_sequence)
         return;
     clear_results();
-    TestSequenceFileReader().read(_test_sequence->file_path(), *_test_sequence);
+    read_test_sequence_file(_test_sequence->file_path(), *_test_sequence);
 }

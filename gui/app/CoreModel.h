@@ -104,7 +104,8 @@ public:
     void new_test_sequence();
     // Dropping or reloading the sequence clears the results, as below.
     void drop_test_sequence();
-    // Throws the reader's Error; the document then has no test sequence.
+    // Throws the reader's Error, naming the file; the document then has no
+    // test sequence.
     void load_test_sequence(const std::string& path);
     void reload_test_sequence();
     // Every part back as a run finds it at time 0, without results: a

@@ -34,6 +34,7 @@ class QFileSystemWatcher;
 class QTimer;
 class SignalAnalyzer;
 class SimulationControl;
+class TestSequence;
 class TestSequenceEditor;
 class TimeKeeper;
 
@@ -114,7 +115,9 @@ public:
     void open_dropped_test_sequence(const QString& path);
     // Opens one instead when the sequence has no file yet.
     void reload_test_sequence();
-    // A file that cannot be written is reported and the edits stay unsaved.
+    // A sequence whose file would not read back (a time out of order), and
+    // a file that cannot be written, are reported, and the edits stay
+    // unsaved.
     void save_test_sequence();
     void save_test_sequence_as();
     void new_test_sequence();
@@ -199,6 +202,7 @@ private:
     // edits.
     bool _sequence_edits_kept();
     void _reload_current_sequence();
+    void _write_test_sequence(TestSequence& sequence, const std::string& path);
     void _change_level(const std::function<void()>& step);
     QString _current_sequence_file() const;
     void _watch_current_sequence();

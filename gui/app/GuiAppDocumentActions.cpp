@@ -220,21 +220,14 @@ void GuiApp::save_test_sequence()
         save_test_sequence_as();
         return;
     }
-    try {
-        TestSequenceFileWriter().write(*sequence, sequence->file_path());
-    } catch (const Error& error) {
-        DisplayAlert("Save Error", error.message);
-        return;
-    }
-    _test_sequence_editor->set_modified(false);
-    _main_window->set_text_editor_action_enabled(true);
-    _watch_current_sequence();
+    _write_test_sequence(*sequence, sequence->file_path());
 }
 
 void GuiApp::save_test_sequence_as()
 {
     TestSequence* sequence = _core_model->get_test_sequence();
-    if (!sequence)
+    // A sequence that cannot be saved is refused before a name is asked for.
+    if (!sequence || _test_sequence_editor->refuse_unwritable_sequence("Save Error"))
         return;
     const QString preset =
         QString::fromStdString(_core_model->get_root_circuit()->get_file_path()).replace(QStringLiteral(".ctc"),
@@ -243,8 +236,28 @@ void GuiApp::save_test_sequence_as()
                                          QStringLiteral("Test Sequence Files (*.tv)"), 1, preset);
     if (path.isEmpty())
         return;
-    sequence->set_file_path(path.toUtf8().toStdString());
-    save_test_sequence();
+    _write_test_sequence(*sequence, path.toUtf8().toStdString());
+}
+
+// The sequence takes the new name only with its file written: every window
+// that names it shows the new one at once, and a failed write leaves the
+// name as it was.
+void GuiApp::_write_test_sequence(TestSequence& sequence, const std::string& path)
+{
+    if (_test_sequence_editor->refuse_unwritable_sequence("Save Error"))
+        return;
+    const std::string previous_path = sequence.file_path();
+    try {
+        TestSequenceFileWriter().write(sequence, path);
+    } catch (const Error& error) {
+        sequence.set_file_path(previous_path);
+        DisplayAlert("Save Error", error.message);
+        return;
+    }
+    _test_sequence_editor->set_modified(false);
+    _simulation_control->show_test_sequence_file();
+    _main_window->set_text_editor_action_enabled(true);
+    _watch_current_sequence();
 }
 
 bool GuiApp::is_enterable_sub_circuit(const std::string& name) const

@@ -1,6 +1,7 @@
 #include "simulation/SimulationControl.h"
 
 #include "Kernel/EventSimulator.h"
+#include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "app/AppSettings.h"
@@ -85,6 +86,11 @@ void SimulationControl::start_simulation(bool verify)
                 DisplayInfo("No Circuit", "Cannot simulate without a circuit.", 500);
             else
                 DisplayInfo("No Input", "Cannot simulate without a set of input vectors.", 500);
+            running = false;
+            return;
+        }
+        // What the sequence's file could not hold, a run does not take either.
+        if (app->get_test_sequence_editor()->refuse_unwritable_sequence("Simulation Error")) {
             running = false;
             return;
         }
@@ -206,13 +212,21 @@ void SimulationControl::update_test_sequence_info()
     if (!sequence)
         return;
     run_end_time = stop_time();
+    show_test_sequence_file();
+    form->_test_sequence_max_time_display->setText(shown_time(test_sequence_stop_time()));
+    form->progress_bar->setValue(0);
+    _set_progress_range();
+}
+
+void SimulationControl::show_test_sequence_file()
+{
+    const TestSequence* sequence = model->get_test_sequence();
+    if (!sequence)
+        return;
     QString path = QString::fromStdString(sequence->file_path());
     if (path.size() > shown_path_length)
         path = QStringLiteral("...") + path.right(shown_path_length - 3);
     form->file_name_label->setText(path);
-    form->_test_sequence_max_time_display->setText(shown_time(test_sequence_stop_time()));
-    form->progress_bar->setValue(0);
-    _set_progress_range();
 }
 
 int SimulationControl::_progress_end() const
@@ -243,9 +257,17 @@ int SimulationControl::test_sequence_stop_time() const
 
 int SimulationControl::manual_stop_time() const
 {
-    // parse_time gives INT_MIN for a time beyond 32 bits.
     const int typed = parse_time(form->_manual_stop_time_line_edit->text().toUtf8().toStdString());
-    return typed >= 0 && typed <= max_stop_time ? typed : manual_time;
+    return is_within_time_limit(typed) ? typed : manual_time;
+}
+
+void SimulationControl::show_time_limit(const std::string& what)
+{
+    std::string limit = format_time(max_stop_time, 3);
+    trim(limit);
+    DisplayAlert("Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), the times a run can "
+                                                     "reach.",
+                                                     what.c_str(), limit.c_str(), max_stop_time));
 }
 
 void SimulationControl::keyPressEvent(QKeyEvent* event)
@@ -311,7 +333,12 @@ void SimulationControl::_enable_time_fields()
 
 void SimulationControl::on__manual_stop_time_line_edit_editingFinished()
 {
+    const std::string typed = form->_manual_stop_time_line_edit->text().toUtf8().toStdString();
     manual_time = manual_stop_time();
     run_end_time = manual_time;
     form->_manual_stop_time_line_edit->setText(shown_time(manual_time));
+    // After the field shows the time kept: the box takes the focus, which
+    // finishes the editing once more.
+    if (!is_within_time_limit(parse_time(typed)))
+        show_time_limit(format_message("The stop time '%s'", typed.c_str()));
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CoreModel;
 class GuiApp;
@@ -60,6 +61,8 @@ public:
     // Refreshes the file name, the stop time and the progress range for the
     // document's test sequence; whoever changes the sequence calls it.
     void update_test_sequence_info();
+    // The file name alone, after the sequence was saved under a new one.
+    void show_test_sequence_file();
 
     // The time the next run goes to: the sequence's or the typed one.
     int stop_time() const;
@@ -72,6 +75,12 @@ public:
     // The largest stop time: the run goes one nanosecond further, and times
     // are signed 32-bit.
     static constexpr int max_stop_time = 2147483646;
+    // Whether a time lies within 0 and `max_stop_time`: a time beyond
+    // 32 bits, which `parse_time` gives as the lowest int, does not.
+    static bool is_within_time_limit(int time) { return time >= 0 && time <= max_stop_time; }
+    // Says in a box that the time (`what` names it) lies outside what a run
+    // reaches, naming the limit.
+    static void show_time_limit(const std::string& what);
 
 signals:
     // Once at the end of every run, also of one that failed to start.

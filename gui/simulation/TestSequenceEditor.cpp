@@ -24,6 +24,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyleOptionHeader>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -298,6 +300,30 @@ void TestSequenceEditor::update_input_output_header()
     set_width(2, widths(std::max(first, 1), inputs));
     set_width(3, first > inputs + 1 ? 0 : grid->columnWidth(inputs + 1));
     set_width(4, widths(std::max(first, inputs + 2), last_output));
+    _fit_group_labels(*header);
+}
+
+// The columns of a group share the width of its label among them, so that
+// together they are at least as wide: a lone one-bit input would cut
+// "Inputs" down to "nput". The share depends on the count of columns only,
+// not on their widths, so that sizing the columns does not ask again.
+void TestSequenceEditor::_fit_group_labels(const TestVectorHeader& header)
+{
+    const QTableWidget* strip = _ui->input_output_label_widget;
+    const auto label_width = [strip](int section) {
+        QStyleOptionHeader option;
+        option.initFrom(strip->horizontalHeader());
+        option.text = strip->horizontalHeaderItem(section)->text();
+        return strip->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), strip).width();
+    };
+    std::vector<int> minimum(static_cast<std::size_t>(header.column_count()), 0);
+    const auto share = [&minimum](int first, int count, int width) {
+        for (int column = first; column < first + count; ++column)
+            minimum[static_cast<std::size_t>(column)] = (width + count - 1) / count;
+    };
+    share(1, header.input_count(), label_width(2));
+    share(header.input_count() + 2, header.output_count(), label_width(4));
+    _ui->vector_view->set_minimum_widths(std::move(minimum));
 }
 
 // The grid's header announces each new width before it has taken it, and

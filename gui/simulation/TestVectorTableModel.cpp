@@ -344,13 +344,10 @@ bool TestVectorTableModel::accepts_cell_text(int column, const QString& text) co
     const TestVectorHeader* header = _header();
     if (!header || !_root())
         return false;
-    if (header->is_time_column(column) || column == header->separator_column()) {
-        const std::string typed = text.toUtf8().toStdString();
-        if (!is_time_text(typed))
-            return false;
-        const Time time = parse_time(typed);
-        return time >= 0 && time <= SimulationControl::max_stop_time;
-    }
+    // A time beyond what a run reaches may be typed: `setData` then says
+    // why it is refused.
+    if (header->is_time_column(column) || column == header->separator_column())
+        return is_time_text(text.toUtf8().toStdString());
     if (header->is_comment_column(column))
         return true;
     if (!header->is_input_column(column) && !header->is_output_column(column))
@@ -398,7 +395,7 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
     const QString text = value.toString();
     bool changed = false;
     if (header.is_time_column(column) || column == header.separator_column())
-        changed = _sets_time(vector, column, text);
+        changed = _sets_time(row, column, text);
     else if (header.is_input_column(column) || header.is_output_column(column))
         changed = _sets_cell(vector, column, text);
     else if (header.is_comment_column(column)) {
@@ -420,20 +417,30 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
     return true;
 }
 
-bool TestVectorTableModel::_sets_time(TestVector& vector, int column, const QString& text)
+bool TestVectorTableModel::_sets_time(int row, int column, const QString& text)
 {
     if (!accepts_cell_text(column, text))
         return false;
-    const Time typed = parse_time(text.toUtf8().toStdString());
-    const bool is_time = _header()->is_time_column(column);
-    const std::int64_t check_time =
-        static_cast<std::int64_t>(typed) + (is_time ? vector.delta_time() : vector.time());
-    if (check_time > SimulationControl::max_stop_time)
+    TestVector& vector = _sequence()->vector(row);
+    const std::string typed = text.toUtf8().toStdString();
+    const Time time = parse_time(typed);
+    if (!SimulationControl::is_within_time_limit(time)) {
+        SimulationControl::show_time_limit(format_message("The time '%s'", typed.c_str()));
         return false;
+    }
+    const bool is_time = _header()->is_time_column(column);
+    const std::int64_t check_time = static_cast<std::int64_t>(time) + (is_time ? vector.delta_time() : vector.time());
+    if (check_time > SimulationControl::max_stop_time) {
+        SimulationControl::show_time_limit(
+            format_message("The check time of row %d, %s + %s,", row,
+                           format_time(is_time ? time : vector.time(), 0).c_str(),
+                           format_time(is_time ? vector.delta_time() : time, 0).c_str()));
+        return false;
+    }
     if (is_time)
-        vector.set_time(typed);
+        vector.set_time(time);
     else
-        vector.set_delta_time(typed);
+        vector.set_delta_time(time);
     return true;
 }
 

@@ -244,15 +244,18 @@ private slots:
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
 
-        // A damaged file on reload keeps the sequence the document had.
-        files.write("good.tv", damaged_sequence);
+        // A damaged file on reload keeps the sequence the document had. The
+        // box names the file around the reader's text, which names only the
+        // line, as the console prints it.
+        files.write("good.tv", "time a => q\n0 P L\n");
         {
             DialogAnswerer answers;
             answers.press("OK");
             child("actionReload_Test_Sequence")->trigger();
             QCOMPARE(answers.seen().front().title, QString("Reload Error"));
-            QVERIFY2(answers.seen().front().text.contains("line 2") && answers.seen().front().text.contains(good),
-                     qPrintable(answers.seen().front().text));
+            QCOMPARE(answers.seen().front().text, "The test sequence file '" + good +
+                                                      "' cannot be read:\nError on line 2: Illegal character in "
+                                                      "vector: 'p'.");
         }
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
@@ -264,7 +267,8 @@ private slots:
             answers.press("OK");
             child("actionOpen_Input_Vectors")->trigger();
             QCOMPARE(answers.seen()[1].title, QString("Load Error"));
-            QVERIFY2(answers.seen()[1].text.contains(damaged), qPrintable(answers.seen()[1].text));
+            // The reader's text names the file already.
+            QCOMPARE(answers.seen()[1].text, "Syntax error on line 2 in test file '" + damaged + "': 'set x'");
         }
         QVERIFY(!document().get_test_sequence());
 

@@ -46,8 +46,10 @@
 #include "tools/PldInspectionWindow.h"
 
 #include <QAbstractItemModel>
+#include <QBrush>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QGraphicsSceneDragDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +215,12 @@ void type_into_cell(QTableView& view, const QModelIndex& index, const QString& t
     QWidget* field = QApplication::focusWidget();
     QVERIFY(field);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString net_list_value(const char* net, const QString& port)
@@ -508,6 +516,67 @@ private slots:
         run_verification();
         QCOMPARE(issue_count(), 0);
         shot("8-bad-input-reported-and-program-usable");
+    }
+
+    // A time typed out of order in the grid is shown red, and Save refuses
+    // it: the box names the row and both times, and the file stays as it
+    // was. Put right, the sequence saves.
+    void out_of_order_time_refused_at_save()
+    {
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
+        }
+        if (editor().isHidden())
+            child("actionEdit_Test_Sequence")->trigger();
+        const QString file = work("counter_decoder.tv");
+        const QByteArray saved = read_file(file);
+        QTableView& grid = vector_view();
+        const QModelIndex time = grid.model()->index(2, 0);
+        const QString right = time.data().toString();
+        // Return opens the cell's editor; the typed text replaces the cell's.
+        const auto retype = [&grid, &time](const QString& text) {
+            grid.setFocus();
+            grid.setCurrentIndex(time);
+            QTest::keyClick(&grid, Qt::Key_Return);
+            // An editor closed before may still wait to be deleted.
+            QLineEdit* field = nullptr;
+            for (QLineEdit* open : grid.findChildren<QLineEdit*>())
+                if (open->isVisible())
+                    field = open;
+            QVERIFY(field);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        retype(QStringLiteral("50"));
+        QCOMPARE(time.data().toString(), QStringLiteral("50 ns"));
+        QCOMPARE(grid.model()->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+        {
+            DialogAnswerer answers;
+            answers.act([](QWidget& box) {
+                shot("8a-out-of-order-time-refused-at-save");
+                box.findChild<QAbstractButton*>()->click();
+            });
+            editor().findChild<QPushButton*>(QStringLiteral("save_button"))->click();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QStringLiteral("Save Error"));
+            QVERIFY2(answers.seen()[0].text.startsWith(
+                         QStringLiteral("Row 2: its time, 50 ns, is not after 200 ns, the time of row 1.")),
+                     qPrintable(answers.seen()[0].text));
+        }
+        QCOMPARE(read_file(file), saved);
+        QVERIFY(editor().is_modified());
+
+        retype(right);
+        QCOMPARE(time.data().toString(), right);
+        editor().findChild<QPushButton*>(QStringLiteral("save_button"))->click();
+        QVERIFY(!editor().is_modified());
+        QCOMPARE(TestSequence(file.toStdString()).vector(2).time(), 1200);
     }
 };
 

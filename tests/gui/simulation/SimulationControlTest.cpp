@@ -358,7 +358,7 @@ private slots:
         QTest::newRow("a bare number is nanoseconds") << "750" << "750 ns" << 750;
         QTest::newRow("no number") << "soon" << "0 ns" << 0;
         QTest::newRow("the largest") << "2147483646" << "2.147483646 s" << 2147483646;
-        // The previous time comes back.
+        // The previous time comes back, and a box says why.
         QTest::newRow("beyond 32 bits") << "17 s" << "1.5 us" << 1500;
         QTest::newRow("one beyond the largest") << "2147483647 ns" << "1.5 us" << 1500;
         QTest::newRow("negative") << "-5 ns" << "1.5 us" << 1500;
@@ -369,7 +369,18 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, time);
         use_manual_time("1.5 us");
+        const bool refused = time == 1500;
+        DialogAnswerer answers;
+        if (refused)
+            answers.press("OK");
         use_manual_time(typed);
+        if (refused) {
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Time Out of Range"));
+            QCOMPARE(answers.seen()[0].text, "The stop time '" + typed +
+                                                 "' is not between 0 ns and 2.147 s (2147483646 ns), the times a run "
+                                                 "can reach.");
+        }
         QCOMPARE(part<QLineEdit>("_manual_stop_time_line_edit").text(), shown);
         QCOMPARE(panel().manual_stop_time(), time);
         QCOMPARE(panel().stop_time(), time);
