@@ -103,10 +103,11 @@ void CoreModel::drop_circuit()
 
 void CoreModel::open_file(const QString& path)
 {
-    // The old root's snapshots go first, so that reopening the same file
-    // finds none of this session's as crash data.
+    // Read whole before anything of the open document goes: a file that
+    // cannot be read leaves the circuit, its level and its undo history.
+    std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString());
     remove_undo_snapshots();
-    _put_root_in_place(load_with_recovery(path.toUtf8().toStdString()));
+    _put_root_in_place(std::move(loaded));
     _untitled = false;
     _forget_shown_document();
     show_circuit();
@@ -304,18 +305,29 @@ void CoreModel::clear_results()
     _root->start(0);
 }
 
-void CoreModel::load_test_sequence(const std::string& path)
+std::unique_ptr<TestSequence> CoreModel::read_test_sequence(const std::string& path)
 {
-    drop_test_sequence();
     auto sequence = std::make_unique<TestSequence>();
     TestSequenceFileReader().read(path, *sequence);
+    return sequence;
+}
+
+void CoreModel::set_test_sequence(std::unique_ptr<TestSequence> sequence)
+{
+    drop_test_sequence();
     _test_sequence = std::move(sequence);
+}
+
+void CoreModel::load_test_sequence(const std::string& path)
+{
+    set_test_sequence(read_test_sequence(path));
 }
 
 void CoreModel::reload_test_sequence()
 {
     if (!_test_sequence)
         return;
-    clear_results();
+    // The reader changes the sequence only once the whole file has been read.
     TestSequenceFileReader().read(_test_sequence->file_path(), *_test_sequence);
+    clear_results();
 }

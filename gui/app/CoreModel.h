@@ -104,8 +104,13 @@ public:
     void new_test_sequence();
     // Dropping or reloading the sequence clears the results, as below.
     void drop_test_sequence();
-    // Throws the reader's Error; the document then has no test sequence.
+    // Reads a sequence file apart from the document; throws the reader's Error.
+    static std::unique_ptr<TestSequence> read_test_sequence(const std::string& path);
+    // Replaces the document's sequence (dropping the old one as above).
+    void set_test_sequence(std::unique_ptr<TestSequence> sequence);
+    // Throws the reader's Error; the document then keeps its sequence.
     void load_test_sequence(const std::string& path);
+    // Throws the reader's Error; the sequence and the results then stay.
     void reload_test_sequence();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown.
@@ -151,6 +156,7 @@ private:
     bool _step_written(bool forward) const;
     void _step(bool forward);
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
+    static QString _file_key(const QString& path);
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
 
     GuiApp* _app;

@@ -12,6 +12,7 @@
 #include "canvas/GuiCircuit.h"
 #include "simulation/SignalAnalyzer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,7 +130,12 @@ QString CoreModel::_snapshot_key(const LaidOutCircuit* circuit) const
 {
     if (_untitled_for(circuit))
         return {};
-    return QFileInfo(QString::fromStdString(circuit->get_resolved_file_path())).absoluteFilePath();
+    return _file_key(QString::fromStdString(circuit->get_resolved_file_path()));
+}
+
+QString CoreModel::_file_key(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 void CoreModel::_mark_snapshot_written(const LaidOutCircuit* circuit)
@@ -300,6 +306,10 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string&
 bool CoreModel::crash_data_found(const std::string& path)
 {
     const QString file = QString::fromStdString(path);
+    // Snapshots this run wrote are the open document's undo history: the
+    // same file opened again finds them newer than itself.
+    if (_written_snapshots.count(_file_key(file)))
+        return false;
     const int newest = newest_snapshot_index(file);
     return snapshot_newer_than_file(file, newest) && ask_recover_changes();
 }
