@@ -58,6 +58,14 @@ void CoreModel::_show_status(const QString& text) const
         window->statusBar()->showMessage(text);
 }
 
+void CoreModel::_show_layout_file() const
+{
+    // Without a layout file of its own (never saved, or the file named is
+    // missing) no other circuit's name may stay.
+    const QString layout = get_current_file_circuit()->get_layout_file_path();
+    _show_status(layout.isEmpty() ? QString() : QStringLiteral("Layout: ") + layout);
+}
+
 bool CoreModel::_untitled_for(const LaidOutCircuit* circuit) const
 {
     return _untitled && circuit == _root.get();
@@ -149,16 +157,20 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_circuit_file(const std::string& 
 
 void CoreModel::show_circuit()
 {
+    _show_circuit(!get_current_file_circuit()->get_layout_file_path().isEmpty());
+}
+
+void CoreModel::_show_circuit(bool layout_read)
+{
     GuiCircuit* canvas = _canvas();
-    const QString layout = get_current_file_circuit()->get_layout_file_path();
-    canvas->_create_items(!layout.isEmpty());
-    if (!layout.isEmpty()) {
+    canvas->_create_items(layout_read);
+    if (layout_read) {
         canvas->restore_layout_reporting_errors();
-        _show_status(QStringLiteral("Layout: ") + layout);
     } else {
         canvas->restore_view();
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
+    _show_layout_file();
     // The items were made quietly; windows that follow the circuit hear of
     // the new one once (an open, an undo, a redo).
     emit canvas->circuit_changed();
@@ -208,7 +220,7 @@ bool CoreModel::save()
         return false;
     if (MainWindow* window = _main_window())
         window->update_circuit_path();
-    _show_status(QStringLiteral("Layout: ") + file->get_layout_file_path());
+    _show_layout_file();
     if (MainWindow* window = _main_window())
         window->update_window_title();
     return true;

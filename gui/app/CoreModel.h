@@ -143,6 +143,10 @@ private:
     GuiCircuit* _canvas() const;
     MainWindow* _main_window() const;
     void _show_status(const QString& text) const;
+    // The status line names the file circuit's layout file, or nothing.
+    void _show_layout_file() const;
+    // Builds the canvas of the shown circuit, from its layout when one was read.
+    void _show_circuit(bool layout_read);
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();

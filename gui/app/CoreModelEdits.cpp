@@ -279,6 +279,7 @@ void CoreModel::reload_from_snapshot()
     const LaidOutCircuit::Versions versions = file->get_versions();
     const std::vector<std::string> levels = get_current_circuit()->get_instance_path();
     const NodeRecord record = keep_node_layout(*file);
+    const QString layout_file = file->get_layout_file_path();
 
     LaidOutCircuit* fresh = replace_circuit(snapshot);
     navigate_to_path(levels);
@@ -289,7 +290,11 @@ void CoreModel::reload_from_snapshot()
     fresh->restore_layout_metadata(layout);
     fresh->rebase_declaration_paths(resolved_file_path);
     fresh->set_file_path(file_path);
-    show_circuit();
+    // The drawing came from the snapshot's layout half, a hidden file that
+    // goes with the history; the circuit's layout file is still the user's.
+    const bool layout_read = !fresh->get_layout_file_path().isEmpty();
+    fresh->set_layout_file_path(layout_file);
+    _show_circuit(layout_read);
 }
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string& path)
