@@ -253,6 +253,32 @@ private slots:
         QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
     }
 
+    // Closed, each dialog of an import hands the keyboard back to the main
+    // window, whose keys then act at once.
+    void ctrl_s_saves_right_after_an_import()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        window().show();
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        {
+            DialogAnswerer answers;
+            answers.type_path(files.path("lib/alu.ctc"));
+            answers.press("OK");
+            child("actionAdd_Circuit_From_File")->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, QString("Type Name:"));
+        }
+        QVERIFY(document().get_root_circuit()->has_unsaved_changes());
+        QTRY_COMPARE(QApplication::activeWindow(), &window());
+        QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+        const QByteArray saved = DocumentFixture::read(files.path("main.ctc"));
+        QVERIFY2(saved.contains("Unit alu u1 c1\n"), saved.constData());
+        window().hide();
+    }
+
     void sequences_open_reload_and_fail_from_the_menu()
     {
         DocumentFixture files;
