@@ -302,18 +302,23 @@ private slots:
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
 
-        // A damaged file on reload keeps the sequence the document had.
+        // A damaged file on reload keeps the sequence the document had, with
+        // its edits still unsaved.
         files.write("good.tv", damaged_sequence);
+        app().get_test_sequence_editor()->set_modified(true);
         {
             DialogAnswerer answers;
+            answers.press("No");
             answers.press("OK");
             child("actionReload_Test_Sequence")->trigger();
-            QCOMPARE(answers.seen().front().title, QString("Reload Error"));
-            QVERIFY2(answers.seen().front().text.contains("line 2") && answers.seen().front().text.contains(good),
-                     qPrintable(answers.seen().front().text));
+            QCOMPARE(answers.seen()[1].title, QString("Reload Error"));
+            QVERIFY2(answers.seen()[1].text.contains("line 2") && answers.seen()[1].text.contains(good),
+                     qPrintable(answers.seen()[1].text));
         }
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
+        QVERIFY(app().get_test_sequence_editor()->is_modified());
+        app().get_test_sequence_editor()->set_modified(false);
 
         // A damaged file on open keeps the sequence the document had, shown
         // in the editor as before.
