@@ -76,6 +76,14 @@ void CoreModel::_show_status(const QString& text) const
         window->statusBar()->showMessage(text);
 }
 
+void CoreModel::_show_layout_file() const
+{
+    // Without a layout file of its own (never saved, or the file named is
+    // missing) no other circuit's name may stay.
+    const QString layout = get_current_file_circuit()->get_layout_file_path();
+    _show_status(layout.isEmpty() ? QString() : QStringLiteral("Layout: ") + layout);
+}
+
 bool CoreModel::_untitled_for(const LaidOutCircuit* circuit) const
 {
     return _untitled && circuit == _root.get();
@@ -121,10 +129,11 @@ void CoreModel::drop_circuit()
 
 void CoreModel::open_file(const QString& path)
 {
-    // The old root's snapshots go first, so that reopening the same file
-    // finds none of this session's as crash data.
+    // Read whole before anything of the open document goes: a file that
+    // cannot be read leaves the circuit, its level and its undo history.
+    std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString());
     remove_undo_snapshots();
-    _put_root_in_place(load_with_recovery(path.toUtf8().toStdString()));
+    _put_root_in_place(std::move(loaded));
     _untitled = false;
     _forget_shown_document();
     show_circuit();
@@ -166,16 +175,20 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_circuit_file(const std::string& 
 
 void CoreModel::show_circuit()
 {
+    _show_circuit(!get_current_file_circuit()->get_layout_file_path().isEmpty());
+}
+
+void CoreModel::_show_circuit(bool layout_read)
+{
     GuiCircuit* canvas = _canvas();
-    const QString layout = get_current_file_circuit()->get_layout_file_path();
-    canvas->_create_items(!layout.isEmpty());
-    if (!layout.isEmpty()) {
+    canvas->_create_items(layout_read);
+    if (layout_read) {
         canvas->restore_layout_reporting_errors();
-        _show_status(QStringLiteral("Layout: ") + layout);
     } else {
         canvas->restore_view();
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
+    _show_layout_file();
     // The items were made quietly; windows that follow the circuit hear of
     // the new one once (an open, an undo, a redo).
     emit canvas->circuit_changed();
@@ -225,7 +238,7 @@ bool CoreModel::save()
         return false;
     if (MainWindow* window = _main_window())
         window->update_circuit_path();
-    _show_status(QStringLiteral("Layout: ") + file->get_layout_file_path());
+    _show_layout_file();
     if (MainWindow* window = _main_window())
         window->update_window_title();
     return true;
@@ -322,18 +335,29 @@ void CoreModel::clear_results()
     _root->start(0);
 }
 
-void CoreModel::load_test_sequence(const std::string& path)
+std::unique_ptr<TestSequence> CoreModel::read_test_sequence(const std::string& path)
 {
-    drop_test_sequence();
     auto sequence = std::make_unique<TestSequence>();
     read_test_sequence_file(path, *sequence);
+    return sequence;
+}
+
+void CoreModel::set_test_sequence(std::unique_ptr<TestSequence> sequence)
+{
+    drop_test_sequence();
     _test_sequence = std::move(sequence);
+}
+
+void CoreModel::load_test_sequence(const std::string& path)
+{
+    set_test_sequence(read_test_sequence(path));
 }
 
 void CoreModel::reload_test_sequence()
 {
     if (!_test_sequence)
         return;
-    clear_results();
+    // The reader changes the sequence only once the whole file has been read.
     read_test_sequence_file(_test_sequence->file_path(), *_test_sequence);
+    clear_results();
 }

@@ -104,9 +104,14 @@ public:
     void new_test_sequence();
     // Dropping or reloading the sequence clears the results, as below.
     void drop_test_sequence();
-    // Throws the reader's Error, naming the file; the document then has no
-    // test sequence.
+    // Reads a sequence file apart from the document; throws the reader's Error,
+    // naming the file.
+    static std::unique_ptr<TestSequence> read_test_sequence(const std::string& path);
+    // Replaces the document's sequence (dropping the old one as above).
+    void set_test_sequence(std::unique_ptr<TestSequence> sequence);
+    // Throws the reader's Error; the document then keeps its sequence.
     void load_test_sequence(const std::string& path);
+    // Throws the reader's Error; the sequence and the results then stay.
     void reload_test_sequence();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown.
@@ -139,6 +144,10 @@ private:
     GuiCircuit* _canvas() const;
     MainWindow* _main_window() const;
     void _show_status(const QString& text) const;
+    // The status line names the file circuit's layout file, or nothing.
+    void _show_layout_file() const;
+    // Builds the canvas of the shown circuit, from its layout when one was read.
+    void _show_circuit(bool layout_read);
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();
@@ -152,6 +161,7 @@ private:
     bool _step_written(bool forward) const;
     void _step(bool forward);
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
+    static QString _file_key(const QString& path);
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
 
     GuiApp* _app;

@@ -98,15 +98,15 @@ public:
     QString run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset);
 
     // An empty path is asked for, and the chosen one written back. A file
-    // that cannot be loaded is reported and leaves a new empty circuit with
-    // the test sequence kept.
+    // that cannot be loaded is reported and changes nothing: the circuit,
+    // its level, its undo history and the test sequence stay.
     void open_circuit(QString& path);
     void refresh_after_open();
 
-    // Errors of the reader reach the caller.
+    // Errors of the reader reach the caller; the loaded sequence then stays.
     void load_test_sequence(const QString& path);
-    // A file that cannot be read is reported, and the document is left
-    // without a sequence; false then. Asks nothing before.
+    // A file that cannot be read is reported, and the loaded sequence stays;
+    // false then. Asks nothing before.
     bool load_test_sequence_reporting_errors(const QString& path);
     void open_test_sequence();
     // A .tv file dropped on a window: refused during a run, asked about
@@ -197,7 +197,6 @@ private:
     void _open_command_line_file(const QString& path);
     void _offer_quick_start_video();
     void _offer_whats_new_video();
-    void _replace_with_empty_circuit();
     // False when the user cancelled the question about unsaved sequence
     // edits.
     bool _sequence_edits_kept();

@@ -82,7 +82,9 @@ void GuiApp::open_circuit(QString& path)
         path = run_file_dialog(QStringLiteral("Open Circuit File"), QStringLiteral("Circuit Files (*.ctc)"), 0, {});
     if (path.isEmpty())
         return;
-    _core_model->leave_to_root();
+    // The new root is made while the old one still lives, so another root
+    // means the file was read and is now the document.
+    const LaidOutCircuit* before = _core_model->get_root_circuit();
     {
         RefreshPause pause(*this);
         try {
@@ -90,19 +92,14 @@ void GuiApp::open_circuit(QString& path)
             new_test_sequence();
         } catch (const Error& error) {
             DisplayAlert("Load Error", error.message);
-            _replace_with_empty_circuit();
         } catch (...) {
             DisplayError("Load Error", "Unknown problem when loading circuit.");
-            _replace_with_empty_circuit();
         }
     }
-    refresh_after_open();
-}
-
-void GuiApp::_replace_with_empty_circuit()
-{
-    _core_model->drop_circuit();
-    _core_model->new_circuit();
+    // A file that could not be read left the document and every window as
+    // they were.
+    if (_core_model->get_root_circuit() != before)
+        refresh_after_open();
 }
 
 void GuiApp::refresh_after_open()
@@ -142,10 +139,11 @@ bool GuiApp::_sequence_edits_kept()
 
 void GuiApp::load_test_sequence(const QString& path)
 {
+    // Read first: a file that cannot be read leaves the loaded sequence.
+    std::unique_ptr<TestSequence> sequence = CoreModel::read_test_sequence(path.toUtf8().toStdString());
     _test_sequence_editor->clear_models();
-    _core_model->drop_test_sequence();
     _core_model->get_issue_list()->clear();
-    _core_model->load_test_sequence(path.toUtf8().toStdString());
+    _core_model->set_test_sequence(std::move(sequence));
     refresh_test_sequence_views();
     _test_sequence_editor->set_modified(false);
 }
@@ -178,9 +176,6 @@ bool GuiApp::load_test_sequence_reporting_errors(const QString& path)
         return true;
     } catch (const Error& error) {
         DisplayAlert("Load Error", error.message);
-        _test_sequence_editor->clear_models();
-        _core_model->drop_test_sequence();
-        _test_sequence_editor->refresh_vectors();
         return false;
     }
 }
@@ -199,16 +194,19 @@ void GuiApp::reload_test_sequence()
 
 void GuiApp::_reload_current_sequence()
 {
+    const bool modified = _test_sequence_editor->is_modified();
     _test_sequence_editor->clear_models();
+    bool read = true;
     try {
         _core_model->reload_test_sequence();
     } catch (const Error& error) {
         DisplayAlert("Reload Error", error.message);
+        read = false;
     }
     // The reader leaves the sequence whole when it fails: the views show the
-    // one the document kept.
+    // one the document kept, with its edits still unsaved.
     refresh_test_sequence_views();
-    _test_sequence_editor->set_modified(false);
+    _test_sequence_editor->set_modified(!read && modified);
 }
 
 void GuiApp::save_test_sequence()

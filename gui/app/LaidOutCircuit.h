@@ -112,7 +112,9 @@ public:
     // The layout file that belongs to the circuit file written at the path;
     // names it in "Layout" when that is empty.
     QString get_layout_path(const std::string& circuit_file_path);
+    // The layout file last read or written for the circuit; empty when none.
     QString get_layout_file_path() const;
+    void set_layout_file_path(const QString& path);
 
     // Undo snapshots (LaidOutCircuitSnapshots.cpp): numbered pairs of hidden
     // circuit and layout files beside the circuit's own file, or in a private

@@ -504,9 +504,11 @@ private slots:
             const QString text = answers.seen()[2].text;
             QVERIFY2(text.contains(QStringLiteral("broken.ctc")) && text.contains(QStringLiteral("3")), qPrintable(text));
         }
-        // Still usable: the example opens and verifies.
+        // Still usable: the example opens and verifies. The failed open left
+        // the changed program as it was, so the question comes again.
         {
             DialogAnswerer answers;
+            answers.press(QStringLiteral("No"));
             open_through("actionOpen_Circuit", work("pld_address_decoder.ctc"), answers);
         }
         {
@@ -577,6 +579,76 @@ private slots:
         editor().findChild<QPushButton*>(QStringLiteral("save_button"))->click();
         QVERIFY(!editor().is_modified());
         QCOMPARE(TestSequence(file.toStdString()).vector(2).time(), 1200);
+    }
+
+    // A damaged circuit and a damaged sequence opened over a good document
+    // change nothing: the drawing, the unsaved edit with its undo step and
+    // the sequence stay, and the next verification runs as before.
+    void damaged_file_changes_nothing()
+    {
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Circuit", work("pld_address_decoder.ctc"), answers);
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", work("pld_address_decoder.tv"), answers);
+        }
+        const std::size_t parts = canvas().nodes().size();
+        canvas_input::show_around(QPointF(640, 320));
+        drop_from_palette(QStringLiteral("Or"), QPointF(620, 300));
+        QCOMPARE(canvas().nodes().size(), parts + 1);
+        LaidOutCircuit* root = document().get_root_circuit();
+        TestSequence* sequence = document().get_test_sequence();
+        const int rows = vector_view().model()->rowCount();
+        const QString title = window().windowTitle();
+        QVERIFY(title.endsWith(QStringLiteral(" *")));
+
+        const QString damaged_circuit = work("damaged.ctc");
+        {
+            QFile file(damaged_circuit);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Pin Input a\nPin Output y\nUnit And g\nNet n a g.a g.b\nNet m g.out y g.nothing\n");
+        }
+        {
+            DialogAnswerer answers;
+            answers.press(QStringLiteral("No"));
+            answers.type_path(damaged_circuit);
+            // The box, over the document it leaves as it was.
+            answers.act([](QWidget& box) {
+                shot("8-damaged-file-changes-nothing");
+                for (QPushButton* button : box.findChildren<QPushButton*>())
+                    if (button->text().remove('&') == QStringLiteral("OK"))
+                        button->click();
+            });
+            child("actionOpen_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 3);
+            QCOMPARE(answers.seen()[2].title, QStringLiteral("Load Error"));
+            const QString text = answers.seen()[2].text;
+            QVERIFY2(text.contains(QStringLiteral("damaged.ctc:5")), qPrintable(text));
+        }
+        const QString damaged_sequence = work("damaged.tv");
+        {
+            QFile file(damaged_sequence);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("time a15 => _ram\n0 H L\n100 p L\n");
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", damaged_sequence, answers, QStringLiteral("OK"));
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, QStringLiteral("Load Error"));
+        }
+
+        QCOMPARE(document().get_root_circuit(), root);
+        QCOMPARE(canvas().nodes().size(), parts + 1);
+        QCOMPARE(window().windowTitle(), title);
+        QCOMPARE(document().get_test_sequence(), sequence);
+        QCOMPARE(vector_view().model()->rowCount(), rows);
+        child("actionUndo")->trigger();
+        QCOMPARE(canvas().nodes().size(), parts);
+        run_verification();
+        QCOMPARE(issue_count(), 0);
     }
 };
 

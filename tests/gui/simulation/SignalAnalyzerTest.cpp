@@ -654,7 +654,8 @@ private slots:
         } else if (outcome == "refused") {
             QCOMPARE(answers.seen().front().title, QString("Load Error"));
             QVERIFY(answers.seen().front().text.contains("line 2"));
-            QVERIFY(!sequence);
+            // The sequence loaded before stays.
+            QVERIFY(sequence && sequence->file_path().empty());
         } else {
             QVERIFY(sequence && sequence->file_path().empty());
             QVERIFY(app().get_test_sequence_editor()->isHidden());

@@ -641,6 +641,7 @@ private slots:
         QFETCH(QString, outcome);
         Fixture loaded(circuit, sequence_text);
         const QUrl url = file.contains(':') ? QUrl(file) : QUrl::fromLocalFile(loaded.write(file, contents));
+        const int rows = Fixture::grid().model()->rowCount();
         DialogAnswerer answers;
         if (outcome == "refused")
             answers.press("OK");
@@ -652,8 +653,9 @@ private slots:
         } else if (outcome == "refused") {
             QCOMPARE(answers.seen().front().title, QString("Load Error"));
             QVERIFY(answers.seen().front().text.contains("line 2"));
-            QVERIFY(!now);
-            QCOMPARE(Fixture::grid().model()->rowCount(), 0);
+            // The sequence loaded before stays, shown as it was.
+            QCOMPARE(QString::fromStdString(now->file_path()), loaded.path("s.tv"));
+            QCOMPARE(Fixture::grid().model()->rowCount(), rows);
         } else {
             QCOMPARE(QString::fromStdString(now->file_path()), loaded.path("s.tv"));
         }
