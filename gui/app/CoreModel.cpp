@@ -46,10 +46,9 @@ void read_test_sequence_file(const std::string& path, TestSequence& sequence)
 
 } // namespace
 
-CoreModel::CoreModel(GuiApp* app) : _app(app)
+CoreModel::CoreModel(GuiApp* app) : _app(app), _issue_list(std::make_unique<VerificationIssueList>())
 {
     new_circuit();
-    _issue_list = std::make_unique<VerificationIssueList>();
 }
 
 CoreModel::~CoreModel()
@@ -107,6 +106,7 @@ void CoreModel::new_circuit()
     _forget_shown_document();
     _untitled = true;
     update_undo_redo_actions();
+    clear_results();
 }
 
 void CoreModel::_forget_shown_document() const
@@ -138,6 +138,7 @@ void CoreModel::open_file(const QString& path)
     _forget_shown_document();
     show_circuit();
     update_undo_redo_actions();
+    clear_results();
 }
 
 void CoreModel::_put_root_in_place(std::unique_ptr<LaidOutCircuit> root)
@@ -314,6 +315,7 @@ void CoreModel::propagate_edits(LaidOutCircuit* circuit)
 void CoreModel::new_test_sequence()
 {
     _test_sequence = std::make_unique<TestSequence>(true);
+    clear_results();
 }
 
 void CoreModel::drop_test_sequence()
@@ -324,15 +326,18 @@ void CoreModel::drop_test_sequence()
 
 void CoreModel::clear_results()
 {
-    if (!_root)
-        return;
-    // Parts that start drive their outputs through the process's one
-    // simulator, made here when no run has made it yet; without it every
-    // driven output wrote an error line. What they post waits in its queue,
-    // which the next run empties.
-    EventSimulator::create(nullptr);
-    _root->reset();
-    _root->start(0);
+    if (_root) {
+        // Parts that start drive their outputs through the process's one
+        // simulator, made here when no run has made it yet; without it every
+        // driven output wrote an error line. What they post waits in its
+        // queue, which the next run empties.
+        EventSimulator::create(nullptr);
+        _root->reset();
+        _root->start(0);
+    }
+    _issue_list->clear();
+    _time_keeper.set_end_time(0);
+    emit results_cleared();
 }
 
 std::unique_ptr<TestSequence> CoreModel::read_test_sequence(const std::string& path)

@@ -44,7 +44,16 @@ class VerificationIssueList;
 // `end_edit` (usually an `UndoScope`), which writes the file circuit before
 // and after the edit as numbered snapshots; undo and redo load them back into
 // fresh circuits.
+//
+// The results of a run (the values recorded in the circuit, the issue list,
+// the time keeper's end time) stand until something makes them describe
+// another circuit or sequence: an edit of the circuit, undo, redo, a new or
+// opened circuit, another or an edited sequence. Then `clear_results` puts
+// the circuit back where a run starts and announces `results_cleared`, and
+// every view of a run forgets it at once.
 class CoreModel : public QObject {
+    Q_OBJECT
+
 public:
     explicit CoreModel(GuiApp* app);
     ~CoreModel() override;
@@ -114,7 +123,9 @@ public:
     // Throws the reader's Error; the sequence and the results then stay.
     void reload_test_sequence();
     // Every part back as a run finds it at time 0, without results: a
-    // memory holds its image again, which a reset alone leaves unknown.
+    // memory holds its image again, which a reset alone leaves unknown. The
+    // issue list is emptied and the end time goes back to 0; then
+    // `results_cleared` is announced. Never while a run goes on.
     void clear_results();
 
     // Edits, undo and redo (CoreModelEdits.cpp).
@@ -139,6 +150,10 @@ public:
     bool crash_data_found(const std::string& path);
     std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n);
     void remove_undo_snapshots();
+
+signals:
+    // The last run's results are gone: every view of a run shows none.
+    void results_cleared();
 
 private:
     GuiCircuit* _canvas() const;

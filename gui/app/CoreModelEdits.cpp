@@ -183,11 +183,15 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
             file->write_current_snapshot("-", untitled);
         }
         // An edit that changed nothing is no step to undo.
-        file->drop_step_if_unchanged(untitled);
+        const LaidOutCircuit::StepChange change = file->drop_step_if_unchanged(untitled);
         _mark_snapshot_written(file);
         update_undo_redo_actions();
         _edit_in_progress = false;
         _root->report_degenerate_nets(action_name);
+        // A run's results describe the circuit it ran; a drawing moved about
+        // is still that circuit.
+        if (change == LaidOutCircuit::StepChange::circuit)
+            clear_results();
     } catch (const Error& error) {
         DisplayError("Internal error", "Unhandled internal error: '%s'", error.message.c_str());
     } catch (const std::exception& error) {
@@ -295,6 +299,8 @@ void CoreModel::reload_from_snapshot()
     const bool layout_read = !fresh->get_layout_file_path().isEmpty();
     fresh->set_layout_file_path(layout_file);
     _show_circuit(layout_read);
+    // The circuit read back has recorded nothing.
+    clear_results();
 }
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string& path)

@@ -16,7 +16,6 @@
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
-#include "simulation/VerificationIssueList.h"
 #include "tools/LogicEditor.h"
 #include "tools/MemoryViewer.h"
 #include "tools/NetListWindow.h"
@@ -142,7 +141,6 @@ void GuiApp::load_test_sequence(const QString& path)
     // Read first: a file that cannot be read leaves the loaded sequence.
     std::unique_ptr<TestSequence> sequence = CoreModel::read_test_sequence(path.toUtf8().toStdString());
     _test_sequence_editor->clear_models();
-    _core_model->get_issue_list()->clear();
     _core_model->set_test_sequence(std::move(sequence));
     refresh_test_sequence_views();
     _test_sequence_editor->set_modified(false);
@@ -443,12 +441,8 @@ void GuiApp::clear_simulation_results()
 {
     if (_main_window->refuse_while_running())
         return;
+    // Every view of a run hears of it from the document.
     _core_model->clear_results();
-    _core_model->get_time_keeper().set_end_time(0);
-    _main_window->get_scene()->update_background();
-    _simulation_control->update_test_sequence_info();
-    _test_sequence_editor->refresh_vectors();
-    _signal_analyzer->update_traces();
 }
 
 LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool read_only)

@@ -127,10 +127,13 @@ public:
     // A write failure throws one Error.
     void push_undo_state(const std::string& action_name, bool untitled);
     void write_current_snapshot(const std::string& action_name, bool untitled);
+    // What an action changed, as its two snapshots tell.
+    enum class StepChange { nothing, layout_only, circuit };
     // After write_current_snapshot: when the action changed nothing, its
     // state after is removed and the count steps back, so that it leaves no
-    // undo step. Tells whether it did.
-    bool drop_step_if_unchanged(bool untitled);
+    // undo step. Tells what the action changed; without a state before it,
+    // the circuit counts as changed.
+    StepChange drop_step_if_unchanged(bool untitled);
     void discard_undo_history(bool untitled);
     void remove_undo_snapshots(bool untitled);
     void restore_layout_metadata(const std::string& layout);

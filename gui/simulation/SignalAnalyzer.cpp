@@ -88,6 +88,7 @@ SignalAnalyzer::SignalAnalyzer(GuiApp* app, QWidget* parent)
     }
     update_enabled();
     connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &SignalAnalyzer::circuit_changed);
+    connect(_model, &CoreModel::results_cleared, this, &SignalAnalyzer::update_traces);
     show_view_times(0, 100);
 }
 

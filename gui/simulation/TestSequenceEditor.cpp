@@ -81,6 +81,7 @@ TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
     connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TestSequenceEditor::slot_selection_change);
     connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &TestSequenceEditor::_circuit_changed);
+    connect(app->get_core_model(), &CoreModel::results_cleared, this, &TestSequenceEditor::refresh_vectors);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TestSequenceEditor::vector_header_resized);
     connect(grid->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
             &TestSequenceEditor::custom_header_menu_requested);
@@ -188,7 +189,6 @@ void TestSequenceEditor::show_test_sequence()
     // This passes through the description handler, which marks the sequence
     // modified: the callers that load or make a sequence clear the mark.
     _ui->desc_edit->setPlainText(QString::fromStdString(sequence->description()));
-    _app->get_core_model()->get_time_keeper().set_end_time(0);
     _vector_model->reload();
     _port_model->reload();
     _option_model->reload();

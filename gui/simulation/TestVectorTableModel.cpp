@@ -96,6 +96,8 @@ bool TestVectorTableModel::_refuse_while_running() const
 void TestVectorTableModel::_mark_modified()
 {
     _app->get_test_sequence_editor()->set_modified(true);
+    // The last run drove or judged what the sequence said before.
+    _app->get_core_model()->clear_results();
 }
 
 void TestVectorTableModel::_header_changed()
@@ -270,9 +272,9 @@ QVariant TestVectorTableModel::_background(int row, int column) const
 }
 
 // After a verification. Green means that the run has got past the vector's
-// time: once it has ended, its time stops at the last thing that happened,
-// which may lie before the last check time (a circuit at rest by then) but
-// not before the last vector's time, where its inputs were applied.
+// check time: once it has ended, that is that the vector was compared and
+// matched. A vector that checks later was not compared: a run stopped on the
+// way, or at a stop time of its own, ends before it.
 QVariant TestVectorTableModel::_output_background(const TestVector& vector, int column) const
 {
     const std::string& port = _header()->outputs()[static_cast<std::size_t>(_header()->output_index(column))].text;
@@ -281,7 +283,7 @@ QVariant TestVectorTableModel::_output_background(const TestVector& vector, int 
         return solid(0xFF0000);
     if (_has_issue(check_time, port))
         return solid(0xFFBCC6);
-    if (vector.time() <= _app->get_core_model()->get_time_keeper().get_end_time())
+    if (check_time <= _app->get_core_model()->get_time_keeper().get_end_time())
         return solid(0x6CD76E);
     return {};
 }
@@ -405,7 +407,11 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
     if (!changed)
         return false;
     _app->get_simulation_control()->update_test_sequence_info();
-    _mark_modified();
+    // No run reads a comment: the results stand.
+    if (header.is_comment_column(column))
+        _app->get_test_sequence_editor()->set_modified(true);
+    else
+        _mark_modified();
     // A time also recolours the row before (out of order or not) and, with
     // a delta time, the check time of the row's outputs.
     if (header.is_time_column(column))

@@ -57,6 +57,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -649,6 +650,82 @@ private slots:
         QCOMPARE(canvas().nodes().size(), parts);
         run_verification();
         QCOMPARE(issue_count(), 0);
+    }
+
+    // A verification stopped before the sequence's end compares only what it
+    // simulated: no mismatch is made up past 1 us, and the panel says how
+    // many vectors it left, never in a pass's green.
+    void manual_stop_leaves_vectors_unchecked()
+    {
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
+        }
+        SimulationControl& panel = *app().get_simulation_control();
+        panel.show();
+        panel.raise();
+        panel.findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"))->click();
+        auto* stop_time = panel.findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
+        stop_time->setFocus();
+        stop_time->selectAll();
+        QTest::keyClicks(stop_time, QStringLiteral("1 us"));
+        QTest::keyClick(stop_time, Qt::Key_Return);
+        QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+        panel.findChild<QPushButton*>(QStringLiteral("verify_button"))->click();
+        QVERIFY(finished.wait(120000));
+
+        QCOMPARE(issue_count(), 0);
+        auto* unchecked = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+        QVERIFY(unchecked->isVisible());
+        QCOMPARE(unchecked->text(), QStringLiteral("Stopped at 1 us: 12 vectors not checked"));
+        auto* count = panel.findChild<QLabel*>(QStringLiteral("_issues_found_label"));
+        const QColor shown = count->palette().color(count->foregroundRole());
+        QVERIFY2(shown != QColor(Qt::green) && shown.red() > 150, qPrintable(shown.name()));
+        // Only the two vectors that check before 1 us are green.
+        const int column = output_column(QStringLiteral("count"));
+        QVERIFY(vector_view().model()->index(1, column).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!vector_view().model()->index(2, column).data(Qt::BackgroundRole).isValid());
+        shot("8c-manual-stop-leaves-vectors-unchecked");
+        // The choice is kept across a restart: the sequence's end again.
+        panel.findChild<QRadioButton*>(QStringLiteral("_test_sequence_radio_button"))->click();
+    }
+
+    // An edit of the circuit makes the run's results stale: every view of
+    // it shows none at once. Undo takes the edit back.
+    void results_cleared_by_an_edit()
+    {
+        editor().findChild<QPushButton*>(QStringLiteral("add_to_tse_button"))->click();
+        SignalAnalyzer& analyzer = *app().get_signal_analyzer();
+        QVERIFY(analyzer.isVisible());
+        run_verification();
+        QCOMPARE(issue_count(), 0);
+        const TimeKeeper& keeper = document().get_time_keeper();
+        QVERIFY(keeper.get_end_time() > 20000);
+        const int column = output_column(QStringLiteral("count"));
+        const QModelIndex last = vector_view().model()->index(vector_view().model()->rowCount() - 1, column);
+        QVERIFY(last.data(Qt::BackgroundRole).isValid());
+        // The count at the last check: A.
+        const Port* count = document().get_root_circuit()->find_port_by_path("count");
+        QVERIFY(count);
+        QCOMPARE(QString::fromStdString(count->get_value(21300).to_string()), QStringLiteral("HLHL"));
+
+        canvas_input::show_around(QPointF(200, 80));
+        drop_from_palette(QStringLiteral("Inv"), QPointF(200, 80));
+        QVERIFY(document().can_undo());
+        SimulationControl& panel = *app().get_simulation_control();
+        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("_issues_found_label"))->text(), QStringLiteral("None"));
+        QVERIFY(!panel.findChild<QLabel*>(QStringLiteral("unchecked_label"))->isVisible());
+        QCOMPARE(keeper.get_end_time(), 0);
+        QVERIFY(!last.data(Qt::BackgroundRole).isValid());
+        count = document().get_root_circuit()->find_port_by_path("count");
+        QCOMPARE(QString::fromStdString(count->get_value(21300).to_string()), QStringLiteral("uuuu"));
+        shot("8d-results-cleared-by-an-edit");
+        child("actionUndo")->trigger();
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
     }
 };
 

@@ -757,17 +757,19 @@ private slots:
         editor().show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        keeper().set_end_time(500);
+        QSignalSpy clear_results(window.findChild<QAction*>("actionClear_Simulation_Results"), &QAction::triggered);
 
         Fixture::set_current(1, 1);
         Fixture::grid().setFocus();
         QTest::keyClick(&Fixture::grid(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(Fixture::rows(), (QStringList{"0:L", "200:H"}));
-        QCOMPARE(keeper().get_end_time(), 500);
+        QCOMPARE(clear_results.count(), 0);
 
+        keeper().set_end_time(500);
         QGraphicsView* canvas = window.get_scene()->get_view();
         canvas->setFocus();
         QTest::keyClick(canvas, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(clear_results.count(), 1);
         QCOMPARE(keeper().get_end_time(), 0);
         QCOMPARE(Fixture::rows().size(), 2);
 
