@@ -263,5 +263,7 @@ void PortConnector::_push_first_bend(GuiPort* target)
         return;
     GuiNetSegment* bend = first->child(0);
     const double push = target->get_component_side() == 1 ? bend_push : -bend_push;
-    bend->set_position(bend->get_pos() + QPointF(push, 0), true);
+    // From where the piece starts: its middle, where a comment would hang,
+    // would move its top end down with it, away from the wire it joins.
+    bend->set_position(bend->scenePos() + QPointF(push, 0), true);
 }
