@@ -80,6 +80,33 @@ void check_tree(QStringList& loose, const QString& net, const GuiNetSegment& seg
         check_tree(loose, net, *child);
 }
 
+struct Piece {
+    QString net;
+    const GuiNetSegment* segment;
+    QRectF place;
+};
+
+void add_pieces(std::vector<Piece>& pieces, const QString& net, const GuiNetSegment& segment)
+{
+    pieces.push_back({net, &segment, QRectF(segment.scenePos(), segment.end_point()).normalized()});
+    for (const GuiNetSegment* child : segment.children())
+        add_pieces(pieces, net, *child);
+}
+
+std::vector<Piece> wire_pieces(const GuiCircuit& canvas)
+{
+    std::vector<Piece> pieces;
+    for (const GuiNet* net : canvas.nets())
+        for (const GuiNetSegment* root : net->roots())
+            add_pieces(pieces, QString::fromStdString(net->get_net()->get_name()), *root);
+    return pieces;
+}
+
+QRectF box_of(const GuiNode& node)
+{
+    return node.mapRectToScene(QRectF(node.box()));
+}
+
 } // namespace
 
 QMap<QString, QRectF> placements(const GuiCircuit& canvas)
@@ -140,6 +167,20 @@ QStringList moved(const QMap<QString, QRectF>& before, const QMap<QString, QRect
         if (!before.contains(it.key()))
             lines << it.key() + QStringLiteral(" is new");
     return lines;
+}
+
+QStringList wires_over_boxes(const GuiCircuit& canvas)
+{
+    QStringList found;
+    for (const Piece& piece : wire_pieces(canvas))
+        for (const GuiNode* node : canvas.nodes()) {
+            const QRectF inside = box_of(*node).adjusted(2, 2, -2, -2);
+            if (piece.place.adjusted(-0.5, -0.5, 0.5, 0.5).intersects(inside)
+                && piece.segment->zValue() >= node->zValue())
+                found << QStringLiteral("net %1: the piece at %2 is drawn over part %3")
+                             .arg(piece.net, text(piece.place.topLeft()), QString::fromStdString(node->instance_name()));
+        }
+    return found;
 }
 
 QStringList loose_wire_ends(const GuiCircuit& canvas)

@@ -25,4 +25,9 @@ QStringList moved(const QMap<QString, QRectF>& before, const QMap<QString, QRect
 // hangs together.
 QStringList loose_wire_ends(const GuiCircuit& canvas);
 
+// Every wire piece drawn over a part's box it runs across, one line each. A
+// wire may pass under a box; drawn over it, it seems to end on the pins it
+// runs past.
+QStringList wires_over_boxes(const GuiCircuit& canvas);
+
 } // namespace canvas_geometry

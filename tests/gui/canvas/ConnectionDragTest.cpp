@@ -98,7 +98,9 @@ private slots:
         shown.open(gates);
         middle_drag(centre(port("g.out")), centre(port("h.a")));
         Net* net = ShownCircuit::circuit().find_net_by_path("out_net");
-        GuiNetSegment* wire = port("h.a").get_segment();
+        // The upright piece, between the two gates: the piece at h.a runs
+        // under h, which hides it, as every box hides the wires it covers.
+        GuiNetSegment* wire = port("h.a").get_segment()->child(0);
         QVERIFY(wire);
         const int before = versions();
         middle_drag(centre(port("k.b")), centre(*wire));
