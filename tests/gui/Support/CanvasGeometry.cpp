@@ -183,6 +183,43 @@ QStringList wires_over_boxes(const GuiCircuit& canvas)
     return found;
 }
 
+QStringList pins_wired_through_their_box(const GuiCircuit& canvas)
+{
+    QStringList found;
+    for (const GuiNode* node : canvas.nodes())
+        for (const GuiPort* pin : node->port_items()) {
+            const GuiNetSegment* end = pin->get_segment();
+            if (!end || pin->is_dot())
+                continue;
+            const double wire = pin->wire_point().x();
+            const bool left = wire < box_of(*node).center().x();
+            const bool inward = left ? end->max_x() > wire + tolerance : end->min_x() < wire - tolerance;
+            if (inward)
+                found << QStringLiteral("%1 is wired from inside its box").arg(port_key(*pin));
+        }
+    return found;
+}
+
+QStringList shared_uprights(const GuiCircuit& canvas)
+{
+    QStringList found;
+    std::vector<Piece> uprights;
+    for (const Piece& piece : wire_pieces(canvas))
+        if (!piece.segment->is_horizontal())
+            uprights.push_back(piece);
+    for (std::size_t i = 0; i < uprights.size(); ++i)
+        for (std::size_t j = i + 1; j < uprights.size(); ++j) {
+            const QRectF& a = uprights[i].place;
+            const QRectF& b = uprights[j].place;
+            if (uprights[i].net != uprights[j].net && std::abs(a.x() - b.x()) < 1 && a.top() <= b.bottom()
+                && b.top() <= a.bottom())
+                found << QStringLiteral("nets %1 and %2 share the upright at x %3")
+                             .arg(uprights[i].net, uprights[j].net)
+                             .arg(a.x());
+        }
+    return found;
+}
+
 QStringList loose_wire_ends(const GuiCircuit& canvas)
 {
     QStringList loose;
