@@ -1,6 +1,6 @@
 // Moving and drawing component items: one drag step of a node with 100 wired
 // ports on a canvas of 10,000 nodes (snapping against every node, the wires
-// following), a full repaint of 2,000 visible nodes, half boxes and half
+// following and their bends set apart), a full repaint of 2,000 visible nodes, half boxes and half
 // symbols, and one mouse step of dragging a wire piece (snapped among 60,000
 // pieces) or a port (aligned to 40,000 ports) on the 10,000-cell circuit.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; any
@@ -16,6 +16,7 @@
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "canvas/WireBends.h"
 
 #include "CellCircuit.h"
 #include "GuiBenchMain.h"
@@ -69,6 +70,7 @@ void BM_DragStepOfAWiredNode(benchmark::State& state)
         step = step > 200 ? 0 : step + 7;
         big->_drag_move(start + QPointF(step, step / 2));
         big->update_port_wires();
+        WireBends::place_around(*big);
     }
     state.counters["resident_MB"] = resident_megabytes();
     if (dialog_seen)

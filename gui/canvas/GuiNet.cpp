@@ -508,10 +508,10 @@ void GuiNet::raise_z(int amount)
         root->raise_z(amount);
 }
 
-void GuiNet::restore_z(int amount)
+void GuiNet::restore_z()
 {
     for (GuiNetSegment* root : _roots)
-        root->restore_z(amount);
+        root->restore_z();
 }
 
 void GuiNet::take_off_canvas()

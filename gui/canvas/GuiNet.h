@@ -98,8 +98,10 @@ public:
     // Kept by the segments, so that painting each of them need not walk the
     // trees.
     void count_hovered_segment(bool hovered) { _hovered_segments += hovered ? 1 : -1; }
+    // Lifts the wires and their ports `amount` above their own levels, and
+    // puts them back.
     void raise_z(int amount);
-    void restore_z(int amount);
+    void restore_z();
     void refresh_scene();
     void remove_comments();
 

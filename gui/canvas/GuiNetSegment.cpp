@@ -108,6 +108,7 @@ void GuiNetSegment::_init(GuiPort* port)
 {
     _core_model = _app->get_core_model();
     _port = port;
+    setZValue(wire_z);
     setAcceptHoverEvents(true);
     setFlag(QGraphicsItem::ItemIsMovable);
     registry().insert(this);
@@ -547,7 +548,7 @@ void GuiNetSegment::set_hovered(bool hovered)
     if (!_hovered && hovered)
         _net->raise_z(GuiNet::hover_lift);
     else if (_hovered && !hovered)
-        _net->restore_z(GuiNet::hover_lift);
+        _net->restore_z();
     if (hovered != _hovered)
         _net->count_hovered_segment(hovered);
     _hovered = hovered;
@@ -556,22 +557,23 @@ void GuiNetSegment::set_hovered(bool hovered)
 
 void GuiNetSegment::raise_z(int amount)
 {
-    // From the port's own level, not a remembered one: the port's node may
-    // be raised while the wire is lifted.
+    // From the port's and the wires' own levels, not remembered ones: the
+    // port's node may be raised while the wire is lifted, and a piece may be
+    // made while its net is lifted.
     if (_port)
         _port->setZValue(_port->natural_z() + amount + 1);
-    setZValue(zValue() + amount);
+    setZValue(wire_z + amount);
     for (GuiNetSegment* child : _children)
         child->raise_z(amount);
 }
 
-void GuiNetSegment::restore_z(int amount)
+void GuiNetSegment::restore_z()
 {
     if (_port)
         _port->setZValue(_port->natural_z());
-    setZValue(zValue() - amount);
+    setZValue(wire_z);
     for (GuiNetSegment* child : _children)
-        child->restore_z(amount);
+        child->restore_z();
 }
 
 void GuiNetSegment::update_tree()

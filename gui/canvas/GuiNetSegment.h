@@ -28,6 +28,14 @@ class GuiNetSegment : public CommentableGuiElement, public ConnectionTarget {
 
 public:
     using Segments = std::set<GuiNetSegment*>;
+    // Every piece of every wire lies at this one level, under every box (the
+    // nodes take the z values from 0 up) and every port, so that a wire that
+    // passes a box is hidden by it alike after a drag, an undo or a paste:
+    // a piece at a box's own level was drawn over the box or under it by
+    // the order the items were made in, and part of a wire across a box
+    // then seemed to end on a pin it does not reach. Only a hovered net is
+    // lifted above the boxes, whole.
+    static constexpr double wire_z = -1;
 
     GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, GuiPort* port);
     // Builds the segment and its subtree from a tree-node record. Throws
@@ -120,7 +128,7 @@ public:
     void set_hovered(bool hovered);
     void set_connect_highlight(bool on) override { set_hovered(on); }
     void raise_z(int amount);
-    void restore_z(int amount);
+    void restore_z();
     void update_tree();
     void update_tree_unhovered();
     void update_tooltip();

@@ -18,6 +18,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiPort.h"
 #include "canvas/RenameTextItem.h"
+#include "canvas/WireBends.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
@@ -104,6 +105,10 @@ void GuiNode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
             canvas->clear_selection();
         forward_drag(event->scenePos());
         update_port_wires();
+        // A part moved on its own re-routes its wires; in a selection the
+        // wires between moving items move along as they are.
+        if (_drag_mode != 0 && SelectableObject::selected_count() == (is_selected() ? 1 : 0))
+            WireBends::place_around(*this);
         update();
         prepareGeometryChange();
     }

@@ -115,8 +115,6 @@ double GuiPort::natural_z() const
 void GuiPort::set_segment(GuiNetSegment* segment)
 {
     _segment = segment;
-    if (segment)
-        segment->setZValue(_node ? natural_z() - 1 : circuit_wire_z);
 }
 
 void GuiPort::update_segment()

@@ -42,9 +42,9 @@ public:
     // place, and the port goes where its node or the default grid puts it.
     static constexpr int unplaced_side = 2;
     // Nodes take the z values from 0 up as they are touched; circuit-level
-    // ports stand above them all, their wires below.
+    // ports stand above them all, wires below them all
+    // (GuiNetSegment::wire_z).
     static constexpr double circuit_port_z = 1e6;
-    static constexpr double circuit_wire_z = -1;
 
     GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size);
     ~GuiPort() override;
@@ -95,8 +95,8 @@ public:
     // hovered: a node port just above its node, a circuit-level port above
     // every node, so that no box ever hides it.
     double natural_z() const;
-    // Attaches a wire segment below the port: a node port's wire one step
-    // below it, a circuit-level port's wire below every node.
+    // The wire segment that ends on the port; it lies below the port and
+    // every box (GuiNetSegment::wire_z).
     void set_segment(GuiNetSegment* segment);
     GuiNetSegment* get_segment() const { return _segment; }
     // The attached segment follows the port's present place.

@@ -25,7 +25,6 @@ namespace {
 using Action = ConnectionRules::Action;
 using Role = ConnectionRules::Role;
 
-constexpr int net_lift = 20;
 constexpr double bend_push = 15;
 constexpr double loop_clearance = 15;
 
@@ -187,9 +186,7 @@ GuiNet* PortConnector::_join_net(GuiPort* y, GuiPort* x, Net* net)
     // One drawing per net: an earlier one is drawn anew with the ports.
     if (GuiNet* old = _canvas->find_net(net->get_name()))
         _canvas->delete_net_item(old);
-    GuiNet* item = _canvas->add_net(net);
-    item->raise_z(net_lift);
-    return item;
+    return _canvas->add_net(net);
 }
 
 GuiNet* PortConnector::_create_net(GuiPort* a, GuiPort* b)
@@ -197,9 +194,9 @@ GuiNet* PortConnector::_create_net(GuiPort* a, GuiPort* b)
     Net* net = new_core_net(a, b);
     if (!net)
         return nullptr;
-    GuiNet* item = _canvas->add_net(net);
-    item->raise_z(net_lift);
-    return item;
+    // At the level of every other wire: one lifted over the boxes crossed
+    // them until the next undo drew it under them.
+    return _canvas->add_net(net);
 }
 
 Net* PortConnector::new_core_net(GuiPort* a, GuiPort* b)
@@ -229,7 +226,6 @@ void PortConnector::_attach_to_segment(GuiPort* port, GuiNetSegment* segment)
     if (Port* core = port->port())
         net->get_net()->add_port(core, side_of(port));
     net->add_branch(port, anchor);
-    net->raise_z(net_lift);
     net->_add_port(port);
 }
 
@@ -263,5 +259,7 @@ void PortConnector::_push_first_bend(GuiPort* target)
         return;
     GuiNetSegment* bend = first->child(0);
     const double push = target->get_component_side() == 1 ? bend_push : -bend_push;
-    bend->set_position(bend->get_pos() + QPointF(push, 0), true);
+    // From where the piece starts: its middle, where a comment would hang,
+    // would move its top end down with it, away from the wire it joins.
+    bend->set_position(bend->scenePos() + QPointF(push, 0), true);
 }

@@ -80,6 +80,33 @@ void check_tree(QStringList& loose, const QString& net, const GuiNetSegment& seg
         check_tree(loose, net, *child);
 }
 
+struct Piece {
+    QString net;
+    const GuiNetSegment* segment;
+    QRectF place;
+};
+
+void add_pieces(std::vector<Piece>& pieces, const QString& net, const GuiNetSegment& segment)
+{
+    pieces.push_back({net, &segment, QRectF(segment.scenePos(), segment.end_point()).normalized()});
+    for (const GuiNetSegment* child : segment.children())
+        add_pieces(pieces, net, *child);
+}
+
+std::vector<Piece> wire_pieces(const GuiCircuit& canvas)
+{
+    std::vector<Piece> pieces;
+    for (const GuiNet* net : canvas.nets())
+        for (const GuiNetSegment* root : net->roots())
+            add_pieces(pieces, QString::fromStdString(net->get_net()->get_name()), *root);
+    return pieces;
+}
+
+QRectF box_of(const GuiNode& node)
+{
+    return node.mapRectToScene(QRectF(node.box()));
+}
+
 } // namespace
 
 QMap<QString, QRectF> placements(const GuiCircuit& canvas)
@@ -140,6 +167,57 @@ QStringList moved(const QMap<QString, QRectF>& before, const QMap<QString, QRect
         if (!before.contains(it.key()))
             lines << it.key() + QStringLiteral(" is new");
     return lines;
+}
+
+QStringList wires_over_boxes(const GuiCircuit& canvas)
+{
+    QStringList found;
+    for (const Piece& piece : wire_pieces(canvas))
+        for (const GuiNode* node : canvas.nodes()) {
+            const QRectF inside = box_of(*node).adjusted(2, 2, -2, -2);
+            if (piece.place.adjusted(-0.5, -0.5, 0.5, 0.5).intersects(inside)
+                && piece.segment->zValue() >= node->zValue())
+                found << QStringLiteral("net %1: the piece at %2 is drawn over part %3")
+                             .arg(piece.net, text(piece.place.topLeft()), QString::fromStdString(node->instance_name()));
+        }
+    return found;
+}
+
+QStringList pins_wired_through_their_box(const GuiCircuit& canvas)
+{
+    QStringList found;
+    for (const GuiNode* node : canvas.nodes())
+        for (const GuiPort* pin : node->port_items()) {
+            const GuiNetSegment* end = pin->get_segment();
+            if (!end || pin->is_dot())
+                continue;
+            const double wire = pin->wire_point().x();
+            const bool left = wire < box_of(*node).center().x();
+            const bool inward = left ? end->max_x() > wire + tolerance : end->min_x() < wire - tolerance;
+            if (inward)
+                found << QStringLiteral("%1 is wired from inside its box").arg(port_key(*pin));
+        }
+    return found;
+}
+
+QStringList shared_uprights(const GuiCircuit& canvas)
+{
+    QStringList found;
+    std::vector<Piece> uprights;
+    for (const Piece& piece : wire_pieces(canvas))
+        if (!piece.segment->is_horizontal())
+            uprights.push_back(piece);
+    for (std::size_t i = 0; i < uprights.size(); ++i)
+        for (std::size_t j = i + 1; j < uprights.size(); ++j) {
+            const QRectF& a = uprights[i].place;
+            const QRectF& b = uprights[j].place;
+            if (uprights[i].net != uprights[j].net && std::abs(a.x() - b.x()) < 1 && a.top() <= b.bottom()
+                && b.top() <= a.bottom())
+                found << QStringLiteral("nets %1 and %2 share the upright at x %3")
+                             .arg(uprights[i].net, uprights[j].net)
+                             .arg(a.x());
+        }
+    return found;
 }
 
 QStringList loose_wire_ends(const GuiCircuit& canvas)

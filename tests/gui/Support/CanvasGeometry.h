@@ -25,4 +25,17 @@ QStringList moved(const QMap<QString, QRectF>& before, const QMap<QString, QRect
 // hangs together.
 QStringList loose_wire_ends(const GuiCircuit& canvas);
 
+// Every wire piece drawn over a part's box it runs across, one line each. A
+// wire may pass under a box; drawn over it, it seems to end on the pins it
+// runs past.
+QStringList wires_over_boxes(const GuiCircuit& canvas);
+
+// Every pin on a box's edge whose wire reaches it from inside the box, which
+// hides the wire's end. A symbol's pins have no edge and are passed over.
+QStringList pins_wired_through_their_box(const GuiCircuit& canvas);
+
+// Every two nets with upright pieces on one line where they overlap (or
+// touch): drawn as one bar, they seem joined.
+QStringList shared_uprights(const GuiCircuit& canvas);
+
 } // namespace canvas_geometry

@@ -270,8 +270,13 @@ private slots:
     void a_right_press_on_an_item_opens_no_background_menu()
     {
         GuiComment* note = add_note(QPointF(40, 40));
+        QCOMPARE(scene().itemAt(note->get_pos(), QTransform()), note);
+        // Expecting no menu: one that opens is recorded here (and fails the
+        // test besides).
+        DialogAnswerer answerer;
         press(note->get_pos(), Qt::RightButton);
         release(note->get_pos(), Qt::RightButton);
+        QCOMPARE(answerer.seen().size(), 0);
     }
 
     void the_add_note_action_steps_notes_apart()

@@ -1,3 +1,4 @@
+#include "Support/CanvasGeometry.h"
 #include "Support/CanvasLookup.h"
 #include "Support/CanvasInput.h"
 #include "Support/DialogAnswerer.h"
@@ -97,7 +98,9 @@ private slots:
         shown.open(gates);
         middle_drag(centre(port("g.out")), centre(port("h.a")));
         Net* net = ShownCircuit::circuit().find_net_by_path("out_net");
-        GuiNetSegment* wire = port("h.a").get_segment();
+        // The upright piece, between the two gates: the piece at h.a runs
+        // under h, which hides it, as every box hides the wires it covers.
+        GuiNetSegment* wire = port("h.a").get_segment()->child(0);
         QVERIFY(wire);
         const int before = versions();
         middle_drag(centre(port("k.b")), centre(*wire));
@@ -135,6 +138,37 @@ private slots:
         QCOMPARE(down->end_point().y(), under->y());
         QCOMPARE(under->x(), down->x());
         QCOMPARE(under->end_point().x(), up->x());
+    }
+
+    void ports_on_one_column_of_a_node_are_joined_beside_it_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<double>("outward");
+        QTest::newRow("left column, downwards") << "chip.A1" << "chip.B2" << -1.0;
+        QTest::newRow("left column, upwards") << "chip.B2" << "chip.A1" << -1.0;
+        QTest::newRow("right column") << "chip.Y1" << "chip.Y3" << 1.0;
+    }
+
+    void ports_on_one_column_of_a_node_are_joined_beside_it()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(double, outward);
+        ShownCircuit shown;
+        shown.open("Unit 74LS00 chip\n");
+        GuiPort& source = port(from.toLatin1().constData());
+        GuiPort& target = port(to.toLatin1().constData());
+        middle_drag(centre(source), centre(target));
+
+        QVERIFY(source.gui_net() && source.gui_net() == target.gui_net());
+        const QStringList loose = canvas_geometry::loose_wire_ends(ShownCircuit::canvas());
+        QVERIFY2(loose.isEmpty(), qPrintable(loose.join('\n')));
+        // Out of one port, along the column 15 units off it, into the other.
+        GuiNetSegment* upright = source.gui_net()->first_segment()->child(0);
+        QCOMPARE(upright->x(), source.scenePos().x() + outward * 15);
+        QCOMPARE(upright->y(), std::min(source.wire_point().y(), target.wire_point().y()));
+        QCOMPARE(upright->end_point().y(), std::max(source.wire_point().y(), target.wire_point().y()));
     }
 
     void refusals_say_why_and_change_nothing_data()

@@ -1,3 +1,6 @@
+#include "Support/CanvasGeometry.h"
+#include "Support/CanvasInput.h"
+#include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
@@ -7,6 +10,7 @@
 #include "Dict.h"
 #include "app/CoreModel.h"
 #include "app/LaidOutCircuit.h"
+#include "app/UndoScope.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
@@ -113,6 +117,15 @@ const QByteArray two_gates = "Pin Input a b\n"
                              "Net nb b g1.b g2.b\n"
                              "Net ny g1.out y\n"
                              "Net nz g2.out z\n";
+
+// A chip wired to the circuit's ports as a hand-written file wires it: with
+// no layout, the inputs stand on the chip's right half, so every wire runs
+// under the box; c is not wired yet.
+const QByteArray chip_under_its_ports = "Port Input 1 a1\nPort Input 1 b1\nPort Input 1 a2\nPort Input 1 b2\n"
+                                        "Port Input 1 c\nPort Output 1 y1\n"
+                                        "Unit 74LS00 chip\n"
+                                        "Net na1 a1 chip.A1\nNet nb1 b1 chip.B1\nNet na2 a2 chip.A2\n"
+                                        "Net nb2 b2 chip.B2\nNet ny1 chip.Y1 y1\n";
 
 } // namespace
 
@@ -251,6 +264,46 @@ private slots:
             for (const GuiPort* item : net->ports())
                 QVERIFY(item->get_segment() && item->get_segment()->net() == net);
         }
+    }
+
+    void no_wire_is_drawn_over_a_box_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"opened", "moved and undone", "pasted", "reopened", "connected"})
+            QTest::newRow(step) << step;
+    }
+
+    // A wire that passes a box lies under it however the canvas came to be:
+    // drawn over it, its pieces seemed to end on pins they only run past.
+    void no_wire_is_drawn_over_a_box()
+    {
+        QFETCH(QString, step);
+        ShownCircuit shown;
+        shown.open(chip_under_its_ports);
+        GuiNode& chip = *canvas().find_node("chip");
+        if (step == "moved and undone") {
+            {
+                UndoScope scope("Move Component");
+                canvas().advance_z_counter();
+                chip.set_z(canvas().z_counter());
+                chip.set_pos(chip.scenePos() + QPointF(0, 85));
+            }
+            ShownCircuit::document().undo();
+        } else if (step == "pasted") {
+            canvas().select_all();
+            canvas().copy_selection();
+            UndoScope scope("Paste");
+            canvas().paste();
+        } else if (step == "reopened") {
+            QVERIFY(ShownCircuit::document().save());
+            shown.reopen();
+        } else if (step == "connected") {
+            const auto centre = [](const char* path) { return canvas_lookup::port(path).sceneBoundingRect().center(); };
+            canvas_input::middle_drag(centre("c"), centre("chip.A3"));
+            QVERIFY(canvas_lookup::port("chip.A3").gui_net());
+        }
+        const QStringList over = canvas_geometry::wires_over_boxes(canvas());
+        QVERIFY2(over.isEmpty(), qPrintable(over.join('\n')));
     }
 };
 

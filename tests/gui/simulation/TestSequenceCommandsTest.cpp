@@ -684,7 +684,9 @@ private slots:
         QCOMPARE(menu(*canvas.find_port("w"), {"Add to Test Sequence", "As output"}), QStringList{"As output"});
         QCOMPARE(menu(*canvas.find_port("d"), {"Add to Test Sequence", "As static port"}),
                  (QStringList{"As input", "As static port"}));
-        QCOMPARE(menu(*canvas.find_net("nb")->first_segment(), {"Add to Test Sequence", "As output"}),
+        // The wire's upright piece: the piece at g.b runs under the gate,
+        // which hides it.
+        QCOMPARE(menu(*canvas.find_net("nb")->first_segment()->child(0), {"Add to Test Sequence", "As output"}),
                  QStringList{"As output"});
         QCOMPARE(::inputs(), (QStringList{"c", "a", "b"}));
         QCOMPARE(::outputs(), (QStringList{"y", "z", "w", "#nb"}));
