@@ -26,8 +26,6 @@
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -447,14 +445,15 @@ void GuiCircuit::restore_view()
     const double vertical = record.get_double("x");
     const double horizontal = record.get_double("y");
     double scale = record.get_double("scale");
-    const double width = record.get_double("win.w");
-    const double height = record.get_double("win.h");
+    // The size of the window the view was made in is read only to refuse a
+    // damaged record: the user's window keeps its size whatever file is
+    // opened, undone or entered.
+    for (const char* key : {"win.w", "win.h"})
+        record.get_double(key);
 
     MainWindow* window = _app->get_main_window();
     if (!window)
         return;
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    window->resize(bounded_int(width, 1, screen.width()), bounded_int(height, 1, screen.height()));
     if (!std::isfinite(scale) || scale <= 0)
         scale = scale > 0 ? max_zoom_scale() : min_zoom_scale();
     scale = std::clamp(scale, min_zoom_scale(), max_zoom_scale());

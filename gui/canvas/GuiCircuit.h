@@ -145,8 +145,8 @@ public:
     // The same, with such an Error shown in a box: the items keep the places
     // they had reached and the canvas stays usable.
     void restore_layout_reporting_errors();
-    // The scroll position, zoom and window size of the shown circuit's view
-    // record; without one the drawing shows from its top left corner.
+    // The scroll position and zoom of the shown circuit's view record;
+    // without one the drawing shows from its top left corner.
     void restore_view();
 
     // An imported sub-circuit the user has not unlocked. Locking the shown
