@@ -464,6 +464,31 @@ void GuiCircuit::restore_view()
     _restored_view = _view_state(circuit);
 }
 
+void GuiCircuit::fit_opened_view()
+{
+    LaidOutCircuit* circuit = _shown_circuit();
+    MainWindow* window = _app->get_main_window();
+    const QRectF drawn = bounding_rect();
+    if (!circuit || !window || !circuit->has_view_record() || drawn.isEmpty())
+        return;
+    QGraphicsView* view = window->get_scene()->get_view();
+    const QRect viewport = view->viewport()->rect();
+    const QRectF shown = view->mapToScene(viewport).boundingRect();
+    const double scale = view->transform().m11();
+    const bool of_the_whole = scale <= 1 && shown.left() <= drawn.left() && shown.top() <= drawn.top();
+    if (of_the_whole && !shown.contains(drawn)) {
+        const QRectF framed = drawn.adjusted(-view_margin, -view_margin, view_margin, view_margin);
+        if (framed.width() * scale > viewport.width() || framed.height() * scale > viewport.height()) {
+            view->fitInView(framed, Qt::KeepAspectRatio);
+            const double fitted = std::max(view->transform().m11(), min_zoom_scale());
+            view->setTransform(QTransform::fromScale(fitted, fitted));
+        }
+        view->ensureVisible(framed, 0, 0);
+    }
+    // A save that finds this view unmoved keeps the record as it came.
+    _restored_view = _view_state(circuit);
+}
+
 std::optional<GuiCircuit::ViewState> GuiCircuit::_view_state(const LaidOutCircuit* circuit) const
 {
     MainWindow* window = _app->get_main_window();
