@@ -74,7 +74,7 @@ MainWindow::MainWindow(GuiApp* app)
     _scene->set_view(view);
     _ui->graphicsView = view;
     // The least canvas worth working on: docks give way to it.
-    view->setMinimumSize(240, 160);
+    view->setMinimumSize(240, 100);
     _dock_room = std::make_unique<DockRoom>(*this, *view);
     // The read-only path line would otherwise take the focus first, and the
     // canvas's keys (select all, delete, the time steps) would not reach it.

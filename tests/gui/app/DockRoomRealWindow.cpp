@@ -1,16 +1,17 @@
 // The docks in a small window and what the next start makes of them, on a
 // 1600 x 1000 screen. The program starts with the example adder and its test
 // sequence, so that the component browser and the test-sequence editor are
-// docked beside the canvas, and its window is made 500 x 400: it must take
-// that size, with the docks and the canvas side by side inside it and none
-// drawn over another. Quit stores that layout; a second start, a child
-// process in the same settings, restores it into a larger window: there
-// every dock has back the room its contents need, and the canvas more than
-// its minimum. Both starts are child processes with settings of their own;
-// their screenshots stay at and beside the path given as the only argument.
+// docked beside the canvas; the log window is docked below it, and the window
+// is made 500 x 400: it must take that size, with the docks and the canvas
+// inside it and none drawn over another. Quit stores that layout; a second
+// start restores it into a larger window: there every dock has back the room
+// its contents need, and the canvas more than its minimum. Both starts are
+// child processes with settings of their own; their screenshots stay at and
+// beside the path given as the only argument.
 
 #include "Support/RealWindowProgram.h"
 #include "app/GuiApp.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 
@@ -70,7 +71,12 @@ int first_start(int argc, char** argv)
         argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.ctc"), QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.tv")},
         {});
     program.keep_program_window_size();
-    return program.run([](GuiApp&, MainWindow& window) {
+    return program.run([](GuiApp& app, MainWindow& window) {
+        // A dock below the canvas as well, which takes from its height.
+        LogWindow* log = app.get_log_window();
+        log->setFloating(false);
+        log->show();
+        QTest::qWait(300);
         window.resize(500, 400);
         QTest::qWait(300);
         if (window.size() != QSize(500, 400))
