@@ -436,8 +436,8 @@ void GuiCircuit::restore_view()
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit)
         return;
-    _restored_view.reset();
     if (!circuit->has_view_record()) {
+        _restored_view.reset();
         _show_from_top_left();
         return;
     }
@@ -454,6 +454,20 @@ void GuiCircuit::restore_view()
     MainWindow* window = _app->get_main_window();
     if (!window)
         return;
+    // An undo or a redo brings back the record that the unmoved view on the
+    // screen came from: the view stays, as the first view of the opened
+    // file may have shown the drawing otherwise.
+    // The root is named after the file it was read from, a snapshot after
+    // an undo; a sub-circuit after its instance.
+    const std::string instance = circuit->is_root() ? std::string() : circuit->name();
+    const RecordedView recorded{circuit->get_file_path() + ":" + instance, vertical, horizontal, scale};
+    const bool unmoved = _restored_view && _view_state(_restored_view->circuit) == _restored_view;
+    _restored_view.reset();
+    if (unmoved && _restored_record == recorded) {
+        _restored_view = _view_state(circuit);
+        return;
+    }
+    _restored_record = recorded;
     if (!std::isfinite(scale) || scale <= 0)
         scale = scale > 0 ? max_zoom_scale() : min_zoom_scale();
     scale = std::clamp(scale, min_zoom_scale(), max_zoom_scale());

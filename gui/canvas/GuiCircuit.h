@@ -151,8 +151,10 @@ public:
     // Once an opened file's circuit shows in the laid-out window: a view
     // record of the whole drawing, at natural size or smaller and starting
     // at or before its top left corner, shows it whole in this window too,
-    // scrolled or zoomed out no more than needed. A record of a detail,
-    // zoomed in or scrolled into the drawing, stays as it was restored.
+    // scrolled or zoomed out no more than needed; the record stays as it
+    // came, and undo and redo keep the view unless the user moved it. A
+    // record of a detail, zoomed in or scrolled into the drawing, stays as
+    // it was restored.
     void fit_opened_view();
 
     // An imported sub-circuit the user has not unlocked. Locking the shown
@@ -298,6 +300,15 @@ private:
     // shows the drawing anew, and opening and saving a file would otherwise
     // change the record without the user touching the view.
     std::optional<ViewState> _restored_view;
+    // The record the last restore read, of which circuit file and instance.
+    struct RecordedView {
+        std::string circuit;
+        double vertical;
+        double horizontal;
+        double scale;
+        bool operator==(const RecordedView&) const = default;
+    };
+    std::optional<RecordedView> _restored_record;
     // Copied names to pasted ones, of the latest paste of the current copy.
     std::map<std::string, std::string> _pasted_node_names;
     std::map<std::string, std::string> _pasted_port_names;

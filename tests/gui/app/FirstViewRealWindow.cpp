@@ -2,12 +2,12 @@
 // and in the window size the program chooses there, once for each example
 // with its test sequence on the command line. The docks must leave the canvas
 // at least half of the window's width, and the canvas must show the
-// example's whole drawing without scrolling. Then the user makes the window
-// as large as the screen and opens the next example as Open Circuit does: the
-// window keeps its size, and that drawing shows whole too. Each start runs as
-// a child process with settings of its own and leaves two screenshots beside
-// the path given as the only argument: the first view ("-start") and the one
-// after opening.
+// example's whole drawing without scrolling; an edit and its undo leave that
+// view as it is. Then the user makes the window as large as the screen and
+// opens the next example as Open Circuit does: the window keeps its size, and
+// that drawing shows whole too. Each start runs as a child process with
+// settings of its own and leaves two screenshots beside the path given as the
+// only argument: the first view ("-start") and the one after opening.
 
 #include "Support/RealWindowProgram.h"
 #include "Support/ScreenGrab.h"
@@ -16,6 +16,7 @@
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -71,6 +72,19 @@ int run_example(int argc, char** argv, const QString& example)
         if (const QString failed = ScreenGrab::grab(QString(screenshot).replace(".png", "-start.png"));
             !failed.isEmpty())
             return failed;
+        // An edit and its undo rebuild the canvas from the record: the view
+        // stays where the first view put it.
+        QGraphicsView& view = *window.get_scene()->get_view();
+        const QTransform shown = view.transform();
+        const QPointF corner = view.mapToScene(QPoint(0, 0));
+        window.findChild<QAction*>(QStringLiteral("actionAdd_Comment_2"))->trigger();
+        window.findChild<QAction*>(QStringLiteral("actionUndo"))->trigger();
+        QTest::qWait(100);
+        if (view.transform() != shown || view.mapToScene(QPoint(0, 0)) != corner)
+            return QStringLiteral("%1: an undo moved the view to scale %2 from %3")
+                .arg(example)
+                .arg(view.transform().m11())
+                .arg(shown.m11());
         // The user makes the window as large as the screen, then opens a file.
         window.resize(QGuiApplication::primaryScreen()->availableGeometry().size());
         QTest::qWait(200);
