@@ -233,7 +233,7 @@ void EventSimulator::reset(int end_time)
     }
 }
 
-void EventSimulator::run_until(int target)
+bool EventSimulator::run_until(int target)
 {
     [[maybe_unused]] const thread_contract::Run run("EventSimulator::run_until");
     _end_time = target;
@@ -259,9 +259,9 @@ void EventSimulator::run_until(int target)
     while (queued) {
         _current_time.store(time, std::memory_order_relaxed);
         if (time > target)
-            return;
+            return true;
         if (_stop_flag->load(std::memory_order_relaxed) != 0)
-            return;
+            return false;
         if (at_once)
             _step_time = time;
         _run_time_step(time, going_on);
@@ -272,6 +272,7 @@ void EventSimulator::run_until(int target)
         queued = _future.earliest_after_present(time);
         going_on = true;
     }
+    return true;
 }
 
 [[gnu::always_inline]] inline void EventSimulator::_run_time_step(int time, bool going_on)

@@ -147,8 +147,10 @@ public:
     // Empties the queues, then resets and starts the top component.
     void reset(int end_time); // simulation thread
     // Runs every time up to and including the target. Exceptions thrown by
-    // actions (and the drain limit) end the run and reach the caller.
-    void run_until(int target); // simulation thread
+    // actions (and the drain limit) end the run and reach the caller. False
+    // when the stop byte ended it first: the circuit's values are then
+    // known only before the current time, whose step was not run.
+    bool run_until(int target); // simulation thread
     void print_status() const; // simulation thread
 
 private:

@@ -78,6 +78,14 @@ int TestSequence::end_time() const
     return _vectors.empty() ? 0 : _vectors.back()->check_time();
 }
 
+int TestSequence::latest_check_time() const
+{
+    int latest = 0;
+    for (const auto& vector : _vectors)
+        latest = std::max(latest, vector->check_time());
+    return latest;
+}
+
 void TestSequence::set_header(std::unique_ptr<TestVectorHeader> header)
 {
     _header = std::move(header);

@@ -48,6 +48,9 @@ public:
     int last_vector_time() const;
     // The check time of the last vector (not the largest one); 0 without vectors.
     int end_time() const;
+    // The largest check time: a run to it can compare every vector. 0
+    // without vectors.
+    int latest_check_time() const;
 
     TestVectorHeader* header() { return _header.get(); }
     const TestVectorHeader* header() const { return _header.get(); }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 static bool is_name_start(char c)
 {
@@ -103,7 +104,17 @@ void TestSequenceFileReader::read(const std::string& path, TestSequence& sequenc
     std::error_code status_error;
     if (!std::filesystem::is_regular_file(path, status_error))
         throw Error("File '%s' cannot be read.", path.c_str());
+    _read(in, path, sequence);
+}
 
+void TestSequenceFileReader::read_text(const std::string& text, const std::string& path, TestSequence& sequence)
+{
+    std::istringstream in(text);
+    _read(in, path, sequence);
+}
+
+void TestSequenceFileReader::_read(std::istream& in, const std::string& path, TestSequence& sequence)
+{
     _sequence = TestSequence();
     _sequence.set_description(sequence.description());
     _sequence.set_file_path(path);
@@ -115,12 +126,7 @@ void TestSequenceFileReader::read(const std::string& path, TestSequence& sequenc
     std::string line;
     while (std::getline(in, line)) {
         strip_cr(line);
-        try {
-            _process_line(std::move(line));
-        } catch (Error& error) {
-            _name_place(error);
-            throw;
-        }
+        _process_line(std::move(line));
     }
     if (in.bad())
         throw Error("File '%s' cannot be read.", path.c_str());
@@ -170,18 +176,6 @@ void TestSequenceFileReader::_process_line(std::string line)
     }
 }
 
-void TestSequenceFileReader::_name_place(Error& error) const
-{
-    if (error.message.find("'" + _path + "'") != std::string::npos)
-        return;
-    const std::string line = "Error on line " + std::to_string(_line_number);
-    const std::string place = line + ", in file " + _path + ": ";
-    if (error.message.starts_with(line + ": "))
-        error.message.replace(0, line.size() + 2, place);
-    else
-        error.message.insert(0, place);
-}
-
 void TestSequenceFileReader::_settle_description()
 {
     if (!_description_pending)
@@ -206,6 +200,12 @@ void TestSequenceFileReader::_check_result() const
     const auto& vectors = _sequence.vectors();
     for (std::size_t i = 1; i < vectors.size(); ++i)
         if (vectors[i]->time() <= vectors[i - 1]->time())
-            throw Error("Time must move strictly forward in test file. In file '%s': %d cannot come after %d.",
-                        _path.c_str(), vectors[i]->time(), vectors[i - 1]->time());
+            throw TimeNotAfterPrevious(_path, static_cast<int>(i), vectors[i]->time(), vectors[i - 1]->time());
+}
+
+TimeNotAfterPrevious::TimeNotAfterPrevious(const std::string& path, int vector, int time, int previous_time)
+    : Error("Time must move strictly forward in test file. In file '%s': %d cannot come after %d.", path.c_str(),
+            time, previous_time),
+      vector_index(vector)
+{
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Error.h"
 #include "Support/FileParser.h"
 #include "TestSequence.h"
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class Error;
 
 // Reads a .tv file into a `TestSequence`.
 //
@@ -26,6 +26,8 @@ public:
     // the target as it was. A file that settles no description keeps the
     // target's. Throws `Error`.
     void read(const std::string& path, TestSequence& sequence);
+    // The same for a file's text, as if read from the path.
+    void read_text(const std::string& text, const std::string& path, TestSequence& sequence);
 
     // The kind of a line after its comment is split off and it is trimmed.
     // Hand-written matchers: a line may be megabytes long.
@@ -34,11 +36,8 @@ public:
     static std::vector<std::string> tokens(std::string_view line);
 
 private:
+    void _read(std::istream& in, const std::string& path, TestSequence& sequence);
     void _process_line(std::string line);
-    // A record knows its line at most, and a box shown far from the file
-    // must say where to look: a message that does not name the file gets
-    // the line and the file in front, as the circuit reader words it.
-    void _name_place(Error& error) const;
     void _settle_description();
     // The pending comment without its final line break; the pending comment empties.
     std::string _take_pending_comment();
@@ -50,4 +49,15 @@ private:
     TestSequence _sequence;
     std::string _pending_comment;
     bool _description_pending = true;
+};
+
+// The reader's refusal of a vector whose time is not after the time of the
+// vector before it; it tells which vector, so that an editor can point at
+// its row.
+class TimeNotAfterPrevious : public Error {
+public:
+    TimeNotAfterPrevious(const std::string& path, int vector, int time, int previous_time);
+
+    // The later of the two vectors, counted from 0.
+    int vector_index;
 };

@@ -3,6 +3,7 @@
 #include "Support/AtomicFile.h"
 #include "Error.h"
 #include "TestSequence.h"
+#include "TestSequenceFileReader.h"
 #include "Support/TextUtils.h"
 #include "Support/HexText.h"
 
@@ -16,7 +17,22 @@ static std::vector<std::string> comment_lines(const CommentableObject& object)
 void TestSequenceFileWriter::write(TestSequence& sequence, const std::string& path)
 {
     sequence.set_file_path(path);
-    write_file_atomically(path, text(sequence));
+    const std::string written = text(sequence);
+    _read_back(written, path);
+    write_file_atomically(path, written);
+}
+
+void TestSequenceFileWriter::check(const TestSequence& sequence)
+{
+    _read_back(text(sequence), sequence.file_path());
+}
+
+// The reader is the one judge of what a file may hold: whatever it would
+// refuse is refused here, with its own message, before a file is touched.
+void TestSequenceFileWriter::_read_back(const std::string& written, const std::string& path)
+{
+    TestSequence read_back;
+    TestSequenceFileReader().read_text(written, path, read_back);
 }
 
 std::string TestSequenceFileWriter::text(const TestSequence& sequence)

@@ -14,13 +14,18 @@ class TestSequenceFileWriter {
 public:
     // Sets the sequence's file path to path first (also when the write then
     // fails), then replaces the file atomically. The sequence needs a header.
-    // Throws `Error`.
+    // Throws `Error`, and the reader's `Error` without writing anything when
+    // the file would not read back.
     void write(TestSequence& sequence, const std::string& path);
+    // Throws the reader's `Error` when the sequence's file would not read
+    // back, as `write` would.
+    void check(const TestSequence& sequence);
 
     // The file's text.
     std::string text(const TestSequence& sequence);
 
 private:
+    static void _read_back(const std::string& written, const std::string& path);
     bool _needs_leading_blank_line() const;
     void _write_description();
     void _write_options_lines();

@@ -23,14 +23,6 @@ constexpr const char* example_column = "<example>";
 // The cell of a vector that is shorter than its header.
 const std::string no_text;
 
-int latest_check_time(const TestSequence& sequence)
-{
-    int latest = 0;
-    for (const auto& vector : sequence.vectors())
-        latest = std::max(latest, vector->check_time());
-    return latest;
-}
-
 // The text of whatever was thrown, for wrapping it into an Error.
 std::string text_of_current_exception()
 {
@@ -61,7 +53,7 @@ CircuitVerifier::CircuitVerifier(const std::string& circuit_file_path, const std
     _circuit = _owned_circuit.get();
     try {
         _circuit->build_from_spec(&spec);
-        _setup(end_time == 0 ? latest_check_time(*_sequence) : end_time);
+        _setup(end_time == 0 ? _sequence->latest_check_time() : end_time);
     } catch (...) {
         // The circuit is freed on the way out; no simulator may keep it.
         _release_simulator();
@@ -172,24 +164,36 @@ bool CircuitVerifier::run()
     if (!_check_outputs)
         return true;
     check_outputs();
-    return _mismatch_count == 0;
+    return _mismatch_count == 0 && _unchecked_count == 0;
 }
 
 void CircuitVerifier::simulate()
 {
     // The whole of it is one run: the overrides and the reset belong to it.
     [[maybe_unused]] const thread_contract::Run run("CircuitVerifier::simulate");
+    _simulated_end = -1;
+    bool started = false;
     try {
         _override_options();
         // Parts read some parameters only when a run starts (a frequency, a
         // step time, a constant), so the run starts after the overrides.
         _prepare_run();
-        EventSimulator::instance()->run_until(_end_time < INT_MAX ? _end_time + 1 : INT_MAX);
+        started = true;
+        const bool whole_way = EventSimulator::instance()->run_until(_end_time < INT_MAX ? _end_time + 1 : INT_MAX);
+        _simulated_end = whole_way ? _end_time : _time_before_current_step();
     } catch (...) {
+        if (started)
+            _simulated_end = _time_before_current_step();
         _restore_options();
         throw;
     }
     _restore_options();
+}
+
+int CircuitVerifier::_time_before_current_step()
+{
+    // Before its first step the simulator's time is the lowest int.
+    return std::max(EventSimulator::instance()->current_time(), 0) - 1;
 }
 
 void CircuitVerifier::_override_options()
@@ -221,13 +225,20 @@ void CircuitVerifier::_restore_options()
 
 void CircuitVerifier::check_outputs()
 {
+    _unchecked_count = 0;
     const TestVectorHeader* header = _sequence->header();
     if (!header)
         return;
     _output_signals.assign(header->output_count(), OutputSignal{});
-    for (const auto& vector : _sequence->vectors())
+    for (const auto& vector : _sequence->vectors()) {
+        // Past the simulated end a port only holds the last value recorded.
+        if (vector->check_time() > _simulated_end) {
+            ++_unchecked_count;
+            continue;
+        }
         for (int column = 0; column < header->output_count(); ++column)
             _compare(*vector, column);
+    }
 }
 
 const CircuitVerifier::OutputSignal& CircuitVerifier::_output_signal(int column)

@@ -38,17 +38,26 @@ public:
     CircuitVerifier& operator=(const CircuitVerifier&) = delete;
     virtual ~CircuitVerifier(); // between runs
 
-    // Simulates, then, when outputs are checked, compares; true without mismatches.
+    // Simulates, then, when outputs are checked, compares; true when every
+    // vector was compared and none mismatched.
     bool run(); // simulation thread
     // Runs the simulator to end time + 1 with the overrides in force; the
     // circuit's own parameters are back in place afterwards, also on failure.
     void simulate(); // simulation thread
-    // Compares every output cell of every vector at that vector's check time.
+    // Compares every output cell of every vector at that vector's check time,
+    // for the vectors whose check time the last simulate reached; the others
+    // are counted, never judged on values that were not simulated.
     void check_outputs(); // simulation thread
     void print_results(int step, const std::string& pins, const std::string& nets, bool hex); // simulation thread
     void warn_unconnected_inputs(); // any thread
 
     int mismatch_count() const { return _mismatch_count; } // simulation thread
+    // Vectors that the last check left out: they check after simulated_end.
+    int unchecked_count() const { return _unchecked_count; } // simulation thread
+    // The latest time whose values the last simulate computed: the end time
+    // when it went the whole way; when the stop byte or a failure ended it,
+    // the time before the step it ended at (-1 before any step).
+    int simulated_end() const { return _simulated_end; } // simulation thread
     int end_time() const { return _end_time; } // any thread
     void set_end_time(int end_time) { _end_time = end_time; } // between runs
     Circuit* circuit() const { return _circuit; } // any thread
@@ -76,9 +85,12 @@ private:
     const OutputSignal& _output_signal(int column);
     void _compare(const TestVector& vector, int column);
     void _release_simulator();
+    static int _time_before_current_step();
 
     int _end_time = 0;
     int _mismatch_count = 0;
+    int _unchecked_count = 0;
+    int _simulated_end = -1;
     std::unique_ptr<Circuit> _owned_circuit;
     std::unique_ptr<TestSequence> _owned_sequence;
     Circuit* _circuit = nullptr;

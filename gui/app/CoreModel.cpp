@@ -28,10 +28,27 @@
 
 #include <algorithm>
 
-CoreModel::CoreModel(GuiApp* app) : _app(app)
+namespace {
+
+// The reader words its messages for the console, where the file is the one
+// on the command line; many name only a line. A box shown far from the file
+// names it around the reader's text.
+void read_test_sequence_file(const std::string& path, TestSequence& sequence)
+{
+    try {
+        TestSequenceFileReader().read(path, sequence);
+    } catch (Error& error) {
+        if (error.message.find("'" + path + "'") == std::string::npos)
+            error.message = "The test sequence file '" + path + "' cannot be read:\n" + error.message;
+        throw;
+    }
+}
+
+} // namespace
+
+CoreModel::CoreModel(GuiApp* app) : _app(app), _issue_list(std::make_unique<VerificationIssueList>())
 {
     new_circuit();
-    _issue_list = std::make_unique<VerificationIssueList>();
 }
 
 CoreModel::~CoreModel()
@@ -58,6 +75,14 @@ void CoreModel::_show_status(const QString& text) const
         window->statusBar()->showMessage(text);
 }
 
+void CoreModel::_show_layout_file() const
+{
+    // Without a layout file of its own (never saved, or the file named is
+    // missing) no other circuit's name may stay.
+    const QString layout = get_current_file_circuit()->get_layout_file_path();
+    _show_status(layout.isEmpty() ? QString() : QStringLiteral("Layout: ") + layout);
+}
+
 bool CoreModel::_untitled_for(const LaidOutCircuit* circuit) const
 {
     return _untitled && circuit == _root.get();
@@ -81,6 +106,7 @@ void CoreModel::new_circuit()
     _forget_shown_document();
     _untitled = true;
     update_undo_redo_actions();
+    clear_results();
 }
 
 void CoreModel::_forget_shown_document() const
@@ -103,14 +129,16 @@ void CoreModel::drop_circuit()
 
 void CoreModel::open_file(const QString& path)
 {
-    // The old root's snapshots go first, so that reopening the same file
-    // finds none of this session's as crash data.
+    // Read whole before anything of the open document goes: a file that
+    // cannot be read leaves the circuit, its level and its undo history.
+    std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString());
     remove_undo_snapshots();
-    _put_root_in_place(load_with_recovery(path.toUtf8().toStdString()));
+    _put_root_in_place(std::move(loaded));
     _untitled = false;
     _forget_shown_document();
     show_circuit();
     update_undo_redo_actions();
+    clear_results();
 }
 
 void CoreModel::_put_root_in_place(std::unique_ptr<LaidOutCircuit> root)
@@ -148,16 +176,20 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_circuit_file(const std::string& 
 
 void CoreModel::show_circuit()
 {
+    _show_circuit(!get_current_file_circuit()->get_layout_file_path().isEmpty());
+}
+
+void CoreModel::_show_circuit(bool layout_read)
+{
     GuiCircuit* canvas = _canvas();
-    const QString layout = get_current_file_circuit()->get_layout_file_path();
-    canvas->_create_items(!layout.isEmpty());
-    if (!layout.isEmpty()) {
+    canvas->_create_items(layout_read);
+    if (layout_read) {
         canvas->restore_layout_reporting_errors();
-        _show_status(QStringLiteral("Layout: ") + layout);
     } else {
         canvas->restore_view();
         DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
     }
+    _show_layout_file();
     // The items were made quietly; windows that follow the circuit hear of
     // the new one once (an open, an undo, a redo).
     emit canvas->circuit_changed();
@@ -207,7 +239,7 @@ bool CoreModel::save()
         return false;
     if (MainWindow* window = _main_window())
         window->update_circuit_path();
-    _show_status(QStringLiteral("Layout: ") + file->get_layout_file_path());
+    _show_layout_file();
     if (MainWindow* window = _main_window())
         window->update_window_title();
     return true;
@@ -283,6 +315,7 @@ void CoreModel::propagate_edits(LaidOutCircuit* circuit)
 void CoreModel::new_test_sequence()
 {
     _test_sequence = std::make_unique<TestSequence>(true);
+    clear_results();
 }
 
 void CoreModel::drop_test_sequence()
@@ -293,29 +326,43 @@ void CoreModel::drop_test_sequence()
 
 void CoreModel::clear_results()
 {
-    if (!_root)
-        return;
-    // Parts that start drive their outputs through the process's one
-    // simulator, made here when no run has made it yet; without it every
-    // driven output wrote an error line. What they post waits in its queue,
-    // which the next run empties.
-    EventSimulator::create(nullptr);
-    _root->reset();
-    _root->start(0);
+    if (_root) {
+        // Parts that start drive their outputs through the process's one
+        // simulator, made here when no run has made it yet; without it every
+        // driven output wrote an error line. What they post waits in its
+        // queue, which the next run empties.
+        EventSimulator::create(nullptr);
+        _root->reset();
+        _root->start(0);
+    }
+    _issue_list->clear();
+    _time_keeper.set_end_time(0);
+    emit results_cleared();
+}
+
+std::unique_ptr<TestSequence> CoreModel::read_test_sequence(const std::string& path)
+{
+    auto sequence = std::make_unique<TestSequence>();
+    read_test_sequence_file(path, *sequence);
+    return sequence;
+}
+
+void CoreModel::set_test_sequence(std::unique_ptr<TestSequence> sequence)
+{
+    drop_test_sequence();
+    _test_sequence = std::move(sequence);
 }
 
 void CoreModel::load_test_sequence(const std::string& path)
 {
-    drop_test_sequence();
-    auto sequence = std::make_unique<TestSequence>();
-    TestSequenceFileReader().read(path, *sequence);
-    _test_sequence = std::move(sequence);
+    set_test_sequence(read_test_sequence(path));
 }
 
 void CoreModel::reload_test_sequence()
 {
     if (!_test_sequence)
         return;
+    // The reader changes the sequence only once the whole file has been read.
+    read_test_sequence_file(_test_sequence->file_path(), *_test_sequence);
     clear_results();
-    TestSequenceFileReader().read(_test_sequence->file_path(), *_test_sequence);
 }

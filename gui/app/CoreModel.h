@@ -44,7 +44,16 @@ class VerificationIssueList;
 // `end_edit` (usually an `UndoScope`), which writes the file circuit before
 // and after the edit as numbered snapshots; undo and redo load them back into
 // fresh circuits.
+//
+// The results of a run (the values recorded in the circuit, the issue list,
+// the time keeper's end time) stand until something makes them describe
+// another circuit or sequence: an edit of the circuit, undo, redo, a new or
+// opened circuit, another or an edited sequence. Then `clear_results` puts
+// the circuit back where a run starts and announces `results_cleared`, and
+// every view of a run forgets it at once.
 class CoreModel : public QObject {
+    Q_OBJECT
+
 public:
     explicit CoreModel(GuiApp* app);
     ~CoreModel() override;
@@ -104,11 +113,19 @@ public:
     void new_test_sequence();
     // Dropping or reloading the sequence clears the results, as below.
     void drop_test_sequence();
-    // Throws the reader's Error; the document then has no test sequence.
+    // Reads a sequence file apart from the document; throws the reader's Error,
+    // naming the file.
+    static std::unique_ptr<TestSequence> read_test_sequence(const std::string& path);
+    // Replaces the document's sequence (dropping the old one as above).
+    void set_test_sequence(std::unique_ptr<TestSequence> sequence);
+    // Throws the reader's Error; the document then keeps its sequence.
     void load_test_sequence(const std::string& path);
+    // Throws the reader's Error; the sequence and the results then stay.
     void reload_test_sequence();
     // Every part back as a run finds it at time 0, without results: a
-    // memory holds its image again, which a reset alone leaves unknown.
+    // memory holds its image again, which a reset alone leaves unknown. The
+    // issue list is emptied and the end time goes back to 0; then
+    // `results_cleared` is announced. Never while a run goes on.
     void clear_results();
 
     // Edits, undo and redo (CoreModelEdits.cpp).
@@ -134,10 +151,18 @@ public:
     std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n);
     void remove_undo_snapshots();
 
+signals:
+    // The last run's results are gone: every view of a run shows none.
+    void results_cleared();
+
 private:
     GuiCircuit* _canvas() const;
     MainWindow* _main_window() const;
     void _show_status(const QString& text) const;
+    // The status line names the file circuit's layout file, or nothing.
+    void _show_layout_file() const;
+    // Builds the canvas of the shown circuit, from its layout when one was read.
+    void _show_circuit(bool layout_read);
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();
@@ -151,6 +176,7 @@ private:
     bool _step_written(bool forward) const;
     void _step(bool forward);
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
+    static QString _file_key(const QString& path);
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
 
     GuiApp* _app;

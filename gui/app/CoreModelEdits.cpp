@@ -12,6 +12,7 @@
 #include "canvas/GuiCircuit.h"
 #include "simulation/SignalAnalyzer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,7 +130,12 @@ QString CoreModel::_snapshot_key(const LaidOutCircuit* circuit) const
 {
     if (_untitled_for(circuit))
         return {};
-    return QFileInfo(QString::fromStdString(circuit->get_resolved_file_path())).absoluteFilePath();
+    return _file_key(QString::fromStdString(circuit->get_resolved_file_path()));
+}
+
+QString CoreModel::_file_key(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 void CoreModel::_mark_snapshot_written(const LaidOutCircuit* circuit)
@@ -177,11 +183,15 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
             file->write_current_snapshot("-", untitled);
         }
         // An edit that changed nothing is no step to undo.
-        file->drop_step_if_unchanged(untitled);
+        const LaidOutCircuit::StepChange change = file->drop_step_if_unchanged(untitled);
         _mark_snapshot_written(file);
         update_undo_redo_actions();
         _edit_in_progress = false;
         _root->report_degenerate_nets(action_name);
+        // A run's results describe the circuit it ran; a drawing moved about
+        // is still that circuit.
+        if (change == LaidOutCircuit::StepChange::circuit)
+            clear_results();
     } catch (const Error& error) {
         DisplayError("Internal error", "Unhandled internal error: '%s'", error.message.c_str());
     } catch (const std::exception& error) {
@@ -273,6 +283,7 @@ void CoreModel::reload_from_snapshot()
     const LaidOutCircuit::Versions versions = file->get_versions();
     const std::vector<std::string> levels = get_current_circuit()->get_instance_path();
     const NodeRecord record = keep_node_layout(*file);
+    const QString layout_file = file->get_layout_file_path();
 
     LaidOutCircuit* fresh = replace_circuit(snapshot);
     navigate_to_path(levels);
@@ -283,7 +294,13 @@ void CoreModel::reload_from_snapshot()
     fresh->restore_layout_metadata(layout);
     fresh->rebase_declaration_paths(resolved_file_path);
     fresh->set_file_path(file_path);
-    show_circuit();
+    // The drawing came from the snapshot's layout half, a hidden file that
+    // goes with the history; the circuit's layout file is still the user's.
+    const bool layout_read = !fresh->get_layout_file_path().isEmpty();
+    fresh->set_layout_file_path(layout_file);
+    _show_circuit(layout_read);
+    // The circuit read back has recorded nothing.
+    clear_results();
 }
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string& path)
@@ -300,6 +317,10 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string&
 bool CoreModel::crash_data_found(const std::string& path)
 {
     const QString file = QString::fromStdString(path);
+    // Snapshots this run wrote are the open document's undo history: the
+    // same file opened again finds them newer than itself.
+    if (_written_snapshots.count(_file_key(file)))
+        return false;
     const int newest = newest_snapshot_index(file);
     return snapshot_newer_than_file(file, newest) && ask_recover_changes();
 }

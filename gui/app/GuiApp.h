@@ -34,6 +34,7 @@ class QFileSystemWatcher;
 class QTimer;
 class SignalAnalyzer;
 class SimulationControl;
+class TestSequence;
 class TestSequenceEditor;
 class TimeKeeper;
 
@@ -97,15 +98,15 @@ public:
     QString run_file_dialog(const QString& title, const QString& filter, int mode, const QString& preset);
 
     // An empty path is asked for, and the chosen one written back. A file
-    // that cannot be loaded is reported and leaves a new empty circuit with
-    // the test sequence kept.
+    // that cannot be loaded is reported and changes nothing: the circuit,
+    // its level, its undo history and the test sequence stay.
     void open_circuit(QString& path);
     void refresh_after_open();
 
-    // Errors of the reader reach the caller.
+    // Errors of the reader reach the caller; the loaded sequence then stays.
     void load_test_sequence(const QString& path);
-    // A file that cannot be read is reported, and the document is left
-    // without a sequence; false then. Asks nothing before.
+    // A file that cannot be read is reported, and the loaded sequence stays;
+    // false then. Asks nothing before.
     bool load_test_sequence_reporting_errors(const QString& path);
     void open_test_sequence();
     // A .tv file dropped on a window: refused during a run, asked about
@@ -114,7 +115,9 @@ public:
     void open_dropped_test_sequence(const QString& path);
     // Opens one instead when the sequence has no file yet.
     void reload_test_sequence();
-    // A file that cannot be written is reported and the edits stay unsaved.
+    // A sequence whose file would not read back (a time out of order), and
+    // a file that cannot be written, are reported, and the edits stay
+    // unsaved.
     void save_test_sequence();
     void save_test_sequence_as();
     void new_test_sequence();
@@ -194,11 +197,11 @@ private:
     void _open_command_line_file(const QString& path);
     void _offer_quick_start_video();
     void _offer_whats_new_video();
-    void _replace_with_empty_circuit();
     // False when the user cancelled the question about unsaved sequence
     // edits.
     bool _sequence_edits_kept();
     void _reload_current_sequence();
+    void _write_test_sequence(TestSequence& sequence, const std::string& path);
     void _change_level(const std::function<void()>& step);
     QString _current_sequence_file() const;
     void _watch_current_sequence();

@@ -16,7 +16,6 @@
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
-#include "simulation/VerificationIssueList.h"
 #include "tools/LogicEditor.h"
 #include "tools/MemoryViewer.h"
 #include "tools/NetListWindow.h"
@@ -82,7 +81,9 @@ void GuiApp::open_circuit(QString& path)
         path = run_file_dialog(QStringLiteral("Open Circuit File"), QStringLiteral("Circuit Files (*.ctc)"), 0, {});
     if (path.isEmpty())
         return;
-    _core_model->leave_to_root();
+    // The new root is made while the old one still lives, so another root
+    // means the file was read and is now the document.
+    const LaidOutCircuit* before = _core_model->get_root_circuit();
     {
         RefreshPause pause(*this);
         try {
@@ -90,19 +91,14 @@ void GuiApp::open_circuit(QString& path)
             new_test_sequence();
         } catch (const Error& error) {
             DisplayAlert("Load Error", error.message);
-            _replace_with_empty_circuit();
         } catch (...) {
             DisplayError("Load Error", "Unknown problem when loading circuit.");
-            _replace_with_empty_circuit();
         }
     }
-    refresh_after_open();
-}
-
-void GuiApp::_replace_with_empty_circuit()
-{
-    _core_model->drop_circuit();
-    _core_model->new_circuit();
+    // A file that could not be read left the document and every window as
+    // they were.
+    if (_core_model->get_root_circuit() != before)
+        refresh_after_open();
 }
 
 void GuiApp::refresh_after_open()
@@ -144,10 +140,10 @@ bool GuiApp::_sequence_edits_kept()
 
 void GuiApp::load_test_sequence(const QString& path)
 {
+    // Read first: a file that cannot be read leaves the loaded sequence.
+    std::unique_ptr<TestSequence> sequence = CoreModel::read_test_sequence(path.toUtf8().toStdString());
     _test_sequence_editor->clear_models();
-    _core_model->drop_test_sequence();
-    _core_model->get_issue_list()->clear();
-    _core_model->load_test_sequence(path.toUtf8().toStdString());
+    _core_model->set_test_sequence(std::move(sequence));
     refresh_test_sequence_views();
     _test_sequence_editor->set_modified(false);
 }
@@ -180,9 +176,6 @@ bool GuiApp::load_test_sequence_reporting_errors(const QString& path)
         return true;
     } catch (const Error& error) {
         DisplayAlert("Load Error", error.message);
-        _test_sequence_editor->clear_models();
-        _core_model->drop_test_sequence();
-        _test_sequence_editor->refresh_vectors();
         return false;
     }
 }
@@ -201,16 +194,19 @@ void GuiApp::reload_test_sequence()
 
 void GuiApp::_reload_current_sequence()
 {
+    const bool modified = _test_sequence_editor->is_modified();
     _test_sequence_editor->clear_models();
+    bool read = true;
     try {
         _core_model->reload_test_sequence();
     } catch (const Error& error) {
         DisplayAlert("Reload Error", error.message);
+        read = false;
     }
     // The reader leaves the sequence whole when it fails: the views show the
-    // one the document kept.
+    // one the document kept, with its edits still unsaved.
     refresh_test_sequence_views();
-    _test_sequence_editor->set_modified(false);
+    _test_sequence_editor->set_modified(!read && modified);
 }
 
 void GuiApp::save_test_sequence()
@@ -222,21 +218,14 @@ void GuiApp::save_test_sequence()
         save_test_sequence_as();
         return;
     }
-    try {
-        TestSequenceFileWriter().write(*sequence, sequence->file_path());
-    } catch (const Error& error) {
-        DisplayAlert("Save Error", error.message);
-        return;
-    }
-    _test_sequence_editor->set_modified(false);
-    _main_window->set_text_editor_action_enabled(true);
-    _watch_current_sequence();
+    _write_test_sequence(*sequence, sequence->file_path());
 }
 
 void GuiApp::save_test_sequence_as()
 {
     TestSequence* sequence = _core_model->get_test_sequence();
-    if (!sequence)
+    // A sequence that cannot be saved is refused before a name is asked for.
+    if (!sequence || _test_sequence_editor->refuse_unwritable_sequence("Save Error"))
         return;
     const QString preset =
         QString::fromStdString(_core_model->get_root_circuit()->get_file_path()).replace(QStringLiteral(".ctc"),
@@ -245,8 +234,28 @@ void GuiApp::save_test_sequence_as()
                                          QStringLiteral("Test Sequence Files (*.tv)"), 1, preset);
     if (path.isEmpty())
         return;
-    sequence->set_file_path(path.toUtf8().toStdString());
-    save_test_sequence();
+    _write_test_sequence(*sequence, path.toUtf8().toStdString());
+}
+
+// The sequence takes the new name only with its file written: every window
+// that names it shows the new one at once, and a failed write leaves the
+// name as it was.
+void GuiApp::_write_test_sequence(TestSequence& sequence, const std::string& path)
+{
+    if (_test_sequence_editor->refuse_unwritable_sequence("Save Error"))
+        return;
+    const std::string previous_path = sequence.file_path();
+    try {
+        TestSequenceFileWriter().write(sequence, path);
+    } catch (const Error& error) {
+        sequence.set_file_path(previous_path);
+        DisplayAlert("Save Error", error.message);
+        return;
+    }
+    _test_sequence_editor->set_modified(false);
+    _simulation_control->show_test_sequence_file();
+    _main_window->set_text_editor_action_enabled(true);
+    _watch_current_sequence();
 }
 
 bool GuiApp::is_enterable_sub_circuit(const std::string& name) const
@@ -434,12 +443,8 @@ void GuiApp::clear_simulation_results()
 {
     if (_main_window->refuse_while_running())
         return;
+    // Every view of a run hears of it from the document.
     _core_model->clear_results();
-    _core_model->get_time_keeper().set_end_time(0);
-    _main_window->get_scene()->update_background();
-    _simulation_control->update_test_sequence_info();
-    _test_sequence_editor->refresh_vectors();
-    _signal_analyzer->update_traces();
 }
 
 LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool read_only)

@@ -112,7 +112,9 @@ public:
     // The layout file that belongs to the circuit file written at the path;
     // names it in "Layout" when that is empty.
     QString get_layout_path(const std::string& circuit_file_path);
+    // The layout file last read or written for the circuit; empty when none.
     QString get_layout_file_path() const;
+    void set_layout_file_path(const QString& path);
 
     // Undo snapshots (LaidOutCircuitSnapshots.cpp): numbered pairs of hidden
     // circuit and layout files beside the circuit's own file, or in a private
@@ -125,10 +127,13 @@ public:
     // A write failure throws one Error.
     void push_undo_state(const std::string& action_name, bool untitled);
     void write_current_snapshot(const std::string& action_name, bool untitled);
+    // What an action changed, as its two snapshots tell.
+    enum class StepChange { nothing, layout_only, circuit };
     // After write_current_snapshot: when the action changed nothing, its
     // state after is removed and the count steps back, so that it leaves no
-    // undo step. Tells whether it did.
-    bool drop_step_if_unchanged(bool untitled);
+    // undo step. Tells what the action changed; without a state before it,
+    // the circuit counts as changed.
+    StepChange drop_step_if_unchanged(bool untitled);
     void discard_undo_history(bool untitled);
     void remove_undo_snapshots(bool untitled);
     void restore_layout_metadata(const std::string& layout);

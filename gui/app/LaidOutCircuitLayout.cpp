@@ -137,7 +137,7 @@ bool LaidOutCircuit::save_layout_file(const QString& path)
         DisplayError("File Write Failure", "%s", error.message.c_str());
         written = false;
     }
-    set_string("layout_file_path", path.toStdString());
+    set_layout_file_path(path);
     return written;
 }
 
@@ -302,6 +302,11 @@ QString LaidOutCircuit::get_layout_file_path() const
     return has_string("layout_file_path") ? from_utf8(strings().at("layout_file_path")) : QString();
 }
 
+void LaidOutCircuit::set_layout_file_path(const QString& path)
+{
+    set_string("layout_file_path", path.toStdString());
+}
+
 void LaidOutCircuit::_import_layout(const CircuitSpec* spec)
 {
     if (get_metadata("Layout").empty())
@@ -310,12 +315,12 @@ void LaidOutCircuit::_import_layout(const CircuitSpec* spec)
     const QString folder = QFileInfo(from_utf8(get_resolved_file_path())).absoluteDir().path();
     const QString path = QFileInfo(folder + "/" + from_utf8(layout)).absoluteFilePath();
     if (!layout.empty() && QFileInfo(path).isFile()) {
-        set_string("layout_file_path", path.toStdString());
+        set_layout_file_path(path);
         load_layout_file(path);
         return;
     }
     TLog("When importing circuit '%s', I cannot find the layout file '%s' at '%s'.", spec->get_file_path().c_str(),
          layout.c_str(), path.toStdString().c_str());
-    set_string("layout_file_path", "");
+    set_layout_file_path({});
     set_metadata("Layout", "");
 }

@@ -110,20 +110,21 @@ void LaidOutCircuit::_write_snapshot(const std::string& action_name, bool untitl
     make_file_hidden(QFile::encodeName(layout_half).toStdString());
 }
 
-bool LaidOutCircuit::drop_step_if_unchanged(bool untitled)
+LaidOutCircuit::StepChange LaidOutCircuit::drop_step_if_unchanged(bool untitled)
 {
     _require_file_circuit();
     if (_versions.current < 1)
-        return false;
+        return StepChange::circuit;
     const QString before = get_snapshot_path(untitled, _versions.current - 1);
     const QString after = get_snapshot_path(untitled, _versions.current);
-    if (file_bytes(snapshot_layout_path(before)) != file_bytes(snapshot_layout_path(after))
-        || circuit_state(before) != circuit_state(after))
-        return false;
+    if (circuit_state(before) != circuit_state(after))
+        return StepChange::circuit;
+    if (file_bytes(snapshot_layout_path(before)) != file_bytes(snapshot_layout_path(after)))
+        return StepChange::layout_only;
     QFile::remove(after);
     QFile::remove(snapshot_layout_path(after));
     --_versions.current;
-    return true;
+    return StepChange::nothing;
 }
 
 void LaidOutCircuit::restore_layout_metadata(const std::string& layout)

@@ -47,6 +47,8 @@ void MainWindow::find(int kind, const QString& pattern)
     default:
         break;
     }
+    // What was found is the selection now, as a click would have made it.
+    update_sub_circuit_actions();
 }
 
 void MainWindow::find_nets(const QString& pattern)

@@ -16,7 +16,8 @@ using ModalDialogObserver = std::function<void(QDialog& dialog)>;
 // Replaces the observer; an empty one removes it.
 void set_modal_dialog_observer(ModalDialogObserver observer);
 
-// Shows the dialog application-modal and returns its result when it closes.
+// Shows the dialog application-modal and returns its result when it closes;
+// the window it was opened over then has the keyboard again.
 // A file dialog is Qt's own rather than the desktop's, so that its state can
 // be saved and restored and it behaves the same on every desktop.
 int run_modal_dialog(QDialog& dialog);

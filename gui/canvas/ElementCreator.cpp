@@ -19,6 +19,7 @@
 #include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/KeyboardModifiers.h"
+#include "canvas/PartParameterCheck.h"
 #include "canvas/ValidatedLineInputDialog.h"
 #include "tools/ParameterEditor.h"
 
@@ -136,6 +137,9 @@ Component* ElementCreator::_create_library_component(const std::string& type, co
                           (current_keyboard_modifiers() & Qt::ShiftModifier);
         if (asks) {
             ParameterEditor editor(_app, &defaults, QString::fromStdString(component_help_text(type)), nullptr);
+            editor.check_before_accepting("Component creation error", [&type, &name](const ParaMap& rows) {
+                check_part_parameters(type, name, rows);
+            });
             if (editor.edit() != QDialog::Accepted)
                 return nullptr;
         }

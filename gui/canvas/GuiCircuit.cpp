@@ -57,12 +57,16 @@ int bounded_int(double value, int low, int high)
 
 GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _node_factory(app)
 {
-    // Every drawn value is the value at the displayed time.
-    if (CoreModel* document = app->get_core_model())
-        connect(&document->get_time_keeper(), &TimeKeeper::time_has_changed, this, [this] {
+    // Every drawn value is the value at the displayed time, or none once the
+    // results are cleared.
+    if (CoreModel* document = app->get_core_model()) {
+        const auto repaint = [this] {
             if (QGraphicsScene* scene = _scene())
                 scene->update();
-        });
+        };
+        connect(&document->get_time_keeper(), &TimeKeeper::time_has_changed, this, repaint);
+        connect(document, &CoreModel::results_cleared, this, repaint);
+    }
 }
 
 GuiCircuit::~GuiCircuit() = default;

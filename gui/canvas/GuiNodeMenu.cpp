@@ -23,6 +23,7 @@
 #include "canvas/GuiIconNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/NodeSignalSequence.h"
+#include "canvas/PartParameterCheck.h"
 #include "canvas/PopupMenuEntry.h"
 #include "tools/ParameterEditor.h"
 
@@ -32,15 +33,6 @@
 #include <QObject>
 
 #include <string>
-
-namespace {
-
-// The name a replacement part is made under before it takes the old part's
-// name: 27 letters and digits that no user gives a part.
-constexpr const char* replacement_name = "Zq7ReplacementUnderway4Edit";
-static_assert(std::char_traits<char>::length(replacement_name) == 27);
-
-} // namespace
 
 void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
@@ -93,6 +85,9 @@ void GuiNode::edit_parameters(LaidOutCircuit* circuit)
 {
     ParaMap edited = _component->get_parameters();
     ParameterEditor editor(_app, &edited, QString::fromStdString(component_help_text(type_name())), nullptr);
+    editor.check_before_accepting("Parameter Edit Error", [this](const ParaMap& rows) {
+        check_part_parameters(type_name(), instance_name(), rows);
+    });
     if (!editor.edit())
         return;
     _apply_parameters(circuit, edited);
@@ -121,13 +116,14 @@ void GuiNode::replace_component(LaidOutCircuit* circuit, const ParaMap& paramete
 {
     Component* old_component = _component;
     store_layout();
+    // Made under the old part's name, which it keeps: whatever the new part
+    // says about its parameters names the part the user knows.
     Component* fresh =
-        circuit->create_component(old_component->get_type(), replacement_name + parameters.to_text());
+        circuit->create_component(old_component->get_type(), old_component->get_name() + parameters.to_text());
     // The drawing and the comment live in the part's own records.
     static_cast<Dict&>(*fresh) = static_cast<const Dict&>(*old_component);
     static_cast<CommentableObject&>(*fresh) = static_cast<const CommentableObject&>(*old_component);
     circuit->replace_component(old_component, fresh);
-    fresh->set_name(old_component->get_name());
     _component = fresh;
     _rebind_core_object(fresh);
     Dict& node = fresh->get_or_add_dict("layout").get_or_add_dict("node");

@@ -37,24 +37,36 @@ int ExcelLikeTableView::sizeHintForColumn(int column) const
         const int row = rows_header->logicalIndex(visual);
         if (rows_header->isSectionHidden(row))
             continue;
-        const QModelIndex index = source->index(row, column);
-        const QWidget* editor = indexWidget(index);
-        const int width = editor ? editor->sizeHint().width() : sizeHintForIndex(index).width();
-        hint = std::max(hint, width);
+        hint = std::max(hint, sizeHintForIndex(source->index(row, column)).width());
     }
+    const int minimum =
+        static_cast<std::size_t>(column) < _minimum_widths.size() ? _minimum_widths[static_cast<std::size_t>(column)] : 0;
     // One pixel for the line.
-    return hint + 1;
+    return std::max(hint + 1, minimum);
+}
+
+void ExcelLikeTableView::set_minimum_widths(std::vector<int> widths)
+{
+    if (widths == _minimum_widths)
+        return;
+    _minimum_widths = std::move(widths);
+    _measure_columns_again();
 }
 
 // The rows that come into sight may hold wider texts than those measured
-// before: a long time further down would otherwise be cut short. The
-// header's own re-measure keeps each section's mode (the stretched last
-// one); it is a protected slot, reached through the meta-object.
+// before: a long time further down would otherwise be cut short.
 void ExcelLikeTableView::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     if (dy != 0)
-        QMetaObject::invokeMethod(horizontalHeader(), "resizeSections");
+        _measure_columns_again();
+}
+
+// The header's own re-measure keeps each section's mode (the stretched last
+// one); it is a protected slot, reached through the meta-object.
+void ExcelLikeTableView::_measure_columns_again()
+{
+    QMetaObject::invokeMethod(horizontalHeader(), "resizeSections");
 }
 
 void ExcelLikeTableView::paintEvent(QPaintEvent* event)

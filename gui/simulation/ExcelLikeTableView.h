@@ -2,8 +2,15 @@
 
 #include <QTableView>
 
+#include <vector>
+
 // The test-vector grid: Return opens the cell editor, and in an open editor
 // it commits and moves down one row, as a spreadsheet does.
+//
+// Columns sized to their contents measure the texts of the cells, never an
+// open cell editor: a line editor asks for room for some twenty characters,
+// and a column that took it grew many times over under the user's typing,
+// moving every cell right of it.
 //
 // It stays quick on long sequences: columns sized to their contents measure
 // only the rows in sight (again whenever a scroll brings others in), and the
@@ -17,9 +24,17 @@ public:
     explicit ExcelLikeTableView(QWidget* parent = nullptr);
 
     int sizeHintForColumn(int column) const override;
+    // Columns at least this wide, whatever they hold, one entry per column
+    // from the first; columns past the last entry have no minimum.
+    void set_minimum_widths(std::vector<int> widths);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void _measure_columns_again();
+
+    std::vector<int> _minimum_widths;
 };

@@ -5,7 +5,6 @@
 #include "app/MainWindow.h"
 #include "app/TimeKeeper.h"
 #include "simulation/SignalAnalyzer.h"
-#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/VerificationIssueList.h"
 
@@ -104,10 +103,8 @@ void IssueListWindow::sync_selection()
     app->get_signal_analyzer()->keep_current_time_visible();
 }
 
+// The issues are one of the views of the run: they go with all of its results.
 void IssueListWindow::on_clear_button_clicked()
 {
-    issue_list->clear();
-    model->get_time_keeper().set_end_time(0);
-    sync_selection();
-    app->get_simulation_control()->update_test_sequence_info();
+    app->clear_simulation_results();
 }

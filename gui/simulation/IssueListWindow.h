@@ -15,7 +15,7 @@ struct IssueListForm;
 // each. Selecting a row walks to its mismatch: the displayed time becomes
 // the check time, the port is highlighted on the canvas, its cell is painted
 // red in the test-vector grid and the signal analyzer shows the time.
-// "Clear" empties the list and forgets the simulated range.
+// "Clear" clears the results of the run, the list with them.
 class IssueListWindow : public QDockWidget {
     Q_OBJECT
 

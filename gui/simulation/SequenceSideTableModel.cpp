@@ -31,6 +31,8 @@ bool SequenceSideTableModel::_refuse_while_running() const
 void SequenceSideTableModel::_mark_modified()
 {
     _app->get_test_sequence_editor()->set_modified(true);
+    // The last run drove the ports and set the parts as the sequence said before.
+    _app->get_core_model()->clear_results();
 }
 
 int SequenceSideTableModel::rowCount(const QModelIndex& parent) const

@@ -88,6 +88,7 @@ SignalAnalyzer::SignalAnalyzer(GuiApp* app, QWidget* parent)
     }
     update_enabled();
     connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &SignalAnalyzer::circuit_changed);
+    connect(_model, &CoreModel::results_cleared, this, &SignalAnalyzer::update_traces);
     show_view_times(0, 100);
 }
 
@@ -156,7 +157,7 @@ void SignalAnalyzer::update_scroll_bar()
 {
     const TimeKeeper& keeper = time_keeper();
     const time_window::ScrollRange range =
-        time_window::scroll_range(keeper.get_start_time(), keeper.get_end_time(), view_width());
+        time_window::scroll_range(keeper.get_start_time(), keeper.get_end_time(), view_window());
     QScrollBar* bar = _form->_horizontal_scroll_bar;
     bar->setRange(range.minimum, range.maximum);
     bar->setPageStep(range.page);
@@ -455,16 +456,24 @@ void SignalAnalyzer::add_port_trace(Port* port)
 {
     if (!port)
         return;
-    insert_row(new SignalTracePort(this, _model, port));
-    update_size();
+    _add_trace(new SignalTracePort(this, _model, port));
 }
 
 void SignalAnalyzer::add_net_trace(Net* net)
 {
     if (!net)
         return;
-    insert_row(new SignalTraceNet(this, _model, net));
+    _add_trace(new SignalTraceNet(this, _model, net));
+}
+
+// A trace is asked for to be looked at: a hidden or covered dock comes up
+// with it.
+void SignalAnalyzer::_add_trace(SignalAnalyzerRow* trace)
+{
+    insert_row(trace);
     update_size();
+    show();
+    raise();
 }
 
 std::vector<std::string> SignalAnalyzer::signal_names() const

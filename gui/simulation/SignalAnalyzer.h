@@ -70,7 +70,8 @@ public:
     // Replaces every trace by those of the names that the root circuit has;
     // the window becomes 0 to 100 ns.
     void set_signals(const std::vector<std::string>& names);
-    // A new trace just above the bottom ruler, as often as it is asked for.
+    // A new trace just above the bottom ruler, as often as it is asked for;
+    // the dock shows and comes to the front.
     void add_port_trace(Port* port);
     void add_net_trace(Net* net);
 
@@ -153,6 +154,7 @@ private:
     void move_selected_down();
     void escape_pressed();
     void remove_missing_rows();
+    void _add_trace(SignalAnalyzerRow* trace);
     // Takes out and deletes the rows that pass the test; gives how many.
     int _remove_rows_if(bool (SignalAnalyzerRow::*test)() const);
     // The scene's extent and the cursors' height follow the rows.

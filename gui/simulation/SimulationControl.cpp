@@ -1,6 +1,7 @@
 #include "simulation/SimulationControl.h"
 
 #include "Kernel/EventSimulator.h"
+#include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "app/AppSettings.h"
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -27,6 +29,12 @@
 namespace {
 
 const QString time_control_key = QStringLiteral("test_sequence_time_ctrl");
+// The manual stop time as the field shows it, kept with the manual choice.
+const QString manual_time_key = QStringLiteral("manual_stop_time");
+const QString pass_style = QStringLiteral("QLabel { color : green; }");
+const QString fail_style = QStringLiteral("QLabel { color : red; }");
+// Some vectors were not compared: neither a pass nor a list of failures.
+const QString unchecked_style = QStringLiteral("QLabel { color : darkorange; }");
 constexpr int tick_ms = 50;
 // Longer file paths keep their end, where the file name is.
 constexpr int shown_path_length = 30;
@@ -52,11 +60,19 @@ SimulationControl::SimulationControl(GuiApp* app_, QWidget* parent)
     form->setupUi(this);
     set_running_ui(false);
     connect(timer, &QTimer::timeout, this, &SimulationControl::_update_gui);
-    use_test_sequence_time = AppSettings().flag(time_control_key, true);
+    AppSettings settings;
+    use_test_sequence_time = settings.flag(time_control_key, true);
     form->_test_sequence_radio_button->setChecked(use_test_sequence_time);
     form->_manual_radio_button->setChecked(!use_test_sequence_time);
     _enable_time_fields();
-    manual_time = std::clamp(parse_time(form->_manual_stop_time_line_edit->text().toStdString()), 0, max_stop_time);
+    // A stored text that holds no time in range leaves the form's 1 us.
+    const QString stored = settings.text(manual_time_key);
+    const int time = parse_time(stored.toUtf8().toStdString());
+    if (stored.contains(QRegularExpression(QStringLiteral("[0-9]"))) && time >= 0 && time <= max_stop_time)
+        manual_time = time;
+    form->_manual_stop_time_line_edit->setText(shown_time(manual_time));
+    run_end_time = stop_time();
+    connect(model, &CoreModel::results_cleared, this, &SimulationControl::_results_cleared);
 }
 
 SimulationControl::~SimulationControl()
@@ -88,7 +104,13 @@ void SimulationControl::start_simulation(bool verify)
             running = false;
             return;
         }
+        // What the sequence's file could not hold, a run does not take either.
+        if (app->get_test_sequence_editor()->refuse_unwritable_sequence("Simulation Error")) {
+            running = false;
+            return;
+        }
         set_running_ui(true);
+        form->unchecked_label->hide();
         form->progress_bar->setValue(0);
         _set_progress_range();
         VerificationIssueList* issues = model->get_issue_list();
@@ -152,9 +174,12 @@ void SimulationControl::finish_run(bool completed)
     if (verifier && EventSimulator::instance()) {
         // A run that went the whole way has computed the circuit's state up
         // to its stop time, also past its last event, where the simulator's
-        // time stays; a stopped or failed one only as far as it got.
-        const bool whole_way = completed && stop_requested.load(std::memory_order_relaxed) == 0;
-        _update_status_bar(whole_way ? verifier->end_time() : simulated_time());
+        // time stays; a stopped or failed one only as far as it got. The
+        // verifier compared the vectors up to the same time.
+        const int end = std::max(verifier->simulated_end(), 0);
+        _update_status_bar(end);
+        if (completed && verify_run)
+            _show_unchecked(end, verifier->unchecked_count());
     }
     running = false;
     emit simulation_finished();
@@ -186,10 +211,36 @@ void SimulationControl::_update_status_bar(int time)
     form->time_label->setText(shown_time(time));
     const int issues = model->get_issue_list()->count();
     form->_issues_found_label->setText(QString::number(issues));
-    const QString colour = issues <= 0 ? QStringLiteral("QLabel { color : green; }")
-                                       : QStringLiteral("QLabel { color : red; }");
-    form->_issues_found_label->setStyleSheet(colour);
-    form->_issues_found_text->setStyleSheet(colour);
+    _colour_issue_count(issues <= 0 ? pass_style : fail_style);
+}
+
+void SimulationControl::_colour_issue_count(const QString& style)
+{
+    form->_issues_found_label->setStyleSheet(style);
+    form->_issues_found_text->setStyleSheet(style);
+}
+
+void SimulationControl::_show_unchecked(int end, int unchecked)
+{
+    form->unchecked_label->setVisible(unchecked > 0);
+    if (unchecked <= 0)
+        return;
+    form->unchecked_label->setText(QStringLiteral("Stopped at %1: %2 %3 not checked")
+                                       .arg(shown_time(end))
+                                       .arg(unchecked)
+                                       .arg(unchecked == 1 ? QStringLiteral("vector") : QStringLiteral("vectors")));
+    if (model->get_issue_list()->count() == 0)
+        _colour_issue_count(unchecked_style);
+}
+
+void SimulationControl::_results_cleared()
+{
+    verify_run = false;
+    form->progress_bar->setValue(0);
+    form->time_label->setText(QStringLiteral(" N/A"));
+    form->_issues_found_label->setText(QStringLiteral("None"));
+    _colour_issue_count(QString());
+    form->unchecked_label->hide();
 }
 
 void SimulationControl::set_running_ui(bool on)
@@ -206,13 +257,21 @@ void SimulationControl::update_test_sequence_info()
     if (!sequence)
         return;
     run_end_time = stop_time();
+    show_test_sequence_file();
+    form->_test_sequence_max_time_display->setText(shown_time(test_sequence_stop_time()));
+    form->progress_bar->setValue(0);
+    _set_progress_range();
+}
+
+void SimulationControl::show_test_sequence_file()
+{
+    const TestSequence* sequence = model->get_test_sequence();
+    if (!sequence)
+        return;
     QString path = QString::fromStdString(sequence->file_path());
     if (path.size() > shown_path_length)
         path = QStringLiteral("...") + path.right(shown_path_length - 3);
     form->file_name_label->setText(path);
-    form->_test_sequence_max_time_display->setText(shown_time(test_sequence_stop_time()));
-    form->progress_bar->setValue(0);
-    _set_progress_range();
 }
 
 int SimulationControl::_progress_end() const
@@ -238,14 +297,22 @@ int SimulationControl::stop_time() const
 int SimulationControl::test_sequence_stop_time() const
 {
     const TestSequence* sequence = model->get_test_sequence();
-    return sequence ? sequence->end_time() : 1000;
+    return sequence ? sequence->latest_check_time() : 1000;
 }
 
 int SimulationControl::manual_stop_time() const
 {
-    // parse_time gives INT_MIN for a time beyond 32 bits.
     const int typed = parse_time(form->_manual_stop_time_line_edit->text().toUtf8().toStdString());
-    return typed >= 0 && typed <= max_stop_time ? typed : manual_time;
+    return is_within_time_limit(typed) ? typed : manual_time;
+}
+
+void SimulationControl::show_time_limit(const std::string& what)
+{
+    std::string limit = format_time(max_stop_time, 3);
+    trim(limit);
+    DisplayAlert("Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), the times a run can "
+                                                     "reach.",
+                                                     what.c_str(), limit.c_str(), max_stop_time));
 }
 
 void SimulationControl::keyPressEvent(QKeyEvent* event)
@@ -311,7 +378,13 @@ void SimulationControl::_enable_time_fields()
 
 void SimulationControl::on__manual_stop_time_line_edit_editingFinished()
 {
+    const std::string typed = form->_manual_stop_time_line_edit->text().toUtf8().toStdString();
     manual_time = manual_stop_time();
     run_end_time = manual_time;
     form->_manual_stop_time_line_edit->setText(shown_time(manual_time));
+    AppSettings().set_text(manual_time_key, shown_time(manual_time));
+    // After the field shows the time kept: the box takes the focus, which
+    // finishes the editing once more.
+    if (!is_within_time_limit(parse_time(typed)))
+        show_time_limit(format_message("The stop time '%s'", typed.c_str()));
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CoreModel;
 class GuiApp;
@@ -27,8 +28,10 @@ class Ui_SimulationControl;
 // Meanwhile a 50 ms tick refreshes the live views (the test-sequence grid,
 // the signal analyzer) and the status line, and moves the time keeper's end
 // time, so every view that shows values follows the run. "Stop" asks the
-// simulator to stop between two time steps; a verification then still
-// compares what was simulated.
+// simulator to stop between two time steps. A verification compares only the
+// vectors whose check time the run reached, and the panel says how many it
+// left unchecked and where the run ended; such a run never shows as a pass.
+// When the document clears the results, the panel shows none.
 //
 // What crosses to the worker: the verifier with the circuit and sequence it
 // works on (they outlive the thread: the panel keeps the verifier until the
@@ -54,16 +57,19 @@ public:
     // the issues are in the list, `simulation_finished` was emitted and the
     // document may be changed.
     void stop_and_wait();
-    // Whether the latest run, going on or ended, was a verification; its
-    // issues are then in the document's issue list.
+    // Whether the latest run, going on or ended, was a verification whose
+    // results stand; its issues are then in the document's issue list.
     bool is_verify_run() const { return verify_run; }
     // Refreshes the file name, the stop time and the progress range for the
     // document's test sequence; whoever changes the sequence calls it.
     void update_test_sequence_info();
+    // The file name alone, after the sequence was saved under a new one.
+    void show_test_sequence_file();
 
     // The time the next run goes to: the sequence's or the typed one.
     int stop_time() const;
-    // The check time of the sequence's last vector; 1000 without a sequence.
+    // The sequence's latest check time, where every vector has been
+    // compared; 1000 without a sequence.
     int test_sequence_stop_time() const;
     // The typed time; while the field holds a time out of range, the last
     // one accepted.
@@ -72,6 +78,12 @@ public:
     // The largest stop time: the run goes one nanosecond further, and times
     // are signed 32-bit.
     static constexpr int max_stop_time = 2147483646;
+    // Whether a time lies within 0 and `max_stop_time`: a time beyond
+    // 32 bits, which `parse_time` gives as the lowest int, does not.
+    static bool is_within_time_limit(int time) { return time >= 0 && time <= max_stop_time; }
+    // Says in a box that the time (`what` names it) lies outside what a run
+    // reaches, naming the limit.
+    static void show_time_limit(const std::string& what);
 
 signals:
     // Once at the end of every run, also of one that failed to start.
@@ -99,6 +111,7 @@ private slots:
     void _update_gui();
     // The simulated time reached, the progress and the issue count.
     void _update_status_bar(int time);
+    void _results_cleared();
 
 private:
     void set_running_ui(bool on);
@@ -114,6 +127,10 @@ private:
     // time, which may lie far beyond it.
     int _progress_end() const;
     void _set_progress_range();
+    // Where a verification ended and how many vectors it could not compare;
+    // shown only when it left some.
+    void _show_unchecked(int end, int unchecked);
+    void _colour_issue_count(const QString& style);
 
     std::unique_ptr<Ui_SimulationControl> form;
     GuiApp* app;

@@ -25,6 +25,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyleOptionHeader>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <utility>
@@ -84,6 +86,7 @@ TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
     connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TestSequenceEditor::slot_selection_change);
     connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &TestSequenceEditor::_circuit_changed);
+    connect(app->get_core_model(), &CoreModel::results_cleared, this, &TestSequenceEditor::refresh_vectors);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TestSequenceEditor::vector_header_resized);
     connect(grid->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
             &TestSequenceEditor::custom_header_menu_requested);
@@ -191,7 +194,6 @@ void TestSequenceEditor::show_test_sequence()
     // This passes through the description handler, which marks the sequence
     // modified: the callers that load or make a sequence clear the mark.
     _ui->desc_edit->setPlainText(QString::fromStdString(sequence->description()));
-    _app->get_core_model()->get_time_keeper().set_end_time(0);
     _vector_model->reload();
     _port_model->reload();
     _option_model->reload();
@@ -303,6 +305,30 @@ void TestSequenceEditor::update_input_output_header()
     set_width(2, widths(std::max(first, 1), inputs));
     set_width(3, first > inputs + 1 ? 0 : grid->columnWidth(inputs + 1));
     set_width(4, widths(std::max(first, inputs + 2), last_output));
+    _fit_group_labels(*header);
+}
+
+// The columns of a group share the width of its label among them, so that
+// together they are at least as wide: a lone one-bit input would cut
+// "Inputs" down to "nput". The share depends on the count of columns only,
+// not on their widths, so that sizing the columns does not ask again.
+void TestSequenceEditor::_fit_group_labels(const TestVectorHeader& header)
+{
+    const QTableWidget* strip = _ui->input_output_label_widget;
+    const auto label_width = [strip](int section) {
+        QStyleOptionHeader option;
+        option.initFrom(strip->horizontalHeader());
+        option.text = strip->horizontalHeaderItem(section)->text();
+        return strip->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), strip).width();
+    };
+    std::vector<int> minimum(static_cast<std::size_t>(header.column_count()), 0);
+    const auto share = [&minimum](int first, int count, int width) {
+        for (int column = first; column < first + count; ++column)
+            minimum[static_cast<std::size_t>(column)] = (width + count - 1) / count;
+    };
+    share(1, header.input_count(), label_width(2));
+    share(header.input_count() + 2, header.output_count(), label_width(4));
+    _ui->vector_view->set_minimum_widths(std::move(minimum));
 }
 
 // The grid's header announces each new width before it has taken it, and

@@ -98,8 +98,15 @@ public:
     void set_port_value(const std::string& level);
     void toggle_port_value();
 
+    // Whether the sequence holds what its file could not carry (a time not
+    // after the one above it, say), which a save or a run then refuses: a
+    // box titled `title` says what and where, and a time out of order
+    // becomes the grid's current cell.
+    bool refuse_unwritable_sequence(const std::string& title);
+
     // The sequence's file in the user's own text editor; the preferences
-    // window when none is set or it cannot be found.
+    // window, after a box that says why, when none is set or it cannot be
+    // found.
     void edit_in_text_editor();
     void start_text_editor(const QString& program, const QString& path);
     // Every signal column as a trace of the signal analyzer.
@@ -157,6 +164,7 @@ private:
     void _make_shortcuts();
     void _read_settings();
     void _set_up_strip();
+    void _fit_group_labels(const TestVectorHeader& header);
     bool _is_signal_column(int column) const;
     bool _can_move_left(int column) const;
     bool _can_move_right(int column) const;

@@ -3,7 +3,10 @@
 // operations), the user's own text editor, the signal analyzer and the help.
 #include "simulation/TestSequenceEditor.h"
 
+#include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceFileReader.h"
+#include "TestSequence/TestSequenceFileWriter.h"
 #include "app/AppSettings.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -13,11 +16,14 @@
 #include "app/ToolPaths.h"
 #include "simulation/DroppedTestSequence.h"
 #include "simulation/SignalAnalyzer.h"
+#include "simulation/TestVectorTableModel.h"
+#include "ui_TestSequenceEditor.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QProcess>
+#include <QTableView>
 
 void TestSequenceEditor::on_save_button_clicked()
 {
@@ -27,6 +33,30 @@ void TestSequenceEditor::on_save_button_clicked()
 void TestSequenceEditor::on_save_as_button_clicked()
 {
     _app->save_test_sequence_as();
+}
+
+// The file reader is the judge: what it would refuse in the sequence's file
+// is refused here, before anything is written or run. A time out of order,
+// the one fault the grid lets the user make, is pointed at in the grid.
+bool TestSequenceEditor::refuse_unwritable_sequence(const std::string& title)
+{
+    const TestSequence* sequence = _sequence();
+    if (!sequence || !sequence->header())
+        return false;
+    try {
+        TestSequenceFileWriter().check(*sequence);
+        return false;
+    } catch (const TimeNotAfterPrevious& fault) {
+        const int row = fault.vector_index;
+        _ui->vector_view->setCurrentIndex(_vector_model->index(row, 0));
+        DisplayAlert(title, format_message("Row %d: its time, %s, is not after %s, the time of row %d.\n\n"
+                                           "The times of the test vectors must increase from row to row.",
+                                           row, format_time(sequence->vector(row).time(), 0).c_str(),
+                                           format_time(sequence->vector(row - 1).time(), 0).c_str(), row - 1));
+    } catch (const Error& error) {
+        DisplayAlert(title, "The test sequence would not read back from its file:\n" + error.message);
+    }
+    return true;
 }
 
 void TestSequenceEditor::on_load_button_clicked()
@@ -71,6 +101,14 @@ void TestSequenceEditor::edit_in_text_editor()
         start_text_editor(QString::fromStdString(found), QString::fromStdString(sequence->file_path()));
         return;
     }
+    if (program.isEmpty())
+        DisplayInfo("No Text Editor", "No text editor is set. Choose one as \"Text Editor\" in the preferences.", 500);
+    else
+        DisplayInfo("No Text Editor",
+                    format_message("The text editor '%s' cannot be found. Choose another as \"Text Editor\" in the "
+                                   "preferences.",
+                                   program.toUtf8().constData()),
+                    500);
     PreferencesWindow* preferences = _app->get_preferences_window();
     preferences->show();
     preferences->raise();
@@ -116,7 +154,7 @@ void TestSequenceEditor::add_signals_to_analyzer()
 void TestSequenceEditor::on_help_button_clicked()
 {
     DisplayInfo("About test vectors",
-                "Test vectors are listed here. One can specify zero or more inputs (on the left hand side), and zero "
+                "Test vectors are listed here. One can specify one or more inputs (on the left hand side), and zero "
                 "or more outputs (on the right hand side).\n\n"
                 "The inputs will be set to their specified value, at the specified time. The outputs will be checked "
                 "that they agree with their specified values at some time (\u0394T) after the inputs are set.\n\n"

@@ -96,6 +96,8 @@ bool TestVectorTableModel::_refuse_while_running() const
 void TestVectorTableModel::_mark_modified()
 {
     _app->get_test_sequence_editor()->set_modified(true);
+    // The last run drove or judged what the sequence said before.
+    _app->get_core_model()->clear_results();
 }
 
 void TestVectorTableModel::_header_changed()
@@ -270,9 +272,9 @@ QVariant TestVectorTableModel::_background(int row, int column) const
 }
 
 // After a verification. Green means that the run has got past the vector's
-// time: once it has ended, its time stops at the last thing that happened,
-// which may lie before the last check time (a circuit at rest by then) but
-// not before the last vector's time, where its inputs were applied.
+// check time: once it has ended, that is that the vector was compared and
+// matched. A vector that checks later was not compared: a run stopped on the
+// way, or at a stop time of its own, ends before it.
 QVariant TestVectorTableModel::_output_background(const TestVector& vector, int column) const
 {
     const std::string& port = _header()->outputs()[static_cast<std::size_t>(_header()->output_index(column))].text;
@@ -281,7 +283,7 @@ QVariant TestVectorTableModel::_output_background(const TestVector& vector, int 
         return solid(0xFF0000);
     if (_has_issue(check_time, port))
         return solid(0xFFBCC6);
-    if (vector.time() <= _app->get_core_model()->get_time_keeper().get_end_time())
+    if (check_time <= _app->get_core_model()->get_time_keeper().get_end_time())
         return solid(0x6CD76E);
     return {};
 }
@@ -344,13 +346,10 @@ bool TestVectorTableModel::accepts_cell_text(int column, const QString& text) co
     const TestVectorHeader* header = _header();
     if (!header || !_root())
         return false;
-    if (header->is_time_column(column) || column == header->separator_column()) {
-        const std::string typed = text.toUtf8().toStdString();
-        if (!is_time_text(typed))
-            return false;
-        const Time time = parse_time(typed);
-        return time >= 0 && time <= SimulationControl::max_stop_time;
-    }
+    // A time beyond what a run reaches may be typed: `setData` then says
+    // why it is refused.
+    if (header->is_time_column(column) || column == header->separator_column())
+        return is_time_text(text.toUtf8().toStdString());
     if (header->is_comment_column(column))
         return true;
     if (!header->is_input_column(column) && !header->is_output_column(column))
@@ -398,7 +397,7 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
     const QString text = value.toString();
     bool changed = false;
     if (header.is_time_column(column) || column == header.separator_column())
-        changed = _sets_time(vector, column, text);
+        changed = _sets_time(row, column, text);
     else if (header.is_input_column(column) || header.is_output_column(column))
         changed = _sets_cell(vector, column, text);
     else if (header.is_comment_column(column)) {
@@ -408,7 +407,11 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
     if (!changed)
         return false;
     _app->get_simulation_control()->update_test_sequence_info();
-    _mark_modified();
+    // No run reads a comment: the results stand.
+    if (header.is_comment_column(column))
+        _app->get_test_sequence_editor()->set_modified(true);
+    else
+        _mark_modified();
     // A time also recolours the row before (out of order or not) and, with
     // a delta time, the check time of the row's outputs.
     if (header.is_time_column(column))
@@ -420,20 +423,30 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
     return true;
 }
 
-bool TestVectorTableModel::_sets_time(TestVector& vector, int column, const QString& text)
+bool TestVectorTableModel::_sets_time(int row, int column, const QString& text)
 {
     if (!accepts_cell_text(column, text))
         return false;
-    const Time typed = parse_time(text.toUtf8().toStdString());
-    const bool is_time = _header()->is_time_column(column);
-    const std::int64_t check_time =
-        static_cast<std::int64_t>(typed) + (is_time ? vector.delta_time() : vector.time());
-    if (check_time > SimulationControl::max_stop_time)
+    TestVector& vector = _sequence()->vector(row);
+    const std::string typed = text.toUtf8().toStdString();
+    const Time time = parse_time(typed);
+    if (!SimulationControl::is_within_time_limit(time)) {
+        SimulationControl::show_time_limit(format_message("The time '%s'", typed.c_str()));
         return false;
+    }
+    const bool is_time = _header()->is_time_column(column);
+    const std::int64_t check_time = static_cast<std::int64_t>(time) + (is_time ? vector.delta_time() : vector.time());
+    if (check_time > SimulationControl::max_stop_time) {
+        SimulationControl::show_time_limit(
+            format_message("The check time of row %d, %s + %s,", row,
+                           format_time(is_time ? time : vector.time(), 0).c_str(),
+                           format_time(is_time ? vector.delta_time() : time, 0).c_str()));
+        return false;
+    }
     if (is_time)
-        vector.set_time(typed);
+        vector.set_time(time);
     else
-        vector.set_delta_time(typed);
+        vector.set_delta_time(time);
     return true;
 }
 

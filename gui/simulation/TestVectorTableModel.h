@@ -34,7 +34,7 @@ struct VerificationIssue;
 // compares against it): each says so in a box, `setData` then answers false.
 //
 // Times stay within 0 and the largest stop time of a run, check times too:
-// edits beyond are refused, shifts saturate. Names and cell texts that a .tv
+// edits beyond are refused in a box that names the limit, shifts saturate. Names and cell texts that a .tv
 // file cannot carry are refused, so every saved sequence reads back. The
 // order of times is not enforced; a time not below the next one shows red.
 class TestVectorTableModel : public QAbstractTableModel {
@@ -87,8 +87,8 @@ public:
     // The cell as shown and edited: times with units, levels through the
     // editor's Hex switch.
     QString cell_text(int row, int column) const;
-    // Whether a typed text may go into a cell of the column: a time within
-    // range; levels or hexadecimal digits that fit the signal (X only in an
+    // Whether a typed text may go into a cell of the column: a time (one
+    // beyond what a run reaches is refused only as it is set); levels or hexadecimal digits that fit the signal (X only in an
     // output), or any levels and digits for a signal the circuit lacks; any
     // comment. Nothing without a root circuit.
     bool accepts_cell_text(int column, const QString& text) const;
@@ -161,7 +161,8 @@ private:
     void _announce_rows(int first, int last);
 
     bool _sets_cell(TestVector& vector, int column, const QString& text);
-    bool _sets_time(TestVector& vector, int column, const QString& text);
+    // A time or delta time beyond what a run reaches is refused in a box.
+    bool _sets_time(int row, int column, const QString& text);
     bool _refused_name(const char* title, const std::string& name) const;
     // Shows why when the port of that id is one of the sequence's static
     // ports.

@@ -97,12 +97,11 @@ std::int64_t dock_wheel_scroll(std::int64_t range, int direction)
     return truncated(static_cast<float>(double(range) * direction * 0.03));
 }
 
-ScrollRange scroll_range(std::int64_t first, std::int64_t last, std::int64_t width)
+ScrollRange scroll_range(std::int64_t first, std::int64_t last, TimeWindow shown)
 {
-    const double margin = double(last - first) * 0.1;
-    const std::int64_t minimum = truncated(double(first) - margin);
-    const std::int64_t maximum = truncated(double(last) + margin) - width;
-    return {clamped_int(minimum), clamped_int(maximum), clamped_int(std::max<std::int64_t>(width, 0))};
+    const std::int64_t width = std::max<std::int64_t>(shown.width(), 0);
+    const std::int64_t maximum = std::max(std::max(last, shown.end) - width, first);
+    return {clamped_int(first), clamped_int(maximum), clamped_int(width)};
 }
 
 std::int64_t truncated(double time)

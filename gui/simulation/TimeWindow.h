@@ -57,16 +57,20 @@ std::int64_t row_wheel_scroll(TimeWindow shown, int direction);
 // The wheel off the rows scrolls 3 % of the scroll bar's range.
 std::int64_t dock_wheel_scroll(std::int64_t range, int direction);
 
-// What the horizontal scroll bar shows for a window of this width over the
-// simulated range [first, last]: the range with 10 % margins on either side,
-// as start times of the window, one window per page.
+// What the horizontal scroll bar shows for the window over the simulated
+// range [first, last], as start times of the window, one window per page:
+// from the first simulated time to the last, or to the window's end where it
+// reaches further. So the thumb is as long as the window's share of what can
+// be scrolled to, fills the groove when the whole run is shown, and no value
+// of the bar starts the window before the run (a window that does is moved
+// to start with it).
 struct ScrollRange {
     int minimum = 0;
     int maximum = 0;
     int page = 0;
     bool operator==(const ScrollRange&) const = default;
 };
-ScrollRange scroll_range(std::int64_t first, std::int64_t last, std::int64_t width);
+ScrollRange scroll_range(std::int64_t first, std::int64_t last, TimeWindow shown);
 
 // A computed time truncated toward zero, kept inside 64 bits whatever the
 // double holds.

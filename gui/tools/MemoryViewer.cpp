@@ -55,6 +55,7 @@ MemoryViewer::MemoryViewer(GuiApp* app, QWidget* parent, Component* component)
 
     connect(&app->get_core_model()->get_time_keeper(), &TimeKeeper::time_has_changed, this,
             &MemoryViewer::_refresh);
+    connect(app->get_core_model(), &CoreModel::results_cleared, this, &MemoryViewer::_refresh);
     GuiCircuit* canvas = app->get_gui_circuit();
     connect(canvas, &GuiCircuit::circuit_changed, this, &MemoryViewer::_refresh);
     connect(canvas, &GuiCircuit::component_renamed, this, &MemoryViewer::_component_renamed);

@@ -68,6 +68,7 @@ NetListWindow::NetListWindow(GuiApp* app, QWidget* parent)
     connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &NetListWindow::rebuild);
     connect(&app->get_core_model()->get_time_keeper(), &TimeKeeper::time_has_changed, this,
             &NetListWindow::on_time_changed);
+    connect(app->get_core_model(), &CoreModel::results_cleared, this, &NetListWindow::_list_ports_of_selection);
 }
 
 NetListWindow::~NetListWindow() = default;

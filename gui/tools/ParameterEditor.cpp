@@ -1,5 +1,7 @@
 #include "tools/ParameterEditor.h"
 
+#include "Error.h"
+#include "app/MessageBoxes.h"
 #include "app/ModalDialogs.h"
 
 #include "ui_ParameterEditor.h"
@@ -9,6 +11,7 @@
 #include <QTableWidgetItem>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -70,6 +73,12 @@ ParameterEditor::ParameterEditor(GuiApp* application, ParaMap* map, const QStrin
 }
 
 ParameterEditor::~ParameterEditor() = default;
+
+void ParameterEditor::check_before_accepting(const std::string& title, Check check)
+{
+    _check_title = title;
+    _check = std::move(check);
+}
 
 int ParameterEditor::edit()
 {
@@ -135,6 +144,15 @@ void ParameterEditor::on__remove_button_clicked()
 
 void ParameterEditor::on_ok_button_clicked()
 {
+    if (_check) {
+        _update_para_map();
+        try {
+            _check(_working);
+        } catch (const Error& error) {
+            DisplayCritical(_check_title, error.message);
+            return;
+        }
+    }
     accept();
 }
 

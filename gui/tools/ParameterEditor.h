@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class GuiApp;
 class Ui_ParameterEditor;
@@ -15,7 +17,8 @@ class Ui_ParameterEditor;
 // enabled exactly while every row can be stored: no placeholder left, and
 // nothing the circuit file cannot hold (see the source). The rows are worked
 // on apart from the caller's map, which is written only when the user
-// accepts.
+// accepts. Values the part itself refuses are found by the caller's check,
+// which OK runs while the user's rows are still on screen.
 class ParameterEditor : public QDialog {
     Q_OBJECT
 
@@ -28,6 +31,12 @@ public:
     // replace the map's contents and the result is 1, otherwise 0 and the
     // map is as it was.
     int edit();
+
+    // OK first hands the rows, as the map would take them, to `check`: an
+    // Error it throws is shown in a box titled `title`, and the dialog stays
+    // open with the rows as the user typed them.
+    using Check = std::function<void(const ParaMap& rows)>;
+    void check_before_accepting(const std::string& title, Check check);
 
 private slots:
     void _show_para_map_contents();
@@ -51,4 +60,6 @@ private:
     // lives, so that no two rows ever look alike.
     int _placeholder_counter = 1;
     GuiApp* _app;
+    std::string _check_title;
+    Check _check;
 };

@@ -44,6 +44,7 @@ PldInspectionWindow::PldInspectionWindow(GuiApp* app, QWidget* parent, Component
     connect(canvas, &GuiCircuit::circuit_changed, this, &PldInspectionWindow::circuit_changed);
     connect(&app->get_core_model()->get_time_keeper(), &TimeKeeper::time_has_changed, this,
             &PldInspectionWindow::current_time_changed);
+    connect(app->get_core_model(), &CoreModel::results_cleared, this, &PldInspectionWindow::current_time_changed);
     _fill_ar_sp();
 }
 

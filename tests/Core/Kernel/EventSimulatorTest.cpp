@@ -255,7 +255,7 @@ TEST_F(EventSimulatorTest, TargetTimeIsIncludedAndTheNextTimeIsShown)
 {
     sim.schedule_evaluation(7, &probe, nullptr);
     sim.schedule_evaluation(8, &probe, nullptr);
-    sim.run_until(7);
+    EXPECT_TRUE(sim.run_until(7));
     EXPECT_EQ(probe.count_at(7), 1);
     EXPECT_EQ(probe.count_at(8), 0);
     EXPECT_EQ(sim.current_time(), 8);
@@ -276,10 +276,10 @@ TEST_F(EventSimulatorTest, StopByteIsClearedAtStartAndPolledBetweenTimes)
     for (int t : {1, 2, 3})
         sim.schedule_evaluation(t, &probe, nullptr);
     sim.schedule_evaluation(2, &probe, probe.a);
-    sim.run_until(100);
+    EXPECT_FALSE(sim.run_until(100)) << "a stopped run says so";
     EXPECT_EQ(probe.runs.size(), 3u) << "the whole of time 2 runs, then the run stops";
     EXPECT_EQ(sim.current_time(), 3);
-    sim.run_until(100);
+    EXPECT_TRUE(sim.run_until(100)) << "a run that empties the queue went the whole way";
     EXPECT_EQ(probe.count_at(3), 1);
     EXPECT_EQ(stop.load(), 0);
 }

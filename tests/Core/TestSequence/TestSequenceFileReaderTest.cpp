@@ -99,18 +99,18 @@ TEST_F(TestSequenceFileReaderTest, EveryMessageOfReading)
          "Time must move strictly forward in test file. In file '{path}': 10 cannot come after 10."},
         {"time a ==(dT)=> q\n10 H 0 L\n5 L 50 L\n",
          "Time must move strictly forward in test file. In file '{path}': 5 cannot come after 10."},
-        {"cpu(a=1=2)\ntime a => q\n", "Error on line 1, in file {path}: Too many equal signs in options string: 'a=1=2'"},
-        {"u1.clk = H=L\ntime a => q\n", "Error on line 1, in file {path}: Too many equal signs in port assignment: 'u1.clk = H=L'"},
-        {"timer a => q\n", "Error on line 1, in file {path}: The header must start with the keyword 'time'."},
-        {"\n\ntime %a => q\n", "Error on line 3, in file {path}: inputs can't be nets."},
-        {"time => q\n", "Error on line 1, in file {path}: No inputs defined."},
-        {"time a b => q\n10 H L\n", "Error on line 2, in file {path}: Missing fields: 3 in header, 2 in vector."},
-        {"time a b => q\n10 H L L L\n", "Error on line 2, in file {path}: Extraneous fields: 3 in header, 4 in vector."},
-        {"time a => q\n10 P L\n", "Error on line 2, in file {path}: Illegal character in vector: 'p'."},
-        {"time a ==(dT)=> q\n10 H x5 L\n", "Error on line 2, in file {path}: delta-time-specification not an integer: 'x5'"},
-        {"time a => q\n2147483648 H L\n", "Error on line 2, in file {path}: Time is out of range: '2147483648'."},
+        {"cpu(a=1=2)\ntime a => q\n", "Too many equal signs in options string: 'a=1=2'"},
+        {"u1.clk = H=L\ntime a => q\n", "Too many equal signs in port assignment: 'u1.clk = H=L'"},
+        {"timer a => q\n", "Error on line 1: The header must start with the keyword 'time'."},
+        {"\n\ntime %a => q\n", "Error on line 3: inputs can't be nets."},
+        {"time => q\n", "Error on line 1: No inputs defined."},
+        {"time a b => q\n10 H L\n", "Error on line 2: Missing fields: 3 in header, 2 in vector."},
+        {"time a b => q\n10 H L L L\n", "Error on line 2: Extraneous fields: 3 in header, 4 in vector."},
+        {"time a => q\n10 P L\n", "Error on line 2: Illegal character in vector: 'p'."},
+        {"time a ==(dT)=> q\n10 H x5 L\n", "Error on line 2: delta-time-specification not an integer: 'x5'"},
+        {"time a => q\n2147483648 H L\n", "Error on line 2: Time is out of range: '2147483648'."},
         {"time a ==(dT)=> q\n2147483647 H 1 L\n",
-         "Error on line 2, in file {path}: Time plus delta time is out of range: 2147483647 + 1."},
+         "Error on line 2: Time plus delta time is out of range: 2147483647 + 1."},
     };
     for (const Case& c : cases)
         expect_error(c.text, c.message);
@@ -132,9 +132,28 @@ TEST_F(TestSequenceFileReaderTest, EveryMessageOfReading)
     }
 }
 
+// The text of a file reads as the file does; a vector whose time does not
+// move forward is named, so that an editor can point at it.
+TEST(TestSequenceFileReader, ATextReadsAsItsFileAndNamesAVectorOutOfOrder)
+{
+    TestSequence sequence;
+    TestSequenceFileReader().read_text("# d\n\ntime a => q\n0 H L\n200 H L\n", "s.tv", sequence);
+    EXPECT_EQ(sequence.description(), "d");
+    EXPECT_EQ(sequence.file_path(), "s.tv");
+    EXPECT_EQ(sequence.vector_count(), 2);
+    try {
+        TestSequenceFileReader().read_text("time a => q\n0 H L\n200 H L\n50 L L\n", "s.tv", sequence);
+        ADD_FAILURE() << "no error";
+    } catch (const TimeNotAfterPrevious& e) {
+        EXPECT_EQ(e.vector_index, 2);
+        EXPECT_EQ(e.message, "Time must move strictly forward in test file. In file 's.tv': 50 cannot come after 200.");
+    }
+    EXPECT_EQ(sequence.vector_count(), 2);
+}
+
 TEST_F(TestSequenceFileReaderTest, TheFirstFaultDecides)
 {
-    expect_error("time a => q\n10 P\n5 H L\n", "Error on line 2, in file {path}: Missing fields: 2 in header, 1 in vector.");
+    expect_error("time a => q\n10 P\n5 H L\n", "Error on line 2: Missing fields: 2 in header, 1 in vector.");
     expect_error("time a => q\nx\n0 H\n", "Syntax error on line 2 in test file '{path}': 'x'");
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class TestSequenceFileWriterTest : public testing::Test {
 protected:
     TestSequence read(const std::string& text) { return TestSequence(_folder.write("in.tv", text)); }
@@ -159,6 +161,57 @@ TEST_F(TestSequenceFileWriterTest, KeepsCommentsApartFromTheDescription)
         TestSequenceFileWriter().write(sequence, path);
         EXPECT_EQ(TempFolder::read(path).substr(0, 1), "\n") << input;
         EXPECT_EQ(describe(TestSequence(path)), describe(sequence)) << input;
+    }
+}
+
+// A sequence put together in code or in an editor can hold what no file
+// may: the write refuses it with the reader's message and leaves the file
+// that was there.
+TEST_F(TestSequenceFileWriterTest, RefusesWhatTheReaderRefusesAndKeepsTheFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestSequence&)> edit;
+        const char* message;
+    } cases[] = {
+        {"a time not after the one before",
+         [](TestSequence& s) { s.vector(1).set_time(0); },
+         "Time must move strictly forward in test file. In file '{path}': 0 cannot come after 0."},
+        {"a level no file holds", [](TestSequence& s) { s.vector(0).set_input_value(0, "p"); },
+         "Error on line 2: Illegal character in vector: 'p'."},
+        {"a header without inputs",
+         [](TestSequence& s) {
+             auto header = std::make_unique<TestVectorHeader>();
+             header->add_output("q", "", false);
+             s.set_header(std::move(header));
+             for (const auto& vector : s.vectors()) {
+                 vector->remove_input(0);
+                 vector->set_header(s.header());
+             }
+         },
+         "Error on line 1: No inputs defined."},
+    };
+    for (const Case& c : cases) {
+        const std::string path = _folder.write("kept.tv", "time a => q\n");
+        TestSequence sequence = read("time a => q\n0 H L\n10 L H\n");
+        c.edit(sequence);
+        std::string expected = c.message;
+        if (const std::size_t at = expected.find("{path}"); at != std::string::npos)
+            expected.replace(at, 6, path);
+        sequence.set_file_path(path);
+        try {
+            TestSequenceFileWriter().check(sequence);
+            ADD_FAILURE() << "no error from the check: " << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message, expected) << c.name;
+        }
+        try {
+            TestSequenceFileWriter().write(sequence, path);
+            ADD_FAILURE() << "no error from the write: " << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message, expected) << c.name;
+        }
+        EXPECT_EQ(TempFolder::read(path), "time a => q\n") << c.name;
     }
 }
 

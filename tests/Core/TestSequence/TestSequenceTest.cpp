@@ -77,6 +77,8 @@ TEST(TestSequence, ExpectedValuesFollowTheCheckTimes)
     // The end time is the last vector's check time, not the largest one.
     TestSequence uneven = sequence_of("time a ==(dT)=> q", {"0 H 50 H", "10 L 0 L"});
     EXPECT_EQ(uneven.end_time(), 10);
+    EXPECT_EQ(uneven.latest_check_time(), 50);
+    EXPECT_EQ(two.latest_check_time(), 20);
     EXPECT_EQ(uneven.expected_value("q", 30), "!");
 
     EXPECT_EQ(sequence_of("time a => q", {}).expected_value("q", 0), "!");

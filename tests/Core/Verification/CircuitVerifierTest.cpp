@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -34,6 +36,29 @@ protected:
         mismatches.push_back({time, name, expected.to_string(), actual.to_string()});
     }
 };
+
+// Asks the run to stop, as the desktop program's Stop button does, when its
+// own evaluation comes at its "at" time.
+class Stopper : public Component {
+public:
+    static inline std::atomic<std::uint8_t> stop{0};
+    Stopper(const std::string& name, const ParaMap& parameters) : Component("Stopper", name, parameters)
+    {
+        apply_parameters();
+    }
+    std::vector<std::string> parameter_names() const override { return {"at"}; }
+    void apply_parameters() override { get_parameters().get_int("at", _at); }
+    void start(int) override { schedule_evaluation(_at, this, nullptr); }
+    void evaluate(int) override { stop.store(1); }
+
+private:
+    int _at = 0;
+};
+
+const ComponentTypeEntry stopper_type_entry{
+    [] { return std::string("Stopper"); },
+    [](const std::string& name, const ParaMap& parameters) -> Component* { return new Stopper(name, parameters); },
+    [] { return ParaMap("(at=30)"); }, [] { return std::string(); }};
 
 class CircuitVerifierTest : public VerificationFixture {
 protected:
@@ -192,6 +217,44 @@ TEST_F(CircuitVerifierTest, ASinkInstalledAfterSetUpHearsTheStartOfTheRun)
     verifier.run();
     root.set_log_sink(nullptr);
     EXPECT_EQ(log.lines, std::vector<std::string>{"[p(Pulse) in root | WARNING] starts"});
+}
+
+// A run that ends before a vector's check time leaves the port at the last
+// value it recorded: that vector is counted, never compared. Here the last
+// vector would be a mismatch against the held F.
+TEST_F(CircuitVerifierTest, VectorsCheckingAfterTheSimulatedEndAreCountedNotCompared)
+{
+    ComponentTypeRegistration stopper_type(stopper_type_entry);
+    struct Case {
+        const char* name;
+        int end_time;
+        bool stopped;
+        int simulated_end;
+        int unchecked;
+    };
+    const Case cases[] = {
+        {"the whole way", 110, false, 110, 0},
+        {"an end before the last check", 50, false, 50, 1},
+        {"an end at a check time", 30, false, 30, 1},
+        // Stopped after the step at 30; the next step, 100, was not run.
+        {"stopped on the way", 200, true, 99, 1},
+    };
+    root.add_component(root.create_component("Stopper", "stopper"), false);
+    for (const Case& c : cases) {
+        auto tv = sequence("time a ==(dT)=> y\n"
+                           "0 5 10 5\n"
+                           "20 F 10 F\n"
+                           "100 1 10 1\n");
+        RecordingVerifier verifier(&root, tv.get(), true, c.end_time);
+        // The stopper's request reaches only a run that reads its byte.
+        EventSimulator::instance()->set_stop_flag(c.stopped ? &Stopper::stop : nullptr);
+        EXPECT_EQ(verifier.run(), c.unchecked == 0) << c.name << ": a run with unchecked vectors is no pass";
+        EventSimulator::instance()->set_stop_flag(nullptr);
+        EXPECT_TRUE(verifier.mismatches.empty()) << c.name << ": " << ::testing::PrintToString(verifier.mismatches);
+        EXPECT_EQ(verifier.mismatch_count(), 0) << c.name;
+        EXPECT_EQ(verifier.simulated_end(), c.simulated_end) << c.name;
+        EXPECT_EQ(verifier.unchecked_count(), c.unchecked) << c.name;
+    }
 }
 
 TEST_F(CircuitVerifierTest, PortAssignmentsAreDrivenAtTimeZero)

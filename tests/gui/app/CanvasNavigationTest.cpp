@@ -165,6 +165,8 @@ private slots:
         window().find(kind, pattern);
         QCOMPARE(selected_names(), QSet<QString>(found.begin(), found.end()));
         QCOMPARE(::message(), message);
+        // Enter Sub-Circuit follows a found selection like any other.
+        QCOMPARE(child("actionEnter_Sub_Circuit")->isEnabled(), found.contains("s1"));
         if (kind == 1)
             QCOMPARE(port_names(window().found_ports()), QSet<QString>(found.begin(), found.end()));
     }

@@ -9,6 +9,8 @@
 #include "app/MainWindow.h"
 #include "app/TimeKeeper.h"
 #include "app/UndoScope.h"
+#include "canvas/GuiCircuit.h"
+#include "simulation/TestSequenceEditor.h"
 #include "tools/LogicEditor.h"
 #include "tools/PldInspectionWindow.h"
 
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +47,13 @@ QString sequence_path()
 {
     TestSequence* sequence = document().get_test_sequence();
     return sequence ? QString::fromStdString(sequence->file_path()) : QStringLiteral("<none>");
+}
+
+// The rows the test-sequence editor's grid shows.
+int vector_rows()
+{
+    auto* grid = GuiApp::instance()->get_test_sequence_editor()->findChild<QTableView*>("vector_view");
+    return grid ? grid->model()->rowCount() : -1;
 }
 
 const QByteArray good_sequence = "time a => q\n0 H L\n10 L H\n";
@@ -189,36 +199,84 @@ private slots:
         QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
     }
 
-    void a_circuit_that_fails_to_load_leaves_an_empty_one_and_the_sequence_data()
+    void a_circuit_that_fails_to_load_changes_nothing_data()
     {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("message_part");
         QTest::newRow("named file is missing") << QByteArray() << "missing.ctc";
         QTest::newRow("damaged file") << QByteArray("Unit NoSuchPart x\n") << "broken.ctc";
+        // Parts were made and wired before the reader met the fault.
+        QTest::newRow("damaged last line") << QByteArray("Pin Input a\nUnit And g\nNet n a g.nothing\n")
+                                           << "broken.ctc:3";
     }
 
-    void a_circuit_that_fails_to_load_leaves_an_empty_one_and_the_sequence()
+    void a_circuit_that_fails_to_load_changes_nothing()
     {
         QFETCH(QByteArray, contents);
         QFETCH(QString, message_part);
         DocumentFixture files;
         files.open("main.ctc");
+        app().get_main_window()->enter_sub_circuit("s1");
+        edit_circuit();
         mark_sequence("kept.tv");
-        const QString path = contents.isEmpty() ? files.path(message_part) : files.write(message_part, contents);
+        LaidOutCircuit* root = document().get_root_circuit();
+        LaidOutCircuit* shown = document().get_current_circuit();
+        const std::size_t drawn = app().get_gui_circuit()->nodes().size();
+        window().update_window_title();
+        const QString title = window().windowTitle();
+        const QString file = contents.isEmpty() ? files.path(message_part) : files.write("broken.ctc", contents);
         {
             DialogAnswerer answers;
-            answers.type_path(path);
+            answers.press("No");
+            answers.type_path(file);
             answers.press("OK");
             child("actionOpen_Circuit")->trigger();
-            QCOMPARE(answers.seen().size(), 2);
-            QCOMPARE(answers.seen()[1].title, QString("Load Error"));
-            QCOMPARE(answers.seen()[1].icon, QMessageBox::Critical);
-            QVERIFY2(answers.seen()[1].text.contains(message_part), qPrintable(answers.seen()[1].text));
+            QCOMPARE(answers.seen().size(), 3);
+            QCOMPARE(answers.seen()[2].title, QString("Load Error"));
+            QCOMPARE(answers.seen()[2].icon, QMessageBox::Critical);
+            QVERIFY2(answers.seen()[2].text.contains(message_part), qPrintable(answers.seen()[2].text));
         }
-        QVERIFY(document().is_untitled());
-        QVERIFY(document().get_root_circuit()->get_components().empty());
+        QCOMPARE(document().get_root_circuit(), root);
+        QCOMPARE(document().get_current_circuit(), shown);
+        QVERIFY(!document().is_untitled());
+        QCOMPARE(QString::fromStdString(root->get_file_path()), files.path("main.ctc"));
+        QCOMPARE(app().get_gui_circuit()->nodes().size(), drawn);
+        QCOMPARE(window().windowTitle(), title);
         QCOMPARE(sequence_path(), QString("kept.tv"));
         QVERIFY(app().is_refresh_enabled());
+
+        // The work stays unsaved, and the edit can still be taken back.
+        QVERIFY(root->has_unsaved_changes());
+        QVERIFY(child("actionUndo")->isEnabled());
+        child("actionUndo")->trigger();
+        QCOMPARE(document().get_current_circuit()->comment_count(), std::size_t(0));
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+    }
+
+    // Closed, each dialog of an import hands the keyboard back to the main
+    // window, whose keys then act at once.
+    void ctrl_s_saves_right_after_an_import()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        window().show();
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        {
+            DialogAnswerer answers;
+            answers.type_path(files.path("lib/alu.ctc"));
+            answers.press("OK");
+            child("actionAdd_Circuit_From_File")->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, QString("Type Name:"));
+        }
+        QVERIFY(document().get_root_circuit()->has_unsaved_changes());
+        QTRY_COMPARE(QApplication::activeWindow(), &window());
+        QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+        const QByteArray saved = DocumentFixture::read(files.path("main.ctc"));
+        QVERIFY2(saved.contains("Unit alu u1 c1\n"), saved.constData());
+        window().hide();
     }
 
     void sequences_open_reload_and_fail_from_the_menu()
@@ -244,32 +302,45 @@ private slots:
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
 
-        // A damaged file on reload keeps the sequence the document had.
-        files.write("good.tv", damaged_sequence);
+        // A damaged file on reload keeps the sequence the document had, with
+        // its edits still unsaved. The box names the file around the
+        // reader's text, which names only the line, as the console prints it.
+        files.write("good.tv", "time a => q\n0 P L\n");
+        app().get_test_sequence_editor()->set_modified(true);
         {
             DialogAnswerer answers;
+            answers.press("No");
             answers.press("OK");
             child("actionReload_Test_Sequence")->trigger();
-            QCOMPARE(answers.seen().front().title, QString("Reload Error"));
-            QVERIFY2(answers.seen().front().text.contains("line 2") && answers.seen().front().text.contains(good),
-                     qPrintable(answers.seen().front().text));
+            QCOMPARE(answers.seen()[1].title, QString("Reload Error"));
+            QCOMPARE(answers.seen()[1].text, "The test sequence file '" + good +
+                                                 "' cannot be read:\nError on line 2: Illegal character in "
+                                                 "vector: 'p'.");
         }
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
+        QVERIFY(app().get_test_sequence_editor()->is_modified());
+        app().get_test_sequence_editor()->set_modified(false);
 
-        // A damaged file on open leaves no sequence at all.
+        // A damaged file on open keeps the sequence the document had, shown
+        // in the editor as before.
+        const int rows = vector_rows();
         {
             DialogAnswerer answers;
             answers.type_path(damaged);
             answers.press("OK");
             child("actionOpen_Input_Vectors")->trigger();
             QCOMPARE(answers.seen()[1].title, QString("Load Error"));
-            QVERIFY2(answers.seen()[1].text.contains(damaged), qPrintable(answers.seen()[1].text));
+            // The reader's text names the file already.
+            QCOMPARE(answers.seen()[1].text, "Syntax error on line 2 in test file '" + damaged + "': 'set x'");
         }
-        QVERIFY(!document().get_test_sequence());
+        QCOMPARE(document().get_test_sequence(), loaded);
+        QCOMPARE(loaded->end_time(), 25);
+        QCOMPARE(vector_rows(), rows);
 
         // Without a sequence file, reload opens one.
         files.write("good.tv", good_sequence);
+        child("actionNew_Test_Sequence")->trigger();
         {
             DialogAnswerer answers;
             answers.type_path(good);

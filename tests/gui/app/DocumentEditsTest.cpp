@@ -9,6 +9,7 @@
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
+#include "app/MainWindow.h"
 #include "app/UndoScope.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -49,6 +51,12 @@ void add_comment(const std::string& action, const std::string& text)
     UndoScope scope(action);
     QVERIFY(!scope.is_refused());
     document().get_current_circuit()->add_comment(text);
+}
+
+// What the status bar says of the shown file circuit's layout.
+QString layout_status()
+{
+    return GuiApp::instance()->get_main_window()->statusBar()->currentMessage();
 }
 
 int comments_shown()
@@ -104,6 +112,9 @@ private slots:
         QVERIFY(!before->has_unsaved_changes());
         QVERIFY(!document().can_undo());
         QVERIFY(document().can_redo());
+        // The drawing came from a snapshot; the layout file is still the user's.
+        QCOMPARE(before->get_layout_file_path(), files.path("main.clt"));
+        QCOMPARE(layout_status(), "Layout: " + files.path("main.clt"));
 
         document().redo();
         QCOMPARE(comments_shown(), 1);
@@ -179,6 +190,7 @@ private slots:
         QCOMPARE(alu->get_type(), std::string("alu"));
         QCOMPARE(alu->get_file_path(), std::string("lib/alu.ctc"));
         QCOMPARE(alu->get_metadata("Layout"), layout);
+        QCOMPARE(layout_status(), "Layout: " + files.path("lib/alu.clt"));
         QCOMPARE(comments_shown(), 0);
         QCOMPARE(alu->get_dict("layout").get_dict("node").doubles().at("x"), 42.0);
         QCOMPARE(alu->find_port("a")->get_dict("node_layout").doubles().at("y"), port_y);
@@ -531,6 +543,9 @@ private slots:
         document().undo();
         QCOMPARE(comments_shown(), 0);
         QCOMPARE(QString::fromStdString(document().get_root_circuit()->get_file_path()), files.path("Unnamed.ctc"));
+        // Never saved, it has no layout file to name; its snapshot's is none.
+        QVERIFY(document().get_root_circuit()->get_layout_file_path().isEmpty());
+        QVERIFY2(!layout_status().contains(".temp."), qPrintable(layout_status()));
 
         document().drop_circuit();
         document().new_circuit();

@@ -1,10 +1,12 @@
 #include "Circuit/CircuitSpec.h"
 #include "Circuit/Net.h"
+#include "Circuit/Port.h"
 #include "Error.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/ErrorOf.h"
 #include "Support/DocumentFixture.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/PlainRun.h"
 #include "TestSequence/TestSequence.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -69,6 +71,11 @@ private slots:
         document.enter_sub_circuit("u1");
         LaidOutCircuit* root = document.get_root_circuit();
         LaidOutCircuit* shown = document.get_current_circuit();
+        {
+            UndoScope scope("Add comment");
+            QVERIFY(!scope.is_refused());
+            shown->add_comment("kept");
+        }
         files.write("bad.ctc", "Pin Input a\nUnit NoSuchType x\n");
 
         const QString message = error_of([&] { document.open_file(files.path("bad.ctc")); });
@@ -78,6 +85,29 @@ private slots:
         QCOMPARE(QString::fromStdString(root->get_file_path()), files.path("main.ctc"));
         QVERIFY(error_of([&] { document.open_file(files.path("missing.ctc")); }) != "no error");
         QCOMPARE(document.get_root_circuit(), root);
+        // The undo history is the circuit's still.
+        QVERIFY(document.can_undo());
+        document.undo();
+        QCOMPARE(document.get_current_circuit()->comment_count(), std::size_t(0));
+    }
+
+    // Opened again, the file finds its own undo snapshots beside it, newer
+    // than itself: they are this session's history, not crash data.
+    void the_open_file_opened_again_asks_about_no_crash_data()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        CoreModel& document = DocumentFixture::document();
+        {
+            UndoScope scope("Add comment");
+            QVERIFY(!scope.is_refused());
+            document.get_root_circuit()->add_comment("dropped");
+        }
+        QVERIFY(QFileInfo::exists(files.path(".temp.1.main.ctc")));
+        files.open("main.ctc");
+        QCOMPARE(document.get_root_circuit()->comment_count(), std::size_t(0));
+        QVERIFY(!document.can_undo());
+        QVERIFY(!QFileInfo::exists(files.path(".temp.1.main.ctc")));
     }
 
     void save_as_moves_the_files_and_drops_the_history()
@@ -247,10 +277,23 @@ private slots:
         QCOMPARE(document.get_test_sequence(), loaded);
         QCOMPARE(loaded->vector_count(), vectors + 1);
 
+        // A damaged file, loaded or reloaded, leaves the sequence and the
+        // values of the last run.
+        files.open("lib/alu.ctc");
+        files.write("t.tv", "time a => y\n0 H H\n100 L L\n");
+        document.load_test_sequence(path.toStdString());
+        loaded = document.get_test_sequence();
+        PlainRun(document.get_root_circuit(), loaded, 100).run();
+        Port* output = document.get_root_circuit()->find_port("y");
+        QCOMPARE(QString::fromStdString(output->get_value(50).to_string()), QString("H"));
         files.write("broken.tv", "time a => y\nset x\n");
         const QString message = error_of([&] { document.load_test_sequence(files.path("broken.tv").toStdString()); });
         QVERIFY2(message.contains("line 2"), qPrintable(message));
-        QVERIFY(!document.get_test_sequence());
+        QCOMPARE(document.get_test_sequence(), loaded);
+        files.write("t.tv", "time a => y\nset x\n");
+        QVERIFY(error_of([&] { document.reload_test_sequence(); }).contains("line 2"));
+        QCOMPARE(loaded->end_time(), 100);
+        QCOMPARE(QString::fromStdString(output->get_value(50).to_string()), QString("H"));
     }
 
     void nets_with_too_few_ports_are_offered_for_removal_data()

@@ -174,6 +174,38 @@ private slots:
         QCOMPARE(part_names(), QStringList{"g"});
     }
 
+    // A value the new part refuses is told while the editor is open, under
+    // the name the part is placed with; the typed rows stay for mending.
+    void a_refused_value_is_told_in_the_editor_under_the_new_parts_name()
+    {
+        ShownCircuit shown;
+        shown.open(adder);
+        set_keyboard_modifiers_for_test(Qt::ShiftModifier);
+        DialogAnswerer answers;
+        answers.act([](QWidget& dialog) {
+            auto* table = dialog.findChild<QTableWidget*>("tableWidget");
+            table->item(0, 1)->setText("abc");
+            dialog.findChild<QAbstractButton*>("ok_button")->click();
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(table->item(0, 1)->text(), QString("abc"));
+            table->item(0, 1)->setText("7");
+            dialog.findChild<QAbstractButton*>("ok_button")->click();
+        });
+        answers.press("OK");
+        drop_palette_item("And");
+        set_keyboard_modifiers_for_test(std::nullopt);
+
+        const QStringList names = part_names();
+        QCOMPARE(names.size(), 2);
+        const QString placed = names[0] == "g" ? names[1] : names[0];
+        QCOMPARE(answers.seen().size(), 2);
+        QCOMPARE(answers.seen()[1].title, QString("Component creation error"));
+        QCOMPARE(answers.seen()[1].text,
+                 QString("And '%1': 'delay' = 'abc' is not a time of 0 ns or more.").arg(placed));
+        QCOMPARE(ShownCircuit::circuit().find_component(placed.toStdString())->get_parameters().at("delay"),
+                 std::string("7"));
+    }
+
     void port_kinds_become_ports_of_the_circuit()
     {
         ShownCircuit shown;

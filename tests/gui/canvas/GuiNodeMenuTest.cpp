@@ -278,6 +278,36 @@ private slots:
         QCOMPARE(ShownCircuit::circuit().find_component("g")->get_parameters().at("delay"), std::string("3"));
     }
 
+    // A value the part refuses is told while the editor is open, naming the
+    // part as the user knows it; the editor keeps the typed text, and the
+    // part is replaced once the value is mended.
+    void a_refused_value_is_told_in_the_editor_under_the_parts_name()
+    {
+        ShownCircuit shown;
+        shown.open("Unit And gate\n");
+        Component* old_part = node("gate").get_component();
+        DialogAnswerer answers;
+        answers.choose("Edit parameters...");
+        answers.act([old_part](QWidget& dialog) {
+            auto* table = dialog.findChild<QTableWidget*>("tableWidget");
+            table->item(0, 1)->setText("abc");
+            dialog.findChild<QAbstractButton*>("ok_button")->click();
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(table->item(0, 1)->text(), QString("abc"));
+            QCOMPARE(node("gate").get_component(), old_part);
+            table->item(0, 1)->setText("12");
+            dialog.findChild<QAbstractButton*>("ok_button")->click();
+        });
+        answers.press("OK");
+        open_menu_of("gate");
+
+        QCOMPARE(answers.seen().size(), 3);
+        QCOMPARE(answers.seen()[2].title, QString("Parameter Edit Error"));
+        QCOMPARE(answers.seen()[2].text, QString("And 'gate': 'delay' = 'abc' is not a time of 0 ns or more."));
+        QCOMPARE(ShownCircuit::circuit().find_component("gate")->get_parameters().at("delay"), std::string("12"));
+        QCOMPARE(ShownCircuit::circuit().get_versions().current, 1);
+    }
+
     void ports_the_new_parameters_drop_go_with_their_lone_nets()
     {
         ShownCircuit shown;
@@ -309,6 +339,7 @@ private slots:
         node("g")._apply_parameters(&ShownCircuit::circuit(), ParaMap("(delay=fast)"));
 
         QCOMPARE(answers.seen().value(0).title, QString("Parameter Edit Error"));
+        QCOMPARE(answers.seen().value(0).text, QString("And 'g': 'delay' = 'fast' is not a time of 0 ns or more."));
         QCOMPARE(node("g").get_component(), old_part);
         QCOMPARE(ShownCircuit::circuit().find_component("g"), old_part);
     }

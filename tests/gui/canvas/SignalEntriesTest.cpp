@@ -111,7 +111,7 @@ private slots:
     }
 
     // The port's, the wire's and the stub's menus add a trace of what they
-    // show: the port, or the net.
+    // show, the port or the net, and bring the hidden analyzer up with it.
     void the_canvas_menus_add_traces()
     {
         ShownCircuit shown;
@@ -140,12 +140,15 @@ private slots:
         expected.push_back("#nx");
         QCOMPARE(menus.size(), std::size_t(3));
         for (const auto& [at, entry] : menus) {
+            app().get_signal_analyzer()->hide();
             DialogAnswerer answers;
             answers.choose(entry);
             canvas_input::show_around(at);
             canvas_input::context_menu(at);
             QCOMPARE(answers.seen().size(), 1);
+            QVERIFY2(!app().get_signal_analyzer()->isHidden(), entry);
         }
+        app().get_signal_analyzer()->hide();
         QCOMPARE(app().get_signal_analyzer()->signal_names(), expected);
     }
 

@@ -46,8 +46,10 @@
 #include "tools/PldInspectionWindow.h"
 
 #include <QAbstractItemModel>
+#include <QBrush>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QGraphicsSceneDragDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +57,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -213,6 +216,12 @@ void type_into_cell(QTableView& view, const QModelIndex& index, const QString& t
     QWidget* field = QApplication::focusWidget();
     QVERIFY(field);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString net_list_value(const char* net, const QString& port)
@@ -496,9 +505,11 @@ private slots:
             const QString text = answers.seen()[2].text;
             QVERIFY2(text.contains(QStringLiteral("broken.ctc")) && text.contains(QStringLiteral("3")), qPrintable(text));
         }
-        // Still usable: the example opens and verifies.
+        // Still usable: the example opens and verifies. The failed open left
+        // the changed program as it was, so the question comes again.
         {
             DialogAnswerer answers;
+            answers.press(QStringLiteral("No"));
             open_through("actionOpen_Circuit", work("pld_address_decoder.ctc"), answers);
         }
         {
@@ -508,6 +519,213 @@ private slots:
         run_verification();
         QCOMPARE(issue_count(), 0);
         shot("8-bad-input-reported-and-program-usable");
+    }
+
+    // A time typed out of order in the grid is shown red, and Save refuses
+    // it: the box names the row and both times, and the file stays as it
+    // was. Put right, the sequence saves.
+    void out_of_order_time_refused_at_save()
+    {
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
+        }
+        if (editor().isHidden())
+            child("actionEdit_Test_Sequence")->trigger();
+        const QString file = work("counter_decoder.tv");
+        const QByteArray saved = read_file(file);
+        QTableView& grid = vector_view();
+        const QModelIndex time = grid.model()->index(2, 0);
+        const QString right = time.data().toString();
+        // Return opens the cell's editor; the typed text replaces the cell's.
+        const auto retype = [&grid, &time](const QString& text) {
+            grid.setFocus();
+            grid.setCurrentIndex(time);
+            QTest::keyClick(&grid, Qt::Key_Return);
+            // An editor closed before may still wait to be deleted.
+            QLineEdit* field = nullptr;
+            for (QLineEdit* open : grid.findChildren<QLineEdit*>())
+                if (open->isVisible())
+                    field = open;
+            QVERIFY(field);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        retype(QStringLiteral("50"));
+        QCOMPARE(time.data().toString(), QStringLiteral("50 ns"));
+        QCOMPARE(grid.model()->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+        {
+            DialogAnswerer answers;
+            answers.act([](QWidget& box) {
+                shot("8a-out-of-order-time-refused-at-save");
+                box.findChild<QAbstractButton*>()->click();
+            });
+            editor().findChild<QPushButton*>(QStringLiteral("save_button"))->click();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QStringLiteral("Save Error"));
+            QVERIFY2(answers.seen()[0].text.startsWith(
+                         QStringLiteral("Row 2: its time, 50 ns, is not after 200 ns, the time of row 1.")),
+                     qPrintable(answers.seen()[0].text));
+        }
+        QCOMPARE(read_file(file), saved);
+        QVERIFY(editor().is_modified());
+
+        retype(right);
+        QCOMPARE(time.data().toString(), right);
+        editor().findChild<QPushButton*>(QStringLiteral("save_button"))->click();
+        QVERIFY(!editor().is_modified());
+        QCOMPARE(TestSequence(file.toStdString()).vector(2).time(), 1200);
+    }
+
+    // A damaged circuit and a damaged sequence opened over a good document
+    // change nothing: the drawing, the unsaved edit with its undo step and
+    // the sequence stay, and the next verification runs as before.
+    void damaged_file_changes_nothing()
+    {
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Circuit", work("pld_address_decoder.ctc"), answers);
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", work("pld_address_decoder.tv"), answers);
+        }
+        const std::size_t parts = canvas().nodes().size();
+        canvas_input::show_around(QPointF(640, 320));
+        drop_from_palette(QStringLiteral("Or"), QPointF(620, 300));
+        QCOMPARE(canvas().nodes().size(), parts + 1);
+        LaidOutCircuit* root = document().get_root_circuit();
+        TestSequence* sequence = document().get_test_sequence();
+        const int rows = vector_view().model()->rowCount();
+        const QString title = window().windowTitle();
+        QVERIFY(title.endsWith(QStringLiteral(" *")));
+
+        const QString damaged_circuit = work("damaged.ctc");
+        {
+            QFile file(damaged_circuit);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Pin Input a\nPin Output y\nUnit And g\nNet n a g.a g.b\nNet m g.out y g.nothing\n");
+        }
+        {
+            DialogAnswerer answers;
+            answers.press(QStringLiteral("No"));
+            answers.type_path(damaged_circuit);
+            // The box, over the document it leaves as it was.
+            answers.act([](QWidget& box) {
+                shot("8-damaged-file-changes-nothing");
+                for (QPushButton* button : box.findChildren<QPushButton*>())
+                    if (button->text().remove('&') == QStringLiteral("OK"))
+                        button->click();
+            });
+            child("actionOpen_Circuit")->trigger();
+            QCOMPARE(answers.seen().size(), 3);
+            QCOMPARE(answers.seen()[2].title, QStringLiteral("Load Error"));
+            const QString text = answers.seen()[2].text;
+            QVERIFY2(text.contains(QStringLiteral("damaged.ctc:5")), qPrintable(text));
+        }
+        const QString damaged_sequence = work("damaged.tv");
+        {
+            QFile file(damaged_sequence);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("time a15 => _ram\n0 H L\n100 p L\n");
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", damaged_sequence, answers, QStringLiteral("OK"));
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, QStringLiteral("Load Error"));
+        }
+
+        QCOMPARE(document().get_root_circuit(), root);
+        QCOMPARE(canvas().nodes().size(), parts + 1);
+        QCOMPARE(window().windowTitle(), title);
+        QCOMPARE(document().get_test_sequence(), sequence);
+        QCOMPARE(vector_view().model()->rowCount(), rows);
+        child("actionUndo")->trigger();
+        QCOMPARE(canvas().nodes().size(), parts);
+        run_verification();
+        QCOMPARE(issue_count(), 0);
+    }
+
+    // A verification stopped before the sequence's end compares only what it
+    // simulated: no mismatch is made up past 1 us, and the panel says how
+    // many vectors it left, never in a pass's green.
+    void manual_stop_leaves_vectors_unchecked()
+    {
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
+        }
+        SimulationControl& panel = *app().get_simulation_control();
+        panel.show();
+        panel.raise();
+        panel.findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"))->click();
+        auto* stop_time = panel.findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
+        stop_time->setFocus();
+        stop_time->selectAll();
+        QTest::keyClicks(stop_time, QStringLiteral("1 us"));
+        QTest::keyClick(stop_time, Qt::Key_Return);
+        QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+        panel.findChild<QPushButton*>(QStringLiteral("verify_button"))->click();
+        QVERIFY(finished.wait(120000));
+
+        QCOMPARE(issue_count(), 0);
+        auto* unchecked = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+        QVERIFY(unchecked->isVisible());
+        QCOMPARE(unchecked->text(), QStringLiteral("Stopped at 1 us: 12 vectors not checked"));
+        auto* count = panel.findChild<QLabel*>(QStringLiteral("_issues_found_label"));
+        const QColor shown = count->palette().color(count->foregroundRole());
+        QVERIFY2(shown != QColor(Qt::green) && shown.red() > 150, qPrintable(shown.name()));
+        // Only the two vectors that check before 1 us are green.
+        const int column = output_column(QStringLiteral("count"));
+        QVERIFY(vector_view().model()->index(1, column).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!vector_view().model()->index(2, column).data(Qt::BackgroundRole).isValid());
+        shot("8c-manual-stop-leaves-vectors-unchecked");
+        // The choice is kept across a restart: the sequence's end again.
+        panel.findChild<QRadioButton*>(QStringLiteral("_test_sequence_radio_button"))->click();
+    }
+
+    // An edit of the circuit makes the run's results stale: every view of
+    // it shows none at once. Undo takes the edit back.
+    void results_cleared_by_an_edit()
+    {
+        editor().findChild<QPushButton*>(QStringLiteral("add_to_tse_button"))->click();
+        SignalAnalyzer& analyzer = *app().get_signal_analyzer();
+        QVERIFY(analyzer.isVisible());
+        run_verification();
+        QCOMPARE(issue_count(), 0);
+        const TimeKeeper& keeper = document().get_time_keeper();
+        QVERIFY(keeper.get_end_time() > 20000);
+        const int column = output_column(QStringLiteral("count"));
+        const QModelIndex last = vector_view().model()->index(vector_view().model()->rowCount() - 1, column);
+        QVERIFY(last.data(Qt::BackgroundRole).isValid());
+        // The count at the last check: A.
+        const Port* count = document().get_root_circuit()->find_port_by_path("count");
+        QVERIFY(count);
+        QCOMPARE(QString::fromStdString(count->get_value(21300).to_string()), QStringLiteral("HLHL"));
+
+        canvas_input::show_around(QPointF(200, 80));
+        drop_from_palette(QStringLiteral("Inv"), QPointF(200, 80));
+        QVERIFY(document().can_undo());
+        SimulationControl& panel = *app().get_simulation_control();
+        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("_issues_found_label"))->text(), QStringLiteral("None"));
+        QVERIFY(!panel.findChild<QLabel*>(QStringLiteral("unchecked_label"))->isVisible());
+        QCOMPARE(keeper.get_end_time(), 0);
+        QVERIFY(!last.data(Qt::BackgroundRole).isValid());
+        count = document().get_root_circuit()->find_port_by_path("count");
+        QCOMPARE(QString::fromStdString(count->get_value(21300).to_string()), QStringLiteral("uuuu"));
+        shot("8d-results-cleared-by-an-edit");
+        child("actionUndo")->trigger();
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
     }
 };
 

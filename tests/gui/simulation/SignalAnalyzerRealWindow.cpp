@@ -1,14 +1,19 @@
 // Starts the program on a real X display as
 // `tavrion-qt examples/counter_decoder.ctc examples/counter_decoder.tv` does,
-// opens the "Signal Analyzer", adds the clock net and the counter's ports,
-// chooses "Run Verification" and waits for the run; then types a window
-// around the third microsecond, middle-clicks the top ruler and drags cursor
-// T with the mouse. The screenshot must show the analyzer below the main window
-// with the levels' colours in its waveforms, and the document's time must
-// have followed cursor T. The screenshot stays at the path given as the only
-// argument.
+// adds the clock net and the counter's ports to the hidden "Signal
+// Analyzer", which must come up with them, chooses "Run Verification" and
+// waits for the run; then types a window around the third microsecond,
+// middle-clicks the top ruler and drags cursor T with the mouse. Last it
+// drags the horizontal scroll bar's thumb: fitted to the whole run the thumb
+// fills the groove; over a window of 2.2 us it is that share of the run long,
+// dragged right it shows later times and dragged far left it stops at 0 ns.
+// The screenshot must show the analyzer below the main window with the
+// levels' colours in its waveforms and the thumb where the window stands, and
+// the document's time must have followed cursor T. The screenshot stays at
+// the path given as the only argument.
 
 #include "Support/RealWindowProgram.h"
+#include "Support/ScrollBarInput.h"
 #include "Support/ViewInput.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -25,6 +30,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,25 +86,94 @@ void drag_cursor(SignalAnalyzer& analyzer, SignalAnalyzerVerticalCursor& cursor,
     send_view_mouse(view, QEvent::MouseButtonRelease, QPointF(to_x, grip.y()), Qt::LeftButton, Qt::NoButton);
 }
 
+struct ThumbPlace {
+    QRect groove;
+    QRect thumb;
+};
+
+QString window_text(const SignalAnalyzer& analyzer)
+{
+    const TimeWindow shown = analyzer.view_window();
+    return QStringLiteral("%1..%2 ns").arg(shown.start).arg(shown.end);
+}
+
+QString drag_the_scroll_bar(SignalAnalyzer& analyzer, ThumbPlace& place)
+{
+    QScrollBar& bar = *analyzer.findChild<QScrollBar*>(QStringLiteral("_horizontal_scroll_bar"));
+    analyzer.findChild<QPushButton*>(QStringLiteral("_zoom_fit_button"))->click();
+    if (thumb_share(bar) != 1.0)
+        return QStringLiteral("Fitted to the whole run the thumb is %1 of the groove").arg(thumb_share(bar));
+    type_into(analyzer, "min_value", "1.9us");
+    type_into(analyzer, "max_value", "4.1 us");
+    const double run = analyzer.time_keeper().get_end_time();
+    if (std::abs(thumb_share(bar) - 2200 / run) > 0.01)
+        return QStringLiteral("Over 2.2 us of %1 ns the thumb is %2 of the groove").arg(run).arg(thumb_share(bar));
+    drag_thumb(bar, 60);
+    const TimeWindow dragged = analyzer.view_window();
+    if (dragged.start <= 1900 || dragged.width() != 2200)
+        return QStringLiteral("The thumb dragged right from 1.9 us showed %1").arg(window_text(analyzer));
+    drag_thumb(bar, -bar.width());
+    if (analyzer.view_window() != TimeWindow{0, 2200})
+        return QStringLiteral("The thumb dragged far left showed %1").arg(window_text(analyzer));
+    drag_thumb(bar, bar.width() / 4);
+    if (analyzer.view_window().start <= 0)
+        return QStringLiteral("The thumb dragged right from 0 ns showed %1").arg(window_text(analyzer));
+    QTest::qWait(50);
+    const QPoint origin = bar.mapToGlobal(QPoint(0, 0));
+    place.groove = scroll_bar_part(bar, QStyle::SC_ScrollBarGroove).translated(origin);
+    place.thumb = scroll_bar_part(bar, QStyle::SC_ScrollBarSlider).translated(origin);
+    return QString();
+}
+
+// On the screen the thumb stands apart from the groove on either side of it:
+// the style draws it lighter.
+QString check_thumb(const QImage& screen, const ThumbPlace& place, QString& detail)
+{
+    const int y = place.thumb.center().y();
+    const auto lightness = [&](int from, int to) {
+        int sum = 0;
+        for (int x = from; x < to; ++x)
+            sum += qGray(screen.pixel(x, y));
+        return double(sum) / std::max(to - from, 1);
+    };
+    const double thumb = lightness(place.thumb.left() + 3, place.thumb.right() - 2);
+    const double before = lightness(place.groove.left() + 2, place.thumb.left() - 2);
+    const double after = lightness(place.thumb.right() + 3, place.groove.right() - 1);
+    detail += QStringLiteral(", the thumb at x %1 to %2 of the groove's %3 to %4 (grey %5 between %6 and %7)")
+                  .arg(place.thumb.left())
+                  .arg(place.thumb.right())
+                  .arg(place.groove.left())
+                  .arg(place.groove.right())
+                  .arg(thumb, 0, 'f', 0)
+                  .arg(before, 0, 'f', 0)
+                  .arg(after, 0, 'f', 0);
+    if (thumb <= before + 5 || thumb <= after + 5)
+        return QStringLiteral("The thumb does not stand out of its groove: ") + detail;
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The thumb and its groove on the screen, as the last drag left them.
+    ThumbPlace thumb;
     RealWindowProgram program(
         argc, argv,
         {QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.ctc"),
          QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.tv")},
         {});
     return program.run(
-        [](GuiApp& app, MainWindow& window) {
+        [&thumb](GuiApp& app, MainWindow& window) {
             SignalAnalyzer& analyzer = *app.get_signal_analyzer();
-            // The window state of an earlier run may have it shown already.
-            if (!analyzer.isVisible())
-                window.findChild<QAction*>(QStringLiteral("actionSignals"))->trigger();
+            // The window state of an earlier run may have it shown.
+            analyzer.hide();
             LaidOutCircuit& root = *app.get_core_model()->get_root_circuit();
             analyzer.add_net_trace(root.find_net_by_path("clk"));
             for (const char* port : {"_load", "d_u", "count", "step", "max_min", "_rco"})
                 analyzer.add_port_trace(root.find_port_by_path(port));
+            if (!analyzer.isVisible())
+                return QStringLiteral("The analyzer stayed hidden while traces were added to it");
             if (const QString failed = run_verification(app, window); !failed.isEmpty())
                 return failed;
             QTest::qWait(50);
@@ -120,11 +195,13 @@ int main(int argc, char** argv)
                 return QStringLiteral("Cursor T dragged to 3200 ns left the time at %1 ns, the cursor at %2 ns")
                     .arg(now)
                     .arg(cursor_t.time());
-            return QString();
+            return drag_the_scroll_bar(analyzer, thumb);
         },
-        [](const QImage& screen, QString& detail) {
+        [&thumb](const QImage& screen, QString& detail) {
             const int coloured = RealWindowProgram::count_pixels(screen, analyzer_place, is_level_colour);
             detail = QStringLiteral("the analyzer with %1 pixels in level colours").arg(coloured);
-            return coloured >= 2000 ? QString() : QStringLiteral("The analyzer shows few level colours: ") + detail;
+            if (coloured < 2000)
+                return QStringLiteral("The analyzer shows few level colours: ") + detail;
+            return check_thumb(screen, thumb, detail);
         });
 }

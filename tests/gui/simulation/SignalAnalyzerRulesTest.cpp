@@ -302,32 +302,45 @@ private slots:
         QCOMPARE(time_window::dock_wheel_scroll(1100, 0), qint64(0));
     }
 
-    // The bar's value is the window's start, with 10 % of the simulated
-    // range as margin on either side and one window per page.
-    void the_scroll_range_has_margins_data()
+    // The bar's value is the window's start, from the run's start to where
+    // the window ends at the run's end (or at its own end past it), one
+    // window per page: never before the run, and a thumb as long as the
+    // window's share of the run.
+    void the_scroll_range_covers_the_run_data()
     {
         QTest::addColumn<qint64>("first");
         QTest::addColumn<qint64>("last");
-        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
         QTest::addColumn<int>("minimum");
         QTest::addColumn<int>("maximum");
         QTest::addColumn<int>("page");
-        QTest::newRow("1000 ns run, 100 ns window") << qint64(0) << qint64(1000) << qint64(100) << -100 << 1000 << 100;
-        QTest::newRow("nothing simulated") << qint64(0) << qint64(0) << qint64(100) << 0 << -100 << 100;
-        QTest::newRow("a run to the end of 32 bits") << qint64(0) << qint64(2147483647) << qint64(100) << -214748364
-                                                     << 2147483647 << 100;
-        QTest::newRow("window wider than an int") << qint64(0) << qint64(1000) << qint64(4000000000) << -100
-                                                  << int(INT_MIN) << 2147483647;
+        QTest::newRow("1000 ns run, 100 ns window") << qint64(0) << qint64(1000) << qint64(300) << qint64(400) << 0
+                                                     << 900 << 100;
+        QTest::newRow("the whole run") << qint64(0) << qint64(1000) << qint64(0) << qint64(1000) << 0 << 0 << 1000;
+        QTest::newRow("a window past the end") << qint64(0) << qint64(1000) << qint64(900) << qint64(1100) << 0 << 900
+                                               << 200;
+        QTest::newRow("a window before the start") << qint64(0) << qint64(1000) << qint64(-50) << qint64(150) << 0
+                                                   << 800 << 200;
+        QTest::newRow("a window wider than the run") << qint64(0) << qint64(1000) << qint64(-150) << qint64(1150)
+                                                     << 0 << 0 << 1300;
+        QTest::newRow("nothing simulated") << qint64(0) << qint64(0) << qint64(0) << qint64(100) << 0 << 0 << 100;
+        QTest::newRow("a run to the end of 32 bits") << qint64(0) << qint64(2147483647) << qint64(0) << qint64(100)
+                                                     << 0 << 2147483547 << 100;
+        QTest::newRow("window wider than an int") << qint64(0) << qint64(1000) << qint64(0) << qint64(4000000000)
+                                                  << 0 << 0 << 2147483647;
     }
-    void the_scroll_range_has_margins()
+    void the_scroll_range_covers_the_run()
     {
         QFETCH(qint64, first);
         QFETCH(qint64, last);
-        QFETCH(qint64, width);
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
         QFETCH(int, minimum);
         QFETCH(int, maximum);
         QFETCH(int, page);
-        QCOMPARE(time_window::scroll_range(first, last, width), (time_window::ScrollRange{minimum, maximum, page}));
+        QCOMPARE(time_window::scroll_range(first, last, {start, end}),
+                 (time_window::ScrollRange{minimum, maximum, page}));
     }
 };
 

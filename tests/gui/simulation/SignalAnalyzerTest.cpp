@@ -1,6 +1,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/ElementPicks.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/ScrollBarInput.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
@@ -285,9 +286,10 @@ private slots:
         QTest::newRow("typed negative") << "min_value=-20" << "100..300";
         QTest::newRow("slider moved") << "slider=500" << "500..700";
         QTest::newRow("scroll bar value") << "value=40" << "40..240";
-        QTest::newRow("scroll bar value clamped") << "value=2000" << "900..1100";
-        QTest::newRow("wheel off the rows") << "wheel=-120" << "130..330";
-        QTest::newRow("wheel back") << "wheel=120" << "70..270";
+        QTest::newRow("scroll bar value clamped") << "value=2000" << "800..1000";
+        QTest::newRow("scroll bar value before the run") << "value=-50" << "0..200";
+        QTest::newRow("wheel off the rows") << "wheel=-120" << "124..324";
+        QTest::newRow("wheel back") << "wheel=120" << "76..276";
     }
     void every_control_moves_the_window()
     {
@@ -317,8 +319,32 @@ private slots:
         const int width = keeper().get_view_end() - keeper().get_view_start();
         QCOMPARE(bar.value(), keeper().get_view_start());
         QCOMPARE(bar.pageStep(), width);
-        QCOMPARE(bar.minimum(), -100);
-        QCOMPARE(bar.maximum(), 1100 - width);
+        QCOMPARE(bar.minimum(), 0);
+        QCOMPARE(bar.maximum(), 1000 - width);
+    }
+
+    // The thumb stands for the window over the run: as long as the window's
+    // share of it, the whole groove when all of it shows; dragged right it
+    // goes to later times, and dragged left it stops at the run's start.
+    void the_scroll_bar_thumb_is_the_window_over_the_run()
+    {
+        Shown shown;
+        QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
+        analyzer().set_view(100, 300);
+        QVERIFY2(std::abs(thumb_share(bar) - 0.2) < 0.02, qPrintable(QString::number(thumb_share(bar))));
+
+        drag_thumb(bar, 40);
+        QVERIFY2(keeper().get_view_start() > 100, qPrintable(window_text()));
+        QCOMPARE(keeper().get_view_end() - keeper().get_view_start(), 200);
+        drag_thumb(bar, -bar.width());
+        QCOMPARE(window_text(), QString("0..200"));
+        drag_thumb(bar, bar.width());
+        QCOMPARE(window_text(), QString("800..1000"));
+
+        part<QPushButton>("_zoom_fit_button").click();
+        QCOMPARE(thumb_share(bar), 1.0);
+        drag_thumb(bar, -40);
+        QCOMPARE(window_text(), QString("0..1000"));
     }
 
     // Zoom out and fit keep a window that nothing simulated would narrow
@@ -346,6 +372,7 @@ private slots:
         QTest::newRow("inside") << 150 << "100..300";
         QTest::newRow("at the start") << 100 << "0..200";
         QTest::newRow("after the end") << 700 << "600..800";
+        QTest::newRow("near the start") << 50 << "0..200";
     }
     void the_current_time_is_kept_in_view()
     {
@@ -627,7 +654,8 @@ private slots:
         } else if (outcome == "refused") {
             QCOMPARE(answers.seen().front().title, QString("Load Error"));
             QVERIFY(answers.seen().front().text.contains("line 2"));
-            QVERIFY(!sequence);
+            // The sequence loaded before stays.
+            QVERIFY(sequence && sequence->file_path().empty());
         } else {
             QVERIFY(sequence && sequence->file_path().empty());
             QVERIFY(app().get_test_sequence_editor()->isHidden());

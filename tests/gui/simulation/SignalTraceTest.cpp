@@ -214,6 +214,10 @@ private slots:
         analyzer().suspend_row_pruning(true);
         ShownCircuit::canvas().find_port("a")->delete_item();
         QVERIFY(analyzer().rows()[1]->is_missing());
+        // The edit cleared the results, and the view went back into the
+        // range that is left, where the cursors stand.
+        keeper().set_end_time(20000);
+        analyzer().set_view(1000, 11000);
         const QImage image = rendered();
         for (int y = 31; y < 60; ++y)
             for (int x = 0; x < image.width(); ++x)

@@ -155,6 +155,9 @@ QByteArray zero_delay_chain()
 }
 
 const QByteArray chain_sequence = "time en ==(dT)=> out\n0 H 10 x\n";
+// A stopped run never reaches the second check; were it compared, the Z
+// would be a mismatch against whatever out held last.
+const QByteArray chain_with_a_late_check = chain_sequence + "1500000000 H 10 Z\n";
 // A run to 2 s takes this build half a minute; one that was stopped has not
 // got half-way.
 constexpr int far_into_the_run = 1000000000;
@@ -174,7 +177,7 @@ public:
 // A running long chain, stopped at the end of the scope.
 class LongRun : public Design {
 public:
-    LongRun() : Design(long_chain(), chain_sequence)
+    explicit LongRun(const QByteArray& sequence = chain_sequence) : Design(long_chain(), sequence)
     {
         use_manual_time("2 s");
         QSignalSpy ticks(&keeper(), &TimeKeeper::time_has_changed);
@@ -252,8 +255,13 @@ class SimulationControlTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // A run that ended half-way may have left the manual choice stored.
-    void initTestCase() { use_sequence_time(); }
+    // A run that ended half-way may have left the manual choice and time
+    // stored; the form's own come back.
+    void initTestCase()
+    {
+        use_manual_time("1 us");
+        use_sequence_time();
+    }
 
     void the_form_names_every_control_data()
     {
@@ -329,12 +337,12 @@ private slots:
         QVERIFY(!panel().isVisible());
     }
 
-    // The choice is stored whenever either button is clicked, and a panel
-    // built later starts from it.
+    // The choice is stored whenever either button is clicked, the typed
+    // time whenever it is taken, and a panel built later starts from them.
     void the_stop_time_choice_is_kept_in_the_settings()
     {
         const QString key = QStringLiteral("test_sequence_time_ctrl");
-        use_manual_time("1 us");
+        use_manual_time("2.50us");
         QCOMPARE(QSettings().value(key).toString(), QString("false"));
         QVERIFY(part<QLineEdit>("_manual_stop_time_line_edit").isEnabled());
         QVERIFY(!part<QLineEdit>("_test_sequence_max_time_display").isEnabled());
@@ -342,6 +350,15 @@ private slots:
             SimulationControl later(&app(), nullptr);
             QVERIFY(later.findChild<QRadioButton*>("_manual_radio_button")->isChecked());
             QVERIFY(later.findChild<QLineEdit*>("_manual_stop_time_line_edit")->isEnabled());
+            QCOMPARE(later.findChild<QLineEdit*>("_manual_stop_time_line_edit")->text(), QString("2.5 us"));
+            QCOMPARE(later.stop_time(), 2500);
+        }
+        // A stored text that is no time in range leaves the form's own.
+        for (const char* damaged : {"soon", "3 s", "-5 ns"}) {
+            QSettings().setValue(QStringLiteral("manual_stop_time"), damaged);
+            SimulationControl later(&app(), nullptr);
+            QCOMPARE(later.findChild<QLineEdit*>("_manual_stop_time_line_edit")->text(), QString("1 us"));
+            QCOMPARE(later.manual_stop_time(), 1000);
         }
         use_sequence_time();
         QCOMPARE(QSettings().value(key).toString(), QString("true"));
@@ -358,7 +375,7 @@ private slots:
         QTest::newRow("a bare number is nanoseconds") << "750" << "750 ns" << 750;
         QTest::newRow("no number") << "soon" << "0 ns" << 0;
         QTest::newRow("the largest") << "2147483646" << "2.147483646 s" << 2147483646;
-        // The previous time comes back.
+        // The previous time comes back, and a box says why.
         QTest::newRow("beyond 32 bits") << "17 s" << "1.5 us" << 1500;
         QTest::newRow("one beyond the largest") << "2147483647 ns" << "1.5 us" << 1500;
         QTest::newRow("negative") << "-5 ns" << "1.5 us" << 1500;
@@ -369,7 +386,18 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, time);
         use_manual_time("1.5 us");
+        const bool refused = time == 1500;
+        DialogAnswerer answers;
+        if (refused)
+            answers.press("OK");
         use_manual_time(typed);
+        if (refused) {
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Time Out of Range"));
+            QCOMPARE(answers.seen()[0].text, "The stop time '" + typed +
+                                                 "' is not between 0 ns and 2.147 s (2147483646 ns), the times a run "
+                                                 "can reach.");
+        }
         QCOMPARE(part<QLineEdit>("_manual_stop_time_line_edit").text(), shown);
         QCOMPARE(panel().manual_stop_time(), time);
         QCOMPARE(panel().stop_time(), time);
@@ -440,6 +468,57 @@ private slots:
         QCOMPARE(part<QLabel>("_issues_found_text").styleSheet(), QString("QLabel { color : green; }"));
     }
 
+    // A run that ends before some check times, at a stop time of its own,
+    // compares only the vectors it reached: the issue list holds the real
+    // mismatches, the panel says how many vectors it left, and the count
+    // is never green then; the grid colours only what was compared.
+    void a_verification_judges_only_the_times_it_simulated_data()
+    {
+        QTest::addColumn<QString>("stop_time");
+        QTest::addColumn<QVector<int>>("issue_times");
+        QTest::addColumn<QString>("unchecked");
+        QTest::addColumn<QString>("colour");
+        const QString red = "QLabel { color : red; }";
+        QTest::newRow("the whole sequence") << QString() << QVector<int>{110, 310, 410} << QString() << red;
+        QTest::newRow("before the last check") << "400 ns" << QVector<int>{110, 310}
+                                               << "Stopped at 400 ns: 1 vector not checked" << red;
+        QTest::newRow("between the checks") << "250 ns" << QVector<int>{110}
+                                            << "Stopped at 250 ns: 2 vectors not checked" << red;
+        QTest::newRow("before every mismatch") << "50 ns" << QVector<int>{}
+                                               << "Stopped at 50 ns: 4 vectors not checked"
+                                               << "QLabel { color : darkorange; }";
+    }
+    void a_verification_judges_only_the_times_it_simulated()
+    {
+        QFETCH(QString, stop_time);
+        QFETCH(QVector<int>, issue_times);
+        QFETCH(QString, unchecked);
+        QFETCH(QString, colour);
+        Design design(and_gate, three_wrong);
+        if (!stop_time.isEmpty())
+            use_manual_time(stop_time);
+        run_to_end(true);
+        use_sequence_time();
+        QVector<int> found;
+        for (int row = 0; row < issues().count(); ++row)
+            found << issues().issue(row).time;
+        QCOMPARE(found, issue_times);
+        QCOMPARE(text_of("_issues_found_label"), QString::number(issue_times.size()));
+        QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(), colour);
+        QCOMPARE(part<QLabel>("unchecked_label").isVisibleTo(&panel()), !unchecked.isEmpty());
+        if (!unchecked.isEmpty())
+            QCOMPARE(text_of("unchecked_label"), unchecked);
+        // Green only where the run compared and found the value right.
+        QAbstractItemModel& grid = *app().get_test_sequence_editor()->test_vector_model();
+        const int y = grid.columnCount() - 2;
+        const int compared = keeper().get_end_time();
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            const int check_time = document().get_test_sequence()->vector(row).check_time();
+            const bool green = grid.index(row, y).data(Qt::BackgroundRole).value<QBrush>().color() == QColor(0x6CD76E);
+            QCOMPARE(green, check_time <= compared && !issue_times.contains(check_time));
+        }
+    }
+
     // Nothing to simulate: the simulator never takes a step, and its time
     // stays below zero. The status line shows 0 and the views' end time too.
     void a_run_without_a_step_shows_time_zero()
@@ -471,7 +550,9 @@ private slots:
         QVERIFY(keeper().get_end_time() > 0);
         part<QPushButton>("reset_button").click();
         QCOMPARE(keeper().get_end_time(), 0);
-        QCOMPARE(issues().count(), 3);
+        // The issues were results of the run too.
+        QCOMPARE(issues().count(), 0);
+        QCOMPARE(text_of("_issues_found_label"), QString("None"));
         IssueListWindow& list_window = *app().get_issue_list_window();
         list_window.hide();
         part<QPushButton>("open_issues_list").click();
@@ -531,8 +612,9 @@ private slots:
         QVERIFY(idle_buttons());
         QCOMPARE(answers.seen().front().title, QString("Simulation Error"));
         QVERIFY2(answers.seen().front().text.startsWith(message), qPrintable(answers.seen().front().text));
-        // No verifier: the status line keeps what the last run showed.
-        QCOMPARE(text_of("_issues_found_label"), QString("3"));
+        // No verifier: the status line shows no run, as the load of the
+        // other sequence left it.
+        QCOMPARE(text_of("_issues_found_label"), QString("None"));
     }
 
     void a_failure_on_the_worker_ends_the_run_then_shows_the_error_data()
@@ -585,10 +667,10 @@ private slots:
 
     // The status line follows the run every tick; a second start is
     // ignored; Stop ends the run between two steps, and the verification
-    // still compares what was simulated.
+    // compares only what was simulated, saying what it left.
     void stop_ends_a_long_run_early()
     {
-        LongRun run;
+        LongRun run(chain_with_a_late_check);
         QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
         QVERIFY(panel().is_running());
         QVERIFY(part<QPushButton>("stop_button").isEnabled());
@@ -607,6 +689,9 @@ private slots:
         QVERIFY(end > seen && end < far_into_the_run);
         QCOMPARE(text_of("time_label"), QString::fromStdString(format_time(end, 0)));
         QCOMPARE(text_of("_issues_found_label"), QString("0"));
+        QCOMPARE(text_of("unchecked_label"),
+                 QString("Stopped at %1: 1 vector not checked").arg(QString::fromStdString(format_time(end, 0))));
+        QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(), QString("QLabel { color : darkorange; }"));
         QTest::qWait(100);
         QCOMPARE(finished.count(), 1);
     }

@@ -16,6 +16,7 @@
 #include "canvas/CircuitView.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 
@@ -155,6 +156,12 @@ void show_floating()
     QVERIFY(QTest::qWaitForWindowExposed(&editor()));
 }
 
+// The sequence's file as the simulation control panel names it.
+QString shown_file_name()
+{
+    return app().get_simulation_control()->findChild<QLabel*>("file_name_label")->text();
+}
+
 void set_preferred_editor(const QString& program)
 {
     AppSettings().set_text(QStringLiteral("preferred_text_editor"), program);
@@ -268,8 +275,67 @@ private slots:
             QCOMPARE(answers.seen().front().title, QString("Save Test Sequence File As..."));
         }
         QCOMPARE(title(), file_title(copy, false));
+        QVERIFY(shown_file_name().endsWith("/copy.tv"));
         QCOMPARE(first_input_in_file(copy), std::string("L"));
         QCOMPARE(first_input_in_file(path), std::string("H"));
+
+        // A Save As that cannot write keeps the name the sequence had.
+        Fixture::grid().model()->setData(Fixture::grid().model()->index(0, 1), "H");
+        {
+            DialogAnswerer answers;
+            answers.type_path(loaded.path("missing/other.tv"));
+            answers.press("OK");
+            Fixture::widget<QAbstractButton>("save_as_button").click();
+            QCOMPARE(answers.seen().back().title, QString("Save Error"));
+        }
+        QCOMPARE(QString::fromStdString(Fixture::sequence().file_path()), copy);
+        QCOMPARE(title(), file_title(copy, true));
+        QVERIFY(shown_file_name().endsWith("/copy.tv"));
+    }
+
+    // A time typed out of order shows red, as before; a save or a run of the
+    // sequence is refused with a box that names the row and both times and
+    // points the grid at the row. The file stays as it was, the edit
+    // unsaved, and no run starts.
+    void a_time_out_of_order_is_refused_by_save_and_run_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Save") << "save_button" << "Save Error";
+        QTest::newRow("Save As...") << "save_as_button" << "Save Error";
+        QTest::newRow("Run") << "run_button" << "Simulation Error";
+        QTest::newRow("Verify") << "verify_button" << "Simulation Error";
+    }
+    void a_time_out_of_order_is_refused_by_save_and_run()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        Fixture loaded(circuit, sequence_text);
+        const QString path = loaded.path("s.tv");
+        QVERIFY(Fixture::grid().model()->setData(Fixture::grid().model()->index(2, 0), "50"));
+        QCOMPARE(Fixture::grid().model()->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(0xFF0000));
+        SimulationControl& panel = *app().get_simulation_control();
+        QSignalSpy runs(&panel, &SimulationControl::simulation_finished);
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            QWidget& window = button.startsWith("save")
+                                  ? static_cast<QWidget&>(editor())
+                                  : static_cast<QWidget&>(panel);
+            window.findChild<QAbstractButton*>(button)->click();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, title);
+            QCOMPARE(answers.seen()[0].text, QString("Row 2: its time, 50 ns, is not after 100 ns, the time of row "
+                                                     "1.\n\nThe times of the test vectors must increase from row "
+                                                     "to row."));
+        }
+        QCOMPARE(Fixture::current(), Fixture::grid().model()->index(2, 0));
+        QCOMPARE(Fixture::read(path), sequence_text);
+        QCOMPARE(QString::fromStdString(Fixture::sequence().file_path()), path);
+        QVERIFY(editor().is_modified());
+        QVERIFY(runs.isEmpty());
+        QVERIFY(!panel.is_running());
     }
 
     // Yes saves and lets the caller go on only when the sequence is saved
@@ -437,6 +503,43 @@ private slots:
         QCOMPARE(top.length(), grid.viewport()->width());
     }
 
+    // A cell editor asks for room for some twenty characters: the column
+    // takes the width of the committed text, never the editor's.
+    void a_typed_cell_keeps_its_column_width()
+    {
+        Fixture loaded(circuit, sequence_text);
+        show_floating();
+        QTableView& grid = Fixture::grid();
+        const int column = 1;
+        QTRY_VERIFY(grid.columnWidth(column) > 0);
+        const int before = grid.columnWidth(column);
+        Fixture::set_current(0, column);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        auto* line = grid.findChild<QLineEdit*>();
+        QVERIFY(line && line->isVisible());
+        QVERIFY(line->sizeHint().width() > 2 * before);
+        line->selectAll();
+        QTest::keyClicks(line, "h");
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(cell(0, column), std::string("H"));
+        QTRY_VERIFY(!grid.findChild<QLineEdit*>());
+        QTest::qWait(50);
+        QCOMPARE(grid.columnWidth(column), before);
+    }
+
+    // Over a lone one-bit input and a lone one-bit output, the strip still
+    // shows "Inputs" and "Outputs" whole.
+    void the_strip_labels_fit_over_narrow_groups()
+    {
+        Fixture loaded("Pin Input a\nPin Output y\n", "time a ==(dT)=> y\n0 L 0 L\n");
+        show_floating();
+        const QTableWidget& strip = Fixture::widget<QTableWidget>("input_output_label_widget");
+        const QFontMetrics metrics = strip.horizontalHeader()->fontMetrics();
+        QTRY_VERIFY(strip.horizontalHeader()->sectionSize(2) > metrics.horizontalAdvance("Inputs"));
+        QTRY_VERIFY(strip.horizontalHeader()->sectionSize(4) > metrics.horizontalAdvance("Outputs"));
+        QCOMPARE(strip.horizontalHeader()->sectionSize(2), Fixture::grid().columnWidth(1));
+    }
+
     void showing_the_editor_without_a_sequence_makes_the_example()
     {
         ShownCircuit shown;
@@ -538,6 +641,7 @@ private slots:
         QFETCH(QString, outcome);
         Fixture loaded(circuit, sequence_text);
         const QUrl url = file.contains(':') ? QUrl(file) : QUrl::fromLocalFile(loaded.write(file, contents));
+        const int rows = Fixture::grid().model()->rowCount();
         DialogAnswerer answers;
         if (outcome == "refused")
             answers.press("OK");
@@ -549,8 +653,9 @@ private slots:
         } else if (outcome == "refused") {
             QCOMPARE(answers.seen().front().title, QString("Load Error"));
             QVERIFY(answers.seen().front().text.contains("line 2"));
-            QVERIFY(!now);
-            QCOMPARE(Fixture::grid().model()->rowCount(), 0);
+            // The sequence loaded before stays, shown as it was.
+            QCOMPARE(QString::fromStdString(now->file_path()), loaded.path("s.tv"));
+            QCOMPARE(Fixture::grid().model()->rowCount(), rows);
         } else {
             QCOMPARE(QString::fromStdString(now->file_path()), loaded.path("s.tv"));
         }
@@ -582,30 +687,46 @@ private slots:
         QVERIFY(app().get_preferences_window()->isHidden());
     }
 
+    // A box says why before the preferences come up.
     void edit_without_a_usable_editor_shows_the_preferences_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::newRow("none set") << "";
-        QTest::newRow("not found") << "no-such-editor-here";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("none set") << "" << "No text editor is set. Choose one as \"Text Editor\" in the preferences.";
+        QTest::newRow("not found") << "no-such-editor-here"
+                                   << "The text editor 'no-such-editor-here' cannot be found. Choose another as "
+                                      "\"Text Editor\" in the preferences.";
     }
     void edit_without_a_usable_editor_shows_the_preferences()
     {
         QFETCH(QString, program);
+        QFETCH(QString, reason);
         Fixture loaded(circuit, sequence_text);
         set_preferred_editor(program);
+        DialogAnswerer answers;
+        answers.act([](QWidget& box) {
+            QVERIFY(app().get_preferences_window()->isHidden());
+            box.findChild<QAbstractButton*>()->click();
+        });
         Fixture::widget<QAbstractButton>("_edit_in_text_editor").click();
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("No Text Editor"));
+        QCOMPARE(answers.seen()[0].text, reason);
         QVERIFY(!app().get_preferences_window()->isHidden());
     }
 
     // Inputs, then outputs; a net column as the net; names the circuit
-    // lacks are passed over.
+    // lacks are passed over. The hidden analyzer comes up with them.
     void add_to_sa_adds_every_known_signal()
     {
         Fixture loaded(circuit, "time a ghost bus ==(dT)=> y %ny q\n0 L L 0 10 L L 0\n");
         app().get_signal_analyzer()->set_signals({});
+        app().get_signal_analyzer()->hide();
         Fixture::widget<QAbstractButton>("add_to_tse_button").click();
         QCOMPARE(app().get_signal_analyzer()->signal_names(),
                  (std::vector<std::string>{"a", "bus", "y", "#ny", "q"}));
+        QVERIFY(!app().get_signal_analyzer()->isHidden());
+        app().get_signal_analyzer()->hide();
     }
 
     void help_explains_the_keys()
@@ -618,7 +739,9 @@ private slots:
         QCOMPARE(help.buttons, QStringList{"Close"});
         QCOMPARE(help.icon, QMessageBox::Information);
         QVERIFY(help.width >= 500);
-        QVERIFY(help.text.startsWith("Test vectors are listed here."));
+        // A sequence keeps at least one input, as its file must.
+        QVERIFY(help.text.startsWith("Test vectors are listed here. One can specify one or more inputs (on the left "
+                                     "hand side), and zero or more outputs"));
         QVERIFY(help.text.contains(QString::fromUtf8("some time (\u0394T) after")));
         QVERIFY(help.text.contains("Space: toggle between H and L.\nT: jump to time of test vector.\n\nAlso"));
     }
@@ -634,17 +757,19 @@ private slots:
         editor().show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        keeper().set_end_time(500);
+        QSignalSpy clear_results(window.findChild<QAction*>("actionClear_Simulation_Results"), &QAction::triggered);
 
         Fixture::set_current(1, 1);
         Fixture::grid().setFocus();
         QTest::keyClick(&Fixture::grid(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(Fixture::rows(), (QStringList{"0:L", "200:H"}));
-        QCOMPARE(keeper().get_end_time(), 500);
+        QCOMPARE(clear_results.count(), 0);
 
+        keeper().set_end_time(500);
         QGraphicsView* canvas = window.get_scene()->get_view();
         canvas->setFocus();
         QTest::keyClick(canvas, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(clear_results.count(), 1);
         QCOMPARE(keeper().get_end_time(), 0);
         QCOMPARE(Fixture::rows().size(), 2);
 

@@ -457,7 +457,6 @@ private slots:
         // 4 delta time, 5 y, 6 q (8 bits), 7 comment.
         QTest::newRow("time with a unit") << 0 << "1.5 us" << true << "1500";
         QTest::newRow("time without a number") << 0 << "k" << false << "";
-        QTest::newRow("time beyond 32 bits") << 0 << "3 s" << false << "";
         QTest::newRow("largest time") << 0 << "2147483646" << true << "2147483646";
         QTest::newRow("empty time") << 0 << "" << false << "";
         QTest::newRow("delta time") << 4 << "10" << true << "10";
@@ -504,12 +503,50 @@ private slots:
                  acceptable ? stored : QString::fromStdString(before[column]));
     }
 
-    void a_check_time_past_the_largest_stop_time_is_refused()
+    // The cell editor takes such a time; setting it says why it is refused,
+    // naming the limit.
+    void a_time_beyond_what_a_run_reaches_is_refused_in_a_box_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("beyond 32 bits") << 0 << "3 s" << "The time '3 s'";
+        QTest::newRow("within 32 bits") << 0 << "2147483647" << "The time '2147483647'";
+        QTest::newRow("delta time") << 2 << "2500 ms" << "The time '2500 ms'";
+        QTest::newRow("check time, by the time") << 0 << "2147483640"
+                                                 << "The check time of row 0, 2.14748364 s + 10 ns,";
+        QTest::newRow("check time, by the delta time") << 2 << "2147483637"
+                                                       << "The check time of row 0, 10 ns + 2.147483637 s,";
+    }
+    void a_time_beyond_what_a_run_reaches_is_refused_in_a_box()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, what);
+        Loaded loaded(two_inputs, "time a ==(dT)=> y\n10 HL 10 L\n");
+        QTableView grid;
+        grid.setModel(&model());
+        grid.setCurrentIndex(model().index(0, column));
+        TestVectorValueValidator validator(&app(), &grid);
+        QString input = typed;
+        int position = typed.size();
+        QCOMPARE(validator.validate(input, position), QValidator::Acceptable);
+        DialogAnswerer answers;
+        answers.press("OK");
+        QVERIFY(!model().setData(model().index(0, column), typed));
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("Time Out of Range"));
+        QCOMPARE(answers.seen()[0].text, what + " is not between 0 ns and 2.147 s (2147483646 ns), the times a run "
+                                                "can reach.");
+        QCOMPARE(sequence().vector(0).time(), 10);
+        QCOMPARE(sequence().vector(0).delta_time(), 10);
+        QVERIFY(!editor().is_modified());
+    }
+
+    void the_largest_check_time_is_taken()
     {
         Loaded loaded(two_inputs, "time a ==(dT)=> y\n0 HL 10 L\n");
-        QVERIFY(!model().setData(model().index(0, 0), "2147483640"));
         QVERIFY(model().setData(model().index(0, 0), "2147483636"));
-        QVERIFY(!model().setData(model().index(0, 2), "11"));
         QCOMPARE(sequence().vector(0).check_time(), 2147483646);
     }
 

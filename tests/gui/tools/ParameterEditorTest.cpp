@@ -1,6 +1,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 
+#include "Error.h"
 #include "ParaMap.h"
 #include "tools/ParameterEditor.h"
 
@@ -142,6 +143,39 @@ private slots:
             "<b>Delay</b> in ns.");
         QCOMPARE(result, 0);
         QCOMPARE(map.map(), (Entries{{"delay", "5"}}));
+    }
+
+    // OK asks the caller's check first: its refusal is shown, and the dialog
+    // stays open with the rows as typed until the user mends them.
+    void a_refused_value_keeps_the_dialog_open_with_the_rows_as_typed()
+    {
+        ParaMap map("(delay=3,size=4)");
+        ParameterEditor editor(nullptr, &map, QString(), nullptr);
+        QStringList checked;
+        editor.check_before_accepting("Refused", [&checked](const ParaMap& rows) {
+            checked << QString::fromStdString(rows.to_text());
+            if (rows.at("delay") == "abc")
+                throw Error("And 'gate': 'delay' = 'abc' is not a time of 0 ns or more.");
+        });
+        DialogAnswerer answers;
+        answers.act([](QWidget& dialog) {
+            table(dialog).item(0, 1)->setText("abc");
+            click(dialog, "ok_button");
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(rows(dialog), (QStringList{"delay=abc", "size=4"}));
+            table(dialog).item(0, 1)->setText("12");
+            click(dialog, "ok_button");
+        });
+        answers.press("OK");
+
+        QCOMPARE(editor.edit(), 1);
+
+        QCOMPARE(answers.seen().size(), 2);
+        QCOMPARE(answers.seen()[1].title, QString("Refused"));
+        QCOMPARE(answers.seen()[1].text, QString("And 'gate': 'delay' = 'abc' is not a time of 0 ns or more."));
+        QCOMPARE(answers.seen()[1].icon, QMessageBox::Critical);
+        QCOMPARE(checked, (QStringList{"(delay=abc,size=4)", "(delay=12,size=4)"}));
+        QCOMPARE(map.map(), (Entries{{"delay", "12"}, {"size", "4"}}));
     }
 
     // What the circuit file could not store is refused: OK stays disabled
