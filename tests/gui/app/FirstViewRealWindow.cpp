@@ -6,8 +6,9 @@
 // view as it is. Then the user makes the window as large as the screen and
 // opens the next example as Open Circuit does: the window keeps its size, and
 // that drawing shows whole too. Each start runs as a child process with
-// settings of its own and leaves two screenshots beside the path given as the
-// only argument: the first view ("-start") and the one after opening.
+// settings of its own, on a copy of the examples, and leaves two screenshots
+// beside the path given as the only argument: the first view ("-start") and
+// the one after opening.
 
 #include "Support/RealWindowProgram.h"
 #include "Support/ScreenGrab.h"
@@ -18,6 +19,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -30,13 +34,28 @@
 namespace {
 
 const char* const example_variable = "TAVRION_FIRST_VIEW_EXAMPLE";
+// The copy of the examples the starts work on: an edit leaves its undo
+// snapshots beside the circuit, where other checks open the examples.
+const char* const folder_variable = "TAVRION_FIRST_VIEW_FOLDER";
 
 const QStringList examples{QStringLiteral("adder4"), QStringLiteral("counter_decoder"),
                            QStringLiteral("pld_address_decoder"), QStringLiteral("computer6502/computer6502")};
 
 QString example_file(const QString& example, const char* suffix)
 {
-    return QStringLiteral(TAVRION_EXAMPLES_DIR "/") + example + QLatin1String(suffix);
+    return qEnvironmentVariable(folder_variable) + '/' + example + QLatin1String(suffix);
+}
+
+bool copy_examples(const QString& target)
+{
+    const QDir examples(QStringLiteral(TAVRION_EXAMPLES_DIR));
+    QDirIterator files(examples.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString copy = target + '/' + examples.relativeFilePath(files.next());
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(files.filePath(), copy))
+            return false;
+    }
+    return true;
 }
 
 QString describe(const QRect& rect)
@@ -114,6 +133,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s SCREENSHOT.png\n", argv[0]);
         return 1;
     }
+    QTemporaryDir copy;
+    if (!copy_examples(copy.path())) {
+        std::fprintf(stderr, "Cannot copy the examples to %s\n", qPrintable(copy.path()));
+        return 1;
+    }
     int failed = 0;
     for (const QString& example : examples) {
         // A first start: no window or docks stored by an earlier one.
@@ -121,6 +145,7 @@ int main(int argc, char** argv)
         const QString name = QFileInfo(example).fileName();
         failed += RealWindowProgram::run_again(
                       {QString::fromLatin1(example_variable) + '=' + example,
+                       QString::fromLatin1(folder_variable) + '=' + copy.path(),
                        QStringLiteral("XDG_CONFIG_HOME=") + settings.path()},
                       QString::fromLocal8Bit(argv[1]).replace(QStringLiteral(".png"), '-' + name + ".png")) != 0;
     }
