@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "TestSequence/TestSequence.h"
 #include "app/CoreModel.h"
+#include "app/DockRoom.h"
 #include "app/LaidOutCircuit.h"
 #include "app/GuiResources.h"
 #include "app/LogWindow.h"
@@ -29,6 +30,7 @@
 #include <QFileSystemWatcher>
 #include <QGraphicsView>
 #include <QIcon>
+#include <QLayout>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -147,6 +149,8 @@ void GuiApp::_create_windows()
     float_hidden(_simulation_control, Qt::RightDockWidgetArea);
     _main_window->addDockWidget(Qt::LeftDockWidgetArea, _component_browser);
     _main_window->addDockWidget(Qt::RightDockWidgetArea, _test_sequence_editor);
+    for (QDockWidget* dock : _main_window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        DockRoom::make_squeezable(*dock);
     // The editor shows when a sequence file is loaded at start or opened.
     _test_sequence_editor->hide();
     _main_window->keep_clear_results_key_out_of(_test_sequence_editor);
@@ -154,7 +158,8 @@ void GuiApp::_create_windows()
     // A damaged stored value is refused by Qt and leaves the defaults.
     QSettings settings;
     _main_window->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
-    _main_window->restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
+    _window_state_restored =
+        _main_window->restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
     CoreModel::set_active(_core_model.get());
 }
 
@@ -223,7 +228,20 @@ int GuiApp::run()
         _test_sequence_editor->set_modified(false);
         _test_sequence_editor->show();
     }
+    _main_window->settle_docks(_window_state_restored);
+    _fit_opened_view_when_shown();
     return exec();
+}
+
+void GuiApp::_fit_opened_view_when_shown()
+{
+    // The files named at start open before the window shows: what the
+    // canvas shows of them is known once it is laid out with its docks.
+    if (!_first_view_pending || !_main_window->isVisible())
+        return;
+    _first_view_pending = false;
+    _main_window->layout()->activate();
+    _gui_circuit->fit_opened_view();
 }
 
 void GuiApp::set_video_addresses(const QString& quick_start, const QString& whats_new)

@@ -209,6 +209,7 @@ private:
     void _report_crash(const std::string& what);
     void _on_circuit_changed();
     void _on_layout_changed();
+    void _fit_opened_view_when_shown();
 
     MainWindow* _main_window = nullptr;
     std::unique_ptr<CoreModel> _core_model;
@@ -228,6 +229,10 @@ private:
     ComponentWindows<PldInspectionWindow> _pld_inspections;
     std::vector<QPointer<MemoryViewer>> _memory_viewers;
     bool _refresh_enabled = true;
+    // The settings held the docks' layout of an earlier run.
+    bool _window_state_restored = false;
+    // A circuit was opened whose first view waits for the window to show.
+    bool _first_view_pending = false;
     bool _automatic_reload = false;
     // Watches the sequence's file and its folder: an editor that saves by
     // rename takes the file out of the watch, and a file that was removed

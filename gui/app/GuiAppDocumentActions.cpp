@@ -106,6 +106,8 @@ void GuiApp::refresh_after_open()
     _main_window->refresh_all();
     _signal_analyzer->set_signals(_core_model->get_root_circuit()->get_signal_analyzer_ports(""));
     _net_list_window->rebuild();
+    _first_view_pending = true;
+    _fit_opened_view_when_shown();
 }
 
 void GuiApp::new_test_sequence()

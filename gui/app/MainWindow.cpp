@@ -6,6 +6,7 @@
 #include "Support/FileSystemHelpers.h"
 #include "TLog.h"
 #include "app/CoreModel.h"
+#include "app/DockRoom.h"
 #include "app/GuiApp.h"
 #include "app/LaidOutCircuit.h"
 #include "app/LogWindow.h"
@@ -31,6 +32,7 @@
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGridLayout>
@@ -71,6 +73,9 @@ MainWindow::MainWindow(GuiApp* app)
     view->setScene(_scene);
     _scene->set_view(view);
     _ui->graphicsView = view;
+    // The least canvas worth working on: docks give way to it.
+    view->setMinimumSize(240, 100);
+    _dock_room = std::make_unique<DockRoom>(*this, *view);
     // The read-only path line would otherwise take the focus first, and the
     // canvas's keys (select all, delete, the time steps) would not reach it.
     setFocusProxy(view);
@@ -93,6 +98,23 @@ MainWindow::MainWindow(GuiApp* app)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::settle_docks(bool stored_layout)
+{
+    layout()->activate();
+    if (stored_layout)
+        _dock_room->give_back_squeezed();
+    else
+        _dock_room->share_default();
+    _docks_settled = true;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (_docks_settled && isVisible())
+        _dock_room->give_back_squeezed();
+}
 
 // "Ctrl+Del" is also the test-sequence editor's key for removing a vector.
 // Two shortcuts of one key that both apply are ambiguous, and Qt then runs

@@ -15,6 +15,7 @@
 
 class CircuitScene;
 class CoreModel;
+class DockRoom;
 class FindWindow_;
 class GuiApp;
 class GuiNet;
@@ -117,9 +118,17 @@ public:
     // edit; a read-only circuit gets none.
     void make_sub_circuit();
 
+    // Once the window shows with its docks: without a stored layout the
+    // docks share half of the window, leaving the canvas the other half; a
+    // stored one gives a squeezed dock back what its contents need, as far
+    // as the canvas keeps its minimum. From then on every change of the
+    // window's size does the latter.
+    void settle_docks(bool stored_layout);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private slots:
     void on_actionNew_Circuit_triggered();
@@ -208,4 +217,6 @@ private:
     GuiPort* _current_port = nullptr;
     QGraphicsRectItem* _highlight_item = nullptr;
     std::map<std::vector<std::string>, QRectF> _view_rects;
+    std::unique_ptr<DockRoom> _dock_room;
+    bool _docks_settled = false;
 };

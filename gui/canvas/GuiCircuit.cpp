@@ -26,8 +26,6 @@
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -442,8 +440,8 @@ void GuiCircuit::restore_view()
     LaidOutCircuit* circuit = _shown_circuit();
     if (!circuit)
         return;
-    _restored_view.reset();
     if (!circuit->has_view_record()) {
+        _restored_view.reset();
         _show_from_top_left();
         return;
     }
@@ -451,14 +449,29 @@ void GuiCircuit::restore_view()
     const double vertical = record.get_double("x");
     const double horizontal = record.get_double("y");
     double scale = record.get_double("scale");
-    const double width = record.get_double("win.w");
-    const double height = record.get_double("win.h");
+    // The size of the window the view was made in is read only to refuse a
+    // damaged record: the user's window keeps its size whatever file is
+    // opened, undone or entered.
+    for (const char* key : {"win.w", "win.h"})
+        record.get_double(key);
 
     MainWindow* window = _app->get_main_window();
     if (!window)
         return;
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    window->resize(bounded_int(width, 1, screen.width()), bounded_int(height, 1, screen.height()));
+    // An undo or a redo brings back the record that the unmoved view on the
+    // screen came from: the view stays, as the first view of the opened
+    // file may have shown the drawing otherwise.
+    // The root is named after the file it was read from, a snapshot after
+    // an undo; a sub-circuit after its instance.
+    const std::string instance = circuit->is_root() ? std::string() : circuit->name();
+    const RecordedView recorded{circuit->get_file_path() + ":" + instance, vertical, horizontal, scale};
+    const bool unmoved = _restored_view && _view_state(_restored_view->circuit) == _restored_view;
+    _restored_view.reset();
+    if (unmoved && _restored_record == recorded) {
+        _restored_view = _view_state(circuit);
+        return;
+    }
+    _restored_record = recorded;
     if (!std::isfinite(scale) || scale <= 0)
         scale = scale > 0 ? max_zoom_scale() : min_zoom_scale();
     scale = std::clamp(scale, min_zoom_scale(), max_zoom_scale());
@@ -466,6 +479,31 @@ void GuiCircuit::restore_view()
     view->setTransform(QTransform::fromScale(scale, scale));
     view->verticalScrollBar()->setValue(bounded_int(vertical, INT_MIN, INT_MAX));
     view->horizontalScrollBar()->setValue(bounded_int(horizontal, INT_MIN, INT_MAX));
+    _restored_view = _view_state(circuit);
+}
+
+void GuiCircuit::fit_opened_view()
+{
+    LaidOutCircuit* circuit = _shown_circuit();
+    MainWindow* window = _app->get_main_window();
+    const QRectF drawn = bounding_rect();
+    if (!circuit || !window || !circuit->has_view_record() || drawn.isEmpty())
+        return;
+    QGraphicsView* view = window->get_scene()->get_view();
+    const QRect viewport = view->viewport()->rect();
+    const QRectF shown = view->mapToScene(viewport).boundingRect();
+    const double scale = view->transform().m11();
+    const bool of_the_whole = scale <= 1 && shown.left() <= drawn.left() && shown.top() <= drawn.top();
+    if (of_the_whole && !shown.contains(drawn)) {
+        const QRectF framed = drawn.adjusted(-view_margin, -view_margin, view_margin, view_margin);
+        if (framed.width() * scale > viewport.width() || framed.height() * scale > viewport.height()) {
+            view->fitInView(framed, Qt::KeepAspectRatio);
+            const double fitted = std::max(view->transform().m11(), min_zoom_scale());
+            view->setTransform(QTransform::fromScale(fitted, fitted));
+        }
+        view->ensureVisible(framed, 0, 0);
+    }
+    // A save that finds this view unmoved keeps the record as it came.
     _restored_view = _view_state(circuit);
 }
 

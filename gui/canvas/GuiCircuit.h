@@ -145,9 +145,17 @@ public:
     // The same, with such an Error shown in a box: the items keep the places
     // they had reached and the canvas stays usable.
     void restore_layout_reporting_errors();
-    // The scroll position, zoom and window size of the shown circuit's view
-    // record; without one the drawing shows from its top left corner.
+    // The scroll position and zoom of the shown circuit's view record;
+    // without one the drawing shows from its top left corner.
     void restore_view();
+    // Once an opened file's circuit shows in the laid-out window: a view
+    // record of the whole drawing, at natural size or smaller and starting
+    // at or before its top left corner, shows it whole in this window too,
+    // scrolled or zoomed out no more than needed; the record stays as it
+    // came, and undo and redo keep the view unless the user moved it. A
+    // record of a detail, zoomed in or scrolled into the drawing, stays as
+    // it was restored.
+    void fit_opened_view();
 
     // An imported sub-circuit the user has not unlocked. Locking the shown
     // circuit locks every instance of its type in the parent as well.
@@ -286,11 +294,21 @@ private:
     GuiNodeFactory _node_factory;
     int _grid_right = 0;
     int _z_counter = 0;
-    // The view as the last restore left it. A store that finds it unmoved
-    // keeps the record it came from: a screen smaller than the one it was
-    // saved on clamps the window and the scroll bars, and opening and saving
-    // a file would otherwise change it without the user touching the view.
+    // The view as the last restore, or the first view of an opened file,
+    // left it. A store that finds it unmoved keeps the record it came from:
+    // a window other than the one it was saved in clamps the scroll bars or
+    // shows the drawing anew, and opening and saving a file would otherwise
+    // change the record without the user touching the view.
     std::optional<ViewState> _restored_view;
+    // The record the last restore read, of which circuit file and instance.
+    struct RecordedView {
+        std::string circuit;
+        double vertical;
+        double horizontal;
+        double scale;
+        bool operator==(const RecordedView&) const = default;
+    };
+    std::optional<RecordedView> _restored_record;
     // Copied names to pasted ones, of the latest paste of the current copy.
     std::map<std::string, std::string> _pasted_node_names;
     std::map<std::string, std::string> _pasted_port_names;

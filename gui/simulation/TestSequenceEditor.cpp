@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
 #include "app/TimeKeeper.h"
+#include "app/WrappingRow.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/ComponentOptionTableModel.h"
 #include "simulation/LineEditDelegate.h"
@@ -28,6 +29,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,9 @@ TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
       _cell_key_values{{Qt::Key_H, "H"}, {Qt::Key_L, "L"}, {Qt::Key_U, "u"}, {Qt::Key_Z, "z"}, {Qt::Key_X, "x"}}
 {
     _ui->setupUi(this);
+    // The file buttons would keep the dock as wide as all of them together;
+    // in a narrow dock beside the canvas their groups go on a second line.
+    WrappingRow::replace(std::exchange(_ui->file_buttons_row, nullptr));
     QTableView* grid = _ui->vector_view;
     grid->setModel(_vector_model.get());
     _ui->port_assign_view->setModel(_port_model.get());

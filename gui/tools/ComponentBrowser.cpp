@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QScrollBar>
 #include <QSplitter>
 
 #include <utility>
@@ -174,6 +175,12 @@ void ComponentBrowser::_build_widgets()
     // needed, its coming after the first layout left the canvas beside the
     // palette unrepainted on the X display.
     _component_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Two columns of parts at the least, with the few pixels the icon view
+    // keeps beside its grid: the dock gives way to the canvas only when the
+    // main window is too small for both.
+    _component_list->setMinimumWidth(2 * _component_list->gridSize().width() + 10 +
+                                     _component_list->verticalScrollBar()->sizeHint().width() +
+                                     2 * _component_list->frameWidth());
     _component_list->setWordWrap(true);
     _component_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -62,8 +63,10 @@ int RealWindowProgram::run(const Step& step, const PictureCheck& check)
     int count = static_cast<int>(_arguments.size());
     GuiApp app(count, argv.data());
     MainWindow* window = app.get_main_window();
-    window->resize(1400, 700);
-    window->move(20, 20);
+    if (!_keep_window_size) {
+        window->resize(1400, 700);
+        window->move(20, 20);
+    }
 
     QString problem;
     QTimer::singleShot(0, [&] {
@@ -96,6 +99,20 @@ int RealWindowProgram::run(const Step& step, const PictureCheck& check)
     std::printf("Screenshot with %d colours%s: %s\n", colours, qPrintable(detail.isEmpty() ? detail : QStringLiteral(", ") + detail),
                 qPrintable(_screenshot));
     return 0;
+}
+
+int RealWindowProgram::run_again(const QStringList& variables, const QString& screenshot)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {screenshot});
+    if (!child.waitForFinished(240000) || child.exitStatus() != QProcess::NormalExit)
+        return fail(QStringLiteral("The run with %1 did not end").arg(variables.join(' ')));
+    return child.exitCode();
 }
 
 QRect RealWindowProgram::on_screen(const QGraphicsView& view, const QRectF& scene_rect)

@@ -36,6 +36,14 @@ public:
     // Returns the process's exit code and prints what failed or, on
     // success, what was seen with the screenshot path.
     int run(const Step& step, const PictureCheck& check = {});
+    // The main window keeps the size and place the program gives it on
+    // this screen, instead of the frame's 1400 x 700 at 20, 20.
+    void keep_program_window_size() { _keep_window_size = true; }
+
+    // Runs this program once more as a child, with the variables ("NAME=value")
+    // added to its environment and the screenshot path as its argument, its
+    // output passed on; gives its exit code. Needs an application object.
+    static int run_again(const QStringList& variables, const QString& screenshot);
 
     // Clicks the entry `text` of the next popup menu once it shows, as a user
     // does; a menu without it is closed.
@@ -53,4 +61,5 @@ private:
     QString _screenshot;
     Answers _answers;
     QStringList _unexpected;
+    bool _keep_window_size = false;
 };

@@ -20,7 +20,6 @@
 
 #include <QGraphicsView>
 #include <QPointer>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -120,7 +119,7 @@ private slots:
         QCOMPARE(shown_note()->get_box(), QRectF(0, 0, 80, 40));
     }
 
-    void the_view_record_brings_back_scroll_position_zoom_and_window_size()
+    void the_view_record_brings_back_scroll_position_and_zoom_in_the_window_as_it_is()
     {
         CanvasFixture fixture;
         canvas().add_comment(QPointF(3000, 3000));
@@ -142,7 +141,7 @@ private slots:
         view().resetTransform();
         rebuild();
         QCOMPARE(view().transform().m11(), 2.0);
-        QCOMPARE(window.size(), QSize(700, 500));
+        QCOMPARE(window.size(), QSize(640, 480));
         QCOMPARE(view().verticalScrollBar()->value(), vertical);
         QCOMPARE(view().horizontalScrollBar()->value(), horizontal);
     }
@@ -274,19 +273,19 @@ private slots:
         QCOMPARE(window.size(), QSize(650, 450));
     }
 
-    void an_oversized_window_is_brought_onto_the_screen()
+    void a_window_size_beyond_the_screen_in_the_record_leaves_the_window_as_it_is()
     {
         CanvasFixture fixture;
         canvas_input::show_around(QPointF(0, 0));
+        MainWindow& window = *GuiApp::instance()->get_main_window();
+        const QSize before = window.size();
         Dict& record = CanvasFixture::shown().get_or_add_dict("view");
         for (const char* key : {"x", "y", "scale"})
             record.set_double(key, 1);
         record.set_double("win.w", 1e12);
         record.set_double("win.h", -5);
         rebuild();
-        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-        const QSize window = GuiApp::instance()->get_main_window()->size();
-        QVERIFY(window.width() <= screen.width() && window.height() >= 1);
+        QCOMPARE(window.size(), before);
     }
 
     void a_rubber_band_selects_what_it_covers_data()
