@@ -23,6 +23,20 @@ bool same_text(const char* a, const char* b, int width)
     return true;
 }
 
+// The fences of a wave's sequence lock. g++ warns (-Wtsan) that ThreadSanitizer does not model fences: these order
+// only atomic fields, which never race, so the stress run misses nothing by it.
+void sequence_fence(std::memory_order order)
+{
+#ifdef __SANITIZE_THREAD__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+    std::atomic_thread_fence(order);
+#ifdef __SANITIZE_THREAD__
+#pragma GCC diagnostic pop
+#endif
+}
+
 }
 
 ValueHistory::ValueHistory(int width)
@@ -229,7 +243,7 @@ inline bool ValueHistory::_wave_entry(int time, std::size_t size, Found& found) 
     const int gap = wave->gap.load(std::memory_order_relaxed);
     const int period = wave->period.load(std::memory_order_relaxed);
     const std::uint32_t codes = wave->codes.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    sequence_fence(std::memory_order_acquire);
     // A record at the latest entry's time rewrites it without changing the size.
     if ((version & 1) != 0 || wave->version.load(std::memory_order_relaxed) != version
         || _latest.load(std::memory_order_acquire) != last || time < start)
@@ -320,7 +334,7 @@ void ValueHistory::_append_wave(std::uint8_t first, std::uint8_t second, int tim
     }
     const std::uint32_t version = wave->version.load(std::memory_order_relaxed);
     wave->version.store(version + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    sequence_fence(std::memory_order_release);
     wave->begin.store(begin, std::memory_order_relaxed);
     wave->end.store(_size.load(std::memory_order_relaxed), std::memory_order_relaxed);
     wave->last.store(_latest.load(std::memory_order_relaxed), std::memory_order_relaxed);

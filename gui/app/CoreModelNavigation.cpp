@@ -48,8 +48,9 @@ void CoreModel::leave_to_root()
 
 LaidOutCircuit* CoreModel::navigate_to_path(const std::vector<std::string>& instance_names)
 {
+    // erase, not resize(1): g++ 12 warns falsely (-Warray-bounds) on resize's growing branch, never taken here.
     if (_navigation.size() > 1)
-        _navigation.resize(1);
+        _navigation.erase(_navigation.begin() + 1, _navigation.end());
     for (const std::string& name : instance_names) {
         auto* sub_circuit = dynamic_cast<LaidOutCircuit*>(get_current_circuit()->find_component(name));
         if (!sub_circuit)

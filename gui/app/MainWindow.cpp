@@ -707,6 +707,10 @@ void MainWindow::on_actionRun_Verification_triggered()
 void MainWindow::on_actionAbout_triggered()
 {
     const QString text = QStringLiteral("Tavrion %1\n\nA timing-aware simulator of digital logic circuits.\n\n"
+                                        "To wire, drag with the middle mouse button from a port to another port "
+                                        "or onto a wire, or choose \"Connect\" in a port's right-click menu and "
+                                        "click the other port. A drag with the left button does not wire, it "
+                                        "moves the port.\n\n"
                                         "Commit %2 (%3)\nBuilt %4")
                              .arg(QString::fromUtf8(TAVRION_VERSION), QString::fromUtf8(TAVRION_GIT_COMMIT_COUNT),
                                   QString::fromUtf8(TAVRION_GIT_COMMIT), QString::fromUtf8(TAVRION_BUILD_DATE));

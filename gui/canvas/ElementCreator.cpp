@@ -6,6 +6,7 @@
 #include "Components/ComponentTypeTable.h"
 #include "Error.h"
 #include "ParaMap.h"
+#include "Support/TextUtils.h"
 #include "app/CopyBuffer.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
@@ -40,14 +41,15 @@ bool ends_with(const std::string& text, const std::string& tail)
 
 ElementCreator::ElementCreator(GuiApp* app, CircuitScene* scene) : _app(app), _scene(scene) {}
 
+// Formatted, not "c" + std::to_string(n): g++ 12 warns falsely (-Wrestrict) on a literal before a temporary string.
 std::string ElementCreator::_unique_name(const std::string& name)
 {
     LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
     std::string unique = name;
     if (unique.empty())
-        unique = "c" + std::to_string(_component_counter++);
+        unique = format_string("c%d", _component_counter++);
     while (shown->has_component(unique))
-        unique = "c" + std::to_string(_component_counter++);
+        unique = format_string("c%d", _component_counter++);
     return unique;
 }
 
@@ -56,7 +58,7 @@ std::string ElementCreator::_unique_port_name()
     LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
     std::string name;
     do
-        name = "p" + std::to_string(_port_counter++);
+        name = format_string("p%d", _port_counter++);
     while (shown->has_port_named(name));
     return name;
 }

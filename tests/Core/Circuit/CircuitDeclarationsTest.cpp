@@ -43,8 +43,10 @@ protected:
         std::vector<std::string> lines;
         for (const Net* net : circuit.get_nets()) {
             std::string line = net->get_name() + ":";
-            for (const Port* port : net->get_ports())
-                line += " " + circuit.port_path(port);
+            for (const Port* port : net->get_ports()) {
+                line += ' ';
+                line += circuit.port_path(port);
+            }
             lines.push_back(line);
         }
         return lines;

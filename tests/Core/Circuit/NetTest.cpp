@@ -5,6 +5,7 @@
 #include "Kernel/PackedLevels.h"
 #include "Support/KernelParts.h"
 #include "Core/ValuePrint.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -936,8 +937,8 @@ TEST_F(NetTest, SharedInputReadsAndIsToldAsItsOwnRecordWouldBe)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         Net net("n", c.width);
-        Port* driver = pins.create_port(c.width, PortDirection::Output, "d" + std::to_string(c.width));
-        Port* reader = pins.create_port(c.width, PortDirection::Input, "r" + std::to_string(c.width));
+        Port* driver = pins.create_port(c.width, PortDirection::Output, format_string("d%d", c.width));
+        Port* reader = pins.create_port(c.width, PortDirection::Input, format_string("r%d", c.width));
         net.add_port(driver, NetSide::Outside);
         net.add_port(reader, NetSide::Outside);
         ValueHistory own(c.width);

@@ -11,6 +11,7 @@
 #include "Components/Xnor.h"
 #include "Components/Xor.h"
 #include "PartBench.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ TEST(GateChip, EachInputDrivesOnlyItsOwnGate)
     drive(in, "L", 40);
     bench.run(100);
     for (int gate = 1; gate <= 6; ++gate) {
-        const std::string name = "Y" + std::to_string(gate);
+        const std::string name = format_string("Y%d", gate);
         EXPECT_EQ(entries(*chip.find_port(name)), gate == 3 ? "20:L 50:H" : "") << name;
     }
 }

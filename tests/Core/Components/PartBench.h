@@ -4,6 +4,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Pin.h"
 #include "Kernel/EventSimulator.h"
+#include "Support/TextUtils.h"
 #include "Value.h"
 
 #include <initializer_list>
@@ -42,7 +43,7 @@ public:
     // A net on the outside of every port given.
     Net& connect(std::initializer_list<Port*> ports)
     {
-        _nets.push_back(std::make_unique<Net>("n" + std::to_string(_nets.size()), 0));
+        _nets.push_back(std::make_unique<Net>(format_string("n%zu", _nets.size()), 0));
         for (Port* port : ports)
             _nets.back()->add_port(port, NetSide::Outside);
         return *_nets.back();

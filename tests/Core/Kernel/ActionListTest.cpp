@@ -70,9 +70,10 @@ TEST(ActionListTest, AgreesWithAPlainVectorWhateverFormsItsActionsTake)
         longest = std::max(longest, list.size());
         ASSERT_EQ(list.size(), reference.size()) << "step " << step;
         ASSERT_EQ(list.check(), "") << "step " << step;
-        if (step % 97 == 0)
+        if (step % 97 == 0) {
             for (std::size_t i = 0; i < reference.size(); ++i)
                 ASSERT_EQ(text_of(list[i]), reference[i]) << "step " << step << ", position " << i;
+        }
     }
     EXPECT_GT(longest, 16u) << "the list grew several times";
 }

@@ -3,6 +3,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Support/KernelParts.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST_F(ActionSetTest, ManyActionsWhileTheListMovesThenClear)
 {
     std::deque<Net> nets;
     for (int i = 0; i < 3000; ++i)
-        nets.emplace_back("n" + std::to_string(i), 1);
+        nets.emplace_back(format_string("n%d", i), 1);
     for (int round = 0; round < 2; ++round) {
         for (Net& each : nets)
             ASSERT_FALSE(offer(EvalAction(&each, &port, Value("H", 0)))) << each.name();
@@ -93,7 +94,7 @@ TEST_F(ActionSetTest, RepeatsAreFoundAcrossTheEndOfTheFirstPositions)
     // cancelled action (as the simulator leaves in a list) repeats nothing.
     std::deque<Net> nets;
     for (std::size_t i = 0; i < 2 * ActionSet::few; ++i)
-        nets.emplace_back("n" + std::to_string(i), 1);
+        nets.emplace_back(format_string("n%zu", i), 1);
     ASSERT_FALSE(offer(EvalAction(&net, &port, Value("H", 0))));
     list.emplace_back(EvalAction(&other_net, &port, Value("H", 0)));
     list.back().cancel();
@@ -121,7 +122,7 @@ TEST_F(ActionSetTest, AgreesWithASearchOfTheEarlierPositions)
 {
     std::deque<Net> nets;
     for (int i = 0; i < 150; ++i)
-        nets.emplace_back("n" + std::to_string(i), 1);
+        nets.emplace_back(format_string("n%d", i), 1);
     // Nets whose actions were cancelled post nothing more until the next clear.
     std::vector<bool> forgotten(nets.size(), false);
     Port* const drivers[] = {&port, &other_port};

@@ -2,6 +2,7 @@
 
 #include "Support/KernelParts.h"
 #include "Support/CapturedOutput.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +207,7 @@ TEST_F(EventSimulatorTest, EqualEvaluationsPostedForTheStepRunOnceInDrainsOfEver
     Probe other("other");
     std::vector<std::unique_ptr<Probe>> parts;
     for (int i = 0; i < 40; ++i)
-        parts.push_back(std::make_unique<Probe>("p" + std::to_string(i)));
+        parts.push_back(std::make_unique<Probe>(format_string("p%d", i)));
     struct Case {
         std::vector<int> posted; // a port of `other` (0: a, 1: b, 2: none), or 10 + a part of `parts`
         std::vector<int> run;
@@ -420,7 +421,7 @@ TEST_F(EventSimulatorTest, DrainLimit)
     for (int count : {1000, 1001}) {
         std::vector<std::unique_ptr<Probe>> parts;
         for (int i = 0; i < count; ++i)
-            parts.push_back(std::make_unique<Probe>("p" + std::to_string(i)));
+            parts.push_back(std::make_unique<Probe>(format_string("p%d", i)));
         probe.on_run = [&](int time, Port*) {
             for (auto& part : parts)
                 sim.schedule_evaluation(time, part.get(), nullptr);

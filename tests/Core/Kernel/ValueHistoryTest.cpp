@@ -547,8 +547,9 @@ TEST(ValueHistoryTest, AgreesWithAPlainMapOfTimedTexts)
             std::uint32_t from_latest = 0;
             const bool packs = history.packed_at(read, packed);
             ASSERT_EQ(history.packed_at_latest_first(read, from_latest), packs) << context << ", read at t=" << read;
-            if (packs)
+            if (packs) {
                 ASSERT_EQ(from_latest, packed) << context << ", read at t=" << read;
+            }
         }
     }
 }

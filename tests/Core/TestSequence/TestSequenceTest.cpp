@@ -1,6 +1,7 @@
 #include "TestSequence/TestSequence.h"
 
 #include "FakeBindingLookup.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequenceFileReader.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ static std::string table(const TestSequence& sequence)
     for (int c = 0; c < header.column_count(); ++c)
         text += header.column_title(c) + (header.is_output_column(c) && header.output_is_net(header.output_index(c)) ? "% " : " ");
     for (const auto& vector : sequence.vectors()) {
-        text += "\n" + std::to_string(vector->time()) + " ";
+        text += format_string("\n%d ", vector->time());
         for (const auto& cell : vector->inputs())
             text += cell.text + " ";
         text += "| ";

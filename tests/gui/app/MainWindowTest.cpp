@@ -417,7 +417,8 @@ private slots:
         QVERIFY(QDir(folder.path()).rmdir("kept.ctc"));
     }
 
-    void the_about_box_names_the_version()
+    // A left drag moves a port, so a new user needs to be told how to wire.
+    void the_about_box_names_the_version_and_how_to_wire()
     {
         DialogAnswerer answers;
         answers.press("Close");
@@ -425,6 +426,8 @@ private slots:
         QCOMPARE(answers.seen().size(), 1);
         QCOMPARE(answers.seen()[0].title, QString("About ..."));
         QVERIFY(answers.seen()[0].text.contains(TAVRION_VERSION));
+        QVERIFY(answers.seen()[0].text.contains("drag with the middle mouse button from a port"));
+        QVERIFY(answers.seen()[0].text.contains("\"Connect\" in a port's right-click menu"));
         QVERIFY(answers.seen()[0].parentless);
         QVERIFY(answers.seen()[0].width >= 500);
     }

@@ -5,6 +5,7 @@
 
 #include "Circuit/Port.h"
 #include "Components/Component.h"
+#include "Support/TextUtils.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -150,7 +151,7 @@ private slots:
         }
         // Each node above the ones added before it, its ports just above it.
         for (int i = 1; i < 4; ++i)
-            QCOMPARE(node("g" + std::to_string(i + 1)).zValue() - node("g" + std::to_string(i)).zValue(), 2.0);
+            QCOMPARE(node(format_string("g%d", i + 1)).zValue() - node(format_string("g%d", i)).zValue(), 2.0);
         QCOMPARE(canvas().find_port("g3.out")->zValue(), node("g3").zValue() + 1);
         QCOMPARE(canvas().z_counter(), int(node("g4").zValue()) + 2);
     }

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/TextUtils.h"
 #include "app/CoreModel.h"
 #include "app/GuiApp.h"
 #include "canvas/GuiCircuit.h"
@@ -36,7 +37,7 @@ public:
     {
         for (std::size_t i = 0; i < places.size(); ++i) {
             const auto direction = i == 0 ? PortDirection::Output : PortDirection::Input;
-            ports.push_back(std::make_unique<Port>(width, direction, "p" + std::to_string(i)));
+            ports.push_back(std::make_unique<Port>(width, direction, format_string("p%zu", i)));
             net->add_port(ports.back().get(), NetSide::Inside);
             auto* item = new GuiPort(nullptr, qobject_cast<GuiApp*>(qApp), ports.back().get(), i == 0 ? 1 : 0, 15);
             canvas()._add_port_item(item, float(places[i].x()), float(places[i].y()));

@@ -5,6 +5,7 @@
 #include "Circuit/Port.h"
 #include "Components/Component.h"
 #include "Dict.h"
+#include "Support/TextUtils.h"
 #include "app/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -67,12 +68,12 @@ private slots:
         QCOMPARE(t.box().width(), std::max(100, t.min_width()));
         QCOMPARE(t.box().height(), int(30 + std::max(inputs, outputs) * h) + 10);
         for (int i = 0; i < inputs; ++i) {
-            GuiPort* item = t.find_port("i" + std::to_string(i));
+            GuiPort* item = t.find_port(format_string("i%d", i));
             QCOMPARE(local(t, *item), QPointF(0, 30 + i * h));
             QCOMPARE(item->get_component_side(), 0);
         }
         for (int i = 0; i < outputs; ++i) {
-            GuiPort* item = t.find_port("o" + std::to_string(i));
+            GuiPort* item = t.find_port(format_string("o%d", i));
             QCOMPARE(local(t, *item), QPointF(t.box().right(), 30 + i * h));
             QCOMPARE(item->get_component_side(), 1);
         }

@@ -306,9 +306,10 @@ private slots:
             {"no-break space", QString("c") + QChar(0x00a0) + "d"},
             {"ideographic space", QString("c") + QChar(0x3000) + "d"},
         };
-        for (const char* kind : {"port", "net", "stub"})
+        // A QString kind: g++ 12 takes a const char* from this list for a null %s argument, wrongly.
+        for (const QString kind : {"port", "net", "stub"})
             for (const auto& [name, text] : texts)
-                QTest::addRow("%s, %s", kind, name) << QString(kind) << text;
+                QTest::addRow("%s, %s", qPrintable(kind), name) << kind << text;
     }
     void a_name_with_line_breaks_or_blanks_is_refused()
     {

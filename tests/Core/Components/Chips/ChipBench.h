@@ -54,8 +54,11 @@ public:
     std::string sample(const char* output, std::initializer_list<int> times) const
     {
         std::string text;
-        for (int time : times)
-            text += (text.empty() ? "" : " ") + std::to_string(time) + ":" + at(output, time);
+        for (int time : times) {
+            if (!text.empty())
+                text += ' ';
+            text += std::to_string(time) + ":" + at(output, time);
+        }
         return text;
     }
     // Every write on the output as "time:levels ...".

@@ -46,8 +46,11 @@ protected:
         if (!found)
             return std::string("no net ") + name;
         std::string text;
-        for (int time : times)
-            text += (text.empty() ? "" : " ") + std::to_string(time) + ":" + found->value_at(time).to_string();
+        for (int time : times) {
+            if (!text.empty())
+                text += ' ';
+            text += std::to_string(time) + ":" + found->value_at(time).to_string();
+        }
         return text;
     }
 

@@ -1,6 +1,7 @@
 #include "ChipBench.h"
 #include "Components/Chips/DM74LS137.h"
 #include "Components/Chips/DM74LS154.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(Decoder154, PortsAreTheInputsTheWordAndSixteenPins)
 {
     std::string pins;
     for (int i = 0; i < 16; ++i)
-        pins += "Y" + std::to_string(i) + "> ";
+        pins += format_string("Y%d> ", i);
     EXPECT_EQ(port_names(decoder), "A< B< C< D< _G1< _G2< Y> " + pins);
     EXPECT_EQ(decoder.delay(), 23);
 }

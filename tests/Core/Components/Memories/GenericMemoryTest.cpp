@@ -71,7 +71,7 @@ TEST_F(ImageLoading, RawAddressThatIsNoCellAddressLoadsNothing)
     int n = 0;
     for (const char* address : addresses) {
         log.lines.clear();
-        const std::string name = "r" + std::to_string(n++);
+        const std::string name = format_string("r%d", n++);
         add("27C64", name + "(rawfile=raw.bin,rawaddress=" + address + ")");
         EXPECT_TRUE(logged("| WARNING] The rawaddress '" + std::string(address) + "' of '" + name +
                            "' is not a cell address; the rawfile is not loaded."))
