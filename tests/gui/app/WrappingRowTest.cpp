@@ -21,7 +21,7 @@ class WrappingRowTest : public QObject {
         {
             auto* boxes = new QHBoxLayout;
             boxes->setObjectName(QStringLiteral("buttons_row"));
-            for (const QString& text : {"Edit...", "Add", "|", "Save As...", "Save", "Open...", "|", "Live"}) {
+            for (const QString text : {"Edit...", "Add", "|", "Save As...", "Save", "Open...", "|", "Live"}) {
                 if (text == QStringLiteral("|")) {
                     boxes->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding));
                     continue;
