@@ -12,6 +12,7 @@
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "app/TimeKeeper.h"
+#include "canvas/CircuitScene.h"
 #include "simulation/IssueListWindow.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
@@ -20,6 +21,8 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsRectItem>
+#include <QGraphicsView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -29,7 +32,6 @@ namespace {
 
 // The editor stands right of the canvas, so that the highlighted port shows.
 const QRect editor_place(1065, 60, 851, 654);
-const QRect canvas_part(470, 110, 590, 540);
 const QRect issue_list_place(60, 740, 500, 240);
 
 bool is_red(QRgb pixel)
@@ -68,8 +70,11 @@ int main(int argc, char** argv)
     copy.close();
 
     RealWindowProgram program(argc, argv, {QStringLiteral(TAVRION_EXAMPLES_DIR "/adder4.ctc"), sequence}, {});
+    // Where the highlighted port shows once the docks have settled: showing
+    // the issue list resizes the canvas after the selection centred the port.
+    QRect marked_place;
     return program.run(
-        [](GuiApp& app, MainWindow& window) {
+        [&marked_place](GuiApp& app, MainWindow& window) {
             SimulationControl* panel = app.get_simulation_control();
             QSignalSpy finished(panel, &SimulationControl::simulation_finished);
             window.findChild<QAction*>(QStringLiteral("actionRun_Verification"))->trigger();
@@ -90,17 +95,34 @@ int main(int argc, char** argv)
             list->setGeometry(issue_list_place);
             window.findChild<QAction*>(QStringLiteral("actionIssue_List"))->trigger();
             QTest::qWait(300);
+            // The first view fitted the drawing beside the docked editor; at
+            // full size the marked port is large enough to count.
+            window.get_scene()->zoom_reset();
             list->findChild<QTableView*>(QStringLiteral("table_view"))->selectRow(0);
             if (app.get_core_model()->get_time_keeper().get_current_time() != 140)
                 return QStringLiteral("The selected mismatch did not set the time to 140 ns");
-            if (!window.highlight_item())
-                return QStringLiteral("The selected mismatch highlights no port");
+            QRect settled;
+            for (int tries = 0; tries < 50; ++tries) {
+                QGraphicsRectItem* item = window.highlight_item();
+                if (!item)
+                    return QStringLiteral("The selected mismatch highlights no port");
+                QGraphicsView* view = window.get_scene()->get_view();
+                view->ensureVisible(item);
+                QTest::qWait(100);
+                const QRect place = RealWindowProgram::on_screen(*view, item->sceneBoundingRect());
+                if (place == settled)
+                    break;
+                settled = place;
+            }
+            if (settled.intersects(editor_place))
+                return QStringLiteral("The highlighted port is under the editor");
+            marked_place = settled.adjusted(-3, -3, 3, 3);
             return QString();
         },
-        [](const QImage& screen, QString& detail) {
+        [&marked_place](const QImage& screen, QString& detail) {
             const int red = RealWindowProgram::count_pixels(screen, editor_place, is_red);
             const int green = RealWindowProgram::count_pixels(screen, editor_place, is_pass_green);
-            const int marked = RealWindowProgram::count_pixels(screen, canvas_part, is_red);
+            const int marked = RealWindowProgram::count_pixels(screen, marked_place, is_red);
             detail = QStringLiteral("the grid with %1 red and %2 green pixels, the canvas with %3 red")
                          .arg(red)
                          .arg(green)
