@@ -5,7 +5,7 @@
 // question comes; the canvas benchmarks build on it. Any dialog marks the run
 // as failed.
 
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/GuiNode.h"
 
 #include "GuiBenchMain.h"

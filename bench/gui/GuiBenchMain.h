@@ -5,7 +5,7 @@
 // can report that it measured an error path instead of its case.
 
 #include "app/GuiApp.h"
-#include "app/ModalDialogs.h"
+#include "common/ModalDialogs.h"
 
 #include <benchmark/benchmark.h>
 

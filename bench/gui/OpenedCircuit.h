@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "canvas/GuiCircuit.h"
 

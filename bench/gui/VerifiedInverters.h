@@ -3,10 +3,10 @@
 #include "GuiBenchMain.h"
 #include "OpenedCircuit.h"
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "simulation/SimulationControl.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QByteArray>
 #include <QEventLoop>

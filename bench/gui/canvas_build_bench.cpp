@@ -6,7 +6,7 @@
 // any dialog fails the run.
 
 #include "Circuit/Net.h"
-#include "app/ModalDialogs.h"
+#include "common/ModalDialogs.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"

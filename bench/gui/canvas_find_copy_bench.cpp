@@ -4,9 +4,9 @@
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise; any dialog
 // fails the run.
 
-#include "app/CopyBuffer.h"
+#include "canvas/CopyBuffer.h"
 #include "app/MainWindow.h"
-#include "app/ModalDialogs.h"
+#include "common/ModalDialogs.h"
 
 #include "CellCircuit.h"
 #include "GuiBenchMain.h"

@@ -9,7 +9,7 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileWriter.h"
 #include "Value.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/NodeSignalSequence.h"
 
 #include "GuiBenchMain.h"

@@ -4,11 +4,11 @@
 // 20,000 notes. Runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise; any dialog fails the run.
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
-#include "app/ModalDialogs.h"
-#include "app/UndoScope.h"
+#include "common/ModalDialogs.h"
+#include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"

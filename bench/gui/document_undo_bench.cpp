@@ -7,11 +7,11 @@
 
 #include "Circuit/CircuitSpec.h"
 #include "Components/Component.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
-#include "app/ModalDialogs.h"
-#include "app/UndoScope.h"
+#include "document/LaidOutCircuit.h"
+#include "common/ModalDialogs.h"
+#include "document/UndoScope.h"
 
 #include "ResidentMemory.h"
 

@@ -4,7 +4,7 @@
 // selected leaves as dotted names. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise; any dialog fails the run.
 
-#include "tools/ElementSelectDialog.h"
+#include "common/ElementSelectDialog.h"
 
 #include "GuiBenchMain.h"
 #include "OpenedCircuit.h"

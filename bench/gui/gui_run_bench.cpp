@@ -22,11 +22,11 @@
 
 #include "TestSequence/TestSequence.h"
 #include "Verification/CircuitVerifier.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include "Circuit/Port.h"
 #include "Kernel/EventSimulator.h"
 #include "TLog.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 
 #include "ResidentMemory.h"
 

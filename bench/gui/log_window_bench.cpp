@@ -8,7 +8,7 @@
 // otherwise.
 
 #include "app/LogWindow.h"
-#include "app/MetaTypes.h"
+#include "common/MetaTypes.h"
 
 #include "ResidentMemory.h"
 

@@ -22,8 +22,8 @@
 
 #include "Circuit/Port.h"
 #include "Value.h"
-#include "app/LaidOutCircuit.h"
-#include "app/TimeKeeper.h"
+#include "document/LaidOutCircuit.h"
+#include "document/TimeKeeper.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SignalAnalyzerRow.h"
 

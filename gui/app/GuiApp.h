@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/ComponentWindows.h"
-#include "tools/FindItemType.h"
+#include "common/FindItemType.h"
+#include "common/ShellHost.h"
 
 #include <QApplication>
 #include <QPointF>
@@ -39,9 +40,9 @@ class TestSequenceEditor;
 class TimeKeeper;
 
 // The program's application object. It owns the document, the canvas model,
-// the main window and every tool window; every other part of the program
-// reaches them through the one instance.
-class GuiApp : public QApplication {
+// the main window and every tool window, and is the host the canvas, the
+// simulation windows and the tools are given.
+class GuiApp : public QApplication, public ShellHost {
     Q_OBJECT
 
 public:
@@ -100,7 +101,7 @@ public:
     // An empty path is asked for, and the chosen one written back. A file
     // that cannot be loaded is reported and changes nothing: the circuit,
     // its level, its undo history and the test sequence stay.
-    void open_circuit(QString& path);
+    void open_circuit(QString& path) override;
     void refresh_after_open();
 
     // Errors of the reader reach the caller; the loaded sequence then stays.
@@ -108,40 +109,40 @@ public:
     // A file that cannot be read is reported, and the loaded sequence stays;
     // false then. Asks nothing before.
     bool load_test_sequence_reporting_errors(const QString& path);
-    void open_test_sequence();
+    void open_test_sequence() override;
     // A .tv file dropped on a window: refused during a run, asked about
     // unsaved sequence edits first, then loaded as "Open..." loads it; the
     // test-sequence editor shows it.
-    void open_dropped_test_sequence(const QString& path);
+    void open_dropped_test_sequence(const QString& path) override;
     // Opens one instead when the sequence has no file yet.
-    void reload_test_sequence();
+    void reload_test_sequence() override;
     // A sequence whose file would not read back (a time out of order), and
     // a file that cannot be written, are reported, and the edits stay
     // unsaved.
-    void save_test_sequence();
-    void save_test_sequence_as();
-    void new_test_sequence();
+    void save_test_sequence() override;
+    void save_test_sequence_as() override;
+    void new_test_sequence() override;
     void refresh_test_sequence_views();
     // Each sequence file brings back the traces stored for it.
     void show_sequence_signals();
 
     // The shown circuit's file; empty, after telling the user, while it has
     // none yet.
-    QString require_saved_circuit_path();
+    QString require_saved_circuit_path() override;
     // Adds a circuit file as a sub-circuit of the shown circuit, named by its
     // path relative to the circuit's folder.
     // The new node stands at the point (the canvas's origin from the menu).
-    void import_circuit_from_file(QPointF point = QPointF(0, 0));
+    void import_circuit_from_file(QPointF point = QPointF(0, 0)) override;
     // Forgets what the simulation computed; the time starts again at 0.
-    void clear_simulation_results();
+    void clear_simulation_results() override;
 
     // Sub-circuits of the shown circuit can be entered unless they are
     // built-in parts made of inner parts.
-    bool is_enterable_sub_circuit(const std::string& name) const;
-    void enter_sub_circuit(const std::string& name);
+    bool is_enterable_sub_circuit(const std::string& name) const override;
+    void enter_sub_circuit(const std::string& name) override;
     // False when the level stays: cancelled, or the changes of an external
     // circuit could not be saved.
-    bool leave_sub_circuit();
+    bool leave_sub_circuit() override;
     // Straight to the root, by the same steps as leaving a level.
     void leave_to_root();
     void before_level_change();
@@ -185,11 +186,33 @@ public slots:
     // The view and the time controls reach to the end of the run.
     void simulation_finished();
     void current_time_changed(TimeKeeper* keeper);
-    void find(FindItemType item, const QString& text);
+    void find(FindItemType item, const QString& text) override;
     void find_next(FindItemType item);
     void show_issue_list();
     // Runs once a burst of changes to the watched file has settled.
     void test_sequence_file_changed();
+
+    // ShellHost
+    bool is_editable() const override;
+    bool check_editable() override;
+    bool is_running() const override;
+    bool refuse_while_running() override;
+    QWidget* dialog_parent() const override;
+    void show_status(const QString& text) override;
+    QString file_dialog(const QString& title, const QString& filter, int mode, const QString& preset) override;
+    void ensure_visible(const QRectF& scene_rect) override;
+    void selection_changed() override;
+    void highlight_port(const QString& path) override;
+    void remove_highlight() override;
+    void make_sub_circuit() override;
+    void show_logic_editor(Component* component, GuiNode* node, bool read_only) override;
+    void show_pld_inspection(Component* component, GuiNode* node) override;
+    void show_memory_viewer(Component& component, bool read_only) override;
+    void add_port_trace(Port* port) override;
+    void add_net_trace(Net* net) override;
+    void show_net(const std::string& name) override;
+    void add_port_to_sequence(const std::string& path, Port* port, bool as_output) override;
+    void add_static_port(const std::string& path) override;
 
 private:
     void _create_windows();

@@ -2,7 +2,7 @@
 
 #include "ui_LogWindow.h"
 
-#include "BoundedFormat.h"
+#include "common/BoundedFormat.h"
 #include "DiagnosticOutput.h"
 
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LogLevel.h"
-#include "MetaTypes.h"
+#include "common/MetaTypes.h"
 #include "SimLog.h"
 
 #include <QDockWidget>

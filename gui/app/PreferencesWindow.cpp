@@ -2,8 +2,8 @@
 
 #include "ui_PreferencesWindow.h"
 
-#include "AppSettings.h"
-#include "ToolPaths.h"
+#include "common/AppSettings.h"
+#include "common/ToolPaths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "TLog.h"
 #include "app/GuiApp.h"
-#include "app/MetaTypes.h"
+#include "common/MetaTypes.h"
 
 #include <cstdlib>
 #include <ctime>

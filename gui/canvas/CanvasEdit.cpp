@@ -3,8 +3,8 @@
 #include "Error.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
-#include "app/MessageBoxes.h"
-#include "app/UndoScope.h"
+#include "common/MessageBoxes.h"
+#include "document/UndoScope.h"
 
 bool run_canvas_edit(const std::string& action_name, const std::function<void()>& change)
 {

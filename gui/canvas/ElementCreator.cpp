@@ -7,13 +7,13 @@
 #include "Error.h"
 #include "ParaMap.h"
 #include "Support/TextUtils.h"
-#include "app/CopyBuffer.h"
-#include "app/CoreModel.h"
+#include "canvas/CopyBuffer.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/MessageBoxes.h"
-#include "app/ModalDialogs.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalDialogs.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -22,7 +22,7 @@
 #include "canvas/KeyboardModifiers.h"
 #include "canvas/PartParameterCheck.h"
 #include "canvas/ValidatedLineInputDialog.h"
-#include "tools/ParameterEditor.h"
+#include "common/ParameterEditor.h"
 
 #include <QFileInfo>
 #include <QInputDialog>

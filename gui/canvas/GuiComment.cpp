@@ -2,7 +2,7 @@
 
 #include "Comment.h"
 #include "Error.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "canvas/CanvasEdit.h"
@@ -10,7 +10,7 @@
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/EditTextItem.h"
 #include "canvas/GuiCircuit.h"
-#include "canvas/LayoutNumber.h"
+#include "document/LayoutNumber.h"
 
 #include <QFontMetrics>
 #include <QGraphicsSceneHoverEvent>

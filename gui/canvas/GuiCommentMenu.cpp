@@ -1,12 +1,12 @@
 // The context menu of a comment item and its style operations.
 #include "canvas/GuiComment.h"
 
-#include "app/CoreModel.h"
-#include "app/LaidOutCircuit.h"
-#include "app/ModalDialogs.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
+#include "common/ModalDialogs.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/GuiCircuit.h"
-#include "canvas/PopupMenuEntry.h"
+#include "common/PopupMenuEntry.h"
 
 #include <QColorDialog>
 #include <QGraphicsSceneContextMenuEvent>

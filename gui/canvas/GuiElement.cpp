@@ -2,7 +2,7 @@
 
 #include "canvas/GuiCircuit.h"
 #include "canvas/KeyboardModifiers.h"
-#include "canvas/PopupMenu.h"
+#include "common/PopupMenu.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>

@@ -1,6 +1,6 @@
 #include "canvas/GuiIconNode.h"
 
-#include "app/UndoScope.h"
+#include "document/UndoScope.h"
 #include "canvas/CachedText.h"
 #include "canvas/DetailLevel.h"
 #include "canvas/GuiPort.h"

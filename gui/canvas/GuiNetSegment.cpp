@@ -3,11 +3,11 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Error.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/ValueColour.h"
+#include "common/ValueColour.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GridSnap.h"
 #include "canvas/GuiComment.h"
@@ -15,7 +15,7 @@
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
-#include "canvas/LayoutNumber.h"
+#include "document/LayoutNumber.h"
 
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>

@@ -4,17 +4,17 @@
 #include "Components/BusPart.h"
 #include "Components/Component.h"
 #include "TLog.h"
-#include "app/DictJson.h"
+#include "document/DictJson.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
-#include "app/LayoutOrder.h"
+#include "document/LaidOutCircuit.h"
+#include "document/LayoutOrder.h"
 #include "canvas/CachedText.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiPort.h"
-#include "canvas/LayoutNumber.h"
+#include "document/LayoutNumber.h"
 
 #include <QJsonArray>
 #include <QPainter>

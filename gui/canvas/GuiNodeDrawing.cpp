@@ -4,9 +4,9 @@
 
 #include "Components/Component.h"
 #include "Error.h"
-#include "app/LaidOutCircuit.h"
-#include "app/ToolPaths.h"
-#include "app/UrlOpener.h"
+#include "document/LaidOutCircuit.h"
+#include "common/ToolPaths.h"
+#include "common/UrlOpener.h"
 #include "canvas/CachedText.h"
 #include "canvas/DetailLevel.h"
 

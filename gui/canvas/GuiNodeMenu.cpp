@@ -11,12 +11,12 @@
 #include "ParaMap.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileWriter.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/MessageBoxes.h"
-#include "app/UndoScope.h"
+#include "common/MessageBoxes.h"
+#include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -24,8 +24,8 @@
 #include "canvas/GuiPort.h"
 #include "canvas/NodeSignalSequence.h"
 #include "canvas/PartParameterCheck.h"
-#include "canvas/PopupMenuEntry.h"
-#include "tools/ParameterEditor.h"
+#include "common/PopupMenuEntry.h"
+#include "common/ParameterEditor.h"
 
 #include <QDir>
 #include <QFileInfo>

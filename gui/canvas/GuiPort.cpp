@@ -3,11 +3,11 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Dict.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
-#include "app/TimeKeeper.h"
-#include "app/ValueColour.h"
+#include "document/LaidOutCircuit.h"
+#include "document/TimeKeeper.h"
+#include "common/ValueColour.h"
 #include "canvas/CachedText.h"
 #include "canvas/DetailLevel.h"
 #include "canvas/CircuitScene.h"
@@ -16,7 +16,7 @@
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
-#include "canvas/LayoutNumber.h"
+#include "document/LayoutNumber.h"
 
 #include <QCursor>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 #include "canvas/NetChooser.h"
 
-#include "app/CoreModel.h"
-#include "app/LaidOutCircuit.h"
-#include "app/MessageBoxes.h"
-#include "app/ModalDialogs.h"
-#include "tools/ElementSelectDialog.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalDialogs.h"
+#include "common/ElementSelectDialog.h"
 
 Net* choose_net(CoreModel& document, const std::string& action_name)
 {

@@ -1,6 +1,6 @@
 #include "simulation/GuiCircuitVerifier.h"
 
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 GuiCircuitVerifier::GuiCircuitVerifier(Circuit* circuit, TestSequence* sequence, VerificationIssueList* issues,
                                        int end_time)

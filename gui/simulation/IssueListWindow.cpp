@@ -1,12 +1,12 @@
 #include "simulation/IssueListWindow.h"
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
-#include "app/TimeKeeper.h"
+#include "document/TimeKeeper.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/TestSequenceEditor.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "simulation/PortAssignValueValidator.h"
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/SignalValueText.h"
+#include "document/SignalValueText.h"
 #include "simulation/PortAssignTableModel.h"
 #include "simulation/TestSequenceEditor.h"
 

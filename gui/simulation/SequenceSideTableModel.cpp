@@ -1,8 +1,8 @@
 #include "simulation/SequenceSideTableModel.h"
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "simulation/TestSequenceEditor.h"
 

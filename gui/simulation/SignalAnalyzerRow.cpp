@@ -1,6 +1,6 @@
 #include "simulation/SignalAnalyzerRow.h"
 
-#include "canvas/PopupMenu.h"
+#include "common/PopupMenu.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/TimeWindow.h"
 

@@ -1,7 +1,7 @@
 #include "simulation/SignalAnalyzerVerticalCursor.h"
 
-#include "app/CoreModel.h"
-#include "app/TimeKeeper.h"
+#include "document/CoreModel.h"
+#include "document/TimeKeeper.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/TimeWindow.h"
 #include "simulation/TraceAxis.h"

@@ -1,8 +1,8 @@
 #include "simulation/SignalTraceNet.h"
 
 #include "Circuit/Net.h"
-#include "app/CoreModel.h"
-#include "app/LaidOutCircuit.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
 
 SignalTraceNet::SignalTraceNet(SignalAnalyzer* analyzer, CoreModel* model, const Net* net)
     : SignalTrace(analyzer, model, net->id())

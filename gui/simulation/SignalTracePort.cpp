@@ -1,8 +1,8 @@
 #include "simulation/SignalTracePort.h"
 
 #include "Circuit/Port.h"
-#include "app/CoreModel.h"
-#include "app/LaidOutCircuit.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
 
 SignalTracePort::SignalTracePort(SignalAnalyzer* analyzer, CoreModel* model, const Port* port)
     : SignalTrace(analyzer, model, port->id())

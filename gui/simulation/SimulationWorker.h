@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MetaTypes.h"
+#include "common/MetaTypes.h"
 
 #include <QObject>
 

@@ -6,15 +6,15 @@
 
 #include "Circuit/Net.h"
 #include "TestSequence/TestSequence.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
-#include "app/ModalDialogs.h"
+#include "document/LaidOutCircuit.h"
+#include "common/ModalDialogs.h"
 #include "simulation/ComponentOptionTableModel.h"
 #include "simulation/PortAssignTableModel.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestVectorTableModel.h"
-#include "tools/ElementSelectDialog.h"
+#include "common/ElementSelectDialog.h"
 #include "ui_TestSequenceEditor.h"
 
 namespace {

@@ -8,17 +8,17 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/MessageBoxes.h"
-#include "app/SignalValueText.h"
-#include "app/TimeKeeper.h"
+#include "common/MessageBoxes.h"
+#include "document/SignalValueText.h"
+#include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QBrush>
 #include <QColor>

@@ -9,7 +9,7 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
-#include "app/MessageBoxes.h"
+#include "common/MessageBoxes.h"
 #include "app/GuiApp.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"

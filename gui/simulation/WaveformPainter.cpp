@@ -1,7 +1,7 @@
 #include "simulation/WaveformPainter.h"
 
 #include "Value.h"
-#include "app/ValueColour.h"
+#include "common/ValueColour.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/TimeWindow.h"
 #include "simulation/TraceSignal.h"

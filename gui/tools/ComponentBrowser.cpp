@@ -1,9 +1,9 @@
 #include "tools/ComponentBrowser.h"
 
 #include "Circuit/Circuit.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/FindItemType.h"
+#include "common/FindItemType.h"
 
 #include <QDockWidget>
 #include <QString>

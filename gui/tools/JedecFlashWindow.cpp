@@ -4,9 +4,9 @@
 
 #include "Error.h"
 #include "app/GuiApp.h"
-#include "app/MessageBoxes.h"
-#include "app/ToolPaths.h"
-#include "app/UrlOpener.h"
+#include "common/MessageBoxes.h"
+#include "common/ToolPaths.h"
+#include "common/UrlOpener.h"
 #include "tools/LogicEditor.h"
 
 #include <QElapsedTimer>

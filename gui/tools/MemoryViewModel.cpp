@@ -4,7 +4,7 @@
 #include "Components/Memories/GenericMemory.h"
 #include "Support/HexText.h"
 #include "Value.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "simulation/SimulationControl.h"
 

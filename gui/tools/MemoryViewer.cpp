@@ -2,9 +2,9 @@
 
 #include "Components/Component.h"
 #include "Support/TimeUtils.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/TimeKeeper.h"
+#include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/SimulationControl.h"
 #include "tools/HexCellDelegate.h"

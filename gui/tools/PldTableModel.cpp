@@ -1,7 +1,7 @@
 #include "tools/PldTableModel.h"
 
 #include "Components/PLD/ATF22V10C.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 
 PldTableModel::PldTableModel(GuiApp* app, std::string device_path) : _app(app), _path(std::move(device_path)) {}

@@ -1,10 +1,10 @@
 #include "Support/CanvasFixture.h"
 
 #include "Comment.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
-#include "app/UndoScope.h"
+#include "document/LaidOutCircuit.h"
+#include "document/UndoScope.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/KeyboardModifiers.h"

@@ -8,7 +8,7 @@
 #include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
-#include "canvas/NetStub.h"
+#include "document/NetStub.h"
 
 #include <algorithm>
 #include <cmath>

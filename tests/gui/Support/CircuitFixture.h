@@ -3,7 +3,7 @@
 #include "Circuit/CircuitSpec.h"
 #include "Kernel/EventSimulator.h"
 #include "Support/FixtureFolder.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "DialogAnswerer.h"
 
-#include "app/ModalDialogs.h"
+#include "common/ModalDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

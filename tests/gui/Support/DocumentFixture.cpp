@@ -3,9 +3,9 @@
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
 #include "Support/DialogAnswerer.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/UndoScope.h"
+#include "document/UndoScope.h"
 
 #include <QAction>
 #include <QtTest>

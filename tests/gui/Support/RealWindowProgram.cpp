@@ -3,8 +3,8 @@
 #include "Support/ScreenGrab.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
-#include "app/MetaTypes.h"
-#include "app/ModalDialogs.h"
+#include "common/MetaTypes.h"
+#include "common/ModalDialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "Support/SequenceEditorFixture.h"
 
 #include "TestSequence/TestSequence.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "simulation/TestSequenceEditor.h"
 

@@ -5,9 +5,9 @@
 #include "TestSequence/TestVectorField.h"
 #include "Support/PlainRun.h"
 #include "Support/DialogAnswerer.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 
 #include <QtTest>
 

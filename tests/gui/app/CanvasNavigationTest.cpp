@@ -7,7 +7,7 @@
 
 #include "Circuit/Net.h"
 #include "Components/Component.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"

@@ -6,7 +6,7 @@
 
 #include "Error.h"
 #include "Support/RealWindowProgram.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"

@@ -4,9 +4,9 @@
 // and text in each level's colour. The screenshot stays at the path given as
 // the only argument, for a person to look at.
 
-#include "app/AppSettings.h"
+#include "common/AppSettings.h"
 #include "app/LogWindow.h"
-#include "app/MetaTypes.h"
+#include "common/MetaTypes.h"
 #include "app/PreferencesWindow.h"
 #include "Support/ScreenGrab.h"
 

@@ -1,7 +1,7 @@
 #include "app/LogWindow.h"
 
 #include "DiagnosticOutput.h"
-#include "app/MetaTypes.h"
+#include "common/MetaTypes.h"
 
 #include <QPushButton>
 #include <QTextBlock>

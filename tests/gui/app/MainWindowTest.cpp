@@ -2,11 +2,11 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
 #include "BuildInfo.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/UndoScope.h"
+#include "document/UndoScope.h"
 
 #include <QAction>
 #include <QDir>

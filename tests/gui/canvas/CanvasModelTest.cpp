@@ -6,7 +6,7 @@
 #include "Circuit/Port.h"
 #include "Components/Component.h"
 #include "Support/TextUtils.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNode.h"

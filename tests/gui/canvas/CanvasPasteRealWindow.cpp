@@ -9,7 +9,7 @@
 #include "ParaMap.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
-#include "app/UndoScope.h"
+#include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"

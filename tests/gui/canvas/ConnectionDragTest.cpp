@@ -7,9 +7,9 @@
 
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
-#include "app/AppSettings.h"
-#include "app/CoreModel.h"
-#include "app/LaidOutCircuit.h"
+#include "common/AppSettings.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"

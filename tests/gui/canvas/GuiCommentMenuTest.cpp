@@ -4,7 +4,7 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"

@@ -4,7 +4,7 @@
 #include "Support/ShownCircuit.h"
 
 #include "Components/Component.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiIconNode.h"

@@ -5,9 +5,9 @@
 
 #include "Circuit/Net.h"
 #include "Dict.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"

@@ -8,17 +8,17 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Dict.h"
-#include "app/AppSettings.h"
-#include "app/CoreModel.h"
+#include "common/AppSettings.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNetStub.h"
-#include "canvas/NetStub.h"
+#include "document/NetStub.h"
 
 #include <QFontMetrics>
 #include <QGraphicsSceneDragDropEvent>

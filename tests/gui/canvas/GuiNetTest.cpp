@@ -5,7 +5,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/TextUtils.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"

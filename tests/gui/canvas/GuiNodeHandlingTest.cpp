@@ -6,10 +6,10 @@
 #include "Support/ShownCircuit.h"
 
 #include "Components/Component.h"
-#include "app/CoreModel.h"
-#include "app/LaidOutCircuit.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/UrlOpener.h"
+#include "common/UrlOpener.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"

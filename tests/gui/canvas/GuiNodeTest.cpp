@@ -6,7 +6,7 @@
 #include "Components/Component.h"
 #include "Dict.h"
 #include "Support/TextUtils.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNetSegment.h"

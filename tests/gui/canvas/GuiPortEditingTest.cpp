@@ -7,9 +7,9 @@
 
 #include "Circuit/Net.h"
 #include "Error.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiPort.h"
 #include "canvas/KeyboardModifiers.h"

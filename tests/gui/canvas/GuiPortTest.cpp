@@ -3,7 +3,7 @@
 
 #include "Circuit/Port.h"
 #include "Value.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"

@@ -6,8 +6,8 @@
 
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
-#include "app/CoreModel.h"
-#include "app/LaidOutCircuit.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"

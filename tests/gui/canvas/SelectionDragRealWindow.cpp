@@ -8,7 +8,7 @@
 
 #include "Support/CanvasGeometry.h"
 #include "Support/RealWindowProgram.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"

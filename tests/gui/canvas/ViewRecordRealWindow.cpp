@@ -7,9 +7,9 @@
 
 #include "Dict.h"
 #include "Support/RealWindowProgram.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"

@@ -1,15 +1,15 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/SequenceEditorFixture.h"
 
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
-#include "app/TimeKeeper.h"
+#include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiPort.h"
 #include "simulation/IssueListWindow.h"
 #include "simulation/SimulationControl.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QAbstractButton>
 #include <QGraphicsRectItem>

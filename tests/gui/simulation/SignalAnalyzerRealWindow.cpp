@@ -15,15 +15,15 @@
 #include "Support/RealWindowProgram.h"
 #include "Support/ScrollBarInput.h"
 #include "Support/ViewInput.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/TimeKeeper.h"
+#include "document/TimeKeeper.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SignalAnalyzerVerticalCursor.h"
 #include "simulation/SimulationControl.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -8,17 +8,17 @@
 #include "Kernel/EventSimulator.h"
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
+#include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "app/TimeKeeper.h"
+#include "document/TimeKeeper.h"
 #include "simulation/IssueListWindow.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,11 +6,11 @@
 // with red text. The screenshot stays at the path given as the only argument.
 
 #include "Support/RealWindowProgram.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "simulation/SimulationControl.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QAction>
 #include <QElapsedTimer>

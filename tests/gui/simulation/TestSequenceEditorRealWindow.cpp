@@ -8,15 +8,15 @@
 // screenshot stays at the path given as the only argument.
 
 #include "Support/RealWindowProgram.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
-#include "app/TimeKeeper.h"
 #include "canvas/CircuitScene.h"
+#include "document/TimeKeeper.h"
 #include "simulation/IssueListWindow.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QAction>
 #include <QElapsedTimer>

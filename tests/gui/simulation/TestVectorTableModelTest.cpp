@@ -5,15 +5,15 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "TestSequence/TestSequence.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
-#include "app/TimeKeeper.h"
+#include "document/LaidOutCircuit.h"
+#include "document/TimeKeeper.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 #include "simulation/TestVectorValueValidator.h"
-#include "simulation/VerificationIssueList.h"
+#include "document/VerificationIssueList.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>

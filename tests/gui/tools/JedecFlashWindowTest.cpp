@@ -3,7 +3,7 @@
 #include "Support/ShownCircuit.h"
 
 #include "app/GuiApp.h"
-#include "app/UrlOpener.h"
+#include "common/UrlOpener.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
 #include "tools/JedecFlashWindow.h"

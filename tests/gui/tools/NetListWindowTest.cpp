@@ -2,10 +2,10 @@
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
-#include "app/CoreModel.h"
+#include "document/CoreModel.h"
 #include "app/GuiApp.h"
-#include "app/LaidOutCircuit.h"
-#include "app/TimeKeeper.h"
+#include "document/LaidOutCircuit.h"
+#include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiPort.h"

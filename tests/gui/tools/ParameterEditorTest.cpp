@@ -3,7 +3,7 @@
 
 #include "Error.h"
 #include "ParaMap.h"
-#include "tools/ParameterEditor.h"
+#include "common/ParameterEditor.h"
 
 #include <QPushButton>
 #include <QTableWidget>

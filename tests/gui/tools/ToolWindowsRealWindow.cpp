@@ -11,8 +11,8 @@
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "tools/ComponentBrowser.h"
-#include "tools/ElementSelectDialog.h"
-#include "tools/ParameterEditor.h"
+#include "common/ElementSelectDialog.h"
+#include "common/ParameterEditor.h"
 
 #include <QAbstractButton>
 #include <QListWidget>

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "canvas/CopyBuffer.h"
+#include "document/TimeKeeper.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Circuit;
+class GuiApp;
+class GuiCircuit;
+class LaidOutCircuit;
+class MainWindow;
+class Net;
+class Port;
+class TestSequence;
+class VerificationIssueList;
+
+// The document of the desktop program: the circuit being edited with its
+// hierarchy, the test sequence, the time keeper, the issue list and the
+// canvas clipboard.
+//
+// The shown circuit is the top of the navigation stack, which leads from the
+// root down into sub-circuits and owns none of them. The file circuit is the
+// shown circuit or its nearest ancestor with a file of its own: saving, undo
+// snapshots and crash recovery act on it. Untitled means the root has never
+// been given a file by the user; that rule is the root's alone, a sub-circuit
+// imported from a file saves and snapshots beside that file.
+//
+// The shown circuit's edits reach the other instances of its type, and of
+// its ancestors' types, by propagation at every edit's start and end, before
+// a save and when a level is left or entered. Propagation re-creates those
+// instances and deletes the old ones; only the levels on the navigation stack
+// stay the same objects. Whatever shows or remembers an element elsewhere in
+// the hierarchy holds its path, not a pointer, across an edit.
+//
+// Every change to the circuit is one named edit between `begin_edit` and
+// `end_edit` (usually an `UndoScope`), which writes the file circuit before
+// and after the edit as numbered snapshots; undo and redo load them back into
+// fresh circuits.
+//
+// The results of a run (the values recorded in the circuit, the issue list,
+// the time keeper's end time) stand until something makes them describe
+// another circuit or sequence: an edit of the circuit, undo, redo, a new or
+// opened circuit, another or an edited sequence. Then `clear_results` puts
+// the circuit back where a run starts and announces `results_cleared`, and
+// every view of a run forgets it at once.
+class CoreModel : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CoreModel(GuiApp* app);
+    ~CoreModel() override;
+
+    // The document edit scopes act on.
+    static CoreModel* active();
+    static void set_active(CoreModel* document);
+
+    LaidOutCircuit* get_root_circuit() const { return _root.get(); }
+    TestSequence* get_test_sequence() const { return _test_sequence.get(); }
+    TimeKeeper& get_time_keeper() { return _time_keeper; }
+    VerificationIssueList* get_issue_list() const { return _issue_list.get(); }
+    CopyBuffer& get_copy_buffer() { return _copy_buffer; }
+    bool is_untitled() const { return _untitled; }
+
+    // Navigation and element names (CoreModelNavigation.cpp).
+    LaidOutCircuit* get_current_circuit() const;
+    LaidOutCircuit* get_current_file_circuit() const;
+    bool is_at_root() const { return _navigation.size() == 1; }
+    // Throws Error when the shown circuit has no sub-circuit of that name.
+    void enter_sub_circuit(const std::string& instance_name);
+    void leave_level();
+    void leave_to_root();
+    // Follows the names down from the root as far as they lead.
+    LaidOutCircuit* navigate_to_path(const std::vector<std::string>& instance_names);
+    std::string get_circuit_path_text() const;
+    // Names relative to the shown circuit, or "::" and the path from the root.
+    Port* find_port(const std::string& name) const;
+    Net* find_net(const std::string& name) const;
+    std::string get_port_path(const Port* port) const;
+    std::string get_port_path_by_id(const std::string& id) const;
+    std::string get_net_path_by_id(const std::string& id) const;
+
+    // The document's circuit (CoreModel.cpp).
+    void new_circuit();
+    void drop_circuit();
+    // Throws the reader's Error and leaves the document as it was.
+    void open_file(const QString& path);
+    // Gives the circuit that took the file circuit's place.
+    LaidOutCircuit* replace_circuit(const QString& path);
+    std::unique_ptr<LaidOutCircuit> load_circuit_file(const std::string& path);
+    void show_circuit();
+    void check_nets();
+    // False when the user cancelled or a file could not be written (already
+    // shown); a circuit file that cannot be written throws its Error.
+    bool save();
+    bool save_as();
+    std::vector<LaidOutCircuit*> get_unsaved_file_circuits() const;
+    bool save_all_unsaved();
+    // The circuit must be on the navigation stack (the shown circuit or one
+    // of its ancestors); any other throws Error and propagates nothing.
+    void propagate_edits(LaidOutCircuit* circuit);
+    // Where save records the signal analyzer's signals: the test sequence's
+    // file relative to the root's folder, "" without a sequence file.
+    std::string signal_analyzer_key() const;
+
+    void new_test_sequence();
+    // Dropping or reloading the sequence clears the results, as below.
+    void drop_test_sequence();
+    // Reads a sequence file apart from the document; throws the reader's Error,
+    // naming the file.
+    static std::unique_ptr<TestSequence> read_test_sequence(const std::string& path);
+    // Replaces the document's sequence (dropping the old one as above).
+    void set_test_sequence(std::unique_ptr<TestSequence> sequence);
+    // Throws the reader's Error; the document then keeps its sequence.
+    void load_test_sequence(const std::string& path);
+    // Throws the reader's Error; the sequence and the results then stay.
+    void reload_test_sequence();
+    // Every part back as a run finds it at time 0, without results: a
+    // memory holds its image again, which a reset alone leaves unknown. The
+    // issue list is emptied and the end time goes back to 0; then
+    // `results_cleared` is announced. Never while a run goes on.
+    void clear_results();
+
+    // Edits, undo and redo (CoreModelEdits.cpp).
+    //
+    // False when the snapshot before the edit cannot be written anywhere: the
+    // user has been told, and the edit must not be made. Other Errors of
+    // storing the drawing go to the caller.
+    [[nodiscard]] bool begin_edit(const std::string& action_name);
+    // Reports every failure in a box; never throws.
+    void end_edit(const std::string& action_name) noexcept;
+    bool is_edit_in_progress() const { return _edit_in_progress; }
+    bool can_undo() const;
+    bool can_redo() const;
+    // A snapshot that cannot be loaded is shown in a box, and the document
+    // stays as it was.
+    void undo();
+    void redo();
+    // Throws Error; the file circuit then stays in place.
+    void reload_from_snapshot();
+    void update_undo_redo_actions();
+    std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path);
+    bool crash_data_found(const std::string& path);
+    std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n);
+    void remove_undo_snapshots();
+
+signals:
+    // The last run's results are gone: every view of a run shows none.
+    void results_cleared();
+
+private:
+    GuiCircuit* _canvas() const;
+    MainWindow* _main_window() const;
+    void _show_status(const QString& text) const;
+    // The status line names the file circuit's layout file, or nothing.
+    void _show_layout_file() const;
+    // Builds the canvas of the shown circuit, from its layout when one was read.
+    void _show_circuit(bool layout_read);
+    std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
+    bool _untitled_for(const LaidOutCircuit* circuit) const;
+    void _record_signal_analyzer_ports();
+    void _install_root(std::unique_ptr<LaidOutCircuit> root);
+    // Another document: no view remembered for the old one may come back,
+    // and no window of one of its parts stays.
+    void _forget_shown_document() const;
+    void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
+    // Undo (redo) has a snapshot written in this session to go to, whether
+    // or not it is still on disk.
+    bool _step_written(bool forward) const;
+    void _step(bool forward);
+    QString _snapshot_key(const LaidOutCircuit* circuit) const;
+    static QString _file_key(const QString& path);
+    void _mark_snapshot_written(const LaidOutCircuit* circuit);
+
+    GuiApp* _app;
+    std::unique_ptr<LaidOutCircuit> _root;
+    std::vector<LaidOutCircuit*> _navigation;
+    std::unique_ptr<TestSequence> _test_sequence;
+    TimeKeeper _time_keeper;
+    std::unique_ptr<VerificationIssueList> _issue_list;
+    CopyBuffer _copy_buffer{this};
+    bool _edit_in_progress = false;
+    bool _untitled = true;
+    // The newest snapshot this run wrote for each file circuit: undo and redo
+    // never load snapshots of an earlier session that lie beside the file.
+    std::map<QString, int> _written_snapshots;
+};

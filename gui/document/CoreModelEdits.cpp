@@ -1,0 +1,367 @@
+#include "document/CoreModel.h"
+
+#include "Circuit/Port.h"
+#include "Error.h"
+#include "document/DictJson.h"
+#include "app/GuiApp.h"
+#include "document/LaidOutCircuit.h"
+#include "app/MainWindow.h"
+#include "common/MessageBoxes.h"
+#include "common/ModalDialogs.h"
+#include "document/SnapshotFiles.h"
+#include "canvas/GuiCircuit.h"
+#include "simulation/SignalAnalyzer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+CoreModel* active_document = nullptr;
+
+// What a file circuit's parent draws of it: its box and the places of its
+// ports. Undo and redo replace the file circuit by a circuit read from a
+// snapshot of its own file, which knows nothing of its parent's drawing.
+struct NodeRecord {
+    bool kept = false;
+    QJsonObject node;
+    std::map<std::string, QJsonObject> ports;
+};
+
+NodeRecord keep_node_layout(LaidOutCircuit& circuit)
+{
+    NodeRecord record;
+    if (!circuit.has_dict("layout") || !circuit.get_dict("layout").has_dict("node"))
+        return record;
+    record.kept = true;
+    record.node = dict_to_json(circuit.get_dict("layout").get_dict("node"));
+    for (Port* port : circuit.get_ports())
+        record.ports[port->get_name()] = dict_to_json(port->get_dict("node_layout", true));
+    return record;
+}
+
+void restore_node_layout(LaidOutCircuit& circuit, const NodeRecord& record)
+{
+    if (!record.kept)
+        return;
+    json_to_dict(record.node, circuit.get_dict("layout", true).get_dict("node", true));
+    for (Port* port : circuit.get_ports()) {
+        const auto kept = record.ports.find(port->get_name());
+        if (kept != record.ports.end())
+            json_to_dict(kept->second, port->get_dict("node_layout", true));
+    }
+}
+
+// A circuit file names its imported sub-circuits relative to its own folder.
+// A snapshot that lies elsewhere (the untitled document's private folder, the
+// user's folder for a file in a read-only one) names them from its own folder
+// while it is written, so that it reads back; the circuit keeps its own names.
+class ImportPathsForSnapshot {
+public:
+    ImportPathsForSnapshot(LaidOutCircuit& circuit, const QString& snapshot)
+    {
+        for (Circuit* declaration : circuit.get_declarations())
+            _keep(declaration);
+        for (Component* component : circuit.get_components())
+            _keep(dynamic_cast<Circuit*>(component));
+        circuit.rebase_declaration_paths(snapshot.toStdString());
+    }
+    ~ImportPathsForSnapshot()
+    {
+        for (const auto& [circuit, path] : _paths)
+            circuit->set_file_path(path);
+    }
+    ImportPathsForSnapshot(const ImportPathsForSnapshot&) = delete;
+    ImportPathsForSnapshot& operator=(const ImportPathsForSnapshot&) = delete;
+
+private:
+    void _keep(Circuit* circuit)
+    {
+        if (circuit && circuit->is_external_subcircuit())
+            _paths.emplace_back(circuit, circuit->get_file_path());
+    }
+
+    std::vector<std::pair<Circuit*, std::string>> _paths;
+};
+
+bool ask_recover_changes()
+{
+    QMessageBox box;
+    box.setText(QStringLiteral("Crash data found"));
+    box.setInformativeText(QStringLiteral(
+        "The program seems to have crashed last time this circuit was edited,\n\n"
+        " - OR - there is another instance of Tavrion editing this file right now.\n\n"
+        "Most unsaved changes can be recovered.\n\nDo you want to recover these changes?"));
+    QPushButton* recover = box.addButton(QStringLiteral("Recover Changes"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Discard Changes"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    run_modal_dialog(box);
+    return box.clickedButton() == recover;
+}
+
+// Every circuit of the hierarchy that has a file of its own, the root first.
+void collect_file_circuits(LaidOutCircuit& circuit, std::vector<LaidOutCircuit*>& circuits)
+{
+    if (circuit.get_enclosing_file_circuit() == &circuit)
+        circuits.push_back(&circuit);
+    for (Component* component : circuit.get_components())
+        if (auto* sub_circuit = dynamic_cast<LaidOutCircuit*>(component))
+            collect_file_circuits(*sub_circuit, circuits);
+}
+
+}
+
+CoreModel* CoreModel::active()
+{
+    return active_document;
+}
+
+void CoreModel::set_active(CoreModel* document)
+{
+    active_document = document;
+}
+
+QString CoreModel::_snapshot_key(const LaidOutCircuit* circuit) const
+{
+    if (_untitled_for(circuit))
+        return {};
+    return _file_key(QString::fromStdString(circuit->get_resolved_file_path()));
+}
+
+QString CoreModel::_file_key(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void CoreModel::_mark_snapshot_written(const LaidOutCircuit* circuit)
+{
+    _written_snapshots[_snapshot_key(circuit)] = circuit->get_versions().current;
+}
+
+bool CoreModel::begin_edit(const std::string& action_name)
+{
+    _canvas()->store_layout();
+    get_current_circuit()->propagate_to_instances();
+    LaidOutCircuit* file = get_current_file_circuit();
+    const bool untitled = _untitled_for(file);
+    try {
+        ImportPathsForSnapshot imports(*file, file->get_current_snapshot_path(untitled));
+        file->push_undo_state(action_name, untitled);
+    } catch (const Error& error) {
+        QString snapshot;
+        try {
+            snapshot = file->get_current_snapshot_path(untitled);
+        } catch (const Error&) {
+            snapshot = QString::fromStdString(file->get_resolved_file_path());
+        }
+        DisplayError("Edit refused", "The undo snapshot '%s' cannot be written: %s\nThe edit was not made.",
+                     snapshot.toUtf8().constData(), error.message.c_str());
+        return false;
+    }
+    // The snapshot before the edit is now the newest: the redo branch is gone.
+    _written_snapshots[_snapshot_key(file)] = file->get_versions().current - 1;
+    _edit_in_progress = true;
+    return true;
+}
+
+void CoreModel::end_edit(const std::string& action_name) noexcept
+{
+    if (!_edit_in_progress)
+        return;
+    try {
+        _canvas()->store_layout();
+        get_current_circuit()->propagate_to_instances();
+        LaidOutCircuit* file = get_current_file_circuit();
+        const bool untitled = _untitled_for(file);
+        {
+            ImportPathsForSnapshot imports(*file, file->get_current_snapshot_path(untitled));
+            file->write_current_snapshot("-", untitled);
+        }
+        // An edit that changed nothing is no step to undo.
+        const LaidOutCircuit::StepChange change = file->drop_step_if_unchanged(untitled);
+        _mark_snapshot_written(file);
+        update_undo_redo_actions();
+        _edit_in_progress = false;
+        _root->report_degenerate_nets(action_name);
+        // A run's results describe the circuit it ran; a drawing moved about
+        // is still that circuit.
+        if (change == LaidOutCircuit::StepChange::circuit)
+            clear_results();
+    } catch (const Error& error) {
+        DisplayError("Internal error", "Unhandled internal error: '%s'", error.message.c_str());
+    } catch (const std::exception& error) {
+        DisplayError("Internal error", "Unhandled internal error: '%s'", error.what());
+    }
+}
+
+bool CoreModel::_step_written(bool forward) const
+{
+    const LaidOutCircuit* file = get_current_file_circuit();
+    if (!file)
+        return false;
+    const auto written = _written_snapshots.find(_snapshot_key(file));
+    const int target = file->get_versions().current + (forward ? 1 : -1);
+    return written != _written_snapshots.end() && target >= 0 && target <= written->second;
+}
+
+bool CoreModel::can_undo() const
+{
+    const LaidOutCircuit* file = get_current_file_circuit();
+    return _step_written(false) && file->can_undo(_untitled_for(file));
+}
+
+bool CoreModel::can_redo() const
+{
+    const LaidOutCircuit* file = get_current_file_circuit();
+    return _step_written(true) && file->can_redo(_untitled_for(file));
+}
+
+void CoreModel::update_undo_redo_actions()
+{
+    if (MainWindow* window = _main_window())
+        window->set_undo_redo_enabled(can_undo(), can_redo());
+}
+
+void CoreModel::undo()
+{
+    _step(false);
+}
+
+void CoreModel::redo()
+{
+    _step(true);
+}
+
+void CoreModel::_step(bool forward)
+{
+    SignalAnalyzer* analyzer = _app->get_signal_analyzer();
+    analyzer->suspend_row_pruning(true);
+    if (_step_written(forward) && !(forward ? can_redo() : can_undo())) {
+        // Written this session, and gone since: another program on the same
+        // file removed it. The step cannot be made, and the action, which
+        // asks for the file, turns off.
+        LaidOutCircuit* file = get_current_file_circuit();
+        const bool untitled = _untitled_for(file);
+        QString snapshot;
+        try {
+            snapshot = file->get_snapshot_path(untitled, file->get_versions().current + (forward ? 1 : -1));
+        } catch (const Error&) {
+            snapshot = QString::fromStdString(file->get_resolved_file_path());
+        }
+        DisplayError(forward ? "Redo error" : "Undo error",
+                     "The snapshot '%s' of this step is no longer there: another program may have removed it. "
+                     "The circuit stays as it is.",
+                     snapshot.toUtf8().constData());
+        update_undo_redo_actions();
+    } else if (forward ? can_redo() : can_undo()) {
+        LaidOutCircuit* file = get_current_file_circuit();
+        forward ? file->step_version_forward() : file->step_version_back();
+        try {
+            reload_from_snapshot();
+        } catch (const Error& error) {
+            // Nothing was replaced: the circuit goes back to the version it shows.
+            forward ? file->step_version_back() : file->step_version_forward();
+            DisplayError(forward ? "Redo error" : "Undo error", "%s", error.message.c_str());
+        }
+        update_undo_redo_actions();
+    }
+    analyzer->suspend_row_pruning(false);
+}
+
+void CoreModel::reload_from_snapshot()
+{
+    LaidOutCircuit* file = get_current_file_circuit();
+    const QString snapshot = file->get_current_snapshot_path(_untitled_for(file));
+    const std::string layout = file->get_metadata("Layout");
+    const std::string file_path = file->get_file_path();
+    const std::string resolved_file_path = file->get_resolved_file_path();
+    const LaidOutCircuit::Versions versions = file->get_versions();
+    const std::vector<std::string> levels = get_current_circuit()->get_instance_path();
+    const NodeRecord record = keep_node_layout(*file);
+    const QString layout_file = file->get_layout_file_path();
+
+    LaidOutCircuit* fresh = replace_circuit(snapshot);
+    navigate_to_path(levels);
+    restore_node_layout(*fresh, record);
+    // Set before the canvas is shown: its net check may start an edit, which
+    // must count on from the version shown and snapshot the circuit's own file.
+    fresh->set_versions(versions.current, versions.saved);
+    fresh->restore_layout_metadata(layout);
+    fresh->rebase_declaration_paths(resolved_file_path);
+    fresh->set_file_path(file_path);
+    // The drawing came from the snapshot's layout half, a hidden file that
+    // goes with the history; the circuit's layout file is still the user's.
+    const bool layout_read = !fresh->get_layout_file_path().isEmpty();
+    fresh->set_layout_file_path(layout_file);
+    _show_circuit(layout_read);
+    // The circuit read back has recorded nothing.
+    clear_results();
+}
+
+std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string& path)
+{
+    if (!crash_data_found(path))
+        return load_circuit_file(path);
+    std::unique_ptr<LaidOutCircuit> recovered =
+        load_snapshot(path, newest_snapshot_index(QString::fromStdString(path)));
+    // Work taken back from a crash is not in the file yet.
+    recovered->set_versions(0, -1);
+    return recovered;
+}
+
+bool CoreModel::crash_data_found(const std::string& path)
+{
+    const QString file = QString::fromStdString(path);
+    // Snapshots this run wrote are the open document's undo history: the
+    // same file opened again finds them newer than itself.
+    if (_written_snapshots.count(_file_key(file)))
+        return false;
+    const int newest = newest_snapshot_index(file);
+    return snapshot_newer_than_file(file, newest) && ask_recover_changes();
+}
+
+std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, int n)
+{
+    const QString snapshot = snapshot_path_for_file(n, QString::fromStdString(path));
+    std::unique_ptr<LaidOutCircuit> circuit = load_circuit_file(snapshot.toStdString());
+    circuit->remove_metadata("NextAction");
+    circuit->remove_metadata("PrevAction");
+    // The snapshot names its layout half with the prefix its own name has in
+    // front of the file's name; the file's layout is that name without it.
+    // Names, not paths: the snapshot may lie in another folder than the file.
+    const std::size_t prefix = QFileInfo(snapshot).fileName().toStdString().size()
+                               - QFileInfo(QString::fromStdString(path)).fileName().toStdString().size();
+    const std::string layout = circuit->get_metadata("Layout");
+    if (layout.size() < prefix)
+        throw Error("The snapshot '%s' names no layout file of its own ('%s').", snapshot.toStdString().c_str(),
+                    layout.c_str());
+    circuit->set_metadata("Layout", layout.substr(prefix));
+    circuit->rebase_declaration_paths(path);
+    circuit->set_file_path(path);
+    return circuit;
+}
+
+void CoreModel::remove_undo_snapshots()
+{
+    if (!_root)
+        return;
+    std::vector<LaidOutCircuit*> file_circuits;
+    collect_file_circuits(*_root, file_circuits);
+    const std::vector<LaidOutCircuit*> unsaved = get_unsaved_file_circuits();
+    for (LaidOutCircuit* circuit : file_circuits) {
+        try {
+            circuit->discard_undo_history(_untitled_for(circuit));
+        } catch (const Error&) {
+            // No snapshot folder can be had, so there are no snapshots to remove.
+        }
+        // The versions start again at 0; unsaved work must still count as unsaved.
+        const bool was_unsaved = std::find(unsaved.begin(), unsaved.end(), circuit) != unsaved.end();
+        circuit->set_versions(0, was_unsaved ? -1 : 0);
+    }
+    _written_snapshots.clear();
+}
