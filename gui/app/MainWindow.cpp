@@ -265,7 +265,6 @@ void MainWindow::step_time(int delta)
     TimeKeeper& keeper = _model->get_time_keeper();
     const long long wanted = static_cast<long long>(keeper.get_current_time()) + delta;
     keeper.set_current_time(static_cast<int>(std::clamp<long long>(wanted, INT_MIN, INT_MAX)));
-    _app->current_time_changed(&keeper);
 }
 
 bool MainWindow::refuse_while_running()
@@ -800,15 +799,25 @@ void MainWindow::on_action_50_ns_2_triggered()
 
 void MainWindow::on_time_slider_sliderMoved(int position)
 {
-    _model->get_time_keeper().set_current_time(position);
+    _take_time_from_controls(position);
 }
 
 void MainWindow::on_time_slider_valueChanged(int value)
 {
-    _model->get_time_keeper().set_current_time(value);
+    _take_time_from_controls(value);
 }
 
 void MainWindow::on_time_spin_box_valueChanged(const QString&)
 {
-    _model->get_time_keeper().set_current_time(_ui->time_spin_box->value());
+    _take_time_from_controls(_ui->time_spin_box->value());
+}
+
+// The controls also move when they show the keeper's time: only a time the
+// keeper does not hold yet is news, so a step is announced once. A control
+// that clamps the time to its range still writes the clamped time back.
+void MainWindow::_take_time_from_controls(int time)
+{
+    TimeKeeper& keeper = _model->get_time_keeper();
+    if (time != keeper.get_current_time())
+        keeper.set_current_time(time);
 }

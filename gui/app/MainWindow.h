@@ -202,6 +202,7 @@ private:
     void _run_edit_command(const char* error_title, const std::function<void()>& command);
     void _show_find_window(void (FindWindow_::*mode)());
     void _start_simulation(bool verify);
+    void _take_time_from_controls(int time);
     QRectF _visible_scene_area() const;
     void _scroll_to(const QRectF& scene_rect);
     static std::vector<std::string> _instance_path(const LaidOutCircuit* circuit);

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -26,10 +27,13 @@
 
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace program_probe;
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 namespace {
 
@@ -380,6 +384,41 @@ private slots:
         window().step_time(-50);
         QCOMPARE(keeper.get_current_time(), INT_MIN);
         keeper.set_current_time(0);
+    }
+
+    // Every view that shows values refreshes on each announcement: a step
+    // taken with any of the time controls is announced once, although the
+    // controls themselves follow the new time.
+    void a_time_step_is_announced_once_data()
+    {
+        QTest::addColumn<std::function<void()>>("step");
+        QTest::addColumn<int>("time");
+        QTest::newRow("+ 50 ns") << std::function<void()>([] { child("action_50_ns")->trigger(); }) << 150;
+        QTest::newRow("- 10 ns") << std::function<void()>([] { child("action_10_ns_2")->trigger(); }) << 90;
+        QTest::newRow("slider dragged") << std::function<void()>([] {
+            QSlider* slider = child<QSlider>("time_slider");
+            slider->setSliderDown(true);
+            slider->setSliderPosition(420);
+            slider->setSliderDown(false);
+        }) << 420;
+        QTest::newRow("spin box arrow") << std::function<void()>([] {
+            QTest::keyClick(child<QSpinBox>("time_spin_box"), Qt::Key_Up);
+        }) << 101;
+    }
+
+    void a_time_step_is_announced_once()
+    {
+        QFETCH(std::function<void()>, step);
+        QFETCH(int, time);
+        TimeKeeper& keeper = document().get_time_keeper();
+        window().set_time_range(1000);
+        keeper.set_current_time(100);
+        QSignalSpy announced(&keeper, &TimeKeeper::time_has_changed);
+        step();
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(keeper.get_current_time(), time);
+        QCOMPARE(child<QSlider>("time_slider")->value(), time);
+        QCOMPARE(child<QSpinBox>("time_spin_box")->value(), time);
     }
 
     void a_file_that_cannot_be_written_is_reported_and_stays_unsaved()
