@@ -1,5 +1,6 @@
 #include "Support/RealWindowProgram.h"
 
+#include "Support/QtMessageGate.h"
 #include "Support/ScreenGrab.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
@@ -43,6 +44,7 @@ int RealWindowProgram::run(const Step& step, const PictureCheck& check)
 {
     if (_screenshot.isEmpty())
         return fail(QStringLiteral("usage: %1 SCREENSHOT.png").arg(QString::fromStdString(_arguments[0])));
+    qt_message_gate::install();
     register_meta_types();
     set_modal_dialog_observer([this](QDialog& dialog) {
         auto* box = qobject_cast<QMessageBox*>(&dialog);
@@ -82,6 +84,8 @@ int RealWindowProgram::run(const Step& step, const PictureCheck& check)
     });
     const int run_code = app.run();
     set_modal_dialog_observer({});
+    if (const QStringList messages = qt_message_gate::stray_messages(); !messages.isEmpty())
+        return fail(QStringLiteral("Qt reported %1 fault(s), shown above").arg(messages.size()));
     if (!problem.isEmpty())
         return fail(problem);
     if (run_code != 0)

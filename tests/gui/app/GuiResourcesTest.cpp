@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "app/GuiResources.h"
 
 #include <QIcon>
@@ -15,5 +16,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GuiResourcesTest)
+TAVRION_GUI_TEST_MAIN(GuiResourcesTest)
 #include "GuiResourcesTest.moc"

@@ -8,6 +8,7 @@
 #include "app/LogWindow.h"
 #include "common/MetaTypes.h"
 #include "app/PreferencesWindow.h"
+#include "Support/QtMessageGate.h"
 #include "Support/ScreenGrab.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int count_pixels_of(const QImage& image, QRgb colour)
 
 int main(int argc, char** argv)
 {
+    qt_message_gate::install();
     QApplication application(argc, argv);
     if (argc != 2)
         return fail(QStringLiteral("usage: %1 SCREENSHOT.png").arg(argv[0]));
@@ -85,6 +87,8 @@ int main(int argc, char** argv)
         if (count_pixels_of(text_area, level.colour) < 20)
             return fail(QStringLiteral("No %1 text in the screenshot").arg(QLatin1String(level.level)));
     }
+    if (const QStringList messages = qt_message_gate::stray_messages(); !messages.isEmpty())
+        return fail(QStringLiteral("Qt reported %1 fault(s), shown above").arg(messages.size()));
     std::printf("Screenshot with %d colours: %s\n", colours, qPrintable(screenshot));
     return 0;
 }

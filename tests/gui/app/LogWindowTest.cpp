@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "app/LogWindow.h"
 
 #include "DiagnosticOutput.h"
@@ -177,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LogWindowTest)
+TAVRION_GUI_TEST_MAIN(LogWindowTest)
 #include "LogWindowTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "common/AppSettings.h"
 #include "app/PreferencesWindow.h"
 
@@ -128,5 +129,5 @@ private:
     QString _other;
 };
 
-QTEST_MAIN(PreferencesWindowTest)
+TAVRION_GUI_TEST_MAIN(PreferencesWindowTest)
 #include "PreferencesWindowTest.moc"

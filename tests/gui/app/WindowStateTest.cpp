@@ -1,3 +1,4 @@
+#include "Support/QtMessageGate.h"
 #include "app/GuiApp.h"
 #include "app/LogWindow.h"
 #include "app/MainWindow.h"
@@ -96,15 +97,20 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    GuiApp app(argc, argv);
-    if (qEnvironmentVariableIsSet(report_variable)) {
-        std::fputs(qPrintable(describe(*app.get_main_window())), stdout);
-        return 0;
+    qt_message_gate::install();
+    int code = 0;
+    {
+        GuiApp app(argc, argv);
+        if (qEnvironmentVariableIsSet(report_variable)) {
+            std::fputs(qPrintable(describe(*app.get_main_window())), stdout);
+        } else {
+            app.setAttribute(Qt::AA_Use96Dpi, true);
+            WindowStateTest test;
+            QTEST_SET_MAIN_SOURCE_PATH
+            code = qt_message_gate::exec(test, argc, argv);
+        }
     }
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    WindowStateTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return qt_message_gate::finish(code);
 }
 
 #include "WindowStateTest.moc"

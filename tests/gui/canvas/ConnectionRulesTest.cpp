@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "canvas/ConnectionRules.h"
 
 #include <QtTest>
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConnectionRulesTest)
+TAVRION_GUI_TEST_MAIN(ConnectionRulesTest)
 #include "ConnectionRulesTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "canvas/Corner.h"
 #include "canvas/EditTextItem.h"
 #include "canvas/KeyboardModifiers.h"
@@ -108,5 +109,5 @@ private:
     EditTextItem* _editor = nullptr;
 };
 
-QTEST_MAIN(EditTextItemTest)
+TAVRION_GUI_TEST_MAIN(EditTextItemTest)
 #include "EditTextItemTest.moc"

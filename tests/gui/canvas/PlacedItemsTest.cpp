@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "canvas/PlacedItems.h"
 
 #include <QtTest>
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlacedItemsTest)
+TAVRION_GUI_TEST_MAIN(PlacedItemsTest)
 #include "PlacedItemsTest.moc"

@@ -45,6 +45,12 @@ QString status_text()
 class RenameInPlaceTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The spies below keep the renamed component of each signal.
+        qRegisterMetaType<Component*>("Component*");
+    }
+
     void a_taken_name_gets_the_next_free_number_data()
     {
         QTest::addColumn<QByteArray>("others");

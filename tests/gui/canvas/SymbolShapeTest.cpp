@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "canvas/SymbolShape.h"
 
 #include <QtTest>
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SymbolShapeTest)
+TAVRION_GUI_TEST_MAIN(SymbolShapeTest)
 #include "SymbolShapeTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "canvas/TopmostItemFinder.h"
 
 #include <QGraphicsEllipseItem>
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TopmostItemFinderTest)
+TAVRION_GUI_TEST_MAIN(TopmostItemFinderTest)
 #include "TopmostItemFinderTest.moc"

@@ -1,7 +1,9 @@
+#include "Support/TestMain.h"
 #include "common/AppSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,9 @@ private slots:
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(file);
         }
+        // Qt says what it cannot read, and the setting falls back all the same.
+        if (QByteArray(QTest::currentDataTag()) == "broken variant")
+            qt_message_gate::expect(QtWarningMsg, QRegularExpression("^Trying to construct an instance"));
         QCOMPARE(AppSettings().text(QStringLiteral("key"), QStringLiteral("fallback")), text);
     }
 
@@ -83,5 +88,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppSettingsTest)
+TAVRION_GUI_TEST_MAIN(AppSettingsTest)
 #include "AppSettingsTest.moc"

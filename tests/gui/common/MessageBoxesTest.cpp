@@ -1,4 +1,5 @@
 #include "Support/DialogAnswerer.h"
+#include "Support/TestMain.h"
 #include "common/MessageBoxes.h"
 
 #include <QtTest>
@@ -111,5 +112,5 @@ void MessageBoxesTest::info_box_is_at_least_the_asked_width()
     QVERIFY2(answerer.seen()[1].width >= 700, qPrintable(QString::number(answerer.seen()[1].width)));
 }
 
-QTEST_MAIN(MessageBoxesTest)
+TAVRION_GUI_TEST_MAIN(MessageBoxesTest)
 #include "MessageBoxesTest.moc"

@@ -1,4 +1,5 @@
 #include "Support/DialogAnswerer.h"
+#include "Support/TestMain.h"
 #include "common/ModalDialogs.h"
 
 #include <QFileDialog>
@@ -42,5 +43,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ModalDialogsTest)
+TAVRION_GUI_TEST_MAIN(ModalDialogsTest)
 #include "ModalDialogsTest.moc"

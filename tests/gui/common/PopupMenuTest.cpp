@@ -1,4 +1,5 @@
 #include "Support/DialogAnswerer.h"
+#include "Support/TestMain.h"
 #include "app/GuiResources.h"
 #include "common/PopupMenu.h"
 
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PopupMenuTest)
+TAVRION_GUI_TEST_MAIN(PopupMenuTest)
 #include "PopupMenuTest.moc"

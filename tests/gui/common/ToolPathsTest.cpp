@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "common/ToolPaths.h"
 
 #include "Error.h"
@@ -194,5 +195,5 @@ private:
     QString _bin;
 };
 
-QTEST_MAIN(ToolPathsTest)
+TAVRION_GUI_TEST_MAIN(ToolPathsTest)
 #include "ToolPathsTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "common/UrlOpener.h"
 
 #include <QtTest>
@@ -22,5 +23,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(UrlOpenerTest)
+TAVRION_GUI_TEST_MAIN(UrlOpenerTest)
 #include "UrlOpenerTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "common/ValueColour.h"
 
 #include "Value.h"
@@ -51,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(ValueColourTest)
+TAVRION_GUI_APPLESS_TEST_MAIN(ValueColourTest)
 #include "ValueColourTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "common/WrappingRow.h"
 
 #include <QBoxLayout>
@@ -88,6 +89,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(WrappingRowTest)
+TAVRION_GUI_TEST_MAIN(WrappingRowTest)
 
 #include "WrappingRowTest.moc"

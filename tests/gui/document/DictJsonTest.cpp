@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "document/DictJson.h"
 
 #include "Dict.h"
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(DictJsonTest)
+TAVRION_GUI_APPLESS_TEST_MAIN(DictJsonTest)
 #include "DictJsonTest.moc"

@@ -3,6 +3,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Support/DialogAnswerer.h"
+#include "Support/TestMain.h"
 #include "Error.h"
 #include "document/LaidOutCircuit.h"
 #include "document/NetStub.h"
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LaidOutCircuitTest)
+TAVRION_GUI_TEST_MAIN(LaidOutCircuitTest)
 #include "LaidOutCircuitTest.moc"

@@ -4,6 +4,7 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Support/DialogAnswerer.h"
+#include "Support/TestMain.h"
 #include "document/DictJson.h"
 #include "document/LaidOutCircuit.h"
 #include "canvas/GuiNode.h"
@@ -350,5 +351,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LayoutFileTest)
+TAVRION_GUI_TEST_MAIN(LayoutFileTest)
 #include "LayoutFileTest.moc"

@@ -1,4 +1,5 @@
 #include "Support/CircuitFixture.h"
+#include "Support/TestMain.h"
 
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
@@ -238,5 +239,5 @@ private slots:
 
 };
 
-QTEST_MAIN(LayoutTextWriterTest)
+TAVRION_GUI_TEST_MAIN(LayoutTextWriterTest)
 #include "LayoutTextWriterTest.moc"

@@ -1,6 +1,7 @@
 #include "document/SignalValueText.h"
 
 #include "Support/HexText.h"
+#include "Support/TestMain.h"
 
 #include <QtTest>
 
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(SignalValueTextTest)
+TAVRION_GUI_APPLESS_TEST_MAIN(SignalValueTextTest)
 #include "SignalValueTextTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "document/TimeKeeper.h"
 
 #include <QSignalSpy>
@@ -69,5 +70,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TimeKeeperTest)
+TAVRION_GUI_APPLESS_TEST_MAIN(TimeKeeperTest)
 #include "TimeKeeperTest.moc"

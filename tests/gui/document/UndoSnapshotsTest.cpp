@@ -1,4 +1,5 @@
 #include "Support/CircuitFixture.h"
+#include "Support/TestMain.h"
 
 #include "Circuit/CircuitSpec.h"
 #include "Error.h"
@@ -240,5 +241,5 @@ private:
     QTemporaryDir _data_home;
 };
 
-QTEST_MAIN(UndoSnapshotsTest)
+TAVRION_GUI_TEST_MAIN(UndoSnapshotsTest)
 #include "UndoSnapshotsTest.moc"

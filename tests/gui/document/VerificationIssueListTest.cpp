@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "document/VerificationIssueList.h"
 
 #include <QAbstractItemModelTester>
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VerificationIssueListTest)
+TAVRION_GUI_TEST_MAIN(VerificationIssueListTest)
 #include "VerificationIssueListTest.moc"

@@ -13,6 +13,7 @@
 #include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/ProgramProbe.h"
+#include "Support/QtMessageGate.h"
 #include "Support/ScreenGrab.h"
 #include "Support/ViewInput.h"
 
@@ -733,29 +734,33 @@ private slots:
 // loop runs, then Quit as a user chooses it.
 int main(int argc, char** argv)
 {
+    qt_message_gate::install();
     qputenv("TAVRION_HOME", qgetenv("TAVRION_E2E_STAND_INS"));
     std::string circuit = work(QStringLiteral("adder4.ctc")).toStdString();
     std::string sequence = work(QStringLiteral("adder4.tv")).toStdString();
     std::vector<char*> arguments{argv[0], circuit.data(), sequence.data(), nullptr};
     int count = 3;
-    GuiApp program(count, arguments.data());
-    program.setAttribute(Qt::AA_Use96Dpi, true);
-    window().resize(1180, 680);
-    window().move(0, 0);
-    DesktopSession session;
     int failed = 0;
-    QTimer::singleShot(0, [&] {
-        failed = QTest::qExec(&session, argc, argv);
-        // A failed step may leave work unsaved, and nobody to answer for it.
-        if (failed == 0)
-            child("actionQuit")->trigger();
-        if (window().isVisible()) {
-            std::fprintf(stderr, "The program did not quit\n");
-            QCoreApplication::exit(failed != 0 ? failed : 1);
-        }
-    });
-    const int code = program.run();
-    return failed != 0 ? failed : code;
+    int code = 0;
+    {
+        GuiApp program(count, arguments.data());
+        program.setAttribute(Qt::AA_Use96Dpi, true);
+        window().resize(1180, 680);
+        window().move(0, 0);
+        DesktopSession session;
+        QTimer::singleShot(0, [&] {
+            failed = qt_message_gate::exec(session, argc, argv);
+            // A failed step may leave work unsaved, and nobody to answer for it.
+            if (failed == 0)
+                child("actionQuit")->trigger();
+            if (window().isVisible()) {
+                std::fprintf(stderr, "The program did not quit\n");
+                QCoreApplication::exit(failed != 0 ? failed : 1);
+            }
+        });
+        code = program.run();
+    }
+    return qt_message_gate::finish(failed != 0 ? failed : code);
 }
 
 #include "DesktopSession.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "simulation/RulerTicks.h"
 #include "simulation/TimeWindow.h"
 #include "simulation/TraceAxis.h"
@@ -344,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(SignalAnalyzerRulesTest)
+TAVRION_GUI_APPLESS_TEST_MAIN(SignalAnalyzerRulesTest)
 #include "SignalAnalyzerRulesTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "tools/LineNumberArea.h"
 #include "tools/PalAsmEditor.h"
 #include "tools/PalAsmSyntaxHighlighter.h"
@@ -110,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PalAsmEditorTest)
+TAVRION_GUI_TEST_MAIN(PalAsmEditorTest)
 #include "PalAsmEditorTest.moc"

@@ -1,3 +1,4 @@
+#include "Support/TestMain.h"
 #include "tools/ToolOutputDecoder.h"
 
 #include <QtTest>
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ToolOutputDecoderTest)
+TAVRION_GUI_TEST_MAIN(ToolOutputDecoderTest)
 #include "ToolOutputDecoderTest.moc"
