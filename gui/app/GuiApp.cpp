@@ -117,7 +117,7 @@ GuiApp* GuiApp::instance()
 void GuiApp::_create_windows()
 {
     _core_model = std::make_unique<CoreModel>(this);
-    _gui_circuit = std::make_unique<GuiCircuit>(this);
+    _gui_circuit = std::make_unique<GuiCircuit>(*this, *_core_model);
     _main_window = new MainWindow(this);
 
     _issue_list_window = new IssueListWindow(this, _main_window);

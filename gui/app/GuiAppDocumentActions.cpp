@@ -266,9 +266,10 @@ bool GuiApp::is_enterable_sub_circuit(const std::string& name) const
 
 void GuiApp::enter_sub_circuit(const std::string& name)
 {
-    if (_main_window->refuse_while_running() || !is_enterable_sub_circuit(name))
-        return;
-    _change_level([this, &name] { _core_model->enter_sub_circuit(name); });
+    if (!_main_window->refuse_while_running() && is_enterable_sub_circuit(name))
+        _change_level([this, &name] { _core_model->enter_sub_circuit(name); });
+    _main_window->refresh();
+    _main_window->update_circuit_path();
 }
 
 bool GuiApp::leave_sub_circuit()
@@ -279,6 +280,8 @@ bool GuiApp::leave_sub_circuit()
     if (shown->is_external_subcircuit() && shown->has_unsaved_changes() && !save_external_circuit_prompt())
         return false;
     _change_level([this] { _core_model->leave_level(); });
+    _main_window->refresh();
+    _main_window->update_circuit_path();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // and the tools: each call goes to the window or document that does the work.
 
 #include "app/GuiApp.h"
+#include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "app/MainWindow.h"
 #include "simulation/PortAssignTableModel.h"
@@ -53,7 +54,9 @@ void GuiApp::ensure_visible(const QRectF& scene_rect)
 
 void GuiApp::selection_changed()
 {
-    _main_window->update_sub_circuit_actions();
+    // The canvas may be emptied while the main window is being made or gone.
+    if (_main_window)
+        _main_window->update_sub_circuit_actions();
 }
 
 void GuiApp::highlight_port(const QString& path)
@@ -109,6 +112,12 @@ void GuiApp::add_port_to_sequence(const std::string& path, Port* port, bool as_o
         vectors->insert_signal(vectors->grid_column_count() - 1, path, port->id(), false);
     else
         vectors->add_port_signal(1, path, port);
+}
+
+void GuiApp::add_net_to_sequence(const std::string& path, Net* net)
+{
+    TestVectorTableModel* vectors = _test_sequence_editor->test_vector_model();
+    vectors->insert_signal(vectors->grid_column_count() - 1, path, net->id(), true);
 }
 
 void GuiApp::add_static_port(const std::string& path)

@@ -61,7 +61,10 @@ MainWindow::MainWindow(GuiApp* app)
     // window would reach past its edges, with the last tools cut off.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(size().boundedTo(screen->availableGeometry().size()));
-    _scene = new CircuitScene(app, this);
+    _scene = new CircuitScene(*app, *app->get_gui_circuit(), statusBar(), this);
+    app->get_gui_circuit()->set_scene(_scene);
+    connect(app->get_gui_circuit(), &GuiCircuit::built, this, &MainWindow::update_circuit_path);
+    connect(app->get_gui_circuit(), &GuiCircuit::about_to_clear, this, &MainWindow::forget_found_items);
 
     auto* view = new CircuitView(_ui->centralWidget);
     view->setObjectName(QStringLiteral("circuit_view"));
@@ -392,16 +395,11 @@ void MainWindow::on_actionOpen_Circuit_triggered()
 void MainWindow::enter_sub_circuit(const std::string& name)
 {
     _app->enter_sub_circuit(name);
-    refresh();
-    update_circuit_path();
 }
 
 void MainWindow::leave_sub_circuit()
 {
-    if (!_app->leave_sub_circuit())
-        return;
-    refresh();
-    update_circuit_path();
+    _app->leave_sub_circuit();
 }
 
 void MainWindow::on_actionEnter_Sub_Circuit_triggered()

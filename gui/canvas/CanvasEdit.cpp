@@ -1,15 +1,13 @@
 #include "canvas/CanvasEdit.h"
 
 #include "Error.h"
-#include "app/GuiApp.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
+#include "common/ShellHost.h"
 #include "document/UndoScope.h"
 
-bool run_canvas_edit(const std::string& action_name, const std::function<void()>& change)
+bool run_canvas_edit(ShellHost& host, const std::string& action_name, const std::function<void()>& change)
 {
-    GuiApp* app = GuiApp::instance();
-    if (app && app->get_main_window() && !app->get_main_window()->check_editable())
+    if (!host.check_editable())
         return false;
     try {
         UndoScope scope(action_name);

@@ -3,9 +3,7 @@
 #include "Error.h"
 #include "common/AppSettings.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/ConnectionTarget.h"
@@ -23,6 +21,7 @@
 #include "ParaMap.h"
 #include "Support/FileSystemHelpers.h"
 #include "common/ModalDialogs.h"
+#include "common/ShellHost.h"
 #include "document/UndoScope.h"
 
 #include <QDir>
@@ -70,9 +69,9 @@ int flash_duration_ms()
 
 } // namespace
 
-CircuitScene::CircuitScene(GuiApp* app, MainWindow* window)
-    : QGraphicsScene(window), _app(app), _window(window), _status_bar(window->statusBar()),
-      _gui_circuit(app->get_gui_circuit()), _background(Qt::white), _creator(app, this)
+CircuitScene::CircuitScene(ShellHost& host, GuiCircuit& canvas, QStatusBar* status_bar, QObject* parent)
+    : QGraphicsScene(parent), _host(host), _status_bar(status_bar), _gui_circuit(&canvas), _background(Qt::white),
+      _creator(canvas, this)
 {
     _rubber_band = new QGraphicsRectItem;
     QPen pen = _rubber_band->pen();
@@ -137,6 +136,11 @@ void CircuitScene::flash_error(const QString& text)
     _show_background(QBrush(QColor(0xFF, 0xE0, 0xE0)));
     QThread::msleep(flash_duration_ms());
     _show_background(previous);
+}
+
+void CircuitScene::show_message(const QString& text)
+{
+    _status_bar->showMessage(text);
 }
 
 void CircuitScene::update_background()
@@ -213,7 +217,7 @@ QPointF CircuitScene::cursor_scene_point() const
 GuiComment* CircuitScene::add_note_at(QPointF point)
 {
     GuiComment* note = nullptr;
-    run_canvas_edit("Add circuit comment", [&] { note = _gui_circuit->add_comment(point); });
+    run_canvas_edit(_host, "Add circuit comment", [&] { note = _gui_circuit->add_comment(point); });
     return note;
 }
 
@@ -238,7 +242,7 @@ void CircuitScene::dropEvent(QGraphicsSceneDragDropEvent* event)
     event->acceptProposedAction();
     if (data->hasUrls())
         _drop_files(data->urls(), event->scenePos());
-    else if (_window->check_editable())
+    else if (_host.check_editable())
         _drop_palette_item(data, event->scenePos());
 }
 
@@ -246,7 +250,7 @@ void CircuitScene::_drop_files(const QList<QUrl>& urls, QPointF point)
 {
     QString path = urls.front().toLocalFile();
     if (path.endsWith(QStringLiteral(".tv"))) {
-        _app->open_dropped_test_sequence(path);
+        _host.open_dropped_test_sequence(path);
         return;
     }
     if (!path.endsWith(QStringLiteral(".ctc")))
@@ -258,15 +262,15 @@ void CircuitScene::_drop_files(const QList<QUrl>& urls, QPointF point)
     box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     run_modal_dialog(box);
     if (box.clickedButton() == open)
-        _app->open_circuit(path);
-    else if (box.clickedButton() == add && _window->check_editable())
+        _host.open_circuit(path);
+    else if (box.clickedButton() == add && _host.check_editable())
         add_file_to_circuit(path, point);
 }
 
 void CircuitScene::add_file_to_circuit(const QString& path, QPointF point)
 {
-    run_canvas_edit("Add to circuit", [&] {
-        const QString base = _app->require_saved_circuit_path();
+    run_canvas_edit(_host, "Add to circuit", [&] {
+        const QString base = _host.require_saved_circuit_path();
         if (!base.isEmpty())
             add_circuit_file(path, base, point);
     });
@@ -313,7 +317,7 @@ void CircuitScene::_drop_palette_item(const QMimeData* data, QPointF point)
             else
                 _creator.add_component(text, point, std::string(), ParaMap());
         }
-        _app->get_gui_circuit()->store_layout();
+        _gui_circuit->store_layout();
     } catch (const Error& error) {
         DisplayCritical("Element creation error", error.message);
     } catch (const std::exception& error) {
@@ -354,13 +358,13 @@ void CircuitScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 // does.
 void CircuitScene::_show_background_menu(const QPoint& screen_point)
 {
-    const bool editable = _window->is_editable();
-    const bool below_root = _app->get_core_model()->get_current_circuit()->get_parent_circuit() != nullptr;
+    const bool editable = _host.is_editable();
+    const bool below_root = _gui_circuit->document().get_current_circuit()->get_parent_circuit() != nullptr;
     const QPointF point = _press_pos;
-    PopupMenu menu({{"Make Sub-Circuit", [this] { _window->make_sub_circuit(); }, editable},
-                    {"Leave Sub-Circuit", [this] { _window->leave_sub_circuit(); }, below_root},
+    PopupMenu menu({{"Make Sub-Circuit", [this] { _host.make_sub_circuit(); }, editable},
+                    {"Leave Sub-Circuit", [this] { _host.leave_sub_circuit(); }, below_root},
                     {},
-                    {"Import Circuit from File...", [this, point] { _app->import_circuit_from_file(point); }, editable},
+                    {"Import Circuit from File...", [this, point] { _host.import_circuit_from_file(point); }, editable},
                     {},
                     {"Add note", [this] { add_note_at_cursor(); }, editable}},
                    QString());
@@ -392,13 +396,13 @@ void CircuitScene::_connect()
     // Released on its source or on empty canvas, the drag connects nothing.
     if (!source || source == target_port || (!target_port && !target_segment))
         return;
-    run_canvas_edit("Connect port", [&] {
-        PortConnector connector(_app);
+    run_canvas_edit(_host, "Connect port", [&] {
+        PortConnector connector(*_gui_circuit);
         if (target_port)
             connector.connect_to_port(source, target_port);
         else if (target_segment)
             connector.connect_to_wire(source, target_segment);
-        emit _app->get_gui_circuit()->circuit_changed();
+        emit _gui_circuit->circuit_changed();
     });
 }
 
@@ -471,7 +475,7 @@ void CircuitScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     _pressed_button = Qt::NoButton;
     QGraphicsScene::mouseReleaseEvent(event);
     // Clicks and the rubber band have settled the selection by now.
-    _window->update_sub_circuit_actions();
+    _host.selection_changed();
 }
 
 void CircuitScene::wheelEvent(QGraphicsSceneWheelEvent* event)

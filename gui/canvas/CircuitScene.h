@@ -13,14 +13,12 @@
 #include <string>
 
 class ConnectionTarget;
-class GuiApp;
 class GuiCircuit;
 class GuiComment;
 class GuiElement;
 class GuiNetStub;
 class GuiNode;
 class GuiPort;
-class MainWindow;
 class ParaMap;
 class QGraphicsLineItem;
 class QGraphicsRectItem;
@@ -28,6 +26,7 @@ class QGraphicsView;
 class QMimeData;
 class QUrl;
 class QStatusBar;
+class ShellHost;
 
 // The main window's canvas scene. The items belong to the canvas model; the
 // scene supplies what lies between them and the view: zoom in fixed steps,
@@ -45,7 +44,9 @@ public:
     // released nearer than this to where it was pressed.
     static constexpr double click_tolerance = 4.0;
 
-    CircuitScene(GuiApp* app, MainWindow* window);
+    // Refusals and the zoom go to the status bar. The canvas model puts its
+    // items on the scene it is given (GuiCircuit::set_scene).
+    CircuitScene(ShellHost& host, GuiCircuit& canvas, QStatusBar* status_bar, QObject* parent);
     ~CircuitScene() override;
 
     void set_view(QGraphicsView* view) { _view = view; }
@@ -59,6 +60,8 @@ public:
     // Shows the reason for a refused command in the status bar (an empty
     // text only flashes) and tints the background for a moment.
     void flash_error(const QString& text = QString());
+    // The text in the status bar, as a note rather than a refusal.
+    void show_message(const QString& text);
     // Light blue while the shown circuit is read-only, else white.
     void update_background();
     QBrush background_brush() const { return _background; }
@@ -133,8 +136,7 @@ private:
     void _drop_files(const QList<QUrl>& urls, QPointF point);
     void _drop_palette_item(const QMimeData* data, QPointF point);
 
-    GuiApp* _app;
-    MainWindow* _window;
+    ShellHost& _host;
     QStatusBar* _status_bar;
     QGraphicsView* _view = nullptr;
     GuiCircuit* _gui_circuit;

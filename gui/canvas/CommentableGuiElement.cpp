@@ -1,16 +1,15 @@
 #include "canvas/CommentableGuiElement.h"
 
 #include "CommentableObject.h"
-#include "app/GuiApp.h"
-#include "app/MainWindow.h"
 #include "canvas/CanvasEdit.h"
+#include "common/ShellHost.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 
-CommentableGuiElement::CommentableGuiElement(GuiApp* app, CommentableObject* core_object, bool create_comment_now)
-    : GuiElement(app->get_gui_circuit()), _app(app),
-      _scene(app->get_main_window() ? app->get_main_window()->get_scene() : nullptr), _core_object(core_object)
+CommentableGuiElement::CommentableGuiElement(GuiCircuit* gui_circuit, CommentableObject* core_object,
+                                             bool create_comment_now)
+    : GuiElement(gui_circuit), _scene(gui_circuit->scene()), _core_object(core_object)
 {
     if (core_object && !core_object->comment_is_empty() && create_comment_now)
         _create_comment_item();
@@ -23,7 +22,7 @@ CommentableGuiElement::~CommentableGuiElement()
 
 void CommentableGuiElement::_create_comment_item()
 {
-    _comment_item = new GuiComment(&_core_object->comment(), this, _scene, _app, gui_circuit(), false, false,
+    _comment_item = new GuiComment(&_core_object->comment(), this, _scene, gui_circuit(), false, false,
                                    QRectF(0, 0, 10, 10));
     if (_scene)
         _scene->addItem(_comment_item);
@@ -48,7 +47,7 @@ void CommentableGuiElement::add_comment(const std::string& text)
 {
     if (!_core_object)
         return;
-    run_canvas_edit("Make comment to element", [this, &text] {
+    run_canvas_edit(host(), "Make comment to element", [this, &text] {
         ensure_comment_item();
         if (!text.empty()) {
             _comment_item->before_text_change();

@@ -6,7 +6,6 @@
 
 class CircuitScene;
 class CommentableObject;
-class GuiApp;
 class GuiComment;
 
 // A canvas item that shows a core object able to carry a comment (a
@@ -20,7 +19,7 @@ class CommentableGuiElement : public GuiElement {
 public:
     // With `create_comment_now`, a core object with a comment text gets its
     // box at once.
-    CommentableGuiElement(GuiApp* app, CommentableObject* core_object, bool create_comment_now);
+    CommentableGuiElement(GuiCircuit* gui_circuit, CommentableObject* core_object, bool create_comment_now);
     ~CommentableGuiElement() override;
 
     GuiComment* get_comment() const { return _comment_item; }
@@ -41,7 +40,6 @@ protected:
     void _create_comment_item();
     void _release_comment_item();
 
-    GuiApp* _app;
     CircuitScene* _scene;
 
 private:

@@ -9,9 +9,7 @@
 #include "Support/TextUtils.h"
 #include "canvas/CopyBuffer.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalDialogs.h"
 #include "canvas/CircuitScene.h"
@@ -23,6 +21,7 @@
 #include "canvas/PartParameterCheck.h"
 #include "canvas/ValidatedLineInputDialog.h"
 #include "common/ParameterEditor.h"
+#include "common/ShellHost.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -39,12 +38,12 @@ bool ends_with(const std::string& text, const std::string& tail)
 
 } // namespace
 
-ElementCreator::ElementCreator(GuiApp* app, CircuitScene* scene) : _app(app), _scene(scene) {}
+ElementCreator::ElementCreator(GuiCircuit& canvas, CircuitScene* scene) : _canvas(canvas), _scene(scene) {}
 
 // Formatted, not "c" + std::to_string(n): g++ 12 warns falsely (-Wrestrict) on a literal before a temporary string.
 std::string ElementCreator::_unique_name(const std::string& name)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     std::string unique = name;
     if (unique.empty())
         unique = format_string("c%d", _component_counter++);
@@ -55,7 +54,7 @@ std::string ElementCreator::_unique_name(const std::string& name)
 
 std::string ElementCreator::_unique_port_name()
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     std::string name;
     do
         name = format_string("p%d", _port_counter++);
@@ -72,12 +71,12 @@ GuiNode* ElementCreator::add_component(const std::string& type, QPointF point, c
 GuiNode* ElementCreator::add_component(const Circuit* declaring, const std::string& type, QPointF point,
                                        const std::string& name, const ParaMap& params)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     Component* component = _create_component(declaring, type, _unique_name(name), params);
     if (!component)
         return nullptr;
     shown->adopt_component(component);
-    return _app->get_gui_circuit()->add_node(component, static_cast<float>(point.x()), static_cast<float>(point.y()));
+    return _canvas.add_node(component, static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
 
 GuiNode* ElementCreator::add_component_from_record(const CopiedNode& record, const std::string& name)
@@ -109,7 +108,7 @@ Component* ElementCreator::_create_component(const Circuit* declaring, const std
 Component* ElementCreator::_instantiate_declaration(const Circuit* declaring, const std::string& type,
                                                     const std::string& name)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     // The shown circuit's own declaration wins over one of the same type
     // brought from elsewhere: one type name, one declaration in a file.
     if (!shown->find_declaration(type)) {
@@ -129,7 +128,7 @@ Component* ElementCreator::_instantiate_declaration(const Circuit* declaring, co
 Component* ElementCreator::_create_library_component(const std::string& type, const std::string& name,
                                                      const ParaMap& params)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     std::string instance_text = name + params.to_text();
     if (params.size() == 0) {
         ParaMap defaults = component_default_options(type);
@@ -138,7 +137,7 @@ Component* ElementCreator::_create_library_component(const std::string& type, co
         const bool asks = type == "Join" || type == "Split" || type == "Splice" ||
                           (current_keyboard_modifiers() & Qt::ShiftModifier);
         if (asks) {
-            ParameterEditor editor(_app, &defaults, QString::fromStdString(component_help_text(type)), nullptr);
+            ParameterEditor editor(nullptr, &defaults, QString::fromStdString(component_help_text(type)), nullptr);
             editor.check_before_accepting("Component creation error", [&type, &name](const ParaMap& rows) {
                 check_part_parameters(type, name, rows);
             });
@@ -177,7 +176,7 @@ std::string ElementCreator::_ask_type_name(const QString& label, const QString& 
 
 Component* ElementCreator::_create_local_circuit(const std::string& name)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     const std::string type = _ask_type_name(QStringLiteral("Type name:"), QStringLiteral("TypeName"));
     if (type.empty())
         return nullptr;
@@ -193,7 +192,7 @@ Component* ElementCreator::_create_local_circuit(const std::string& name)
 
 Component* ElementCreator::_import_circuit_file(const std::string& file, const std::string& name)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     const QString suggestion = QFileInfo(QString::fromStdString(file)).completeBaseName().replace(' ', '_');
     const std::string type = _ask_type_name(QStringLiteral("Type Name:"), suggestion);
     if (type.empty())
@@ -216,14 +215,14 @@ Component* ElementCreator::_import_circuit_file(const std::string& file, const s
 // A copy of the circuit as it is: an imported one stays a link to its file.
 void ElementCreator::_ensure_declaration(Circuit* circuit)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     if (!shown->find_declaration(circuit->get_type()))
         shown->add_declaration_copy(circuit);
 }
 
 GuiPort* ElementCreator::add_port(const std::string& kind, QPointF point, int width)
 {
-    LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* shown = _canvas.document().get_current_circuit();
     const QStringList words = QString::fromStdString(kind).split(QLatin1Char(' '));
     const QString direction_word = words.value(0);
     const PortDirection direction = direction_word == "Input"    ? PortDirection::Input
@@ -231,7 +230,7 @@ GuiPort* ElementCreator::add_port(const std::string& kind, QPointF point, int wi
                                                                  : PortDirection::Inout;
     const bool pin = words.value(1) == "Pin";
     if (!pin && width == 0) {
-        QInputDialog dialog(_app->get_main_window());
+        QInputDialog dialog(_canvas.host().dialog_parent());
         dialog.setInputMode(QInputDialog::IntInput);
         dialog.setWindowTitle(QStringLiteral("Enter Port Width"));
         dialog.setLabelText(QStringLiteral("Port width"));
@@ -244,13 +243,13 @@ GuiPort* ElementCreator::add_port(const std::string& kind, QPointF point, int wi
     }
     const std::string name = _unique_port_name();
     Port* port = pin ? shown->create_pin(direction, name) : shown->create_port(width, direction, name);
-    return _app->get_gui_circuit()->add_port(port, static_cast<float>(point.x()), static_cast<float>(point.y()));
+    return _canvas.add_port(port, static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
 
 GuiNetStub* ElementCreator::add_net_stub(QPointF point)
 {
-    NetStub* net_stub = _app->get_core_model()->get_current_circuit()->add_net_stub();
-    return _app->get_gui_circuit()->add_net_stub(net_stub, static_cast<float>(point.x()),
+    NetStub* net_stub = _canvas.document().get_current_circuit()->add_net_stub();
+    return _canvas.add_net_stub(net_stub, static_cast<float>(point.x()),
                                                  static_cast<float>(point.y()));
 }
 
@@ -261,7 +260,7 @@ GuiPort* ElementCreator::add_port_or_stub(const std::string& kind, QPointF point
 
 GuiComment* ElementCreator::add_comment_of_kind(const std::string& kind, QPointF point)
 {
-    GuiComment* comment = _app->get_gui_circuit()->add_comment(point);
+    GuiComment* comment = _canvas.add_comment(point);
     if (kind == "Label") {
         comment->set_border_flag(false);
         comment->set_paint_bg_flag(false);

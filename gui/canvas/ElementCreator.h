@@ -6,8 +6,8 @@
 
 class Circuit;
 class CircuitScene;
+class GuiCircuit;
 class Component;
-class GuiApp;
 class GuiComment;
 class GuiNetStub;
 class GuiNode;
@@ -21,7 +21,7 @@ class ParaMap;
 // lives and are never handed out twice.
 class ElementCreator {
 public:
-    ElementCreator(GuiApp* app, CircuitScene* scene);
+    ElementCreator(GuiCircuit& canvas, CircuitScene* scene);
 
     // An empty or taken name becomes "c%d"; none when the user cancelled.
     // Throws Error for a type that is neither a library part, "Circuit", a
@@ -61,7 +61,7 @@ private:
     // name (the canvas has flashed).
     std::string _ask_type_name(const QString& label, const QString& suggestion);
 
-    GuiApp* _app;
+    GuiCircuit& _canvas;
     CircuitScene* _scene;
     int _component_counter = 1;
     int _port_counter = 1;

@@ -5,9 +5,7 @@
 #include "Error.h"
 #include "Support/FileSystemHelpers.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
 #include "document/TimeKeeper.h"
 #include "canvas/CircuitScene.h"
@@ -22,6 +20,7 @@
 #include "canvas/NodeGrid.h"
 #include "canvas/PortItemIndex.h"
 #include "canvas/ZoomRange.h"
+#include "common/ShellHost.h"
 
 #include <QFontMetrics>
 #include <QGraphicsScene>
@@ -55,39 +54,40 @@ int bounded_int(double value, int low, int high)
 
 } // namespace
 
-GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _node_factory(app)
+GuiCircuit::GuiCircuit(ShellHost& host, CoreModel& document) : _host(host), _document(document), _node_factory(this)
 {
     // Every drawn value is the value at the displayed time, or none once the
     // results are cleared.
-    if (CoreModel* document = app->get_core_model()) {
-        const auto repaint = [this] {
-            if (QGraphicsScene* scene = _scene())
-                scene->update();
-        };
-        connect(&document->get_time_keeper(), &TimeKeeper::time_has_changed, this, repaint);
-        connect(document, &CoreModel::results_cleared, this, repaint);
-    }
+    const auto repaint = [this] {
+        if (_scene)
+            _scene->update();
+    };
+    connect(&document.get_time_keeper(), &TimeKeeper::time_has_changed, this, repaint);
+    connect(&document, &CoreModel::results_cleared, this, repaint);
 }
 
 GuiCircuit::~GuiCircuit() = default;
 
-LaidOutCircuit* GuiCircuit::_shown_circuit() const
+CircuitScene* GuiCircuit::scene() const
 {
-    CoreModel* document = _app->get_core_model();
-    return document ? document->get_current_circuit() : nullptr;
+    return _scene;
 }
 
-QGraphicsScene* GuiCircuit::_scene() const
+void GuiCircuit::set_scene(CircuitScene* scene)
 {
-    MainWindow* window = _app->get_main_window();
-    return window ? window->get_scene() : nullptr;
+    _scene = scene;
+}
+
+LaidOutCircuit* GuiCircuit::_shown_circuit() const
+{
+    return _document.get_current_circuit();
 }
 
 GuiNode* GuiCircuit::add_node(Component* component, float x, float y)
 {
     GuiNode* node = _node_factory.create(component);
-    if (QGraphicsScene* scene = _scene())
-        scene->addItem(node);
+    if (_scene)
+        _scene->addItem(node);
     _nodes.insert(node);
     node->set_pos(QPointF(x, y));
     node->set_z(_z_counter);
@@ -99,7 +99,7 @@ GuiNode* GuiCircuit::add_node(Component* component, float x, float y)
 GuiPort* GuiCircuit::add_port(Port* port, float x, float y)
 {
     const int side = port->get_direction() == PortDirection::Input ? 0 : 1;
-    auto* item = new GuiPort(nullptr, _app, port, side, circuit_port_size);
+    auto* item = new GuiPort(nullptr, this, port, side, circuit_port_size);
     _add_port_item(item, x, y);
     emit circuit_changed();
     return item;
@@ -107,8 +107,8 @@ GuiPort* GuiCircuit::add_port(Port* port, float x, float y)
 
 void GuiCircuit::_add_port_item(GuiPort* item, float x, float y)
 {
-    if (QGraphicsScene* scene = _scene())
-        scene->addItem(item);
+    if (_scene)
+        _scene->addItem(item);
     item->setZValue(item->natural_z());
     item->set_pos(x, y);
     _ports.insert(item);
@@ -116,7 +116,7 @@ void GuiCircuit::_add_port_item(GuiPort* item, float x, float y)
 
 GuiNetStub* GuiCircuit::add_net_stub(NetStub* net_stub, float x, float y)
 {
-    auto* item = new GuiNetStub(nullptr, _app, net_stub);
+    auto* item = new GuiNetStub(nullptr, this, net_stub);
     _add_port_item(item, x, y);
     return item;
 }
@@ -202,8 +202,7 @@ void GuiCircuit::build()
 {
     _create_items(true);
     restore_layout_reporting_errors();
-    if (MainWindow* window = _app->get_main_window())
-        window->update_circuit_path();
+    emit built();
     emit circuit_changed();
 }
 
@@ -268,7 +267,7 @@ void GuiCircuit::_place_net_stubs()
 
 GuiNet* GuiCircuit::add_net(Net* net, bool stored_shape_follows)
 {
-    auto* item = new GuiNet(_app, net, stored_shape_follows);
+    auto* item = new GuiNet(this, net, stored_shape_follows);
     _nets.insert(item);
     emit circuit_changed();
     return item;
@@ -399,12 +398,12 @@ void GuiCircuit::_add_free_comments()
 
 GuiComment* GuiCircuit::_add_comment_item(Comment* comment)
 {
-    CircuitScene* scene = _app->get_main_window()->get_scene();
+    CircuitScene* scene = _scene;
     QGraphicsView* view = scene->get_view();
     const QFontMetrics metrics(view ? view->font() : scene->font());
     const QRectF box = metrics.boundingRect(QRect(0, 0, 500, 500), Qt::TextWordWrap,
                                             QString::fromLatin1(comment->text().c_str()));
-    auto* item = new GuiComment(comment, nullptr, scene, _app, this, true, true, box);
+    auto* item = new GuiComment(comment, nullptr, scene, this, true, true, box);
     scene->addItem(item);
     item->place();
     _free_comments.insert(item);
@@ -455,8 +454,7 @@ void GuiCircuit::restore_view()
     for (const char* key : {"win.w", "win.h"})
         record.get_double(key);
 
-    MainWindow* window = _app->get_main_window();
-    if (!window)
+    if (!_scene)
         return;
     // An undo or a redo brings back the record that the unmoved view on the
     // screen came from: the view stays, as the first view of the opened
@@ -475,7 +473,7 @@ void GuiCircuit::restore_view()
     if (!std::isfinite(scale) || scale <= 0)
         scale = scale > 0 ? max_zoom_scale() : min_zoom_scale();
     scale = std::clamp(scale, min_zoom_scale(), max_zoom_scale());
-    QGraphicsView* view = window->get_scene()->get_view();
+    QGraphicsView* view = _scene->get_view();
     view->setTransform(QTransform::fromScale(scale, scale));
     view->verticalScrollBar()->setValue(bounded_int(vertical, INT_MIN, INT_MAX));
     view->horizontalScrollBar()->setValue(bounded_int(horizontal, INT_MIN, INT_MAX));
@@ -485,11 +483,10 @@ void GuiCircuit::restore_view()
 void GuiCircuit::fit_opened_view()
 {
     LaidOutCircuit* circuit = _shown_circuit();
-    MainWindow* window = _app->get_main_window();
     const QRectF drawn = bounding_rect();
-    if (!circuit || !window || !circuit->has_view_record() || drawn.isEmpty())
+    if (!circuit || !_scene || !circuit->has_view_record() || drawn.isEmpty())
         return;
-    QGraphicsView* view = window->get_scene()->get_view();
+    QGraphicsView* view = _scene->get_view();
     const QRect viewport = view->viewport()->rect();
     const QRectF shown = view->mapToScene(viewport).boundingRect();
     const double scale = view->transform().m11();
@@ -509,10 +506,10 @@ void GuiCircuit::fit_opened_view()
 
 std::optional<GuiCircuit::ViewState> GuiCircuit::_view_state(const LaidOutCircuit* circuit) const
 {
-    MainWindow* window = _app->get_main_window();
-    if (!circuit || !window)
+    if (!circuit || !_scene)
         return std::nullopt;
-    const QGraphicsView* view = window->get_scene()->get_view();
+    const QGraphicsView* view = _scene->get_view();
+    const QWidget* window = view->window();
     return ViewState{circuit,
                      view->verticalScrollBar()->value(),
                      view->horizontalScrollBar()->value(),
@@ -523,11 +520,10 @@ std::optional<GuiCircuit::ViewState> GuiCircuit::_view_state(const LaidOutCircui
 
 void GuiCircuit::_show_from_top_left()
 {
-    MainWindow* window = _app->get_main_window();
     const QRectF drawn = bounding_rect();
-    if (!window || drawn.isEmpty())
+    if (!_scene || drawn.isEmpty())
         return;
-    QGraphicsView* view = window->get_scene()->get_view();
+    QGraphicsView* view = _scene->get_view();
     const QPointF shown = view->mapToScene(QPoint(0, 0));
     const QPointF wanted = drawn.topLeft() - QPointF(view_margin, view_margin);
     const double scale = view->transform().m11();
@@ -553,12 +549,12 @@ void GuiCircuit::store_layout()
 void GuiCircuit::_store_view()
 {
     LaidOutCircuit* circuit = _shown_circuit();
-    MainWindow* window = _app->get_main_window();
-    if (!circuit || !window)
+    if (!circuit || !_scene)
         return;
     if (_restored_view && circuit->has_view_record() && _view_state(circuit) == _restored_view)
         return;
-    QGraphicsView* view = window->get_scene()->get_view();
+    QGraphicsView* view = _scene->get_view();
+    const QWidget* window = view->window();
     Dict& record = circuit->get_or_add_dict("view");
     record.set_double("x", view->verticalScrollBar()->value());
     record.set_double("y", view->horizontalScrollBar()->value());
@@ -575,8 +571,7 @@ void GuiCircuit::store_layout_and_clear()
 
 void GuiCircuit::clear()
 {
-    if (MainWindow* window = _app->get_main_window())
-        window->forget_found_items();
+    emit about_to_clear();
     for (GuiNet* item : _nets) {
         item->get_net()->set_deletion_callback({});
         item->remove_comments();
@@ -690,8 +685,7 @@ void GuiCircuit::clear_selection()
         deselect(comment);
     for (GuiNet* net : _nets)
         net->set_selected(false);
-    if (MainWindow* window = _app->get_main_window())
-        window->update_sub_circuit_actions();
+    _host.selection_changed();
 }
 
 void GuiCircuit::select_all()
@@ -706,8 +700,7 @@ void GuiCircuit::select_all()
     for (GuiNet* net : _nets)
         net->set_selected(true);
     // Enter Sub-Circuit and its kin follow the selection, however it came.
-    if (MainWindow* window = _app->get_main_window())
-        window->update_sub_circuit_actions();
+    _host.selection_changed();
 }
 
 void GuiCircuit::select_in_rect(const QRectF& rect, bool additive)
@@ -821,11 +814,10 @@ void GuiCircuit::_remove_free_comment(GuiComment* comment)
 QRectF GuiCircuit::bounding_rect() const
 {
     QRectF extent;
-    MainWindow* window = _app->get_main_window();
-    if (!window)
+    if (!_scene)
         return extent;
     // The scene's hidden rubber band and lines stand for nothing drawn.
-    for (QGraphicsItem* item : window->get_scene()->items())
+    for (QGraphicsItem* item : _scene->items())
         if (!dynamic_cast<Corner*>(item) && item->isVisible())
             extent |= item->sceneBoundingRect();
     return extent;

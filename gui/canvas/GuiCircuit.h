@@ -1,8 +1,10 @@
 #pragma once
 
+#include "canvas/CopyBuffer.h"
 #include "canvas/GuiNodeFactory.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QPointF>
 #include <QRectF>
 
@@ -15,12 +17,12 @@
 #include <utility>
 #include <vector>
 
+class CircuitScene;
 class Comment;
 class CommentableGuiElement;
 class Component;
-class CopyBuffer;
+class CoreModel;
 class Dict;
-class GuiApp;
 class GuiComment;
 class GuiElement;
 class GuiNet;
@@ -33,12 +35,8 @@ class NetStub;
 class Port;
 class PortConnector;
 class PortItemIndex;
-class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
-struct CopiedComment;
-struct CopiedNet;
-struct CopiedNode;
-struct CopiedPort;
+class ShellHost;
 
 // The canvas model of the one circuit the canvas shows: the document's
 // current circuit. It makes one canvas item for each core object of that
@@ -58,11 +56,17 @@ class GuiCircuit : public QObject {
     Q_OBJECT
 
 public:
-    explicit GuiCircuit(GuiApp* app);
+    GuiCircuit(ShellHost& host, CoreModel& document);
     // Deletes no item: the application clears the canvas first.
     ~GuiCircuit() override;
 
-    GuiApp* get_app() const { return _app; }
+    ShellHost& host() const { return _host; }
+    CoreModel& document() const { return _document; }
+    // The scene the items are shown on; null until one is made for this
+    // canvas, and again once it is gone.
+    CircuitScene* scene() const;
+    void set_scene(CircuitScene* scene);
+    CopyBuffer& copy_buffer() { return _copy_buffer; }
     const std::set<GuiNode*>& nodes() const { return _nodes; }
     // The shown circuit's own port items.
     const std::set<GuiPort*>& ports() const { return _ports; }
@@ -201,7 +205,7 @@ public:
     // when there is nothing.
     QRectF bounding_rect() const;
 
-    // The document's clipboard: copy takes the selected nodes, circuit ports
+    // The canvas's clipboard: copy takes the selected nodes, circuit ports
     // and stubs, free comments and nets; each paste of one copy lands 25
     // units further down and right, under fresh names, with the copied nets
     // rebuilt between the pasted ports, and is what is selected afterwards.
@@ -214,6 +218,9 @@ public:
     std::string unique_port_name(const std::string& name) const;
 
 signals:
+    // The canvas shows the current circuit anew, or is about to be emptied.
+    void built();
+    void about_to_clear();
     void component_renamed(Component* component);
     void component_removed(Component* component);
     void circuit_changed();
@@ -221,7 +228,6 @@ signals:
 
 private:
     LaidOutCircuit* _shown_circuit() const;
-    QGraphicsScene* _scene() const;
     // Every node with its port items, then the circuit-level port items.
     template <class Action>
     void _for_each_element(Action action) const;
@@ -283,7 +289,9 @@ private:
     void _relocate_pasted_net_layout(Dict& layout, QPointF offset) const;
     void _prune_pasted_net(GuiNet* net);
 
-    GuiApp* _app;
+    ShellHost& _host;
+    CoreModel& _document;
+    QPointer<CircuitScene> _scene;
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;
@@ -312,4 +320,6 @@ private:
     // Copied names to pasted ones, of the latest paste of the current copy.
     std::map<std::string, std::string> _pasted_node_names;
     std::map<std::string, std::string> _pasted_port_names;
+    // The clipboard is the canvas's: the document never reads it.
+    CopyBuffer _copy_buffer{&_document};
 };

@@ -9,9 +9,7 @@
 #include "canvas/CopyBuffer.h"
 #include "document/CoreModel.h"
 #include "document/DictJson.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
@@ -19,6 +17,7 @@
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "canvas/PortConnector.h"
+#include "common/ShellHost.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -142,7 +141,7 @@ std::string GuiCircuit::unique_port_name(const std::string& name) const
 
 void GuiCircuit::copy_selection()
 {
-    CopyBuffer& buffer = _app->get_core_model()->get_copy_buffer();
+    CopyBuffer& buffer = _copy_buffer;
     buffer.clear();
     _pasted_port_names.clear();
     _pasted_node_names.clear();
@@ -170,7 +169,7 @@ void GuiCircuit::copy_selection()
 
 void GuiCircuit::paste()
 {
-    CopyBuffer& buffer = _app->get_core_model()->get_copy_buffer();
+    CopyBuffer& buffer = _copy_buffer;
     buffer.increment_paste_count();
     const double step = paste_step * buffer.get_paste_count();
     const QPointF offset(step, step);
@@ -180,11 +179,9 @@ void GuiCircuit::paste()
     // name; no part is renamed or removed meanwhile.
     _shown_circuit()->with_name_index([&] { shown_extent = _paste_records(buffer, offset); });
 
-    if (MainWindow* window = _app->get_main_window()) {
-        if (!shown_extent.isNull())
-            window->ensure_visible(shown_extent);
-        window->update_sub_circuit_actions();
-    }
+    if (!shown_extent.isNull())
+        _host.ensure_visible(shown_extent);
+    _host.selection_changed();
     store_layout();
     emit circuit_changed();
 }
@@ -208,7 +205,7 @@ QRectF GuiCircuit::_paste_records(const CopyBuffer& buffer, QPointF offset)
     std::unordered_set<std::string> net_names;
     for (const Net* net : _shown_circuit()->get_nets())
         net_names.insert(net->get_name());
-    PortConnector connector(_app, [&net_names](const std::string& name) { return net_names.count(name) > 0; });
+    PortConnector connector(*this, [&net_names](const std::string& name) { return net_names.count(name) > 0; });
     _with_port_index([&] {
         for (const CopiedNet& record : buffer.get_nets())
             if (GuiNet* net = _paste_net(record, offset, connector))
@@ -222,7 +219,7 @@ GuiNode* GuiCircuit::_paste_node(const CopiedNode& record, QPointF offset, Fresh
     // Made under its fresh name, which is free: a part renamed afterwards
     // would be lost to the circuit's name index.
     const std::string fresh = names.take(record.instance_name);
-    GuiNode* node = _app->get_main_window()->get_scene()->add_component_from_record(record, fresh);
+    GuiNode* node = _scene->add_component_from_record(record, fresh);
     if (!node)
         return nullptr;
     // A clone carries the ids of the copied ports; nets find ports by id.
@@ -239,7 +236,7 @@ GuiPort* GuiCircuit::_paste_port(const CopiedPort& record, QPointF offset, Fresh
 {
     const QPointF point = QPointF(record.x, record.y) + offset;
     const std::string fresh = names.take(record.name);
-    GuiPort* item = _app->get_main_window()->get_scene()->add_port_or_stub(record.kind, point, record.width);
+    GuiPort* item = _scene->add_port_or_stub(record.kind, point, record.width);
     if (!item)
         return nullptr;
     if (!item->port()) {

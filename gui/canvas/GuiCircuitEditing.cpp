@@ -8,9 +8,7 @@
 #include "CommentableObject.h"
 #include "Components/Component.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/GuiComment.h"
@@ -19,6 +17,7 @@
 #include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "common/ShellHost.h"
 
 #include <algorithm>
 #include <vector>
@@ -64,7 +63,7 @@ void GuiCircuit::delete_selection()
 {
     if (_count_deletable() == 0)
         return;
-    run_canvas_edit("Delete selection", [this] { delete_selected_items(); });
+    run_canvas_edit(_host, "Delete selection", [this] { delete_selected_items(); });
 }
 
 void GuiCircuit::delete_selected_items()
@@ -110,7 +109,7 @@ void GuiCircuit::_delete_selected_nodes()
     for (GuiNode* node : doomed)
         components.push_back(node->get_component());
     _shown_circuit()->remove_components(components);
-    _app->get_core_model()->get_root_circuit()->remove_small_nets(2);
+    _document.get_root_circuit()->remove_small_nets(2);
     for (GuiNode* node : doomed) {
         emit component_removed(node->get_component());
         _delete_node(node);
@@ -173,7 +172,7 @@ void GuiCircuit::_remove_port_from_circuit(GuiPort* item)
     shown->remove_small_nets(2);
     if (LaidOutCircuit* parent = shown->get_parent_circuit())
         parent->remove_small_nets(2);
-    _app->get_core_model()->propagate_edits(shown);
+    _document.propagate_edits(shown);
     item->set_port(nullptr);
     emit circuit_changed();
 }
@@ -189,7 +188,7 @@ void GuiCircuit::_remove_node_component(GuiNode* node)
 {
     Component* component = node->get_component();
     _shown_circuit()->remove_component(component);
-    _app->get_core_model()->get_root_circuit()->remove_small_nets(2);
+    _document.get_root_circuit()->remove_small_nets(2);
     emit component_removed(component);
     emit circuit_changed();
 }
@@ -249,8 +248,7 @@ void GuiCircuit::rename_selected()
             if (!item->is_selected())
                 continue;
             if (!is_writable_sub_circuit(node)) {
-                if (MainWindow* window = _app->get_main_window())
-                    window->show_scene_message(QStringLiteral("Circuit is read-only"));
+                _host.show_status(QStringLiteral("Circuit is read-only"));
                 continue;
             }
             item->start_rename();

@@ -3,13 +3,12 @@
 #include "Comment.h"
 #include "Error.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
-#include "app/MainWindow.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/EditTextItem.h"
 #include "canvas/GuiCircuit.h"
+#include "common/ShellHost.h"
 #include "document/LayoutNumber.h"
 
 #include <QFontMetrics>
@@ -52,10 +51,10 @@ bool is_corner_or_edge(int zone)
 
 } // namespace
 
-GuiComment::GuiComment(Comment* comment, CommentableGuiElement* owner, CircuitScene* scene, GuiApp* app,
-                       GuiCircuit* gui_circuit, bool border, bool paint_bg, const QRectF& box)
-    : GuiElement(gui_circuit), _comment(comment), _owner(owner), _scene(scene), _core_model(app->get_core_model()),
-      _app(app), _border(border), _paint_bg(paint_bg), _box(box)
+GuiComment::GuiComment(Comment* comment, CommentableGuiElement* owner, CircuitScene* scene, GuiCircuit* gui_circuit,
+                       bool border, bool paint_bg, const QRectF& box)
+    : GuiElement(gui_circuit), _comment(comment), _owner(owner), _scene(scene), _core_model(&gui_circuit->document()),
+      _border(border), _paint_bg(paint_bg), _box(box)
 {
     setFlag(QGraphicsItem::ItemIsMovable);
     setAcceptHoverEvents(true);
@@ -255,8 +254,7 @@ void GuiComment::_update_z()
 
 bool GuiComment::_is_editable() const
 {
-    MainWindow* window = _app->get_main_window();
-    return !window || window->is_editable();
+    return host().is_editable();
 }
 
 bool GuiComment::_moves_from(int zone) const
@@ -332,10 +330,9 @@ void GuiComment::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 bool GuiComment::_begin_drag_edit(const char* action_name)
 {
-    MainWindow* window = _app->get_main_window();
     bool begun = false;
     try {
-        begun = (!window || window->check_editable()) && _core_model->begin_edit(action_name);
+        begun = host().check_editable() && _core_model->begin_edit(action_name);
     } catch (const Error& error) {
         show_canvas_edit_error(action_name, error.message);
     }
@@ -420,8 +417,7 @@ void GuiComment::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*)
             _scene->flash_error(QStringLiteral("Circuit is read-only"));
         return;
     }
-    MainWindow* window = _app->get_main_window();
-    if (window && !window->check_editable())
+    if (!host().check_editable())
         return;
     start_edit();
 }
@@ -442,7 +438,7 @@ void GuiComment::start_edit()
 
 void GuiComment::text_entered(const QString& text, EditTextItem* editor)
 {
-    run_canvas_edit("Edit text", [this, &text] {
+    run_canvas_edit(host(), "Edit text", [this, &text] {
         before_text_change();
         _comment->set_text(text.toUtf8().toStdString() + "\n");
         emit gui_circuit()->circuit_changed();

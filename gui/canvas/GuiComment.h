@@ -18,7 +18,6 @@ class Comment;
 class CoreModel;
 class Dict;
 class EditTextItem;
-class GuiApp;
 
 // The canvas item of a comment: a text, optionally inside a bordered and
 // filled box. A free comment stands for an entry of the shown circuit's own
@@ -38,8 +37,8 @@ public:
     enum Zone { none = 0, top_left = 1, top = 2, top_right = 3, right = 4, bottom_right = 5, bottom = 6,
                 bottom_left = 7, left = 8, text_flag = 16 };
 
-    GuiComment(Comment* comment, CommentableGuiElement* owner, CircuitScene* scene, GuiApp* app,
-               GuiCircuit* gui_circuit, bool border, bool paint_bg, const QRectF& box);
+    GuiComment(Comment* comment, CommentableGuiElement* owner, CircuitScene* scene, GuiCircuit* gui_circuit,
+               bool border, bool paint_bg, const QRectF& box);
     ~GuiComment() override;
 
     Comment* get_dict() const { return _comment; }
@@ -136,7 +135,6 @@ private:
     CommentableGuiElement* _owner;
     CircuitScene* _scene;
     CoreModel* _core_model;
-    GuiApp* _app;
     QPointF _press_pos;
     int _press_zone = none;
     QCursor _saved_cursor;

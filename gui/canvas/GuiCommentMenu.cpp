@@ -5,6 +5,7 @@
 #include "document/LaidOutCircuit.h"
 #include "common/ModalDialogs.h"
 #include "canvas/CanvasEdit.h"
+#include "common/ShellHost.h"
 #include "canvas/GuiCircuit.h"
 #include "common/PopupMenuEntry.h"
 
@@ -60,7 +61,7 @@ void GuiComment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 
 void GuiComment::_restyle(const std::string& action_name, const std::function<void()>& change)
 {
-    run_canvas_edit(action_name, [this, &change] {
+    run_canvas_edit(host(), action_name, [this, &change] {
         change();
         emit gui_circuit()->layout_changed();
         update();

@@ -10,6 +10,16 @@
 
 GuiElement::GuiElement(GuiCircuit* gui_circuit) : QGraphicsObject(nullptr), _gui_circuit(gui_circuit) {}
 
+ShellHost& GuiElement::host() const
+{
+    return _gui_circuit->host();
+}
+
+CoreModel& GuiElement::document() const
+{
+    return _gui_circuit->document();
+}
+
 void GuiElement::drag_to(QPointF mouse_scene_pos)
 {
     set_pos(mouse_scene_pos - _drag_start_mouse_pos + _drag_start_pos);

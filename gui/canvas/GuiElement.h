@@ -9,7 +9,9 @@
 
 struct PopupMenuEntry;
 
+class CoreModel;
 class GuiCircuit;
+class ShellHost;
 class QGraphicsSceneMouseEvent;
 
 // The base of every canvas item: it knows the canvas model that owns it and
@@ -63,6 +65,9 @@ public:
     bool run_context_menu(const std::vector<PopupMenuEntry>& entries, QPoint screen_pos);
 
     GuiCircuit* gui_circuit() const { return _gui_circuit; }
+    // Those of the canvas model.
+    ShellHost& host() const;
+    CoreModel& document() const;
 
     // Frees an item taken off the canvas: at once, or once control is back
     // in the event loop when its own menu chose the removal and is still

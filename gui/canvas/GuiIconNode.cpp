@@ -24,8 +24,8 @@ QPainterPath mirrored(const QPainterPath& path, bool flipped, double centre)
 
 }
 
-GuiIconNode::GuiIconNode(GuiApp* app, Component* component, SymbolKind kind, bool show_name)
-    : GuiNode(app, component), _kind(kind), _show_name(show_name)
+GuiIconNode::GuiIconNode(GuiCircuit* gui_circuit, Component* component, SymbolKind kind, bool show_name)
+    : GuiNode(gui_circuit, component), _kind(kind), _show_name(show_name)
 {
     if (SymbolShape* shape = symbol_shape_exists(kind) ? &symbol_shape_lookup(kind) : nullptr)
         shape->build(symbol_size);

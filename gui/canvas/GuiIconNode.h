@@ -12,7 +12,7 @@ class GuiIconNode : public GuiNode {
 public:
     static constexpr double symbol_size = 16.0;
 
-    GuiIconNode(GuiApp* app, Component* component, SymbolKind kind, bool show_name);
+    GuiIconNode(GuiCircuit* gui_circuit, Component* component, SymbolKind kind, bool show_name);
 
     SymbolKind kind() const { return _kind; }
     bool shows_name() const { return _show_name; }

@@ -6,9 +6,7 @@
 #include "Error.h"
 #include "TLog.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
@@ -54,9 +52,8 @@ void walk_single_tree(Dict& net, const Visit& visit)
 
 } // namespace
 
-GuiNet::GuiNet(GuiApp* app, Net* net, bool stored_shape_follows)
-    : _app(app), _main_window(app->get_main_window()), _net(net),
-      _scene(_main_window ? _main_window->get_scene() : nullptr), _core_model(app->get_core_model())
+GuiNet::GuiNet(GuiCircuit* gui_circuit, Net* net, bool stored_shape_follows)
+    : _gui_circuit(gui_circuit), _net(net), _scene(gui_circuit->scene()), _core_model(&gui_circuit->document())
 {
     const Dict& layout = net->get_or_add_dict("layout");
     _collect_ports();
@@ -78,13 +75,13 @@ GuiNet::~GuiNet()
 void GuiNet::on_net_deleted(Net*)
 {
     _in_deletion_callback = true;
-    if (GuiCircuit* circuit = _app->get_gui_circuit())
+    if (GuiCircuit* circuit = _gui_circuit)
         circuit->delete_net_item(this);
 }
 
 void GuiNet::_collect_ports()
 {
-    GuiCircuit* circuit = _app->get_gui_circuit();
+    GuiCircuit* circuit = _gui_circuit;
     if (!circuit)
         return;
     for (GuiPort* port : circuit->port_items_on(_net))
@@ -111,12 +108,12 @@ void GuiNet::make_default_layout()
 
 void GuiNet::connect_ports(GuiPort* p, GuiPort* q, bool all)
 {
-    auto* root = new GuiNetSegment(_app, this, nullptr, q);
+    auto* root = new GuiNetSegment(_gui_circuit, this, nullptr, q);
     if (_scene)
         _scene->addItem(root);
     root->set_position(q->wire_point(), true);
 
-    auto* vertical = new GuiNetSegment(_app, this, root, static_cast<GuiPort*>(nullptr));
+    auto* vertical = new GuiNetSegment(_gui_circuit, this, root, static_cast<GuiPort*>(nullptr));
     if (_scene)
         _scene->addItem(vertical);
     const QPointF left = q->scenePos();
@@ -138,7 +135,7 @@ void GuiNet::connect_ports(GuiPort* p, GuiPort* q, bool all)
 
 void GuiNet::add_branch(GuiPort* port, GuiNetSegment* vertical)
 {
-    auto* branch = new GuiNetSegment(_app, this, vertical, port);
+    auto* branch = new GuiNetSegment(_gui_circuit, this, vertical, port);
     if (_scene)
         _scene->addItem(branch);
     branch->set_position(QPointF(vertical->x(), port->wire_point().y()), true);
@@ -225,7 +222,7 @@ void GuiNet::load_tree(Dict& record)
     }
     GuiNetSegment* root = nullptr;
     try {
-        root = new GuiNetSegment(_app, this, nullptr, root_deleted ? portless : record);
+        root = new GuiNetSegment(_gui_circuit, this, nullptr, root_deleted ? portless : record);
     } catch (const PortDeleted&) {
         return;
     }
@@ -408,7 +405,7 @@ GuiPort* GuiNet::find_port_by_name(const std::string& name) const
     for (GuiPort* port : _ports)
         if ((port->port() ? port->path_name() : port->get_name()) == name)
             return port;
-    if (GuiCircuit* circuit = _app->get_gui_circuit())
+    if (GuiCircuit* circuit = _gui_circuit)
         for (GuiPort* port : circuit->ports())
             if (port->get_name() == name)
                 return port;
@@ -421,7 +418,7 @@ GuiPort* GuiNet::find_port_by_id(const std::string& id) const
     for (GuiPort* port : _ports)
         if (has_id(port))
             return port;
-    if (GuiCircuit* circuit = _app->get_gui_circuit())
+    if (GuiCircuit* circuit = _gui_circuit)
         for (GuiPort* port : circuit->port_items())
             if (has_id(port))
                 return port;
@@ -432,7 +429,7 @@ GuiPort* GuiNet::find_port_by_core_path(const std::string& path) const
 {
     LaidOutCircuit* circuit = _core_model ? _core_model->get_current_circuit() : nullptr;
     Port* port = circuit ? circuit->find_port_by_path(path) : nullptr;
-    GuiCircuit* canvas = _app->get_gui_circuit();
+    GuiCircuit* canvas = _gui_circuit;
     return port && canvas ? canvas->find_port_item(port) : nullptr;
 }
 

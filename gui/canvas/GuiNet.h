@@ -13,10 +13,9 @@
 class CircuitScene;
 class CoreModel;
 class Dict;
-class GuiApp;
+class GuiCircuit;
 class GuiNetSegment;
 class GuiPort;
-class MainWindow;
 class Net;
 class QGraphicsSceneMouseEvent;
 
@@ -35,7 +34,7 @@ public:
     // next: a net whose record holds trees gets no default comb first, since
     // the load would throw it away. Should the load not come, the caller
     // gives the net its comb through `make_default_layout_unless_loaded`.
-    GuiNet(GuiApp* app, Net* net, bool stored_shape_follows = false);
+    GuiNet(GuiCircuit* gui_circuit, Net* net, bool stored_shape_follows = false);
     GuiNet(const GuiNet&) = delete;
     GuiNet& operator=(const GuiNet&) = delete;
     ~GuiNet() override;
@@ -129,8 +128,7 @@ private:
     // The two outer ports of the tree, by item x; false without them.
     bool _outer_x(GuiNetSegment* segment, double& left, double& right) const;
 
-    GuiApp* _app;
-    MainWindow* _main_window;
+    GuiCircuit* _gui_circuit;
     Net* _net;
     CircuitScene* _scene;
     Segments _roots;

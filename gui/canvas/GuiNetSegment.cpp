@@ -4,9 +4,7 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/ValueColour.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GridSnap.h"
@@ -52,14 +50,14 @@ PlacedItems<GuiNetSegment>& placed_segments()
 
 } // namespace
 
-GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, GuiPort* port)
-    : CommentableGuiElement(app, net->get_net(), false), _parent(parent), _net(net)
+GuiNetSegment::GuiNetSegment(GuiCircuit* gui_circuit, GuiNet* net, GuiNetSegment* parent, GuiPort* port)
+    : CommentableGuiElement(gui_circuit, net->get_net(), false), _parent(parent), _net(net)
 {
     _init(port);
 }
 
-GuiNetSegment::GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, Dict& record)
-    : CommentableGuiElement(app, net->get_net(), record.has_dict("comment") && !record.get_dict("comment").empty()),
+GuiNetSegment::GuiNetSegment(GuiCircuit* gui_circuit, GuiNet* net, GuiNetSegment* parent, Dict& record)
+    : CommentableGuiElement(gui_circuit, net->get_net(), record.has_dict("comment") && !record.get_dict("comment").empty()),
       _parent(parent), _net(net)
 {
     const std::string name = record.get_string("port_name", true);
@@ -106,7 +104,7 @@ void GuiNetSegment::_unregister()
 
 void GuiNetSegment::_init(GuiPort* port)
 {
-    _core_model = _app->get_core_model();
+    _core_model = &document();
     _port = port;
     setZValue(wire_z);
     setAcceptHoverEvents(true);
@@ -142,7 +140,7 @@ void GuiNetSegment::_load_children(Dict& record)
     const Dict::DictList children = record.get_list("children", true);
     for (Dict* child_record : children) {
         try {
-            auto* child = new GuiNetSegment(_app, _net, this, *child_record);
+            auto* child = new GuiNetSegment(gui_circuit(), _net, this, *child_record);
             if (_scene)
                 _scene->addItem(child);
             add_child(child);
@@ -336,8 +334,8 @@ void GuiNetSegment::set_position(const QPointF& point, bool realign)
 
 GuiNetSegment* GuiNetSegment::split_at(const QPointF& point)
 {
-    auto* cross = new GuiNetSegment(_app, _net, this, static_cast<GuiPort*>(nullptr));
-    auto* rest = new GuiNetSegment(_app, _net, cross, static_cast<GuiPort*>(nullptr));
+    auto* cross = new GuiNetSegment(gui_circuit(), _net, this, static_cast<GuiPort*>(nullptr));
+    auto* rest = new GuiNetSegment(gui_circuit(), _net, cross, static_cast<GuiPort*>(nullptr));
     for (GuiNetSegment* child : Segments(_children)) {
         remove_child(child);
         rest->add_child(child);

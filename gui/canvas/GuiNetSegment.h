@@ -37,12 +37,12 @@ public:
     // lifted above the boxes, whole.
     static constexpr double wire_z = -1;
 
-    GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, GuiPort* port);
+    GuiNetSegment(GuiCircuit* gui_circuit, GuiNet* net, GuiNetSegment* parent, GuiPort* port);
     // Builds the segment and its subtree from a tree-node record. Throws
     // PortDeleted when the record's port, or every port below it, was deleted,
     // and PortNotFound when a named port exists nowhere; nothing built for the
     // record is left behind then.
-    GuiNetSegment(GuiApp* app, GuiNet* net, GuiNetSegment* parent, Dict& record);
+    GuiNetSegment(GuiCircuit* gui_circuit, GuiNet* net, GuiNetSegment* parent, Dict& record);
     ~GuiNetSegment() override;
 
     // Every segment that exists, for snapping.

@@ -1,8 +1,6 @@
 #include "canvas/GuiNetSegment.h"
 
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
-#include "app/MainWindow.h"
 #include "document/LaidOutCircuit.h"
 #include "document/UndoScope.h"
 #include "Circuit/CircuitNameRules.h"
@@ -19,10 +17,7 @@
 #include "canvas/KeyboardModifiers.h"
 #include "common/PopupMenuEntry.h"
 #include "canvas/RenameTextItem.h"
-#include "simulation/SignalAnalyzer.h"
-#include "simulation/TestSequenceEditor.h"
-#include "simulation/TestVectorTableModel.h"
-#include "tools/NetListWindow.h"
+#include "common/ShellHost.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -68,10 +63,9 @@ void GuiNetSegment::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void GuiNetSegment::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    MainWindow* window = _app->get_main_window();
     // A move that stays on the press point moves nothing, and opens no edit
     // that a release there would leave open.
-    if (!_pressed || !window || !window->is_editable() || event->scenePos() == _press_mouse_pos)
+    if (!_pressed || !host().is_editable() || event->scenePos() == _press_mouse_pos)
         return;
     const QPointF position = _drag_position(event->scenePos());
     if (!_core_model->is_edit_in_progress()) {
@@ -135,12 +129,12 @@ void GuiNetSegment::_remove_jog()
 
 void GuiNetSegment::remove_jog()
 {
-    run_canvas_edit("Remove segment", [this] { _remove_jog(); });
+    run_canvas_edit(host(), "Remove segment", [this] { _remove_jog(); });
 }
 
 GuiNetSegment* GuiNetSegment::_new_piece()
 {
-    auto* piece = new GuiNetSegment(_app, _net, nullptr, nullptr);
+    auto* piece = new GuiNetSegment(gui_circuit(), _net, nullptr, nullptr);
     if (scene())
         scene()->addItem(piece);
     return piece;
@@ -148,7 +142,7 @@ GuiNetSegment* GuiNetSegment::_new_piece()
 
 void GuiNetSegment::insert_segments(QPointF scene_point)
 {
-    run_canvas_edit("Insert segments", [this, scene_point] { insert_segments_at(scene_point); });
+    run_canvas_edit(host(), "Insert segments", [this, scene_point] { insert_segments_at(scene_point); });
 }
 
 void GuiNetSegment::insert_segments_at(QPointF scene_point)
@@ -242,10 +236,9 @@ void GuiNetSegment::_insert_jog_horizontal(QPointF scene_point)
 
 void GuiNetSegment::split_to_stubs(QPointF point)
 {
-    MainWindow* window = _app->get_main_window();
-    if (!window || !window->is_editable())
+    if (!host().is_editable())
         return;
-    run_canvas_edit("Split to Stubs", [this, point] { _split_to_stubs(point); });
+    run_canvas_edit(host(), "Split to Stubs", [this, point] { _split_to_stubs(point); });
 }
 
 void GuiNetSegment::_split_to_stubs(QPointF point)
@@ -272,7 +265,7 @@ void GuiNetSegment::_split_to_stubs(QPointF point)
 
 void GuiNetSegment::_cut_into_stubs(QPointF point)
 {
-    CircuitScene* scene = _app->get_main_window()->get_scene();
+    CircuitScene* scene = gui_circuit()->scene();
     GuiNetStub* first = scene->add_net_stub(point);
     GuiNetStub* second = scene->add_net_stub(point);
     // The children beyond the cut go to a new tree; the stub of each side
@@ -281,7 +274,7 @@ void GuiNetSegment::_cut_into_stubs(QPointF point)
     GuiNetStub* tree_stub = parent_right ? first : second;
     GuiNetStub* own_stub = parent_right ? second : first;
 
-    auto* tree = new GuiNetSegment(_app, _net, nullptr, tree_stub);
+    auto* tree = new GuiNetSegment(gui_circuit(), _net, nullptr, tree_stub);
     _net->add_tree(tree);
     for (GuiNetSegment* child : Segments(_children)) {
         remove_child(child);
@@ -309,7 +302,7 @@ void GuiNetSegment::delete_net()
 {
     GuiNet* net = _net;
     GuiCircuit* canvas = gui_circuit();
-    run_canvas_edit("Delete net", [net, canvas, this] {
+    run_canvas_edit(host(), "Delete net", [net, canvas, this] {
         net->take_off_canvas();
         _core_model->get_current_circuit()->remove_net(net->get_net());
         canvas->_forget_net(net);
@@ -322,25 +315,22 @@ void GuiNetSegment::delete_net()
 
 void GuiNetSegment::add_to_test_sequence_as_output()
 {
-    TestVectorTableModel* vectors = _app->get_test_sequence_editor()->test_vector_model();
     Net* net = _net->get_net();
-    vectors->insert_signal(vectors->grid_column_count() - 1, _core_model->get_root_circuit()->net_path(net),
-                           net->id(), true);
+    host().add_net_to_sequence(_core_model->get_root_circuit()->net_path(net), net);
 }
 
 void GuiNetSegment::show_drive_status()
 {
-    _app->get_net_list_window()->show_net(_net->get_net()->name());
+    host().show_net(_net->get_net()->name());
 }
 
 void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
-    MainWindow* window = _app->get_main_window();
-    const bool editable = window && window->is_editable();
+    const bool editable = host().is_editable();
     const QPointF at = event->scenePos();
     const std::vector<PopupMenuEntry> entries{
         PopupMenuEntry("Signals", "Add to Signal Analyzer",
-                       [this] { _app->get_signal_analyzer()->add_net_trace(_net->get_net()); }),
+                       [this] { host().add_net_trace(_net->get_net()); }),
         PopupMenuEntry(),
         PopupMenuEntry("TV", "Add to Test Sequence",
                        {PopupMenuEntry("As output", [this] { add_to_test_sequence_as_output(); },
@@ -366,8 +356,7 @@ void GuiNetSegment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 void GuiNetSegment::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     event->accept();
-    MainWindow* window = _app->get_main_window();
-    if (window && window->check_editable())
+    if (host().check_editable())
         start_rename();
 }
 
@@ -406,8 +395,7 @@ void GuiNetSegment::_rename_net(const std::string& name)
     try {
         check_net_name(name);
     } catch (const Error& error) {
-        if (MainWindow* window = _app->get_main_window())
-            window->show_scene_message(QString::fromStdString(error.message));
+        host().show_status(QString::fromStdString(error.message));
         return;
     }
     std::string candidate = name;

@@ -5,9 +5,7 @@
 #include "Dict.h"
 #include "Error.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/ValueColour.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
@@ -18,7 +16,7 @@
 #include "document/NetStub.h"
 #include "common/PopupMenu.h"
 #include "common/PopupMenuEntry.h"
-#include "simulation/SignalAnalyzer.h"
+#include "common/ShellHost.h"
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QPainter>
@@ -37,8 +35,8 @@ QString html(const std::string& text)
 
 } // namespace
 
-GuiNetStub::GuiNetStub(GuiNode* node, GuiApp* app, NetStub* net_stub)
-    : GuiPort(node, app, nullptr, 1, stub_size), _net_stub(net_stub)
+GuiNetStub::GuiNetStub(GuiNode* node, GuiCircuit* gui_circuit, NetStub* net_stub)
+    : GuiPort(node, gui_circuit, nullptr, 1, stub_size), _net_stub(net_stub)
 {
     _net_stub->get_or_add_dict(layout_key);
     tooltip_text();
@@ -52,8 +50,7 @@ Net* GuiNetStub::net(NetSide) const
         return nullptr;
     // The bound net may have left the circuit since: only a net the shown
     // circuit still has is read.
-    CoreModel* document = _app->get_core_model();
-    LaidOutCircuit* shown = document ? document->get_current_circuit() : nullptr;
+    LaidOutCircuit* shown = document().get_current_circuit();
     if (!shown)
         return nullptr;
     const std::vector<Net*>& nets = shown->get_nets();
@@ -159,7 +156,7 @@ GuiNetSegment* GuiNetStub::single_wire_far_end() const
 
 void GuiNetStub::disconnect(bool)
 {
-    run_canvas_edit("Disconnect", [this] {
+    run_canvas_edit(host(), "Disconnect", [this] {
         // The name goes with the net, and the item's extent with the name.
         prepareGeometryChange();
         _net = nullptr;
@@ -214,17 +211,16 @@ void GuiNetStub::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
 
 void GuiNetStub::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
-    MainWindow* window = _app->get_main_window();
-    const bool editable = window && window->is_editable();
+    const bool editable = host().is_editable();
     const bool has_net = net(NetSide::Inside) != nullptr;
     const QPointF press = drag_start_mouse_pos();
     const std::vector<PopupMenuEntry> entries{
         PopupMenuEntry("list-add", "Add port trace",
                        [this] {
                            if (Net* traced = net(NetSide::Inside))
-                               _app->get_signal_analyzer()->add_net_trace(traced);
+                               host().add_net_trace(traced);
                        }),
-        PopupMenuEntry("Connect", [this, window, press] { window->get_scene()->begin_connection(press, this); },
+        PopupMenuEntry("Connect", [this, press] { gui_circuit()->scene()->begin_connection(press, this); },
                        editable && !has_net),
         PopupMenuEntry("Disconnect", [this] { disconnect(false); }, editable && can_disconnect()),
     };

@@ -17,7 +17,7 @@ class GuiNetStub : public GuiPort {
 public:
     static constexpr int stub_size = 17;
 
-    GuiNetStub(GuiNode* node, GuiApp* app, NetStub* net_stub);
+    GuiNetStub(GuiNode* node, GuiCircuit* gui_circuit, NetStub* net_stub);
 
     // The core net of the wire the stub ends, else the bound one while the
     // shown circuit still has it; the side does not matter.

@@ -5,7 +5,6 @@
 #include "Components/Component.h"
 #include "TLog.h"
 #include "document/DictJson.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "document/LayoutOrder.h"
 #include "canvas/CachedText.h"
@@ -69,7 +68,8 @@ bool in_number_order(const std::string& a, const std::string& b)
 
 }
 
-GuiNode::GuiNode(GuiApp* app, Component* component) : CommentableGuiElement(app, component, true), _component(component)
+GuiNode::GuiNode(GuiCircuit* gui_circuit, Component* component)
+    : CommentableGuiElement(gui_circuit, component, true), _component(component)
 {
     auto* circuit = dynamic_cast<LaidOutCircuit*>(component);
     if (circuit && circuit->is_inside_external_definition())
@@ -207,7 +207,7 @@ int GuiNode::_item_height(const GuiPort* item) const
 
 void GuiNode::_create_port_item(Port* port)
 {
-    _add_port_item(new GuiPort(this, _app, port, 1, node_port_size));
+    _add_port_item(new GuiPort(this, gui_circuit(), port, 1, node_port_size));
 }
 
 void GuiNode::_add_port_item(GuiPort* item)
@@ -225,7 +225,7 @@ void GuiNode::lay_out_ports_as_new_box()
     for (Port* port : _ports_in_column_order())
         if (GuiPort* item = find_port(port->name()))
             _place_in_column(item);
-    if (GuiCircuit* canvas = _app->get_gui_circuit())
+    if (GuiCircuit* canvas = gui_circuit())
         emit canvas->layout_changed();
 }
 
@@ -306,7 +306,7 @@ void GuiNode::resize_to(float width, float height)
     _box.setBottom(_box.top() + static_cast<int>(height) - 1);
     update_bounds();
     align_port_columns();
-    if (GuiCircuit* canvas = _app->get_gui_circuit())
+    if (GuiCircuit* canvas = gui_circuit())
         emit canvas->layout_changed();
 }
 
@@ -399,7 +399,7 @@ void GuiNode::place_unplaced_ports()
 
 void GuiNode::remove_port_item(GuiPort* item)
 {
-    if (GuiCircuit* canvas = _app->get_gui_circuit())
+    if (GuiCircuit* canvas = gui_circuit())
         canvas->_detach_circuit_port_item(item);
     _port_items.erase(item);
     _port_sides.erase(item);
@@ -408,7 +408,7 @@ void GuiNode::remove_port_item(GuiPort* item)
 
 void GuiNode::remove_selected_port_items()
 {
-    GuiCircuit* canvas = _app->get_gui_circuit();
+    GuiCircuit* canvas = gui_circuit();
     // By name: each removal takes the port off every node of the type, and
     // so may take items of this node that are still to come.
     std::vector<std::string> names;

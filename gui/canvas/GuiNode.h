@@ -14,7 +14,6 @@
 #include <vector>
 
 class Component;
-class GuiApp;
 class GuiPort;
 class LaidOutCircuit;
 class ParaMap;
@@ -39,7 +38,7 @@ public:
     // The side of a new part's box before its ports set its size.
     static constexpr int default_box_side = 100;
 
-    GuiNode(GuiApp* app, Component* component);
+    GuiNode(GuiCircuit* gui_circuit, Component* component);
     ~GuiNode() override;
 
     // Every node alive, in construction order.

@@ -68,6 +68,6 @@ GuiNode* GuiNodeFactory::create(Component* component) const
     if (component)
         for (const SymbolChoice& choice : symbol_choices)
             if (choice.matches(component))
-                return new GuiIconNode(_app, component, choice.kind, choice.show_name);
-    return new GuiNode(_app, component);
+                return new GuiIconNode(_gui_circuit, component, choice.kind, choice.show_name);
+    return new GuiNode(_gui_circuit, component);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 class Component;
-class GuiApp;
+class GuiCircuit;
 class GuiNode;
 
 // Makes the canvas item of a component: gates, sources, buffers, the
@@ -9,10 +9,10 @@ class GuiNode;
 // as symbols, everything else as a box.
 class GuiNodeFactory {
 public:
-    explicit GuiNodeFactory(GuiApp* app) : _app(app) {}
+    explicit GuiNodeFactory(GuiCircuit* gui_circuit) : _gui_circuit(gui_circuit) {}
 
     GuiNode* create(Component* component) const;
 
 private:
-    GuiApp* _app;
+    GuiCircuit* _gui_circuit;
 };

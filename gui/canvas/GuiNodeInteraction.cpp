@@ -9,9 +9,7 @@
 #include "Components/PLD/ATF22V10C.h"
 #include "Error.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
 #include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
@@ -19,6 +17,7 @@
 #include "canvas/GuiPort.h"
 #include "canvas/RenameTextItem.h"
 #include "canvas/WireBends.h"
+#include "common/ShellHost.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
@@ -47,8 +46,7 @@ int round_to_grid(double coordinate)
 
 bool GuiNode::_shown_circuit_read_only() const
 {
-    CoreModel* document = _app->get_core_model();
-    LaidOutCircuit* circuit = document ? document->get_current_circuit() : nullptr;
+    LaidOutCircuit* circuit = document().get_current_circuit();
     return circuit && circuit->is_read_only();
 }
 
@@ -84,11 +82,10 @@ void GuiNode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     if (!_shown_circuit_read_only() && left_button_pressed()) {
         const QPointF p = event->pos();
         const bool beyond = QLineF(p, _press_pos).length() > edit_threshold;
-        CoreModel* document = _app->get_core_model();
         if (on_resize_grip(_press_pos)) {
             if (_drag_mode == 1) {
                 _drag_resize(p - _press_pos);
-            } else if (beyond && document->begin_edit("Resize Component")) {
+            } else if (beyond && document().begin_edit("Resize Component")) {
                 _drag_mode = 1;
                 _drag_resize(p - _press_pos);
             }
@@ -96,7 +93,7 @@ void GuiNode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
             _drag_resize(p - _press_pos);
         } else if (_drag_mode == 2) {
             _drag_move(event->scenePos());
-        } else if (beyond && document->begin_edit("Move Component")) {
+        } else if (beyond && document().begin_edit("Move Component")) {
             _drag_mode = 2;
             _drag_move(event->scenePos());
         }
@@ -184,10 +181,9 @@ void GuiNode::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
             if (!is_selected() && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
                 gui_circuit()->clear_selection();
             toggle_selected();
-            if (MainWindow* window = _app->get_main_window())
-                window->update_sub_circuit_actions();
+            host().selection_changed();
         }
-        _app->get_core_model()->end_edit("GuiNode::mouseReleaseEvent");
+        document().end_edit("GuiNode::mouseReleaseEvent");
         _drag_mode = 0;
         // The position-change notification carries an attached comment along.
         moveBy(1, 1);
@@ -235,20 +231,17 @@ void GuiNode::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 
 void GuiNode::enter_sub_circuit()
 {
-    MainWindow* window = _app->get_main_window();
-    if (!window)
-        return;
     // The level change rebuilds the canvas and deletes this node: it runs
     // once the event that asked for it has been handled.
     QMetaObject::invokeMethod(
-        window, [window, name = instance_name()] { window->enter_sub_circuit(name); }, Qt::QueuedConnection);
+        gui_circuit(), [host = &host(), name = instance_name()] { host->enter_sub_circuit(name); },
+        Qt::QueuedConnection);
 }
 
 void GuiNode::start_rename_unless_read_only()
 {
     if (_shown_circuit_read_only()) {
-        if (MainWindow* window = _app->get_main_window())
-            window->show_scene_message("Circuit is read-only");
+        host().show_status("Circuit is read-only");
         return;
     }
     start_rename();
@@ -274,7 +267,7 @@ void GuiNode::rename(const QString& new_name, RenameTextItem* item)
     {
         UndoScope scope("Rename component");
         const std::string name = new_name.toUtf8().toStdString();
-        LaidOutCircuit* circuit = _app->get_core_model()->get_current_circuit();
+        LaidOutCircuit* circuit = document().get_current_circuit();
         if (!scope.is_refused() && circuit && !name.empty() && name != instance_name()) {
             std::string candidate = name;
             for (int number = 2; circuit->find_component(candidate); ++number)
@@ -287,7 +280,7 @@ void GuiNode::rename(const QString& new_name, RenameTextItem* item)
 
 void GuiNode::rename_abort(RenameTextItem* item)
 {
-    LaidOutCircuit* circuit = _app->get_core_model()->get_current_circuit();
+    LaidOutCircuit* circuit = document().get_current_circuit();
     const std::string present = instance_name();
     std::string candidate = present;
     if (circuit) {
@@ -310,8 +303,7 @@ void GuiNode::_apply_name(const std::string& name)
             throw Error("the instance name '%s' holds '.', which separates the names of a path.", name.c_str());
         check_instance_name(name, is_component_type(type_name()));
     } catch (const Error& error) {
-        if (MainWindow* window = _app->get_main_window())
-            window->get_scene()->flash_error(QString::fromStdString(error.message));
+        host().show_status(QString::fromStdString(error.message));
         return;
     }
     try {

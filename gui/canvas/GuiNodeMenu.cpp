@@ -12,9 +12,7 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileWriter.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
 #include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
@@ -26,6 +24,7 @@
 #include "canvas/PartParameterCheck.h"
 #include "common/PopupMenuEntry.h"
 #include "common/ParameterEditor.h"
+#include "common/ShellHost.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,10 +35,8 @@
 
 void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
-    MainWindow* window = _app->get_main_window();
-    const bool editable = window && window->is_editable();
-    CoreModel* document = _app->get_core_model();
-    LaidOutCircuit* shown = document->get_current_circuit();
+    const bool editable = host().is_editable();
+    LaidOutCircuit* shown = document().get_current_circuit();
     auto* circuit = dynamic_cast<Circuit*>(_component);
     LaidOutCircuit* sub_circuit = as_laid_out_circuit();
     std::vector<PopupMenuEntry> entries{
@@ -49,7 +46,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
                        circuit && circuit->is_local_subcircuit()),
         PopupMenuEntry(),
         PopupMenuEntry("Export Test Sequence...", [this] { export_test_sequence(); },
-                       document->get_time_keeper().get_end_time() > 1),
+                       document().get_time_keeper().get_end_time() > 1),
         PopupMenuEntry(),
         PopupMenuEntry("Rename", [this] { start_rename(); }, editable),
         PopupMenuEntry(),
@@ -70,7 +67,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         Component* pld = _component;
         entries.emplace_back();
         entries.emplace_back(editable ? "Edit Logic..." : "Show Logic...", [this] { open_logic_editor(); });
-        entries.emplace_back("Inspect Internals...", [this, pld] { _app->open_pld_inspection(pld, this); });
+        entries.emplace_back("Inspect Internals...", [this, pld] { host().show_pld_inspection(pld, this); });
     }
     // Entering rebuilds the canvas and deletes this node; it is queued, so the
     // menu's clean-up still finds the node.
@@ -84,7 +81,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 void GuiNode::edit_parameters(LaidOutCircuit* circuit)
 {
     ParaMap edited = _component->get_parameters();
-    ParameterEditor editor(_app, &edited, QString::fromStdString(component_help_text(type_name())), nullptr);
+    ParameterEditor editor(nullptr, &edited, QString::fromStdString(component_help_text(type_name())), nullptr);
     editor.check_before_accepting("Parameter Edit Error", [this](const ParaMap& rows) {
         check_part_parameters(type_name(), instance_name(), rows);
     });
@@ -95,8 +92,7 @@ void GuiNode::edit_parameters(LaidOutCircuit* circuit)
 
 void GuiNode::_apply_parameters(LaidOutCircuit* circuit, const ParaMap& parameters)
 {
-    MainWindow* window = _app->get_main_window();
-    if (window && !window->check_editable())
+    if (!host().check_editable())
         return;
     try {
         UndoScope scope("Edit parameters");
@@ -157,12 +153,12 @@ void GuiNode::sync_port_items(Component* old_component, Component* new_component
 
 QString GuiNode::_ask_export_path(const QString& caption, const QString& filter, const std::string& file_name) const
 {
-    LaidOutCircuit* file_circuit = _app->get_core_model()->get_current_file_circuit();
+    LaidOutCircuit* file_circuit = document().get_current_file_circuit();
     const std::string circuit_file = file_circuit ? file_circuit->get_file_path() : std::string();
     const QString name = QString::fromStdString(file_name);
     const QString preset =
         circuit_file.empty() ? name : QFileInfo(QString::fromStdString(circuit_file)).absoluteDir().filePath(name);
-    return _app->run_file_dialog(caption, filter, 1, preset);
+    return host().file_dialog(caption, filter, 1, preset);
 }
 
 void GuiNode::export_circuit()
@@ -188,8 +184,7 @@ void GuiNode::export_circuit()
 
 void GuiNode::export_test_sequence()
 {
-    CoreModel* document = _app->get_core_model();
-    LaidOutCircuit* shown = document->get_current_circuit();
+    LaidOutCircuit* shown = document().get_current_circuit();
     const std::string circuit_name = shown ? shown->get_name() : instance_name();
     const QString path = _ask_export_path(QObject::tr("Save Test Sequence File As..."),
                                           QObject::tr("Test Sequence Files (*.tv)"), circuit_name + ".tv");
@@ -201,7 +196,7 @@ void GuiNode::export_test_sequence()
             ports.push_back(port);
     try {
         const std::unique_ptr<TestSequence> sequence =
-            make_node_signal_sequence(instance_name(), ports, document->get_time_keeper().get_end_time());
+            make_node_signal_sequence(instance_name(), ports, document().get_time_keeper().get_end_time());
         TestSequenceFileWriter().write(*sequence, path.toStdString());
     } catch (const Error& error) {
         DisplayCritical("Export Test Sequence", error.message);
@@ -210,13 +205,12 @@ void GuiNode::export_test_sequence()
 
 void GuiNode::open_memory_viewer(bool read_only)
 {
-    _app->open_memory_viewer(*_component, read_only);
+    host().show_memory_viewer(*_component, read_only);
 }
 
 void GuiNode::open_logic_editor()
 {
-    MainWindow* window = _app->get_main_window();
-    _app->open_logic_editor(_component, this, !(window && window->is_editable()));
+    host().show_logic_editor(_component, this, !host().is_editable());
 }
 
 void GuiNode::set_sub_circuit_locked(bool locked)
@@ -227,7 +221,7 @@ void GuiNode::set_sub_circuit_locked(bool locked)
     sub_circuit->set_locked(locked);
     if (LaidOutCircuit* parent = sub_circuit->get_parent_circuit())
         parent->set_locked_for_type(locked, sub_circuit->get_type());
-    if (MainWindow* window = _app->get_main_window())
-        window->get_scene()->update_background();
+    if (CircuitScene* scene = gui_circuit()->scene())
+        scene->update_background();
     update();
 }

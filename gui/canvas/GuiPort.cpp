@@ -4,7 +4,6 @@
 #include "Circuit/Port.h"
 #include "Dict.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "document/TimeKeeper.h"
 #include "common/ValueColour.h"
@@ -74,9 +73,9 @@ const GuiPort::Look& GuiPort::_look()
     return look;
 }
 
-GuiPort::GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size)
-    : CommentableGuiElement(app, port, node == nullptr), _component_side(side), _core_port(port), _port_size(size),
-      _node(node), _model(app->get_core_model())
+GuiPort::GuiPort(GuiNode* node, GuiCircuit* gui_circuit, Port* port, int side, int size)
+    : CommentableGuiElement(gui_circuit, port, node == nullptr), _component_side(side), _core_port(port),
+      _port_size(size), _node(node), _model(&gui_circuit->document())
 {
     // Not movable in Qt's sense: a port moves only through set_pos, which
     // keeps a node port on its node's edge.

@@ -19,7 +19,6 @@
 
 class CoreModel;
 class Dict;
-class GuiApp;
 class GuiCircuit;
 class GuiNet;
 class GuiNetSegment;
@@ -46,7 +45,7 @@ public:
     // (GuiNetSegment::wire_z).
     static constexpr double circuit_port_z = 1e6;
 
-    GuiPort(GuiNode* node, GuiApp* app, Port* port, int side, int size);
+    GuiPort(GuiNode* node, GuiCircuit* gui_circuit, Port* port, int side, int size);
     ~GuiPort() override;
 
     // Every live port item, in address order.

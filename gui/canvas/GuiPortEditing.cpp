@@ -6,10 +6,8 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "TLog.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
-#include "app/MainWindow.h"
 #include "Error.h"
 #include "canvas/CanvasEdit.h"
 #include "canvas/CircuitScene.h"
@@ -22,10 +20,7 @@
 #include "canvas/NetChooser.h"
 #include "common/PopupMenuEntry.h"
 #include "canvas/RenameTextItem.h"
-#include "simulation/PortAssignTableModel.h"
-#include "simulation/SignalAnalyzer.h"
-#include "simulation/TestSequenceEditor.h"
-#include "simulation/TestVectorTableModel.h"
+#include "common/ShellHost.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
@@ -70,9 +65,8 @@ void GuiPort::mousePressEvent(QGraphicsSceneMouseEvent* event)
     forward_mouse_press(event);
     event->accept();
     if (event->button() == Qt::MiddleButton) {
-        MainWindow* window = _app->get_main_window();
-        if (window && window->check_editable())
-            window->get_scene()->begin_connection(wire_point(), this);
+        if (host().check_editable())
+            gui_circuit()->scene()->begin_connection(wire_point(), this);
         return;
     }
     _move_state = 0;
@@ -82,8 +76,7 @@ void GuiPort::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void GuiPort::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    MainWindow* window = _app->get_main_window();
-    if (!left_button_pressed() || !window || !window->is_editable()) {
+    if (!left_button_pressed() || !host().is_editable()) {
         update_drag_state(event);
         return;
     }
@@ -185,7 +178,7 @@ void GuiPort::disconnect(bool ask)
             return;
         all = box.clickedButton() == yes;
     }
-    run_canvas_edit("Disconnect", [this, all] {
+    run_canvas_edit(host(), "Disconnect", [this, all] {
         if (all)
             _disconnect_selected();
         else
@@ -218,34 +211,26 @@ std::vector<Port*> GuiPort::_ports_to_add(bool node_ports) const
 void GuiPort::add_to_signal_analyzer()
 {
     for (Port* port : _ports_to_add(false))
-        _app->get_signal_analyzer()->add_port_trace(port);
+        host().add_port_trace(port);
 }
 
 void GuiPort::add_to_test_sequence(bool as_output)
 {
-    TestVectorTableModel* vectors = _app->get_test_sequence_editor()->test_vector_model();
     const LaidOutCircuit* root = _model->get_root_circuit();
-    for (Port* port : _ports_to_add(true)) {
-        const std::string path = root->port_path(port);
-        // Each output goes in front of the comment column as it then stands.
-        if (as_output)
-            vectors->insert_signal(vectors->grid_column_count() - 1, path, port->id(), false);
-        else
-            vectors->add_port_signal(1, path, port);
-    }
+    for (Port* port : _ports_to_add(true))
+        host().add_port_to_sequence(root->port_path(port), port, as_output);
 }
 
 void GuiPort::add_as_static_port()
 {
-    PortAssignTableModel* statics = _app->get_test_sequence_editor()->port_assign_model();
     const LaidOutCircuit* root = _model->get_root_circuit();
     for (Port* port : _ports_to_add(true))
-        statics->add_port(0, root->port_path(port));
+        host().add_static_port(root->port_path(port));
 }
 
 void GuiPort::connect_with_stub(Net* chosen)
 {
-    run_canvas_edit("Connect With Stub", [this, chosen] {
+    run_canvas_edit(host(), "Connect With Stub", [this, chosen] {
         if (!chosen)
             return;
         // The core net first: a net that refuses the port gets no stub.
@@ -258,7 +243,7 @@ void GuiPort::connect_with_stub(Net* chosen)
         }
         const bool outward = _node ? _component_side != 0 : direction() != 1;
         const QPointF at = wire_point() + QPointF(outward ? stub_distance : -stub_distance, 0);
-        GuiNetStub* stub = _app->get_main_window()->get_scene()->add_net_stub(at);
+        GuiNetStub* stub = gui_circuit()->scene()->add_net_stub(at);
         stub->bind_to_port(this, chosen);
         emit gui_circuit()->circuit_changed();
     });
@@ -268,8 +253,7 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     if (!_core_port)
         return;
-    MainWindow* window = _app->get_main_window();
-    const bool editable = window && window->is_editable();
+    const bool editable = host().is_editable();
     const bool sequence = _model->get_test_sequence() != nullptr;
     const int mode = direction();
     const std::vector<PopupMenuEntry> entries{
@@ -280,7 +264,7 @@ void GuiPort::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
                         PopupMenuEntry("As output", [this] { add_to_test_sequence(true); }, sequence && mode != 0),
                         PopupMenuEntry("As static port", [this] { add_as_static_port(); }, sequence && mode != 1)}),
         PopupMenuEntry(),
-        PopupMenuEntry("Connect", [this, window] { window->get_scene()->begin_connection(wire_point(), this); },
+        PopupMenuEntry("Connect", [this] { gui_circuit()->scene()->begin_connection(wire_point(), this); },
                        editable),
         PopupMenuEntry("Connect with Stub", [this] { connect_with_stub(choose_net(*_model, "Connect With Stub")); },
                        editable && !_core_port->get_net(_own_side())),
@@ -312,8 +296,7 @@ void GuiPort::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         start_rename();
         return;
     }
-    if (MainWindow* window = _app->get_main_window())
-        window->show_scene_message(QStringLiteral("Circuit is read-only"));
+    host().show_status(QStringLiteral("Circuit is read-only"));
 }
 
 void GuiPort::start_rename()
@@ -337,7 +320,7 @@ void GuiPort::start_rename()
 void GuiPort::rename(const QString& new_name, RenameTextItem* item)
 {
     if (_core_port)
-        run_canvas_edit("Rename port", [this, name = new_name.toStdString()] { _rename_to(name); });
+        run_canvas_edit(host(), "Rename port", [this, name = new_name.toStdString()] { _rename_to(name); });
     rename_cleanup(item);
 }
 
@@ -348,8 +331,7 @@ void GuiPort::_rename_to(const std::string& name)
     try {
         check_port_name(name);
     } catch (const Error& error) {
-        if (MainWindow* window = _app->get_main_window())
-            window->show_scene_message(QString::fromStdString(error.message));
+        host().show_status(QString::fromStdString(error.message));
         return;
     }
     // Unique where the port lives: a node port's names are its sub-circuit's.
@@ -359,9 +341,9 @@ void GuiPort::_rename_to(const std::string& name)
         candidate = format_message("%s_%d", name.c_str(), number);
     _apply_name(candidate);
     // Said, not only drawn: a name that grew may not show whole at once.
-    MainWindow* window = _app->get_main_window();
-    if (candidate != name && window)
-        window->statusBar()->showMessage(QStringLiteral("The name '%1' is taken: the port is called '%2'.")
+    CircuitScene* canvas_scene = gui_circuit()->scene();
+    if (candidate != name && canvas_scene)
+        canvas_scene->show_message(QStringLiteral("The name '%1' is taken: the port is called '%2'.")
                                              .arg(QString::fromStdString(name), QString::fromStdString(candidate)));
 }
 
@@ -422,7 +404,7 @@ void GuiPort::rename_abort(RenameTextItem* item)
             candidate = format_message("%s_%d", present.c_str(), number);
         // A duplicated name made unique changes the document like a typed one.
         if (candidate != present)
-            run_canvas_edit("Rename port", [this, candidate] { _apply_name(candidate); });
+            run_canvas_edit(host(), "Rename port", [this, candidate] { _apply_name(candidate); });
     }
     rename_cleanup(item);
 }
@@ -443,5 +425,5 @@ void GuiPort::rename_cleanup(RenameTextItem* item)
 void GuiPort::delete_item()
 {
     GuiCircuit* canvas = gui_circuit();
-    run_canvas_edit("Delete port", [this, canvas] { canvas->remove_port_item(this); });
+    run_canvas_edit(host(), "Delete port", [this, canvas] { canvas->remove_port_item(this); });
 }

@@ -4,9 +4,7 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
@@ -59,16 +57,16 @@ GuiNetSegment* anchor_of(GuiNetSegment* segment)
 
 } // namespace
 
-PortConnector::PortConnector(GuiApp* app)
-    : PortConnector(app, [circuit = app->get_core_model()->get_current_circuit()](const std::string& name) {
+PortConnector::PortConnector(GuiCircuit& canvas)
+    : PortConnector(canvas, [circuit = canvas.document().get_current_circuit()](const std::string& name) {
           return circuit->has_net_by_path(name);
       })
 {
 }
 
-PortConnector::PortConnector(GuiApp* app, NameTaken taken)
-    : _app(app), _canvas(app->get_gui_circuit()), _scene(app->get_main_window()->get_scene()),
-      _circuit(app->get_core_model()->get_current_circuit()), _name_taken(std::move(taken))
+PortConnector::PortConnector(GuiCircuit& canvas, NameTaken taken)
+    : _canvas(&canvas), _scene(canvas.scene()), _circuit(canvas.document().get_current_circuit()),
+      _name_taken(std::move(taken))
 {
 }
 
@@ -136,7 +134,7 @@ void PortConnector::connect_to_wire(GuiPort* source, GuiNetSegment* segment)
 // Neither end is drawn: the user names the net the two join.
 void PortConnector::_join_chosen_net(GuiNetStub* stub, GuiPort* port)
 {
-    Net* net = choose_net(*_app->get_core_model(), "Connect port");
+    Net* net = choose_net(_canvas->document(), "Connect port");
     if (!stub || !net)
         return;
     try {

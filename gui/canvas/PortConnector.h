@@ -6,7 +6,6 @@
 #include <string>
 
 class CircuitScene;
-class GuiApp;
 class GuiCircuit;
 class GuiNet;
 class GuiNetSegment;
@@ -22,11 +21,11 @@ class PortConnector {
 public:
     using NameTaken = std::function<bool(const std::string&)>;
 
-    explicit PortConnector(GuiApp* app);
+    explicit PortConnector(GuiCircuit& canvas);
     // New nets are named after their first port with `taken` telling which
     // names the circuit has: one that knows them by heart saves a look
     // through every net for each candidate when many nets are made at once.
-    PortConnector(GuiApp* app, NameTaken taken);
+    PortConnector(GuiCircuit& canvas, NameTaken taken);
 
     void connect_to_port(GuiPort* source, GuiPort* target);
     void connect_to_wire(GuiPort* source, GuiNetSegment* segment);
@@ -49,7 +48,6 @@ private:
     void _make_loop(GuiPort* source, GuiPort* target);
     void _push_first_bend(GuiPort* target);
 
-    GuiApp* _app;
     GuiCircuit* _canvas;
     CircuitScene* _scene;
     LaidOutCircuit* _circuit;

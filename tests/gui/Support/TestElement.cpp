@@ -16,7 +16,7 @@ CommentableObject& with_text(CommentableObject& core, const std::string& text)
 } // namespace
 
 TestElement::TestElement(const std::string& comment_text, bool create_comment_now)
-    : CommentableGuiElement(GuiApp::instance(), &with_text(core, comment_text), create_comment_now)
+    : CommentableGuiElement(GuiApp::instance()->get_gui_circuit(), &with_text(core, comment_text), create_comment_now)
 {
     GuiApp::instance()->get_main_window()->get_scene()->addItem(this);
     if (GuiComment* comment = get_comment())

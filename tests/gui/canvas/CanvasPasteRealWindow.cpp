@@ -36,7 +36,7 @@ bool draw(GuiApp& app)
     if (!first || !second)
         return false;
     UndoScope scope("Connect port");
-    PortConnector(&app).connect_to_port(first->find_port("out"), second->find_port("a"));
+    PortConnector(*app.get_gui_circuit()).connect_to_port(first->find_port("out"), second->find_port("a"));
     return app.get_gui_circuit()->nets().size() == 1;
 }
 

@@ -419,7 +419,8 @@ private slots:
 
     void a_failing_connection_is_reported_and_the_drag_ends()
     {
-        FailingConnectScene failing(GuiApp::instance(), &window());
+        FailingConnectScene failing(*GuiApp::instance(), *GuiApp::instance()->get_gui_circuit(), window().statusBar(),
+                                    &window());
         QGraphicsView failing_view(&failing);
         failing.set_view(&failing_view);
         failing.begin_connection(QPointF(0, 0), nullptr);

@@ -172,7 +172,7 @@ private slots:
         shown.open("Unit And g\nUnit Or h\n");
         node("g").setPos(200, 120);
         node("g").store_layout();
-        CopyBuffer& buffer = ShownCircuit::document().get_copy_buffer();
+        CopyBuffer& buffer = ShownCircuit::canvas().copy_buffer();
         buffer.clear();
         buffer.add_node(&node("g"));
         node("g").setPos(40, 40);
@@ -202,7 +202,7 @@ private slots:
         const std::string second = node_of_type("Or");
         {
             UndoScope scope("Connect port");
-            PortConnector connector(GuiApp::instance());
+            PortConnector connector(*GuiApp::instance()->get_gui_circuit());
             connector.connect_to_port(ShownCircuit::canvas().find_port(node_of_type("And") + ".out"),
                                       ShownCircuit::canvas().find_port(second + ".a"));
             connector.connect_to_port(ShownCircuit::canvas().find_port(second + ".out"),

@@ -39,7 +39,7 @@ public:
             const auto direction = i == 0 ? PortDirection::Output : PortDirection::Input;
             ports.push_back(std::make_unique<Port>(width, direction, format_string("p%zu", i)));
             net->add_port(ports.back().get(), NetSide::Inside);
-            auto* item = new GuiPort(nullptr, qobject_cast<GuiApp*>(qApp), ports.back().get(), i == 0 ? 1 : 0, 15);
+            auto* item = new GuiPort(nullptr, &canvas(), ports.back().get(), i == 0 ? 1 : 0, 15);
             canvas()._add_port_item(item, float(places[i].x()), float(places[i].y()));
             items.push_back(item);
         }
@@ -486,7 +486,7 @@ private slots:
         QVERIFY(text.contains("<br><code>  (i) "));
 
         Wiring lone({}, 1, "x");
-        auto* segment = new GuiNetSegment(qobject_cast<GuiApp*>(qApp), &lone.draw(), nullptr,
+        auto* segment = new GuiNetSegment(&canvas(), &lone.draw(), nullptr,
                                           static_cast<GuiPort*>(nullptr));
         QVERIFY(segment->tooltip_text().endsWith("<br>Ports:<br><i>N/A</i>"));
         delete segment;
