@@ -220,6 +220,7 @@ public slots:
 private:
     void _create_windows();
     void _connect_signals();
+    void _connect_simulation_windows();
     void _open_command_line_file(const QString& path);
     void _offer_quick_start_video();
     void _offer_whats_new_video();
