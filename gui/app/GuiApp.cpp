@@ -14,6 +14,7 @@
 #include "common/UrlOpener.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "document/VerificationIssueList.h"
 #include "simulation/IssueListWindow.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
@@ -120,13 +121,19 @@ void GuiApp::_create_windows()
     _gui_circuit = std::make_unique<GuiCircuit>(*this, *_core_model);
     _main_window = new MainWindow(this);
 
-    _issue_list_window = new IssueListWindow(this, _main_window);
-    _simulation_control = new SimulationControl(this, _main_window);
-    _signal_analyzer = new SignalAnalyzer(this, _main_window);
+    _issue_list_window = new IssueListWindow(*this, *_core_model, _main_window);
+    _simulation_control = new SimulationControl(*this, *_core_model, _main_window);
+    _signal_analyzer = new SignalAnalyzer(*this, *_core_model, *_gui_circuit, _main_window);
     _find_window = new FindWindow_(this, _main_window);
     _component_browser = new ComponentBrowser(this, _main_window);
     _net_list_window = new NetListWindow(this, _main_window);
-    _test_sequence_editor = new TestSequenceEditor(this, _main_window);
+    _test_sequence_editor = new TestSequenceEditor(*this, *_core_model, *_gui_circuit, _main_window);
+    // The sequence's rows and columns follow the circuit, but not while the
+    // shown circuit is swapped.
+    connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, _test_sequence_editor, [this] {
+        if (_refresh_enabled)
+            _test_sequence_editor->follow_circuit_changes();
+    });
     _log_window = new LogWindow(this, _main_window);
     _jedec_flash_window = new JedecFlashWindow(this, _main_window);
     _preferences_window = std::make_unique<PreferencesWindow>();
@@ -168,6 +175,7 @@ void GuiApp::_connect_signals()
     connect(_simulation_control, &SimulationControl::simulation_finished, this, &GuiApp::simulation_finished);
     connect(&_core_model->get_time_keeper(), &TimeKeeper::time_has_changed, this, &GuiApp::current_time_changed);
     connect(_simulation_control, &SimulationControl::open_issue_list, this, &GuiApp::show_issue_list);
+    _connect_simulation_windows();
     connect(_find_window, &FindWindow_::find, this, &GuiApp::find);
     connect(_find_window, &FindWindow_::find_next, this, &GuiApp::find_next);
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
@@ -181,6 +189,23 @@ void GuiApp::_connect_signals()
     connect(_sequence_watcher, &QFileSystemWatcher::fileChanged, _reload_timer, qOverload<>(&QTimer::start));
     connect(_sequence_watcher, &QFileSystemWatcher::directoryChanged, this, &GuiApp::_on_watched_folder_changed);
     connect(_reload_timer, &QTimer::timeout, this, &GuiApp::test_sequence_file_changed);
+}
+
+// The simulation windows know only the document and the host: what one of
+// them does that another shows goes through here.
+void GuiApp::_connect_simulation_windows()
+{
+    TestSequenceEditor* editor = _test_sequence_editor;
+    connect(_simulation_control, &SimulationControl::run_starting, editor, &TestSequenceEditor::clear_vector_selection);
+    connect(_simulation_control, &SimulationControl::run_progressed, editor, &TestSequenceEditor::live_refresh);
+    connect(_simulation_control, &SimulationControl::run_progressed, _signal_analyzer, &SignalAnalyzer::live_update);
+    connect(editor, &TestSequenceEditor::vectors_changed, _simulation_control,
+            &SimulationControl::update_test_sequence_info);
+    connect(editor, &TestSequenceEditor::current_time_chosen, _signal_analyzer,
+            &SignalAnalyzer::keep_current_time_visible);
+    connect(_issue_list_window, &IssueListWindow::issue_selected, editor, &TestSequenceEditor::highlight_issue);
+    connect(_issue_list_window, &IssueListWindow::current_time_chosen, _signal_analyzer,
+            &SignalAnalyzer::keep_current_time_visible);
 }
 
 void GuiApp::open_command_line_files(const QStringList& paths)

@@ -197,6 +197,8 @@ public slots:
     bool check_editable() override;
     bool is_running() const override;
     bool refuse_while_running() override;
+    bool is_verify_run() const override;
+    bool refuse_unwritable_sequence(const std::string& title) override;
     QWidget* dialog_parent() const override;
     void show_status(const QString& text) override;
     QString file_dialog(const QString& title, const QString& filter, int mode, const QString& preset) override;
@@ -208,6 +210,7 @@ public slots:
     void show_logic_editor(Component* component, GuiNode* node, bool read_only) override;
     void show_pld_inspection(Component* component, GuiNode* node) override;
     void show_memory_viewer(Component& component, bool read_only) override;
+    void show_preferences() override;
     void add_port_trace(Port* port) override;
     void add_net_trace(Net* net) override;
     void show_net(const std::string& name) override;
@@ -218,6 +221,7 @@ public slots:
 private:
     void _create_windows();
     void _connect_signals();
+    void _connect_simulation_windows();
     void _open_command_line_file(const QString& path);
     void _offer_quick_start_video();
     void _offer_whats_new_video();

@@ -5,6 +5,7 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "app/MainWindow.h"
+#include "app/PreferencesWindow.h"
 #include "simulation/PortAssignTableModel.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
@@ -30,6 +31,16 @@ bool GuiApp::is_running() const
 bool GuiApp::refuse_while_running()
 {
     return _main_window->refuse_while_running();
+}
+
+bool GuiApp::is_verify_run() const
+{
+    return _simulation_control->is_verify_run();
+}
+
+bool GuiApp::refuse_unwritable_sequence(const std::string& title)
+{
+    return _test_sequence_editor->refuse_unwritable_sequence(title);
 }
 
 QWidget* GuiApp::dialog_parent() const
@@ -87,6 +98,12 @@ void GuiApp::show_pld_inspection(Component* component, GuiNode* node)
 void GuiApp::show_memory_viewer(Component& component, bool read_only)
 {
     open_memory_viewer(component, read_only);
+}
+
+void GuiApp::show_preferences()
+{
+    _preferences_window->show();
+    _preferences_window->raise();
 }
 
 void GuiApp::add_port_trace(Port* port)

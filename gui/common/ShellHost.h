@@ -27,6 +27,11 @@ public:
     virtual bool check_editable() = 0;
     virtual bool is_running() const = 0;
     virtual bool refuse_while_running() = 0;
+    // The test grid marks mismatches only while a verification's results stand.
+    virtual bool is_verify_run() const = 0;
+    // A run takes only what the sequence's file could hold; the editor says
+    // what it holds wrongly, in a box with this title.
+    virtual bool refuse_unwritable_sequence(const std::string& title) = 0;
 
     // Feedback. Boxes and questions are the common message boxes, shown over
     // dialog_parent(); file_dialog's mode 0 opens, 1 saves, and an empty path
@@ -69,6 +74,8 @@ public:
     virtual void show_logic_editor(Component* component, GuiNode* node, bool read_only) = 0;
     virtual void show_pld_inspection(Component* component, GuiNode* node) = 0;
     virtual void show_memory_viewer(Component& component, bool read_only) = 0;
+    // Where the user sets the programs this one starts, such as a text editor.
+    virtual void show_preferences() = 0;
     virtual void add_port_trace(Port* port) = 0;
     virtual void add_net_trace(Net* net) = 0;
     virtual void show_net(const std::string& name) = 0;

@@ -7,13 +7,8 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
-#include "document/CoreModel.h"
-#include "app/GuiApp.h"
-#include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
+#include "common/ShellHost.h"
 #include "common/MessageBoxes.h"
-#include "simulation/SimulationControl.h"
-#include "simulation/TestSequenceEditor.h"
 
 #include <memory>
 
@@ -36,8 +31,10 @@ bool can_carry(void (*check)(const std::string&), const std::string& text)
 
 } // namespace
 
-ComponentOptionTableModel::ComponentOptionTableModel(GuiApp* app)
-    : SequenceSideTableModel(app, {QStringLiteral("Component"), QStringLiteral("Parameter"), QStringLiteral("Value"), QStringLiteral("Comment")})
+ComponentOptionTableModel::ComponentOptionTableModel(ShellHost& host, CoreModel& document, TestSequenceEditor& editor)
+    : SequenceSideTableModel(host, document, editor,
+                             {QStringLiteral("Component"), QStringLiteral("Parameter"), QStringLiteral("Value"),
+                              QStringLiteral("Comment")})
 {
 }
 
@@ -246,7 +243,7 @@ void ComponentOptionTableModel::follow_circuit_changes()
 {
     TestSequence* sequence = _sequence();
     const Circuit* root = _root();
-    if (!sequence || !root || _app->get_simulation_control()->is_running())
+    if (!sequence || !root || _host.is_running())
         return;
     for (int row = rowCount() - 1; row >= 0; --row) {
         const Location at = *locate(row);

@@ -8,7 +8,9 @@
 
 class Circuit;
 class ComponentOptions;
-class GuiApp;
+class CoreModel;
+class ShellHost;
+class TestSequenceEditor;
 class TestSequence;
 
 // The parameter overrides of the test sequence: for each options line (a
@@ -29,7 +31,7 @@ public:
         int option;
     };
 
-    explicit ComponentOptionTableModel(GuiApp* app);
+    ComponentOptionTableModel(ShellHost& host, CoreModel& document, TestSequenceEditor& editor);
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -1,12 +1,12 @@
 #include "simulation/DroppedTestSequence.h"
 
-#include "app/GuiApp.h"
+#include "common/ShellHost.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
-void open_dropped_test_sequence(QDropEvent& event, GuiApp& app)
+void open_dropped_test_sequence(QDropEvent& event, ShellHost& host)
 {
     const QList<QUrl> urls = event.mimeData()->urls();
     if (urls.isEmpty())
@@ -15,5 +15,5 @@ void open_dropped_test_sequence(QDropEvent& event, GuiApp& app)
     if (!path.endsWith(QStringLiteral(".tv"), Qt::CaseSensitive))
         return;
     event.acceptProposedAction();
-    app.open_dropped_test_sequence(path);
+    host.open_dropped_test_sequence(path);
 }

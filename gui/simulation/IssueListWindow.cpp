@@ -1,11 +1,8 @@
 #include "simulation/IssueListWindow.h"
 
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
-#include "app/MainWindow.h"
+#include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
-#include "simulation/SignalAnalyzer.h"
-#include "simulation/TestSequenceEditor.h"
 #include "document/VerificationIssueList.h"
 
 #include <QCoreApplication>
@@ -58,10 +55,9 @@ struct IssueListForm {
     }
 };
 
-IssueListWindow::IssueListWindow(GuiApp* app_, QWidget* parent)
-    : QDockWidget(parent), form(std::make_unique<IssueListForm>()),
-      issue_list(app_->get_core_model()->get_issue_list()), app(app_), model(app_->get_core_model()),
-      main_window(app_->get_main_window())
+IssueListWindow::IssueListWindow(ShellHost& host_, CoreModel& document, QWidget* parent)
+    : QDockWidget(parent), form(std::make_unique<IssueListForm>()), issue_list(document.get_issue_list()),
+      host(host_), model(&document)
 {
     form->setup(*this);
     QTableView* view = form->table_view;
@@ -90,21 +86,20 @@ void IssueListWindow::showEvent(QShowEvent* event)
 void IssueListWindow::sync_selection()
 {
     const QModelIndexList rows = form->table_view->selectionModel()->selectedRows(0);
-    main_window->remove_highlight();
-    TestSequenceEditor* editor = app->get_test_sequence_editor();
+    host.remove_highlight();
     if (rows.isEmpty()) {
-        editor->highlight_issue(nullptr);
+        emit issue_selected(nullptr);
         return;
     }
     const VerificationIssue& issue = issue_list->issue(rows.front().row());
     model->get_time_keeper().set_current_time(issue.time);
-    main_window->highlight_port(QString::fromStdString(issue.port_name));
-    editor->highlight_issue(&issue);
-    app->get_signal_analyzer()->keep_current_time_visible();
+    host.highlight_port(QString::fromStdString(issue.port_name));
+    emit issue_selected(&issue);
+    emit current_time_chosen();
 }
 
 // The issues are one of the views of the run: they go with all of its results.
 void IssueListWindow::on_clear_button_clicked()
 {
-    app->clear_simulation_results();
+    host.clear_simulation_results();
 }

@@ -5,11 +5,11 @@
 #include <memory>
 
 class CoreModel;
-class GuiApp;
-class MainWindow;
 class QItemSelection;
+class ShellHost;
 class VerificationIssueList;
 struct IssueListForm;
+struct VerificationIssue;
 
 // The "Issue List" dock: the mismatches of the latest verification, one row
 // each. Selecting a row walks to its mismatch: the displayed time becomes
@@ -20,12 +20,19 @@ class IssueListWindow : public QDockWidget {
     Q_OBJECT
 
 public:
-    IssueListWindow(GuiApp* app, QWidget* parent);
+    IssueListWindow(ShellHost& host, CoreModel& document, QWidget* parent);
     ~IssueListWindow() override;
 
     // Brings the canvas, the grid and the analyzer to the first selected row,
     // or takes every highlight away when none is selected.
     void sync_selection();
+
+signals:
+    // The mismatch to paint red in the test-vector grid; null for none.
+    void issue_selected(const VerificationIssue* issue);
+    // The displayed time became a mismatch's check time, which the analyzer
+    // then shows.
+    void current_time_chosen();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,7 +44,6 @@ private slots:
 private:
     std::unique_ptr<IssueListForm> form;
     VerificationIssueList* issue_list;
-    GuiApp* app;
+    ShellHost& host;
     CoreModel* model;
-    MainWindow* main_window;
 };

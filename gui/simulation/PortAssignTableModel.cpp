@@ -6,13 +6,9 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
-#include "document/CoreModel.h"
-#include "app/GuiApp.h"
-#include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
+#include "common/ShellHost.h"
 #include "common/MessageBoxes.h"
 #include "document/SignalValueText.h"
-#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <memory>
@@ -23,8 +19,9 @@ enum Column { port_column, value_column, comment_column, column_count };
 
 } // namespace
 
-PortAssignTableModel::PortAssignTableModel(GuiApp* app)
-    : SequenceSideTableModel(app, {QStringLiteral("Port"), QStringLiteral("Value"), QStringLiteral("Comment")})
+PortAssignTableModel::PortAssignTableModel(ShellHost& host, CoreModel& document, TestSequenceEditor& editor)
+    : SequenceSideTableModel(host, document, editor,
+                             {QStringLiteral("Port"), QStringLiteral("Value"), QStringLiteral("Comment")})
 {
 }
 
@@ -63,7 +60,7 @@ QVariant PortAssignTableModel::data(const QModelIndex& index, int role) const
     case value_column: {
         const QString value = QString::fromStdString(assignment.value());
         if (const Port* port = port_at(index.row()))
-            return format_signal_value_for_model(_app, value, static_cast<unsigned>(port->width()));
+            return format_signal_value(value, static_cast<unsigned>(port->width()), _editor.show_hex());
         return value;
     }
     default:
@@ -190,7 +187,7 @@ void PortAssignTableModel::follow_circuit_changes()
 {
     TestSequence* sequence = _sequence();
     const Circuit* root = _root();
-    if (!sequence || !root || _app->get_simulation_control()->is_running())
+    if (!sequence || !root || _host.is_running())
         return;
     for (int row = rowCount() - 1; row >= 0; --row) {
         PortAssignment& assignment = sequence->port_assignment(row);

@@ -5,7 +5,9 @@
 #include <string>
 
 class Circuit;
-class GuiApp;
+class CoreModel;
+class ShellHost;
+class TestSequenceEditor;
 class Port;
 class TestSequence;
 
@@ -20,7 +22,7 @@ class PortAssignTableModel : public SequenceSideTableModel {
     Q_OBJECT
 
 public:
-    explicit PortAssignTableModel(GuiApp* app);
+    PortAssignTableModel(ShellHost& host, CoreModel& document, TestSequenceEditor& editor);
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;

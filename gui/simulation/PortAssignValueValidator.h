@@ -2,7 +2,7 @@
 
 #include <QValidator>
 
-class GuiApp;
+class PortAssignTableModel;
 class QTableView;
 
 // What the static-port table's cell editor lets the user type, for the row
@@ -15,11 +15,11 @@ class PortAssignValueValidator : public QValidator {
     Q_OBJECT
 
 public:
-    PortAssignValueValidator(GuiApp* app, QTableView* view);
+    PortAssignValueValidator(const PortAssignTableModel& model, QTableView* view);
 
     State validate(QString& input, int& position) const override;
 
 private:
-    GuiApp* _app;
+    const PortAssignTableModel& _model;
     QTableView* _view;
 };

@@ -1,38 +1,38 @@
 #include "simulation/SequenceSideTableModel.h"
 
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
+#include "common/ShellHost.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <utility>
 
-SequenceSideTableModel::SequenceSideTableModel(GuiApp* app, QStringList captions)
-    : _app(app), _captions(std::move(captions))
+SequenceSideTableModel::SequenceSideTableModel(ShellHost& host, CoreModel& document, TestSequenceEditor& editor,
+                                               QStringList captions)
+    : _host(host), _document(document), _editor(editor), _captions(std::move(captions))
 {
 }
 
 TestSequence* SequenceSideTableModel::_sequence() const
 {
-    return _shown ? _app->get_core_model()->get_test_sequence() : nullptr;
+    return _shown ? _document.get_test_sequence() : nullptr;
 }
 
 const Circuit* SequenceSideTableModel::_root() const
 {
-    return _app->get_core_model()->get_root_circuit();
+    return _document.get_root_circuit();
 }
 
 bool SequenceSideTableModel::_refuse_while_running() const
 {
-    return _app->get_main_window()->refuse_while_running();
+    return _host.refuse_while_running();
 }
 
 void SequenceSideTableModel::_mark_modified()
 {
-    _app->get_test_sequence_editor()->set_modified(true);
+    _editor.set_modified(true);
     // The last run drove the ports and set the parts as the sequence said before.
-    _app->get_core_model()->clear_results();
+    _document.clear_results();
 }
 
 int SequenceSideTableModel::rowCount(const QModelIndex& parent) const
@@ -68,7 +68,7 @@ void SequenceSideTableModel::clear()
 void SequenceSideTableModel::reload()
 {
     clear();
-    const TestSequence* sequence = _app->get_core_model()->get_test_sequence();
+    const TestSequence* sequence = _document.get_test_sequence();
     const int rows = sequence ? _rows_of(*sequence) : 0;
     if (rows > 0)
         beginInsertRows(QModelIndex(), 0, rows - 1);

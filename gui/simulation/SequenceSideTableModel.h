@@ -4,13 +4,15 @@
 #include <QStringList>
 
 class Circuit;
-class GuiApp;
+class CoreModel;
+class ShellHost;
 class TestSequence;
+class TestSequenceEditor;
 
 // What the tables beside the grid share (static ports, parameter overrides):
 // like the grid they read the document's present sequence in every call,
 // between `reload` and `clear`, and their edits mark it modified in the
-// editor and are refused while a run goes on. A kind gives its column captions
+// editor that owns them and are refused while a run goes on. A kind gives its column captions
 // and how many rows a sequence makes.
 class SequenceSideTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     void reload();
 
 protected:
-    SequenceSideTableModel(GuiApp* app, QStringList captions);
+    SequenceSideTableModel(ShellHost& host, CoreModel& document, TestSequenceEditor& editor, QStringList captions);
 
     virtual int _rows_of(const TestSequence& sequence) const = 0;
 
@@ -39,7 +41,9 @@ protected:
     bool _refuse_while_running() const;
     void _mark_modified();
 
-    GuiApp* _app;
+    ShellHost& _host;
+    CoreModel& _document;
+    TestSequenceEditor& _editor;
 
 private:
     const QStringList _captions;

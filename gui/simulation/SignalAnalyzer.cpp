@@ -6,10 +6,10 @@
 #include "Support/TimeUtils.h"
 #include "common/AppSettings.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalDialogs.h"
+#include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/DroppedTestSequence.h"
@@ -54,8 +54,8 @@ bool is_own_key(int key)
 
 } // namespace
 
-SignalAnalyzer::SignalAnalyzer(GuiApp* app, QWidget* parent)
-    : QDockWidget(parent), _app(app), _model(app->get_core_model()), _form(std::make_unique<Ui_SignalAnalyzer>())
+SignalAnalyzer::SignalAnalyzer(ShellHost& host, CoreModel& document, GuiCircuit& circuit, QWidget* parent)
+    : QDockWidget(parent), _host(host), _model(&document), _form(std::make_unique<Ui_SignalAnalyzer>())
 {
     _form->setupUi(this);
     _scene = new QGraphicsScene(this);
@@ -87,7 +87,7 @@ SignalAnalyzer::SignalAnalyzer(GuiApp* app, QWidget* parent)
         _form->live_checkbox->setChecked(_live);
     }
     update_enabled();
-    connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &SignalAnalyzer::circuit_changed);
+    connect(&circuit, &GuiCircuit::circuit_changed, this, &SignalAnalyzer::circuit_changed);
     connect(_model, &CoreModel::results_cleared, this, &SignalAnalyzer::update_traces);
     show_view_times(0, 100);
 }
@@ -696,5 +696,5 @@ void SignalAnalyzer::dragEnterEvent(QDragEnterEvent* event)
 
 void SignalAnalyzer::dropEvent(QDropEvent* event)
 {
-    open_dropped_test_sequence(*event, *_app);
+    open_dropped_test_sequence(*event, _host);
 }

@@ -13,12 +13,13 @@
 #include <vector>
 
 class CoreModel;
-class GuiApp;
+class GuiCircuit;
 class GuiTimeLine;
 class Net;
 class Port;
 class QGraphicsScene;
 class QGraphicsView;
+class ShellHost;
 class SignalAnalyzerRow;
 class SignalAnalyzerVerticalCursor;
 class TimeKeeper;
@@ -43,7 +44,7 @@ class SignalAnalyzer : public QDockWidget {
     Q_OBJECT
 
 public:
-    SignalAnalyzer(GuiApp* app, QWidget* parent);
+    SignalAnalyzer(ShellHost& host, CoreModel& document, GuiCircuit& circuit, QWidget* parent);
     ~SignalAnalyzer() override;
 
     static constexpr double row_height = 30.0;
@@ -165,7 +166,7 @@ private:
     // The view's width changed: the rows' extent and the cursors follow.
     void _take_view_width();
 
-    GuiApp* _app;
+    ShellHost& _host;
     CoreModel* _model;
     std::unique_ptr<Ui_SignalAnalyzer> _form;
     QGraphicsScene* _scene;

@@ -6,14 +6,12 @@
 #include "TestSequence/TestSequence.h"
 #include "common/AppSettings.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
+#include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
 #include "simulation/GuiCircuitVerifier.h"
-#include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationWorker.h"
-#include "simulation/TestSequenceEditor.h"
 #include "document/VerificationIssueList.h"
 #include "ui_SimulationControl.h"
 
@@ -53,9 +51,9 @@ int simulated_time()
 
 } // namespace
 
-SimulationControl::SimulationControl(GuiApp* app_, QWidget* parent)
-    : QDockWidget(parent), form(std::make_unique<Ui_SimulationControl>()), app(app_),
-      model(app_->get_core_model()), timer(new QTimer(this))
+SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWidget* parent)
+    : QDockWidget(parent), form(std::make_unique<Ui_SimulationControl>()), host(host_), model(&document),
+      timer(new QTimer(this))
 {
     form->setupUi(this);
     set_running_ui(false);
@@ -86,7 +84,7 @@ void SimulationControl::start_simulation(bool verify)
     if (running)
         return;
     running = true;
-    app->get_test_sequence_editor()->clear_vector_selection();
+    emit run_starting();
     verify_run = verify;
     try {
         model->propagate_edits(model->get_current_circuit());
@@ -105,7 +103,7 @@ void SimulationControl::start_simulation(bool verify)
             return;
         }
         // What the sequence's file could not hold, a run does not take either.
-        if (app->get_test_sequence_editor()->refuse_unwritable_sequence("Simulation Error")) {
+        if (host.refuse_unwritable_sequence("Simulation Error")) {
             running = false;
             return;
         }
@@ -198,8 +196,7 @@ void SimulationControl::_simulation_error(Error error)
 
 void SimulationControl::_update_gui()
 {
-    app->get_test_sequence_editor()->live_refresh();
-    app->get_signal_analyzer()->live_update();
+    emit run_progressed();
     if (verifier && EventSimulator::instance())
         _update_status_bar(simulated_time());
 }
@@ -339,7 +336,7 @@ void SimulationControl::on_stop_button_clicked()
 
 void SimulationControl::on_reset_button_clicked()
 {
-    app->clear_simulation_results();
+    host.clear_simulation_results();
 }
 
 void SimulationControl::on_open_issues_list_clicked()

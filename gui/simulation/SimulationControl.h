@@ -11,11 +11,11 @@
 #include <string>
 
 class CoreModel;
-class GuiApp;
 class GuiCircuitVerifier;
 class QKeyEvent;
 class QThread;
 class QTimer;
+class ShellHost;
 class Ui_SimulationControl;
 
 // The "Simulation Control" dock: runs the document's root circuit through its
@@ -42,7 +42,7 @@ class SimulationControl : public QDockWidget {
     Q_OBJECT
 
 public:
-    SimulationControl(GuiApp* app, QWidget* parent);
+    SimulationControl(ShellHost& host, CoreModel& document, QWidget* parent);
     // Ends a run still going on first.
     ~SimulationControl() override;
 
@@ -89,6 +89,10 @@ signals:
     // Once at the end of every run, also of one that failed to start.
     void simulation_finished();
     void open_issue_list();
+    // A run is about to be built: no vector stays selected through it.
+    void run_starting();
+    // Every tick of a run, before the status line: the live views follow.
+    void run_progressed();
 
 protected:
     // Escape closes the panel; other keys are taken and do nothing.
@@ -133,7 +137,7 @@ private:
     void _colour_issue_count(const QString& style);
 
     std::unique_ptr<Ui_SimulationControl> form;
-    GuiApp* app;
+    ShellHost& host;
     CoreModel* model;
     int run_end_time = 1000;
     // The last typed stop time that was accepted.

@@ -7,9 +7,8 @@
 #include "TestSequence/TestSequence.h"
 #include "common/AppSettings.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
-#include "app/MainWindow.h"
 #include "common/ModalDialogs.h"
+#include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
 #include "common/WrappingRow.h"
 #include "canvas/GuiCircuit.h"
@@ -47,11 +46,11 @@ void fix_row_heights(QTableView& view)
 
 } // namespace
 
-TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
-    : QDockWidget(parent), _ui(std::make_unique<Ui_TestSequenceEditor>()), _app(app),
-      _vector_model(std::make_unique<TestVectorTableModel>(app)),
-      _port_model(std::make_unique<PortAssignTableModel>(app)),
-      _option_model(std::make_unique<ComponentOptionTableModel>(app)),
+TestSequenceEditor::TestSequenceEditor(ShellHost& host, CoreModel& document, GuiCircuit& circuit, QWidget* parent)
+    : QDockWidget(parent), _ui(std::make_unique<Ui_TestSequenceEditor>()), _host(host), _document(document),
+      _vector_model(std::make_unique<TestVectorTableModel>(host, document, circuit, *this)),
+      _port_model(std::make_unique<PortAssignTableModel>(host, document, *this)),
+      _option_model(std::make_unique<ComponentOptionTableModel>(host, document, *this)),
       _cell_key_values{{Qt::Key_H, "H"}, {Qt::Key_L, "L"}, {Qt::Key_U, "u"}, {Qt::Key_Z, "z"}, {Qt::Key_X, "x"}}
 {
     _ui->setupUi(this);
@@ -68,10 +67,10 @@ TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
          std::initializer_list<QTableView*>{grid, _ui->component_options_view, _ui->port_assign_view})
         fix_row_heights(*view);
 
-    auto* grid_delegate = new LineEditDelegate(new TestVectorValueValidator(app, grid));
+    auto* grid_delegate = new LineEditDelegate(new TestVectorValueValidator(*_vector_model, grid));
     grid_delegate->setParent(grid);
     grid->setItemDelegate(grid_delegate);
-    auto* port_delegate = new LineEditDelegate(new PortAssignValueValidator(app, _ui->port_assign_view));
+    auto* port_delegate = new LineEditDelegate(new PortAssignValueValidator(*_port_model, _ui->port_assign_view));
     port_delegate->setParent(_ui->port_assign_view);
     _ui->port_assign_view->setItemDelegate(port_delegate);
     auto* parameter_delegate = new ParameterSelectEditDelegate(_option_model.get());
@@ -85,8 +84,8 @@ TestSequenceEditor::TestSequenceEditor(GuiApp* app, QWidget* parent)
 
     connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TestSequenceEditor::slot_selection_change);
-    connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &TestSequenceEditor::_circuit_changed);
-    connect(app->get_core_model(), &CoreModel::results_cleared, this, &TestSequenceEditor::refresh_vectors);
+    connect(_vector_model.get(), &TestVectorTableModel::vectors_changed, this, &TestSequenceEditor::vectors_changed);
+    connect(&document, &CoreModel::results_cleared, this, &TestSequenceEditor::refresh_vectors);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TestSequenceEditor::vector_header_resized);
     connect(grid->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
             &TestSequenceEditor::custom_header_menu_requested);
@@ -153,7 +152,7 @@ void TestSequenceEditor::_set_up_strip()
 
 TestSequence* TestSequenceEditor::_sequence() const
 {
-    return _app->get_core_model()->get_test_sequence();
+    return _document.get_test_sequence();
 }
 
 const TestVectorHeader* TestSequenceEditor::_header() const
@@ -164,16 +163,11 @@ const TestVectorHeader* TestSequenceEditor::_header() const
 
 bool TestSequenceEditor::_refuse_while_running() const
 {
-    return _app->get_main_window()->refuse_while_running();
+    return _host.refuse_while_running();
 }
 
-// Renames follow the objects the rows and columns are bound to; objects that
-// are gone take their rows and columns with them. None of it counts as an
-// edit of the sequence.
-void TestSequenceEditor::_circuit_changed()
+void TestSequenceEditor::follow_circuit_changes()
 {
-    if (!_app->is_refresh_enabled())
-        return;
     _option_model->follow_circuit_changes();
     _vector_model->follow_circuit_changes();
     _port_model->follow_circuit_changes();
@@ -248,7 +242,7 @@ QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
         // The save reports its own failure and leaves the mark on.
-        _app->save_test_sequence();
+        _host.save_test_sequence();
         return _modified ? QMessageBox::Cancel : QMessageBox::Ok;
     case QMessageBox::No:
         return QMessageBox::Ok;
@@ -264,7 +258,7 @@ void TestSequenceEditor::toggle_visible()
         return;
     }
     if (!_sequence())
-        _app->new_test_sequence();
+        _host.new_test_sequence();
     show();
     raise();
     const TestVectorHeader* header = _header();

@@ -10,9 +10,11 @@
 #include <vector>
 
 class ComponentOptionTableModel;
-class GuiApp;
+class CoreModel;
+class GuiCircuit;
 class PortAssignTableModel;
 class QTableView;
+class ShellHost;
 class TestSequence;
 class TestVectorHeader;
 class TestVectorTableModel;
@@ -34,7 +36,7 @@ class TestSequenceEditor : public QDockWidget {
     Q_OBJECT
 
 public:
-    TestSequenceEditor(GuiApp* app, QWidget* parent);
+    TestSequenceEditor(ShellHost& host, CoreModel& document, GuiCircuit& circuit, QWidget* parent);
     ~TestSequenceEditor() override;
 
     TestVectorTableModel* test_vector_model() const { return _vector_model.get(); }
@@ -111,6 +113,18 @@ public:
     void start_text_editor(const QString& program, const QString& path);
     // Every signal column as a trace of the signal analyzer.
     void add_signals_to_analyzer();
+    // Renames follow the objects the rows and columns are bound to; objects
+    // that are gone take their rows and columns with them. None of it counts
+    // as an edit of the sequence. The program calls it when the circuit
+    // changed, except while it swaps the shown circuit.
+    void follow_circuit_changes();
+
+signals:
+    // Vectors were added, removed, moved or typed in: the sequence's stop
+    // time may have moved.
+    void vectors_changed();
+    // The displayed time became a vector's time, which the analyzer then shows.
+    void current_time_chosen();
 
 protected:
     bool event(QEvent* event) override;
@@ -160,7 +174,6 @@ private:
     const TestVectorHeader* _header() const;
     // Shows "Simulation running" and gives true while a run goes on.
     bool _refuse_while_running() const;
-    void _circuit_changed();
     void _make_shortcuts();
     void _read_settings();
     void _set_up_strip();
@@ -180,7 +193,8 @@ private:
     bool _handle_port_key(int key);
 
     std::unique_ptr<Ui_TestSequenceEditor> _ui;
-    GuiApp* _app;
+    ShellHost& _host;
+    CoreModel& _document;
     std::unique_ptr<TestVectorTableModel> _vector_model;
     std::unique_ptr<PortAssignTableModel> _port_model;
     std::unique_ptr<ComponentOptionTableModel> _option_model;

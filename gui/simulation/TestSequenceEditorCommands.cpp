@@ -7,12 +7,10 @@
 #include "Circuit/Net.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "common/ModalDialogs.h"
 #include "simulation/ComponentOptionTableModel.h"
 #include "simulation/PortAssignTableModel.h"
-#include "simulation/SimulationControl.h"
 #include "simulation/TestVectorTableModel.h"
 #include "common/ElementSelectDialog.h"
 #include "ui_TestSequenceEditor.h"
@@ -59,7 +57,7 @@ void TestSequenceEditor::insert_vector()
         return;
     if (current.isValid())
         grid->setCurrentIndex(_vector_model->index(row + 1, 0));
-    _app->get_simulation_control()->update_test_sequence_info();
+    emit vectors_changed();
 }
 
 void TestSequenceEditor::remove_vector()
@@ -76,7 +74,7 @@ void TestSequenceEditor::remove_vector()
         grid->setCurrentIndex(QModelIndex());
     else
         grid->setCurrentIndex(_vector_model->index(row == left ? row - 1 : row, current.column()));
-    _app->get_simulation_control()->update_test_sequence_info();
+    emit vectors_changed();
 }
 
 void TestSequenceEditor::move_vector_down()
@@ -89,7 +87,7 @@ void TestSequenceEditor::move_vector_down()
         return;
     _select_row(current.row() + 1);
     _update_vector_move_buttons(current.row() + 1);
-    _app->get_simulation_control()->update_test_sequence_info();
+    emit vectors_changed();
 }
 
 void TestSequenceEditor::move_vector_up()
@@ -102,7 +100,7 @@ void TestSequenceEditor::move_vector_up()
         return;
     _select_row(current.row() - 1);
     _update_vector_move_buttons(current.row() - 1);
-    _app->get_simulation_control()->update_test_sequence_info();
+    emit vectors_changed();
 }
 
 void TestSequenceEditor::_update_vector_move_buttons(int row)
@@ -182,7 +180,7 @@ void TestSequenceEditor::add_signals(int column, bool inputs)
 {
     if (!_header() || _refuse_while_running())
         return;
-    CoreModel* model = _app->get_core_model();
+    CoreModel* model = &_document;
     const Chosen chosen = choose_elements(model, inputs ? input_kinds : output_kinds);
     const LaidOutCircuit* root = model->get_root_circuit();
     if (!root)
@@ -232,7 +230,7 @@ void TestSequenceEditor::reassign_current_signal()
         return;
     const int column = current.column();
     const bool input = header->is_input_column(column);
-    CoreModel* model = _app->get_core_model();
+    CoreModel* model = &_document;
     const Chosen chosen = choose_elements(model, input ? input_kinds : output_kinds);
     const LaidOutCircuit* root = model->get_root_circuit();
     if (!root)
@@ -339,7 +337,7 @@ void TestSequenceEditor::on_add_spa_button_clicked()
         return;
     const QModelIndex current = _ui->port_assign_view->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
-    for (const std::string& path : choose_elements(_app->get_core_model(), input_kinds).ports)
+    for (const std::string& path : choose_elements(&_document, input_kinds).ports)
         _port_model->add_port(row, path);
     set_modified(true);
 }
@@ -360,7 +358,7 @@ void TestSequenceEditor::on_add_comp_param_clicked()
     const QModelIndex current = _ui->component_options_view->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     for (const std::string& path :
-         choose_elements(_app->get_core_model(), ElementSelectDialog::components).components)
+         choose_elements(&_document, ElementSelectDialog::components).components)
         _option_model->add_component(row, path);
     set_modified(true);
 }

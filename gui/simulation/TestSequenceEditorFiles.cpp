@@ -9,13 +9,11 @@
 #include "TestSequence/TestSequenceFileWriter.h"
 #include "common/AppSettings.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
-#include "app/PreferencesWindow.h"
+#include "common/ShellHost.h"
 #include "common/ToolPaths.h"
 #include "simulation/DroppedTestSequence.h"
-#include "simulation/SignalAnalyzer.h"
 #include "simulation/TestVectorTableModel.h"
 #include "ui_TestSequenceEditor.h"
 
@@ -27,12 +25,12 @@
 
 void TestSequenceEditor::on_save_button_clicked()
 {
-    _app->save_test_sequence();
+    _host.save_test_sequence();
 }
 
 void TestSequenceEditor::on_save_as_button_clicked()
 {
-    _app->save_test_sequence_as();
+    _host.save_test_sequence_as();
 }
 
 // The file reader is the judge: what it would refuse in the sequence's file
@@ -61,13 +59,13 @@ bool TestSequenceEditor::refuse_unwritable_sequence(const std::string& title)
 
 void TestSequenceEditor::on_load_button_clicked()
 {
-    _app->open_test_sequence();
+    _host.open_test_sequence();
     update_input_output_header();
 }
 
 void TestSequenceEditor::on_reload_button_clicked()
 {
-    _app->reload_test_sequence();
+    _host.reload_test_sequence();
 }
 
 void TestSequenceEditor::dragEnterEvent(QDragEnterEvent* event)
@@ -83,7 +81,7 @@ void TestSequenceEditor::dragMoveEvent(QDragMoveEvent* event)
 
 void TestSequenceEditor::dropEvent(QDropEvent* event)
 {
-    open_dropped_test_sequence(*event, *_app);
+    open_dropped_test_sequence(*event, _host);
 }
 
 void TestSequenceEditor::on__edit_in_text_editor_clicked()
@@ -109,9 +107,7 @@ void TestSequenceEditor::edit_in_text_editor()
                                    "preferences.",
                                    program.toUtf8().constData()),
                     500);
-    PreferencesWindow* preferences = _app->get_preferences_window();
-    preferences->show();
-    preferences->raise();
+    _host.show_preferences();
 }
 
 // The path is the editor's one argument, never part of a command line, so
@@ -133,20 +129,19 @@ void TestSequenceEditor::on_add_to_tse_button_clicked()
 void TestSequenceEditor::add_signals_to_analyzer()
 {
     const TestVectorHeader* header = _header();
-    const LaidOutCircuit* root = _app->get_core_model()->get_root_circuit();
+    const LaidOutCircuit* root = _document.get_root_circuit();
     if (!header || !root)
         return;
-    SignalAnalyzer* analyzer = _app->get_signal_analyzer();
     for (int i = 0; i < header->input_count(); ++i)
         if (Port* port = root->find_port_by_path(header->input_name(i)))
-            analyzer->add_port_trace(port);
+            _host.add_port_trace(port);
     for (int i = 0; i < header->output_count(); ++i) {
         const std::string name = header->output_name(i);
         if (header->output_is_net(i)) {
             if (Net* net = root->find_net_by_path(name))
-                analyzer->add_net_trace(net);
+                _host.add_net_trace(net);
         } else if (Port* port = root->find_port_by_path(name)) {
-            analyzer->add_port_trace(port);
+            _host.add_port_trace(port);
         }
     }
 }

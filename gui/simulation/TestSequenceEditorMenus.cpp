@@ -5,12 +5,10 @@
 #include "Circuit/Port.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "document/TimeKeeper.h"
 #include "common/PopupMenu.h"
 #include "simulation/PortAssignTableModel.h"
-#include "simulation/SignalAnalyzer.h"
 #include "simulation/TestVectorTableModel.h"
 #include "ui_TestSequenceEditor.h"
 
@@ -88,8 +86,8 @@ void TestSequenceEditor::go_to_time(int row)
     const TestSequence* sequence = _sequence();
     if (!sequence || row < 0 || row >= sequence->vector_count())
         return;
-    _app->get_core_model()->get_time_keeper().set_current_time(sequence->vector(row).time());
-    _app->get_signal_analyzer()->keep_current_time_visible();
+    _document.get_time_keeper().set_current_time(sequence->vector(row).time());
+    emit current_time_chosen();
 }
 
 // Delete is also the main window's key for deleting the canvas selection:
@@ -155,7 +153,7 @@ bool TestSequenceEditor::_handle_port_key(int key)
 std::string TestSequenceEditor::fill_to_width(int column, const std::string& level) const
 {
     const TestVectorHeader* header = _header();
-    const LaidOutCircuit* root = _app->get_core_model()->get_root_circuit();
+    const LaidOutCircuit* root = _document.get_root_circuit();
     if (!header || !root)
         return level;
     const std::string name = header->column_title(column);

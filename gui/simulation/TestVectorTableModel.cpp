@@ -9,9 +9,8 @@
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
+#include "common/ShellHost.h"
 #include "common/MessageBoxes.h"
 #include "document/SignalValueText.h"
 #include "document/TimeKeeper.h"
@@ -40,11 +39,13 @@ QVariant solid(QRgb colour)
 
 } // namespace
 
-TestVectorTableModel::TestVectorTableModel(GuiApp* app) : _app(app)
+TestVectorTableModel::TestVectorTableModel(ShellHost& host, CoreModel& document, GuiCircuit& circuit,
+                                           TestSequenceEditor& editor)
+    : _host(host), _document(document), _editor(editor)
 {
     // The index of mismatches only grows with the list; an emptied list
     // starts it again.
-    const VerificationIssueList* issues = app->get_core_model()->get_issue_list();
+    const VerificationIssueList* issues = document.get_issue_list();
     const auto forget_issues = [this] {
         _issues.clear();
         _indexed_issues = 0;
@@ -52,14 +53,14 @@ TestVectorTableModel::TestVectorTableModel(GuiApp* app) : _app(app)
     connect(issues, &QAbstractItemModel::rowsRemoved, this, forget_issues);
     connect(issues, &QAbstractItemModel::modelReset, this, forget_issues);
     // A changed circuit may give a signal another width.
-    connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, [this] { _widths.clear(); });
+    connect(&circuit, &GuiCircuit::circuit_changed, this, [this] { _widths.clear(); });
 }
 
 TestVectorTableModel::~TestVectorTableModel() = default;
 
 TestSequence* TestVectorTableModel::_sequence() const
 {
-    return _columns_shown || _rows_shown ? _app->get_core_model()->get_test_sequence() : nullptr;
+    return _columns_shown || _rows_shown ? _document.get_test_sequence() : nullptr;
 }
 
 const TestVectorHeader* TestVectorTableModel::_header() const
@@ -70,7 +71,7 @@ const TestVectorHeader* TestVectorTableModel::_header() const
 
 const Circuit* TestVectorTableModel::_root() const
 {
-    return _app->get_core_model()->get_root_circuit();
+    return _document.get_root_circuit();
 }
 
 const ValueHistory* TestVectorTableModel::_signal(const std::string& title) const
@@ -85,19 +86,19 @@ const ValueHistory* TestVectorTableModel::_signal(const std::string& title) cons
 
 bool TestVectorTableModel::_running() const
 {
-    return _app->get_simulation_control()->is_running();
+    return _host.is_running();
 }
 
 bool TestVectorTableModel::_refuse_while_running() const
 {
-    return _app->get_main_window()->refuse_while_running();
+    return _host.refuse_while_running();
 }
 
 void TestVectorTableModel::_mark_modified()
 {
-    _app->get_test_sequence_editor()->set_modified(true);
+    _editor.set_modified(true);
     // The last run drove or judged what the sequence said before.
-    _app->get_core_model()->clear_results();
+    _document.clear_results();
 }
 
 void TestVectorTableModel::_header_changed()
@@ -220,7 +221,7 @@ QString TestVectorTableModel::cell_text(int row, int column) const
     const TestVector& vector = sequence->vector(row);
     const auto level_text = [&](const std::vector<TestVectorField>& cells, int i) {
         const std::string& text = i < static_cast<int>(cells.size()) ? cells[i].text : std::string();
-        return format_signal_value_for_model(_app, QString::fromStdString(text), signal_width(column));
+        return format_signal_value(QString::fromStdString(text), signal_width(column), _editor.show_hex());
     };
     if (header.is_time_column(column))
         return QString::fromStdString(format_time(vector.time(), 0));
@@ -266,7 +267,7 @@ QVariant TestVectorTableModel::_background(int row, int column) const
     }
     if (column == header.separator_column())
         return solid(row_colour);
-    if (header.is_output_column(column) && _app->get_simulation_control()->is_verify_run())
+    if (header.is_output_column(column) && _host.is_verify_run())
         return _output_background(vector, column);
     return {};
 }
@@ -283,7 +284,7 @@ QVariant TestVectorTableModel::_output_background(const TestVector& vector, int 
         return solid(0xFF0000);
     if (_has_issue(check_time, port))
         return solid(0xFFBCC6);
-    if (check_time <= _app->get_core_model()->get_time_keeper().get_end_time())
+    if (check_time <= _document.get_time_keeper().get_end_time())
         return solid(0x6CD76E);
     return {};
 }
@@ -297,7 +298,7 @@ bool TestVectorTableModel::_has_issue(Time check_time, const std::string& port) 
 
 void TestVectorTableModel::_index_new_issues() const
 {
-    const VerificationIssueList& list = *_app->get_core_model()->get_issue_list();
+    const VerificationIssueList& list = *_document.get_issue_list();
     if (list.count() < _indexed_issues) {
         _issues.clear();
         _indexed_issues = 0;
@@ -406,10 +407,10 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
     }
     if (!changed)
         return false;
-    _app->get_simulation_control()->update_test_sequence_info();
+    emit vectors_changed();
     // No run reads a comment: the results stand.
     if (header.is_comment_column(column))
-        _app->get_test_sequence_editor()->set_modified(true);
+        _editor.set_modified(true);
     else
         _mark_modified();
     // A time also recolours the row before (out of order or not) and, with
@@ -505,7 +506,7 @@ void TestVectorTableModel::reload()
     clear();
     // The document's sequence is read through the shown flags: the counts
     // are the new sequence's once each flag is set.
-    const TestSequence* sequence = _app->get_core_model()->get_test_sequence();
+    const TestSequence* sequence = _document.get_test_sequence();
     const int columns = sequence && sequence->header() ? sequence->header()->column_count() : 0;
     if (columns > 0)
         beginInsertColumns(QModelIndex(), 0, columns - 1);

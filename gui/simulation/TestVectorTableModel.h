@@ -10,10 +10,13 @@
 #include <vector>
 
 class Circuit;
-class GuiApp;
+class CoreModel;
+class GuiCircuit;
 class Port;
+class ShellHost;
 class TestSequence;
 class TestVector;
+class TestSequenceEditor;
 class TestVectorHeader;
 class ValueHistory;
 class VerificationIssueList;
@@ -30,7 +33,7 @@ struct VerificationIssue;
 // it has no rows and no columns and every operation does nothing.
 //
 // Every edit, insertion, removal and move marks the sequence modified in the
-// editor. While a run goes on none of them changes the sequence (the worker
+// editor that owns the model. While a run goes on none of them changes the sequence (the worker
 // compares against it): each says so in a box, `setData` then answers false.
 //
 // Times stay within 0 and the largest stop time of a run, check times too:
@@ -41,7 +44,7 @@ class TestVectorTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit TestVectorTableModel(GuiApp* app);
+    TestVectorTableModel(ShellHost& host, CoreModel& document, GuiCircuit& circuit, TestSequenceEditor& editor);
     ~TestVectorTableModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -147,6 +150,11 @@ public:
     // their names: the run then names what is missing.
     void follow_circuit_changes();
 
+signals:
+    // A typed cell changed the vectors, where the sequence's stop time may
+    // have moved.
+    void vectors_changed();
+
 private:
     using Time = int;
 
@@ -180,7 +188,9 @@ private:
     bool _has_issue(Time check_time, const std::string& port) const;
     void _index_new_issues() const;
 
-    GuiApp* _app;
+    ShellHost& _host;
+    CoreModel& _document;
+    TestSequenceEditor& _editor;
     bool _adjust_time = false;
     std::optional<std::pair<Time, std::string>> _highlighted_issue;
     // Between `reload` and `clear`; the counts drop to 0 one after the other

@@ -10,7 +10,6 @@
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
 #include "common/MessageBoxes.h"
-#include "app/GuiApp.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 
@@ -195,7 +194,7 @@ bool TestVectorTableModel::insert_signal(int column, const std::string& name, co
     _header_changed();
     _drop_example_columns();
     _mark_modified();
-    _app->get_test_sequence_editor()->update_input_output_header();
+    _editor.update_input_output_header();
     return true;
 }
 
@@ -248,7 +247,7 @@ bool TestVectorTableModel::remove_signal(int column)
     }
     _remove_column(column);
     _mark_modified();
-    _app->get_test_sequence_editor()->update_input_output_header();
+    _editor.update_input_output_header();
     return true;
 }
 
@@ -359,6 +358,6 @@ void TestVectorTableModel::follow_circuit_changes()
     sequence->bind(CircuitBindingLookup(*root));
     if (removed) {
         _mark_modified();
-        _app->get_test_sequence_editor()->update_input_output_header();
+        _editor.update_input_output_header();
     }
 }

@@ -2,8 +2,8 @@
 
 #include <QValidator>
 
-class GuiApp;
 class QTableView;
+class TestVectorTableModel;
 
 // What the test-vector grid's cell editor lets the user type, judged for the
 // column of the grid's current cell by the grid's model
@@ -14,11 +14,11 @@ class TestVectorValueValidator : public QValidator {
     Q_OBJECT
 
 public:
-    TestVectorValueValidator(GuiApp* app, QTableView* grid);
+    TestVectorValueValidator(const TestVectorTableModel& model, QTableView* grid);
 
     State validate(QString& input, int& position) const override;
 
 private:
-    GuiApp* _app;
+    const TestVectorTableModel& _model;
     QTableView* _grid;
 };

@@ -314,7 +314,7 @@ private slots:
     {
         // A window state saved by an earlier Quit may have resized the
         // application's panel: a new one shows the form's own sizes.
-        SimulationControl fresh(&app(), nullptr);
+        SimulationControl fresh(app(), *app().get_core_model(), nullptr);
         QCOMPARE(fresh.windowTitle(), QString("Simulation Control"));
         QCOMPARE(fresh.size(), QSize(512, 218));
         QCOMPARE(fresh.minimumSize(), QSize(300, 200));
@@ -347,7 +347,7 @@ private slots:
         QVERIFY(part<QLineEdit>("_manual_stop_time_line_edit").isEnabled());
         QVERIFY(!part<QLineEdit>("_test_sequence_max_time_display").isEnabled());
         {
-            SimulationControl later(&app(), nullptr);
+            SimulationControl later(app(), *app().get_core_model(), nullptr);
             QVERIFY(later.findChild<QRadioButton*>("_manual_radio_button")->isChecked());
             QVERIFY(later.findChild<QLineEdit*>("_manual_stop_time_line_edit")->isEnabled());
             QCOMPARE(later.findChild<QLineEdit*>("_manual_stop_time_line_edit")->text(), QString("2.5 us"));
@@ -356,7 +356,7 @@ private slots:
         // A stored text that is no time in range leaves the form's own.
         for (const char* damaged : {"soon", "3 s", "-5 ns"}) {
             QSettings().setValue(QStringLiteral("manual_stop_time"), damaged);
-            SimulationControl later(&app(), nullptr);
+            SimulationControl later(app(), *app().get_core_model(), nullptr);
             QCOMPARE(later.findChild<QLineEdit*>("_manual_stop_time_line_edit")->text(), QString("1 us"));
             QCOMPARE(later.manual_stop_time(), 1000);
         }

@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(grid.data(bus, Qt::DisplayRole).toString(), QString("FF"));
         QVERIFY(editor().test_vector_model()->adjust_time());
 
-        TestSequenceEditor again(&app(), nullptr);
+        TestSequenceEditor again(app(), *app().get_core_model(), *app().get_gui_circuit(), nullptr);
         for (const char* box : boxes)
             QVERIFY(again.findChild<QCheckBox*>(box)->isChecked());
         QVERIFY(again.test_vector_model()->adjust_time());

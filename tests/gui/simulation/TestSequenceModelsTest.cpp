@@ -318,7 +318,7 @@ private slots:
         QTableView view;
         view.setModel(&statics());
         view.setCurrentIndex(statics().index(row, 1));
-        PortAssignValueValidator validator(&app(), &view);
+        PortAssignValueValidator validator(statics(), &view);
         QString input = typed;
         int position = typed.size();
         QCOMPARE(validator.validate(input, position), acceptable ? QValidator::Acceptable : QValidator::Invalid);
@@ -335,7 +335,7 @@ private slots:
         QTableView view;
         view.setModel(&statics());
         view.setCurrentIndex(statics().index(0, 0));
-        PortAssignValueValidator validator(&app(), &view);
+        PortAssignValueValidator validator(statics(), &view);
         QString input = "anything";
         int position = 0;
         QCOMPARE(validator.validate(input, position), QValidator::Acceptable);
@@ -383,7 +383,7 @@ private slots:
         QTableView view;
         view.setModel(&statics());
         view.setCurrentIndex(statics().index(0, 1));
-        PortAssignValueValidator validator(&app(), &view);
+        PortAssignValueValidator validator(statics(), &view);
         LineEditDelegate delegate(&validator);
         QWidget parent;
         std::unique_ptr<QWidget> editor_widget(

@@ -484,7 +484,7 @@ private slots:
         QTableView grid;
         grid.setModel(&model());
         grid.setCurrentIndex(model().index(0, column));
-        TestVectorValueValidator validator(&app(), &grid);
+        TestVectorValueValidator validator(model(), &grid);
         QString input = typed;
         int position = typed.size();
         QCOMPARE(validator.validate(input, position), acceptable ? QValidator::Acceptable : QValidator::Invalid);
@@ -527,7 +527,7 @@ private slots:
         QTableView grid;
         grid.setModel(&model());
         grid.setCurrentIndex(model().index(0, column));
-        TestVectorValueValidator validator(&app(), &grid);
+        TestVectorValueValidator validator(model(), &grid);
         QString input = typed;
         int position = typed.size();
         QCOMPARE(validator.validate(input, position), QValidator::Acceptable);
