@@ -496,17 +496,12 @@ void GuiApp::close_component_windows()
 
 std::string GuiApp::shown_component_path(const Component& component) const
 {
-    std::string path;
-    if (LaidOutCircuit* shown = _core_model->get_current_circuit())
-        for (const std::string& name : shown->get_instance_path())
-            path += name + ".";
-    return path + component.get_name();
+    return _core_model->shown_component_path(component);
 }
 
 Component* GuiApp::component_at(const std::string& path) const
 {
-    LaidOutCircuit* root = _core_model->get_root_circuit();
-    return root ? root->find_component_by_path(path) : nullptr;
+    return _core_model->component_at(path);
 }
 
 MemoryViewer* GuiApp::open_memory_viewer(Component& component, bool read_only)
