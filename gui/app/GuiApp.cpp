@@ -123,12 +123,12 @@ void GuiApp::_create_windows()
     _issue_list_window = new IssueListWindow(this, _main_window);
     _simulation_control = new SimulationControl(this, _main_window);
     _signal_analyzer = new SignalAnalyzer(this, _main_window);
-    _find_window = new FindWindow_(this, _main_window);
-    _component_browser = new ComponentBrowser(this, _main_window);
-    _net_list_window = new NetListWindow(this, _main_window);
+    _find_window = new FindWindow_(*this, _main_window);
+    _component_browser = new ComponentBrowser(*_core_model, *_gui_circuit, _main_window);
+    _net_list_window = new NetListWindow(*this, *_core_model, *_gui_circuit, _main_window);
     _test_sequence_editor = new TestSequenceEditor(this, _main_window);
     _log_window = new LogWindow(this, _main_window);
-    _jedec_flash_window = new JedecFlashWindow(this, _main_window);
+    _jedec_flash_window = new JedecFlashWindow(*this, _main_window);
     _preferences_window = std::make_unique<PreferencesWindow>();
     _preferences_window->hide();
 
