@@ -173,7 +173,7 @@ void GuiApp::_connect_signals()
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
     connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
     connect(_gui_circuit.get(), &GuiCircuit::component_removed, this,
-            [this](Component* component) { close_memory_viewers(shown_component_path(*component)); });
+            [this](Component* component) { close_memory_viewers(_core_model->shown_component_path(*component)); });
     _sequence_watcher = new QFileSystemWatcher(this);
     _reload_timer = new QTimer(this);
     _reload_timer->setSingleShot(true);

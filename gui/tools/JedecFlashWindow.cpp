@@ -87,6 +87,12 @@ LogicEditor* JedecFlashWindow::logic_editor() const
     return _logic_editor;
 }
 
+void JedecFlashWindow::hide_with(LogicEditor* editor)
+{
+    if (_logic_editor == editor)
+        hide();
+}
+
 QString JedecFlashWindow::pld_path() const
 {
     return _ui->directory_line_edit->text();

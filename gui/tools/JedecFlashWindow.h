@@ -40,6 +40,8 @@ public:
     // The editor of the last open_for; null before it and once that editor
     // is gone.
     LogicEditor* logic_editor() const;
+    // Hidden with the editor it works for; another editor's leaves it.
+    void hide_with(LogicEditor* editor);
     // The path as the field holds it.
     QString pld_path() const;
 
