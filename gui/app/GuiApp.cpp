@@ -124,9 +124,9 @@ void GuiApp::_create_windows()
     _issue_list_window = new IssueListWindow(*this, *_core_model, _main_window);
     _simulation_control = new SimulationControl(*this, *_core_model, _main_window);
     _signal_analyzer = new SignalAnalyzer(*this, *_core_model, *_gui_circuit, _main_window);
-    _find_window = new FindWindow_(this, _main_window);
-    _component_browser = new ComponentBrowser(this, _main_window);
-    _net_list_window = new NetListWindow(this, _main_window);
+    _find_window = new FindWindow_(*this, _main_window);
+    _component_browser = new ComponentBrowser(*_core_model, *_gui_circuit, _main_window);
+    _net_list_window = new NetListWindow(*this, *_core_model, *_gui_circuit, _main_window);
     _test_sequence_editor = new TestSequenceEditor(*this, *_core_model, *_gui_circuit, _main_window);
     // The sequence's rows and columns follow the circuit, but not while the
     // shown circuit is swapped.
@@ -135,7 +135,7 @@ void GuiApp::_create_windows()
             _test_sequence_editor->follow_circuit_changes();
     });
     _log_window = new LogWindow(this, _main_window);
-    _jedec_flash_window = new JedecFlashWindow(this, _main_window);
+    _jedec_flash_window = new JedecFlashWindow(*this, _main_window);
     _preferences_window = std::make_unique<PreferencesWindow>();
     _preferences_window->hide();
 
@@ -181,7 +181,7 @@ void GuiApp::_connect_signals()
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
     connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
     connect(_gui_circuit.get(), &GuiCircuit::component_removed, this,
-            [this](Component* component) { close_memory_viewers(shown_component_path(*component)); });
+            [this](Component* component) { close_memory_viewers(_core_model->shown_component_path(*component)); });
     _sequence_watcher = new QFileSystemWatcher(this);
     _reload_timer = new QTimer(this);
     _reload_timer->setSingleShot(true);

@@ -159,7 +159,8 @@ public:
     // At most one editor and one inspection window per component (see
     // ComponentWindows); opening again shows the window there is. A window
     // that finds a new device object for its path (after an undo, a redo or
-    // a new program) moves itself to it.
+    // a new program) announces it and is moved to it; one whose device is
+    // deleted announces that and is closed.
     LogicEditor* open_logic_editor(Component* component, GuiNode* node, bool read_only);
     void close_logic_editor(Component* component);
     void move_logic_editor(LogicEditor* editor, Component* component);
@@ -176,11 +177,6 @@ public:
     MemoryViewer* open_memory_viewer(Component& component, bool read_only);
     std::vector<MemoryViewer*> memory_viewers(const std::string& component_path) const;
     void close_memory_viewers(const std::string& component_path);
-    // "a.b.c": the shown circuit's instance path and the component's name,
-    // also for a component that has just left the shown circuit.
-    std::string shown_component_path(const Component& component) const;
-    // The component at a path from the root, or null.
-    Component* component_at(const std::string& path) const;
 
 public slots:
     // The view and the time controls reach to the end of the run.

@@ -16,7 +16,9 @@
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
+#include "tools/JedecFlashWindow.h"
 #include "tools/LogicEditor.h"
+#include "tools/MemoryViewModel.h"
 #include "tools/MemoryViewer.h"
 #include "tools/NetListWindow.h"
 #include "tools/PldInspectionWindow.h"
@@ -452,8 +454,15 @@ void GuiApp::clear_simulation_results()
 
 LogicEditor* GuiApp::open_logic_editor(Component* component, GuiNode* node, bool read_only)
 {
-    LogicEditor* editor =
-        _logic_editors.open(component, [&] { return new LogicEditor(this, _main_window, component, node); });
+    LogicEditor* editor = _logic_editors.open(component, [&] {
+        auto* created = new LogicEditor(*this, *_core_model, *_gui_circuit, _main_window, component, node);
+        connect(created, &LogicEditor::moved_to_component, this,
+                [this, created](Component* moved_to) { move_logic_editor(created, moved_to); });
+        connect(created, &LogicEditor::closing_for_component, this, &GuiApp::close_logic_editor);
+        connect(created, &LogicEditor::flash_requested, _jedec_flash_window, &JedecFlashWindow::open_for);
+        connect(created, &LogicEditor::editor_hidden, _jedec_flash_window, &JedecFlashWindow::hide_with);
+        return created;
+    });
     editor->set_read_only(read_only);
     editor->show();
     return editor;
@@ -471,8 +480,13 @@ void GuiApp::move_logic_editor(LogicEditor* editor, Component* component)
 
 PldInspectionWindow* GuiApp::open_pld_inspection(Component* component, GuiNode* node)
 {
-    PldInspectionWindow* window = _pld_inspections.open(
-        component, [&] { return new PldInspectionWindow(this, _main_window, component, node); });
+    PldInspectionWindow* window = _pld_inspections.open(component, [&] {
+        auto* created = new PldInspectionWindow(*_core_model, *_gui_circuit, _main_window, component, node);
+        connect(created, &PldInspectionWindow::moved_to_component, this,
+                [this, created](Component* moved_to) { move_pld_inspection(created, moved_to); });
+        connect(created, &PldInspectionWindow::closing_for_component, this, &GuiApp::close_pld_inspection);
+        return created;
+    });
     window->show();
     window->raise();
     return window;
@@ -497,25 +511,12 @@ void GuiApp::close_component_windows()
             viewer->close();
 }
 
-std::string GuiApp::shown_component_path(const Component& component) const
-{
-    std::string path;
-    if (LaidOutCircuit* shown = _core_model->get_current_circuit())
-        for (const std::string& name : shown->get_instance_path())
-            path += name + ".";
-    return path + component.get_name();
-}
-
-Component* GuiApp::component_at(const std::string& path) const
-{
-    LaidOutCircuit* root = _core_model->get_root_circuit();
-    return root ? root->find_component_by_path(path) : nullptr;
-}
-
 MemoryViewer* GuiApp::open_memory_viewer(Component& component, bool read_only)
 {
     std::erase_if(_memory_viewers, [](const auto& viewer) { return viewer.isNull(); });
-    auto* viewer = new MemoryViewer(this, _main_window, &component);
+    auto* viewer = new MemoryViewer(*this, *_core_model, *_gui_circuit, _main_window, &component);
+    // Cells without histories were not read during the run.
+    connect(_simulation_control, &SimulationControl::simulation_finished, viewer->model(), &MemoryViewModel::refresh);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setFloating(true);
     viewer->set_read_only(read_only);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Circuit;
+class Component;
 class GuiApp;
 class GuiCircuit;
 class LaidOutCircuit;
@@ -86,6 +87,11 @@ public:
     std::string get_port_path(const Port* port) const;
     std::string get_port_path_by_id(const std::string& id) const;
     std::string get_net_path_by_id(const std::string& id) const;
+    // "a.b.c": the shown circuit's instance path and the component's name,
+    // also for a component that has just left the shown circuit.
+    std::string shown_component_path(const Component& component) const;
+    // The component at a path from the root, or null.
+    Component* component_at(const std::string& path) const;
 
     // The document's circuit (CoreModel.cpp).
     void new_circuit();

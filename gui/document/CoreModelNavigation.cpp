@@ -123,3 +123,18 @@ std::string CoreModel::get_net_path_by_id(const std::string& id) const
 {
     return _element_name([&id](const Circuit& circuit) { return circuit.net_path_from_id(id); });
 }
+
+std::string CoreModel::shown_component_path(const Component& component) const
+{
+    std::string path;
+    if (LaidOutCircuit* shown = get_current_circuit())
+        for (const std::string& name : shown->get_instance_path())
+            path += name + ".";
+    return path + component.get_name();
+}
+
+Component* CoreModel::component_at(const std::string& path) const
+{
+    LaidOutCircuit* root = get_root_circuit();
+    return root ? root->find_component_by_path(path) : nullptr;
+}

@@ -2,7 +2,6 @@
 
 #include "Circuit/Circuit.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "canvas/GuiCircuit.h"
 
@@ -78,8 +77,8 @@ void set_size_policy(QWidget* widget, QSizePolicy::Policy horizontal, QSizePolic
 
 } // namespace
 
-ComponentBrowser::ComponentBrowser(GuiApp* application, QWidget* parent)
-    : QDockWidget(parent), _app(application), _document(application->get_core_model())
+ComponentBrowser::ComponentBrowser(CoreModel& document, GuiCircuit& canvas, QWidget* parent)
+    : QDockWidget(parent), _document(document)
 {
     _build_widgets();
 
@@ -121,7 +120,7 @@ ComponentBrowser::ComponentBrowser(GuiApp* application, QWidget* parent)
     });
     _add_category(QStringLiteral("Local Circuit Types"), [this] { _fill_local_circuit_types(); });
 
-    connect(_app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &ComponentBrowser::_refresh);
+    connect(&canvas, &GuiCircuit::circuit_changed, this, &ComponentBrowser::_refresh);
     _categories_list->item(0)->setSelected(true);
 }
 
@@ -236,7 +235,7 @@ void ComponentBrowser::_add_named_item(const QString& text)
 
 void ComponentBrowser::_fill_local_circuit_types()
 {
-    const LaidOutCircuit* shown = _document->get_current_circuit();
+    const LaidOutCircuit* shown = _document.get_current_circuit();
     if (!shown)
         return;
     for (const Circuit* declaration : shown->get_declarations())

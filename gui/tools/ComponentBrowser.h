@@ -7,7 +7,7 @@
 #include <map>
 
 class CoreModel;
-class GuiApp;
+class GuiCircuit;
 class QListWidget;
 
 // The palette of the circuit editor: categories on the left, the elements of
@@ -20,7 +20,7 @@ class ComponentBrowser : public QDockWidget {
     Q_OBJECT
 
 public:
-    ComponentBrowser(GuiApp* application, QWidget* parent);
+    ComponentBrowser(CoreModel& document, GuiCircuit& canvas, QWidget* parent);
 
     // The selected category's name; empty with none selected.
     QString current_category() const;
@@ -43,6 +43,5 @@ private:
     QListWidget* _categories_list = nullptr;
     QListWidget* _component_list = nullptr;
     std::map<QString, Fill> _categories;
-    GuiApp* _app;
-    CoreModel* _document;
+    CoreModel& _document;
 };

@@ -1,12 +1,11 @@
 #include "tools/FindWindow_.h"
 
-#include "app/GuiApp.h"
-#include "app/MainWindow.h"
+#include "common/ShellHost.h"
 
 #include "ui_FindWindow_.h"
 
-FindWindow_::FindWindow_(GuiApp* app, QWidget* parent)
-    : QDockWidget(parent), _ui(std::make_unique<Ui_FindWindow_>()), _app(app)
+FindWindow_::FindWindow_(ShellHost& host, QWidget* parent)
+    : QDockWidget(parent), _ui(std::make_unique<Ui_FindWindow_>()), _host(host)
 {
     _ui->setupUi(this);
 }
@@ -33,8 +32,7 @@ void FindWindow_::set_component_mode()
 
 void FindWindow_::on__close_button_clicked()
 {
-    if (MainWindow* window = _app ? _app->get_main_window() : nullptr)
-        window->remove_highlight();
+    _host.remove_highlight();
     close();
 }
 

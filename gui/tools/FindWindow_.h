@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class GuiApp;
+class ShellHost;
 class Ui_FindWindow_;
 
 // The small dock in which the user types a wildcard pattern and chooses what
@@ -18,7 +18,7 @@ class FindWindow_ : public QDockWidget {
     Q_OBJECT
 
 public:
-    FindWindow_(GuiApp* app, QWidget* parent);
+    FindWindow_(ShellHost& host, QWidget* parent);
     ~FindWindow_() override;
 
     // Each checks the button of one kind and makes it the one searched; the
@@ -47,5 +47,5 @@ private:
     // Before any choice the kind is the port's, the one whose Find Next the
     // window starts with enabled.
     FindItemType _kind = FindItemType::port;
-    GuiApp* _app;
+    ShellHost& _host;
 };

@@ -3,8 +3,8 @@
 #include "ui_JedecFlashWindow.h"
 
 #include "Error.h"
-#include "app/GuiApp.h"
 #include "common/MessageBoxes.h"
+#include "common/ShellHost.h"
 #include "common/ToolPaths.h"
 #include "common/UrlOpener.h"
 #include "tools/LogicEditor.h"
@@ -53,8 +53,8 @@ QString decoded(const QByteArray& bytes)
 
 } // namespace
 
-JedecFlashWindow::JedecFlashWindow(GuiApp* app, QWidget* parent)
-    : QDockWidget(parent), _ui(std::make_unique<Ui_JedecFlashWindow>()), _app(app)
+JedecFlashWindow::JedecFlashWindow(ShellHost& host, QWidget* parent)
+    : QDockWidget(parent), _ui(std::make_unique<Ui_JedecFlashWindow>()), _host(host)
 {
     _ui->setupUi(this);
     _form_size = size();
@@ -85,6 +85,12 @@ void JedecFlashWindow::open_for(const QString& pld_path, LogicEditor* editor)
 LogicEditor* JedecFlashWindow::logic_editor() const
 {
     return _logic_editor;
+}
+
+void JedecFlashWindow::hide_with(LogicEditor* editor)
+{
+    if (_logic_editor == editor)
+        hide();
 }
 
 QString JedecFlashWindow::pld_path() const
@@ -155,7 +161,7 @@ void JedecFlashWindow::_run_step(const std::function<void()>& step)
 
 void JedecFlashWindow::on_open_directory_button_clicked()
 {
-    const QString path = _app->run_file_dialog(QStringLiteral("Select File..."), QStringLiteral("PLD Files (*.pld)"), 0,
+    const QString path = _host.file_dialog(QStringLiteral("Select File..."), QStringLiteral("PLD Files (*.pld)"), 0,
                                                _ui->directory_line_edit->text());
     if (!path.isEmpty())
         _ui->directory_line_edit->setText(path);

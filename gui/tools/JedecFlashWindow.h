@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class GuiApp;
+class ShellHost;
 class LogicEditor;
 class Ui_JedecFlashWindow;
 
@@ -31,7 +31,7 @@ class JedecFlashWindow : public QDockWidget {
     Q_OBJECT
 
 public:
-    JedecFlashWindow(GuiApp* app, QWidget* parent);
+    JedecFlashWindow(ShellHost& host, QWidget* parent);
     ~JedecFlashWindow() override;
 
     // Puts the path into the field, takes the editor whose program is
@@ -40,6 +40,8 @@ public:
     // The editor of the last open_for; null before it and once that editor
     // is gone.
     LogicEditor* logic_editor() const;
+    // Hidden with the editor it works for; another editor's leaves it.
+    void hide_with(LogicEditor* editor);
     // The path as the field holds it.
     QString pld_path() const;
 
@@ -89,7 +91,7 @@ private:
     void _forget_programmer();
 
     std::unique_ptr<Ui_JedecFlashWindow> _ui;
-    GuiApp* _app;
+    ShellHost& _host;
     QPointer<LogicEditor> _logic_editor;
     QPointer<QProcess> _programmer;
     ToolOutputDecoder _programmer_output{false};

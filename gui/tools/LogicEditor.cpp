@@ -11,14 +11,12 @@
 #include "Support/AtomicFile.h"
 #include "Support/FileUtils.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
+#include "common/ShellHost.h"
 #include "document/UndoScope.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
-#include "tools/JedecFlashWindow.h"
 #include "tools/PalAsmEditor.h"
 #include "tools/PalAsmSyntaxHighlighter.h"
 #include "tools/PldProgramText.h"
@@ -97,8 +95,9 @@ std::string dotted(const std::vector<std::string>& names)
 
 } // namespace
 
-LogicEditor::LogicEditor(GuiApp* app, QWidget* parent, Component* pld, GuiNode* node)
-    : QDockWidget(parent), ui(new Ui::LogicEditor), _app(app)
+LogicEditor::LogicEditor(ShellHost& host, CoreModel& document, GuiCircuit& canvas, QWidget* parent, Component* pld,
+                         GuiNode* node)
+    : QDockWidget(parent), ui(new Ui::LogicEditor), _host(host), _document(document), _canvas(canvas)
 {
     _remember(*pld);
     ui->setupUi(this);
@@ -108,10 +107,9 @@ LogicEditor::LogicEditor(GuiApp* app, QWidget* parent, Component* pld, GuiNode* 
     set_modified(false);
     // The document owns it.
     new PalAsmSyntaxHighlighter(ui->source_edit->document());
-    GuiCircuit* canvas = app->get_gui_circuit();
-    connect(canvas, &GuiCircuit::component_renamed, this, &LogicEditor::component_renamed);
-    connect(canvas, &GuiCircuit::component_removed, this, &LogicEditor::component_removed);
-    connect(canvas, &GuiCircuit::circuit_changed, this, &LogicEditor::circuit_changed);
+    connect(&canvas, &GuiCircuit::component_renamed, this, &LogicEditor::component_renamed);
+    connect(&canvas, &GuiCircuit::component_removed, this, &LogicEditor::component_removed);
+    connect(&canvas, &GuiCircuit::circuit_changed, this, &LogicEditor::circuit_changed);
     _adopt_node(node);
 }
 
@@ -127,7 +125,7 @@ std::string LogicEditor::component_path() const
 
 ATF22V10C* LogicEditor::find_component() const
 {
-    const Circuit* circuit = _app->get_core_model()->get_root_circuit();
+    const Circuit* circuit = _document.get_root_circuit();
     Component* found = nullptr;
     for (const std::string& name : _component_names) {
         if (!circuit)
@@ -140,7 +138,7 @@ ATF22V10C* LogicEditor::find_component() const
 
 void LogicEditor::_remember(const Component& component)
 {
-    _component_names = _app->get_core_model()->get_root_circuit()->get_path_to(&component);
+    _component_names = _document.get_root_circuit()->get_path_to(&component);
     _component_id = component.id();
 }
 
@@ -214,7 +212,7 @@ GuiNode* LogicEditor::_node_of(ATF22V10C& device)
 {
     if (_node && _node->get_component() == &device)
         return _node;
-    GuiNode* node = _app->get_gui_circuit()->find_node(device.get_name());
+    GuiNode* node = _canvas.find_node(device.get_name());
     if (!node || node->get_component() != &device)
         return nullptr;
     _adopt_node(node);
@@ -247,9 +245,7 @@ std::string LogicEditor::pld_file_path() const
 void LogicEditor::hide_editor()
 {
     hide();
-    JedecFlashWindow* jedec = _app->get_jedec_flash_window();
-    if (jedec && jedec->logic_editor() == this)
-        jedec->hide();
+    emit editor_hidden(this);
 }
 
 void LogicEditor::check_pin_lines(const std::string& text)
@@ -269,8 +265,7 @@ bool LogicEditor::apply()
 {
     if (_read_only)
         return false;
-    MainWindow* window = _app->get_main_window();
-    if (window && window->refuse_while_running())
+    if (_host.refuse_while_running())
         return false;
     try {
         _apply_checked(_require_device());
@@ -318,7 +313,7 @@ void LogicEditor::_apply_checked(ATF22V10C& device)
     node->replace_component(circuit, parameters);
     Component* fresh = node->get_component();
     _remember(*fresh);
-    _app->move_logic_editor(this, fresh);
+    emit moved_to_component(fresh);
     _agreed_content = _shown_content();
     set_modified(false);
     emit node->gui_circuit()->circuit_changed();
@@ -338,8 +333,8 @@ void LogicEditor::component_removed(Component* c)
         return;
     // Kept under the device it last found, which is this one; the move only
     // makes sure the closing finds the editor.
-    _app->move_logic_editor(this, c);
-    _app->close_logic_editor(c);
+    emit moved_to_component(c);
+    emit closing_for_component(c);
 }
 
 void LogicEditor::circuit_changed()
@@ -349,7 +344,7 @@ void LogicEditor::circuit_changed()
         return;
     // After an undo, a redo or a rebuild the path names a new object.
     _component_id = device->id();
-    _app->move_logic_editor(this, device);
+    emit moved_to_component(device);
     if (_shown_content() == _agreed_content)
         _sync_with(*device);
     _track_modified();
@@ -372,8 +367,8 @@ void LogicEditor::on__export_button_clicked()
 {
     try {
         const QString preset = from_utf8(_require_device().pld_file_name(""));
-        const QString path = _app->run_file_dialog(QStringLiteral("Save PLD File As..."),
-                                                   QStringLiteral("PLD Files (*.pld)"), 1, preset);
+        const QString path =
+            _host.file_dialog(QStringLiteral("Save PLD File As..."), QStringLiteral("PLD Files (*.pld)"), 1, preset);
         if (!path.isEmpty())
             write_pld_file(path.toStdString());
     } catch (const Error& error) {
@@ -389,7 +384,7 @@ void LogicEditor::on_apply_button_clicked()
 void LogicEditor::on__import_button_clicked()
 {
     const QString path =
-        _app->run_file_dialog(QStringLiteral("Open PLD File"), QStringLiteral("PLD Files (*.pld)"), 0, {});
+        _host.file_dialog(QStringLiteral("Open PLD File"), QStringLiteral("PLD Files (*.pld)"), 0, {});
     if (path.isEmpty())
         return;
     try {
@@ -426,7 +421,7 @@ void LogicEditor::on_help_button_clicked()
 void LogicEditor::on_flash_button_clicked()
 {
     try {
-        _app->get_jedec_flash_window()->open_for(from_utf8(pld_file_path()), this);
+        emit flash_requested(from_utf8(pld_file_path()), this);
     } catch (const Error& error) {
         show_error(error);
     }

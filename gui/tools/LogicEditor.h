@@ -8,8 +8,10 @@
 
 class ATF22V10C;
 class Component;
-class GuiApp;
+class CoreModel;
+class GuiCircuit;
 class GuiNode;
+class ShellHost;
 struct PldProgramParts;
 
 namespace Ui {
@@ -33,7 +35,8 @@ class LogicEditor : public QDockWidget {
     Q_OBJECT
 
 public:
-    LogicEditor(GuiApp* app, QWidget* parent, Component* pld, GuiNode* node);
+    LogicEditor(ShellHost& host, CoreModel& document, GuiCircuit& canvas, QWidget* parent, Component* pld,
+                GuiNode* node);
     ~LogicEditor() override;
 
     // The device's instance names from the root circuit down, joined by ".".
@@ -75,6 +78,18 @@ public:
     // been told why.
     bool apply();
 
+signals:
+    // The editor now belongs to that device: the application keeps one
+    // editor per device by it.
+    void moved_to_component(Component* component);
+    // Its device was deleted from the circuit: the application closes the
+    // editor.
+    void closing_for_component(Component* component);
+    // Flash: the JEDEC window is to work on that program file for this editor.
+    void flash_requested(const QString& pld_path, LogicEditor* editor);
+    // The editor was hidden by its buttons: the JEDEC window goes with it.
+    void editor_hidden(LogicEditor* editor);
+
 public slots:
     void component_renamed(Component* c);
     void component_removed(Component* c);
@@ -108,7 +123,9 @@ private:
     void _apply_checked(ATF22V10C& device);
 
     Ui::LogicEditor* ui;
-    GuiApp* _app;
+    ShellHost& _host;
+    CoreModel& _document;
+    GuiCircuit& _canvas;
     QPointer<GuiNode> _node;
     std::vector<std::string> _component_names;
     std::string _component_id;

@@ -5,8 +5,7 @@
 #include "Support/HexText.h"
 #include "Value.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
-#include "simulation/SimulationControl.h"
+#include "common/ShellHost.h"
 
 #include <string_view>
 
@@ -21,7 +20,8 @@ bool is_level_text(std::string_view levels)
 
 } // namespace
 
-MemoryViewModel::MemoryViewModel(GuiApp* app, std::string memory_path) : _app(app), _path(std::move(memory_path))
+MemoryViewModel::MemoryViewModel(ShellHost& host, CoreModel& document, std::string memory_path)
+    : _host(host), _document(document), _path(std::move(memory_path))
 {
     if (const GenericMemory* found = memory())
         _rows = found->cell_count() / cells_per_row;
@@ -34,7 +34,7 @@ void MemoryViewModel::set_memory_path(std::string path)
 
 GenericMemory* MemoryViewModel::memory() const
 {
-    return dynamic_cast<GenericMemory*>(_app->component_at(_path));
+    return dynamic_cast<GenericMemory*>(_document.component_at(_path));
 }
 
 int MemoryViewModel::rowCount(const QModelIndex& parent) const
@@ -137,11 +137,10 @@ void MemoryViewModel::refresh()
 
 int MemoryViewModel::_current_time() const
 {
-    return _app->get_core_model()->get_time_keeper().get_current_time();
+    return _document.get_time_keeper().get_current_time();
 }
 
 bool MemoryViewModel::_run_in_progress() const
 {
-    const SimulationControl* control = _app->get_simulation_control();
-    return control && control->is_running();
+    return _host.is_running();
 }

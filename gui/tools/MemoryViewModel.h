@@ -6,8 +6,9 @@
 
 #include <string>
 
+class CoreModel;
 class GenericMemory;
-class GuiApp;
+class ShellHost;
 
 // The cells of one memory part as a hexadecimal table at the displayed time:
 // a row of 16 cells per line, column 0 the line's address. The model keeps
@@ -23,7 +24,7 @@ class MemoryViewModel : public QAbstractTableModel {
 public:
     static constexpr int cells_per_row = 16;
 
-    MemoryViewModel(GuiApp* app, std::string memory_path);
+    MemoryViewModel(ShellHost& host, CoreModel& document, std::string memory_path);
 
     const std::string& memory_path() const { return _path; }
     // After a rename: the same memory under its new path.
@@ -51,7 +52,8 @@ private:
     bool _run_in_progress() const;
     QString _cell_text(const GenericMemory& memory, int address) const;
 
-    GuiApp* _app;
+    ShellHost& _host;
+    CoreModel& _document;
     std::string _path;
     int _rows = 0;
     // What the cells of a memory without histories showed when they were

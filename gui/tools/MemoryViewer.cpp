@@ -3,10 +3,8 @@
 #include "Components/Component.h"
 #include "Support/TimeUtils.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
-#include "simulation/SimulationControl.h"
 #include "tools/HexCellDelegate.h"
 #include "tools/MemoryViewModel.h"
 
@@ -21,10 +19,11 @@ constexpr QAbstractItemView::EditTriggers edit_triggers =
 
 } // namespace
 
-MemoryViewer::MemoryViewer(GuiApp* app, QWidget* parent, Component* component)
+MemoryViewer::MemoryViewer(ShellHost& host, CoreModel& document, GuiCircuit& canvas, QWidget* parent,
+                           Component* component)
     : QDockWidget(parent)
-    , _app(app)
-    , _model(new MemoryViewModel(app, app->shown_component_path(*component)))
+    , _document(document)
+    , _model(new MemoryViewModel(host, document, document.shown_component_path(*component)))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MemoryViewer"));
@@ -53,15 +52,10 @@ MemoryViewer::MemoryViewer(GuiApp* app, QWidget* parent, Component* component)
     _memory_view->setModel(_model);
     _memory_view->resizeColumnsToContents();
 
-    connect(&app->get_core_model()->get_time_keeper(), &TimeKeeper::time_has_changed, this,
-            &MemoryViewer::_refresh);
-    connect(app->get_core_model(), &CoreModel::results_cleared, this, &MemoryViewer::_refresh);
-    GuiCircuit* canvas = app->get_gui_circuit();
-    connect(canvas, &GuiCircuit::circuit_changed, this, &MemoryViewer::_refresh);
-    connect(canvas, &GuiCircuit::component_renamed, this, &MemoryViewer::_component_renamed);
-    // Cells without histories were not read during the run.
-    connect(app->get_simulation_control(), &SimulationControl::simulation_finished, _model,
-            &MemoryViewModel::refresh);
+    connect(&document.get_time_keeper(), &TimeKeeper::time_has_changed, this, &MemoryViewer::_refresh);
+    connect(&document, &CoreModel::results_cleared, this, &MemoryViewer::_refresh);
+    connect(&canvas, &GuiCircuit::circuit_changed, this, &MemoryViewer::_refresh);
+    connect(&canvas, &GuiCircuit::component_renamed, this, &MemoryViewer::_component_renamed);
     _follow_memory();
     _update_title();
 }
@@ -88,13 +82,13 @@ void MemoryViewer::_component_renamed(Component* component)
 {
     if (!component || component != _component)
         return;
-    _model->set_memory_path(_app->shown_component_path(*component));
+    _model->set_memory_path(_document.shown_component_path(*component));
     _update_title();
 }
 
 void MemoryViewer::_follow_memory()
 {
-    _component = _app->component_at(_model->memory_path());
+    _component = _document.component_at(_model->memory_path());
     _memory_view->setEnabled(_model->memory() != nullptr);
 }
 
@@ -102,7 +96,7 @@ void MemoryViewer::_update_title()
 {
     if (!_component || !_model->memory())
         return;
-    const int time = _app->get_core_model()->get_time_keeper().get_current_time();
+    const int time = _document.get_time_keeper().get_current_time();
     setWindowTitle(QString::fromStdString("Memory Viewer  [" + _component->get_name() + " (" + _component->get_type() +
                                           ")    T=" + format_time(time, 0) + "]"));
 }

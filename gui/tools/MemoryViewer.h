@@ -5,13 +5,16 @@
 #include <string>
 
 class Component;
-class GuiApp;
+class CoreModel;
+class GuiCircuit;
 class MemoryViewModel;
 class QTableView;
+class ShellHost;
 
 // A floating window with the cells of one memory part at the displayed time,
 // whose cells the user may type into. A new viewer is made for every request;
-// the application closes the viewers of a part deleted from the document.
+// the application closes the viewers of a part deleted from the document,
+// and refreshes the model when a run finishes.
 //
 // The viewer knows its memory by its dotted path from the root and looks it
 // up whenever it reads; a rename of the part moves the path along. While no
@@ -20,7 +23,7 @@ class MemoryViewer : public QDockWidget {
     Q_OBJECT
 
 public:
-    MemoryViewer(GuiApp* app, QWidget* parent, Component* component);
+    MemoryViewer(ShellHost& host, CoreModel& document, GuiCircuit& canvas, QWidget* parent, Component* component);
 
     const std::string& component_path() const;
     MemoryViewModel* model() const { return _model; }
@@ -36,7 +39,7 @@ private:
     void _follow_memory();
     void _update_title();
 
-    GuiApp* _app;
+    CoreModel& _document;
     QTableView* _memory_view;
     MemoryViewModel* _model;
     // The part found under the path last: only compared, to recognise it

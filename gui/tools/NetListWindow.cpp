@@ -6,12 +6,11 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiPort.h"
+#include "common/ShellHost.h"
 
 #include <algorithm>
 #include <set>
@@ -61,14 +60,17 @@ std::vector<Net*> nets_to_list(Net& chosen, bool connected)
 
 } // namespace
 
-NetListWindow::NetListWindow(GuiApp* app, QWidget* parent)
-    : QDockWidget(parent), _form(std::make_unique<Ui::NetListWindow>()), _app(app)
+NetListWindow::NetListWindow(ShellHost& host, CoreModel& document, GuiCircuit& canvas, QWidget* parent)
+    : QDockWidget(parent)
+    , _form(std::make_unique<Ui::NetListWindow>())
+    , _host(host)
+    , _document(document)
+    , _canvas(canvas)
 {
     _form->setupUi(this);
-    connect(app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &NetListWindow::rebuild);
-    connect(&app->get_core_model()->get_time_keeper(), &TimeKeeper::time_has_changed, this,
-            &NetListWindow::on_time_changed);
-    connect(app->get_core_model(), &CoreModel::results_cleared, this, &NetListWindow::_list_ports_of_selection);
+    connect(&canvas, &GuiCircuit::circuit_changed, this, &NetListWindow::rebuild);
+    connect(&document.get_time_keeper(), &TimeKeeper::time_has_changed, this, &NetListWindow::on_time_changed);
+    connect(&document, &CoreModel::results_cleared, this, &NetListWindow::_list_ports_of_selection);
 }
 
 NetListWindow::~NetListWindow() = default;
@@ -79,7 +81,7 @@ void NetListWindow::rebuild()
     const int selected_index = tree.indexOfTopLevelItem(_first_selected_row());
     tree.clear();
     _form->_port_list_widget->clear();
-    if (const LaidOutCircuit* shown = _app->get_core_model()->get_current_circuit())
+    if (const LaidOutCircuit* shown = _document.get_current_circuit())
         _add_nets(*shown, nullptr, "");
     if (selected_index < 0 || selected_index >= tree.topLevelItemCount())
         return;
@@ -122,12 +124,11 @@ void NetListWindow::_list_ports(const QTreeWidgetItem* row)
     const bool drivers_only = _form->drivers_only->isChecked();
     const bool connected = _form->connected_nets->isChecked();
     const QVariant path = row ? row->data(0, net_path_role) : QVariant();
-    CoreModel* document = _app->get_core_model();
-    const LaidOutCircuit* shown = document->get_current_circuit();
+    const LaidOutCircuit* shown = _document.get_current_circuit();
     Net* chosen = path.isValid() && shown ? shown->find_net_by_path(path.toString().toStdString()) : nullptr;
     if (!chosen)
         return;
-    const int time = document->get_time_keeper().get_current_time();
+    const int time = _document.get_time_keeper().get_current_time();
     QList<QTreeWidgetItem*> rows;
     for (Net* net : nets_to_list(*chosen, connected)) {
         const QString connected_net = connected && net != chosen ? QString::fromStdString(net->name()) : QString();
@@ -135,7 +136,7 @@ void NetListWindow::_list_ports(const QTreeWidgetItem* row)
             if (drivers_only && !port->drives(net))
                 continue;
             rows.append(new QTreeWidgetItem(
-                QStringList{QString::fromStdString(document->get_port_path(port)),
+                QStringList{QString::fromStdString(_document.get_port_path(port)),
                             direction_text(port->get_direction()), value_text(port->get_value(time)),
                             connected_net}));
         }
@@ -188,8 +189,8 @@ void NetListWindow::on__net_tree_widget_itemClicked(QTreeWidgetItem* item, int)
     if (!item || item->parent() || !item->data(0, net_path_role).isValid())
         return;
     const QString name = item->text(0);
-    if (_app->get_gui_circuit()->find_net(name.toStdString()))
-        _app->get_main_window()->find(0, name);
+    if (_canvas.find_net(name.toStdString()))
+        _host.find(FindItemType::net, name);
 }
 
 void NetListWindow::on_drivers_only_stateChanged(int)
@@ -206,11 +207,10 @@ void NetListWindow::on__port_list_widget_currentItemChanged(QTreeWidgetItem* cur
 {
     if (!current)
         return;
-    GuiCircuit* canvas = _app->get_gui_circuit();
-    GuiPort* port = canvas->find_port(current->text(0).toStdString());
+    GuiPort* port = _canvas.find_port(current->text(0).toStdString());
     if (!port)
         return;
-    canvas->clear_selection();
+    _canvas.clear_selection();
     port->set_selected(true);
     port->update();
 }

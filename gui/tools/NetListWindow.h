@@ -6,8 +6,10 @@
 #include <string>
 
 class Circuit;
-class GuiApp;
+class CoreModel;
+class GuiCircuit;
 class QTreeWidgetItem;
+class ShellHost;
 class TimeKeeper;
 
 namespace Ui {
@@ -29,7 +31,7 @@ class NetListWindow : public QDockWidget {
     Q_OBJECT
 
 public:
-    NetListWindow(GuiApp* app, QWidget* parent);
+    NetListWindow(ShellHost& host, CoreModel& document, GuiCircuit& canvas, QWidget* parent);
     ~NetListWindow() override;
 
     // Reads the shown circuit's nets again; a selected top-level row is
@@ -56,5 +58,7 @@ private:
     QTreeWidgetItem* _first_selected_row() const;
 
     std::unique_ptr<Ui::NetListWindow> _form;
-    GuiApp* _app;
+    ShellHost& _host;
+    CoreModel& _document;
+    GuiCircuit& _canvas;
 };

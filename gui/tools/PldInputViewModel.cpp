@@ -24,7 +24,8 @@ int input_count(const ATF22V10C& device)
 
 } // namespace
 
-PldInputViewModel::PldInputViewModel(GuiApp* app, std::string device_path) : PldTableModel(app, std::move(device_path))
+PldInputViewModel::PldInputViewModel(CoreModel& document, std::string device_path)
+    : PldTableModel(document, std::move(device_path))
 {
     if (const ATF22V10C* found = device())
         set_size(1, input_count(*found));

@@ -8,7 +8,7 @@ class Port;
 // headed by the pin's name, in the device's port order.
 class PldInputViewModel : public PldTableModel {
 public:
-    PldInputViewModel(GuiApp* app, std::string device_path);
+    PldInputViewModel(CoreModel& document, std::string device_path);
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

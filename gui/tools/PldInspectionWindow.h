@@ -6,7 +6,8 @@
 #include <string>
 
 class Component;
-class GuiApp;
+class CoreModel;
+class GuiCircuit;
 class GuiNode;
 class PldInputViewModel;
 class PldInternalsViewModel;
@@ -30,7 +31,7 @@ class PldInspectionWindow : public QDockWidget {
 
 public:
     // The node is not kept: a rebuild of the canvas replaces it.
-    PldInspectionWindow(GuiApp* app, QWidget* parent, Component* device, GuiNode* node);
+    PldInspectionWindow(CoreModel& document, GuiCircuit& canvas, QWidget* parent, Component* device, GuiNode* node);
     ~PldInspectionWindow() override;
 
     // The device found under the path at the last change of the circuit,
@@ -40,6 +41,14 @@ public:
     const std::string& device_path() const { return _path; }
     PldInputViewModel* input_model() const { return _input_model.get(); }
     PldInternalsViewModel* internals_model() const { return _internals_model.get(); }
+
+signals:
+    // The window now belongs to that device, or to none: the application
+    // keeps one window per device by it.
+    void moved_to_component(Component* component);
+    // Its device was deleted from the document: the application closes the
+    // window.
+    void closing_for_component(Component* component);
 
 public slots:
     void current_time_changed();
@@ -56,7 +65,7 @@ private:
     void _find_device();
 
     std::unique_ptr<Ui::PldInspectionWindow> _form;
-    GuiApp* _app;
+    CoreModel& _document;
     std::string _path;
     Component* _device;
     std::unique_ptr<PldInputViewModel> _input_model;

@@ -22,8 +22,8 @@ QString levels(const Value& value)
 
 } // namespace
 
-PldInternalsViewModel::PldInternalsViewModel(GuiApp* app, std::string device_path)
-    : PldTableModel(app, std::move(device_path))
+PldInternalsViewModel::PldInternalsViewModel(CoreModel& document, std::string device_path)
+    : PldTableModel(document, std::move(device_path))
 {
     if (const ATF22V10C* found = device()) {
         _combinatorial_count = static_cast<int>(found->combinatorial_olmcs().size());

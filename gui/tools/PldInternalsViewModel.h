@@ -17,7 +17,7 @@ class PldInternalsViewModel : public PldTableModel {
 public:
     enum Row { expression_row, register_row, tristate_row, pin_row, row_count };
 
-    PldInternalsViewModel(GuiApp* app, std::string device_path);
+    PldInternalsViewModel(CoreModel& document, std::string device_path);
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

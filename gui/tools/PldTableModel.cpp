@@ -2,9 +2,11 @@
 
 #include "Components/PLD/ATF22V10C.h"
 #include "document/CoreModel.h"
-#include "app/GuiApp.h"
 
-PldTableModel::PldTableModel(GuiApp* app, std::string device_path) : _app(app), _path(std::move(device_path)) {}
+PldTableModel::PldTableModel(CoreModel& document, std::string device_path)
+    : _document(document), _path(std::move(device_path))
+{
+}
 
 void PldTableModel::set_size(int rows, int columns)
 {
@@ -14,12 +16,12 @@ void PldTableModel::set_size(int rows, int columns)
 
 ATF22V10C* PldTableModel::device() const
 {
-    return dynamic_cast<ATF22V10C*>(_app->component_at(_path));
+    return dynamic_cast<ATF22V10C*>(_document.component_at(_path));
 }
 
 int PldTableModel::current_time() const
 {
-    return _app->get_core_model()->get_time_keeper().get_current_time();
+    return _document.get_time_keeper().get_current_time();
 }
 
 int PldTableModel::rowCount(const QModelIndex& parent) const

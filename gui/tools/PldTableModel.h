@@ -5,7 +5,7 @@
 #include <string>
 
 class ATF22V10C;
-class GuiApp;
+class CoreModel;
 
 // What the two tables of the PLD inspection window share: the device is
 // known by its dotted path from the root and looked up at every read, never
@@ -17,7 +17,7 @@ class GuiApp;
 // device no longer of that size, shows nothing.
 class PldTableModel : public QAbstractTableModel {
 public:
-    PldTableModel(GuiApp* app, std::string device_path);
+    PldTableModel(CoreModel& document, std::string device_path);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -40,7 +40,7 @@ protected:
     virtual QVariant cell_data(const ATF22V10C& device, int row, int column, int role) const;
 
 private:
-    GuiApp* _app;
+    CoreModel& _document;
     std::string _path;
     int _rows = 0;
     int _columns = 0;

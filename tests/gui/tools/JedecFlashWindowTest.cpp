@@ -177,7 +177,7 @@ private slots:
 
     void the_form_has_its_size_title_and_captions()
     {
-        JedecFlashWindow fresh(&app(), nullptr);
+        JedecFlashWindow fresh(app(), nullptr);
         QCOMPARE(fresh.objectName(), QStringLiteral("JedecFlashWindow"));
         QCOMPARE(fresh.windowTitle(), QStringLiteral("Gallette export, jedec generation and device flash"));
         QCOMPARE(fresh.size(), QSize(627, 447));
