@@ -66,6 +66,8 @@ protected:
     Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 };
 
+const QString local_types_category = QStringLiteral("Local Circuit Types");
+
 QIcon icon_named(const QString& name)
 {
     return QIcon(QStringLiteral(":/default/Icons/%1.png").arg(name));
@@ -119,7 +121,7 @@ ComponentBrowser::ComponentBrowser(GuiApp* application, QWidget* parent)
         for (const char* kind : {"Note", "Box", "Label"})
             _add_named_item(QString::fromLatin1(kind));
     });
-    _add_category(QStringLiteral("Local Circuit Types"), [this] { _fill_local_circuit_types(); });
+    _add_category(local_types_category, [this] { _fill_local_circuit_types(); });
 
     connect(_app->get_gui_circuit(), &GuiCircuit::circuit_changed, this, &ComponentBrowser::_refresh);
     _categories_list->item(0)->setSelected(true);
@@ -213,12 +215,13 @@ void ComponentBrowser::_fill_component_list(const QString& category)
         found->second();
 }
 
-// With no category selected there is nothing to rebuild the list from, so
-// it keeps what it shows.
+// Only the shown circuit's own types follow its edits; the other lists are
+// fixed, and rebuilding one decodes all of its icons again, which a paste of
+// many parts, changing the circuit once per net, did a thousand times over.
 void ComponentBrowser::_refresh()
 {
     const QString category = current_category();
-    if (!category.isEmpty())
+    if (category == local_types_category)
         _fill_component_list(category);
 }
 
