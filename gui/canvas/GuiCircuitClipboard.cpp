@@ -19,6 +19,8 @@
 #include "canvas/PortConnector.h"
 #include "common/ShellHost.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -176,8 +178,14 @@ void GuiCircuit::paste()
     clear_selection();
     QRectF shown_extent;
     // Each pasted part and each tree node of a copied net looks a part up by
-    // name; no part is renamed or removed meanwhile.
-    _shown_circuit()->with_name_index([&] { shown_extent = _paste_records(buffer, offset); });
+    // name; no part is renamed or removed meanwhile. Each item's own
+    // announcement would have every listener (the net list rebuilding all its
+    // rows) follow a thousand-part paste a thousand times: the paste
+    // announces the whole once.
+    {
+        const QSignalBlocker quiet(this);
+        _shown_circuit()->with_name_index([&] { shown_extent = _paste_records(buffer, offset); });
+    }
 
     if (!shown_extent.isNull())
         _host.ensure_visible(shown_extent);

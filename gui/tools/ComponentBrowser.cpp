@@ -65,6 +65,8 @@ protected:
     Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 };
 
+const QString local_types_category = QStringLiteral("Local Circuit Types");
+
 QIcon icon_named(const QString& name)
 {
     return QIcon(QStringLiteral(":/default/Icons/%1.png").arg(name));
@@ -118,7 +120,7 @@ ComponentBrowser::ComponentBrowser(CoreModel& document, GuiCircuit& canvas, QWid
         for (const char* kind : {"Note", "Box", "Label"})
             _add_named_item(QString::fromLatin1(kind));
     });
-    _add_category(QStringLiteral("Local Circuit Types"), [this] { _fill_local_circuit_types(); });
+    _add_category(local_types_category, [this] { _fill_local_circuit_types(); });
 
     connect(&canvas, &GuiCircuit::circuit_changed, this, &ComponentBrowser::_refresh);
     _categories_list->item(0)->setSelected(true);
@@ -212,12 +214,13 @@ void ComponentBrowser::_fill_component_list(const QString& category)
         found->second();
 }
 
-// With no category selected there is nothing to rebuild the list from, so
-// it keeps what it shows.
+// Only the shown circuit's own types follow its edits; the other lists are
+// fixed, and rebuilding one decodes all of its icons again, which a paste of
+// many parts, changing the circuit once per net, did a thousand times over.
 void ComponentBrowser::_refresh()
 {
     const QString category = current_category();
-    if (!category.isEmpty())
+    if (category == local_types_category)
         _fill_component_list(category);
 }
 

@@ -148,7 +148,11 @@ private slots:
             net->set_selected(true);
         copy();
         const int before = versions();
+        // Every listener (the net list rebuilds all of its rows) follows a
+        // paste once, however many parts, ports and nets it brings.
+        QSignalSpy announced(&canvas(), &GuiCircuit::circuit_changed);
         paste();
+        QCOMPARE(announced.count(), 1);
         paste();
         QCOMPARE(versions() - before, 2);
 
