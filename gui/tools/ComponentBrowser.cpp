@@ -195,9 +195,13 @@ QString ComponentBrowser::current_category() const
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
+// With no category selected there is nothing to rebuild the list from, so
+// it keeps what it shows.
 void ComponentBrowser::on__categories_list_itemSelectionChanged()
 {
-    _refresh();
+    const QString category = current_category();
+    if (!category.isEmpty())
+        _fill_component_list(category);
 }
 
 void ComponentBrowser::_add_category(const QString& name, Fill fill)
