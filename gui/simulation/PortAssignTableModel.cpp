@@ -63,7 +63,8 @@ QVariant PortAssignTableModel::data(const QModelIndex& index, int role) const
     case value_column: {
         const QString value = QString::fromStdString(assignment.value());
         if (const Port* port = port_at(index.row()))
-            return format_signal_value_for_model(_app, value, static_cast<unsigned>(port->width()));
+            return format_signal_value(value, static_cast<unsigned>(port->width()),
+                                       _app->get_test_sequence_editor()->show_hex());
         return value;
     }
     default:

@@ -220,7 +220,8 @@ QString TestVectorTableModel::cell_text(int row, int column) const
     const TestVector& vector = sequence->vector(row);
     const auto level_text = [&](const std::vector<TestVectorField>& cells, int i) {
         const std::string& text = i < static_cast<int>(cells.size()) ? cells[i].text : std::string();
-        return format_signal_value_for_model(_app, QString::fromStdString(text), signal_width(column));
+        return format_signal_value(QString::fromStdString(text), signal_width(column),
+                                   _app->get_test_sequence_editor()->show_hex());
     };
     if (header.is_time_column(column))
         return QString::fromStdString(format_time(vector.time(), 0));
