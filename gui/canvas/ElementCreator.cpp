@@ -89,7 +89,7 @@ GuiNode* ElementCreator::add_component_from_record(const CopiedNode& record, con
         return nullptr;
     // The new part, whatever name it got: the copied name may belong to
     // another part of this circuit.
-    GuiNode::apply_layout_json(record.node_layout, *node->get_component(), true);
+    NodeLayout::apply_json(record.node_layout, *node->get_component(), true);
     node->load_layout();
     return node;
 }

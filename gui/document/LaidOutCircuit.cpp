@@ -9,7 +9,7 @@
 #include "app/GuiApp.h"
 #include "app/LogWindow.h"
 #include "common/MessageBoxes.h"
-#include "canvas/GuiNode.h"
+#include "document/NodeLayout.h"
 #include "document/NetStub.h"
 
 #include <ctime>
@@ -226,11 +226,11 @@ void LaidOutCircuit::propagate_to_instances()
     for (LaidOutCircuit* ancestor = get_parent_circuit(); ancestor; ancestor = ancestor->get_parent_circuit()) {
         std::map<std::string, QJsonObject> node_layouts;
         for (Component* component : ancestor->get_components())
-            node_layouts[component->get_name()] = GuiNode::layout_to_json(*component);
+            node_layouts[component->get_name()] = NodeLayout::to_json(*component);
         ancestor->refresh_declaration(child);
         for (Component* component : ancestor->get_components()) {
             auto kept = node_layouts.find(component->get_name());
-            GuiNode::apply_layout_json(kept != node_layouts.end() ? kept->second : QJsonObject(), *component, false);
+            NodeLayout::apply_json(kept != node_layouts.end() ? kept->second : QJsonObject(), *component, false);
         }
         child = ancestor;
     }

@@ -12,7 +12,7 @@
 #include "document/LayoutTextWriter.h"
 #include "common/MessageBoxes.h"
 #include "document/SharedInteriorLayouts.h"
-#include "canvas/GuiNode.h"
+#include "document/NodeLayout.h"
 #include "document/NetStub.h"
 
 #include <QDir>
@@ -97,7 +97,7 @@ QJsonObject LaidOutCircuit::layout_to_json()
     for (Component* component : in_layout_order(get_components())) {
         if (!node_record(*component))
             continue;
-        QJsonObject record = GuiNode::layout_to_json(*component);
+        QJsonObject record = NodeLayout::to_json(*component);
         if (interiors.can_leave_out(*component, record))
             record.remove("circuit");
         nodes.append(record);
@@ -265,7 +265,7 @@ void LaidOutCircuit::_apply_node_layout(Component* component, const QJsonObject&
                                         const std::string& instance_name, bool load_sub_circuit)
 {
     if (component) {
-        GuiNode::apply_layout_json(record, *component, load_sub_circuit);
+        NodeLayout::apply_json(record, *component, load_sub_circuit);
         LayoutRecordRepair::node(*component);
     } else
         TLog("*** Error: cannot find component '%s' in circuit '%s' when loading layout.", instance_name.c_str(),
