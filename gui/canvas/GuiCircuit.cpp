@@ -55,7 +55,7 @@ int bounded_int(double value, int low, int high)
 
 } // namespace
 
-GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _node_factory(app)
+GuiCircuit::GuiCircuit(GuiApp* app) : _app(app), _copy_buffer(app->get_core_model()), _node_factory(app)
 {
     // Every drawn value is the value at the displayed time, or none once the
     // results are cleared.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/CopyBuffer.h"
 #include "canvas/GuiNodeFactory.h"
 
 #include <QObject>
@@ -63,6 +64,8 @@ public:
     ~GuiCircuit() override;
 
     GuiApp* get_app() const { return _app; }
+    // What a copy put aside for a paste; it outlives every document.
+    CopyBuffer& get_copy_buffer() { return _copy_buffer; }
     const std::set<GuiNode*>& nodes() const { return _nodes; }
     // The shown circuit's own port items.
     const std::set<GuiPort*>& ports() const { return _ports; }
@@ -284,6 +287,7 @@ private:
     void _prune_pasted_net(GuiNet* net);
 
     GuiApp* _app;
+    CopyBuffer _copy_buffer;
     std::set<GuiNode*> _nodes;
     std::set<GuiPort*> _ports;
     std::set<GuiNet*> _nets;

@@ -142,7 +142,7 @@ std::string GuiCircuit::unique_port_name(const std::string& name) const
 
 void GuiCircuit::copy_selection()
 {
-    CopyBuffer& buffer = _app->get_core_model()->get_copy_buffer();
+    CopyBuffer& buffer = _copy_buffer;
     buffer.clear();
     _pasted_port_names.clear();
     _pasted_node_names.clear();
@@ -170,7 +170,7 @@ void GuiCircuit::copy_selection()
 
 void GuiCircuit::paste()
 {
-    CopyBuffer& buffer = _app->get_core_model()->get_copy_buffer();
+    CopyBuffer& buffer = _copy_buffer;
     buffer.increment_paste_count();
     const double step = paste_step * buffer.get_paste_count();
     const QPointF offset(step, step);

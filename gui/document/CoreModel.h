@@ -1,6 +1,5 @@
 #pragma once
 
-#include "canvas/CopyBuffer.h"
 #include "document/TimeKeeper.h"
 
 #include <QObject>
@@ -23,8 +22,7 @@ class TestSequence;
 class VerificationIssueList;
 
 // The document of the desktop program: the circuit being edited with its
-// hierarchy, the test sequence, the time keeper, the issue list and the
-// canvas clipboard.
+// hierarchy, the test sequence, the time keeper and the issue list.
 //
 // The shown circuit is the top of the navigation stack, which leads from the
 // root down into sub-circuits and owns none of them. The file circuit is the
@@ -66,7 +64,6 @@ public:
     TestSequence* get_test_sequence() const { return _test_sequence.get(); }
     TimeKeeper& get_time_keeper() { return _time_keeper; }
     VerificationIssueList* get_issue_list() const { return _issue_list.get(); }
-    CopyBuffer& get_copy_buffer() { return _copy_buffer; }
     bool is_untitled() const { return _untitled; }
 
     // Navigation and element names (CoreModelNavigation.cpp).
@@ -185,7 +182,6 @@ private:
     std::unique_ptr<TestSequence> _test_sequence;
     TimeKeeper _time_keeper;
     std::unique_ptr<VerificationIssueList> _issue_list;
-    CopyBuffer _copy_buffer{this};
     bool _edit_in_progress = false;
     bool _untitled = true;
     // The newest snapshot this run wrote for each file circuit: undo and redo

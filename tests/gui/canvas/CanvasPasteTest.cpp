@@ -290,7 +290,7 @@ private slots:
         QVERIFY(canvas().is_read_only());
         node("g").set_selected(true);
         copy();
-        QCOMPARE(ShownCircuit::document().get_copy_buffer().get_nodes().size(), std::size_t(1));
+        QCOMPARE(ShownCircuit::canvas().get_copy_buffer().get_nodes().size(), std::size_t(1));
 
         const int before = versions();
         paste();
@@ -409,7 +409,7 @@ private slots:
         node("s1").set_selected(true);
         copy();
         // The copy's declaration gone, and none in the circuit pasted into.
-        const std::vector<CopiedNode>& copied = ShownCircuit::document().get_copy_buffer().get_nodes();
+        const std::vector<CopiedNode>& copied = ShownCircuit::canvas().get_copy_buffer().get_nodes();
         LaidOutCircuit& source = *copied.back().circuit;
         source.remove_declaration(source.find_declaration("Stage"));
         ShownCircuit target;

@@ -50,7 +50,7 @@ GuiCircuit& canvas()
 
 CopyBuffer& buffer()
 {
-    return document().get_copy_buffer();
+    return canvas().get_copy_buffer();
 }
 
 GuiNode& node(const std::string& name)

@@ -172,7 +172,7 @@ private slots:
         shown.open("Unit And g\nUnit Or h\n");
         node("g").setPos(200, 120);
         node("g").store_layout();
-        CopyBuffer& buffer = ShownCircuit::document().get_copy_buffer();
+        CopyBuffer& buffer = ShownCircuit::canvas().get_copy_buffer();
         buffer.clear();
         buffer.add_node(&node("g"));
         node("g").setPos(40, 40);
