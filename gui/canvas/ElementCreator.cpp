@@ -203,7 +203,8 @@ Component* ElementCreator::_import_circuit_file(const std::string& file, const s
     const std::string path = joined ? folder + file : folder + "/" + file;
     CircuitSpec spec(path);
     spec.set_name(type);
-    std::unique_ptr<LaidOutCircuit> circuit = LaidOutCircuit::create_from_spec(&spec, name, nullptr);
+    std::unique_ptr<LaidOutCircuit> circuit =
+        LaidOutCircuit::create_from_spec(&spec, name, nullptr, shown->log_sink(), shown->user());
     // Reading the file names the circuit after it.
     circuit->set_name(name);
     circuit->set_file_path(file);
