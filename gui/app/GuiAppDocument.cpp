@@ -73,7 +73,7 @@ void GuiApp::_check_nets()
     question.setDefaultButton(QMessageBox::NoButton);
     if (run_modal_dialog(question) != QMessageBox::Yes)
         return;
-    UndoScope scope("Delete \"too few port\" - nets.");
+    UndoScope scope(*_core_model, "Delete \"too few port\" - nets.");
     if (scope.is_refused())
         return;
     _core_model->get_current_circuit()->remove_small_nets(2);
