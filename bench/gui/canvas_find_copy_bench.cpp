@@ -31,7 +31,7 @@ void BM_Copy1000Nodes(benchmark::State& state)
     for (GuiNode* node : CellCircuit::canvas().nodes())
         if (selected.size() < 1000)
             selected.push_back(node);
-    CopyBuffer& buffer = CellCircuit::document().get_copy_buffer();
+    CopyBuffer& buffer = CellCircuit::canvas().copy_buffer();
     const double before = resident_megabytes();
     for (auto _ : state) {
         buffer.clear();

@@ -4,6 +4,7 @@
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
 #include "app/DockRoom.h"
+#include "app/DocumentUserBoxes.h"
 #include "document/LaidOutCircuit.h"
 #include "app/GuiResources.h"
 #include "app/LogWindow.h"
@@ -92,8 +93,7 @@ GuiApp::~GuiApp()
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
     _preferences_window.reset();
     _gui_circuit.reset();
-    if (LaidOutCircuit* root = _core_model->get_root_circuit())
-        root->set_log_sink(nullptr);
+    _core_model->set_log_sink(nullptr);
     // The tool windows go with the main window.
     delete _main_window;
     _main_window = nullptr;
@@ -117,7 +117,12 @@ GuiApp* GuiApp::instance()
 
 void GuiApp::_create_windows()
 {
-    _core_model = std::make_unique<CoreModel>(this);
+    _document_user = std::make_unique<DocumentUserBoxes>([this](const QString& current) {
+        return run_file_dialog(QObject::tr("Save Circuit File As..."), QObject::tr("Circuit Files (*.ctc)"), 1,
+                               current);
+    });
+    _core_model = std::make_unique<CoreModel>();
+    _core_model->set_user(_document_user.get());
     _gui_circuit = std::make_unique<GuiCircuit>(*this, *_core_model);
     _main_window = new MainWindow(this);
 
@@ -151,7 +156,7 @@ void GuiApp::_create_windows()
     float_hidden(_find_window, Qt::RightDockWidgetArea);
     float_hidden(_net_list_window, Qt::LeftDockWidgetArea);
     float_hidden(_log_window, Qt::BottomDockWidgetArea);
-    _core_model->get_root_circuit()->set_log_sink(_log_window);
+    _core_model->set_log_sink(_log_window);
     float_hidden(_signal_analyzer, Qt::BottomDockWidgetArea);
     float_hidden(_simulation_control, Qt::RightDockWidgetArea);
     _main_window->addDockWidget(Qt::LeftDockWidgetArea, _component_browser);
@@ -178,6 +183,7 @@ void GuiApp::_connect_signals()
     _connect_simulation_windows();
     connect(_find_window, &FindWindow_::find, this, &GuiApp::find);
     connect(_find_window, &FindWindow_::find_next, this, &GuiApp::find_next);
+    _connect_document();
     connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, this, &GuiApp::_on_circuit_changed);
     connect(_gui_circuit.get(), &GuiCircuit::layout_changed, this, &GuiApp::_on_layout_changed);
     connect(_gui_circuit.get(), &GuiCircuit::component_removed, this,

@@ -18,6 +18,7 @@
 class Component;
 class ComponentBrowser;
 class CoreModel;
+class DocumentUserBoxes;
 class FindWindow_;
 class GuiCircuit;
 class GuiNode;
@@ -233,9 +234,15 @@ private:
     void _report_crash(const std::string& what);
     void _on_circuit_changed();
     void _on_layout_changed();
+    // The document's signals reach the canvas and the windows (GuiAppDocument.cpp).
+    void _connect_document();
+    // Offers to remove the drawn nets of the shown circuit that hold fewer
+    // than two ports.
+    void _check_nets();
     void _fit_opened_view_when_shown();
 
     MainWindow* _main_window = nullptr;
+    std::unique_ptr<DocumentUserBoxes> _document_user;
     std::unique_ptr<CoreModel> _core_model;
     std::unique_ptr<GuiCircuit> _gui_circuit;
     // The tool windows are children of the main window and go with it.

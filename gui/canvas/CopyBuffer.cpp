@@ -61,7 +61,7 @@ void CopyBuffer::add_node(GuiNode* node)
     record.type_name = node->type_name();
     record.instance_name = node->instance_name();
     record.parameters = component->get_parameters().to_text();
-    record.node_layout = GuiNode::layout_to_json(*component);
+    record.node_layout = NodeLayout::to_json(*component);
     record.comment = _attached_comment(*node);
     // Only a part of a declared type needs the declarations of its circuit,
     // and copying the circuit costs as much as the circuit is large.

@@ -88,7 +88,7 @@ GuiNode* ElementCreator::add_component_from_record(const CopiedNode& record, con
         return nullptr;
     // The new part, whatever name it got: the copied name may belong to
     // another part of this circuit.
-    GuiNode::apply_layout_json(record.node_layout, *node->get_component(), true);
+    NodeLayout::apply_json(record.node_layout, *node->get_component(), true);
     node->load_layout();
     return node;
 }
@@ -202,7 +202,8 @@ Component* ElementCreator::_import_circuit_file(const std::string& file, const s
     const std::string path = joined ? folder + file : folder + "/" + file;
     CircuitSpec spec(path);
     spec.set_name(type);
-    std::unique_ptr<LaidOutCircuit> circuit = LaidOutCircuit::create_from_spec(&spec, name, nullptr);
+    std::unique_ptr<LaidOutCircuit> circuit =
+        LaidOutCircuit::create_from_spec(&spec, name, nullptr, shown->log_sink(), shown->user());
     // Reading the file names the circuit after it.
     circuit->set_name(name);
     circuit->set_file_path(file);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CommentableGuiElement.h"
+#include "document/NodeLayout.h"
 
 #include <QCursor>
 #include <QJsonObject>
@@ -35,25 +36,13 @@ public:
     // Below the taller name row of a sub-circuit from another file.
     static constexpr int imported_first_port_offset = 50;
     static constexpr int min_box_side = 20;
-    // The side of a new part's box before its ports set its size.
-    static constexpr int default_box_side = 100;
+    static constexpr int default_box_side = NodeLayout::default_box_side;
 
     GuiNode(GuiCircuit* gui_circuit, Component* component);
     ~GuiNode() override;
 
     // Every node alive, in construction order.
     static const std::list<GuiNode*>& all_nodes() { return _all_nodes; }
-
-    // {"node": the component's "layout" -> "node" record with "ports": one
-    // object per port, in port order}; a sub-circuit declared inside its
-    // parent's file adds its whole layout under "circuit". Missing records are
-    // created empty on the way.
-    static QJsonObject layout_to_json(Component& component);
-    // The inverse. Port records are matched by exact name; an unknown one is
-    // traced and skipped. With `load_sub_circuit`, a laid-out sub-circuit also
-    // loads its own layout: the embedded one when it is declared in its
-    // parent's file, else its layout file.
-    static void apply_layout_json(const QJsonObject& object, Component& component, bool load_sub_circuit);
 
     // The box's top-left corner in the scene.
     QPointF get_pos() const override { return scenePos(); }

@@ -5,6 +5,7 @@
 #include "canvas/CommentableGuiElement.h"
 #include "canvas/ConnectionTarget.h"
 #include "canvas/PlacedItems.h"
+#include "document/NodeLayout.h"
 
 #include <QBrush>
 #include <QCursor>
@@ -37,9 +38,8 @@ class GuiPort : public CommentableGuiElement, public ConnectionTarget {
     Q_OBJECT
 
 public:
-    // A record that only `init_layout` wrote carries this side: it names no
-    // place, and the port goes where its node or the default grid puts it.
-    static constexpr int unplaced_side = 2;
+    // A record that only `init_layout` wrote carries this side.
+    static constexpr int unplaced_side = NodeLayout::unplaced_port_side;
     // Nodes take the z values from 0 up as they are touched; circuit-level
     // ports stand above them all, wires below them all
     // (GuiNetSegment::wire_z).

@@ -8,7 +8,7 @@
 
 Net* choose_net(CoreModel& document, const std::string& action_name)
 {
-    ElementSelectDialog dialog(&document, ElementSelectDialog::nets, ElementSelectDialog::shown_circuit);
+    ElementSelectDialog dialog(document.get_current_circuit(), ElementSelectDialog::nets);
     run_modal_dialog(dialog);
     LaidOutCircuit* shown = document.get_current_circuit();
     if (dialog.selected_nets().empty() || !shown)

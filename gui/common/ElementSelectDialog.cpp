@@ -3,9 +3,6 @@
 #include "Circuit/Circuit.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
-#include "Error.h"
-#include "document/CoreModel.h"
-#include "document/LaidOutCircuit.h"
 
 #include "ui_ElementSelectDialog.h"
 
@@ -178,18 +175,10 @@ std::vector<std::string> selected_paths(const QTreeWidget& tree)
 
 } // namespace
 
-ElementSelectDialog::ElementSelectDialog(CoreModel* model, int kinds, int scope)
-    : QDialog(nullptr), _ui(std::make_unique<Ui_ElementSelectDialog>()), _model(model)
+ElementSelectDialog::ElementSelectDialog(const Circuit* circuit, int kinds)
+    : QDialog(nullptr), _ui(std::make_unique<Ui_ElementSelectDialog>())
 {
     _ui->setupUi(this);
-    const Circuit* circuit = nullptr;
-    if (scope == shown_circuit)
-        circuit = model ? model->get_current_circuit() : nullptr;
-    else if (scope == root_circuit)
-        circuit = model ? model->get_root_circuit() : nullptr;
-    else
-        throw Error("Illegal scope on ElementSelectDialog (%d)", scope);
-
     if (circuit) {
         const TreeBuilder builder(kinds);
         _ui->_port_tree_widget->addTopLevelItems(builder.port_tree(*circuit));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class CoreModel;
+class Circuit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Ui_ElementSelectDialog;
@@ -14,7 +14,7 @@ class Ui_ElementSelectDialog;
 // The one picker of ports, nets and components of a circuit: up to three
 // trees that follow the component hierarchy, from which the user selects any
 // number of leaves. "Select" or a double click hands them back as dotted names
-// relative to the circuit shown, which the caller resolves against the same
+// relative to the circuit offered, which the caller resolves against the same
 // circuit; the window's close button hands back nothing. The trees hold only
 // texts: the dialog never looks at the circuit again after it is built.
 //
@@ -31,12 +31,9 @@ public:
         nets = 4,
         components = 8,
     };
-    // The circuit whose elements are offered and named from.
-    enum Scope : int { shown_circuit = 0, root_circuit = 1 };
-
-    // Throws Error for a scope that is neither of the two. Without a
-    // circuit to show, every tree stays empty.
-    ElementSelectDialog(CoreModel* model, int kinds, int scope);
+    // Offers the elements of `circuit` and names them from it. Without a
+    // circuit, every tree stays empty.
+    ElementSelectDialog(const Circuit* circuit, int kinds);
     ~ElementSelectDialog() override;
 
     // Empty until the dialog was closed through "Select" or a double click;
@@ -56,7 +53,6 @@ private:
     static QString _title_for(int kinds);
 
     std::unique_ptr<Ui_ElementSelectDialog> _ui;
-    CoreModel* _model;
     std::vector<std::string> _selected_ports;
     std::vector<std::string> _selected_nets;
     std::vector<std::string> _selected_components;

@@ -8,23 +8,12 @@
 #include "Support/ScopedTimer.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
-#include "app/GuiApp.h"
+#include "document/DocumentUser.h"
 #include "document/LaidOutCircuit.h"
-#include "app/LogWindow.h"
-#include "app/MainWindow.h"
-#include "common/MessageBoxes.h"
-#include "common/ModalDialogs.h"
-#include "document/UndoScope.h"
-#include "canvas/GuiCircuit.h"
-#include "canvas/GuiNet.h"
-#include "simulation/SignalAnalyzer.h"
 #include "document/VerificationIssueList.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QStatusBar>
-#include <QStringList>
 
 #include <algorithm>
 
@@ -46,7 +35,7 @@ void read_test_sequence_file(const std::string& path, TestSequence& sequence)
 
 } // namespace
 
-CoreModel::CoreModel(GuiApp* app) : _app(app), _issue_list(std::make_unique<VerificationIssueList>())
+CoreModel::CoreModel() : _issue_list(std::make_unique<VerificationIssueList>())
 {
     new_circuit();
 }
@@ -59,28 +48,31 @@ CoreModel::~CoreModel()
     _issue_list.reset();
 }
 
-GuiCircuit* CoreModel::_canvas() const
+void CoreModel::set_user(DocumentUser* user)
 {
-    return _app->get_gui_circuit();
+    _user = user;
+    if (_root)
+        _root->set_user(user);
 }
 
-MainWindow* CoreModel::_main_window() const
+void CoreModel::set_log_sink(SimLog* sink)
 {
-    return _app->get_main_window();
+    _log_sink = sink;
+    if (_root)
+        _root->set_log_sink(sink);
 }
 
-void CoreModel::_show_status(const QString& text) const
+void CoreModel::set_signal_names_source(std::function<std::vector<std::string>()> source)
 {
-    if (MainWindow* window = _main_window())
-        window->statusBar()->showMessage(text);
+    _signal_names = std::move(source);
 }
 
-void CoreModel::_show_layout_file() const
+void CoreModel::_show_layout_file()
 {
     // Without a layout file of its own (never saved, or the file named is
     // missing) no other circuit's name may stay.
     const QString layout = get_current_file_circuit()->get_layout_file_path();
-    _show_status(layout.isEmpty() ? QString() : QStringLiteral("Layout: ") + layout);
+    emit status_changed(layout.isEmpty() ? QString() : QStringLiteral("Layout: ") + layout);
 }
 
 bool CoreModel::_untitled_for(const LaidOutCircuit* circuit) const
@@ -92,8 +84,8 @@ void CoreModel::_install_root(std::unique_ptr<LaidOutCircuit> root)
 {
     _navigation.clear();
     _root = std::move(root);
-    if (LogWindow* log = _app->get_log_window())
-        _root->set_log_sink(log);
+    _root->set_log_sink(_log_sink);
+    _root->set_user(_user);
     _navigation.push_back(_root.get());
 }
 
@@ -103,26 +95,16 @@ void CoreModel::new_circuit()
     const QString placeholder = QDir::currentPath() + QDir::separator() + QStringLiteral("Unnamed.ctc");
     root->set_file_path(placeholder.toUtf8().toStdString());
     _install_root(std::move(root));
-    _forget_shown_document();
+    emit document_replaced();
     _untitled = true;
     update_undo_redo_actions();
     clear_results();
 }
 
-void CoreModel::_forget_shown_document() const
-{
-    if (MainWindow* window = _main_window())
-        window->forget_views();
-    // Their parts are gone with the old root; paths would find namesakes in
-    // the new one.
-    _app->close_component_windows();
-}
-
 void CoreModel::drop_circuit()
 {
     remove_undo_snapshots();
-    if (GuiCircuit* canvas = _canvas())
-        canvas->clear();
+    emit leaving_shown_circuit();
     _navigation.clear();
     _root.reset();
 }
@@ -135,7 +117,7 @@ void CoreModel::open_file(const QString& path)
     remove_undo_snapshots();
     _put_root_in_place(std::move(loaded));
     _untitled = false;
-    _forget_shown_document();
+    emit document_replaced();
     show_circuit();
     update_undo_redo_actions();
     clear_results();
@@ -143,7 +125,7 @@ void CoreModel::open_file(const QString& path)
 
 void CoreModel::_put_root_in_place(std::unique_ptr<LaidOutCircuit> root)
 {
-    _canvas()->clear();
+    emit leaving_shown_circuit();
     _install_root(std::move(root));
 }
 
@@ -161,7 +143,7 @@ LaidOutCircuit* CoreModel::replace_circuit(const QString& path)
     loaded->set_locked(old->is_locked());
     const LaidOutCircuit::Versions versions = old->get_versions();
     loaded->set_versions(versions.current, versions.saved);
-    _canvas()->clear();
+    emit leaving_shown_circuit();
     LaidOutCircuit* parent = old->get_parent_circuit();
     // The levels from the old circuit down go with it.
     _navigation.erase(std::find(_navigation.begin(), _navigation.end(), old), _navigation.end());
@@ -171,7 +153,7 @@ LaidOutCircuit* CoreModel::replace_circuit(const QString& path)
 std::unique_ptr<LaidOutCircuit> CoreModel::load_circuit_file(const std::string& path)
 {
     CircuitSpec spec(path);
-    return LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr);
+    return LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr, _log_sink, _user);
 }
 
 void CoreModel::show_circuit()
@@ -181,48 +163,11 @@ void CoreModel::show_circuit()
 
 void CoreModel::_show_circuit(bool layout_read)
 {
-    GuiCircuit* canvas = _canvas();
-    canvas->_create_items(layout_read);
-    if (layout_read) {
-        canvas->restore_layout_reporting_errors();
-    } else {
-        canvas->restore_view();
-        DisplayWarning("Layout not found", "Cannot find the layout for this circuit.");
-    }
+    emit building_view(layout_read);
+    if (!layout_read && _user)
+        _user->warning("Layout not found", "Cannot find the layout for this circuit.");
     _show_layout_file();
-    // The items were made quietly; windows that follow the circuit hear of
-    // the new one once (an open, an undo, a redo).
-    emit canvas->circuit_changed();
-    check_nets();
-}
-
-void CoreModel::check_nets()
-{
-    QStringList names;
-    for (GuiNet* net : _canvas()->nets()) {
-        if (net->port_count() > 1)
-            continue;
-        net->set_selected(true);
-        names << QString::fromStdString(net->get_net()->get_name());
-    }
-    if (names.isEmpty())
-        return;
-    const QString text = QStringLiteral("There are graphical inconsistencies for some nets in this circuit.\n")
-                         + QStringLiteral("The following nets have a graphical representation, but contain one or "
-                                          "zero ports:\n")
-                         + names.join(QStringLiteral(", ")) + QStringLiteral("\n")
-                         + QStringLiteral("The recommended action is to remove these nets and recreate them "
-                                          "manually.\n")
-                         + QStringLiteral("Shall I remove these for you?");
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Net inconsistencies"), text,
-                         QMessageBox::Yes | QMessageBox::No, _main_window());
-    question.setDefaultButton(QMessageBox::NoButton);
-    if (run_modal_dialog(question) != QMessageBox::Yes)
-        return;
-    UndoScope scope("Delete \"too few port\" - nets.");
-    if (scope.is_refused())
-        return;
-    get_current_circuit()->remove_small_nets(2);
+    emit circuit_shown();
 }
 
 bool CoreModel::save()
@@ -234,14 +179,11 @@ bool CoreModel::save()
     get_current_circuit()->propagate_to_instances();
     if (is_at_root())
         _record_signal_analyzer_ports();
-    _canvas()->store_layout();
+    emit layout_wanted();
     if (!file->save())
         return false;
-    if (MainWindow* window = _main_window())
-        window->update_circuit_path();
     _show_layout_file();
-    if (MainWindow* window = _main_window())
-        window->update_window_title();
+    emit saved();
     return true;
 }
 
@@ -259,14 +201,14 @@ std::string CoreModel::signal_analyzer_key() const
 
 void CoreModel::_record_signal_analyzer_ports()
 {
-    _root->set_signal_analyzer_ports(signal_analyzer_key(), _app->get_signal_analyzer()->signal_names());
+    _root->set_signal_analyzer_ports(signal_analyzer_key(),
+                                     _signal_names ? _signal_names() : std::vector<std::string>());
 }
 
 bool CoreModel::save_as()
 {
-    const QString chosen = _app->run_file_dialog(QObject::tr("Save Circuit File As..."),
-                                                 QObject::tr("Circuit Files (*.ctc)"), 1,
-                                                 QString::fromStdString(get_current_circuit()->get_file_path()));
+    const QString chosen =
+        _user ? _user->save_path(QString::fromStdString(get_current_circuit()->get_file_path())) : QString();
     if (chosen.isEmpty())
         return false;
     LaidOutCircuit* file = get_current_file_circuit();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "canvas/CopyBuffer.h"
 #include "document/TimeKeeper.h"
 
 #include <QObject>
@@ -14,18 +13,16 @@
 
 class Circuit;
 class Component;
-class GuiApp;
-class GuiCircuit;
+class DocumentUser;
 class LaidOutCircuit;
-class MainWindow;
 class Net;
+class SimLog;
 class Port;
 class TestSequence;
 class VerificationIssueList;
 
 // The document of the desktop program: the circuit being edited with its
-// hierarchy, the test sequence, the time keeper, the issue list and the
-// canvas clipboard.
+// hierarchy, the test sequence, the time keeper and the issue list.
 //
 // The shown circuit is the top of the navigation stack, which leads from the
 // root down into sub-circuits and owns none of them. The file circuit is the
@@ -56,8 +53,18 @@ class CoreModel : public QObject {
     Q_OBJECT
 
 public:
-    explicit CoreModel(GuiApp* app);
+    CoreModel();
     ~CoreModel() override;
+
+    // Who is told of faults and asked questions (DocumentUser.h); without
+    // one nobody is told, and no question finds an answer.
+    void set_user(DocumentUser* user);
+    // Where the circuits' parts log, from now on and for every circuit the
+    // document reads.
+    void set_log_sink(SimLog* sink);
+    // The signal analyzer's signals, which a save at the root records with
+    // the circuit.
+    void set_signal_names_source(std::function<std::vector<std::string>()> source);
 
     // The document edit scopes act on.
     static CoreModel* active();
@@ -67,7 +74,6 @@ public:
     TestSequence* get_test_sequence() const { return _test_sequence.get(); }
     TimeKeeper& get_time_keeper() { return _time_keeper; }
     VerificationIssueList* get_issue_list() const { return _issue_list.get(); }
-    CopyBuffer& get_copy_buffer() { return _copy_buffer; }
     bool is_untitled() const { return _untitled; }
 
     // Navigation and element names (CoreModelNavigation.cpp).
@@ -102,7 +108,6 @@ public:
     LaidOutCircuit* replace_circuit(const QString& path);
     std::unique_ptr<LaidOutCircuit> load_circuit_file(const std::string& path);
     void show_circuit();
-    void check_nets();
     // False when the user cancelled or a file could not be written (already
     // shown); a circuit file that cannot be written throws its Error.
     bool save();
@@ -160,23 +165,39 @@ public:
 signals:
     // The last run's results are gone: every view of a run shows none.
     void results_cleared();
+    // Another document: no view remembered for the old one may come back,
+    // and no window of one of its parts stays.
+    void document_replaced();
+    // The shown circuit is about to go (dropped or replaced): views let go
+    // of what they show of it.
+    void leaving_shown_circuit();
+    // The records of the drawing are about to be read (an edit, a save):
+    // views write what they hold of it into them.
+    void layout_wanted();
+    // Views build the shown circuit, from its layout when one was read.
+    void building_view(bool layout_read);
+    // The shown circuit is in place and drawn; windows that follow the
+    // circuit hear of it once (an open, an undo, a redo).
+    void circuit_shown();
+    // The status line's text: the file circuit's layout file, or nothing.
+    void status_changed(const QString& text);
+    // The file circuit was saved under its path.
+    void saved();
+    void undo_redo_changed(bool can_undo, bool can_redo);
+    // An undo or redo step runs; views keep what they would prune meanwhile.
+    void history_step_running(bool running);
 
 private:
-    GuiCircuit* _canvas() const;
-    MainWindow* _main_window() const;
-    void _show_status(const QString& text) const;
     // The status line names the file circuit's layout file, or nothing.
-    void _show_layout_file() const;
-    // Builds the canvas of the shown circuit, from its layout when one was read.
+    void _show_layout_file();
+    // Views build the shown circuit, from its layout when one was read.
     void _show_circuit(bool layout_read);
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();
     void _install_root(std::unique_ptr<LaidOutCircuit> root);
-    // Another document: no view remembered for the old one may come back,
-    // and no window of one of its parts stays.
-    void _forget_shown_document() const;
     void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
+    void _tell_error(const std::string& title, const std::string& text) const;
     // Undo (redo) has a snapshot written in this session to go to, whether
     // or not it is still on disk.
     bool _step_written(bool forward) const;
@@ -185,13 +206,14 @@ private:
     static QString _file_key(const QString& path);
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
 
-    GuiApp* _app;
+    DocumentUser* _user = nullptr;
+    SimLog* _log_sink = nullptr;
+    std::function<std::vector<std::string>()> _signal_names;
     std::unique_ptr<LaidOutCircuit> _root;
     std::vector<LaidOutCircuit*> _navigation;
     std::unique_ptr<TestSequence> _test_sequence;
     TimeKeeper _time_keeper;
     std::unique_ptr<VerificationIssueList> _issue_list;
-    CopyBuffer _copy_buffer{this};
     bool _edit_in_progress = false;
     bool _untitled = true;
     // The newest snapshot this run wrote for each file circuit: undo and redo

@@ -3,19 +3,12 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "document/DictJson.h"
-#include "app/GuiApp.h"
+#include "document/DocumentUser.h"
 #include "document/LaidOutCircuit.h"
-#include "app/MainWindow.h"
-#include "common/MessageBoxes.h"
-#include "common/ModalDialogs.h"
 #include "document/SnapshotFiles.h"
-#include "canvas/GuiCircuit.h"
-#include "simulation/SignalAnalyzer.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <algorithm>
 #include <exception>
@@ -89,21 +82,6 @@ private:
     std::vector<std::pair<Circuit*, std::string>> _paths;
 };
 
-bool ask_recover_changes()
-{
-    QMessageBox box;
-    box.setText(QStringLiteral("Crash data found"));
-    box.setInformativeText(QStringLiteral(
-        "The program seems to have crashed last time this circuit was edited,\n\n"
-        " - OR - there is another instance of Tavrion editing this file right now.\n\n"
-        "Most unsaved changes can be recovered.\n\nDo you want to recover these changes?"));
-    QPushButton* recover = box.addButton(QStringLiteral("Recover Changes"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Discard Changes"), QMessageBox::RejectRole);
-    box.setDefaultButton(recover);
-    run_modal_dialog(box);
-    return box.clickedButton() == recover;
-}
-
 // Every circuit of the hierarchy that has a file of its own, the root first.
 void collect_file_circuits(LaidOutCircuit& circuit, std::vector<LaidOutCircuit*>& circuits)
 {
@@ -145,7 +123,7 @@ void CoreModel::_mark_snapshot_written(const LaidOutCircuit* circuit)
 
 bool CoreModel::begin_edit(const std::string& action_name)
 {
-    _canvas()->store_layout();
+    emit layout_wanted();
     get_current_circuit()->propagate_to_instances();
     LaidOutCircuit* file = get_current_file_circuit();
     const bool untitled = _untitled_for(file);
@@ -159,8 +137,9 @@ bool CoreModel::begin_edit(const std::string& action_name)
         } catch (const Error&) {
             snapshot = QString::fromStdString(file->get_resolved_file_path());
         }
-        DisplayError("Edit refused", "The undo snapshot '%s' cannot be written: %s\nThe edit was not made.",
-                     snapshot.toUtf8().constData(), error.message.c_str());
+        _tell_error("Edit refused",
+                    format_message("The undo snapshot '%s' cannot be written: %s\nThe edit was not made.",
+                                   snapshot.toUtf8().constData(), error.message.c_str()));
         return false;
     }
     // The snapshot before the edit is now the newest: the redo branch is gone.
@@ -174,7 +153,7 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
     if (!_edit_in_progress)
         return;
     try {
-        _canvas()->store_layout();
+        emit layout_wanted();
         get_current_circuit()->propagate_to_instances();
         LaidOutCircuit* file = get_current_file_circuit();
         const bool untitled = _untitled_for(file);
@@ -193,10 +172,16 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         if (change == LaidOutCircuit::StepChange::circuit)
             clear_results();
     } catch (const Error& error) {
-        DisplayError("Internal error", "Unhandled internal error: '%s'", error.message.c_str());
+        _tell_error("Internal error", format_message("Unhandled internal error: '%s'", error.message.c_str()));
     } catch (const std::exception& error) {
-        DisplayError("Internal error", "Unhandled internal error: '%s'", error.what());
+        _tell_error("Internal error", format_message("Unhandled internal error: '%s'", error.what()));
     }
+}
+
+void CoreModel::_tell_error(const std::string& title, const std::string& text) const
+{
+    if (_user)
+        _user->error(title, text);
 }
 
 bool CoreModel::_step_written(bool forward) const
@@ -223,8 +208,7 @@ bool CoreModel::can_redo() const
 
 void CoreModel::update_undo_redo_actions()
 {
-    if (MainWindow* window = _main_window())
-        window->set_undo_redo_enabled(can_undo(), can_redo());
+    emit undo_redo_changed(can_undo(), can_redo());
 }
 
 void CoreModel::undo()
@@ -239,8 +223,7 @@ void CoreModel::redo()
 
 void CoreModel::_step(bool forward)
 {
-    SignalAnalyzer* analyzer = _app->get_signal_analyzer();
-    analyzer->suspend_row_pruning(true);
+    emit history_step_running(true);
     if (_step_written(forward) && !(forward ? can_redo() : can_undo())) {
         // Written this session, and gone since: another program on the same
         // file removed it. The step cannot be made, and the action, which
@@ -253,10 +236,10 @@ void CoreModel::_step(bool forward)
         } catch (const Error&) {
             snapshot = QString::fromStdString(file->get_resolved_file_path());
         }
-        DisplayError(forward ? "Redo error" : "Undo error",
-                     "The snapshot '%s' of this step is no longer there: another program may have removed it. "
-                     "The circuit stays as it is.",
-                     snapshot.toUtf8().constData());
+        _tell_error(forward ? "Redo error" : "Undo error",
+                    format_message("The snapshot '%s' of this step is no longer there: another program may have "
+                                   "removed it. The circuit stays as it is.",
+                                   snapshot.toUtf8().constData()));
         update_undo_redo_actions();
     } else if (forward ? can_redo() : can_undo()) {
         LaidOutCircuit* file = get_current_file_circuit();
@@ -266,11 +249,11 @@ void CoreModel::_step(bool forward)
         } catch (const Error& error) {
             // Nothing was replaced: the circuit goes back to the version it shows.
             forward ? file->step_version_back() : file->step_version_forward();
-            DisplayError(forward ? "Redo error" : "Undo error", "%s", error.message.c_str());
+            _tell_error(forward ? "Redo error" : "Undo error", error.message);
         }
         update_undo_redo_actions();
     }
-    analyzer->suspend_row_pruning(false);
+    emit history_step_running(false);
 }
 
 void CoreModel::reload_from_snapshot()
@@ -322,7 +305,7 @@ bool CoreModel::crash_data_found(const std::string& path)
     if (_written_snapshots.count(_file_key(file)))
         return false;
     const int newest = newest_snapshot_index(file);
-    return snapshot_newer_than_file(file, newest) && ask_recover_changes();
+    return snapshot_newer_than_file(file, newest) && _user && _user->recover_changes();
 }
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, int n)

@@ -6,10 +6,8 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Error.h"
-#include "app/GuiApp.h"
-#include "app/LogWindow.h"
-#include "common/MessageBoxes.h"
-#include "canvas/GuiNode.h"
+#include "document/DocumentUser.h"
+#include "document/NodeLayout.h"
 #include "document/NetStub.h"
 
 #include <ctime>
@@ -69,17 +67,24 @@ LaidOutCircuit::LaidOutCircuit(const Circuit& source, Circuit* parent)
 LaidOutCircuit::~LaidOutCircuit() = default;
 
 std::unique_ptr<LaidOutCircuit> LaidOutCircuit::create_from_spec(const CircuitSpec* spec,
-                                                                 const std::string& instance_name, Circuit* parent)
+                                                                 const std::string& instance_name, Circuit* parent,
+                                                                 SimLog* log_sink, DocumentUser* user)
 {
     auto circuit = std::make_unique<LaidOutCircuit>(spec->get_name(), instance_name, parent);
-    // Parts report while they are built (a memory image that cannot be
-    // read): without a sink from the start those lines would be lost.
-    if (const GuiApp* app = GuiApp::instance(); app && app->get_log_window())
-        circuit->set_log_sink(app->get_log_window());
+    circuit->set_log_sink(log_sink);
+    circuit->set_user(user);
     circuit->build_from_spec(spec);
     circuit->_import_layout(spec);
     circuit->_read_signal_analyzer_ports();
     return circuit;
+}
+
+DocumentUser* LaidOutCircuit::user() const
+{
+    for (const LaidOutCircuit* circuit = this; circuit; circuit = circuit->get_parent_circuit())
+        if (circuit->_user)
+            return circuit->_user;
+    return nullptr;
 }
 
 LaidOutCircuit* LaidOutCircuit::get_parent_circuit() const
@@ -226,11 +231,11 @@ void LaidOutCircuit::propagate_to_instances()
     for (LaidOutCircuit* ancestor = get_parent_circuit(); ancestor; ancestor = ancestor->get_parent_circuit()) {
         std::map<std::string, QJsonObject> node_layouts;
         for (Component* component : ancestor->get_components())
-            node_layouts[component->get_name()] = GuiNode::layout_to_json(*component);
+            node_layouts[component->get_name()] = NodeLayout::to_json(*component);
         ancestor->refresh_declaration(child);
         for (Component* component : ancestor->get_components()) {
             auto kept = node_layouts.find(component->get_name());
-            GuiNode::apply_layout_json(kept != node_layouts.end() ? kept->second : QJsonObject(), *component, false);
+            NodeLayout::apply_json(kept != node_layouts.end() ? kept->second : QJsonObject(), *component, false);
         }
         child = ancestor;
     }
@@ -277,18 +282,22 @@ void LaidOutCircuit::report_degenerate_nets(const std::string& action_name)
         if (ports.size() >= 2)
             continue;
         dump(true);
+        DocumentUser* told = user();
+        if (!told)
+            continue;
         if (ports.empty())
-            DisplayWarning("Empty net",
-                           "That operation (%s) left net '%s' empty (i.e. with no ports) in circuit '%s'\n"
-                           "I've printed that net to stdout. It will be omitted when the circuit is saved.",
-                           action_name.c_str(), net->get_name().c_str(), get_name().c_str());
+            told->warning("Empty net",
+                          format_message("That operation (%s) left net '%s' empty (i.e. with no ports) in circuit '%s'\n"
+                                         "I've printed that net to stdout. It will be omitted when the circuit is "
+                                         "saved.",
+                                         action_name.c_str(), net->get_name().c_str(), get_name().c_str()));
         else
-            DisplayWarning("Strange net",
-                           "An internal bug caused the operation (%s) the leave the net '%s' with only one port "
-                           "('%s') in circuit '%s'\nI've printed that net to stdout. You may want to manually "
-                           "disconnect that port.",
-                           action_name.c_str(), net->get_name().c_str(), ports.front()->get_name().c_str(),
-                           get_name().c_str());
+            told->warning("Strange net",
+                          format_message("An internal bug caused the operation (%s) the leave the net '%s' with only "
+                                         "one port ('%s') in circuit '%s'\nI've printed that net to stdout. You may "
+                                         "want to manually disconnect that port.",
+                                         action_name.c_str(), net->get_name().c_str(),
+                                         ports.front()->get_name().c_str(), get_name().c_str()));
     }
     for (Component* component : get_components())
         if (auto* circuit = dynamic_cast<LaidOutCircuit*>(component))

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CircuitSpec;
+class DocumentUser;
 class NetStub;
 
 // The circuit class of the GUI document: every circuit the desktop program
@@ -36,9 +37,17 @@ public:
     ~LaidOutCircuit() override;
 
     // A circuit built from a parsed circuit file, with its layout file and its
-    // signal analyzer lists; logs go to the log window when there is one.
+    // signal analyzer lists. Parts report while they are built (a memory
+    // image that cannot be read), and the layout files read may be faulty:
+    // the log sink and the user hear of it from the start.
     static std::unique_ptr<LaidOutCircuit> create_from_spec(const CircuitSpec* spec, const std::string& instance_name,
-                                                            Circuit* parent);
+                                                            Circuit* parent, SimLog* log_sink = nullptr,
+                                                            DocumentUser* user = nullptr);
+
+    // Who is told of this circuit's faults: its own user, else its nearest
+    // ancestor's; none tells no one.
+    DocumentUser* user() const;
+    void set_user(DocumentUser* user) { _user = user; }
 
     LaidOutCircuit* get_parent_circuit() const override;
     Circuit* clone(const Circuit& source, Circuit* parent) const override;
@@ -85,7 +94,7 @@ public:
     bool save();
     void save_circuit_file(const QString& path);
 
-    // One warning box for every net of this circuit and of its laid-out
+    // One warning to the user for every net of this circuit and of its laid-out
     // sub-circuits that the action left with fewer than two ports.
     void report_degenerate_nets(const std::string& action_name);
 
@@ -102,9 +111,9 @@ public:
     // Reading a layout leaves every circuit a view record, empty when the
     // file had none; an empty one restores nothing and is not written.
     bool has_view_record() const;
-    // Shows "File Write Failure" and gives false when the file cannot be written.
+    // Tells the user of a "File Write Failure" and gives false when the file cannot be written.
     bool save_layout_file(const QString& path);
-    // Problems are shown in one "Layout file load error" box; what was applied
+    // The user is told of problems in one "Layout file load error"; what was applied
     // before one stays applied.
     void load_layout_file(const QString& path);
     void load_layout(const QJsonObject& layout);
@@ -155,6 +164,7 @@ private:
     // Throws Error when the file cannot be written whole.
     void _write_layout_file(const QString& path);
     QJsonObject _read_layout_json(const QString& path) const;
+    void _alert_layout_load_error(const std::string& text) const;
 
     void _write_snapshot(const std::string& action_name, bool untitled);
     void _delete_snapshots_from(bool untitled, int first) const;
@@ -162,6 +172,7 @@ private:
     bool _snapshot_exists(bool untitled, int n) const;
 
     bool _lock_flag = true;
+    DocumentUser* _user = nullptr;
     Versions _versions;
     std::string _last_action;
     std::map<std::string, std::unique_ptr<NetStub>> _net_stubs;

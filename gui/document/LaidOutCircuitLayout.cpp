@@ -7,12 +7,12 @@
 #include "Support/AtomicFile.h"
 #include "TLog.h"
 #include "document/DictJson.h"
+#include "document/DocumentUser.h"
 #include "document/LayoutOrder.h"
 #include "document/LayoutRecordRepair.h"
 #include "document/LayoutTextWriter.h"
-#include "common/MessageBoxes.h"
 #include "document/SharedInteriorLayouts.h"
-#include "canvas/GuiNode.h"
+#include "document/NodeLayout.h"
 #include "document/NetStub.h"
 
 #include <QDir>
@@ -97,7 +97,7 @@ QJsonObject LaidOutCircuit::layout_to_json()
     for (Component* component : in_layout_order(get_components())) {
         if (!node_record(*component))
             continue;
-        QJsonObject record = GuiNode::layout_to_json(*component);
+        QJsonObject record = NodeLayout::to_json(*component);
         if (interiors.can_leave_out(*component, record))
             record.remove("circuit");
         nodes.append(record);
@@ -134,7 +134,8 @@ bool LaidOutCircuit::save_layout_file(const QString& path)
     try {
         _write_layout_file(path);
     } catch (const Error& error) {
-        DisplayError("File Write Failure", "%s", error.message.c_str());
+        if (DocumentUser* told = user())
+            told->error("File Write Failure", error.message);
         written = false;
     }
     set_layout_file_path(path);
@@ -165,16 +166,21 @@ void LaidOutCircuit::load_layout_file(const QString& path)
             const QString places = repaired.mid(0, shown).join(QStringLiteral(", ")) +
                                    (repaired.size() > shown ? QStringLiteral(" and %1 more").arg(repaired.size() - shown)
                                                             : QString());
-            DisplayAlert("Layout file load error",
-                         QStringLiteral("The layout file '%1' holds values that are no numbers or lie beyond any "
-                                        "drawing (%2).\nThey were read as their defaults or brought onto the "
-                                        "canvas; the next save writes the values in use.")
-                             .arg(path, places)
-                             .toStdString());
+            _alert_layout_load_error(QStringLiteral("The layout file '%1' holds values that are no numbers or lie "
+                                                    "beyond any drawing (%2).\nThey were read as their defaults or "
+                                                    "brought onto the canvas; the next save writes the values in use.")
+                                         .arg(path, places)
+                                         .toStdString());
         }
     } catch (const Error& error) {
-        DisplayAlert("Layout file load error", error.message);
+        _alert_layout_load_error(error.message);
     }
+}
+
+void LaidOutCircuit::_alert_layout_load_error(const std::string& text) const
+{
+    if (DocumentUser* told = user())
+        told->alert("Layout file load error", text);
 }
 
 QJsonObject LaidOutCircuit::_read_layout_json(const QString& path) const
@@ -265,7 +271,7 @@ void LaidOutCircuit::_apply_node_layout(Component* component, const QJsonObject&
                                         const std::string& instance_name, bool load_sub_circuit)
 {
     if (component) {
-        GuiNode::apply_layout_json(record, *component, load_sub_circuit);
+        NodeLayout::apply_json(record, *component, load_sub_circuit);
         LayoutRecordRepair::node(*component);
     } else
         TLog("*** Error: cannot find component '%s' in circuit '%s' when loading layout.", instance_name.c_str(),

@@ -4,8 +4,7 @@
 #include "Components/Component.h"
 #include "Dict.h"
 #include "document/LaidOutCircuit.h"
-#include "canvas/GuiNode.h"
-#include "canvas/GuiPort.h"
+#include "document/NodeLayout.h"
 #include "document/LayoutNumber.h"
 
 #include <cmath>
@@ -214,8 +213,8 @@ void LayoutRecordRepair::_node_record(Dict& record, const std::string& owner)
     }
     _number(record, "x", 0, scene_half_width, owner);
     _number(record, "y", 0, scene_half_height, owner);
-    _number(record, "w", GuiNode::default_box_side, largest_box_side, owner);
-    _number(record, "h", GuiNode::default_box_side, largest_box_side, owner);
+    _number(record, "w", NodeLayout::default_box_side, largest_box_side, owner);
+    _number(record, "h", NodeLayout::default_box_side, largest_box_side, owner);
     _truth(record, "flip", false, owner);
     repair_comment_of(record, owner);
 }
@@ -229,7 +228,7 @@ void LayoutRecordRepair::port(Dict& record, const std::string& owner)
     _number(record, "x", 0, scene_half_width, owner);
     _number(record, "y", 0, scene_half_height, owner);
     // A side that is no number leaves the port to the end of its column.
-    _number(record, "component_side", GuiPort::unplaced_side, GuiPort::unplaced_side, owner);
+    _number(record, "component_side", NodeLayout::unplaced_port_side, NodeLayout::unplaced_port_side, owner);
     repair_comment_of(record, owner);
 }
 

@@ -7,7 +7,7 @@
 #include "document/LaidOutCircuit.h"
 #include "document/LayoutOrder.h"
 #include "document/SharedInteriorLayouts.h"
-#include "canvas/GuiNode.h"
+#include "document/NodeLayout.h"
 #include "document/NetStub.h"
 
 #include <QByteArray>
@@ -121,7 +121,7 @@ void LayoutTextWriter::_node_record(Component& component, const Dict& node, Shar
     // layout_to_json decides it. Local sub-circuits are small; the cost of
     // the conversion is that of their drawings only.
     const bool has_circuit = circuit && circuit->is_local_subcircuit() &&
-                             !interiors.can_leave_out(component, GuiNode::layout_to_json(component));
+                             !interiors.can_leave_out(component, NodeLayout::to_json(component));
     if (has_circuit) {
         _next_element(true);
         _key("circuit");

@@ -23,7 +23,7 @@ class Component;
 // drawing read this way carries the instance's own ids. A drawing that
 // differs otherwise (instances drawn apart) is written whole.
 //
-// Records are node records as GuiNode::layout_to_json makes them, the
+// Records are node records as NodeLayout::to_json makes them, the
 // drawing under "circuit", in the order the layout lists them.
 class SharedInteriorLayouts {
 public:

@@ -4,8 +4,6 @@
 #include "Support/HexText.h"
 #include "Support/TextUtils.h"
 #include "Value.h"
-#include "app/GuiApp.h"
-#include "simulation/TestSequenceEditor.h"
 
 #include <algorithm>
 
@@ -89,11 +87,6 @@ QString format_signal_value(const QString& text, unsigned width, bool hex)
             levels = group_by_four(levels);
     }
     return levels;
-}
-
-QString format_signal_value_for_model(const GuiApp* app, const QString& text, unsigned width)
-{
-    return format_signal_value(text, width, app->get_test_sequence_editor()->show_hex());
 }
 
 bool signal_accepts_text(const ValueHistory& signal, const std::string& text, PortDirection mode)

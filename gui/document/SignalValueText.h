@@ -6,7 +6,6 @@
 
 #include <string>
 
-class GuiApp;
 class ValueHistory;
 
 // A typed signal value in the form the GUI's tables store and check it:
@@ -21,8 +20,6 @@ QString canonical_signal_text(const QString& text);
 // the text's own length), optionally written back in hexadecimal, and long
 // runs of lower-case levels grouped by four for reading. Any text gives a text.
 QString format_signal_value(const QString& text, unsigned width, bool hex);
-// The same in hexadecimal while the test-sequence editor's Hex switch is on.
-QString format_signal_value_for_model(const GuiApp* app, const QString& text, unsigned width);
 
 // Whether a canonical text is a value the signal can take: levels (X only
 // for an output or inout `mode`) no wider than the signal, or hexadecimal

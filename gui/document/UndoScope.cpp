@@ -2,13 +2,15 @@
 
 #include "document/CoreModel.h"
 
-UndoScope::UndoScope(std::string action_name)
-    : _action_name(std::move(action_name)), _refused(!CoreModel::active()->begin_edit(_action_name))
+UndoScope::UndoScope(std::string action_name) : UndoScope(*CoreModel::active(), std::move(action_name)) {}
+
+UndoScope::UndoScope(CoreModel& document, std::string action_name)
+    : _document(document), _action_name(std::move(action_name)), _refused(!document.begin_edit(_action_name))
 {
 }
 
 UndoScope::~UndoScope()
 {
     if (!_refused)
-        CoreModel::active()->end_edit(_action_name);
+        _document.end_edit(_action_name);
 }

@@ -2,7 +2,9 @@
 
 #include <string>
 
-// One named undoable edit for the length of a scope, on the active document.
+class CoreModel;
+
+// One named undoable edit for the length of a scope, on one document.
 // The edit is refused when the snapshot before it cannot be written; the user
 // has been told then, and the scope's owner must not change the circuit:
 //
@@ -13,7 +15,9 @@
 // Scopes nest: the innermost one to end ends the edit.
 class UndoScope {
 public:
+    // On the active document; the scopes that know their document name it.
     explicit UndoScope(std::string action_name);
+    UndoScope(CoreModel& document, std::string action_name);
     ~UndoScope();
     UndoScope(const UndoScope&) = delete;
     UndoScope& operator=(const UndoScope&) = delete;
@@ -21,6 +25,7 @@ public:
     bool is_refused() const { return _refused; }
 
 private:
+    CoreModel& _document;
     std::string _action_name;
     bool _refused;
 };

@@ -641,9 +641,9 @@ void SignalAnalyzer::on_close_button_clicked()
 void SignalAnalyzer::on__add_button_clicked()
 {
     try {
-        ElementSelectDialog dialog(_model, ElementSelectDialog::driven_ports | ElementSelectDialog::observed_ports |
-                                               ElementSelectDialog::nets,
-                                   ElementSelectDialog::root_circuit);
+        ElementSelectDialog dialog(_model->get_root_circuit(), ElementSelectDialog::driven_ports |
+                                                                   ElementSelectDialog::observed_ports |
+                                                                   ElementSelectDialog::nets);
         run_modal_dialog(dialog);
         const LaidOutCircuit* root = _model->get_root_circuit();
         for (const std::string& name : dialog.selected_ports())

@@ -26,7 +26,7 @@ struct Chosen {
 
 Chosen choose_elements(CoreModel* model, int kinds)
 {
-    ElementSelectDialog dialog(model, kinds, ElementSelectDialog::root_circuit);
+    ElementSelectDialog dialog(model->get_root_circuit(), kinds);
     run_modal_dialog(dialog);
     return {dialog.selected_ports(), dialog.selected_nets(), dialog.selected_components()};
 }

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(record.instance_name, std::string("sp"));
         QCOMPARE(record.parameters, gate.get_component()->get_parameters().to_text());
         QVERIFY(!record.parameters.empty());
-        QCOMPARE(record.node_layout, GuiNode::layout_to_json(*gate.get_component()));
+        QCOMPARE(record.node_layout, NodeLayout::to_json(*gate.get_component()));
         QVERIFY(record.comment.text.empty());
         QVERIFY(record.comment.layout.isEmpty());
         QCOMPARE(QPointF(record.comment.x, record.comment.y), QPointF(0, 0));

@@ -1,9 +1,9 @@
 #include "Support/ElementPicks.h"
-#include "Support/ErrorOf.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
 
 #include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
 #include "common/ElementSelectDialog.h"
 
 #include <QPushButton>
@@ -14,6 +14,16 @@
 #include <vector>
 
 namespace {
+
+const Circuit* shown_circuit()
+{
+    return ShownCircuit::document().get_current_circuit();
+}
+
+const Circuit* root_circuit()
+{
+    return ShownCircuit::document().get_root_circuit();
+}
 
 // Own ports of every direction, a sub-circuit nested two deep, a part with
 // no input (h) and one that is no circuit (g, inside).
@@ -120,7 +130,7 @@ private slots:
         QFETCH(QString, title);
         ShownCircuit shown;
         shown.open(fixture);
-        ElementSelectDialog dialog(&ShownCircuit::document(), kinds, 0);
+        ElementSelectDialog dialog(shown_circuit(), kinds);
 
         QCOMPARE(dump(tree(dialog, "_port_tree_widget")), ports);
         QCOMPARE(dialog.windowTitle(), title);
@@ -146,7 +156,7 @@ private slots:
     {
         ShownCircuit shown;
         shown.open(fixture);
-        ElementSelectDialog dialog(&ShownCircuit::document(), 15, 0);
+        ElementSelectDialog dialog(shown_circuit(), 15);
         select(tree(dialog, "_port_tree_widget"), {"top.core.g.out", "b", "top", "top.x"});
         select(tree(dialog, "_net_tree_widget"), {"top.core.no", "n1"});
         select(tree(dialog, "_component_tree_widget"), {"top", "top.core.g", "h"});
@@ -164,7 +174,7 @@ private slots:
         ShownCircuit shown;
         shown.open(fixture);
         {
-            ElementSelectDialog dialog(&ShownCircuit::document(), 7, 1);
+            ElementSelectDialog dialog(root_circuit(), 7);
             select(tree(dialog, "_port_tree_widget"), {"a"});
             QTreeWidgetItem* net = tree_item_at(tree(dialog, "_net_tree_widget"), "top.nx");
             net->setSelected(true);
@@ -172,37 +182,34 @@ private slots:
             QCOMPARE(texts(dialog.selected_ports()), QStringList{"a"});
             QCOMPARE(texts(dialog.selected_nets()), QStringList{"top.nx"});
         }
-        ElementSelectDialog dialog(&ShownCircuit::document(), 7, 1);
+        ElementSelectDialog dialog(root_circuit(), 7);
         dialog.show();
         select(tree(dialog, "_port_tree_widget"), {"a"});
         dialog.close();
         QVERIFY(dialog.selected_ports().empty() && dialog.selected_nets().empty());
     }
 
-    // Scope 0 names from the circuit on the canvas, scope 1 from the root.
-    void the_scope_chooses_the_circuit()
+    // The circuit on the canvas names from itself, the root from the top.
+    void the_circuit_given_names_the_elements()
     {
         ShownCircuit shown;
         shown.open(fixture);
         ShownCircuit::document().enter_sub_circuit("top");
-        ElementSelectDialog shown_scope(&ShownCircuit::document(), 4, 0);
+        ElementSelectDialog shown_scope(shown_circuit(), 4);
         QCOMPARE(dump(tree(shown_scope, "_net_tree_widget")),
                  (QStringList{"nx: Net, size=1", "ny: Net, size=1", "core: Component, type Inner", "  ni: Net, size=1",
                               "  no: Net, size=1"}));
-        ElementSelectDialog root_scope(&ShownCircuit::document(), 4, 1);
+        ElementSelectDialog root_scope(root_circuit(), 4);
         QCOMPARE(tree(root_scope, "_net_tree_widget").topLevelItem(0)->text(0), QString("n1"));
         ShownCircuit::document().leave_to_root();
-
-        QCOMPARE(error_of([] { ElementSelectDialog(&ShownCircuit::document(), 4, 2); }),
-                 QString("Illegal scope on ElementSelectDialog (2)"));
     }
 
     void without_a_circuit_the_trees_and_results_are_empty()
     {
         ShownCircuit shown;
         shown.open("");
-        for (CoreModel* document : {&ShownCircuit::document(), static_cast<CoreModel*>(nullptr)}) {
-            ElementSelectDialog dialog(document, 15, 1);
+        for (const Circuit* circuit : {root_circuit(), static_cast<const Circuit*>(nullptr)}) {
+            ElementSelectDialog dialog(circuit, 15);
             for (const char* name : {"_port_tree_widget", "_net_tree_widget", "_component_tree_widget"})
                 QCOMPARE(tree(dialog, name).topLevelItemCount(), 0);
             dialog.findChild<QPushButton*>("_close_button")->click();

@@ -7,7 +7,7 @@
 #include "Support/TestMain.h"
 #include "document/DictJson.h"
 #include "document/LaidOutCircuit.h"
-#include "canvas/GuiNode.h"
+#include "document/NodeLayout.h"
 #include "document/NetStub.h"
 
 #include <QJsonArray>
@@ -334,11 +334,11 @@ private slots:
         files.write("main.ctc", "Unit And g\n");
         auto root = files.open("main.ctc");
         Component& gate = *root->find_component("g");
-        const QJsonObject empty = GuiNode::layout_to_json(gate);
+        const QJsonObject empty = NodeLayout::to_json(gate);
         QCOMPARE(QJsonDocument(empty).toJson(QJsonDocument::Compact), QByteArray(R"({"node":{"ports":[{},{},{}]}})"));
         QVERIFY(gate.get_dict("layout").has_dict("node"));
 
-        GuiNode::apply_layout_json(object(R"({"node": {"name": "g", "x": 4, "comment": {"w": 9},
+        NodeLayout::apply_json(object(R"({"node": {"name": "g", "x": 4, "comment": {"w": 9},
                                                        "ports": [{"name": "A", "y": 1}, {"name": "b", "y": 2}]}})"),
                                    gate, true);
         // Port names match exactly: "A" is not "a".

@@ -13,6 +13,8 @@
 #include "tools/ComponentBrowser.h"
 #include "common/ElementSelectDialog.h"
 #include "common/ParameterEditor.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -56,7 +58,7 @@ int main(int argc, char** argv)
             editor->move(1000, 60);
             editor->show();
 
-            auto* picker = new ElementSelectDialog(app.get_core_model(), 15, 1);
+            auto* picker = new ElementSelectDialog(app.get_core_model()->get_root_circuit(), 15);
             picker->setParent(&window, Qt::Dialog);
             auto* ports = picker->findChild<QTreeWidget*>(QStringLiteral("_port_tree_widget"));
             for (int i = 0; i < ports->topLevelItemCount(); ++i) {

@@ -1,0 +1,49 @@
+#include "app/DocumentUserBoxes.h"
+
+#include "common/MessageBoxes.h"
+#include "common/ModalDialogs.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+DocumentUserBoxes::DocumentUserBoxes(std::function<QString(const QString& current)> choose_save_path)
+    : _choose_save_path(std::move(choose_save_path))
+{
+}
+
+void DocumentUserBoxes::alert(const std::string& title, const std::string& text)
+{
+    DisplayAlert(title, text);
+}
+
+void DocumentUserBoxes::error(const std::string& title, const std::string& text)
+{
+    DisplayError(title, "%s", text.c_str());
+}
+
+void DocumentUserBoxes::warning(const std::string& title, const std::string& text)
+{
+    DisplayWarning(title, "%s", text.c_str());
+}
+
+bool DocumentUserBoxes::recover_changes()
+{
+    QMessageBox box;
+    box.setText(QStringLiteral("Crash data found"));
+    box.setInformativeText(QStringLiteral(
+        "The program seems to have crashed last time this circuit was edited,\n\n"
+        " - OR - there is another instance of Tavrion editing this file right now.\n\n"
+        "Most unsaved changes can be recovered.\n\nDo you want to recover these changes?"));
+    QPushButton* recover = box.addButton(QStringLiteral("Recover Changes"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Discard Changes"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    run_modal_dialog(box);
+    return box.clickedButton() == recover;
+}
+
+QString DocumentUserBoxes::save_path(const QString& current)
+{
+    return _choose_save_path ? _choose_save_path(current) : QString();
+}
