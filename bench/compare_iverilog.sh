@@ -5,9 +5,12 @@
 # output samples are checked to agree, and the wall times are set side by side
 # with their ratio (tavrion / Icarus; below 1 means tavrion is faster).
 #
-# Usage: bench/compare_iverilog.sh [chain|adder|chain:N|chains]...
+# Usage: bench/compare_iverilog.sh [chain|tvchain|adder|chain:N|chains]...
 #   chain     an inverter chain of 1,000 gates over 500,000 ns (the default,
 #             with adder)
+#   tvchain   the same chain with its input toggled by its vector file, one
+#             row every 50 ns, instead of an oscillator (Icarus runs the
+#             chain's netlist)
 #   adder     a 16-bit ripple-carry adder fed by counters
 #   chain:N   a chain of N gates for 20,000,000 gate events: its input
 #             toggles 20,000,000 / N times, every 50 ns, then the chain runs
@@ -177,6 +180,7 @@ status=0
 for design in "${designs[@]}"; do
   case $design in
     chain) compare chain 1000 500000 1010 "Inverter chain of 1000 gates" || status=1 ;;
+    tvchain) compare tvchain 1000 500000 1010 "Inverter chain of 1000 gates driven from its vectors" || status=1 ;;
     adder) compare adder 16 100000000 20000 "16-bit ripple-carry adder fed by counters" || status=1 ;;
     chains) for size in 1000 4000 16000 64000; do compare_chain "$size" || status=1; done ;;
     chain:*)
@@ -187,7 +191,7 @@ for design in "${designs[@]}"; do
       fi
       compare_chain "$size" || status=1
       ;;
-    *) echo "Unknown design '$design' (chain, adder, chain:N or chains)." >&2; exit 2 ;;
+    *) echo "Unknown design '$design' (chain, tvchain, adder, chain:N or chains)." >&2; exit 2 ;;
   esac
 done
 exit $status

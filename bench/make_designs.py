@@ -11,6 +11,12 @@ Designs:
          gate delays before the end remain, so that every pulse let in passes
          every gate: a chain of N gates over END ns makes N gate events per
          toggle of the NAND, (END - 3 N) / 50 toggles
+  tvchain  the same chain with its input driven from the vectors instead
+         of an oscillator: one row per edge of the oscillator's waveform
+         (gated by the enable), into an inverter in place of the NAND, so
+         that tavrion reads a vector file of one row every 50 ns; the
+         Verilog netlist is the chain's, so the two ratios share the Icarus
+         side and differ only in where tavrion's stimulus comes from
   adder  a ripple-carry adder of full adders made of XOR, AND and OR gates,
          fed by two binary counters: a counts every period, b every third
 
@@ -18,7 +24,7 @@ Every net is a one-bit net in both netlists: a vector net would make the
 Verilog side pay for updates of the whole vector on every bit change.
 
 Usage: make_designs.py DESIGN SIZE END_TIME SAMPLE_STEP OUT_DIR
-  SIZE         gates in the chain, or bits of the adder
+  SIZE         gates in the chain (tvchain too), or bits of the adder
   END_TIME     simulated time in ns
   SAMPLE_STEP  the outputs are printed every SAMPLE_STEP ns from 0 on
 Writes OUT_DIR/DESIGN.ctc, DESIGN.tv and DESIGN.v.
@@ -71,28 +77,50 @@ def write_tv(path, comment, inputs, rows, outputs, end_time):
         f.write(f"# {comment}\n\n{header}\n" + "\n".join(vectors) + "\n")
 
 
-def chain(size, end_time, step, out_dir):
+def chain(size, end_time, step, out_dir, name="chain"):
+    """The chain; named tvchain, its input comes from the vectors (see the
+    module's help) and the Verilog side stays the chain's."""
     if size < 2:
         raise SystemExit("a chain needs at least two gates")
     nodes = [f"n{i}" for i in range(1, size)] + ["out"]
+    stop = max(end_time - GATE_DELAY * size, 0)
 
-    ctc = [f"# A chain of {size} gates: an oscillator, gated by en through a NAND,",
-           f"# then {size - 1} inverters; every gate has a delay of {GATE_DELAY} ns.",
-           "",
-           "Pin Input en",
-           "Pin Output out",
-           oscillator_ctc("osc", CHAIN_PERIOD // 2, CHAIN_OFFSET),
-           f"Unit Nand g0(delay={GATE_DELAY})"]
+    if name == "tvchain":
+        ctc = [f"# A chain of {size} inverters, {GATE_DELAY} ns each, its input toggled by the",
+               "# vectors as the chain's oscillator gated by its enable would toggle it.",
+               "",
+               "Pin Input in",
+               "Pin Output out",
+               f"Unit Inv g0(delay={GATE_DELAY})"]
+        sources = ["Net in_n in g0.in"]
+    else:
+        ctc = [f"# A chain of {size} gates: an oscillator, gated by en through a NAND,",
+               f"# then {size - 1} inverters; every gate has a delay of {GATE_DELAY} ns.",
+               "",
+               "Pin Input en",
+               "Pin Output out",
+               oscillator_ctc("osc", CHAIN_PERIOD // 2, CHAIN_OFFSET),
+               f"Unit Nand g0(delay={GATE_DELAY})"]
+        sources = ["Net clk osc.out g0.a", "Net en_n en g0.b"]
     ctc += [f"Unit Inv g{i}(delay={GATE_DELAY})" for i in range(1, size)]
-    ctc.append("Net clk osc.out g0.a")
-    ctc.append("Net en_n en g0.b")
+    ctc += sources
     ctc.append("Net n1 g0.out g1.in")
     for i in range(1, size):
         ctc.append(f"Net {nodes[i]} g{i}.out " + (f"g{i + 1}.in" if i + 1 < size else "out"))
-    _write(os.path.join(out_dir, "chain.ctc"), ctc)
-    stop = max(end_time - GATE_DELAY * size, 0)
-    write_tv(os.path.join(out_dir, "chain.tv"), "Enables the oscillator, then lets the chain run empty.",
-             ["en"], [("H", 0), ("L", stop)], ["out"], end_time)
+    _write(os.path.join(out_dir, f"{name}.ctc"), ctc)
+    if name == "tvchain":
+        # The oscillator's edges before the enable falls; a high level then
+        # falls with the enable.
+        half = CHAIN_PERIOD // 2
+        rows = [("L", 0)] + [("H" if (t - CHAIN_OFFSET) // half % 2 == 0 else "L", t)
+                             for t in range(CHAIN_OFFSET, stop, half)]
+        if rows[-1][0] == "H":
+            rows.append(("L", stop))
+        write_tv(os.path.join(out_dir, "tvchain.tv"), "Toggles the chain's input, then lets the chain run empty.",
+                 ["in"], rows, ["out"], end_time)
+    else:
+        write_tv(os.path.join(out_dir, "chain.tv"), "Enables the oscillator, then lets the chain run empty.",
+                 ["en"], [("H", 0), ("L", stop)], ["out"], end_time)
 
     v = [f"// A chain of {size} gates: a NAND, then {size - 1} inverters, {GATE_DELAY} ns each.",
          "module chain(input en, input clk, output out);",
@@ -108,7 +136,7 @@ def chain(size, end_time, step, out_dir):
           f"  initial begin en = 1'b1; #{stop} en = 1'b0; end",
           oscillator_v("clk", CHAIN_PERIOD // 2, CHAIN_OFFSET)]
     v += _sampler(["out"], end_time, step)
-    _write(os.path.join(out_dir, "chain.v"), v)
+    _write(os.path.join(out_dir, f"{name}.v"), v)
 
 
 def adder(bits, end_time, step, out_dir):
@@ -211,12 +239,12 @@ def main(argv):
     if step <= 0 or end_time <= 0 or end_time >= 2**31 - 1:
         raise SystemExit("the end time must be 1 to 2147483646 ns and the step positive")
     os.makedirs(out_dir, exist_ok=True)
-    if design == "chain":
-        chain(size, end_time, step, out_dir)
+    if design in ("chain", "tvchain"):
+        chain(size, end_time, step, out_dir, design)
     elif design == "adder":
         adder(size, end_time, step, out_dir)
     else:
-        raise SystemExit(f"unknown design '{design}' (chain or adder)")
+        raise SystemExit(f"unknown design '{design}' (chain, tvchain or adder)")
     return 0
 
 
