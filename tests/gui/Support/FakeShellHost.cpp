@@ -44,6 +44,18 @@ bool FakeShellHost::refuse_while_running()
     return running;
 }
 
+bool FakeShellHost::is_verify_run() const
+{
+    return verify_run;
+}
+
+bool FakeShellHost::refuse_unwritable_sequence(const std::string& title)
+{
+    if (unwritable_sequence)
+        _record("refuse_unwritable_sequence", {text(title)});
+    return unwritable_sequence;
+}
+
 QWidget* FakeShellHost::dialog_parent() const
 {
     return parent_of_dialogs;
@@ -173,6 +185,11 @@ void FakeShellHost::show_memory_viewer(Component&, bool read_only)
     _record("show_memory_viewer", {text(read_only)});
 }
 
+void FakeShellHost::show_preferences()
+{
+    _record("show_preferences");
+}
+
 void FakeShellHost::add_port_trace(Port*)
 {
     _record("add_port_trace");
@@ -191,6 +208,11 @@ void FakeShellHost::show_net(const std::string& name)
 void FakeShellHost::add_port_to_sequence(const std::string& path, Port*, bool as_output)
 {
     _record("add_port_to_sequence", {text(path), as_output ? QStringLiteral("output") : QStringLiteral("input")});
+}
+
+void FakeShellHost::add_net_to_sequence(const std::string& path, Net*)
+{
+    _record("add_net_to_sequence", {text(path)});
 }
 
 void FakeShellHost::add_static_port(const std::string& path)

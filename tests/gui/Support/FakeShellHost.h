@@ -10,11 +10,15 @@
 // name and its text arguments ("show_status: Saved", "show_net: clk").
 // Pointer arguments are not recorded: the test holds them already. A guard
 // that tells the user why it refuses (check_editable, refuse_while_running,
-// require_saved_circuit_path) is recorded only when it refuses.
+// refuse_unwritable_sequence, require_saved_circuit_path) is recorded only
+// when it refuses.
 class FakeShellHost : public ShellHost {
 public:
     bool editable = true;
     bool running = false;
+    bool verify_run = false;
+    // Whether the sequence's file could not hold what the editor holds.
+    bool unwritable_sequence = false;
     // What the file dialog gives; empty is a cancelled dialog.
     QString chosen_file;
     bool enterable_sub_circuit = false;
@@ -28,6 +32,8 @@ public:
     bool check_editable() override;
     bool is_running() const override;
     bool refuse_while_running() override;
+    bool is_verify_run() const override;
+    bool refuse_unwritable_sequence(const std::string& title) override;
 
     QWidget* dialog_parent() const override;
     void show_status(const QString& text) override;
@@ -57,10 +63,12 @@ public:
     void show_logic_editor(Component* component, GuiNode* node, bool read_only) override;
     void show_pld_inspection(Component* component, GuiNode* node) override;
     void show_memory_viewer(Component& component, bool read_only) override;
+    void show_preferences() override;
     void add_port_trace(Port* port) override;
     void add_net_trace(Net* net) override;
     void show_net(const std::string& name) override;
     void add_port_to_sequence(const std::string& path, Port* port, bool as_output) override;
+    void add_net_to_sequence(const std::string& path, Net* net) override;
     void add_static_port(const std::string& path) override;
 
 private:

@@ -13,12 +13,14 @@
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "tools/FindWindow_.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 using program_probe::child;
@@ -248,6 +250,38 @@ private slots:
         window().find_next(1);
         QCOMPARE(message(), QString("Port not found."));
         window().leave_sub_circuit();
+    }
+
+    // Ctrl+F opens the find window for ports; a pattern marks every match,
+    // Find Next walks them, Close takes the mark away.
+    void ctrl_f_a_pattern_and_find_next_mark_ports_on_the_canvas()
+    {
+        FindWindow_& find = *GuiApp::instance()->get_find_window();
+        const auto button = [&find](const char* name) { return find.findChild<QPushButton*>(name); };
+        auto& pattern = *find.findChild<QLineEdit*>("_search_term_line_edit");
+        find.set_net_mode();
+        QTest::keyClick(&window(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(find.isVisible());
+        QVERIFY(find.findChild<QRadioButton*>("_port_radio_button")->isChecked());
+
+        pattern.setText("a*");
+        QTest::keyClick(&pattern, Qt::Key_Return);
+        QSet<QString> marked;
+        for (GuiPort* item : window().found_ports()) {
+            QVERIFY(item->is_selected());
+            marked << QString::fromStdString(item->path_name());
+        }
+        QCOMPARE(marked, (QSet<QString>{"a", "a2", "g.a"}));
+        QVERIFY(!port("y").is_selected());
+        GuiPort* first = window().current_port();
+        QVERIFY(window().highlight_item());
+        button("_find_next_button")->click();
+        QVERIFY(window().current_port() != first);
+        QVERIFY(window().highlight_item());
+
+        button("_close_button")->click();
+        QVERIFY(!window().highlight_item());
+        QVERIFY(find.isHidden());
     }
 
     void highlight_port_goes_to_the_root_first_and_marks_in_red()

@@ -1,11 +1,6 @@
-#include "Support/CanvasInput.h"
-#include "Support/GuiAppTestMain.h"
-#include "Support/ShownCircuit.h"
+#include "Support/FakeShellHost.h"
+#include "Support/TestMain.h"
 
-#include "app/GuiApp.h"
-#include "app/MainWindow.h"
-#include "canvas/GuiCircuit.h"
-#include "canvas/GuiPort.h"
 #include "tools/FindWindow_.h"
 
 #include <QLineEdit>
@@ -14,30 +9,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(FindItemType)
 
 namespace {
-
-FindWindow_& find_window()
-{
-    return *GuiApp::instance()->get_find_window();
-}
-
-MainWindow& window()
-{
-    return *GuiApp::instance()->get_main_window();
-}
-
-template <typename Widget = QPushButton>
-Widget& child(const char* name)
-{
-    return *find_window().findChild<Widget*>(name);
-}
-
-bool find_next_enabled()
-{
-    return child("_find_next_button").isEnabled();
-}
 
 QString search_kind(const QSignalSpy& spy, int call = 0)
 {
@@ -46,13 +22,33 @@ QString search_kind(const QSignalSpy& spy, int call = 0)
 
 } // namespace
 
+// The window alone, on a host that records what it is asked; how the
+// program's searches mark the canvas is CanvasNavigationTest's.
 class FindWindowTest : public QObject {
     Q_OBJECT
 
+    FakeShellHost host;
+    std::unique_ptr<FindWindow_> window;
+
+    FindWindow_& find_window() { return *window; }
+
+    template <typename Widget = QPushButton>
+    Widget& child(const char* name)
+    {
+        return *window->findChild<Widget*>(name);
+    }
+
+    bool find_next_enabled() { return child("_find_next_button").isEnabled(); }
+
 private slots:
     void initTestCase() { qRegisterMetaType<FindItemType>(); }
+    void init()
+    {
+        host.calls.clear();
+        window = std::make_unique<FindWindow_>(host, nullptr);
+    }
+    void cleanup() { window.reset(); }
 
-    // First: the window as the application made it.
     void the_window_starts_searching_ports_with_find_next_enabled()
     {
         QCOMPARE(find_window().objectName(), QString("FindWindow_"));
@@ -67,7 +63,8 @@ private slots:
         QCOMPARE(search_kind(next), QString("1"));
     }
 
-    // Find and Return send the text as typed, also an empty one.
+    // Find and Return send the text as typed, also an empty one; the window
+    // searches nothing itself.
     void find_and_return_send_the_kind_and_the_text()
     {
         QSignalSpy found(&find_window(), &FindWindow_::find);
@@ -83,6 +80,7 @@ private slots:
         QCOMPARE(found.at(0).at(1).toString(), QString::fromUtf8("g*ä"));
         QCOMPARE(found.at(1).at(1).toString(), QString::fromUtf8("g*ä"));
         QCOMPARE(found.at(2).at(1).toString(), QString());
+        QCOMPARE(host.calls, QStringList());
     }
 
     // Only the buttons switch Find Next; the main window's modes leave it.
@@ -111,41 +109,17 @@ private slots:
         QCOMPARE(search_kind(found), QString("0"));
         find_window().set_component_mode();
         QVERIFY(child<QRadioButton>("_component_radio_button").isChecked());
-        child<QRadioButton>("_port_radio_button").click();
     }
 
-    // Ctrl+F opens the window for ports; a pattern marks every match, Find
-    // Next walks them, Close takes the mark away.
-    void ctrl_f_a_pattern_and_find_next_mark_ports_on_the_canvas()
+    void close_takes_the_mark_away_and_hides_the_window()
     {
-        ShownCircuit shown;
-        shown.open("Pin Input a1 a2 b\nUnit And g\n");
-        canvas_input::show_around(QPointF(0, 0));
-        find_window().set_net_mode();
-        QTest::keyClick(&window(), Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(find_window().isVisible());
-        QVERIFY(child<QRadioButton>("_port_radio_button").isChecked());
-
-        child<QLineEdit>("_search_term_line_edit").setText("a*");
-        QTest::keyClick(&child<QLineEdit>("_search_term_line_edit"), Qt::Key_Return);
-        QSet<QString> marked;
-        for (GuiPort* port : window().found_ports()) {
-            QVERIFY(port->is_selected());
-            marked << QString::fromStdString(port->path_name());
-        }
-        QCOMPARE(marked, (QSet<QString>{"a1", "a2", "g.a"}));
-        QVERIFY(!ShownCircuit::canvas().find_port("b")->is_selected());
-        GuiPort* first = window().current_port();
-        QVERIFY(window().highlight_item());
-        child("_find_next_button").click();
-        QVERIFY(window().current_port() != first);
-        QVERIFY(window().highlight_item());
-
+        find_window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&find_window()));
         child("_close_button").click();
-        QVERIFY(!window().highlight_item());
+        QCOMPARE(host.calls, QStringList{"remove_highlight"});
         QVERIFY(find_window().isHidden());
     }
 };
 
-TAVRION_GUI_APP_TEST_MAIN(FindWindowTest)
+TAVRION_GUI_TEST_MAIN(FindWindowTest)
 #include "FindWindowTest.moc"

@@ -81,7 +81,8 @@ private slots:
         keeper().set_end_time(0);
     }
 
-    void the_table_has_sixteen_cells_a_row_data()
+    // The cells and headers are the model's, checked in MemoryViewModelTest.
+    void a_viewer_floats_over_the_cells_of_its_memory_data()
     {
         QTest::addColumn<QString>("memory");
         QTest::addColumn<int>("rows");
@@ -90,29 +91,16 @@ private slots:
         QTest::newRow("dual-port RAM") << "dual" << 128;
     }
 
-    void the_table_has_sixteen_cells_a_row()
+    void a_viewer_floats_over_the_cells_of_its_memory()
     {
         QFETCH(QString, memory);
         QFETCH(int, rows);
         ShownCircuit shown;
         shown.open(memories);
         MemoryViewer& viewer = open_viewer(qPrintable(memory));
-        MemoryViewModel& model = *viewer.model();
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-
-        QCOMPARE(model.rowCount(), rows);
-        QCOMPARE(model.columnCount(), 17);
-        QStringList headers;
-        for (int column = 0; column < 17; ++column)
-            headers << model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        QCOMPARE(headers.join(' '), QString("Address 0 1 2 3 4 5 6 7 8 9 A B C D E F"));
-        QVERIFY(!model.headerData(0, Qt::Vertical, Qt::DisplayRole).isValid());
-        QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QString("0010"));
-        QCOMPARE(model.data(model.index(rows - 1, 0), Qt::DisplayRole).toString(),
-                 QString::asprintf("%04X", (rows - 1) * 16));
-        QCOMPARE(model.flags(model.index(1, 0)), Qt::NoItemFlags);
-        QVERIFY(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
-        QCOMPARE(model.data(model.index(1, 5), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QCOMPARE(viewer.component_path(), memory.toStdString());
+        QCOMPARE(table(viewer).model(), viewer.model());
+        QCOMPARE(viewer.model()->rowCount(), rows);
         QVERIFY(viewer.isFloating() && viewer.isVisible());
         QCOMPARE(cell(viewer, 0x12), QString("UU"));
     }
@@ -137,33 +125,6 @@ private slots:
         QCOMPARE(cell(ram, 0x200), QString("UU"));
         QCOMPARE(cell(rom, 0x200), QString("A5"));
         QCOMPARE(rom.windowTitle(), QString("Memory Viewer  [rom (27C64)    T=1.499 us]"));
-    }
-
-    void typed_text_is_levels_or_digits_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("low bits of a longer number") << "1FF" << "FF";
-        QTest::newRow("one digit") << "7" << "07";
-        QTest::newRow("lower case") << "c3" << "C3";
-        QTest::newRow("levels") << "hl" << "02";
-        QTest::newRow("a level letter widened with u") << "Z" << "uuuuzzzz";
-        QTest::newRow("conflict") << "x0" << "xxxxLLLL";
-        QTest::newRow("not a digit") << "g1" << "5A";
-        QTest::newRow("a blank") << "1 2" << "5A";
-        QTest::newRow("empty") << "" << "5A";
-    }
-
-    void typed_text_is_levels_or_digits()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, shown);
-        ShownCircuit circuit;
-        circuit.open(memories);
-        MemoryViewer& viewer = open_viewer("ram");
-        QVERIFY(type_into(viewer, 7, "5a"));
-        QCOMPARE(type_into(viewer, 7, typed), shown != "5A");
-        QCOMPARE(cell(viewer, 7), shown);
     }
 
     void a_read_only_viewer_opens_no_editor()
