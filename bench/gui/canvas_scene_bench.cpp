@@ -32,7 +32,7 @@ namespace {
 void add_notes(int columns, int rows, QPointF spacing)
 {
     GuiCircuit& canvas = *GuiApp::instance()->get_gui_circuit();
-    UndoScope scope("Add circuit comment");
+    UndoScope scope(canvas.document(), "Add circuit comment");
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column)
             canvas.add_comment(QPointF(column * spacing.x(), row * spacing.y()));

@@ -75,7 +75,7 @@ void BM_UndoRedoStep(benchmark::State& state)
     CoreModel& document = *GuiApp::instance()->get_core_model();
     document.open_file(path);
     {
-        UndoScope scope("Add comment");
+        UndoScope scope(document, "Add comment");
         document.get_current_circuit()->add_comment("one action");
     }
 

@@ -5,6 +5,7 @@
 // QT_QPA_PLATFORM says otherwise; any dialog fails the run.
 
 #include "common/ElementSelectDialog.h"
+#include "document/LaidOutCircuit.h"
 
 #include "GuiBenchMain.h"
 #include "OpenedCircuit.h"
@@ -80,7 +81,7 @@ void BM_FillEveryKind(benchmark::State& state)
     NestedCircuit circuit;
     int items = 0;
     for (auto _ : state) {
-        auto dialog = std::make_unique<ElementSelectDialog>(&NestedCircuit::document(), 15, 1);
+        auto dialog = std::make_unique<ElementSelectDialog>(NestedCircuit::document().get_root_circuit(), 15);
         state.PauseTiming();
         items = item_count(tree(*dialog, "_port_tree_widget")) + item_count(tree(*dialog, "_net_tree_widget")) +
                 item_count(tree(*dialog, "_component_tree_widget"));
@@ -96,7 +97,7 @@ void BM_FillEveryKind(benchmark::State& state)
 void BM_Collect1000Leaves(benchmark::State& state)
 {
     NestedCircuit circuit;
-    ElementSelectDialog dialog(&NestedCircuit::document(), 15, 1);
+    ElementSelectDialog dialog(NestedCircuit::document().get_root_circuit(), 15);
     // Ports and nets from all over the trees, a few components.
     std::vector<QTreeWidgetItem*> all;
     for (const char* name : {"_port_tree_widget", "_net_tree_widget", "_component_tree_widget"})

@@ -172,7 +172,6 @@ void GuiApp::_create_windows()
     _main_window->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     _window_state_restored =
         _main_window->restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
-    CoreModel::set_active(_core_model.get());
 }
 
 void GuiApp::_connect_signals()

@@ -430,7 +430,7 @@ void GuiApp::import_circuit_from_file(QPointF point)
 {
     if (_main_window->refuse_while_running() || !_main_window->check_editable())
         return;
-    UndoScope scope("Import circuit");
+    UndoScope scope(*_core_model, "Import circuit");
     if (scope.is_refused())
         return;
     const QString base = require_saved_circuit_path();

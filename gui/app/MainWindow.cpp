@@ -529,7 +529,7 @@ void MainWindow::on_actionPaste_triggered()
 {
     if (!check_editable())
         return;
-    UndoScope scope("Paste");
+    UndoScope scope(*_model, "Paste");
     if (scope.is_refused())
         return;
     _run_edit_command("Paste error", [this] { _app->get_gui_circuit()->paste(); });
@@ -540,7 +540,7 @@ void MainWindow::on_actionCut_triggered()
 {
     if (!check_editable())
         return;
-    UndoScope scope("Cut");
+    UndoScope scope(*_model, "Cut");
     if (scope.is_refused())
         return;
     _run_edit_command("Cut error", [this] {

@@ -224,7 +224,7 @@ void MainWindow::make_sub_circuit()
     if (!check_editable())
         return;
     try {
-        UndoScope scope("Make sub-circuit");
+        UndoScope scope(*_model, "Make sub-circuit");
         if (scope.is_refused())
             return;
         const QRectF visible = _visible_scene_area();

@@ -5,12 +5,13 @@
 #include "common/ShellHost.h"
 #include "document/UndoScope.h"
 
-bool run_canvas_edit(ShellHost& host, const std::string& action_name, const std::function<void()>& change)
+bool run_canvas_edit(ShellHost& host, CoreModel& document, const std::string& action_name,
+                     const std::function<void()>& change)
 {
     if (!host.check_editable())
         return false;
     try {
-        UndoScope scope(action_name);
+        UndoScope scope(document, action_name);
         if (scope.is_refused())
             return false;
         change();

@@ -217,7 +217,8 @@ QPointF CircuitScene::cursor_scene_point() const
 GuiComment* CircuitScene::add_note_at(QPointF point)
 {
     GuiComment* note = nullptr;
-    run_canvas_edit(_host, "Add circuit comment", [&] { note = _gui_circuit->add_comment(point); });
+    run_canvas_edit(_host, _gui_circuit->document(), "Add circuit comment",
+                    [&] { note = _gui_circuit->add_comment(point); });
     return note;
 }
 
@@ -269,7 +270,7 @@ void CircuitScene::_drop_files(const QList<QUrl>& urls, QPointF point)
 
 void CircuitScene::add_file_to_circuit(const QString& path, QPointF point)
 {
-    run_canvas_edit(_host, "Add to circuit", [&] {
+    run_canvas_edit(_host, _gui_circuit->document(), "Add to circuit", [&] {
         const QString base = _host.require_saved_circuit_path();
         if (!base.isEmpty())
             add_circuit_file(path, base, point);
@@ -307,7 +308,8 @@ void CircuitScene::_drop_palette_item(const QMimeData* data, QPointF point)
     const bool comment_kind = text == "Note" || text == "Label" || text == "Box";
     try {
         {
-            UndoScope scope(port_kind ? "Add port" : comment_kind ? "Add comment" : "Add component");
+            UndoScope scope(_gui_circuit->document(),
+                            port_kind ? "Add port" : comment_kind ? "Add comment" : "Add component");
             if (scope.is_refused())
                 return;
             if (port_kind)
@@ -396,7 +398,7 @@ void CircuitScene::_connect()
     // Released on its source or on empty canvas, the drag connects nothing.
     if (!source || source == target_port || (!target_port && !target_segment))
         return;
-    run_canvas_edit(_host, "Connect port", [&] {
+    run_canvas_edit(_host, _gui_circuit->document(), "Connect port", [&] {
         PortConnector connector(*_gui_circuit);
         if (target_port)
             connector.connect_to_port(source, target_port);

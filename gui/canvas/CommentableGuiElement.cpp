@@ -47,7 +47,7 @@ void CommentableGuiElement::add_comment(const std::string& text)
 {
     if (!_core_object)
         return;
-    run_canvas_edit(host(), "Make comment to element", [this, &text] {
+    run_canvas_edit(host(), document(), "Make comment to element", [this, &text] {
         ensure_comment_item();
         if (!text.empty()) {
             _comment_item->before_text_change();

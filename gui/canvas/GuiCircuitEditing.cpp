@@ -63,7 +63,7 @@ void GuiCircuit::delete_selection()
 {
     if (_count_deletable() == 0)
         return;
-    run_canvas_edit(_host, "Delete selection", [this] { delete_selected_items(); });
+    run_canvas_edit(_host, _document, "Delete selection", [this] { delete_selected_items(); });
 }
 
 void GuiCircuit::delete_selected_items()

@@ -438,7 +438,7 @@ void GuiComment::start_edit()
 
 void GuiComment::text_entered(const QString& text, EditTextItem* editor)
 {
-    run_canvas_edit(host(), "Edit text", [this, &text] {
+    run_canvas_edit(host(), document(), "Edit text", [this, &text] {
         before_text_change();
         _comment->set_text(text.toUtf8().toStdString() + "\n");
         emit gui_circuit()->circuit_changed();

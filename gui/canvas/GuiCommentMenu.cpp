@@ -61,7 +61,7 @@ void GuiComment::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 
 void GuiComment::_restyle(const std::string& action_name, const std::function<void()>& change)
 {
-    run_canvas_edit(host(), action_name, [this, &change] {
+    run_canvas_edit(host(), document(), action_name, [this, &change] {
         change();
         emit gui_circuit()->layout_changed();
         update();

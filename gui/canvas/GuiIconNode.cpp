@@ -120,7 +120,7 @@ void GuiIconNode::place_port(GuiPort* item, const QPointF& scene_point)
 
 void GuiIconNode::flip_horizontal()
 {
-    UndoScope scope("Flip horizontal");
+    UndoScope scope(document(), "Flip horizontal");
     if (scope.is_refused())
         return;
     const SymbolShape* shape = _shape();

@@ -129,7 +129,7 @@ void GuiNetSegment::_remove_jog()
 
 void GuiNetSegment::remove_jog()
 {
-    run_canvas_edit(host(), "Remove segment", [this] { _remove_jog(); });
+    run_canvas_edit(host(), document(), "Remove segment", [this] { _remove_jog(); });
 }
 
 GuiNetSegment* GuiNetSegment::_new_piece()
@@ -142,7 +142,7 @@ GuiNetSegment* GuiNetSegment::_new_piece()
 
 void GuiNetSegment::insert_segments(QPointF scene_point)
 {
-    run_canvas_edit(host(), "Insert segments", [this, scene_point] { insert_segments_at(scene_point); });
+    run_canvas_edit(host(), document(), "Insert segments", [this, scene_point] { insert_segments_at(scene_point); });
 }
 
 void GuiNetSegment::insert_segments_at(QPointF scene_point)
@@ -238,7 +238,7 @@ void GuiNetSegment::split_to_stubs(QPointF point)
 {
     if (!host().is_editable())
         return;
-    run_canvas_edit(host(), "Split to Stubs", [this, point] { _split_to_stubs(point); });
+    run_canvas_edit(host(), document(), "Split to Stubs", [this, point] { _split_to_stubs(point); });
 }
 
 void GuiNetSegment::_split_to_stubs(QPointF point)
@@ -302,7 +302,7 @@ void GuiNetSegment::delete_net()
 {
     GuiNet* net = _net;
     GuiCircuit* canvas = gui_circuit();
-    run_canvas_edit(host(), "Delete net", [net, canvas, this] {
+    run_canvas_edit(host(), document(), "Delete net", [net, canvas, this] {
         net->take_off_canvas();
         _core_model->get_current_circuit()->remove_net(net->get_net());
         canvas->_forget_net(net);
@@ -380,7 +380,7 @@ void GuiNetSegment::rename(const QString& new_name, RenameTextItem* item)
 {
     // The edit is begun even for a name that changes nothing, as every
     // entered rename is.
-    UndoScope scope("Rename net");
+    UndoScope scope(document(), "Rename net");
     if (!scope.is_refused())
         _rename_net(new_name.toUtf8().toStdString());
     rename_cleanup(item);

@@ -156,7 +156,7 @@ GuiNetSegment* GuiNetStub::single_wire_far_end() const
 
 void GuiNetStub::disconnect(bool)
 {
-    run_canvas_edit(host(), "Disconnect", [this] {
+    run_canvas_edit(host(), document(), "Disconnect", [this] {
         // The name goes with the net, and the item's extent with the name.
         prepareGeometryChange();
         _net = nullptr;

@@ -265,7 +265,7 @@ void GuiNode::start_rename()
 void GuiNode::rename(const QString& new_name, RenameTextItem* item)
 {
     {
-        UndoScope scope("Rename component");
+        UndoScope scope(document(), "Rename component");
         const std::string name = new_name.toUtf8().toStdString();
         LaidOutCircuit* circuit = document().get_current_circuit();
         if (!scope.is_refused() && circuit && !name.empty() && name != instance_name()) {
@@ -289,7 +289,7 @@ void GuiNode::rename_abort(RenameTextItem* item)
     }
     if (candidate != present) {
         // A duplicated name made unique changes the document like a typed one.
-        UndoScope scope("Rename component");
+        UndoScope scope(document(), "Rename component");
         if (!scope.is_refused())
             _apply_name(candidate);
     }

@@ -95,7 +95,7 @@ void GuiNode::_apply_parameters(LaidOutCircuit* circuit, const ParaMap& paramete
     if (!host().check_editable())
         return;
     try {
-        UndoScope scope("Edit parameters");
+        UndoScope scope(document(), "Edit parameters");
         if (scope.is_refused())
             return;
         replace_component(circuit, parameters);

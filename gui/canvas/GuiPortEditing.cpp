@@ -178,7 +178,7 @@ void GuiPort::disconnect(bool ask)
             return;
         all = box.clickedButton() == yes;
     }
-    run_canvas_edit(host(), "Disconnect", [this, all] {
+    run_canvas_edit(host(), document(), "Disconnect", [this, all] {
         if (all)
             _disconnect_selected();
         else
@@ -230,7 +230,7 @@ void GuiPort::add_as_static_port()
 
 void GuiPort::connect_with_stub(Net* chosen)
 {
-    run_canvas_edit(host(), "Connect With Stub", [this, chosen] {
+    run_canvas_edit(host(), document(), "Connect With Stub", [this, chosen] {
         if (!chosen)
             return;
         // The core net first: a net that refuses the port gets no stub.
@@ -320,7 +320,7 @@ void GuiPort::start_rename()
 void GuiPort::rename(const QString& new_name, RenameTextItem* item)
 {
     if (_core_port)
-        run_canvas_edit(host(), "Rename port", [this, name = new_name.toStdString()] { _rename_to(name); });
+        run_canvas_edit(host(), document(), "Rename port", [this, name = new_name.toStdString()] { _rename_to(name); });
     rename_cleanup(item);
 }
 
@@ -404,7 +404,7 @@ void GuiPort::rename_abort(RenameTextItem* item)
             candidate = format_message("%s_%d", present.c_str(), number);
         // A duplicated name made unique changes the document like a typed one.
         if (candidate != present)
-            run_canvas_edit(host(), "Rename port", [this, candidate] { _apply_name(candidate); });
+            run_canvas_edit(host(), document(), "Rename port", [this, candidate] { _apply_name(candidate); });
     }
     rename_cleanup(item);
 }
@@ -425,5 +425,5 @@ void GuiPort::rename_cleanup(RenameTextItem* item)
 void GuiPort::delete_item()
 {
     GuiCircuit* canvas = gui_circuit();
-    run_canvas_edit(host(), "Delete port", [this, canvas] { canvas->remove_port_item(this); });
+    run_canvas_edit(host(), document(), "Delete port", [this, canvas] { canvas->remove_port_item(this); });
 }

@@ -66,10 +66,6 @@ public:
     // the circuit.
     void set_signal_names_source(std::function<std::vector<std::string>()> source);
 
-    // The document edit scopes act on.
-    static CoreModel* active();
-    static void set_active(CoreModel* document);
-
     LaidOutCircuit* get_root_circuit() const { return _root.get(); }
     TestSequence* get_test_sequence() const { return _test_sequence.get(); }
     TimeKeeper& get_time_keeper() { return _time_keeper; }

@@ -15,8 +15,6 @@
 
 namespace {
 
-CoreModel* active_document = nullptr;
-
 // What a file circuit's parent draws of it: its box and the places of its
 // ports. Undo and redo replace the file circuit by a circuit read from a
 // snapshot of its own file, which knows nothing of its parent's drawing.
@@ -92,16 +90,6 @@ void collect_file_circuits(LaidOutCircuit& circuit, std::vector<LaidOutCircuit*>
             collect_file_circuits(*sub_circuit, circuits);
 }
 
-}
-
-CoreModel* CoreModel::active()
-{
-    return active_document;
-}
-
-void CoreModel::set_active(CoreModel* document)
-{
-    active_document = document;
 }
 
 QString CoreModel::_snapshot_key(const LaidOutCircuit* circuit) const

@@ -2,8 +2,6 @@
 
 #include "document/CoreModel.h"
 
-UndoScope::UndoScope(std::string action_name) : UndoScope(*CoreModel::active(), std::move(action_name)) {}
-
 UndoScope::UndoScope(CoreModel& document, std::string action_name)
     : _document(document), _action_name(std::move(action_name)), _refused(!document.begin_edit(_action_name))
 {

@@ -8,15 +8,13 @@ class CoreModel;
 // The edit is refused when the snapshot before it cannot be written; the user
 // has been told then, and the scope's owner must not change the circuit:
 //
-//     UndoScope scope("Paste");
+//     UndoScope scope(document, "Paste");
 //     if (scope.is_refused())
 //         return;
 //
 // Scopes nest: the innermost one to end ends the edit.
 class UndoScope {
 public:
-    // On the active document; the scopes that know their document name it.
-    explicit UndoScope(std::string action_name);
     UndoScope(CoreModel& document, std::string action_name);
     ~UndoScope();
     UndoScope(const UndoScope&) = delete;

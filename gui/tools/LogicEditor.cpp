@@ -306,7 +306,7 @@ void LogicEditor::_apply_checked(ATF22V10C& device)
     ParaMap parameters = device.get_parameters();
     parameters["program"] = scratch.get_parameters()["program"];
 
-    UndoScope scope("Updated PLD source");
+    UndoScope scope(_document, "Updated PLD source");
     if (scope.is_refused())
         return;
     node->recompute_port_extents();

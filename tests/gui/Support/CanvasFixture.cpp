@@ -61,7 +61,7 @@ GuiComment* CanvasFixture::add_note(QPointF pos, const QRectF& box, const std::s
 {
     GuiComment* note = nullptr;
     {
-        UndoScope scope("Add circuit comment");
+        UndoScope scope(document(), "Add circuit comment");
         note = canvas().add_comment(pos);
     }
     note->get_dict()->set_text(text);

@@ -36,7 +36,7 @@ T* child(const char* name)
 
 inline void edit_circuit()
 {
-    UndoScope scope("Add circuit comment");
+    UndoScope scope(document(), "Add circuit comment");
     QVERIFY(!scope.is_refused());
     document().get_current_circuit()->add_comment("note");
 }

@@ -8,7 +8,6 @@
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "document/TimeKeeper.h"
-#include "document/UndoScope.h"
 #include "canvas/GuiCircuit.h"
 #include "simulation/TestSequenceEditor.h"
 #include "tools/LogicEditor.h"

@@ -57,7 +57,6 @@ private slots:
 
         CoreModel* document = app->get_core_model();
         QVERIFY(document);
-        QCOMPARE(CoreModel::active(), document);
         QVERIFY(app->get_gui_circuit());
         QVERIFY(document->get_root_circuit());
         // Started without a sequence file: the example sequence.

@@ -6,7 +6,6 @@
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "document/UndoScope.h"
 
 #include <QAction>
 #include <QDir>

@@ -88,7 +88,7 @@ void verify()
 
 void add_inverter()
 {
-    UndoScope scope("Add component");
+    UndoScope scope(document(), "Add component");
     QVERIFY(!scope.is_refused());
     QVERIFY(app().get_main_window()->get_scene()->add_component("Inv", QPointF(300, 300), "", ParaMap()));
 }
@@ -192,7 +192,7 @@ private slots:
         const int end = document().get_time_keeper().get_end_time();
         QSignalSpy cleared(&document(), &CoreModel::results_cleared);
         {
-            UndoScope scope("Move");
+            UndoScope scope(document(), "Move");
             QVERIFY(!scope.is_refused());
             GuiNode* gate = ShownCircuit::canvas().find_node("g");
             QVERIFY(gate);

@@ -29,13 +29,13 @@ bool draw(GuiApp& app)
     GuiNode* first = nullptr;
     GuiNode* second = nullptr;
     {
-        UndoScope scope("Add component");
+        UndoScope scope(*app.get_core_model(), "Add component");
         first = scene.add_component("And", QPointF(100, 100), "g", ParaMap());
         second = scene.add_component("And", QPointF(300, 160), "h", ParaMap());
     }
     if (!first || !second)
         return false;
-    UndoScope scope("Connect port");
+    UndoScope scope(*app.get_core_model(), "Connect port");
     PortConnector(*app.get_gui_circuit()).connect_to_port(first->find_port("out"), second->find_port("a"));
     return app.get_gui_circuit()->nets().size() == 1;
 }

@@ -317,7 +317,7 @@ private slots:
         shown.open("Unit And g\n");
         GuiPort* stub = nullptr;
         {
-            UndoScope scope("Add port");
+            UndoScope scope(ShownCircuit::document(), "Add port");
             stub = GuiApp::instance()->get_main_window()->get_scene()->add_port_or_stub("NetStub", QPointF(-200, 50), 0);
         }
         QVERIFY(stub && !stub->port());
@@ -378,7 +378,7 @@ private slots:
         shown.open("Unit And g\n");
         GuiComment* note = nullptr;
         {
-            UndoScope scope("Add comment");
+            UndoScope scope(ShownCircuit::document(), "Add comment");
             note = canvas().add_comment(QPointF(-300, 80));
             note->get_dict()->set_text("read me\n");
             note->set_border_flag(false);

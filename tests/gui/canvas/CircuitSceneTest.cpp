@@ -86,7 +86,7 @@ protected:
 
 GuiComment* add_note(QPointF point)
 {
-    UndoScope scope("Add circuit comment");
+    UndoScope scope(document(), "Add circuit comment");
     return canvas().add_comment(point);
 }
 

@@ -148,7 +148,7 @@ private slots:
     {
         GuiComment* free = nullptr;
         {
-            UndoScope scope("Add note");
+            UndoScope scope(document(), "Add note");
             free = canvas().add_comment(QPointF(40, 50));
         }
         node("g").add_comment("gate note");

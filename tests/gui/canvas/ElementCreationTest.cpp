@@ -52,7 +52,7 @@ QStringList port_names()
 GuiPort* add_port(const std::string& kind, QPointF point = QPointF(-200, 40))
 {
     GuiPort* item = nullptr;
-    UndoScope scope("Add port");
+    UndoScope scope(ShownCircuit::document(), "Add port");
     item = scene().add_port(kind, point, 0);
     return item;
 }
@@ -179,7 +179,7 @@ private slots:
 
         GuiNode* made = nullptr;
         {
-            UndoScope scope("Paste");
+            UndoScope scope(ShownCircuit::document(), "Paste");
             made = scene().add_component_from_record(buffer.get_nodes().front(), "g");
         }
         QVERIFY(made);
@@ -194,14 +194,14 @@ private slots:
         ShownCircuit shown;
         shown.open("Pin Input a\n");
         {
-            UndoScope scope("Add component");
+            UndoScope scope(ShownCircuit::document(), "Add component");
             scene().add_component("And", QPointF(100, 100), std::string(), ParaMap());
             scene().add_component("Or", QPointF(300, 160), std::string(), ParaMap());
             add_port("Output Pin", QPointF(520, 160));
         }
         const std::string second = node_of_type("Or");
         {
-            UndoScope scope("Connect port");
+            UndoScope scope(ShownCircuit::document(), "Connect port");
             PortConnector connector(*GuiApp::instance()->get_gui_circuit());
             connector.connect_to_port(ShownCircuit::canvas().find_port(node_of_type("And") + ".out"),
                                       ShownCircuit::canvas().find_port(second + ".a"));

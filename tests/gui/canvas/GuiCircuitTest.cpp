@@ -9,7 +9,6 @@
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
-#include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/EditTextItem.h"
 #include "canvas/GuiCircuit.h"

@@ -283,7 +283,7 @@ private slots:
         GuiNode& chip = *canvas().find_node("chip");
         if (step == "moved and undone") {
             {
-                UndoScope scope("Move Component");
+                UndoScope scope(ShownCircuit::document(), "Move Component");
                 canvas().advance_z_counter();
                 chip.set_z(canvas().z_counter());
                 chip.set_pos(chip.scenePos() + QPointF(0, 85));
@@ -292,7 +292,7 @@ private slots:
         } else if (step == "pasted") {
             canvas().select_all();
             canvas().copy_selection();
-            UndoScope scope("Paste");
+            UndoScope scope(ShownCircuit::document(), "Paste");
             canvas().paste();
         } else if (step == "reopened") {
             QVERIFY(ShownCircuit::document().save());

@@ -48,7 +48,7 @@ void open_with_layout(const DocumentFixture& files)
 
 void add_comment(const std::string& action, const std::string& text)
 {
-    UndoScope scope(action);
+    UndoScope scope(document(), action);
     QVERIFY(!scope.is_refused());
     document().get_current_circuit()->add_comment(text);
 }
@@ -149,8 +149,8 @@ private slots:
         DocumentFixture files;
         open_with_layout(files);
         {
-            UndoScope outer("Outer");
-            UndoScope inner("Inner");
+            UndoScope outer(document(), "Outer");
+            UndoScope inner(document(), "Inner");
             QVERIFY(document().is_edit_in_progress());
             document().get_root_circuit()->add_comment("nested");
         }
@@ -310,7 +310,7 @@ private slots:
         answerer.press("OK");
         bool ran = false;
         {
-            UndoScope scope("Blocked");
+            UndoScope scope(document(), "Blocked");
             if (!scope.is_refused())
                 ran = true;
         }
@@ -353,7 +353,7 @@ private slots:
         DialogAnswerer answerer;
         answerer.press("OK");
         {
-            UndoScope scope("Nowhere");
+            UndoScope scope(document(), "Nowhere");
             QVERIFY(scope.is_refused());
         }
         qputenv("XDG_DATA_HOME", QFile::encodeName(_data_home.path()));
@@ -403,7 +403,7 @@ private slots:
         LaidOutCircuit* root = document().get_root_circuit();
         QVERIFY(root->save());
         {
-            UndoScope scope("Nothing");
+            UndoScope scope(document(), "Nothing");
             QVERIFY(!scope.is_refused());
         }
         QCOMPARE(root->get_versions().current, 1);

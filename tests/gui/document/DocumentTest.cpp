@@ -72,7 +72,7 @@ private slots:
         LaidOutCircuit* root = document.get_root_circuit();
         LaidOutCircuit* shown = document.get_current_circuit();
         {
-            UndoScope scope("Add comment");
+            UndoScope scope(document, "Add comment");
             QVERIFY(!scope.is_refused());
             shown->add_comment("kept");
         }
@@ -99,7 +99,7 @@ private slots:
         files.open("main.ctc");
         CoreModel& document = DocumentFixture::document();
         {
-            UndoScope scope("Add comment");
+            UndoScope scope(document, "Add comment");
             QVERIFY(!scope.is_refused());
             document.get_root_circuit()->add_comment("dropped");
         }
@@ -116,7 +116,7 @@ private slots:
         files.open("main.ctc");
         CoreModel& document = DocumentFixture::document();
         {
-            UndoScope scope("Add comment");
+            UndoScope scope(document, "Add comment");
             QVERIFY(!scope.is_refused());
             document.get_root_circuit()->add_comment("moved along");
         }
@@ -184,7 +184,7 @@ private slots:
         document.enter_sub_circuit("u1");
         QCOMPARE(document.get_current_file_circuit(), &files.sub(*root, "u1"));
         {
-            UndoScope scope("Add comment");
+            UndoScope scope(document, "Add comment");
             QVERIFY(!scope.is_refused());
             document.get_current_circuit()->add_comment("kept in the library");
         }
@@ -209,12 +209,12 @@ private slots:
         LaidOutCircuit* root = document.get_root_circuit();
         QVERIFY(document.get_unsaved_file_circuits().empty());
         {
-            UndoScope scope("Edit root");
+            UndoScope scope(document, "Edit root");
             root->add_comment("root note");
         }
         document.enter_sub_circuit("u1");
         {
-            UndoScope scope("Edit alu");
+            UndoScope scope(document, "Edit alu");
             document.get_current_circuit()->add_comment("alu note");
         }
         QCOMPARE(document.get_unsaved_file_circuits(),

@@ -132,7 +132,7 @@ void draw_on_fixture(const FixtureFolder& folder)
     folder.write("lib/alu.ctc", fixture_alu);
     open(folder.write("main.ctc", fixture_circuit));
     {
-        UndoScope scope("Draw");
+        UndoScope scope(document(), "Draw");
         canvas().add_comment(QPointF(320, -90));
         canvas().find_node("g")->add_comment("Or gate\n");
         canvas().find_port("spare.in")->connect_with_stub(document().get_current_circuit()->find_net_by_path("n_b"));
@@ -330,7 +330,7 @@ private slots:
         app().load_test_sequence(folder.path("computer6502/computer6502.tv"));
         QCOMPARE(data_bus(), opened);
         {
-            UndoScope scope("Move");
+            UndoScope scope(document(), "Move");
             GuiNode& cpu = *canvas().find_node("cpu");
             cpu.move_to(cpu.get_pos() + QPointF(23, 23));
         }
