@@ -9,14 +9,18 @@ option(TAVRION_PRECOMPILED_HEADERS "Precompile the standard library's, Qt's and 
 set(TAVRION_PCH_STANDARD <algorithm> <array> <cstddef> <cstdint> <cstdio> <cstring> <functional> <map> <memory>
   <optional> <set> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>)
 
-# tavrion_precompile(<target> [QT] [QT_TEST] [GTEST]): the standard headers,
-# plus Qt's widgets, QtTest or GoogleTest and GoogleMock.
+# tavrion_precompile(<target> [QT_GUI] [QT] [QT_TEST] [GTEST]): the standard
+# headers, plus Qt's graphical types without widgets, Qt's widgets, QtTest or
+# GoogleTest and GoogleMock.
 function(tavrion_precompile target)
   if(NOT TAVRION_PRECOMPILED_HEADERS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 _pch "QT;QT_TEST;GTEST" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 _pch "QT_GUI;QT;QT_TEST;GTEST" "" "")
   set(_headers ${TAVRION_PCH_STANDARD})
+  if(_pch_QT_GUI)
+    list(APPEND _headers <QtGui>)
+  endif()
   if(_pch_QT)
     list(APPEND _headers <QtWidgets>)
   endif()
