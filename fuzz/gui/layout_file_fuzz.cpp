@@ -5,8 +5,8 @@
 
 #include "Circuit/CircuitSpec.h"
 #include "Error.h"
-#include "app/LaidOutCircuit.h"
-#include "canvas/GuiNode.h"
+#include "document/LaidOutCircuit.h"
+#include "document/NodeLayout.h"
 
 #include <QJsonDocument>
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What was read must convert back, also for the local sub-circuit.
         QJsonDocument(circuit->layout_to_json()).toJson();
         for (Component* component : circuit->get_components())
-            GuiNode::apply_layout_json(document.object(), *component, true);
+            NodeLayout::apply_json(document.object(), *component, true);
     } catch (const Error&) {
     }
     return 0;
