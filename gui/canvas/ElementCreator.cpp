@@ -137,7 +137,7 @@ Component* ElementCreator::_create_library_component(const std::string& type, co
         const bool asks = type == "Join" || type == "Split" || type == "Splice" ||
                           (current_keyboard_modifiers() & Qt::ShiftModifier);
         if (asks) {
-            ParameterEditor editor(nullptr, &defaults, QString::fromStdString(component_help_text(type)), nullptr);
+            ParameterEditor editor(&defaults, QString::fromStdString(component_help_text(type)), nullptr);
             editor.check_before_accepting("Component creation error", [&type, &name](const ParaMap& rows) {
                 check_part_parameters(type, name, rows);
             });

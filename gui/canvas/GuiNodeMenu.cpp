@@ -81,7 +81,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 void GuiNode::edit_parameters(LaidOutCircuit* circuit)
 {
     ParaMap edited = _component->get_parameters();
-    ParameterEditor editor(nullptr, &edited, QString::fromStdString(component_help_text(type_name())), nullptr);
+    ParameterEditor editor(&edited, QString::fromStdString(component_help_text(type_name())), nullptr);
     editor.check_before_accepting("Parameter Edit Error", [this](const ParaMap& rows) {
         check_part_parameters(type_name(), instance_name(), rows);
     });

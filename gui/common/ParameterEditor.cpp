@@ -64,8 +64,8 @@ QTableWidgetItem* new_cell(const std::string& text)
 
 } // namespace
 
-ParameterEditor::ParameterEditor(GuiApp* application, ParaMap* map, const QString& help_text, QWidget* parent)
-    : QDialog(parent), _ui(std::make_unique<Ui_ParameterEditor>()), _map(map), _app(application)
+ParameterEditor::ParameterEditor(ParaMap* map, const QString& help_text, QWidget* parent)
+    : QDialog(parent), _ui(std::make_unique<Ui_ParameterEditor>()), _map(map)
 {
     _ui->setupUi(this);
     _ui->ok_button->setEnabled(false);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-class GuiApp;
 class Ui_ParameterEditor;
 
 // The modal editor of a component's parameters: a table of keys and values
@@ -24,7 +23,7 @@ class ParameterEditor : public QDialog {
 
 public:
     // The help text is HTML.
-    ParameterEditor(GuiApp* application, ParaMap* map, const QString& help_text, QWidget* parent);
+    ParameterEditor(ParaMap* map, const QString& help_text, QWidget* parent);
     ~ParameterEditor() override;
 
     // Shows the map's entries and runs the dialog; on acceptance the rows
@@ -59,7 +58,6 @@ private:
     // Placeholders are numbered on, never again from 1, while the dialog
     // lives, so that no two rows ever look alike.
     int _placeholder_counter = 1;
-    GuiApp* _app;
     std::string _check_title;
     Check _check;
 };

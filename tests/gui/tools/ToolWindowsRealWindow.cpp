@@ -47,7 +47,7 @@ int main(int argc, char** argv)
             palette = on_screen(*browser->findChild<QListWidget*>(QStringLiteral("_component_list")));
 
             auto* editor =
-                new ParameterEditor(&app, &join_parameters, QString::fromStdString(component_help_text("Join")), &window);
+                new ParameterEditor(&join_parameters, QString::fromStdString(component_help_text("Join")), &window);
             editor->findChild<QAbstractButton*>(QStringLiteral("_add_button"))->click();
             editor->findChild<QAbstractButton*>(QStringLiteral("_add_button"))->click();
             auto* rows = editor->findChild<QTableWidget*>(QStringLiteral("tableWidget"));

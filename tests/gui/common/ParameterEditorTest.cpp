@@ -52,7 +52,7 @@ void set_row(QWidget& dialog, int row, const QString& key, const QString& value)
 // Runs the editor on the map with `step` as the user; the dialog's result.
 int edit(ParaMap& map, const std::function<void(QWidget&)>& step, const QString& help = QString())
 {
-    ParameterEditor editor(nullptr, &map, help, nullptr);
+    ParameterEditor editor(&map, help, nullptr);
     DialogAnswerer answers;
     answers.act(step);
     return editor.edit();
@@ -150,7 +150,7 @@ private slots:
     void a_refused_value_keeps_the_dialog_open_with_the_rows_as_typed()
     {
         ParaMap map("(delay=3,size=4)");
-        ParameterEditor editor(nullptr, &map, QString(), nullptr);
+        ParameterEditor editor(&map, QString(), nullptr);
         QStringList checked;
         editor.check_before_accepting("Refused", [&checked](const ParaMap& rows) {
             checked << QString::fromStdString(rows.to_text());
