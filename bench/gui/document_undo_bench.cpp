@@ -1,11 +1,13 @@
 // Undo and redo on a circuit of 10,000 components: every step reads the whole
 // snapshot back, builds the circuit and its canvas, puts the node record back
 // and returns to the shown level; nothing is kept in memory between steps.
+// A step ends once the event loop is idle again, as a user's undo does.
 // Reports the time per step and how much the process grew over all steps
 // after the first. Runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise; any dialog fails the run.
 
 #include "Circuit/CircuitSpec.h"
+#include "Circuit/Port.h"
 #include "Components/Component.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,6 +71,8 @@ void BM_UndoRedoStep(benchmark::State& state)
             node.set_string("name", component->get_name());
             node.set_double("x", 150.0 * (column % 100));
             node.set_double("y", 120.0 * (column / 100));
+            for (Port* port : component->get_ports())
+                port->get_or_add_dict("node_layout").set_string("name", port->get_name());
             ++column;
         }
         circuit->save();
@@ -78,12 +83,17 @@ void BM_UndoRedoStep(benchmark::State& state)
         UndoScope scope(document, "Add comment");
         document.get_current_circuit()->add_comment("one action");
     }
+    // The scene's own bookkeeping of the items it was given, which the event
+    // loop does before a user can press a key. Left undone, every step's
+    // removals would search the growing lists of all the steps before.
+    QCoreApplication::processEvents();
 
     bool forward = false;
     double first_step_megabytes = 0;
     int steps = 0;
     for (auto _ : state) {
         forward ? document.redo() : document.undo();
+        QCoreApplication::processEvents();
         forward = !forward;
         if (++steps == 1)
             first_step_megabytes = resident_megabytes();
