@@ -51,8 +51,10 @@ ParaMap ATF22V10C::default_options()
     ParaMap options;
     options["delay"] = "10";
     // Stored with its real newlines: the file writer leaves out a default
-    // value, so this form never has to pass through a circuit file.
-    options["program"] = std::string("\"") + default_program_text + "\"";
+    // value, so this form never has to pass through a circuit file. Quoted
+    // by characters: g++ 12 takes a C string appended to a temporary string
+    // for a write out of bounds when the standard headers are precompiled.
+    options["program"] = '"' + default_program() + '"';
     return options;
 }
 
