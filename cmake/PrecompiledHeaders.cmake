@@ -1,4 +1,4 @@
-# Precompiled headers for the sanitizer tree that scripts/test builds: the
+# Precompiled headers for the sanitizer trees that scripts/test builds: the
 # standard library's, Qt's and GoogleTest's headers are parsed once per family
 # of targets instead of once per file, which is most of what a test file costs
 # the compiler's front end. Off by default, so the release build and the
