@@ -164,7 +164,8 @@ void CoreModel::show_circuit()
 void CoreModel::_show_circuit(bool layout_read)
 {
     emit building_view(layout_read);
-    if (!layout_read && _user)
+    // A new circuit has never had a file, nor a layout file to miss.
+    if (!layout_read && !_untitled_for(get_current_file_circuit()) && _user)
         _user->warning("Layout not found", "Cannot find the layout for this circuit.");
     _show_layout_file();
     emit circuit_shown();
@@ -300,11 +301,26 @@ void CoreModel::load_test_sequence(const std::string& path)
     set_test_sequence(read_test_sequence(path));
 }
 
-void CoreModel::reload_test_sequence()
+std::unique_ptr<TestSequence> CoreModel::reread_test_sequence() const
 {
     if (!_test_sequence)
+        return nullptr;
+    auto sequence = std::make_unique<TestSequence>();
+    // A file without a description of its own keeps the one shown.
+    sequence->set_description(_test_sequence->description());
+    read_test_sequence_file(_test_sequence->file_path(), *sequence);
+    return sequence;
+}
+
+void CoreModel::replace_test_sequence_contents(std::unique_ptr<TestSequence> read)
+{
+    if (!_test_sequence || !read)
         return;
-    // The reader changes the sequence only once the whole file has been read.
-    read_test_sequence_file(_test_sequence->file_path(), *_test_sequence);
+    *_test_sequence = std::move(*read);
     clear_results();
+}
+
+void CoreModel::reload_test_sequence()
+{
+    replace_test_sequence_contents(reread_test_sequence());
 }

@@ -127,7 +127,13 @@ public:
     void set_test_sequence(std::unique_ptr<TestSequence> sequence);
     // Throws the reader's Error; the document then keeps its sequence.
     void load_test_sequence(const std::string& path);
-    // Throws the reader's Error; the sequence and the results then stay.
+    // Reads the sequence's own file again apart from the document; throws
+    // the reader's Error, naming the file. Null without a sequence.
+    std::unique_ptr<TestSequence> reread_test_sequence() const;
+    // The sequence takes over what was read, as the same object: windows
+    // that show it keep their pointer. The results clear.
+    void replace_test_sequence_contents(std::unique_ptr<TestSequence> read);
+    // Both: throws the reader's Error; the sequence and the results then stay.
     void reload_test_sequence();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown. The

@@ -9,19 +9,28 @@
 #include "app/MainWindow.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
+#include "tools/ComponentBrowser.h"
 #include "tools/LogicEditor.h"
+#include "tools/NetListWindow.h"
 #include "tools/PldInspectionWindow.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <cstdio>
@@ -79,6 +88,36 @@ void open_from_menu(const DocumentFixture& files, const QString& name)
     answers.press("OK");
     app().open_circuit(path);
     QCOMPARE(answers.seen().front().title, QString("Layout not found"));
+}
+
+QString status_line()
+{
+    return window().statusBar()->currentMessage();
+}
+
+// The top-level rows of the Nets window.
+QStringList nets_listed()
+{
+    QStringList names;
+    auto* tree = app().get_net_list_window()->findChild<QTreeWidget*>("_net_tree_widget");
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        names << tree->topLevelItem(row)->text(0);
+    return names;
+}
+
+// The component browser's list of the circuit types that the shown circuit
+// declares.
+QStringList local_types_listed()
+{
+    ComponentBrowser* browser = app().get_component_browser();
+    for (QListWidgetItem* category : browser->findChild<QListWidget*>("_categories_list")->findItems(
+             "Local Circuit Types", Qt::MatchExactly))
+        category->setSelected(true);
+    QStringList names;
+    auto* list = browser->findChild<QListWidget*>("_component_list");
+    for (int row = 0; row < list->count(); ++row)
+        names << list->item(row)->text();
+    return names;
 }
 
 } // namespace
@@ -353,6 +392,45 @@ private slots:
         QCOMPARE(document().get_test_sequence()->end_time(), 0);
     }
 
+    // A sequence takes the place of the one shown only once it was read
+    // whole: a file that fails to read again leaves every window as it
+    // was, the last run's results with them.
+    void a_failed_sequence_reload_changes_no_window()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        const QString file = files.write("run.tv", "time a => y\n0 L L\n100 H H\n");
+        app().load_test_sequence(file);
+        // A trace that the circuit keeps for no sequence.
+        app().add_port_trace(document().get_root_circuit()->find_port("a"));
+        SimulationControl* panel = app().get_simulation_control();
+        QSignalSpy finished(panel, &SimulationControl::simulation_finished);
+        panel->start_simulation(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        auto* progress = panel->findChild<QProgressBar*>("progress_bar");
+        auto* grid = app().get_test_sequence_editor()->findChild<QTableView*>("vector_view");
+        const QModelIndex cell = grid->model()->index(1, 1);
+        grid->setCurrentIndex(cell);
+        const int progress_shown = progress->value();
+        QVERIFY(progress_shown > 0);
+        const std::vector<std::string> traces = app().get_signal_analyzer()->signal_names();
+        QCOMPARE(traces.size(), std::size_t(1));
+        const int end = document().get_time_keeper().get_end_time();
+
+        files.write("run.tv", damaged_sequence);
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            child("actionReload_Test_Sequence")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Reload Error"));
+        }
+        QCOMPARE(progress->value(), progress_shown);
+        QVERIFY(app().get_signal_analyzer()->signal_names() == traces);
+        QCOMPARE(grid->currentIndex(), cell);
+        QCOMPARE(document().get_time_keeper().get_end_time(), end);
+        QCOMPARE(document().get_test_sequence()->end_time(), 100);
+    }
+
     void sequences_save_beside_the_circuit_and_report_write_errors()
     {
         DocumentFixture files;
@@ -393,6 +471,33 @@ private slots:
             QVERIFY2(answers.seen().front().text.contains(unwritable), qPrintable(answers.seen().front().text));
         }
         QVERIFY(!QFileInfo::exists(unwritable));
+    }
+
+    // New replaces the document as Open does: no window keeps showing the
+    // circuit that went.
+    void every_window_follows_new_as_it_follows_open()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.save_all();
+        QString path = files.path("main.ctc");
+        app().open_circuit(path);
+        const QStringList nets = nets_listed();
+        const QStringList types = local_types_listed();
+        QVERIFY2(nets.contains("n_mid"), qPrintable(nets.join(", ")));
+        QCOMPARE(types, (QStringList{"Stage", "alu"}));
+        QCOMPARE(status_line(), "Layout: " + files.path("main.clt"));
+
+        child("actionNew_Circuit")->trigger();
+        QCOMPARE(nets_listed(), QStringList());
+        QCOMPARE(local_types_listed(), QStringList());
+        QCOMPARE(status_line(), QString());
+        QVERIFY(window().windowTitle().endsWith("Unnamed.ctc"));
+
+        app().open_circuit(path);
+        QCOMPARE(nets_listed(), nets);
+        QCOMPARE(local_types_listed(), types);
+        QCOMPARE(status_line(), "Layout: " + files.path("main.clt"));
     }
 
     void only_circuits_of_the_design_are_entered()
