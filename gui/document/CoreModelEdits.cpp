@@ -314,6 +314,10 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path
     circuit->set_metadata("Layout", layout.substr(prefix));
     circuit->rebase_declaration_paths(path);
     circuit->set_file_path(path);
+    // The drawing came from the snapshot's layout half, a hidden file of the
+    // session that ended; the circuit's layout file is the one its own file
+    // names, which its next save writes.
+    circuit->set_layout_file_path(circuit->get_layout_path(path));
     return circuit;
 }
 
