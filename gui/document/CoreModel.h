@@ -105,7 +105,9 @@ public:
     std::unique_ptr<LaidOutCircuit> load_circuit_file(const std::string& path);
     void show_circuit();
     // False when the user cancelled or a file could not be written (already
-    // shown); a circuit file that cannot be written throws its Error.
+    // shown); a circuit file that cannot be written throws its Error. A
+    // save under a new name that fails leaves the circuit with its old name,
+    // layout file and undo history.
     bool save();
     bool save_as();
     std::vector<LaidOutCircuit*> get_unsaved_file_circuits() const;
@@ -197,6 +199,10 @@ private:
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();
+    // Writes the file circuit with what the views hold of its drawing; false
+    // when its layout file could not be written (the user has been told).
+    // The circuit file's Error goes to the caller.
+    bool _write_file_circuit(LaidOutCircuit& file);
     void _install_root(std::unique_ptr<LaidOutCircuit> root);
     void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
     void _tell_error(const std::string& title, const std::string& text) const;

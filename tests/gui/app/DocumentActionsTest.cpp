@@ -1,3 +1,4 @@
+#include "Circuit/CircuitSpec.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/DocumentFixture.h"
 #include "Support/GuiAppTestMain.h"
@@ -18,9 +19,11 @@
 #include "tools/PldInspectionWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
@@ -34,6 +37,9 @@
 #include <QtTest>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace program_probe;
 
@@ -118,6 +124,41 @@ QStringList local_types_listed()
     for (int row = 0; row < list->count(); ++row)
         names << list->item(row)->text();
     return names;
+}
+
+void set_mtime(const QString& path, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    if (utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        qFatal("cannot set the time of %s", qPrintable(path));
+}
+
+// Leaves the work of a session that ended without Quit beside main.ctc:
+// one action that added a comment, newer than the file.
+void leave_crash_data(const DocumentFixture& files)
+{
+    CircuitSpec spec(files.file("main.ctc"));
+    auto crashed = LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr);
+    crashed->push_undo_state("Add circuit comment", false);
+    crashed->add_comment("crashed work");
+    crashed->write_current_snapshot("-", false);
+    set_mtime(files.path("main.ctc"), time(nullptr) - 100);
+}
+
+// What the windows show of the document's files.
+QStringList files_shown()
+{
+    QStringList unsaved;
+    for (const LaidOutCircuit* circuit : document().get_unsaved_file_circuits())
+        unsaved << QString::fromStdString(circuit->get_file_path());
+    return {"title " + window().windowTitle(),
+            "path line " + child<QLineEdit>("_circuit_path")->text(),
+            "status line " + status_line(),
+            "unsaved circuits " + unsaved.join(", "),
+            QStringLiteral("untitled ") + (document().is_untitled() ? "yes" : "no"),
+            QStringLiteral("undo ") + (child("actionUndo")->isEnabled() ? "on" : "off"),
+            "sequence " + sequence_path(),
+            "sequence editor " + app().get_test_sequence_editor()->windowTitle()};
 }
 
 } // namespace
@@ -498,6 +539,82 @@ private slots:
         QCOMPARE(nets_listed(), nets);
         QCOMPARE(local_types_listed(), types);
         QCOMPARE(status_line(), "Layout: " + files.path("main.clt"));
+    }
+
+    // Title, path line, status line and unsaved marks name the files the
+    // document had before a Save As that could not write its files.
+    void a_failed_save_as_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("box");
+        // No one can write below a file, not even root, who writes into
+        // any folder: "main.ctc/" stands for a folder that cannot be
+        // written. "out/new.clt" is a folder where the layout file would go.
+        const QString circuit = "actionSave_Circuit_As";
+        const QString sequence = "actionSave_Test_Sequence_As";
+        QTest::newRow("circuit") << "saved" << circuit << "main.ctc/new.ctc" << "Save Error";
+        QTest::newRow("circuit after a recovery") << "recovered" << circuit << "main.ctc/new.ctc" << "Save Error";
+        QTest::newRow("untitled circuit") << "untitled" << circuit << "main.ctc/new.ctc" << "Save Error";
+        QTest::newRow("circuit whose layout cannot be written")
+            << "saved" << circuit << "out/new.ctc" << "File Write Failure";
+        QTest::newRow("sequence") << "saved" << sequence << "main.ctc/new.tv" << "Save Error";
+        QTest::newRow("sequence after a recovery") << "recovered" << sequence << "main.ctc/new.tv" << "Save Error";
+    }
+    void a_failed_save_as_changes_nothing()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, action);
+        QFETCH(QString, target);
+        QFETCH(QString, box);
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.save_all();
+        QVERIFY(QDir().mkpath(files.path("out/new.clt")));
+        QString path = files.path("main.ctc");
+        if (before == "recovered") {
+            leave_crash_data(files);
+            DialogAnswerer answers;
+            answers.press("Recover Changes");
+            app().open_circuit(path);
+            QCOMPARE(document().get_root_circuit()->comment_count(), std::size_t(1));
+        } else if (before == "untitled") {
+            child("actionNew_Circuit")->trigger();
+            edit_circuit();
+        } else {
+            app().open_circuit(path);
+            edit_circuit();
+            child("actionSave_Circuit")->trigger();
+        }
+        app().load_test_sequence(files.write("good.tv", good_sequence));
+        app().get_test_sequence_editor()->set_modified(true);
+        // The edits above went past the canvas, which marks the title.
+        window().update_window_title();
+        // The drawing of a recovered circuit came from a hidden file of the
+        // old session; its layout file is the one beside it.
+        QVERIFY2(!status_line().contains(".temp."), qPrintable(status_line()));
+        const QStringList shown = files_shown();
+        {
+            DialogAnswerer answers;
+            answers.type_path(files.path(target));
+            answers.press("OK");
+            child(qPrintable(action))->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, box);
+        }
+        QCOMPARE(files_shown(), shown);
+        QVERIFY(app().get_test_sequence_editor()->is_modified());
+        app().get_test_sequence_editor()->set_modified(false);
+        if (document().is_untitled())
+            return;
+        // Saved where it is, the circuit names its layout, the circuits it
+        // imports and its sequences' traces from its own folder again.
+        child("actionSave_Circuit")->trigger();
+        const QByteArray saved = DocumentFixture::read(path);
+        QVERIFY2(saved.contains("MetaData Layout \"main.clt\"\n") && saved.contains("Circuit alu \"lib/alu.ctc\"\n")
+                     && saved.contains("good.tv:") && !saved.contains("../"),
+                 saved.constData());
     }
 
     void only_circuits_of_the_design_are_entered()
