@@ -196,19 +196,20 @@ void GuiApp::reload_test_sequence()
 
 void GuiApp::_reload_current_sequence()
 {
-    const bool modified = _test_sequence_editor->is_modified();
-    _test_sequence_editor->clear_models();
-    bool read = true;
+    // Read whole before anything shown lets go of the sequence: a file that
+    // cannot be read leaves every window as it was, the sequence's unsaved
+    // edits and the last run's results with them.
+    std::unique_ptr<TestSequence> read;
     try {
-        _core_model->reload_test_sequence();
+        read = _core_model->reread_test_sequence();
     } catch (const Error& error) {
         DisplayAlert("Reload Error", error.message);
-        read = false;
+        return;
     }
-    // The reader leaves the sequence whole when it fails: the views show the
-    // one the document kept, with its edits still unsaved.
+    _test_sequence_editor->clear_models();
+    _core_model->replace_test_sequence_contents(std::move(read));
     refresh_test_sequence_views();
-    _test_sequence_editor->set_modified(!read && modified);
+    _test_sequence_editor->set_modified(false);
 }
 
 void GuiApp::save_test_sequence()

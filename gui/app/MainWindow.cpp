@@ -382,7 +382,8 @@ void MainWindow::on_actionNew_Circuit_triggered()
     _app->get_gui_circuit()->clear();
     _model->drop_circuit();
     _model->new_circuit();
-    _app->get_signal_analyzer()->circuit_changed();
+    // Every window follows the empty circuit as it follows an opened one.
+    _model->show_circuit();
     refresh_all();
 }
 

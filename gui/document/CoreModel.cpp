@@ -9,6 +9,7 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 #include "document/DocumentUser.h"
+#include "document/FileCircuitPlace.h"
 #include "document/LaidOutCircuit.h"
 #include "document/VerificationIssueList.h"
 
@@ -164,7 +165,8 @@ void CoreModel::show_circuit()
 void CoreModel::_show_circuit(bool layout_read)
 {
     emit building_view(layout_read);
-    if (!layout_read && _user)
+    // A new circuit has never had a file, nor a layout file to miss.
+    if (!layout_read && !_untitled_for(get_current_file_circuit()) && _user)
         _user->warning("Layout not found", "Cannot find the layout for this circuit.");
     _show_layout_file();
     emit circuit_shown();
@@ -177,14 +179,19 @@ bool CoreModel::save()
     if (_untitled_for(file))
         return save_as();
     get_current_circuit()->propagate_to_instances();
-    if (is_at_root())
-        _record_signal_analyzer_ports();
-    emit layout_wanted();
-    if (!file->save())
+    if (!_write_file_circuit(*file))
         return false;
     _show_layout_file();
     emit saved();
     return true;
+}
+
+bool CoreModel::_write_file_circuit(LaidOutCircuit& file)
+{
+    if (is_at_root())
+        _record_signal_analyzer_ports();
+    emit layout_wanted();
+    return file.save();
 }
 
 std::string CoreModel::signal_analyzer_key() const
@@ -211,21 +218,52 @@ bool CoreModel::save_as()
         _user ? _user->save_path(QString::fromStdString(get_current_circuit()->get_file_path())) : QString();
     if (chosen.isEmpty())
         return false;
+    ScopedTimer timer("save");
     LaidOutCircuit* file = get_current_file_circuit();
+    // The other instances of the shown level take its edits under the name
+    // they know, whatever becomes of the new one.
+    get_current_circuit()->propagate_to_instances();
+    // The circuit takes the new name only with its files written there: a
+    // save that fails leaves it, its history and every window naming the
+    // old one.
+    const FileCircuitPlace old_place(*file);
     const std::string path = chosen.toUtf8().toStdString();
-    _written_snapshots.erase(_snapshot_key(file));
-    try {
-        file->discard_undo_history(_untitled_for(file));
-    } catch (const Error&) {
-        // No snapshot folder can be had, so there are no snapshots to remove.
-    }
     file->rebase_declaration_paths(path);
     file->set_file_path(path);
     file->set_metadata("Layout", "");
+    bool written = false;
+    try {
+        written = _write_file_circuit(*file);
+    } catch (...) {
+        old_place.restore();
+        throw;
+    }
+    if (!written) {
+        old_place.restore();
+        return false;
+    }
+    {
+        // The undo history of the old name goes, its snapshots found where
+        // that name puts them: they would bring the old name back.
+        const FileCircuitPlace new_place(*file);
+        old_place.restore();
+        _written_snapshots.erase(_snapshot_key(file));
+        try {
+            file->discard_undo_history(_untitled_for(file));
+        } catch (const Error&) {
+            // No snapshot folder can be had, so there are no snapshots to remove.
+        }
+        new_place.restore();
+    }
+    file->set_versions(0, 0);
     if (file == _root.get())
         _untitled = false;
+    // The new name holds: the levels above take it for their instances.
+    get_current_circuit()->propagate_to_instances();
     update_undo_redo_actions();
-    return save();
+    _show_layout_file();
+    emit saved();
+    return true;
 }
 
 std::vector<LaidOutCircuit*> CoreModel::get_unsaved_file_circuits() const
@@ -300,11 +338,26 @@ void CoreModel::load_test_sequence(const std::string& path)
     set_test_sequence(read_test_sequence(path));
 }
 
-void CoreModel::reload_test_sequence()
+std::unique_ptr<TestSequence> CoreModel::reread_test_sequence() const
 {
     if (!_test_sequence)
+        return nullptr;
+    auto sequence = std::make_unique<TestSequence>();
+    // A file without a description of its own keeps the one shown.
+    sequence->set_description(_test_sequence->description());
+    read_test_sequence_file(_test_sequence->file_path(), *sequence);
+    return sequence;
+}
+
+void CoreModel::replace_test_sequence_contents(std::unique_ptr<TestSequence> read)
+{
+    if (!_test_sequence || !read)
         return;
-    // The reader changes the sequence only once the whole file has been read.
-    read_test_sequence_file(_test_sequence->file_path(), *_test_sequence);
+    *_test_sequence = std::move(*read);
     clear_results();
+}
+
+void CoreModel::reload_test_sequence()
+{
+    replace_test_sequence_contents(reread_test_sequence());
 }

@@ -105,7 +105,9 @@ public:
     std::unique_ptr<LaidOutCircuit> load_circuit_file(const std::string& path);
     void show_circuit();
     // False when the user cancelled or a file could not be written (already
-    // shown); a circuit file that cannot be written throws its Error.
+    // shown); a circuit file that cannot be written throws its Error. A
+    // save under a new name that fails leaves the circuit with its old name,
+    // layout file and undo history.
     bool save();
     bool save_as();
     std::vector<LaidOutCircuit*> get_unsaved_file_circuits() const;
@@ -127,7 +129,13 @@ public:
     void set_test_sequence(std::unique_ptr<TestSequence> sequence);
     // Throws the reader's Error; the document then keeps its sequence.
     void load_test_sequence(const std::string& path);
-    // Throws the reader's Error; the sequence and the results then stay.
+    // Reads the sequence's own file again apart from the document; throws
+    // the reader's Error, naming the file. Null without a sequence.
+    std::unique_ptr<TestSequence> reread_test_sequence() const;
+    // The sequence takes over what was read, as the same object: windows
+    // that show it keep their pointer. The results clear.
+    void replace_test_sequence_contents(std::unique_ptr<TestSequence> read);
+    // Both: throws the reader's Error; the sequence and the results then stay.
     void reload_test_sequence();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown. The
@@ -191,6 +199,10 @@ private:
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();
+    // Writes the file circuit with what the views hold of its drawing; false
+    // when its layout file could not be written (the user has been told).
+    // The circuit file's Error goes to the caller.
+    bool _write_file_circuit(LaidOutCircuit& file);
     void _install_root(std::unique_ptr<LaidOutCircuit> root);
     void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
     void _tell_error(const std::string& title, const std::string& text) const;

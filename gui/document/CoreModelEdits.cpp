@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "document/DictJson.h"
 #include "document/DocumentUser.h"
+#include "document/FileCircuitPlace.h"
 #include "document/LaidOutCircuit.h"
 #include "document/SnapshotFiles.h"
 
@@ -54,30 +55,16 @@ void restore_node_layout(LaidOutCircuit& circuit, const NodeRecord& record)
 // while it is written, so that it reads back; the circuit keeps its own names.
 class ImportPathsForSnapshot {
 public:
-    ImportPathsForSnapshot(LaidOutCircuit& circuit, const QString& snapshot)
+    ImportPathsForSnapshot(LaidOutCircuit& circuit, const QString& snapshot) : _place(circuit)
     {
-        for (Circuit* declaration : circuit.get_declarations())
-            _keep(declaration);
-        for (Component* component : circuit.get_components())
-            _keep(dynamic_cast<Circuit*>(component));
         circuit.rebase_declaration_paths(snapshot.toStdString());
     }
-    ~ImportPathsForSnapshot()
-    {
-        for (const auto& [circuit, path] : _paths)
-            circuit->set_file_path(path);
-    }
+    ~ImportPathsForSnapshot() { _place.restore(); }
     ImportPathsForSnapshot(const ImportPathsForSnapshot&) = delete;
     ImportPathsForSnapshot& operator=(const ImportPathsForSnapshot&) = delete;
 
 private:
-    void _keep(Circuit* circuit)
-    {
-        if (circuit && circuit->is_external_subcircuit())
-            _paths.emplace_back(circuit, circuit->get_file_path());
-    }
-
-    std::vector<std::pair<Circuit*, std::string>> _paths;
+    const FileCircuitPlace _place;
 };
 
 // Every circuit of the hierarchy that has a file of its own, the root first.
@@ -314,6 +301,10 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path
     circuit->set_metadata("Layout", layout.substr(prefix));
     circuit->rebase_declaration_paths(path);
     circuit->set_file_path(path);
+    // The drawing came from the snapshot's layout half, a hidden file of the
+    // session that ended; the circuit's layout file is the one its own file
+    // names, which its next save writes.
+    circuit->set_layout_file_path(circuit->get_layout_path(path));
     return circuit;
 }
 

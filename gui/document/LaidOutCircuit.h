@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CircuitSpec;
@@ -81,6 +82,10 @@ public:
     // An absent key is created with an empty list.
     std::vector<std::string>& get_signal_analyzer_ports(const std::string& key);
     void set_signal_analyzer_ports(const std::string& key, const std::vector<std::string>& ports);
+    // Every list, under the key it is kept by.
+    using SignalAnalyzerLists = std::map<std::string, std::vector<std::string>>;
+    const SignalAnalyzerLists& signal_analyzer_lists() const { return _signal_analyzer_ports; }
+    void set_signal_analyzer_lists(SignalAnalyzerLists lists) { _signal_analyzer_ports = std::move(lists); }
 
     // Makes every ancestor use this edited definition, keeping the positions
     // of the ancestors' instances. The other instances of each edited type are
@@ -176,5 +181,5 @@ private:
     Versions _versions;
     std::string _last_action;
     std::map<std::string, std::unique_ptr<NetStub>> _net_stubs;
-    std::map<std::string, std::vector<std::string>> _signal_analyzer_ports;
+    SignalAnalyzerLists _signal_analyzer_ports;
 };

@@ -1,3 +1,4 @@
+#include "Circuit/CircuitSpec.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/DocumentFixture.h"
 #include "Support/GuiAppTestMain.h"
@@ -9,22 +10,36 @@
 #include "app/MainWindow.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
+#include "tools/ComponentBrowser.h"
 #include "tools/LogicEditor.h"
+#include "tools/NetListWindow.h"
 #include "tools/PldInspectionWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace program_probe;
 
@@ -79,6 +94,71 @@ void open_from_menu(const DocumentFixture& files, const QString& name)
     answers.press("OK");
     app().open_circuit(path);
     QCOMPARE(answers.seen().front().title, QString("Layout not found"));
+}
+
+QString status_line()
+{
+    return window().statusBar()->currentMessage();
+}
+
+// The top-level rows of the Nets window.
+QStringList nets_listed()
+{
+    QStringList names;
+    auto* tree = app().get_net_list_window()->findChild<QTreeWidget*>("_net_tree_widget");
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        names << tree->topLevelItem(row)->text(0);
+    return names;
+}
+
+// The component browser's list of the circuit types that the shown circuit
+// declares.
+QStringList local_types_listed()
+{
+    ComponentBrowser* browser = app().get_component_browser();
+    for (QListWidgetItem* category : browser->findChild<QListWidget*>("_categories_list")->findItems(
+             "Local Circuit Types", Qt::MatchExactly))
+        category->setSelected(true);
+    QStringList names;
+    auto* list = browser->findChild<QListWidget*>("_component_list");
+    for (int row = 0; row < list->count(); ++row)
+        names << list->item(row)->text();
+    return names;
+}
+
+void set_mtime(const QString& path, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    if (utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        qFatal("cannot set the time of %s", qPrintable(path));
+}
+
+// Leaves the work of a session that ended without Quit beside main.ctc:
+// one action that added a comment, newer than the file.
+void leave_crash_data(const DocumentFixture& files)
+{
+    CircuitSpec spec(files.file("main.ctc"));
+    auto crashed = LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr);
+    crashed->push_undo_state("Add circuit comment", false);
+    crashed->add_comment("crashed work");
+    crashed->write_current_snapshot("-", false);
+    set_mtime(files.path("main.ctc"), time(nullptr) - 100);
+}
+
+// What the windows show of the document's files.
+QStringList files_shown()
+{
+    QStringList unsaved;
+    for (const LaidOutCircuit* circuit : document().get_unsaved_file_circuits())
+        unsaved << QString::fromStdString(circuit->get_file_path());
+    return {"title " + window().windowTitle(),
+            "path line " + child<QLineEdit>("_circuit_path")->text(),
+            "status line " + status_line(),
+            "unsaved circuits " + unsaved.join(", "),
+            QStringLiteral("untitled ") + (document().is_untitled() ? "yes" : "no"),
+            QStringLiteral("undo ") + (child("actionUndo")->isEnabled() ? "on" : "off"),
+            "sequence " + sequence_path(),
+            "sequence editor " + app().get_test_sequence_editor()->windowTitle()};
 }
 
 } // namespace
@@ -353,6 +433,45 @@ private slots:
         QCOMPARE(document().get_test_sequence()->end_time(), 0);
     }
 
+    // A sequence takes the place of the one shown only once it was read
+    // whole: a file that fails to read again leaves every window as it
+    // was, the last run's results with them.
+    void a_failed_sequence_reload_changes_no_window()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        const QString file = files.write("run.tv", "time a => y\n0 L L\n100 H H\n");
+        app().load_test_sequence(file);
+        // A trace that the circuit keeps for no sequence.
+        app().add_port_trace(document().get_root_circuit()->find_port("a"));
+        SimulationControl* panel = app().get_simulation_control();
+        QSignalSpy finished(panel, &SimulationControl::simulation_finished);
+        panel->start_simulation(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        auto* progress = panel->findChild<QProgressBar*>("progress_bar");
+        auto* grid = app().get_test_sequence_editor()->findChild<QTableView*>("vector_view");
+        const QModelIndex cell = grid->model()->index(1, 1);
+        grid->setCurrentIndex(cell);
+        const int progress_shown = progress->value();
+        QVERIFY(progress_shown > 0);
+        const std::vector<std::string> traces = app().get_signal_analyzer()->signal_names();
+        QCOMPARE(traces.size(), std::size_t(1));
+        const int end = document().get_time_keeper().get_end_time();
+
+        files.write("run.tv", damaged_sequence);
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            child("actionReload_Test_Sequence")->trigger();
+            QCOMPARE(answers.seen().front().title, QString("Reload Error"));
+        }
+        QCOMPARE(progress->value(), progress_shown);
+        QVERIFY(app().get_signal_analyzer()->signal_names() == traces);
+        QCOMPARE(grid->currentIndex(), cell);
+        QCOMPARE(document().get_time_keeper().get_end_time(), end);
+        QCOMPARE(document().get_test_sequence()->end_time(), 100);
+    }
+
     void sequences_save_beside_the_circuit_and_report_write_errors()
     {
         DocumentFixture files;
@@ -393,6 +512,109 @@ private slots:
             QVERIFY2(answers.seen().front().text.contains(unwritable), qPrintable(answers.seen().front().text));
         }
         QVERIFY(!QFileInfo::exists(unwritable));
+    }
+
+    // New replaces the document as Open does: no window keeps showing the
+    // circuit that went.
+    void every_window_follows_new_as_it_follows_open()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.save_all();
+        QString path = files.path("main.ctc");
+        app().open_circuit(path);
+        const QStringList nets = nets_listed();
+        const QStringList types = local_types_listed();
+        QVERIFY2(nets.contains("n_mid"), qPrintable(nets.join(", ")));
+        QCOMPARE(types, (QStringList{"Stage", "alu"}));
+        QCOMPARE(status_line(), "Layout: " + files.path("main.clt"));
+
+        child("actionNew_Circuit")->trigger();
+        QCOMPARE(nets_listed(), QStringList());
+        QCOMPARE(local_types_listed(), QStringList());
+        QCOMPARE(status_line(), QString());
+        QVERIFY(window().windowTitle().endsWith("Unnamed.ctc"));
+
+        app().open_circuit(path);
+        QCOMPARE(nets_listed(), nets);
+        QCOMPARE(local_types_listed(), types);
+        QCOMPARE(status_line(), "Layout: " + files.path("main.clt"));
+    }
+
+    // Title, path line, status line and unsaved marks name the files the
+    // document had before a Save As that could not write its files.
+    void a_failed_save_as_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("box");
+        // No one can write below a file, not even root, who writes into
+        // any folder: "main.ctc/" stands for a folder that cannot be
+        // written. "out/new.clt" is a folder where the layout file would go.
+        const QString circuit = "actionSave_Circuit_As";
+        const QString sequence = "actionSave_Test_Sequence_As";
+        QTest::newRow("circuit") << "saved" << circuit << "main.ctc/new.ctc" << "Save Error";
+        QTest::newRow("circuit after a recovery") << "recovered" << circuit << "main.ctc/new.ctc" << "Save Error";
+        QTest::newRow("untitled circuit") << "untitled" << circuit << "main.ctc/new.ctc" << "Save Error";
+        QTest::newRow("circuit whose layout cannot be written")
+            << "saved" << circuit << "out/new.ctc" << "File Write Failure";
+        QTest::newRow("sequence") << "saved" << sequence << "main.ctc/new.tv" << "Save Error";
+        QTest::newRow("sequence after a recovery") << "recovered" << sequence << "main.ctc/new.tv" << "Save Error";
+    }
+    void a_failed_save_as_changes_nothing()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, action);
+        QFETCH(QString, target);
+        QFETCH(QString, box);
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.save_all();
+        QVERIFY(QDir().mkpath(files.path("out/new.clt")));
+        QString path = files.path("main.ctc");
+        if (before == "recovered") {
+            leave_crash_data(files);
+            DialogAnswerer answers;
+            answers.press("Recover Changes");
+            app().open_circuit(path);
+            QCOMPARE(document().get_root_circuit()->comment_count(), std::size_t(1));
+        } else if (before == "untitled") {
+            child("actionNew_Circuit")->trigger();
+            edit_circuit();
+        } else {
+            app().open_circuit(path);
+            edit_circuit();
+            child("actionSave_Circuit")->trigger();
+        }
+        app().load_test_sequence(files.write("good.tv", good_sequence));
+        app().get_test_sequence_editor()->set_modified(true);
+        // The edits above went past the canvas, which marks the title.
+        window().update_window_title();
+        // The drawing of a recovered circuit came from a hidden file of the
+        // old session; its layout file is the one beside it.
+        QVERIFY2(!status_line().contains(".temp."), qPrintable(status_line()));
+        const QStringList shown = files_shown();
+        {
+            DialogAnswerer answers;
+            answers.type_path(files.path(target));
+            answers.press("OK");
+            child(qPrintable(action))->trigger();
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen()[1].title, box);
+        }
+        QCOMPARE(files_shown(), shown);
+        QVERIFY(app().get_test_sequence_editor()->is_modified());
+        app().get_test_sequence_editor()->set_modified(false);
+        if (document().is_untitled())
+            return;
+        // Saved where it is, the circuit names its layout, the circuits it
+        // imports and its sequences' traces from its own folder again.
+        child("actionSave_Circuit")->trigger();
+        const QByteArray saved = DocumentFixture::read(path);
+        QVERIFY2(saved.contains("MetaData Layout \"main.clt\"\n") && saved.contains("Circuit alu \"lib/alu.ctc\"\n")
+                     && saved.contains("good.tv:") && !saved.contains("../"),
+                 saved.constData());
     }
 
     void only_circuits_of_the_design_are_entered()
