@@ -31,6 +31,7 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QObject>
 
+#include <algorithm>
 #include <string>
 
 void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
@@ -184,16 +185,26 @@ void GuiNode::export_circuit()
 
 void GuiNode::export_test_sequence()
 {
+    std::vector<Port*> ports;
+    for (Port* port : _component->get_ports())
+        if (find_port(port->name()))
+            ports.push_back(port);
+    // A sequence file holds at least one input column. Said before a file
+    // name is asked for: the writer would refuse only afterwards, quoting a
+    // line of the text it did not write.
+    if (std::none_of(ports.begin(), ports.end(),
+                     [](const Port* port) { return port->get_direction() == PortDirection::Input; })) {
+        DisplayError("Export Test Sequence",
+                     "%s '%s' has no input ports, and a test sequence needs at least one input.",
+                     type_name().c_str(), instance_name().c_str());
+        return;
+    }
     LaidOutCircuit* shown = document().get_current_circuit();
     const std::string circuit_name = shown ? shown->get_name() : instance_name();
     const QString path = _ask_export_path(QObject::tr("Save Test Sequence File As..."),
                                           QObject::tr("Test Sequence Files (*.tv)"), circuit_name + ".tv");
     if (path.isEmpty())
         return;
-    std::vector<Port*> ports;
-    for (Port* port : _component->get_ports())
-        if (find_port(port->name()))
-            ports.push_back(port);
     try {
         const std::unique_ptr<TestSequence> sequence =
             make_node_signal_sequence(instance_name(), ports, document().get_time_keeper().get_end_time());

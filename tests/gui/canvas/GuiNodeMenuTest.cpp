@@ -378,6 +378,27 @@ private slots:
         ShownCircuit::document().get_time_keeper().set_end_time(0);
     }
 
+    // Without an input port there is no sequence to write: the box says so
+    // before a file name is asked for, and no file is written.
+    void a_part_without_inputs_exports_no_test_sequence()
+    {
+        ShownCircuit shown;
+        shown.open("Unit Oscillator clock\n");
+        ShownCircuit::document().get_time_keeper().set_end_time(100);
+        DialogAnswerer answers;
+        answers.choose("Export Test Sequence...");
+        answers.press("OK");
+
+        open_menu_of("clock");
+
+        QCOMPARE(answers.seen().size(), 2);
+        QCOMPARE(answers.seen()[1].title, QString("Export Test Sequence"));
+        QCOMPARE(answers.seen()[1].text,
+                 QString("Oscillator 'clock' has no input ports, and a test sequence needs at least one input."));
+        QCOMPARE(QDir(shown.path(".")).entryList({"*.tv"}, QDir::Files), QStringList());
+        ShownCircuit::document().get_time_keeper().set_end_time(0);
+    }
+
     void a_failing_export_write_is_shown_in_its_box_data()
     {
         QTest::addColumn<QByteArray>("circuit");

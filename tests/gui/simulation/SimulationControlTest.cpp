@@ -1,5 +1,6 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/RunGate.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Pin.h"
@@ -121,8 +122,8 @@ const QByteArray three_wrong = "time a b ==(dT)=> y\n"
                                "300 L H 10 H\n"
                                "400 H H 10 L\n";
 
-// A 100 kHz clock through a chain of 200 inverters, run to 2 s: long enough
-// to be seen running, and stopped on the way.
+// A 100 kHz clock through a chain of 200 inverters, run to 2 s and held on
+// the way by a gate (Support/RunGate.h): seen running, and stopped on the way.
 QByteArray long_chain()
 {
     QByteArray text = "Pin Input en\n"
@@ -137,7 +138,7 @@ QByteArray long_chain()
         text += "Unit Inv " + name + "\nNet n" + name + " " + previous + ".out " + name + ".in\n";
         previous = name;
     }
-    return text + "Net nout " + previous + ".out out\n";
+    return text + "Net nout " + previous + ".out out\n" + RunGate::unit;
 }
 // A change at its input makes more actions in one time step than the
 // simulator runs before it gives up on the circuit as a loop.
@@ -158,9 +159,12 @@ const QByteArray chain_sequence = "time en ==(dT)=> out\n0 H 10 x\n";
 // A stopped run never reaches the second check; were it compared, the Z
 // would be a mismatch against whatever out held last.
 const QByteArray chain_with_a_late_check = chain_sequence + "1500000000 H 10 Z\n";
-// A run to 2 s takes this build half a minute; one that was stopped has not
-// got half-way.
+// A run to 2 s takes the sanitizer build half a minute; one that was stopped
+// has not got half-way, also where the gate let it go on before the stop.
 constexpr int far_into_the_run = 1000000000;
+constexpr int long_run_gate = far_into_the_run / 2;
+// Where a run is held that a test needs just begun.
+constexpr int early_gate = 1000000;
 
 // The circuit and its sequence, as the Open actions leave them.
 class Design : public ShownCircuit {
@@ -174,21 +178,41 @@ public:
     ~Design() { panel().stop_and_wait(); }
 };
 
-// A running long chain, stopped at the end of the scope.
-class LongRun : public Design {
+// The long chain and its gate, which opens before the design stops a run
+// still going, also when a check failed half-way.
+class GatedChain {
 public:
-    explicit LongRun(const QByteArray& sequence = chain_sequence) : Design(long_chain(), sequence)
+    explicit GatedChain(int held_at, const QByteArray& sequence = chain_sequence)
+        : gate(held_at), design(long_chain(), sequence)
+    {
+    }
+    ~GatedChain() { gate.open(); }
+
+    RunGate gate;
+    Design design;
+};
+
+// A running long chain, held at the gate until the test lets it go on, and
+// stopped at the end of the scope.
+class LongRun : public GatedChain {
+public:
+    explicit LongRun(const QByteArray& sequence = chain_sequence, int held_at = long_run_gate)
+        : GatedChain(held_at, sequence)
     {
         use_manual_time("2 s");
-        QSignalSpy ticks(&keeper(), &TimeKeeper::time_has_changed);
         panel().start_simulation(true);
-        // Two moves of the end time: the worker is past its set-up.
-        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 30000);
+        // The end time has moved: the worker is past its set-up.
+        QTRY_VERIFY_WITH_TIMEOUT(keeper().get_end_time() > 0, 30000);
     }
     ~LongRun()
     {
-        panel().stop_and_wait();
+        stop();
         use_sequence_time();
+    }
+    void stop()
+    {
+        gate.open();
+        panel().stop_and_wait();
     }
 };
 
@@ -670,7 +694,7 @@ private slots:
     // compares only what was simulated, saying what it left.
     void stop_ends_a_long_run_early()
     {
-        LongRun run(chain_with_a_late_check);
+        LongRun run(chain_with_a_late_check, early_gate);
         QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
         QVERIFY(panel().is_running());
         QVERIFY(part<QPushButton>("stop_button").isEnabled());
@@ -678,11 +702,14 @@ private slots:
         QVERIFY(!part<QPushButton>("reset_button").isEnabled());
         panel().start_simulation(false);
         QVERIFY(panel().is_verify_run());
+        QTRY_COMPARE_WITH_TIMEOUT(keeper().get_end_time(), early_gate, 30000);
         const int seen = keeper().get_end_time();
-        QVERIFY(seen > 0);
+        run.gate.move_to(long_run_gate);
         QTRY_VERIFY(text_of("time_label") != QString::fromStdString(format_time(seen, 0)));
 
+        // Stop first: the run the gate lets go ends at its next step.
         part<QPushButton>("stop_button").click();
+        run.gate.open();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QVERIFY(idle_buttons());
         const int end = keeper().get_end_time();
@@ -702,12 +729,16 @@ private slots:
     void stop_and_wait_ends_the_run_before_returning()
     {
         for (const bool at_once : {false, true}) {
-            Design design(long_chain(), chain_sequence);
+            GatedChain chain(early_gate);
             use_manual_time("2 s");
             QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+            if (at_once)
+                chain.gate.open();
             panel().start_simulation(false);
-            if (!at_once)
-                QTRY_VERIFY_WITH_TIMEOUT(keeper().get_end_time() > 0, 30000);
+            if (!at_once) {
+                QTRY_VERIFY_WITH_TIMEOUT(chain.gate.holds_run(), 30000);
+                chain.gate.open();
+            }
             panel().stop_and_wait();
             QCOMPARE(finished.count(), 1);
             QVERIFY(!panel().is_running());
@@ -726,7 +757,7 @@ private slots:
         SignalAnalyzer& analyzer = *app().get_signal_analyzer();
         PaintCounter paints(*analyzer.view()->viewport());
         for (const bool live : {true, false}) {
-            Design design(long_chain(), chain_sequence);
+            GatedChain chain(long_run_gate);
             analyzer.findChild<QCheckBox*>("live_checkbox")->setChecked(live);
             analyzer.set_signals({"en", "out", "#nclk", "#ni100"});
             analyzer.setFloating(true);
@@ -736,7 +767,7 @@ private slots:
             QTest::qWait(50);
             use_manual_time("2 s");
             paints.count = 0;
-            QSignalSpy ticks(&keeper(), &TimeKeeper::time_has_changed);
+            QSignalSpy ticks(&panel(), &SimulationControl::run_progressed);
             panel().start_simulation(false);
             QImage image(1100, 200, QImage::Format_RGB32);
             while (ticks.count() < 6) {
@@ -749,10 +780,11 @@ private slots:
             if (live) {
                 DialogAnswerer answers;
                 answers.press("OK");
-                drop_file(analyzer, design.write("other.tv", chain_sequence));
+                drop_file(analyzer, chain.design.write("other.tv", chain_sequence));
                 QCOMPARE(answers.seen().value(0).title, QString("Simulation running"));
                 QVERIFY(document().get_test_sequence()->file_path().ends_with("c.tv"));
             }
+            chain.gate.open();
             panel().stop_and_wait();
             use_sequence_time();
             analyzer.hide();
@@ -806,10 +838,10 @@ private slots:
     {
         LongRun run;
         app().set_automatic_reload_on();
-        run.write("c.tv", QByteArray(chain_sequence) + "20 L 10 x\n");
+        run.design.write("c.tv", QByteArray(chain_sequence) + "20 L 10 x\n");
         app().test_sequence_file_changed();
         QCOMPARE(document().get_test_sequence()->vector_count(), 1);
-        panel().stop_and_wait();
+        run.stop();
         QTRY_COMPARE(document().get_test_sequence()->vector_count(), 2);
         app().set_automatic_reload_off();
     }
@@ -820,6 +852,8 @@ private slots:
     {
         LongRun run;
         QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        // Quit stops the run, which the gate would hold against the stop.
+        run.gate.open();
         app().get_main_window()->quit();
         QCOMPARE(finished.count(), 1);
         QVERIFY(!panel().is_running());

@@ -2,6 +2,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/ElementPicks.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/RunGate.h"
 #include "Support/SequenceEditorFixture.h"
 
 #include "Circuit/Net.h"
@@ -584,13 +585,20 @@ private slots:
     // the run's ticks.
     void nothing_changes_the_sequence_during_a_run()
     {
-        Fixture loaded(long_chain(), long_sequence);
+        RunGate gate(1000000000);
+        Fixture loaded(long_chain() + RunGate::unit, long_sequence);
         const QString other = loaded.write("other.tv", "time en ==(dT)=> out\n0 L 0 x\n");
         QSignalSpy cells(Fixture::grid().model(), &QAbstractItemModel::dataChanged);
-        // Also when a check fails half-way: the document goes only after the run.
+        // Also when a check fails half-way: the document goes only after the
+        // run, which the gate lets go first.
         struct RunEnd {
-            ~RunEnd() { panel().stop_and_wait(); }
-        } const run_end;
+            RunGate& gate;
+            ~RunEnd()
+            {
+                gate.open();
+                panel().stop_and_wait();
+            }
+        } const run_end{gate};
         // A run starts with no vector selected.
         Fixture::set_current(1, 1);
         panel().start_simulation(false);
@@ -630,6 +638,7 @@ private slots:
         Fixture::widget<QAbstractButton>("live_checkbox").click();
         QTRY_VERIFY_WITH_TIMEOUT(cells.count() > 0, 5000);
         Fixture::widget<QAbstractButton>("live_checkbox").click();
+        gate.open();
         panel().stop_and_wait();
 
         QCOMPARE(Fixture::rows(), (QStringList{"0:H", "2000000000:H"}));

@@ -1,5 +1,6 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/RunGate.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
@@ -601,13 +602,24 @@ private slots:
     // The worker compares against the sequence while a run goes on.
     void nothing_changes_the_sequence_during_a_run()
     {
-        // A clock through a chain of gates, far longer than the test.
+        // A clock through a chain of gates, held half-way by the gate.
+        RunGate gate(1000000000);
         QByteArray chain = "Pin Input en\nPin Output out\nUnit Oscillator clock(frequency=100000)\n"
                            "Unit Inv i0\nNet n0 clock.out i0.in\n";
         for (int i = 1; i <= 50; ++i)
             chain += "Unit Inv i" + QByteArray::number(i) + "\nNet n" + QByteArray::number(i) + " i" +
                      QByteArray::number(i - 1) + ".out i" + QByteArray::number(i) + ".in\n";
-        Loaded loaded(chain + "Net nout i50.out out\n", "time en ==(dT)=> out\n0 H 0 x\n2000000000 H 0 x\n");
+        Loaded loaded(chain + "Net nout i50.out out\n" + RunGate::unit,
+                      "time en ==(dT)=> out\n0 H 0 x\n2000000000 H 0 x\n");
+        // Also when a check fails half-way: the gate opens before the run stops.
+        struct RunEnd {
+            RunGate& gate;
+            ~RunEnd()
+            {
+                gate.open();
+                panel().stop_and_wait();
+            }
+        } const run_end{gate};
         panel().start_simulation(false);
         QVERIFY(panel().is_running());
         DialogAnswerer answerer;
@@ -618,6 +630,7 @@ private slots:
         QVERIFY(!model().remove_vector(0));
         QVERIFY(!model().insert_signal(1, "x", "", false));
         QVERIFY(!model().move_vector_down(0));
+        gate.open();
         panel().stop_and_wait();
         QCOMPARE(answerer.seen().size(), 5);
         QCOMPARE(answerer.seen()[0].title, QString("Simulation running"));

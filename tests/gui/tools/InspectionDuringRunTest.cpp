@@ -1,4 +1,5 @@
 #include "Support/GuiAppTestMain.h"
+#include "Support/RunGate.h"
 #include "Support/ShownCircuit.h"
 
 #include "document/CoreModel.h"
@@ -58,21 +59,22 @@ void use_manual_time(const QString& text)
     emit field->editingFinished();
 }
 
-// The example computer with its program, run for as long as a test needs:
-// its stop time lies far beyond what a test waits for.
+// The example computer with its program, run until the test is done with
+// it: however fast the build, the run waits at 5 ms, half its stop time,
+// until the gate opens.
 class ComputerRun : public ShownCircuit {
 public:
-    ComputerRun()
+    ComputerRun() : gate(5000000)
     {
         write("counter.bin", example("counter.bin"));
-        open(example("computer6502.ctc"));
+        open(example("computer6502.ctc") + RunGate::unit);
         app().load_test_sequence(write("c.tv", example("computer6502.tv")));
         app().get_main_window()->set_time_range(10000000);
         use_manual_time("10 ms");
     }
     ~ComputerRun()
     {
-        panel().stop_and_wait();
+        stop();
         panel().findChild<QRadioButton*>("_test_sequence_radio_button")->click();
         for (MemoryViewer* viewer : app().get_main_window()->findChildren<MemoryViewer*>())
             viewer->close();
@@ -87,6 +89,15 @@ public:
         QTRY_VERIFY_WITH_TIMEOUT(keeper().get_end_time() > time, 60000);
         QVERIFY(panel().is_running());
     }
+
+    void stop()
+    {
+        gate.open();
+        panel().stop_and_wait();
+    }
+
+private:
+    RunGate gate;
 };
 
 } // namespace
@@ -116,11 +127,12 @@ private slots:
         ram.repaint();
         nets.repaint();
 
-        // Each tick moves the end time on, and the views read again as the
-        // worker records.
-        for (int tick = 0; tick < 5 && panel().is_running(); ++tick) {
-            QSignalSpy moved(&keeper(), &TimeKeeper::time_has_changed);
-            QVERIFY(moved.wait(5000));
+        // The views read again on every tick, while the worker records or
+        // waits at the gate.
+        for (int tick = 0; tick < 5; ++tick) {
+            QSignalSpy ticked(&panel(), &SimulationControl::run_progressed);
+            QVERIFY(ticked.wait(5000));
+            QVERIFY(panel().is_running());
             QCOMPARE(cell(ram, 0x200), QString("05"));
             QVERIFY(!ports.topLevelItem(0)->text(2).isEmpty());
         }
@@ -134,7 +146,7 @@ private slots:
         const QModelIndex at = index_of(ram, 0x300);
         QVERIFY(!(ram.model()->flags(at) & Qt::ItemIsEditable));
         QVERIFY(!ram.model()->setData(at, "a5", Qt::EditRole));
-        panel().stop_and_wait();
+        run.stop();
         QVERIFY(ram.model()->flags(at) & Qt::ItemIsEditable);
         QCOMPARE(cell(ram, 0x300), QString("UU"));
     }
@@ -157,7 +169,7 @@ private slots:
         keeper().set_current_time(500);
         QCOMPARE(cell(rom, 0x10), QString("5A"));
         QCOMPARE(cell(rom, 0x1ffd), vector_before);
-        panel().stop_and_wait();
+        run.stop();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(cell(rom, 0x10), QString("UU"));
         QCOMPARE(cell(rom, 0x1ffd), QString("E0"));
