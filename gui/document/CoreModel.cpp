@@ -6,6 +6,7 @@
 #include "Kernel/EventSimulator.h"
 #include "Support/FileSystemHelpers.h"
 #include "Support/ScopedTimer.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 #include "document/DocumentUser.h"
@@ -26,9 +27,11 @@ void read_test_sequence_file(const std::string& path, TestSequence& sequence)
 {
     try {
         TestSequenceFileReader().read(path, sequence);
-    } catch (Error& error) {
-        if (error.message.find("'" + path + "'") == std::string::npos)
-            error.message = "The test sequence file '" + path + "' cannot be read:\n" + error.message;
+    } catch (const Error& error) {
+        // The message shows the path as every message shows a file's name.
+        const std::string quoted = "'" + visible_text(path) + "'";
+        if (error.message.find(quoted) == std::string::npos)
+            throw Error("The test sequence file %s cannot be read:\n%s", quoted.c_str(), error.message.c_str());
         throw;
     }
 }

@@ -207,6 +207,9 @@ private slots:
         // Parts were made and wired before the reader met the fault.
         QTest::newRow("damaged last line") << QByteArray("Pin Input a\nUnit And g\nNet n a g.nothing\n")
                                            << "broken.ctc:3";
+        // The box shows a quoted byte that would act on a terminal as its code.
+        QTest::newRow("control bytes in a type") << QByteArray("Unit \x1b[2J\x07 x\n")
+                                                 << "Component type not found: '\\x1b[2J\\x07'.";
     }
 
     void a_circuit_that_fails_to_load_changes_nothing()
