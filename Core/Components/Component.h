@@ -61,6 +61,10 @@ public:
     virtual void evaluate(int time, Port* port); // simulation thread
     virtual void copy_state_from(const Component& source); // simulation thread
     virtual std::vector<std::string> parameter_names() const = 0; // any thread
+    // Every key the part reads from its parameters, which tells a misspelt
+    // key from a real one: parameter_names, unless the part reads keys it
+    // does not offer there.
+    virtual std::vector<std::string> known_parameter_keys() const { return parameter_names(); } // any thread
     virtual void add_port(Port* port); // between runs
     void value_changed(ValueHistory* source, const ValueChange& change) override; // simulation thread
     virtual void input_changed(Port* port, const Value& old_value, const Value& new_value,

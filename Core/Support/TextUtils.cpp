@@ -106,6 +106,17 @@ std::vector<std::string> split_comma_list(std::string_view text)
     return pieces;
 }
 
+std::string join(const std::vector<std::string>& pieces, std::string_view separator)
+{
+    std::string text;
+    for (const std::string& piece : pieces) {
+        if (&piece != &pieces.front())
+            text += separator;
+        text += piece;
+    }
+    return text;
+}
+
 std::string quote_c_string(std::string_view text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";

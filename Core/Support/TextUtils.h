@@ -33,6 +33,7 @@ void replace_first(std::string& text, std::string_view what, std::string_view wi
 // adds none, and the empty text gives none.
 std::vector<std::string> split(std::string_view text, char separator);
 std::vector<std::string> split_comma_list(std::string_view text);
+std::string join(const std::vector<std::string>& pieces, std::string_view separator);
 
 // The text in double quotes with C escapes, as the circuit file stores it.
 std::string quote_c_string(std::string_view text);

@@ -119,6 +119,8 @@ void CoreModel::open_file(const QString& path)
     std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString());
     remove_undo_snapshots();
     _put_root_in_place(std::move(loaded));
+    // Only here: an undo reads the circuit back and has nothing new to say.
+    _root->log_file_warnings();
     _untitled = false;
     emit document_replaced();
     show_circuit();

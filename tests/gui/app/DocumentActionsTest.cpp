@@ -6,6 +6,7 @@
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
@@ -22,6 +23,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <cstdio>
@@ -253,6 +255,30 @@ private slots:
         child("actionUndo")->trigger();
         QCOMPARE(document().get_current_circuit()->comment_count(), std::size_t(0));
         QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+    }
+
+    // The file opens as it is, keys and all; the log says once what no
+    // part reads, and an undo, which reads the circuit back, repeats none.
+    void a_key_no_part_reads_is_warned_of_in_the_log_once()
+    {
+        DocumentFixture files;
+        files.write("warned.ctc", "Pin Input a\nUnit And g(dealy=50)\nNet n a g.a\n");
+        files.open("warned.ctc");
+        QTextEdit* view = app().get_log_window()->findChild<QTextEdit*>(QStringLiteral("text_widget"));
+        const QString warning = QStringLiteral("[g(And) in %1 | WARNING] %1:2: And 'g' has no parameter 'dealy'; "
+                                               "its parameters: delay")
+                                    .arg(files.path("warned.ctc"));
+        QTRY_VERIFY(view->toPlainText().contains(warning));
+        QCOMPARE(view->toPlainText().count(warning), 1);
+        QCOMPARE(QString::fromStdString(document().get_root_circuit()->find_component("g")->get_parameters_text()),
+                 QStringLiteral("(dealy=50,delay=3)"));
+
+        edit_circuit();
+        child("actionUndo")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(view->toPlainText().count(warning), 1);
+        app().get_log_window()->clear();
+        app().get_log_window()->hide();
     }
 
     // Closed, each dialog of an import hands the keyboard back to the main
