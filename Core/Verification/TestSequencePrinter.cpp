@@ -77,7 +77,7 @@ void TestSequencePrinter::_add_net_column(std::vector<PrintColumn>& group, const
     const Net* net = _circuit.find_net_by_path(path);
     if (!net)
         throw Error("Error: net '%s' cannot be found.", path.c_str());
-    const std::string label = "#" + visible_text(path);
+    const std::string label = visible_text("#" + path);
     group.push_back({net, label, std::max(static_cast<int>(label.size()), net->width())});
 }
 
