@@ -30,7 +30,7 @@ void write_diagnostic(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::string text = format_message_v(format, args);
+    std::string text = format_user_message_v(format, args);
     va_end(args);
     // Held while the sink runs, so a sink being replaced is never called
     // after its owner has gone.

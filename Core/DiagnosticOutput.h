@@ -17,6 +17,6 @@ using DiagnosticSink = std::function<void(const std::string& text)>;
 // Any thread.
 void set_diagnostic_sink(DiagnosticSink sink);
 
-// Formats like every message of the system (cut at the common limit) and hands
+// Formats like every message for the user (format_user_message) and hands
 // the text, line break included, to the sink. Any thread.
 void write_diagnostic(const char* format, ...) TAVRION_PRINTF(1, 2);

@@ -1,6 +1,7 @@
 #include "Error.h"
 
 #include "Support/CLocaleScope.h"
+#include "Support/TextUtils.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,7 +14,10 @@ std::string format_message_v(const char* format, va_list args)
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (n < 0)
         return {};
-    return std::string(buffer);
+    std::string text(buffer);
+    if (static_cast<std::size_t>(n) > Error::max_message_length)
+        text.resize(complete_utf8_length(text));
+    return text;
 }
 
 std::string format_message(const char* format, ...)
@@ -25,11 +29,27 @@ std::string format_message(const char* format, ...)
     return text;
 }
 
+std::string format_user_message_v(const char* format, va_list args)
+{
+    std::string text = visible_message(format_message_v(format, args));
+    cut_at_character(text, Error::max_message_length);
+    return text;
+}
+
+std::string format_user_message(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = format_user_message_v(format, args);
+    va_end(args);
+    return text;
+}
+
 Error::Error(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    message = format_message_v(format, args);
+    message = format_user_message_v(format, args);
     va_end(args);
 }
 
@@ -38,7 +58,7 @@ ErrorWithPos::ErrorWithPos(int line_, int column_, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    text = format_message_v(format, args);
+    text = format_user_message_v(format, args);
     va_end(args);
 }
 

@@ -7,7 +7,7 @@
 
 // The one exception type of the system. It is a plain copyable value (no
 // std::exception base) so it can travel between threads by value; the message
-// is complete and meant for the user as it stands.
+// is complete and meant for the user as it stands (format_user_message).
 class Error {
 public:
     static constexpr std::size_t max_message_length = 2047;
@@ -45,6 +45,15 @@ public:
     PortDeleted();
 };
 
-// Formats printf-style into the bounded buffer every message of the system uses.
+// Formats printf-style into the bounded buffer every message of the system
+// uses; a longer text is cut where no UTF-8 character is left incomplete.
 std::string format_message(const char* format, ...) TAVRION_PRINTF(1, 2);
 std::string format_message_v(const char* format, va_list args) TAVRION_PRINTF(1, 0);
+
+// The same for a text shown to the user (an Error, a log line): the control
+// bytes and invalid UTF-8 of the names and file contents it quotes become
+// visible (visible_message), and it is cut to the limit again. Texts are
+// escaped where they are made, so no printer and no box needs to, and one
+// made of others' messages leaves theirs as they were.
+std::string format_user_message(const char* format, ...) TAVRION_PRINTF(1, 2);
+std::string format_user_message_v(const char* format, va_list args) TAVRION_PRINTF(1, 0);

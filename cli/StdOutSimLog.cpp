@@ -1,5 +1,7 @@
 #include "StdOutSimLog.h"
 
+#include "Support/TextUtils.h"
+
 #include <iterator>
 #include <string>
 
@@ -15,8 +17,7 @@ void StdOutSimLog::print_log_line(LogLevel level, const char* format, va_list ar
     static constexpr int other_colour = 34;
 
     std::string text = format_message_v(format, args);
-    if (text.size() > max_line_length)
-        text.resize(max_line_length);
+    cut_at_character(text, max_line_length);
     const int n = static_cast<int>(level);
     const bool known = n >= 0 && n < static_cast<int>(std::size(level_colours));
     const int bold = (level == LogLevel::Warning || level == LogLevel::Error) ? 1 : 0;

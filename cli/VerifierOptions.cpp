@@ -35,8 +35,10 @@ std::unique_ptr<CliCircuitVerifier> make_verifier(const VerifierOptions& options
 {
     auto verifier = std::make_unique<CliCircuitVerifier>(options.circuit_file_path, options.test_file_path, 0);
     // Lines logged while the circuit was built had no sink and are gone;
-    // lines of the run, its start included, reach the terminal.
+    // lines of the run, its start included, reach the terminal. What the
+    // files say that nothing reads was kept for now.
     verifier->circuit()->set_log_sink(&log);
+    verifier->circuit()->log_file_warnings();
     if (options.warn_unconnected)
         verifier->warn_unconnected_inputs();
     // Building freed the parsed file and the name index, pages the allocator

@@ -1,6 +1,8 @@
 // A .tv file read into a sequence, bound to a small fixed circuit and run
-// through it with its outputs compared. Bad input may only end in an Error.
+// through it with its outputs compared, its log lines (the warnings of its
+// overrides) made. Bad input may only end in an Error.
 #include "FixedCircuit.h"
+#include "FormattingLog.h"
 #include "FuzzFiles.h"
 
 #include "Circuit/Circuit.h"
@@ -36,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzFiles::instance().write("test.tv", std::string_view(reinterpret_cast<const char*>(data), size));
     try {
         TestSequence sequence(path);
+        FormattingLog log;
         Circuit circuit(spec.get_name(), nullptr);
         circuit.build_from_spec(&spec);
+        circuit.set_log_sink(&log);
         int end_time = 0;
         for (const auto& vector : sequence.vectors())
             end_time = std::max(end_time, vector->check_time());

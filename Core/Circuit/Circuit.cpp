@@ -7,6 +7,7 @@
 #include "TLog.h"
 
 #include <algorithm>
+#include <utility>
 
 Circuit::Circuit(const std::string& instance_name, Circuit* parent) : Circuit("Circuit", instance_name, parent) {}
 
@@ -155,6 +156,22 @@ void Circuit::warn_unconnected_inputs()
         if (auto* sub = dynamic_cast<Circuit*>(instance))
             sub->warn_unconnected_inputs();
     }
+}
+
+void Circuit::keep_file_warning(const Component& about, const std::string& message)
+{
+    Circuit* top = this;
+    while (auto* parent = dynamic_cast<Circuit*>(top->get_parent_circuit()))
+        top = parent;
+    top->_file_warnings.push_back(about.log_line(LogLevel::Warning, message));
+}
+
+void Circuit::log_file_warnings()
+{
+    const std::vector<std::string> warnings = std::exchange(_file_warnings, {});
+    if (SimLog* sink = log_sink())
+        for (const std::string& warning : warnings)
+            sink->log_message(LogLevel::Warning, "%s", warning.c_str());
 }
 
 void Circuit::dump(bool recursive) const

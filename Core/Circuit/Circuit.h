@@ -186,6 +186,15 @@ public:
 
     // Reports the unconnected inputs of every instance, all the way down.
     void warn_unconnected_inputs(); // any thread
+    // Warnings of what a circuit file says that nothing reads (a key a part
+    // or a port does not know), each as the log line of the part it
+    // concerns, kept by the circuit at the top of the one being built.
+    // Whoever reads a file for the user logs them once the circuit has its
+    // sink: the console installs its sink only after building, and reading
+    // a copy back (an undo) repeats none.
+    void keep_file_warning(const Component& about, const std::string& message); // between runs
+    // Logs the kept warnings to the sink, if any, and forgets them.
+    void log_file_warnings(); // between runs
     void dump(bool recursive) const; // any thread
 
     // Parts of a table type are made from the table, other types by cloning
@@ -291,6 +300,10 @@ private:
     static PortDirection _direction_of(const char* what, const std::string& direction, int line_number);
     Port* _add_own_port(const std::string& token, int width, PortDirection direction, const std::string& file_path,
                         int line_number, bool pin);
+    // Options a port does not know are warned of (keep_file_warning) and
+    // left out, so that a stored circuit with such a key still reads.
+    void _drop_unknown_port_options(ParaMap& options, const std::string& port_name, const std::string& file_path,
+                                    int line_number);
 
     std::string _file_path;
     // The file path of the spec the circuit was built from.
@@ -306,6 +319,7 @@ private:
     std::set<std::string> _import_paths{"./"};
     std::vector<Circuit*> _declarations;
     SimLog* _log_sink = nullptr;
+    std::vector<std::string> _file_warnings;
     // Present only while `with_name_index` runs; an edit of the lists other
     // than adding drops it.
     std::unique_ptr<CircuitNameIndex> _build_index;

@@ -5,11 +5,13 @@
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Components/ComponentTypeTable.h"
+#include "Components/PartParameters.h"
 #include "Value.h"
 
 #include <charconv>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -135,6 +137,9 @@ void Circuit::add_units_from_line(const UnitLine& line)
     std::string comment = line.comment_text();
     for (const std::string& name : line.names) {
         Component* part = _owned_components.create_component(line.type, name);
+        // Only a part of the table takes parameters; a unit written without
+        // any has its type's defaults, all of which it reads.
+        const bool check_keys = part && name.find('(') != std::string::npos;
         if (!part) {
             if (const Circuit* declaration = _first_declaration_of_type(line.type)) {
                 part = _owned_components.append(std::unique_ptr<Component>(clone(*declaration, this)));
@@ -147,6 +152,13 @@ void Circuit::add_units_from_line(const UnitLine& line)
         part->set_comment_text(comment);
         comment.clear();
         add_component_from_line(part, &line);
+        // Read through a const part: a writable map would be copied out of
+        // the one the parts of the same text share.
+        if (check_keys)
+            for (const std::string& warning :
+                 unknown_parameter_warnings(*part, std::as_const(*part).get_parameters().map()))
+                keep_file_warning(*part, format_message("%s:%d: %s", line.file_path.c_str(), line.line_number,
+                                                        warning.c_str()));
     }
 }
 
@@ -198,8 +210,28 @@ Port* Circuit::_add_own_port(const std::string& token, int width, PortDirection 
     if (find_port_by_path(name))
         throw Error("Error in %s:%d: pin/port name duplication '%s'.", file_path.c_str(), line_number, name.c_str());
     Port* port = pin ? create_pin(direction, name) : create_port(width, direction, name);
+    _drop_unknown_port_options(options, name, file_path, line_number);
     port->apply_options(options);
     return port;
+}
+
+void Circuit::_drop_unknown_port_options(ParaMap& options, const std::string& port_name,
+                                         const std::string& file_path, int line_number)
+{
+    auto& entries = options.map();
+    for (auto entry = entries.begin(); entry != entries.end();) {
+        const auto& [key, value] = *entry;
+        if (key == Port::option_name) {
+            ++entry;
+            continue;
+        }
+        // An empty key with an empty value is a stray comma, no option.
+        if (!key.empty() || !value.empty())
+            keep_file_warning(*this, format_message("%s:%d: Port '%s' has no option '%s'; its options: %s",
+                                                    file_path.c_str(), line_number, port_name.c_str(), key.c_str(),
+                                                    Port::option_name));
+        entry = entries.erase(entry);
+    }
 }
 
 std::string Circuit::split_port_spec(const std::string& token, ParaMap& options)

@@ -618,7 +618,7 @@ void Port::ztr_on()
 void Port::apply_options(const ParaMap& options)
 {
     for (const auto& [key, value] : options.map()) {
-        if (key != "ztr")
+        if (key != option_name)
             throw Error("Invalid Port option: '%s'.", key.c_str());
         if (_direction != PortDirection::Output)
             throw Error("Invalid Port ztr usage: the ztr can only be used in Outputs.");

@@ -121,6 +121,7 @@ public:
     // The options written after a port name in a circuit file: only "ztr",
     // only on outputs, only "on" or "off". Options before a failing one stay.
     void apply_options(const ParaMap& options); // between runs
+    static constexpr const char* option_name = "ztr";
     // Inline: a net asks every port of it on each update.
     bool drives(const Net* net) const // any thread
     {

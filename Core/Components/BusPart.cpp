@@ -30,6 +30,11 @@ std::vector<std::string> BusPart::parameter_names() const
     return {_size_key};
 }
 
+std::vector<std::string> BusPart::known_parameter_keys() const
+{
+    return get_parameters().keys();
+}
+
 void BusPart::apply_parameters()
 {
 }

@@ -17,6 +17,8 @@ public:
     ~BusPart() override = default;
 
     std::vector<std::string> parameter_names() const override;
+    // Every key it has: each but the size made a port.
+    std::vector<std::string> known_parameter_keys() const override;
     void apply_parameters() override;
 
 protected:

@@ -248,20 +248,33 @@ std::string Component::_parent_circuit_name() const
 void Component::_report(LogLevel level, const std::string& prefix, const char* format, va_list args)
 {
     SimLog* sink = log_sink();
+    sink->log_message(level, "%s", _log_line(prefix, format_message_v(format, args)).c_str());
+}
+
+std::string Component::_log_line(const std::string& prefix, const std::string& message)
+{
     // Prefix and message are cut together, at the limit of every message.
-    const std::string line = format_message("%s%s", prefix.c_str(), format_message_v(format, args).c_str());
-    sink->log_message(level, "%s", line.c_str());
+    return format_user_message("%s%s", prefix.c_str(), message.c_str());
+}
+
+std::string Component::_log_prefix(LogLevel level) const
+{
+    return format_string("[%s(%s) in %s | %s] ", get_name().c_str(), _details->type.c_str(),
+                         _parent_circuit_name().c_str(), log_level_word(level));
+}
+
+std::string Component::log_line(LogLevel level, const std::string& message) const
+{
+    return _log_line(_log_prefix(level), message);
 }
 
 void Component::report(LogLevel level, const char* format, ...)
 {
     if (!log_sink())
         return;
-    const std::string prefix = format_string("[%s(%s) in %s | %s] ", get_name().c_str(), _details->type.c_str(),
-                                             _parent_circuit_name().c_str(), log_level_word(level));
     va_list args;
     va_start(args, format);
-    _report(level, prefix, format, args);
+    _report(level, _log_prefix(level), format, args);
     va_end(args);
 }
 

@@ -61,6 +61,10 @@ public:
     virtual void evaluate(int time, Port* port); // simulation thread
     virtual void copy_state_from(const Component& source); // simulation thread
     virtual std::vector<std::string> parameter_names() const = 0; // any thread
+    // Every key the part reads from its parameters, which tells a misspelt
+    // key from a real one: parameter_names, unless the part reads keys it
+    // does not offer there.
+    virtual std::vector<std::string> known_parameter_keys() const { return parameter_names(); } // any thread
     virtual void add_port(Port* port); // between runs
     void value_changed(ValueHistory* source, const ValueChange& change) override; // simulation thread
     virtual void input_changed(Port* port, const Value& old_value, const Value& new_value,
@@ -140,10 +144,13 @@ public:
             simulator->schedule_evaluation(time, component, port);
     }
 
-    // "[instance(type) in circuit | LEVEL] message" to the log sink; nothing
-    // (not even formatting) without a sink. report_at adds "T=time".
+    // "[instance(type) in circuit | LEVEL] message" to the log sink, as a
+    // message for the user (format_user_message: the names come from files);
+    // nothing (not even formatting) without a sink. report_at adds "T=time".
     void report(LogLevel level, const char* format, ...) TAVRION_PRINTF(3, 4); // any thread
     void report_at(LogLevel level, int time, const char* format, ...) TAVRION_PRINTF(4, 5); // any thread
+    // The line `report` would log, also without a sink.
+    std::string log_line(LogLevel level, const std::string& message) const; // any thread
     void warn_unconnected_inputs(); // any thread
 
 protected:
@@ -174,6 +181,8 @@ private:
     // A port that is being destroyed leaves the list.
     void _drop_port(Port* port);
     void _report(LogLevel level, const std::string& prefix, const char* format, va_list args) TAVRION_PRINTF(4, 0);
+    static std::string _log_line(const std::string& prefix, const std::string& message);
+    std::string _log_prefix(LogLevel level) const;
     std::string _parent_circuit_name() const;
 
     // A run reaches the ports of a part on every input change (_port_of);

@@ -3,22 +3,20 @@
 #include "Components/PartParameters.h"
 #include "Error.h"
 
-static const char* const delay_key = "delay";
-
 ParaMap DelayParameter::defaults(int delay)
 {
     ParaMap parameters;
-    parameters[delay_key] = format_message("%d", delay);
+    parameters[key] = format_message("%d", delay);
     return parameters;
 }
 
 void DelayParameter::read(const Component& part, int& out)
 {
-    read_time_parameter(part, delay_key, out);
+    read_time_parameter(part, key, out);
 }
 
 void DelayParameter::check(const Component& part, int delay)
 {
     if (delay < 0)
-        refuse_time_parameter(part, delay_key, format_message("%d", delay));
+        refuse_time_parameter(part, key, format_message("%d", delay));
 }

@@ -13,6 +13,7 @@ class DelayParameter {
 public:
     DelayParameter() = delete;
 
+    static constexpr const char* key = "delay";
     static constexpr const char* help_text = "<b>delay</b> The gate delay in ns.";
 
     // {"delay": the number in decimal}.

@@ -48,6 +48,13 @@ void Demux1to4::apply_parameters()
     _bus_io = bus_io;
 }
 
+std::vector<std::string> Demux1to4::known_parameter_keys() const
+{
+    std::vector<std::string> keys = parameter_names();
+    keys.push_back("bus_io");
+    return keys;
+}
+
 Value Demux1to4::_read_select(int time) const
 {
     if (_bus_io)

@@ -23,6 +23,9 @@ public:
     void evaluate(int time) override;
     // Reads "delay" and "bus_io"; the ports keep the form they were built with.
     void apply_parameters() override;
+    // "delay" and "bus_io": the form is chosen once, so the editor offers
+    // only "delay".
+    std::vector<std::string> known_parameter_keys() const override;
 
     bool bus_io() const { return _bus_io; }
 

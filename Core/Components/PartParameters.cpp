@@ -3,8 +3,10 @@
 #include "Components/Component.h"
 #include "Error.h"
 #include "Support/NumberUtils.h"
+#include "Support/TextUtils.h"
 #include "Value.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 static Error width_error(const std::string& type, const std::string& instance,
@@ -62,4 +64,22 @@ void refuse_time_parameter(const Component& part, const std::string& parameter, 
 {
     throw Error("%s '%s': '%s' = '%s' is not a time of 0 ns or more.", part.get_type().c_str(),
                 part.get_name().c_str(), parameter.c_str(), text.c_str());
+}
+
+std::vector<std::string> unknown_parameter_warnings(const Component& part,
+                                                    const std::map<std::string, std::string>& parameters)
+{
+    std::vector<std::string> warnings;
+    if (parameters.empty())
+        return warnings;
+    const std::vector<std::string> known = part.known_parameter_keys();
+    for (const auto& [key, value] : parameters) {
+        if ((key.empty() && value.empty()) || std::find(known.begin(), known.end(), key) != known.end())
+            continue;
+        warnings.push_back(format_message("%s '%s' has no parameter '%s'; %s%s", part.get_type().c_str(),
+                                          part.get_name().c_str(), key.c_str(),
+                                          known.empty() ? "it has no parameters" : "its parameters: ",
+                                          join(known, ", ").c_str()));
+    }
+    return warnings;
 }

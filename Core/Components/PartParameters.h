@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 class Component;
 
@@ -32,3 +34,11 @@ void read_time_parameter(const Component& part, const std::string& parameter, in
 // Throws the Error of read_time_parameter for the parameter's text.
 [[noreturn]] void refuse_time_parameter(const Component& part, const std::string& parameter,
                                         const std::string& text);
+
+// For each key of `parameters` that the part does not read
+// (known_parameter_keys), in key order, the warning "<type> '<name>' has no
+// parameter '<key>'; its parameters: <the keys it reads>". A stored circuit
+// may carry keys a part no longer reads, so these are warned of, not
+// refused. An empty key with an empty value (a stray comma) names none.
+std::vector<std::string> unknown_parameter_warnings(const Component& part,
+                                                    const std::map<std::string, std::string>& parameters);

@@ -106,6 +106,17 @@ std::vector<std::string> split_comma_list(std::string_view text)
     return pieces;
 }
 
+std::string join(const std::vector<std::string>& pieces, std::string_view separator)
+{
+    std::string text;
+    for (const std::string& piece : pieces) {
+        if (&piece != &pieces.front())
+            text += separator;
+        text += piece;
+    }
+    return text;
+}
+
 std::string quote_c_string(std::string_view text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -131,6 +142,132 @@ std::string quote_c_string(std::string_view text)
     }
     out += '"';
     return out;
+}
+
+namespace {
+
+bool is_continuation_byte(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 character at the start of `text`, 0 when
+// none starts there: a stray continuation byte, a lead byte that no valid
+// character has (C0, C1, F5 to FF), a character cut short, an overlong form,
+// a surrogate or a code point beyond U+10FFFF.
+std::size_t utf8_character_length(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    // The range the second byte must lie in; it shuts out the overlong
+    // forms, the surrogates and what lies beyond U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    const auto second = static_cast<unsigned char>(text[1]);
+    if (second < low || second > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!is_continuation_byte(static_cast<unsigned char>(text[i])))
+            return 0;
+    return length;
+}
+
+// How many bytes a character that starts with `lead` takes; 1 for a byte
+// that starts none.
+std::size_t sequence_length(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 4;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xC0 && lead <= 0xDF)
+        return 2;
+    return 1;
+}
+
+void append_escaped_byte(std::string& out, unsigned char byte)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "\\x";
+    out += hex[byte >> 4];
+    out += hex[byte & 15];
+}
+
+std::string escape_for_view(std::string_view text, bool keep_line_feeds)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if ((byte >= 0x20 && byte != 0x7F) || (byte == '\n' && keep_line_feeds))
+                out += static_cast<char>(byte);
+            else
+                append_escaped_byte(out, byte);
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8_character_length(text.substr(i));
+        // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+        const bool c1_control = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (length == 0 || c1_control) {
+            // Each byte on its own: the next may start a valid character.
+            append_escaped_byte(out, byte);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string visible_text(std::string_view text)
+{
+    return escape_for_view(text, false);
+}
+
+std::string visible_message(std::string_view text)
+{
+    return escape_for_view(text, true);
+}
+
+std::size_t complete_utf8_length(std::string_view bytes)
+{
+    // A character is at most four bytes long, so only the last three can
+    // belong to one that the end cuts short.
+    std::size_t start = bytes.size();
+    while (start > 0 && bytes.size() - start < 3 && is_continuation_byte(static_cast<unsigned char>(bytes[start - 1])))
+        --start;
+    if (start == 0)
+        return bytes.size();
+    const std::size_t lead = start - 1;
+    return lead + sequence_length(static_cast<unsigned char>(bytes[lead])) > bytes.size() ? lead : bytes.size();
+}
+
+void cut_at_character(std::string& text, std::size_t max_bytes)
+{
+    if (text.size() <= max_bytes)
+        return;
+    text.resize(complete_utf8_length(std::string_view(text).substr(0, max_bytes)));
 }
 
 std::string format_string(const char* format, ...)

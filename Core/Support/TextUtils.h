@@ -33,9 +33,26 @@ void replace_first(std::string& text, std::string_view what, std::string_view wi
 // adds none, and the empty text gives none.
 std::vector<std::string> split(std::string_view text, char separator);
 std::vector<std::string> split_comma_list(std::string_view text);
+std::string join(const std::vector<std::string>& pieces, std::string_view separator);
 
 // The text in double quotes with C escapes, as the circuit file stores it.
 std::string quote_c_string(std::string_view text);
+
+// Outside text (a file's name or contents) as a message quotes it: control
+// characters (C0, DEL and C1) and bytes that are no part of valid UTF-8
+// become "\x" and two hexadecimal digits, so that none of them acts on a
+// terminal or goes missing in a text view. Everything else stays, backslashes
+// included, so that a text escaped again reads as escaped once.
+std::string visible_text(std::string_view text);
+// The same for a whole message, whose own line breaks stay.
+std::string visible_message(std::string_view text);
+
+// Cuts the text to at most `max_bytes` bytes, and further back to the start
+// of a UTF-8 character that the cut would leave incomplete.
+void cut_at_character(std::string& text, std::size_t max_bytes);
+// The length of the bytes without a UTF-8 character that a cut at their end
+// left incomplete.
+std::size_t complete_utf8_length(std::string_view bytes);
 
 // printf-style formatting into a text of any length, in the C locale; a
 // formatting failure gives the empty text.

@@ -17,6 +17,11 @@ public:
     const std::string& component_name() const { return _component_name; }
     void set_component_name(const std::string& name) { _component_name = name; }
 
+    // The line of its file the options line was read from or written to; 0
+    // for one made otherwise.
+    int line_number() const { return _line_number; }
+    void set_line_number(int line_number) { _line_number = line_number; }
+
     const std::string& bound_id() const { return _bound_id; }
     // Records the id of the named component; a name the circuit lacks keeps
     // the earlier id.
@@ -35,5 +40,6 @@ private:
 
     std::string _component_name;
     std::string _bound_id;
+    int _line_number = 0;
     std::map<std::string, std::string> _options;
 };

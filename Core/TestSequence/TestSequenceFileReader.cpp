@@ -150,9 +150,12 @@ void TestSequenceFileReader::_process_line(std::string line)
     }
 
     switch (classify(line)) {
-    case LineClass::options:
-        _sequence.add_component_options(std::make_unique<ComponentOptions>(line, _take_pending_comment()));
+    case LineClass::options: {
+        auto options = std::make_unique<ComponentOptions>(line, _take_pending_comment());
+        options->set_line_number(_line_number);
+        _sequence.add_component_options(std::move(options));
         break;
+    }
     case LineClass::assignment:
         _sequence.add_port_assignment(std::make_unique<PortAssignment>(line, _take_pending_comment()));
         break;

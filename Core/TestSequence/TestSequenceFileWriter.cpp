@@ -18,8 +18,12 @@ void TestSequenceFileWriter::write(TestSequence& sequence, const std::string& pa
 {
     sequence.set_file_path(path);
     const std::string written = text(sequence);
-    _read_back(written, path);
+    const TestSequence read_back = _read_back(written, path);
     write_file_atomically(path, written);
+    // The file reads back line for line, so its options lines are the same.
+    const int count = std::min(sequence.component_options_count(), read_back.component_options_count());
+    for (int i = 0; i < count; ++i)
+        sequence.component_options(i).set_line_number(read_back.component_options(i).line_number());
 }
 
 void TestSequenceFileWriter::check(const TestSequence& sequence)
@@ -29,10 +33,11 @@ void TestSequenceFileWriter::check(const TestSequence& sequence)
 
 // The reader is the one judge of what a file may hold: whatever it would
 // refuse is refused here, with its own message, before a file is touched.
-void TestSequenceFileWriter::_read_back(const std::string& written, const std::string& path)
+TestSequence TestSequenceFileWriter::_read_back(const std::string& written, const std::string& path)
 {
     TestSequence read_back;
     TestSequenceFileReader().read_text(written, path, read_back);
+    return read_back;
 }
 
 std::string TestSequenceFileWriter::text(const TestSequence& sequence)

@@ -13,7 +13,8 @@ struct TestVectorField;
 class TestSequenceFileWriter {
 public:
     // Sets the sequence's file path to path first (also when the write then
-    // fails), then replaces the file atomically. The sequence needs a header.
+    // fails), then replaces the file atomically; its options lines then know
+    // their lines in the new file. The sequence needs a header.
     // Throws `Error`, and the reader's `Error` without writing anything when
     // the file would not read back.
     void write(TestSequence& sequence, const std::string& path);
@@ -25,7 +26,7 @@ public:
     std::string text(const TestSequence& sequence);
 
 private:
-    static void _read_back(const std::string& written, const std::string& path);
+    static TestSequence _read_back(const std::string& written, const std::string& path);
     bool _needs_leading_blank_line() const;
     void _write_description();
     void _write_options_lines();

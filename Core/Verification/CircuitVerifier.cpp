@@ -4,6 +4,7 @@
 #include "Circuit/CircuitSpec.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
+#include "Components/PartParameters.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
 #include "TestSequence/TestSequence.h"
@@ -206,10 +207,23 @@ void CircuitVerifier::_override_options()
                                        [component](const auto& entry) { return entry.first == component; });
         if (!saved)
             _saved_parameters.emplace_back(component, component->get_parameters());
+        // Applied all the same, as a circuit file's are: warned of, not refused.
+        for (const std::string& warning : unknown_parameter_warnings(*component, line->options()))
+            component->report(LogLevel::Warning, "%s%s", _place_in_sequence(*line).c_str(), warning.c_str());
         for (const auto& [key, value] : line->options())
             component->get_parameters()[key] = value;
         component->apply_parameters();
     }
+}
+
+std::string CircuitVerifier::_place_in_sequence(const ComponentOptions& line) const
+{
+    const std::string& path = _sequence->file_path();
+    if (path.empty())
+        return {};
+    if (line.line_number() <= 0)
+        return path + ": ";
+    return format_message("%s:%d: ", path.c_str(), line.line_number());
 }
 
 void CircuitVerifier::_restore_options()

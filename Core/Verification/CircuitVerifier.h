@@ -10,6 +10,7 @@
 
 class Circuit;
 class Component;
+class ComponentOptions;
 class Port;
 class TestSequence;
 class TestVector;
@@ -76,8 +77,12 @@ private:
     void _prepare_run();
     void _apply_vector_inputs(const TestVector& vector);
     void _apply_port_assignments();
+    // The sequence's overrides in force; a key the part does not read is
+    // warned of in its log.
     void _override_options();
     void _restore_options();
+    // "file:line: " of an options line, as far as it is known.
+    std::string _place_in_sequence(const ComponentOptions& line) const;
     struct OutputSignal {
         const Port* port = nullptr;
         const Net* net = nullptr;

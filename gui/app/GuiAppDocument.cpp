@@ -1,6 +1,7 @@
 #include "app/GuiApp.h"
 
 #include "Circuit/Net.h"
+#include "Support/TextUtils.h"
 #include "app/MainWindow.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
@@ -57,7 +58,7 @@ void GuiApp::_check_nets()
         if (net->port_count() > 1)
             continue;
         net->set_selected(true);
-        names << QString::fromStdString(net->get_net()->get_name());
+        names << QString::fromStdString(visible_text(net->get_net()->get_name()));
     }
     if (names.isEmpty())
         return;

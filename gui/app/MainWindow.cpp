@@ -4,6 +4,7 @@
 #include "Circuit/Circuit.h"
 #include "Error.h"
 #include "Support/FileSystemHelpers.h"
+#include "Support/TextUtils.h"
 #include "TLog.h"
 #include "document/CoreModel.h"
 #include "app/DockRoom.h"
@@ -325,7 +326,9 @@ QMessageBox::StandardButton MainWindow::unsaved_changes_prompt()
         return test_sequence_answer();
     QString text = QStringLiteral("There are unsaved circuit changes: \n\n");
     for (LaidOutCircuit* circuit : unsaved)
-        text += QFileInfo(QString::fromStdString(circuit->get_file_path())).fileName() + QStringLiteral("\n");
+        text += QString::fromStdString(
+                    visible_text(QFileInfo(QString::fromStdString(circuit->get_file_path())).fileName().toStdString()))
+                + QStringLiteral("\n");
     text += QStringLiteral("\nDo you want to save them?");
 
     QMessageBox box(QMessageBox::Question, QStringLiteral("Save circuit changes?"), text,

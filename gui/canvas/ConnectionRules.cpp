@@ -1,5 +1,7 @@
 #include "canvas/ConnectionRules.h"
 
+#include "Support/TextUtils.h"
+
 namespace {
 
 using Action = ConnectionRules::Action;
@@ -92,8 +94,8 @@ QString ConnectionRules::width_refusal_text(const std::string& target, int targe
                                             int source_width)
 {
     return QStringLiteral("Size of port '%1'==%2, size of port '%3'==%4")
-        .arg(QString::fromStdString(target))
+        .arg(QString::fromStdString(visible_text(target)))
         .arg(target_width)
-        .arg(QString::fromStdString(source))
+        .arg(QString::fromStdString(visible_text(source)))
         .arg(source_width);
 }

@@ -210,7 +210,9 @@ Component* ElementCreator::_import_circuit_file(const std::string& file, const s
     _ensure_declaration(circuit.get());
     // The part is a clone of the declaration, owned by the shown circuit like
     // every clone; the circuit read from the file was only its pattern.
-    return shown->instantiate_declaration(type, name);
+    Component* part = shown->instantiate_declaration(type, name);
+    circuit->log_file_warnings();
+    return part;
 }
 
 // A copy of the circuit as it is: an imported one stays a link to its file.

@@ -1,5 +1,6 @@
 #include "canvas/NetChooser.h"
 
+#include "Support/TextUtils.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
@@ -15,7 +16,7 @@ Net* choose_net(CoreModel& document, const std::string& action_name)
         return nullptr;
     const std::string& path = dialog.selected_nets().front();
     if (path.find('.') != std::string::npos) {
-        DisplayCritical(action_name, "The net '" + path +
+        DisplayCritical(action_name, "The net '" + visible_text(path) +
                                          "' lies inside a sub-circuit: only a net of the shown circuit can be "
                                          "connected here.");
         return nullptr;

@@ -15,3 +15,9 @@
 // library reports a formatting failure.
 bool format_bounded_utf8(QString& text, std::size_t capacity, const char* format, va_list args)
     TAVRION_PRINTF(3, 0);
+
+// The same for a message the program makes for the user, as the library
+// makes its own (format_user_message): the control bytes and invalid UTF-8
+// of the names and file contents it quotes become visible.
+bool format_bounded_message(QString& text, std::size_t capacity, const char* format, va_list args)
+    TAVRION_PRINTF(3, 0);

@@ -60,7 +60,7 @@ void DisplayError(const std::string& title, const char* format, ...)
     QString text;
     va_list args;
     va_start(args, format);
-    const bool formatted = format_bounded_utf8(text, box_text_capacity, format, args);
+    const bool formatted = format_bounded_message(text, box_text_capacity, format, args);
     va_end(args);
     if (!formatted)
         text = QStringLiteral("Format error in DisplayError() call.");
@@ -72,7 +72,7 @@ void DisplayWarning(const std::string& title, const char* format, ...)
     QString text;
     va_list args;
     va_start(args, format);
-    format_bounded_utf8(text, box_text_capacity, format, args);
+    format_bounded_message(text, box_text_capacity, format, args);
     va_end(args);
     show_box(QMessageBox::Warning, title, text);
 }

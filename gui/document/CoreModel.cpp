@@ -6,6 +6,7 @@
 #include "Kernel/EventSimulator.h"
 #include "Support/FileSystemHelpers.h"
 #include "Support/ScopedTimer.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 #include "document/DocumentUser.h"
@@ -27,9 +28,11 @@ void read_test_sequence_file(const std::string& path, TestSequence& sequence)
 {
     try {
         TestSequenceFileReader().read(path, sequence);
-    } catch (Error& error) {
-        if (error.message.find("'" + path + "'") == std::string::npos)
-            error.message = "The test sequence file '" + path + "' cannot be read:\n" + error.message;
+    } catch (const Error& error) {
+        // The message shows the path as every message shows a file's name.
+        const std::string quoted = "'" + visible_text(path) + "'";
+        if (error.message.find(quoted) == std::string::npos)
+            throw Error("The test sequence file %s cannot be read:\n%s", quoted.c_str(), error.message.c_str());
         throw;
     }
 }
@@ -117,6 +120,8 @@ void CoreModel::open_file(const QString& path)
     std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString());
     remove_undo_snapshots();
     _put_root_in_place(std::move(loaded));
+    // Only here: an undo reads the circuit back and has nothing new to say.
+    _root->log_file_warnings();
     _untitled = false;
     emit document_replaced();
     show_circuit();

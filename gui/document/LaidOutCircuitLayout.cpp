@@ -5,6 +5,7 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Support/AtomicFile.h"
+#include "Support/TextUtils.h"
 #include "TLog.h"
 #include "document/DictJson.h"
 #include "document/DocumentUser.h"
@@ -169,7 +170,7 @@ void LaidOutCircuit::load_layout_file(const QString& path)
             _alert_layout_load_error(QStringLiteral("The layout file '%1' holds values that are no numbers or lie "
                                                     "beyond any drawing (%2).\nThey were read as their defaults or "
                                                     "brought onto the canvas; the next save writes the values in use.")
-                                         .arg(path, places)
+                                         .arg(QString::fromStdString(visible_text(path.toStdString())), places)
                                          .toStdString());
         }
     } catch (const Error& error) {

@@ -1,6 +1,7 @@
 #include "Error.h"
 
 #include "Support/CommaLocale.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +43,30 @@ TEST(Error, NumbersIgnoreTheUserLocale)
     if (locale.name().empty())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     EXPECT_EQ(Error("%.1f us", 1.5).message, "1.5 us") << locale.name();
+}
+
+TEST(Error, QuotedBytesAreShownEscapedOnce)
+{
+    const Error quoted("Can't find port_name '%s'.", "\x1b]0;owned\x07");
+    EXPECT_EQ(quoted.message, "Can't find port_name '\\x1b]0;owned\\x07'.");
+    // A message made of another keeps it as it was.
+    EXPECT_EQ(Error("Error when initializing: %s", quoted.message.c_str()).message,
+              "Error when initializing: Can't find port_name '\\x1b]0;owned\\x07'.");
+    // The message's own line breaks stay.
+    EXPECT_EQ(Error("first '%s'\nsecond", "\xff").message, "first '\\xff'\nsecond");
+    EXPECT_EQ(ErrorWithPos(1, 0, "bad '%s'", "\x1b[2J").text, "bad '\\x1b[2J'");
+}
+
+TEST(Error, ALongLineIsCutWithoutAPartOfACharacter)
+{
+    // Escaping makes the message longer than the line; a two-byte character
+    // stands across every possible cut.
+    std::string line;
+    while (line.size() < 3000)
+        line += "\x1b\xc3\xa9";
+    const std::string message = Error("Syntax error: '%s'", line.c_str()).message;
+    EXPECT_LE(message.size(), Error::max_message_length);
+    EXPECT_GT(message.size(), Error::max_message_length - 4);
+    EXPECT_EQ(visible_text(message), message) << "every byte is shown";
+    EXPECT_TRUE(message.starts_with("Syntax error: '\\x1b\xc3\xa9\\x1b"));
 }

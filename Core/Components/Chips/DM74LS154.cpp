@@ -65,6 +65,11 @@ void DM74LS154::apply_parameters()
     set_delay(given);
 }
 
+std::vector<std::string> DM74LS154::known_parameter_keys() const
+{
+    return {DelayParameter::key};
+}
+
 ParaMap DM74LS154::default_options()
 {
     return chip_defaults;

@@ -19,6 +19,8 @@ public:
 
     void evaluate(int time) override;
     void apply_parameters() override;
+    // "delay"; as a circuit it offers none in parameter_names.
+    std::vector<std::string> known_parameter_keys() const override;
 
     static ParaMap default_options();
     static std::string help_text();

@@ -53,6 +53,11 @@ void DM74LS374::apply_parameters()
         flip_flop->set_delay(_delay);
 }
 
+std::vector<std::string> DM74LS374::known_parameter_keys() const
+{
+    return {DelayParameter::key};
+}
+
 ParaMap DM74LS374::default_options()
 {
     return chip_defaults;

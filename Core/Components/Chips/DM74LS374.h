@@ -22,6 +22,8 @@ public:
 
     // "delay", when given, goes to every flip-flop.
     void apply_parameters() override;
+    // "delay"; as a circuit it offers none in parameter_names.
+    std::vector<std::string> known_parameter_keys() const override;
 
     int delay() const { return _delay; }
     const std::vector<D_flip_flop*>& flip_flops() const { return _flip_flops; }

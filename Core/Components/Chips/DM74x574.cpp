@@ -47,6 +47,11 @@ void DM74x574::apply_parameters()
     set_delay(families.delay_for(*this));
 }
 
+std::vector<std::string> DM74x574::known_parameter_keys() const
+{
+    return DeviceFamilies::parameter_keys();
+}
+
 std::string DM74x574::get_extra_description() const
 {
     return DeviceFamilies::delay_description(delay());

@@ -21,6 +21,8 @@ public:
     void reset() override;
     void evaluate(int time) override;
     void apply_parameters() override;
+    // Those of its family; as a circuit it offers none in parameter_names.
+    std::vector<std::string> known_parameter_keys() const override;
     std::string get_extra_description() const override;
 
     const Value& state() const { return _state; }

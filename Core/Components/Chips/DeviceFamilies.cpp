@@ -31,6 +31,11 @@ int DeviceFamilies::delay_for(const Component& part) const
     return delay;
 }
 
+std::vector<std::string> DeviceFamilies::parameter_keys()
+{
+    return {DelayParameter::key, "family"};
+}
+
 std::string DeviceFamilies::help_text(const char* supported)
 {
     return std::string("<b>family</b> Which device family variant to be considered. ") + supported

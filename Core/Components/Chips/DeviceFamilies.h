@@ -22,6 +22,8 @@ public:
     // the model's message, a bad delay as DelayParameter::read refuses it; the
     // part is not touched either way.
     int delay_for(const Component& part) const;
+    // The keys delay_for reads: "delay" and "family".
+    static std::vector<std::string> parameter_keys();
 
     // The sentence of the models whose help names LS, AS and ALS.
     static constexpr const char* ls_as_als = "Supported values are: LS, AS and ALS. It affects the timing behaviour.";

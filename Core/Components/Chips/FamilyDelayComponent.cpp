@@ -10,7 +10,7 @@ FamilyDelayComponent::FamilyDelayComponent(const std::string& type_name, const s
 
 std::vector<std::string> FamilyDelayComponent::parameter_names() const
 {
-    return {"delay", "family"};
+    return DeviceFamilies::parameter_keys();
 }
 
 void FamilyDelayComponent::apply_parameters()

@@ -205,6 +205,23 @@ TEST(ComponentTest, ReportsGoToTheSinkWithTheirPrefix)
     EXPECT_EQ(log.lines.back(), "[Root(Holder) in - | INFO] root");
 }
 
+TEST(ComponentTest, ReportsShowTheBytesOfNamesAndQuotedTextsEscaped)
+{
+    // Names and file names come from files; none of their bytes reaches a
+    // terminal or a view as it is. The sink's own colours are added later.
+    LineLog log;
+    Holder top("Root\x1b[2J", &log);
+    Part part("u\x07");
+    part.set_parent(&top);
+    part.report(LogLevel::Error, "Cannot find the specified file '%s'.", "\x1b]0;x\x07\xff");
+    part.report_at(LogLevel::Info, 5, "two\nlines");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "[u\\x07(Part) in Root\\x1b[2J | ERROR] Cannot find the specified file "
+                             "'\\x1b]0;x\\x07\\xff'.",
+                             "[u\\x07(Part) in Root\\x1b[2J | T=5 ns | INFO] two\nlines",
+                         }));
+}
+
 TEST(ComponentTest, WarnsAboutEachUnconnectedInput)
 {
     LineLog log;

@@ -191,3 +191,56 @@ TEST(TextUtils, ValidatorsTakeVeryLongLines)
     EXPECT_FALSE(is_hluz_text(long_hex));
     EXPECT_TRUE(is_time_text(std::string(4'000'000, '1') + "us"));
 }
+
+TEST(TextUtils, VisibleTextShowsControlBytesAndInvalidUtf8Escaped)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string visible;
+    };
+    const Case cases[] = {
+        {"a terminal title", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+        {"a screen clear", "\x1b[2J", "\\x1b[2J"},
+        {"tab, line feed, carriage return, DEL", "a\tb\nc\rd\x7f", "a\\x09b\\x0ac\\x0dd\\x7f"},
+        {"a NUL inside", std::string("a\0b", 3), "a\\x00b"},
+        {"a C1 control (CSI) in UTF-8", "x\xc2\x9b" "2J", "x\\xc2\\x9b2J"},
+        {"a lone Latin-1 byte", "caf\xe9", "caf\\xe9"},
+        {"a stray continuation byte", "\x80" "a", "\\x80a"},
+        {"a character cut short", "\xe2\x82", "\\xe2\\x82"},
+        {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
+        {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"valid characters stay", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0"},
+        {"a Windows path stays", "C:\\work\\x1b.ctc", "C:\\work\\x1b.ctc"},
+        {"an empty text", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(visible_text(c.text), c.visible) << c.name;
+        EXPECT_EQ(visible_text(c.visible), c.visible) << c.name << ": escaped again";
+    }
+    EXPECT_EQ(visible_message("line one\nline \x1b two\n"), "line one\nline \\x1b two\n");
+}
+
+TEST(TextUtils, CutAtCharacterNeverLeavesAPartOfACharacter)
+{
+    struct Case {
+        std::string text;
+        std::size_t max;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"ab", 4, "ab"},
+        {"a\xc3\xa9", 2, "a"},
+        {"a\xc3\xa9", 3, "a\xc3\xa9"},
+        {"a\xe2\x82\xac", 3, "a"},
+        {"a\xf0\x9f\x98\x80z", 4, "a"},
+        {"a\xf0\x9f\x98\x80z", 5, "a\xf0\x9f\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        cut_at_character(text, c.max);
+        EXPECT_EQ(text, c.cut) << "'" << c.text << "' at " << c.max;
+    }
+}

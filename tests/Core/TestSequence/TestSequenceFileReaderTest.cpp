@@ -87,7 +87,8 @@ TEST_F(TestSequenceFileReaderTest, EveryMessageOfReading)
         {"", "Test vector file ('{path}') must at least contain a header.\n"},
         {"# only a comment\n\nclk=H\n", "Test vector file ('{path}') must at least contain a header.\n"},
         {"time a => q\nset x\n", "Syntax error on line 2 in test file '{path}': 'set x'"},
-        {"time a => q\n10\tH L\n", "Syntax error on line 2 in test file '{path}': '10\tH L'"},
+        // The quoted line shows its tab as its code, as every control byte.
+        {"time a => q\n10\tH L\n", "Syntax error on line 2 in test file '{path}': '10\\x09H L'"},
         {"cpu (a=1) # blank before the parenthesis\ntime a => q\n",
          "Syntax error on line 1 in test file '{path}': 'cpu (a=1)'"},
         {"Time a => q\n", "Syntax error on line 1 in test file '{path}': 'Time a => q'"},

@@ -231,3 +231,21 @@ TEST_F(TestSequenceFileWriterTest, AFailedWriteKeepsThePathAndLeavesNoFile)
     TestSequence headless;
     EXPECT_THROW(TestSequenceFileWriter().text(headless), Error);
 }
+
+TEST_F(TestSequenceFileWriterTest, OptionsLinesKnowTheirLinesInTheWrittenFile)
+{
+    // Read at lines 1 and 3, written after the description at 4 and 5, so
+    // that a warning about one names the line the file now has.
+    TestSequence sequence = read("u1(a=1)\n\nu2(b=2)\ntime a => q\n0 1 1\n");
+    EXPECT_EQ(sequence.component_options(0).line_number(), 1);
+    EXPECT_EQ(sequence.component_options(1).line_number(), 3);
+    sequence.set_description("two\nlines");
+    const std::string path = _folder.file("out.tv");
+    TestSequenceFileWriter().write(sequence, path);
+    const std::vector<std::string> lines = split(TempFolder::read(path), '\n');
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "u1(a=1)");
+    EXPECT_EQ(lines[4], "u2(b=2)");
+    EXPECT_EQ(sequence.component_options(0).line_number(), 4);
+    EXPECT_EQ(sequence.component_options(1).line_number(), 5);
+}

@@ -142,6 +142,28 @@ TEST_F(CircuitVerifierTest, OverridesActInTheirRunAndAreRestoredAfterIt)
     EXPECT_EQ(parameter("f", "delay"), "2");
 }
 
+TEST_F(CircuitVerifierTest, AnOverrideKeyThePartDoesNotReadIsWarnedOfAndChangesNoResult)
+{
+    auto tv = sequence("# overrides\n"
+                       "\n"
+                       "f(dealy=9, delay=2)\n"
+                       "time a ==(dT)=> y\n"
+                       "0 5 10 5\n");
+    RecordingVerifier verifier(&root, tv.get(), true, 11);
+    LineLog log;
+    root.set_log_sink(&log);
+    EXPECT_TRUE(verifier.run()) << ::testing::PrintToString(verifier.mismatches);
+    root.set_log_sink(nullptr);
+    const std::string tv_path = folder.file("test.tv");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "[f(Follower) in root | WARNING] " + tv_path +
+                                 ":3: Follower 'f' has no parameter 'dealy'; its parameters: delay",
+                             "[p(Pulse) in root | WARNING] starts",
+                         }));
+    EXPECT_EQ(parameter("f", "delay"), "2");
+    EXPECT_FALSE(root.find_component("f")->get_parameters().has("dealy"));
+}
+
 TEST_F(CircuitVerifierTest, OverridesAreRestoredWhenALaterLineFails)
 {
     struct Case {

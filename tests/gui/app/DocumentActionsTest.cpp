@@ -7,6 +7,7 @@
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -287,6 +289,9 @@ private slots:
         // Parts were made and wired before the reader met the fault.
         QTest::newRow("damaged last line") << QByteArray("Pin Input a\nUnit And g\nNet n a g.nothing\n")
                                            << "broken.ctc:3";
+        // The box shows a quoted byte that would act on a terminal as its code.
+        QTest::newRow("control bytes in a type") << QByteArray("Unit \x1b[2J\x07 x\n")
+                                                 << "Component type not found: '\\x1b[2J\\x07'.";
     }
 
     void a_circuit_that_fails_to_load_changes_nothing()
@@ -330,6 +335,30 @@ private slots:
         child("actionUndo")->trigger();
         QCOMPARE(document().get_current_circuit()->comment_count(), std::size_t(0));
         QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+    }
+
+    // The file opens as it is, keys and all; the log says once what no
+    // part reads, and an undo, which reads the circuit back, repeats none.
+    void a_key_no_part_reads_is_warned_of_in_the_log_once()
+    {
+        DocumentFixture files;
+        files.write("warned.ctc", "Pin Input a\nUnit And g(dealy=50)\nNet n a g.a\n");
+        files.open("warned.ctc");
+        QTextEdit* view = app().get_log_window()->findChild<QTextEdit*>(QStringLiteral("text_widget"));
+        const QString warning = QStringLiteral("[g(And) in %1 | WARNING] %1:2: And 'g' has no parameter 'dealy'; "
+                                               "its parameters: delay")
+                                    .arg(files.path("warned.ctc"));
+        QTRY_VERIFY(view->toPlainText().contains(warning));
+        QCOMPARE(view->toPlainText().count(warning), 1);
+        QCOMPARE(QString::fromStdString(document().get_root_circuit()->find_component("g")->get_parameters_text()),
+                 QStringLiteral("(dealy=50,delay=3)"));
+
+        edit_circuit();
+        child("actionUndo")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(view->toPlainText().count(warning), 1);
+        app().get_log_window()->clear();
+        app().get_log_window()->hide();
     }
 
     // Closed, each dialog of an import hands the keyboard back to the main
