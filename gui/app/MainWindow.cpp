@@ -12,6 +12,7 @@
 #include "app/LogWindow.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalDialogs.h"
+#include "common/Refusal.h"
 #include "app/PreferencesWindow.h"
 #include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
@@ -274,7 +275,8 @@ bool MainWindow::refuse_while_running()
 {
     if (!_app->get_simulation_control()->is_running())
         return false;
-    DisplayAlert("Simulation running", "Wait for the simulation to end, or stop it, first.");
+    const Refusal refusal = simulation_running();
+    DisplayAlert(refusal.title, refusal.text);
     return true;
 }
 

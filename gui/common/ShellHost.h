@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FindItemType.h"
+#include "common/Refusal.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -37,6 +38,11 @@ public:
     // dialog_parent(); file_dialog's mode 0 opens, 1 saves, and an empty path
     // means cancelled.
     virtual QWidget* dialog_parent() const = 0;
+    // Says why a typed text or a command was refused, in a box once the
+    // event at hand has returned: a box runs a nested event loop, and a view
+    // committing a cell editor must not meet one. Item models say their
+    // refusals here and never open a box themselves.
+    virtual void report_refusal(const Refusal& refusal) = 0;
     virtual void show_status(const QString& text) = 0;
     virtual QString file_dialog(const QString& title, const QString& filter, int mode, const QString& preset) = 0;
 

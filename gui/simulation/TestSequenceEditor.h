@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CheckedCellDelegate;
 class ComponentOptionTableModel;
 class CoreModel;
 class GuiCircuit;
@@ -198,6 +199,10 @@ private:
     std::unique_ptr<TestVectorTableModel> _vector_model;
     std::unique_ptr<PortAssignTableModel> _port_model;
     std::unique_ptr<ComponentOptionTableModel> _option_model;
+    // The tables' cell editors: the grid's, the static ports', the
+    // parameter overrides' and those of their parameter names. Each is a
+    // child of its table.
+    std::vector<CheckedCellDelegate*> _delegates;
     const std::map<int, std::string> _cell_key_values;
     bool _hex = false;
     bool _adjust_time = false;

@@ -61,6 +61,11 @@ QWidget* FakeShellHost::dialog_parent() const
     return parent_of_dialogs;
 }
 
+void FakeShellHost::report_refusal(const Refusal& refusal)
+{
+    _record("report_refusal", {text(refusal.title), text(refusal.text)});
+}
+
 void FakeShellHost::show_status(const QString& text)
 {
     _record("show_status", {text});

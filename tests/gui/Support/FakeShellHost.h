@@ -11,7 +11,7 @@
 // Pointer arguments are not recorded: the test holds them already. A guard
 // that tells the user why it refuses (check_editable, refuse_while_running,
 // refuse_unwritable_sequence, require_saved_circuit_path) is recorded only
-// when it refuses.
+// when it refuses. A refusal is recorded with its title and text.
 class FakeShellHost : public ShellHost {
 public:
     bool editable = true;
@@ -36,6 +36,7 @@ public:
     bool refuse_unwritable_sequence(const std::string& title) override;
 
     QWidget* dialog_parent() const override;
+    void report_refusal(const Refusal& refusal) override;
     void show_status(const QString& text) override;
     QString file_dialog(const QString& title, const QString& filter, int mode, const QString& preset) override;
 

@@ -516,6 +516,7 @@ private slots:
             DialogAnswerer answers;
             answers.press("Close");
             QTest::keyClick(&Fixture::grid(), key);
+            QTRY_COMPARE(answers.seen().size(), 1);
             QCOMPARE(answers.seen().front().title, QString("Example signal only"));
         }
         QCOMPARE(Fixture::sequence().vector(0).inputs()[0].text, std::string("U"));
