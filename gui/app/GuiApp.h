@@ -197,6 +197,7 @@ public slots:
     bool refuse_while_running() override;
     bool is_verify_run() const override;
     bool refuse_unwritable_sequence(const std::string& title) override;
+    bool commit_cell_edit() override;
     QWidget* dialog_parent() const override;
     void report_refusal(const Refusal& refusal) override;
     void show_status(const QString& text) override;

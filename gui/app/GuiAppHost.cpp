@@ -44,6 +44,11 @@ bool GuiApp::refuse_unwritable_sequence(const std::string& title)
     return _test_sequence_editor->refuse_unwritable_sequence(title);
 }
 
+bool GuiApp::commit_cell_edit()
+{
+    return _test_sequence_editor->commit_cell_edit();
+}
+
 QWidget* GuiApp::dialog_parent() const
 {
     return _main_window;

@@ -321,6 +321,10 @@ bool MainWindow::_save_listed_circuits()
 
 QMessageBox::StandardButton MainWindow::unsaved_changes_prompt()
 {
+    // A cell still being typed into counts among the sequence's changes; one
+    // that refuses its text keeps the user where they are.
+    if (!_app->commit_cell_edit())
+        return QMessageBox::Cancel;
     auto test_sequence_answer = [this] { return _app->get_test_sequence_editor()->maybe_save_changes(); };
     const std::vector<LaidOutCircuit*> unsaved = _model->get_unsaved_file_circuits();
     if (unsaved.empty())

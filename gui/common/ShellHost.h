@@ -33,6 +33,11 @@ public:
     // A run takes only what the sequence's file could hold; the editor says
     // what it holds wrongly, in a box with this title.
     virtual bool refuse_unwritable_sequence(const std::string& title) = 0;
+    // A cell of the test-sequence editor still being typed into is committed
+    // before a run, a save, a reload, an open or a quit. False when the cell
+    // refuses the typed text: the reason is reported, the text stays in its
+    // editor, and the caller stops.
+    virtual bool commit_cell_edit() = 0;
 
     // Feedback. Boxes and questions are the common message boxes, shown over
     // dialog_parent(); file_dialog's mode 0 opens, 1 saves, and an empty path

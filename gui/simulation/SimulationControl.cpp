@@ -81,7 +81,10 @@ SimulationControl::~SimulationControl()
 
 void SimulationControl::start_simulation(bool verify)
 {
-    if (running)
+    // A cell still being typed into goes into the sequence first, while the
+    // sequence may still change: the run then drives and checks what the
+    // grid shows.
+    if (running || !host.commit_cell_edit())
         return;
     running = true;
     emit run_starting();

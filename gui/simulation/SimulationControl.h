@@ -48,8 +48,9 @@ public:
     ~SimulationControl() override;
 
     // A plain run, or a verification against the test sequence; nothing
-    // while a run goes on. Reports a missing circuit or sequence, or a
-    // sequence that does not fit the circuit, in a box.
+    // while a run goes on, nor when a cell still being typed into refuses
+    // its text. Reports a missing circuit or sequence, or a sequence that
+    // does not fit the circuit, in a box.
     void start_simulation(bool verify);
     // From the start of a run until its end-of-run steps: the document must
     // not be changed meanwhile.

@@ -182,6 +182,12 @@ void TestSequenceEditor::follow_circuit_changes()
     _port_model->follow_circuit_changes();
 }
 
+bool TestSequenceEditor::commit_cell_edit()
+{
+    return std::all_of(_delegates.begin(), _delegates.end(),
+                       [](CheckedCellDelegate* delegate) { return delegate->commit_open_editors(); });
+}
+
 void TestSequenceEditor::clear_models()
 {
     _vector_model->clear();
@@ -242,6 +248,8 @@ void TestSequenceEditor::set_title(const std::string& name)
 
 QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
 {
+    if (!commit_cell_edit())
+        return QMessageBox::Cancel;
     if (!_modified)
         return QMessageBox::Ok;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Save test sequence changes"),

@@ -44,11 +44,16 @@ public:
     PortAssignTableModel* port_assign_model() const { return _port_model.get(); }
     ComponentOptionTableModel* component_option_model() const { return _option_model.get(); }
 
-    // Asks about unsaved sequence edits. Ok when there are none, when the
-    // user chose not to save them, or when they were saved; Cancel when the
-    // user cancelled or the save did not happen (a cancelled file dialog, a
-    // file that could not be written): the caller then stops.
+    // Asks about unsaved sequence edits, a cell still being typed into
+    // committed first. Ok when there are none, when the user chose not to
+    // save them, or when they were saved; Cancel when the cell refused its
+    // text, the user cancelled or the save did not happen (a cancelled file
+    // dialog, a file that could not be written): the caller then stops.
     QMessageBox::StandardButton maybe_save_changes();
+    // Commits the cell being typed into in any of the three tables; false
+    // when it refuses the text, which stays in its editor while the host
+    // says why.
+    bool commit_cell_edit();
     // Lets go of the sequence before the document replaces or drops it.
     void clear_models();
     // Shows the document's sequence after it was loaded, reloaded or made.

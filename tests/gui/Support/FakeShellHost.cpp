@@ -56,6 +56,13 @@ bool FakeShellHost::refuse_unwritable_sequence(const std::string& title)
     return unwritable_sequence;
 }
 
+bool FakeShellHost::commit_cell_edit()
+{
+    if (cell_edit_refused)
+        _record("commit_cell_edit");
+    return !cell_edit_refused;
+}
+
 QWidget* FakeShellHost::dialog_parent() const
 {
     return parent_of_dialogs;

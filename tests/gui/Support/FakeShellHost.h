@@ -11,7 +11,8 @@
 // Pointer arguments are not recorded: the test holds them already. A guard
 // that tells the user why it refuses (check_editable, refuse_while_running,
 // refuse_unwritable_sequence, require_saved_circuit_path) is recorded only
-// when it refuses. A refusal is recorded with its title and text.
+// when it refuses. So is a commit of a cell edit; a refusal is recorded with
+// its title and text.
 class FakeShellHost : public ShellHost {
 public:
     bool editable = true;
@@ -19,6 +20,8 @@ public:
     bool verify_run = false;
     // Whether the sequence's file could not hold what the editor holds.
     bool unwritable_sequence = false;
+    // Whether a cell being typed into refuses its text.
+    bool cell_edit_refused = false;
     // What the file dialog gives; empty is a cancelled dialog.
     QString chosen_file;
     bool enterable_sub_circuit = false;
@@ -34,6 +37,7 @@ public:
     bool refuse_while_running() override;
     bool is_verify_run() const override;
     bool refuse_unwritable_sequence(const std::string& title) override;
+    bool commit_cell_edit() override;
 
     QWidget* dialog_parent() const override;
     void report_refusal(const Refusal& refusal) override;
