@@ -195,6 +195,7 @@ private:
     // The level keys and Space, alike in the grid and the static ports.
     bool _handle_level_key(int key, void (TestSequenceEditor::*set)(const std::string&),
                            void (TestSequenceEditor::*toggle)());
+    bool _is_level_key(int key) const;
     bool _handle_grid_key(int key);
     bool _handle_port_key(int key);
 

@@ -476,7 +476,7 @@ private slots:
         QTest::newRow("Space on L") << int(Qt::Key_Space) << none << 0 << 1 << "H";
         QTest::newRow("Space on H") << int(Qt::Key_Space) << none << 1 << 5 << "L";
         QTest::newRow("Space on four bits") << int(Qt::Key_Space) << none << 1 << 6 << "HHHH";
-        QTest::newRow("H on the time") << int(Qt::Key_H) << none << 0 << 0 << "";
+        QTest::newRow("Space on the time") << int(Qt::Key_Space) << none << 0 << 0 << "";
     }
     void cell_keys()
     {
@@ -495,6 +495,32 @@ private slots:
         QCOMPARE(Fixture::sequence().vector(1).time(), 100);
         QVERIFY(editor().is_modified());
         QCOMPARE(Fixture::current(), Fixture::grid().model()->index(row, column));
+    }
+
+    // In a time, a delta time or a comment the level keys are what the
+    // user types: the cell's editor opens with the letter, to be taken or
+    // refused like any typed text.
+    void level_keys_are_typed_outside_the_signals()
+    {
+        Fixture loaded(circuit, "b = L\n" + three_vectors);
+        QTableView& grid = Fixture::grid();
+        for (const int column : {0, 2, 4}) {
+            Fixture::set_current(1, column);
+            QTest::keyClick(&grid, Qt::Key_Z);
+            auto* line = qobject_cast<QLineEdit*>(grid.indexWidget(Fixture::current()));
+            QVERIFY2(line, qPrintable(QString::number(column)));
+            QCOMPARE(line->text(), QString("z"));
+            QTest::keyClick(line, Qt::Key_Escape);
+            QVERIFY(!grid.indexWidget(Fixture::current()));
+        }
+        QVERIFY(!editor().is_modified());
+        // So in the path of a static port.
+        Fixture::port_table().setCurrentIndex(Fixture::port_table().model()->index(0, 0));
+        QTest::keyClick(&Fixture::port_table(), Qt::Key_Z);
+        auto* port = qobject_cast<QLineEdit*>(Fixture::port_table().indexWidget(Fixture::port_table().currentIndex()));
+        QVERIFY(port);
+        QCOMPARE(port->text(), QString("z"));
+        QTest::keyClick(port, Qt::Key_Escape);
     }
 
     void t_goes_to_the_vector_time()
