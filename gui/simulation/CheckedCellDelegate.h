@@ -1,12 +1,9 @@
 #pragma once
 
-#include "common/Refusal.h"
-
 #include <QItemDelegate>
 #include <QPersistentModelIndex>
 #include <QPointer>
 
-#include <optional>
 #include <vector>
 
 class CellTextCheck;

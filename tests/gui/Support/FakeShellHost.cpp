@@ -58,9 +58,7 @@ bool FakeShellHost::refuse_unwritable_sequence(const std::string& title)
 
 bool FakeShellHost::commit_cell_edit()
 {
-    if (cell_edit_refused)
-        _record("commit_cell_edit");
-    return !cell_edit_refused;
+    return true;
 }
 
 QWidget* FakeShellHost::dialog_parent() const

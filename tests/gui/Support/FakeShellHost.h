@@ -11,8 +11,8 @@
 // Pointer arguments are not recorded: the test holds them already. A guard
 // that tells the user why it refuses (check_editable, refuse_while_running,
 // refuse_unwritable_sequence, require_saved_circuit_path) is recorded only
-// when it refuses. So is a commit of a cell edit; a refusal is recorded with
-// its title and text.
+// when it refuses. A refusal is recorded with its title and text; a fake
+// host has no cell being typed into, so its commit always goes through.
 class FakeShellHost : public ShellHost {
 public:
     bool editable = true;
@@ -20,8 +20,6 @@ public:
     bool verify_run = false;
     // Whether the sequence's file could not hold what the editor holds.
     bool unwritable_sequence = false;
-    // Whether a cell being typed into refuses its text.
-    bool cell_edit_refused = false;
     // What the file dialog gives; empty is a cancelled dialog.
     QString chosen_file;
     bool enterable_sub_circuit = false;
