@@ -56,7 +56,7 @@ QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     QWidget* editor = _make_editor(parent, index);
     // A view makes its editors children of its viewport.
     auto* view = parent ? qobject_cast<QAbstractItemView*>(parent->parentWidget()) : nullptr;
-    _open.push_back({editor, index, view});
+    _open.push_back({editor, index, view, std::nullopt});
     return editor;
 }
 
@@ -66,7 +66,7 @@ void CheckedCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOpti
     editor->setGeometry(option.rect);
 }
 
-const CheckedCellDelegate::OpenEditor* CheckedCellDelegate::_entry(const QWidget* editor) const
+CheckedCellDelegate::OpenEditor* CheckedCellDelegate::_entry(const QWidget* editor) const
 {
     // Deleted editors are forgotten on the way.
     _open.erase(std::remove_if(_open.begin(), _open.end(), [](const OpenEditor& entry) { return !entry.editor; }),
@@ -76,9 +76,9 @@ const CheckedCellDelegate::OpenEditor* CheckedCellDelegate::_entry(const QWidget
     return found == _open.end() ? nullptr : &*found;
 }
 
-const CheckedCellDelegate::OpenEditor* CheckedCellDelegate::_open_entry(const QWidget* editor) const
+CheckedCellDelegate::OpenEditor* CheckedCellDelegate::_open_entry(const QWidget* editor) const
 {
-    const OpenEditor* entry = _entry(editor);
+    OpenEditor* entry = _entry(editor);
     return entry && is_open(editor, entry->view, entry->cell) ? entry : nullptr;
 }
 
@@ -89,16 +89,36 @@ bool CheckedCellDelegate::_has_open_editor(const QAbstractItemView& view) const
     });
 }
 
+bool CheckedCellDelegate::_unchanged(const QWidget* editor, const QModelIndex& cell) const
+{
+    const OpenEditor* entry = _entry(editor);
+    return _typed_text(editor) == (entry && entry->given ? *entry->given : cell.data(Qt::EditRole).toString());
+}
+
+void CheckedCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    OpenEditor* entry = _entry(editor);
+    if (entry && entry->given && _typed_text(editor) != *entry->given)
+        return;
+    _retype(editor, index.data(Qt::EditRole).toString());
+    if (entry)
+        entry->given = _typed_text(editor);
+}
+
+// An editor whose text is the cell's own has nothing to commit: it closes
+// as it is, also during a run, when the cell would refuse any edit.
 bool CheckedCellDelegate::commit(QWidget* editor, EndEditHint hint)
 {
     const OpenEditor* entry = _open_entry(editor);
     if (!entry)
         return true;
-    if (const std::optional<Refusal> refusal = _cells.cell_refusal(entry->cell, _typed_text(editor))) {
-        _host.report_refusal(*refusal);
-        return false;
+    if (!_unchanged(editor, entry->cell)) {
+        if (const std::optional<Refusal> refusal = _cells.cell_refusal(entry->cell, _typed_text(editor))) {
+            _host.report_refusal(*refusal);
+            return false;
+        }
+        emit commitData(editor);
     }
-    emit commitData(editor);
     emit closeEditor(editor, hint);
     return true;
 }
@@ -117,6 +137,8 @@ bool CheckedCellDelegate::commit_open_editors()
 // current cell moves away, where it closes the editor right after.
 void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    if (_unchanged(editor, index))
+        return;
     const QString text = _typed_text(editor);
     if (const std::optional<Refusal> refusal = _cells.cell_refusal(index, text)) {
         _host.report_refusal(*refusal);

@@ -4,6 +4,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
+#include <optional>
 #include <vector>
 
 class CellTextCheck;
@@ -21,7 +22,8 @@ class ShellHost;
 // save. Where the view itself commits and closes the editor, as when the
 // current cell moves (a click on another cell, an arrow key), the refused
 // text is not written, and the editor comes back on its cell with the text,
-// once the event has returned. Escape leaves the cell as it was.
+// once the event has returned. Escape leaves the cell as it was, and so does
+// an editor left with the cell's own text, which commits nothing.
 class CheckedCellDelegate : public QItemDelegate {
     Q_OBJECT
 
@@ -35,6 +37,10 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const final;
+    // The cell's text into a new editor. Once the user has typed into it,
+    // the text is theirs: the cell announced as changed again (the grid's
+    // refreshes while a run goes on, the end of a run) leaves it.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const final;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const final;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -51,18 +57,22 @@ private:
         QPointer<QWidget> editor;
         QPersistentModelIndex cell;
         QPointer<QAbstractItemView> view;
+        // What the cell last put into the editor; none before it did.
+        std::optional<QString> given;
     };
 
     virtual QWidget* _make_editor(QWidget* parent, const QModelIndex& index) const = 0;
     virtual QString _typed_text(const QWidget* editor) const = 0;
-    // Puts a text typed before back into a new editor.
+    // Puts a text into the editor: the cell's, or one typed before.
     virtual void _retype(QWidget* editor, const QString& text) const = 0;
 
     // The entry of an editor made here and not yet deleted; null for any other.
-    const OpenEditor* _entry(const QWidget* editor) const;
+    OpenEditor* _entry(const QWidget* editor) const;
     // The same, only for an editor its view still has open on its cell.
-    const OpenEditor* _open_entry(const QWidget* editor) const;
+    OpenEditor* _open_entry(const QWidget* editor) const;
     bool _has_open_editor(const QAbstractItemView& view) const;
+    // Whether the editor holds the text the cell gave it.
+    bool _unchanged(const QWidget* editor, const QModelIndex& cell) const;
     void _reopen_later(const OpenEditor& entry, const QString& text) const;
 
     ShellHost& _host;

@@ -17,11 +17,6 @@ QWidget* LineEditDelegate::_make_editor(QWidget* parent, const QModelIndex&) con
     return editor;
 }
 
-void LineEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
-{
-    static_cast<QLineEdit*>(editor)->setText(index.model()->data(index, Qt::EditRole).toString());
-}
-
 QString LineEditDelegate::_typed_text(const QWidget* editor) const
 {
     return static_cast<const QLineEdit*>(editor)->text();

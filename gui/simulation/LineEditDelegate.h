@@ -15,8 +15,6 @@ public:
     // The validator, when there is one, goes with the delegate.
     LineEditDelegate(ShellHost& host, const CellTextCheck& cells, QValidator* validator = nullptr);
 
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-
 private:
     QWidget* _make_editor(QWidget* parent, const QModelIndex& index) const override;
     QString _typed_text(const QWidget* editor) const override;

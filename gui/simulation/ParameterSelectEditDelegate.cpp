@@ -17,11 +17,6 @@ QWidget* ParameterSelectEditDelegate::_make_editor(QWidget* parent, const QModel
     return editor;
 }
 
-void ParameterSelectEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
-{
-    _retype(editor, index.model()->data(index, Qt::EditRole).toString());
-}
-
 QString ParameterSelectEditDelegate::_typed_text(const QWidget* editor) const
 {
     return static_cast<const QComboBox*>(editor)->currentText();

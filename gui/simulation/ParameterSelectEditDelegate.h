@@ -15,8 +15,6 @@ class ParameterSelectEditDelegate : public CheckedCellDelegate {
 public:
     ParameterSelectEditDelegate(ShellHost& host, const ComponentOptionTableModel& model);
 
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-
 private:
     QWidget* _make_editor(QWidget* parent, const QModelIndex& index) const override;
     QString _typed_text(const QWidget* editor) const override;
