@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalDialogs.h"
+#include "common/RefusalBoxes.h"
 #include "app/PreferencesWindow.h"
 #include "common/UrlOpener.h"
 #include "canvas/CircuitScene.h"
@@ -117,6 +118,7 @@ GuiApp* GuiApp::instance()
 
 void GuiApp::_create_windows()
 {
+    _refusal_boxes = std::make_unique<RefusalBoxes>();
     _document_user = std::make_unique<DocumentUserBoxes>([this](const QString& current) {
         return run_file_dialog(QObject::tr("Save Circuit File As..."), QObject::tr("Circuit Files (*.ctc)"), 1,
                                current);

@@ -34,6 +34,7 @@ class PreferencesWindow;
 class QDockWidget;
 class QFileSystemWatcher;
 class QTimer;
+class RefusalBoxes;
 class SignalAnalyzer;
 class SimulationControl;
 class TestSequence;
@@ -196,7 +197,9 @@ public slots:
     bool refuse_while_running() override;
     bool is_verify_run() const override;
     bool refuse_unwritable_sequence(const std::string& title) override;
+    bool commit_cell_edit() override;
     QWidget* dialog_parent() const override;
+    void report_refusal(const Refusal& refusal) override;
     void show_status(const QString& text) override;
     QString file_dialog(const QString& title, const QString& filter, int mode, const QString& preset) override;
     void ensure_visible(const QRectF& scene_rect) override;
@@ -243,6 +246,7 @@ private:
 
     MainWindow* _main_window = nullptr;
     std::unique_ptr<DocumentUserBoxes> _document_user;
+    std::unique_ptr<RefusalBoxes> _refusal_boxes;
     std::unique_ptr<CoreModel> _core_model;
     std::unique_ptr<GuiCircuit> _gui_circuit;
     // The tool windows are children of the main window and go with it.

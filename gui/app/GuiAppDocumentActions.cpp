@@ -215,7 +215,8 @@ void GuiApp::_reload_current_sequence()
 void GuiApp::save_test_sequence()
 {
     TestSequence* sequence = _core_model->get_test_sequence();
-    if (!sequence)
+    // The cell being typed into is saved with the rest.
+    if (!sequence || !_test_sequence_editor->commit_cell_edit())
         return;
     if (sequence->file_path().empty()) {
         save_test_sequence_as();
@@ -228,7 +229,8 @@ void GuiApp::save_test_sequence_as()
 {
     TestSequence* sequence = _core_model->get_test_sequence();
     // A sequence that cannot be saved is refused before a name is asked for.
-    if (!sequence || _test_sequence_editor->refuse_unwritable_sequence("Save Error"))
+    if (!sequence || !_test_sequence_editor->commit_cell_edit() ||
+        _test_sequence_editor->refuse_unwritable_sequence("Save Error"))
         return;
     const QString preset =
         QString::fromStdString(_core_model->get_root_circuit()->get_file_path()).replace(QStringLiteral(".ctc"),

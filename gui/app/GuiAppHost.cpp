@@ -6,6 +6,7 @@
 #include "Circuit/Port.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesWindow.h"
+#include "common/RefusalBoxes.h"
 #include "simulation/PortAssignTableModel.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
@@ -43,9 +44,19 @@ bool GuiApp::refuse_unwritable_sequence(const std::string& title)
     return _test_sequence_editor->refuse_unwritable_sequence(title);
 }
 
+bool GuiApp::commit_cell_edit()
+{
+    return _test_sequence_editor->commit_cell_edit();
+}
+
 QWidget* GuiApp::dialog_parent() const
 {
     return _main_window;
+}
+
+void GuiApp::report_refusal(const Refusal& refusal)
+{
+    _refusal_boxes->report(refusal);
 }
 
 void GuiApp::show_status(const QString& text)

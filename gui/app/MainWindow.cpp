@@ -13,6 +13,7 @@
 #include "app/LogWindow.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalDialogs.h"
+#include "common/Refusal.h"
 #include "app/PreferencesWindow.h"
 #include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
@@ -275,7 +276,8 @@ bool MainWindow::refuse_while_running()
 {
     if (!_app->get_simulation_control()->is_running())
         return false;
-    DisplayAlert("Simulation running", "Wait for the simulation to end, or stop it, first.");
+    const Refusal refusal = simulation_running();
+    DisplayAlert(refusal.title, refusal.text);
     return true;
 }
 
@@ -320,6 +322,10 @@ bool MainWindow::_save_listed_circuits()
 
 QMessageBox::StandardButton MainWindow::unsaved_changes_prompt()
 {
+    // A cell still being typed into counts among the sequence's changes; one
+    // that refuses its text keeps the user where they are.
+    if (!_app->commit_cell_edit())
+        return QMessageBox::Cancel;
     auto test_sequence_answer = [this] { return _app->get_test_sequence_editor()->maybe_save_changes(); };
     const std::vector<LaidOutCircuit*> unsaved = _model->get_unsaved_file_circuits();
     if (unsaved.empty())

@@ -61,8 +61,9 @@ public:
     void show_current_time(int time);
     void step_time(int delta);
 
-    // Cancel when the user cancelled, or when saving the work failed or was
-    // cancelled; the caller then stops.
+    // Cancel when a cell of the test-sequence editor still being typed into
+    // refused its text, when the user cancelled, or when saving the work
+    // failed or was cancelled; the caller then stops.
     QMessageBox::StandardButton unsaved_changes_prompt();
 
     // True, after telling the user, while a simulation runs; document

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FindItemType.h"
+#include "common/Refusal.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -32,11 +33,21 @@ public:
     // A run takes only what the sequence's file could hold; the editor says
     // what it holds wrongly, in a box with this title.
     virtual bool refuse_unwritable_sequence(const std::string& title) = 0;
+    // A cell of the test-sequence editor still being typed into is committed
+    // before a run, a save, a reload, an open or a quit. False when the cell
+    // refuses the typed text: the reason is reported, the text stays in its
+    // editor, and the caller stops.
+    virtual bool commit_cell_edit() = 0;
 
     // Feedback. Boxes and questions are the common message boxes, shown over
     // dialog_parent(); file_dialog's mode 0 opens, 1 saves, and an empty path
     // means cancelled.
     virtual QWidget* dialog_parent() const = 0;
+    // Says why a typed text or a command was refused, in a box once the
+    // event at hand has returned: a box runs a nested event loop, and a view
+    // committing a cell editor must not meet one. Item models say their
+    // refusals here and never open a box themselves.
+    virtual void report_refusal(const Refusal& refusal) = 0;
     virtual void show_status(const QString& text) = 0;
     virtual QString file_dialog(const QString& title, const QString& filter, int mode, const QString& preset) = 0;
 

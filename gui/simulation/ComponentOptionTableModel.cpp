@@ -8,7 +8,6 @@
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
 #include "common/ShellHost.h"
-#include "common/MessageBoxes.h"
 
 #include <memory>
 
@@ -110,23 +109,53 @@ QVariant ComponentOptionTableModel::data(const QModelIndex& index, int role) con
     }
 }
 
+std::optional<Refusal> ComponentOptionTableModel::cell_refusal(const QModelIndex& index, const QString& text) const
+{
+    const std::optional<Location> at = locate(index.row());
+    if (!index.isValid() || index.column() < key_column || index.column() >= column_count || !at)
+        return std::nullopt;
+    if (_host.is_running())
+        return simulation_running();
+    std::string typed = text.toUtf8().toStdString();
+    try {
+        if (index.column() == key_column && !_leaves_key(*at, typed)) {
+            check_option_key(typed);
+        } else if (index.column() == value_column) {
+            trim(typed);
+            check_option_value(typed);
+        }
+    } catch (const Error& error) {
+        return Refusal{index.column() == key_column ? "Parameter Name Error" : "Parameter Value Error", error.message};
+    }
+    return std::nullopt;
+}
+
+// The combo box confirms what it shows, also when it offers nothing.
+bool ComponentOptionTableModel::_leaves_key(const Location& at, const std::string& key) const
+{
+    return key.empty() || key == _sequence()->component_options(at.line).option_name(at.option);
+}
+
 bool ComponentOptionTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || index.column() < key_column || index.column() >= column_count)
         return false;
     const std::optional<Location> at = locate(index.row());
-    if (!at || _refuse_while_running())
+    if (!at)
         return false;
+    if (const std::optional<Refusal> refusal = cell_refusal(index, value.toString()))
+        return _refuse(*refusal);
     ComponentOptions& line = _sequence()->component_options(at->line);
-    const std::string text = value.toString().toUtf8().toStdString();
+    std::string text = value.toString().toUtf8().toStdString();
     switch (index.column()) {
     case key_column:
-        if (!_sets_key(index.row(), *at, text))
+        if (_leaves_key(*at, text))
             return false;
+        _sets_key(index.row(), *at, text);
         break;
     case value_column:
-        if (!_sets_value(line, line.option_name(at->option), text))
-            return false;
+        trim(text);
+        line.set_option(line.option_name(at->option), text);
         emit dataChanged(index, index);
         break;
     default:
@@ -138,13 +167,10 @@ bool ComponentOptionTableModel::setData(const QModelIndex& index, const QVariant
     return true;
 }
 
-bool ComponentOptionTableModel::_sets_key(int row, const Location& at, const std::string& key)
+void ComponentOptionTableModel::_sets_key(int row, const Location& at, const std::string& key)
 {
     ComponentOptions& line = _sequence()->component_options(at.line);
     const std::string old_key = line.option_name(at.option);
-    // The combo box confirms what it shows, also when nothing was chosen.
-    if (key == old_key || !can_carry(check_option_key, key))
-        return false;
     // The row keeps its place unless the key is one the line has already
     // (two rows become one) or sorts past a neighbour.
     int place = 0;
@@ -159,20 +185,6 @@ bool ComponentOptionTableModel::_sets_key(int row, const Location& at, const std
         endResetModel();
     else
         emit dataChanged(index(row, key_column), index(row, value_column));
-    return true;
-}
-
-bool ComponentOptionTableModel::_sets_value(ComponentOptions& line, const std::string& key, std::string value)
-{
-    trim(value);
-    try {
-        check_option_value(value);
-    } catch (const Error& error) {
-        DisplayError("Parameter Value Error", "%s", error.message.c_str());
-        return false;
-    }
-    line.set_option(key, value);
-    return true;
 }
 
 bool ComponentOptionTableModel::remove_row(int row)
@@ -205,8 +217,7 @@ bool ComponentOptionTableModel::add_component(int row, const std::string& compon
         check_line_path("component", component_path);
         line = std::make_unique<ComponentOptions>(component_path + "()", "");
     } catch (const Error& error) {
-        DisplayError("Component Add Error", "%s", error.message.c_str());
-        return false;
+        return _refuse({"Component Add Error", error.message});
     }
     const ParaMap defaults = component_default_options(component->get_type());
     if (defaults.size() == 0 || !can_carry(check_option_key, defaults.map().begin()->first)) {

@@ -38,9 +38,11 @@ public:
     // "Parameter": another key, whose value starts as "<default>"; an empty
     // or unchanged name changes nothing. A key the line already has merges
     // the two rows, and a new key may sort elsewhere: the model is then
-    // reset. "Value": refused in a box when the file cannot carry it.
-    // "Comment": the whole line's.
+    // reset. "Value": trimmed. "Comment": the whole line's.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Refuses during a run, and a parameter name or value the file cannot
+    // carry.
+    std::optional<Refusal> cell_refusal(const QModelIndex& index, const QString& text) const override;
 
     // None past the last row.
     std::optional<Location> locate(int row) const;
@@ -51,7 +53,7 @@ public:
     // type's default parameters ("<key>" = "<value>" for a type without
     // any), placed before the line that holds `row`, or after the last line
     // for a row past the end. A path naming no component, or one the file
-    // cannot carry, is refused in a box.
+    // cannot carry, is refused.
     bool add_component(int row, const std::string& component_path);
     // What the row's component understands; none for a sub-circuit or a
     // component the circuit lacks.
@@ -68,6 +70,7 @@ private:
     // The row of the line's first parameter.
     int _first_row(int line) const;
     void _announce_line(int line, int column);
-    bool _sets_key(int row, const Location& at, const std::string& key);
-    bool _sets_value(ComponentOptions& line, const std::string& key, std::string value);
+    // Whether the chosen key is none, or the one the row has.
+    bool _leaves_key(const Location& at, const std::string& key) const;
+    void _sets_key(int row, const Location& at, const std::string& key);
 };

@@ -108,6 +108,10 @@ void ExcelLikeTableView::paintEvent(QPaintEvent* event)
     }
 }
 
+// The cell editor's delegate takes Return itself: it commits the editor
+// and closes it (see closeEditor), or, when the cell refuses the text,
+// keeps it open. What reaches the grid opens the current cell's editor, or,
+// while one holds a refused text and the grid has the focus, goes back to it.
 void ExcelLikeTableView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
@@ -115,22 +119,26 @@ void ExcelLikeTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QModelIndex current = currentIndex();
-    if (state() != QAbstractItemView::EditingState) {
-        if (current.isValid())
-            edit(current);
-        return;
-    }
-    // The open editor passed Return on: moving the current cell commits and
-    // closes it. On the last row the cell stays, and so the editor is
-    // committed and closed here.
     if (!current.isValid())
         return;
+    if (state() != QAbstractItemView::EditingState)
+        edit(current);
+    else if (QWidget* editor = indexWidget(current))
+        editor->setFocus();
+}
+
+// Return closes the editor with this hint while its cell is still the
+// current one; a move to another row closes it with the same hint, but from
+// the new current cell. After Return, the next row's cell in the same column
+// becomes the current and only selected one, never past the last row.
+void ExcelLikeTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QModelIndex current = currentIndex();
+    const bool after_return =
+        hint == QAbstractItemDelegate::SubmitModelCache && current.isValid() && indexWidget(current) == editor;
+    QTableView::closeEditor(editor, hint);
+    if (!after_return)
+        return;
     const int row = std::min(current.row() + 1, model()->rowCount() - 1);
-    if (row == current.row()) {
-        if (QWidget* editor = indexWidget(current)) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
     selectionModel()->setCurrentIndex(model()->index(row, current.column()), QItemSelectionModel::ClearAndSelect);
 }

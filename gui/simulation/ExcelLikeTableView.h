@@ -5,7 +5,9 @@
 #include <vector>
 
 // The test-vector grid: Return opens the cell editor, and in an open editor
-// it commits and moves down one row, as a spreadsheet does.
+// it commits and moves down one row, as a spreadsheet does. The editor's
+// delegate commits it; the grid moves once the editor has closed, and never
+// closes an editor itself.
 //
 // Columns sized to their contents measure the texts of the cells, never an
 // open cell editor: a line editor asks for room for some twenty characters,
@@ -27,6 +29,9 @@ public:
     // Columns at least this wide, whatever they hold, one entry per column
     // from the first; columns past the last entry have no minimum.
     void set_minimum_widths(std::vector<int> widths);
+
+protected slots:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

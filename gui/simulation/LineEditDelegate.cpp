@@ -1,28 +1,28 @@
 #include "simulation/LineEditDelegate.h"
 
 #include <QLineEdit>
+#include <QValidator>
 
-LineEditDelegate::LineEditDelegate(QValidator* validator) : _validator(validator) {}
+LineEditDelegate::LineEditDelegate(ShellHost& host, const CellTextCheck& cells, QValidator* validator)
+    : CheckedCellDelegate(host, cells), _validator(validator)
+{
+    if (_validator)
+        _validator->setParent(this);
+}
 
-QWidget* LineEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* LineEditDelegate::_make_editor(QWidget* parent, const QModelIndex&) const
 {
     auto* editor = new QLineEdit(parent);
     editor->setValidator(_validator);
     return editor;
 }
 
-void LineEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+QString LineEditDelegate::_typed_text(const QWidget* editor) const
 {
-    static_cast<QLineEdit*>(editor)->setText(index.model()->data(index, Qt::EditRole).toString());
+    return static_cast<const QLineEdit*>(editor)->text();
 }
 
-void LineEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void LineEditDelegate::_retype(QWidget* editor, const QString& text) const
 {
-    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
-}
-
-void LineEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                            const QModelIndex&) const
-{
-    editor->setGeometry(option.rect);
+    static_cast<QLineEdit*>(editor)->setText(text);
 }

@@ -1,27 +1,24 @@
 #pragma once
 
-#include <QItemDelegate>
+#include "simulation/CheckedCellDelegate.h"
 
 class QValidator;
 
-// The cell editor of the test-vector grid and of the static-port table: a
-// line edit that takes only what its validator lets through, and writes its
-// text back through the model's setData, which may still refuse it (the
-// cell then keeps its text).
-class LineEditDelegate : public QItemDelegate {
+// The cell editor of the test-vector grid and of the static-port and
+// parameter-override tables: a line edit, with a validator where one is
+// given, whose text the table checks before it is committed (see
+// CheckedCellDelegate).
+class LineEditDelegate : public CheckedCellDelegate {
     Q_OBJECT
 
 public:
-    // The validator is not owned and must outlive every editor made.
-    explicit LineEditDelegate(QValidator* validator);
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override;
+    // The validator, when there is one, goes with the delegate.
+    LineEditDelegate(ShellHost& host, const CellTextCheck& cells, QValidator* validator = nullptr);
 
 private:
+    QWidget* _make_editor(QWidget* parent, const QModelIndex& index) const override;
+    QString _typed_text(const QWidget* editor) const override;
+    void _retype(QWidget* editor, const QString& text) const override;
+
     QValidator* _validator;
 };

@@ -1,26 +1,24 @@
 #pragma once
 
-#include <QItemDelegate>
+#include "simulation/CheckedCellDelegate.h"
 
 class ComponentOptionTableModel;
 
 // The editor of the "Parameter" column of the component-option table: a
 // combo box of the parameters the row's component understands, in the
-// component's order. An empty box (a sub-circuit, a component the circuit
-// lacks) confirms nothing.
-class ParameterSelectEditDelegate : public QItemDelegate {
+// component's order, whose choice the table checks before it is committed
+// (see CheckedCellDelegate). An empty box (a sub-circuit, a component the
+// circuit lacks) confirms nothing.
+class ParameterSelectEditDelegate : public CheckedCellDelegate {
     Q_OBJECT
 
 public:
-    explicit ParameterSelectEditDelegate(ComponentOptionTableModel* model);
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override;
+    ParameterSelectEditDelegate(ShellHost& host, const ComponentOptionTableModel& model);
 
 private:
-    ComponentOptionTableModel* _model;
+    QWidget* _make_editor(QWidget* parent, const QModelIndex& index) const override;
+    QString _typed_text(const QWidget* editor) const override;
+    void _retype(QWidget* editor, const QString& text) const override;
+
+    const ComponentOptionTableModel& _model;
 };

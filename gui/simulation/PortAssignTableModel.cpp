@@ -7,8 +7,8 @@
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
 #include "common/ShellHost.h"
-#include "common/MessageBoxes.h"
 #include "document/SignalValueText.h"
+#include "simulation/CellRefusals.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <memory>
@@ -16,6 +16,14 @@
 namespace {
 
 enum Column { port_column, value_column, comment_column, column_count };
+
+// A port is either driven by the vectors or held here, never both.
+Refusal already_an_input(const std::string& path)
+{
+    return {"Signal Add Error", format_message("Signal '%s' already added as an input signal. Remove it from there "
+                                               "first, before adding it as a static port. Can't have both.",
+                                               path.c_str())};
+}
 
 } // namespace
 
@@ -76,59 +84,62 @@ bool PortAssignTableModel::accepts_value(int row, const std::string& text) const
     return !port || signal_accepts_text(*port, text, port->get_direction());
 }
 
+std::optional<Refusal> PortAssignTableModel::cell_refusal(const QModelIndex& index, const QString& text) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= column_count)
+        return std::nullopt;
+    if (_host.is_running())
+        return simulation_running();
+    const std::string typed = text.toUtf8().toStdString();
+    if (index.column() == port_column)
+        return _port_refusal(typed);
+    if (index.column() != value_column || accepts_value(index.row(), canonical_signal_text(text).toStdString()))
+        return std::nullopt;
+    // Levels of a port the circuit lacks are judged as an output's.
+    const Port* port = port_at(index.row());
+    return not_a_value(typed, port ? _sequence()->port_assignment(index.row()).port_name() : std::string(),
+                       port ? port->width() : 0, port ? port->get_direction() : PortDirection::Output);
+}
+
+std::optional<Refusal> PortAssignTableModel::_port_refusal(const std::string& path) const
+{
+    const Circuit* root = _root();
+    if (!root || !root->find_port_by_path(path))
+        return Refusal{"Signal Add Error", format_message("There is no port '%s' in the circuit.", path.c_str())};
+    try {
+        check_line_path("port", path);
+    } catch (const Error& error) {
+        return Refusal{"Signal Add Error", error.message};
+    }
+    if (is_input_signal(path))
+        return already_an_input(path);
+    return std::nullopt;
+}
+
 bool PortAssignTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || index.column() >= column_count)
         return false;
-    if (_refuse_while_running())
-        return false;
-    const int row = index.row();
-    PortAssignment& assignment = _sequence()->port_assignment(row);
+    if (const std::optional<Refusal> refusal = cell_refusal(index, value.toString()))
+        return _refuse(*refusal);
+    PortAssignment& assignment = _sequence()->port_assignment(index.row());
     const std::string text = value.toString().toUtf8().toStdString();
     switch (index.column()) {
     case port_column:
-        if (!_sets_port(row, text))
-            return false;
+        // The assignment follows the port the user chose from now on, also
+        // through later renames: it is bound to that port's id.
+        assignment.set_port_name(text);
+        assignment.bind(CircuitBindingLookup(*_root()));
         break;
-    case value_column: {
-        const std::string canonical = canonical_signal_text(value.toString()).toStdString();
-        if (!accepts_value(row, canonical))
-            return false;
-        assignment.set_value(canonical);
+    case value_column:
+        assignment.set_value(canonical_signal_text(value.toString()).toStdString());
         break;
-    }
     default:
         assignment.set_comment_text(text);
         break;
     }
     emit dataChanged(index, index);
     _mark_modified();
-    return true;
-}
-
-// The assignment follows the port the user chose from now on, also through
-// later renames: it is bound to that port's id.
-bool PortAssignTableModel::_sets_port(int row, const std::string& path)
-{
-    const Circuit* root = _root();
-    if (!root || !root->find_port_by_path(path))
-        return false;
-    try {
-        check_line_path("port", path);
-    } catch (const Error& error) {
-        DisplayError("Signal Add Error", "%s", error.message.c_str());
-        return false;
-    }
-    if (is_input_signal(path)) {
-        DisplayError("Signal Add Error",
-                     "Signal '%s' already added as an input signal. Remove it from there first, before adding it as a "
-                     "static port. Can't have both.",
-                     path.c_str());
-        return false;
-    }
-    PortAssignment& assignment = _sequence()->port_assignment(row);
-    assignment.set_port_name(path);
-    assignment.bind(CircuitBindingLookup(*root));
     return true;
 }
 
@@ -147,20 +158,14 @@ bool PortAssignTableModel::add_port(int row, const std::string& port_path)
     TestSequence* sequence = _sequence();
     if (!sequence || row < 0 || row > rowCount() || _refuse_while_running())
         return false;
-    if (is_input_signal(port_path)) {
-        DisplayError("Signal Add Error",
-                     "Signal '%s' already added as an input signal. Remove it from there first, before adding it as a "
-                     "static port. Can't have both.",
-                     port_path.c_str());
-        return false;
-    }
+    if (is_input_signal(port_path))
+        return _refuse(already_an_input(port_path));
     std::unique_ptr<PortAssignment> assignment;
     try {
         check_line_path("port", port_path);
         assignment = std::make_unique<PortAssignment>(port_path + "=U", "");
     } catch (const Error& error) {
-        DisplayError("Signal Add Error", "%s", error.message.c_str());
-        return false;
+        return _refuse({"Signal Add Error", error.message});
     }
     if (const Circuit* root = _root())
         assignment->bind(CircuitBindingLookup(*root));

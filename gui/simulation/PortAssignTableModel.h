@@ -30,10 +30,14 @@ public:
     // is then bound to; "Value": levels or hexadecimal digits (fitting the
     // port, when it exists); "Comment": any text.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Refuses during a run, a path that names no port of the circuit, one
+    // the file cannot carry or one that is an input column, and a value the
+    // port cannot take.
+    std::optional<Refusal> cell_refusal(const QModelIndex& index, const QString& text) const override;
 
     // A new assignment of the port to U at `row`, bound to the root
-    // circuit's port; refused in a box while the port is an input column or
-    // when its path cannot be written. Gives whether it was added.
+    // circuit's port; refused while the port is an input column or when its
+    // path cannot be written. Gives whether it was added.
     bool add_port(int row, const std::string& port_path);
     bool remove_row(int row);
     bool is_input_signal(const std::string& port_path) const;
@@ -50,5 +54,5 @@ public:
 
 private:
     int _rows_of(const TestSequence& sequence) const override;
-    bool _sets_port(int row, const std::string& path);
+    std::optional<Refusal> _port_refusal(const std::string& path) const;
 };

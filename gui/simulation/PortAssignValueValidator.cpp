@@ -20,10 +20,10 @@ QValidator::State PortAssignValueValidator::validate(QString& input, int& positi
     // Without a circuit no row has a port: only the comment is taken.
     const bool has_port = _model.port_at(current.row()) != nullptr;
     if (current.column() == 0)
-        return has_port ? Acceptable : Invalid;
+        return has_port ? Acceptable : Intermediate;
     if (current.column() != 1 || !has_port)
-        return Invalid;
+        return Intermediate;
     input = canonical_signal_text(input);
     position = std::min(position, input.size());
-    return _model.accepts_value(current.row(), input.toStdString()) ? Acceptable : Invalid;
+    return _model.accepts_value(current.row(), input.toStdString()) ? Acceptable : Intermediate;
 }

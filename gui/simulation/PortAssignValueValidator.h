@@ -9,8 +9,10 @@ class QTableView;
 // and column of the table's current cell. A value is made canonical as it is
 // typed (blanks dropped, upper case but for the levels u, z and x, whose
 // capitals stand for four levels) and must fit the row's port. The path
-// column is judged on the row's stored port, the comment takes anything. It
-// never answers Intermediate.
+// column is judged on the row's stored port, the comment takes anything.
+// Any other text is Intermediate, never Invalid: every keystroke shows in
+// the editor, and the table refuses the text, saying why, when it is to be
+// committed.
 class PortAssignValueValidator : public QValidator {
     Q_OBJECT
 

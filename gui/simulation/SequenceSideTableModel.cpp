@@ -23,9 +23,15 @@ const Circuit* SequenceSideTableModel::_root() const
     return _document.get_root_circuit();
 }
 
+bool SequenceSideTableModel::_refuse(const Refusal& refusal) const
+{
+    _host.report_refusal(refusal);
+    return false;
+}
+
 bool SequenceSideTableModel::_refuse_while_running() const
 {
-    return _host.refuse_while_running();
+    return _host.is_running() && !_refuse(simulation_running());
 }
 
 void SequenceSideTableModel::_mark_modified()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/CellTextCheck.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -12,9 +14,12 @@ class TestSequenceEditor;
 // What the tables beside the grid share (static ports, parameter overrides):
 // like the grid they read the document's present sequence in every call,
 // between `reload` and `clear`, and their edits mark it modified in the
-// editor that owns them and are refused while a run goes on. A kind gives its column captions
-// and how many rows a sequence makes.
-class SequenceSideTableModel : public QAbstractTableModel {
+// editor that owns them and are refused while a run goes on. A kind gives
+// its column captions and how many rows a sequence makes.
+//
+// Like the grid, they open no box: a refused edit or command answers false,
+// and the host says why once the event at hand has returned.
+class SequenceSideTableModel : public QAbstractTableModel, public CellTextCheck {
     Q_OBJECT
 
 public:
@@ -37,7 +42,9 @@ protected:
     // The document's sequence while shown, else null.
     TestSequence* _sequence() const;
     const Circuit* _root() const;
-    // True, with the box said, while a run goes on.
+    // Tells the host why, and gives false.
+    bool _refuse(const Refusal& refusal) const;
+    // True, with the refusal told, while a run goes on.
     bool _refuse_while_running() const;
     void _mark_modified();
 

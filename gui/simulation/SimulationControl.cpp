@@ -81,7 +81,10 @@ SimulationControl::~SimulationControl()
 
 void SimulationControl::start_simulation(bool verify)
 {
-    if (running)
+    // A cell still being typed into goes into the sequence first, while the
+    // sequence may still change: the run then drives and checks what the
+    // grid shows.
+    if (running || !host.commit_cell_edit())
         return;
     running = true;
     emit run_starting();
@@ -303,14 +306,14 @@ int SimulationControl::manual_stop_time() const
     return is_within_time_limit(typed) ? typed : manual_time;
 }
 
-void SimulationControl::show_time_limit(const std::string& what)
+Refusal SimulationControl::time_limit_refusal(const std::string& what)
 {
     std::string limit = format_time(max_stop_time, 3);
     trim(limit);
-    DisplayAlert("Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), the times a run can "
-                                                     "reach.",
-                                                     what.c_str(), limit.c_str(), max_stop_time));
+    return {"Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), the times a run can reach.",
+                                                what.c_str(), limit.c_str(), max_stop_time)};
 }
+
 
 void SimulationControl::keyPressEvent(QKeyEvent* event)
 {
@@ -382,6 +385,8 @@ void SimulationControl::on__manual_stop_time_line_edit_editingFinished()
     AppSettings().set_text(manual_time_key, shown_time(manual_time));
     // After the field shows the time kept: the box takes the focus, which
     // finishes the editing once more.
-    if (!is_within_time_limit(parse_time(typed)))
-        show_time_limit(format_message("The stop time '%s'", typed.c_str()));
+    if (!is_within_time_limit(parse_time(typed))) {
+        const Refusal refusal = time_limit_refusal(format_message("The stop time '%s'", typed.c_str()));
+        DisplayAlert(refusal.title, refusal.text);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MetaTypes.h"
+#include "common/Refusal.h"
 
 #include <QDockWidget>
 #include <QPointer>
@@ -47,8 +48,9 @@ public:
     ~SimulationControl() override;
 
     // A plain run, or a verification against the test sequence; nothing
-    // while a run goes on. Reports a missing circuit or sequence, or a
-    // sequence that does not fit the circuit, in a box.
+    // while a run goes on, nor when a cell still being typed into refuses
+    // its text. Reports a missing circuit or sequence, or a sequence that
+    // does not fit the circuit, in a box.
     void start_simulation(bool verify);
     // From the start of a run until its end-of-run steps: the document must
     // not be changed meanwhile.
@@ -81,9 +83,9 @@ public:
     // Whether a time lies within 0 and `max_stop_time`: a time beyond
     // 32 bits, which `parse_time` gives as the lowest int, does not.
     static bool is_within_time_limit(int time) { return time >= 0 && time <= max_stop_time; }
-    // Says in a box that the time (`what` names it) lies outside what a run
-    // reaches, naming the limit.
-    static void show_time_limit(const std::string& what);
+    // That the time (`what` names it) lies outside what a run reaches,
+    // naming the limit.
+    static Refusal time_limit_refusal(const std::string& what);
 
 signals:
     // Once at the end of every run, also of one that failed to start.

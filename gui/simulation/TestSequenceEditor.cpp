@@ -67,15 +67,24 @@ TestSequenceEditor::TestSequenceEditor(ShellHost& host, CoreModel& document, Gui
          std::initializer_list<QTableView*>{grid, _ui->component_options_view, _ui->port_assign_view})
         fix_row_heights(*view);
 
-    auto* grid_delegate = new LineEditDelegate(new TestVectorValueValidator(*_vector_model, grid));
-    grid_delegate->setParent(grid);
-    grid->setItemDelegate(grid_delegate);
-    auto* port_delegate = new LineEditDelegate(new PortAssignValueValidator(*_port_model, _ui->port_assign_view));
-    port_delegate->setParent(_ui->port_assign_view);
-    _ui->port_assign_view->setItemDelegate(port_delegate);
-    auto* parameter_delegate = new ParameterSelectEditDelegate(_option_model.get());
-    parameter_delegate->setParent(_ui->component_options_view);
-    _ui->component_options_view->setItemDelegateForColumn(1, parameter_delegate);
+    // Every cell of the three tables is typed into through a delegate that
+    // lets the table refuse the text while its editor is still open.
+    QTableView* ports = _ui->port_assign_view;
+    QTableView* options = _ui->component_options_view;
+    _delegates = {
+        new LineEditDelegate(host, *_vector_model, new TestVectorValueValidator(*_vector_model, grid)),
+        new LineEditDelegate(host, *_port_model, new PortAssignValueValidator(*_port_model, ports)),
+        new LineEditDelegate(host, *_option_model),
+        new ParameterSelectEditDelegate(host, *_option_model),
+    };
+    _delegates[0]->setParent(grid);
+    grid->setItemDelegate(_delegates[0]);
+    _delegates[1]->setParent(ports);
+    ports->setItemDelegate(_delegates[1]);
+    _delegates[2]->setParent(options);
+    options->setItemDelegate(_delegates[2]);
+    _delegates[3]->setParent(options);
+    options->setItemDelegateForColumn(1, _delegates[3]);
 
     grid->installEventFilter(this);
     _ui->port_assign_view->installEventFilter(this);
@@ -173,6 +182,12 @@ void TestSequenceEditor::follow_circuit_changes()
     _port_model->follow_circuit_changes();
 }
 
+bool TestSequenceEditor::commit_cell_edit()
+{
+    return std::all_of(_delegates.begin(), _delegates.end(),
+                       [](CheckedCellDelegate* delegate) { return delegate->commit_open_editors(); });
+}
+
 void TestSequenceEditor::clear_models()
 {
     _vector_model->clear();
@@ -233,6 +248,8 @@ void TestSequenceEditor::set_title(const std::string& name)
 
 QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
 {
+    if (!commit_cell_edit())
+        return QMessageBox::Cancel;
     if (!_modified)
         return QMessageBox::Ok;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Save test sequence changes"),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CheckedCellDelegate;
 class ComponentOptionTableModel;
 class CoreModel;
 class GuiCircuit;
@@ -43,11 +44,16 @@ public:
     PortAssignTableModel* port_assign_model() const { return _port_model.get(); }
     ComponentOptionTableModel* component_option_model() const { return _option_model.get(); }
 
-    // Asks about unsaved sequence edits. Ok when there are none, when the
-    // user chose not to save them, or when they were saved; Cancel when the
-    // user cancelled or the save did not happen (a cancelled file dialog, a
-    // file that could not be written): the caller then stops.
+    // Asks about unsaved sequence edits, a cell still being typed into
+    // committed first. Ok when there are none, when the user chose not to
+    // save them, or when they were saved; Cancel when the cell refused its
+    // text, the user cancelled or the save did not happen (a cancelled file
+    // dialog, a file that could not be written): the caller then stops.
     QMessageBox::StandardButton maybe_save_changes();
+    // Commits the cell being typed into in any of the three tables; false
+    // when it refuses the text, which stays in its editor while the host
+    // says why.
+    bool commit_cell_edit();
     // Lets go of the sequence before the document replaces or drops it.
     void clear_models();
     // Shows the document's sequence after it was loaded, reloaded or made.
@@ -189,6 +195,7 @@ private:
     // The level keys and Space, alike in the grid and the static ports.
     bool _handle_level_key(int key, void (TestSequenceEditor::*set)(const std::string&),
                            void (TestSequenceEditor::*toggle)());
+    bool _is_level_key(int key) const;
     bool _handle_grid_key(int key);
     bool _handle_port_key(int key);
 
@@ -198,6 +205,10 @@ private:
     std::unique_ptr<TestVectorTableModel> _vector_model;
     std::unique_ptr<PortAssignTableModel> _port_model;
     std::unique_ptr<ComponentOptionTableModel> _option_model;
+    // The tables' cell editors: the grid's, the static ports', the
+    // parameter overrides' and those of their parameter names. Each is a
+    // child of its table.
+    std::vector<CheckedCellDelegate*> _delegates;
     const std::map<int, std::string> _cell_key_values;
     bool _hex = false;
     bool _adjust_time = false;

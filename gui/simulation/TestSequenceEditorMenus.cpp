@@ -133,8 +133,13 @@ bool TestSequenceEditor::_handle_level_key(int key, void (TestSequenceEditor::*s
     return false;
 }
 
+// The level keys are levels only in a signal's cells: in a time or a
+// comment they are the first letter typed, which opens the cell's editor.
 bool TestSequenceEditor::_handle_grid_key(int key)
 {
+    const bool level_cell = _is_signal_column(_ui->vector_view->currentIndex().column());
+    if (_is_level_key(key) && !level_cell)
+        return false;
     if (_handle_level_key(key, &TestSequenceEditor::set_cell_level, &TestSequenceEditor::toggle_cell_level))
         return true;
     if (key == Qt::Key_T) {
@@ -147,7 +152,14 @@ bool TestSequenceEditor::_handle_grid_key(int key)
 
 bool TestSequenceEditor::_handle_port_key(int key)
 {
+    if (_is_level_key(key) && _ui->port_assign_view->currentIndex().column() != 1)
+        return false;
     return _handle_level_key(key, &TestSequenceEditor::set_port_value, &TestSequenceEditor::toggle_port_value);
+}
+
+bool TestSequenceEditor::_is_level_key(int key) const
+{
+    return _cell_key_values.count(key) != 0;
 }
 
 std::string TestSequenceEditor::fill_to_width(int column, const std::string& level) const

@@ -11,10 +11,10 @@
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "common/ShellHost.h"
-#include "common/MessageBoxes.h"
 #include "document/SignalValueText.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
+#include "simulation/CellRefusals.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "document/VerificationIssueList.h"
@@ -89,9 +89,15 @@ bool TestVectorTableModel::_running() const
     return _host.is_running();
 }
 
+bool TestVectorTableModel::_refuse(const Refusal& refusal) const
+{
+    _host.report_refusal(refusal);
+    return false;
+}
+
 bool TestVectorTableModel::_refuse_while_running() const
 {
-    return _host.refuse_while_running();
+    return _running() && !_refuse(simulation_running());
 }
 
 void TestVectorTableModel::_mark_modified()
@@ -377,31 +383,71 @@ bool TestVectorTableModel::is_example_column(int column) const
 
 bool TestVectorTableModel::refuse_example_column(int column) const
 {
-    if (!is_example_column(column))
-        return false;
-    DisplayInfo("Example signal only", "This is not a proper signal. You need to add one from the circuit.", 500);
-    return true;
+    return is_example_column(column) && !_refuse(example_column());
+}
+
+std::optional<Refusal> TestVectorTableModel::cell_refusal(const QModelIndex& index, const QString& text) const
+{
+    const TestVectorHeader* header = _header();
+    if (!header || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return std::nullopt;
+    if (_running())
+        return simulation_running();
+    const int column = index.column();
+    if (is_example_column(column))
+        return example_column();
+    if (header->is_time_column(column) || column == header->separator_column())
+        return _time_refusal(index.row(), column, text);
+    if ((header->is_input_column(column) || header->is_output_column(column)) && !accepts_cell_text(column, text))
+        return _value_refusal(column, text);
+    return std::nullopt;
+}
+
+std::optional<Refusal> TestVectorTableModel::_time_refusal(int row, int column, const QString& text) const
+{
+    const std::string typed = text.toUtf8().toStdString();
+    if (!accepts_cell_text(column, text))
+        return not_a_time(typed);
+    const Time time = parse_time(typed);
+    if (!SimulationControl::is_within_time_limit(time))
+        return SimulationControl::time_limit_refusal(format_message("The time '%s'", typed.c_str()));
+    const TestVector& vector = _sequence()->vector(row);
+    const bool is_time = _header()->is_time_column(column);
+    const std::int64_t check_time = static_cast<std::int64_t>(time) + (is_time ? vector.delta_time() : vector.time());
+    if (check_time > SimulationControl::max_stop_time)
+        return SimulationControl::time_limit_refusal(
+            format_message("The check time of row %d, %s + %s,", row,
+                           format_time(is_time ? time : vector.time(), 0).c_str(),
+                           format_time(is_time ? vector.delta_time() : time, 0).c_str()));
+    return std::nullopt;
+}
+
+Refusal TestVectorTableModel::_value_refusal(int column, const QString& text) const
+{
+    const std::string name = column_title(column);
+    const ValueHistory* signal = _signal(name);
+    return not_a_value(text.toUtf8().toStdString(), signal ? name : std::string(), signal ? signal->width() : 0,
+                       is_input_column(column) ? PortDirection::Input : PortDirection::Output);
 }
 
 bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return false;
-    if (_refuse_while_running())
-        return false;
+    const QString text = value.toString();
+    if (const std::optional<Refusal> refusal = cell_refusal(index, text))
+        return _refuse(*refusal);
     const int row = index.row();
     const int column = index.column();
-    if (refuse_example_column(column))
-        return false;
     const TestVectorHeader& header = *_header();
     TestVector& vector = _sequence()->vector(row);
-    const QString text = value.toString();
     bool changed = false;
-    if (header.is_time_column(column) || column == header.separator_column())
-        changed = _sets_time(row, column, text);
-    else if (header.is_input_column(column) || header.is_output_column(column))
+    if (header.is_time_column(column) || column == header.separator_column()) {
+        _sets_time(row, column, text);
+        changed = true;
+    } else if (header.is_input_column(column) || header.is_output_column(column)) {
         changed = _sets_cell(vector, column, text);
-    else if (header.is_comment_column(column)) {
+    } else if (header.is_comment_column(column)) {
         vector.set_comment_text(text.toUtf8().toStdString());
         changed = true;
     }
@@ -424,37 +470,18 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
     return true;
 }
 
-bool TestVectorTableModel::_sets_time(int row, int column, const QString& text)
+void TestVectorTableModel::_sets_time(int row, int column, const QString& text)
 {
-    if (!accepts_cell_text(column, text))
-        return false;
     TestVector& vector = _sequence()->vector(row);
-    const std::string typed = text.toUtf8().toStdString();
-    const Time time = parse_time(typed);
-    if (!SimulationControl::is_within_time_limit(time)) {
-        SimulationControl::show_time_limit(format_message("The time '%s'", typed.c_str()));
-        return false;
-    }
-    const bool is_time = _header()->is_time_column(column);
-    const std::int64_t check_time = static_cast<std::int64_t>(time) + (is_time ? vector.delta_time() : vector.time());
-    if (check_time > SimulationControl::max_stop_time) {
-        SimulationControl::show_time_limit(
-            format_message("The check time of row %d, %s + %s,", row,
-                           format_time(is_time ? time : vector.time(), 0).c_str(),
-                           format_time(is_time ? vector.delta_time() : time, 0).c_str()));
-        return false;
-    }
-    if (is_time)
+    const Time time = parse_time(text.toUtf8().toStdString());
+    if (_header()->is_time_column(column))
         vector.set_time(time);
     else
         vector.set_delta_time(time);
-    return true;
 }
 
 bool TestVectorTableModel::_sets_cell(TestVector& vector, int column, const QString& text)
 {
-    if (!accepts_cell_text(column, text))
-        return false;
     QString levels = format_signal_value(text, static_cast<unsigned>(signal_width(column)), false);
     levels.remove(u' ');
     // An upper-case X stands for four levels in the file; the wildcard is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/CellTextCheck.h"
+
 #include <QAbstractTableModel>
 
 #include <optional>
@@ -33,14 +35,20 @@ struct VerificationIssue;
 // it has no rows and no columns and every operation does nothing.
 //
 // Every edit, insertion, removal and move marks the sequence modified in the
-// editor that owns the model. While a run goes on none of them changes the sequence (the worker
-// compares against it): each says so in a box, `setData` then answers false.
+// editor that owns the model. While a run goes on none of them changes the
+// sequence (the worker compares against it).
 //
 // Times stay within 0 and the largest stop time of a run, check times too:
-// edits beyond are refused in a box that names the limit, shifts saturate. Names and cell texts that a .tv
-// file cannot carry are refused, so every saved sequence reads back. The
-// order of times is not enforced; a time not below the next one shows red.
-class TestVectorTableModel : public QAbstractTableModel {
+// edits beyond are refused naming the limit, shifts saturate. Names and cell
+// texts that a .tv file cannot carry are refused, so every saved sequence
+// reads back. The order of times is not enforced; a time not below the next
+// one shows red.
+//
+// A refused edit or command changes nothing and answers false; the host is
+// told why and says it once the event at hand has returned. The model opens
+// no box: one opened while a view commits a cell editor would run a nested
+// event loop under the view.
+class TestVectorTableModel : public QAbstractTableModel, public CellTextCheck {
     Q_OBJECT
 
 public:
@@ -57,9 +65,11 @@ public:
     // Rows "0", "1", ...; columns by title with "#" before a net output and
     // a leading "_" shown as an overline.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // A typed cell, through the same checks as the cell editor's validator.
-    // Refuses an example column in a box.
+    // A typed cell, refused as `cell_refusal` says.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Refuses during a run, in an example column, a text that is no time or
+    // no value the signal takes, and a time beyond what a run reaches.
+    std::optional<Refusal> cell_refusal(const QModelIndex& index, const QString& text) const override;
 
     int vector_count() const;
     int grid_column_count() const;
@@ -78,7 +88,7 @@ public:
     // An input or output column holding the placeholder of the example
     // sequence, which names no signal.
     bool is_example_column(int column) const;
-    // Says in a box that such a column takes no values; false for any other.
+    // Refuses such a column, which takes no values; false for any other.
     bool refuse_example_column(int column) const;
 
     // "+ΔT" for the delta-time column, else the header's title ("Time", the
@@ -91,9 +101,10 @@ public:
     // editor's Hex switch.
     QString cell_text(int row, int column) const;
     // Whether a typed text may go into a cell of the column: a time (one
-    // beyond what a run reaches is refused only as it is set); levels or hexadecimal digits that fit the signal (X only in an
-    // output), or any levels and digits for a signal the circuit lacks; any
-    // comment. Nothing without a root circuit.
+    // beyond what a run reaches is refused only as it is set); levels or
+    // hexadecimal digits that fit the signal (X only in an output), or any
+    // levels and digits for a signal the circuit lacks; any comment. Nothing
+    // without a root circuit.
     bool accepts_cell_text(int column, const QString& text) const;
 
     // Just before the document replaces or drops its sequence: all columns,
@@ -128,10 +139,10 @@ public:
 
     // A signal column at `column` (1 up to the comment column), a "U" cell in
     // every vector; example placeholders beside it then go. A name the file
-    // cannot carry is refused in a box.
+    // cannot carry is refused.
     bool insert_signal(int column, const std::string& name, const std::string& bound_id, bool is_net);
-    // The input or output column of a port, refused in a box while the port
-    // is one of the sequence's static ports: a port cannot be both.
+    // The input or output column of a port, refused while the port is one of
+    // the sequence's static ports: a port cannot be both.
     bool add_port_signal(int column, const std::string& name, const Port* port);
     // The last input stays: a header without inputs does not read back.
     bool remove_signal(int column);
@@ -163,16 +174,21 @@ private:
     const Circuit* _root() const;
     const ValueHistory* _signal(const std::string& title) const;
     bool _running() const;
+    // Tells the host why, and gives false.
+    bool _refuse(const Refusal& refusal) const;
+    // True, with the refusal told, while a run goes on.
     bool _refuse_while_running() const;
     void _mark_modified();
     void _header_changed();
     void _announce_rows(int first, int last);
 
     bool _sets_cell(TestVector& vector, int column, const QString& text);
-    // A time or delta time beyond what a run reaches is refused in a box.
-    bool _sets_time(int row, int column, const QString& text);
+    // A time or delta time: no time at all, or one beyond what a run reaches.
+    std::optional<Refusal> _time_refusal(int row, int column, const QString& text) const;
+    void _sets_time(int row, int column, const QString& text);
+    Refusal _value_refusal(int column, const QString& text) const;
     bool _refused_name(const char* title, const std::string& name) const;
-    // Shows why when the port of that id is one of the sequence's static
+    // Says why when the port of that id is one of the sequence's static
     // ports.
     bool _refused_static_port(const std::string& port_id, const std::string& shown_name) const;
     void _drop_example_columns();

@@ -9,7 +9,6 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
-#include "common/MessageBoxes.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 
@@ -174,8 +173,7 @@ bool TestVectorTableModel::_refused_name(const char* title, const std::string& n
         check_column_name(name);
         return false;
     } catch (const Error& error) {
-        DisplayError(title, "%s", error.message.c_str());
-        return true;
+        return !_refuse({title, error.message});
     }
 }
 
@@ -224,13 +222,11 @@ bool TestVectorTableModel::add_port_signal(int column, const std::string& name, 
 bool TestVectorTableModel::_refused_static_port(const std::string& port_id, const std::string& shown_name) const
 {
     for (const auto& assignment : _sequence()->port_assignments()) {
-        if (assignment->bound_id() == port_id) {
-            DisplayError("Port Add Error",
-                         "Port '%s' is already added as a static port. Remove it from that list first, can't have "
-                         "both.",
-                         shown_name.c_str());
-            return true;
-        }
+        if (assignment->bound_id() == port_id)
+            return !_refuse({"Port Add Error",
+                             format_message("Port '%s' is already added as a static port. Remove it from that list "
+                                            "first, can't have both.",
+                                            shown_name.c_str())});
     }
     return false;
 }
@@ -241,10 +237,8 @@ bool TestVectorTableModel::remove_signal(int column)
     if (!header || (!header->is_input_column(column) && !header->is_output_column(column)) ||
         _refuse_while_running())
         return false;
-    if (header->is_input_column(column) && header->input_count() == 1) {
-        DisplayError("Signal Remove Error", "A test sequence needs at least one input.");
-        return false;
-    }
+    if (header->is_input_column(column) && header->input_count() == 1)
+        return _refuse({"Signal Remove Error", "A test sequence needs at least one input."});
     _remove_column(column);
     _mark_modified();
     _editor.update_input_output_header();

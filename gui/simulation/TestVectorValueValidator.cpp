@@ -11,5 +11,5 @@ TestVectorValueValidator::TestVectorValueValidator(const TestVectorTableModel& m
 
 QValidator::State TestVectorValueValidator::validate(QString& input, int&) const
 {
-    return _model.accepts_cell_text(_grid->currentIndex().column(), input) ? Acceptable : Invalid;
+    return _model.accepts_cell_text(_grid->currentIndex().column(), input) ? Acceptable : Intermediate;
 }

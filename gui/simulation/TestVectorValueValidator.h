@@ -5,11 +5,12 @@
 class QTableView;
 class TestVectorTableModel;
 
-// What the test-vector grid's cell editor lets the user type, judged for the
-// column of the grid's current cell by the grid's model
+// What the test-vector grid's cell editor takes, judged for the column of
+// the grid's current cell by the grid's model
 // (`TestVectorTableModel::accepts_cell_text`): a time, levels or hexadecimal
-// digits that fit the signal, any comment. It never answers Intermediate: a
-// keystroke that makes the text unacceptable is not taken.
+// digits that fit the signal, any comment. Any other text is Intermediate,
+// never Invalid: every keystroke shows in the editor, and the grid refuses
+// the text, saying why, when it is to be committed.
 class TestVectorValueValidator : public QValidator {
     Q_OBJECT
 

@@ -56,9 +56,19 @@ bool FakeShellHost::refuse_unwritable_sequence(const std::string& title)
     return unwritable_sequence;
 }
 
+bool FakeShellHost::commit_cell_edit()
+{
+    return true;
+}
+
 QWidget* FakeShellHost::dialog_parent() const
 {
     return parent_of_dialogs;
+}
+
+void FakeShellHost::report_refusal(const Refusal& refusal)
+{
+    _record("report_refusal", {text(refusal.title), text(refusal.text)});
 }
 
 void FakeShellHost::show_status(const QString& text)

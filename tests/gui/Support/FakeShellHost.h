@@ -11,7 +11,8 @@
 // Pointer arguments are not recorded: the test holds them already. A guard
 // that tells the user why it refuses (check_editable, refuse_while_running,
 // refuse_unwritable_sequence, require_saved_circuit_path) is recorded only
-// when it refuses.
+// when it refuses. A refusal is recorded with its title and text; a fake
+// host has no cell being typed into, so its commit always goes through.
 class FakeShellHost : public ShellHost {
 public:
     bool editable = true;
@@ -34,8 +35,10 @@ public:
     bool refuse_while_running() override;
     bool is_verify_run() const override;
     bool refuse_unwritable_sequence(const std::string& title) override;
+    bool commit_cell_edit() override;
 
     QWidget* dialog_parent() const override;
+    void report_refusal(const Refusal& refusal) override;
     void show_status(const QString& text) override;
     QString file_dialog(const QString& title, const QString& filter, int mode, const QString& preset) override;
 

@@ -219,6 +219,17 @@ void type_into_cell(QTableView& view, const QModelIndex& index, const QString& t
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// Opens the cell's editor with a double click, as a user does, and gives it.
+QLineEdit* double_click_cell(QTableView& view, const QModelIndex& index)
+{
+    view.scrollTo(index);
+    const QPoint at = view.visualRect(index).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    return qobject_cast<QLineEdit*>(view.indexWidget(index));
+}
+
 QByteArray read_file(const QString& path)
 {
     QFile file(path);
@@ -693,6 +704,111 @@ private slots:
         shot("8c-manual-stop-leaves-vectors-unchecked");
         // The choice is kept across a restart: the sequence's end again.
         panel.findChild<QRadioButton*>(QStringLiteral("_test_sequence_radio_button"))->click();
+    }
+
+    // A typed time or delta time beyond what a run reaches, or no time at
+    // all, is refused: its box comes once, closed with Return as a user
+    // closes it, and the program goes on with the text still in the cell's
+    // editor and the sequence as it was. Escape gives the cell back. The
+    // same in a new sequence.
+    void refused_cell_text_kept_in_its_editor()
+    {
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
+        }
+        if (editor().isHidden())
+            child("actionEdit_Test_Sequence")->trigger();
+        const auto refuse = [](int row, int column, const QString& text, const QString& title, const char* step) {
+            QTableView& grid = vector_view();
+            const QModelIndex cell = grid.model()->index(row, column);
+            const QString before = cell.data().toString();
+            QLineEdit* field = double_click_cell(grid, cell);
+            QVERIFY(field);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, text);
+            DialogAnswerer answers;
+            answers.act([step](QWidget& box) {
+                if (step)
+                    shot(step);
+                QTest::keyClick(&box, Qt::Key_Return);
+            });
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_COMPARE(answers.seen().size(), 1);
+            QTest::qWait(100);
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, title);
+            QCOMPARE(cell.data().toString(), before);
+            QCOMPARE(grid.indexWidget(cell), field);
+            QCOMPARE(field->text(), text);
+            QTest::keyClick(field, Qt::Key_Escape);
+            QTRY_VERIFY(!grid.indexWidget(cell));
+            QCOMPARE(cell.data().toString(), before);
+        };
+        const int delta = output_column(QStringLiteral("+\u0394T"));
+        refuse(2, 0, QStringLiteral("3 s"), QStringLiteral("Time Out of Range"),
+               "8e-refused-cell-text-kept-in-its-editor");
+        refuse(2, delta, QStringLiteral("3 s"), QStringLiteral("Time Out of Range"), nullptr);
+        refuse(2, delta, QStringLiteral("99999999999"), QStringLiteral("Time Out of Range"), nullptr);
+        refuse(2, delta, QStringLiteral("abc"), QStringLiteral("Invalid Time"), nullptr);
+        QVERIFY(!editor().is_modified());
+        child("actionNew_Test_Sequence")->trigger();
+        refuse(0, output_column(QStringLiteral("+\u0394T")), QStringLiteral("3 s"), QStringLiteral("Time Out of Range"),
+               nullptr);
+        QVERIFY(!editor().is_modified());
+    }
+
+    // An expected value still being typed into when the panel's Verify is
+    // clicked goes into the sequence first: the verification checks it, and
+    // no box says that a run is going on.
+    void open_cell_committed_before_a_run()
+    {
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
+        }
+        if (editor().isHidden())
+            child("actionEdit_Test_Sequence")->trigger();
+        QTableView& grid = vector_view();
+        // Row 3 expects the count 2, LLHL, at 2.3 us.
+        const QModelIndex cell = grid.model()->index(3, output_column(QStringLiteral("count")));
+        QLineEdit* field = double_click_cell(grid, cell);
+        QVERIFY(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("LHLH"));
+        SimulationControl& panel = *app().get_simulation_control();
+        panel.show();
+        panel.raise();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+        {
+            DialogAnswerer answers;
+            auto* verify = panel.findChild<QPushButton*>(QStringLiteral("verify_button"));
+            QTest::mouseClick(verify, Qt::LeftButton);
+            QVERIFY(finished.wait(120000));
+            QCOMPARE(answers.seen().size(), 0);
+        }
+        QCOMPARE(cell.data().toString(), QStringLiteral("LHLH"));
+        QVERIFY(!grid.indexWidget(cell));
+        QCOMPARE(issue_count(), 1);
+        QCOMPARE(document().get_issue_list()->issue(0).time, 2300);
+        QCOMPARE(QString::fromStdString(document().get_issue_list()->issue(0).port_name), QStringLiteral("count"));
+        shot("8f-open-cell-committed-before-a-run");
+        // The file again, the edit not saved.
+        DialogAnswerer answers;
+        answers.press(QStringLiteral("No"));
+        editor().findChild<QPushButton*>(QStringLiteral("reload_button"))->click();
+        QVERIFY(!editor().is_modified());
+        QCOMPARE(grid.model()->index(3, output_column(QStringLiteral("count"))).data().toString(),
+                 QStringLiteral("LLHL"));
     }
 
     // An edit of the circuit makes the run's results stale: every view of

@@ -477,7 +477,7 @@ private slots:
         QTest::newRow("Space on L") << int(Qt::Key_Space) << none << 0 << 1 << "H";
         QTest::newRow("Space on H") << int(Qt::Key_Space) << none << 1 << 5 << "L";
         QTest::newRow("Space on four bits") << int(Qt::Key_Space) << none << 1 << 6 << "HHHH";
-        QTest::newRow("H on the time") << int(Qt::Key_H) << none << 0 << 0 << "";
+        QTest::newRow("Space on the time") << int(Qt::Key_Space) << none << 0 << 0 << "";
     }
     void cell_keys()
     {
@@ -496,6 +496,87 @@ private slots:
         QCOMPARE(Fixture::sequence().vector(1).time(), 100);
         QVERIFY(editor().is_modified());
         QCOMPARE(Fixture::current(), Fixture::grid().model()->index(row, column));
+    }
+
+    // During a run a cell that is typed into keeps its text, refused with
+    // "Simulation running" when it is left, through the grid's refreshes
+    // while the run goes on and at its end, and takes it with Return once
+    // the run is over; a cell only opened and left again changes nothing
+    // and says nothing.
+    void a_cell_typed_during_a_run_waits_for_its_end()
+    {
+        Fixture loaded(long_chain(), long_sequence);
+        // "Live" is a stored setting: on for this test only, however it ends.
+        auto& live = Fixture::widget<QAbstractButton>("live_checkbox");
+        struct RunEnd {
+            QAbstractButton& live;
+            ~RunEnd()
+            {
+                live.setChecked(false);
+                panel().stop_and_wait();
+            }
+        } const run_end{live};
+        editor().show();
+        live.setChecked(true);
+        panel().start_simulation(false);
+        QVERIFY(panel().is_running());
+        QTableView& grid = Fixture::grid();
+        const QModelIndex comment = grid.model()->index(0, 4);
+        grid.setCurrentIndex(comment);
+        grid.edit(comment);
+        auto* line = qobject_cast<QLineEdit*>(grid.indexWidget(comment));
+        QVERIFY(line);
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(!grid.indexWidget(comment));
+
+        grid.edit(comment);
+        line = qobject_cast<QLineEdit*>(grid.indexWidget(comment));
+        QVERIFY(line);
+        QTest::keyClicks(line, "later");
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            QTest::keyClick(line, Qt::Key_Return);
+            QTRY_COMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Simulation running"));
+        }
+        // "Live" refreshes every cell on the run's ticks.
+        QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(cells.count() > 1, 5000);
+        live.setChecked(false);
+        panel().stop_and_wait();
+        QCOMPARE(grid.indexWidget(comment), line);
+        QCOMPARE(line->text(), QString("later"));
+        QVERIFY(Fixture::sequence().vector(0).comment_text().empty());
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(Fixture::sequence().vector(0).comment_text(), std::string("later"));
+        QVERIFY(editor().is_modified());
+    }
+
+    // In a time, a delta time or a comment the level keys are what the
+    // user types: the cell's editor opens with the letter, to be taken or
+    // refused like any typed text.
+    void level_keys_are_typed_outside_the_signals()
+    {
+        Fixture loaded(circuit, "b = L\n" + three_vectors);
+        QTableView& grid = Fixture::grid();
+        for (const int column : {0, 2, 4}) {
+            Fixture::set_current(1, column);
+            QTest::keyClick(&grid, Qt::Key_Z);
+            auto* line = qobject_cast<QLineEdit*>(grid.indexWidget(Fixture::current()));
+            QVERIFY2(line, qPrintable(QString::number(column)));
+            QCOMPARE(line->text(), QString("z"));
+            QTest::keyClick(line, Qt::Key_Escape);
+            QVERIFY(!grid.indexWidget(Fixture::current()));
+        }
+        QVERIFY(!editor().is_modified());
+        // So in the path of a static port.
+        Fixture::port_table().setCurrentIndex(Fixture::port_table().model()->index(0, 0));
+        QTest::keyClick(&Fixture::port_table(), Qt::Key_Z);
+        auto* port = qobject_cast<QLineEdit*>(Fixture::port_table().indexWidget(Fixture::port_table().currentIndex()));
+        QVERIFY(port);
+        QCOMPARE(port->text(), QString("z"));
+        QTest::keyClick(port, Qt::Key_Escape);
     }
 
     void t_goes_to_the_vector_time()
@@ -517,6 +598,7 @@ private slots:
             DialogAnswerer answers;
             answers.press("Close");
             QTest::keyClick(&Fixture::grid(), key);
+            QTRY_COMPARE(answers.seen().size(), 1);
             QCOMPARE(answers.seen().front().title, QString("Example signal only"));
         }
         QCOMPARE(Fixture::sequence().vector(0).inputs()[0].text, std::string("U"));

@@ -418,6 +418,94 @@ private slots:
         window.hide();
     }
 
+    // A cell still being typed into when a run, a save, an open, a reload or
+    // a quit is asked for: its text is committed first, and the action sees
+    // it (a run drives and checks it, a save writes it, the save prompt asks
+    // about it). A text the cell refuses stops the action instead: its box
+    // comes once, and the text stays in the open editor.
+    void an_open_cell_is_committed_before_an_action_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("refusal");
+        const char* actions[] = {"run_button", "verify_button", "actionRun", "actionRun_Verification", "save_button",
+                                 "save_as_button", "load_button", "reload_button", "actionQuit"};
+        for (const char* action : actions) {
+            QTest::addRow("expected value, %s", action) << "vector_view" << 4 << "H" << action << "";
+            QTest::addRow("expected value refused, %s", action)
+                << "vector_view" << 4 << "HH" << action << "Invalid Value";
+            QTest::addRow("parameter override, %s", action) << "component_options_view" << 2 << "7" << action << "";
+            QTest::addRow("parameter override refused, %s", action)
+                << "component_options_view" << 2 << "1,2" << action << "Parameter Value Error";
+        }
+    }
+    void an_open_cell_is_committed_before_an_action()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, action);
+        QFETCH(QString, refusal);
+        Fixture loaded(circuit, sequence_text);
+        const QString path = loaded.path("s.tv");
+        MainWindow& window = *app().get_main_window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        show_floating();
+        auto& view = Fixture::widget<QTableView>(table.toLatin1().constData());
+        const QModelIndex index = view.model()->index(0, column);
+        const auto value = [&table] {
+            return table == "vector_view" ? cell(0, 4) : Fixture::sequence().component_options(0).option_value(0);
+        };
+        const std::string before = value();
+        view.setCurrentIndex(index);
+        view.edit(index);
+        auto* line = qobject_cast<QLineEdit*>(view.indexWidget(index));
+        QVERIFY(line);
+        line->setText(typed);
+
+        SimulationControl& panel = *app().get_simulation_control();
+        QSignalSpy runs(&panel, &SimulationControl::simulation_finished);
+        const bool run = action.contains("Run") || action == "run_button" || action == "verify_button";
+        const bool asks = action == "load_button" || action == "reload_button" || action == "actionQuit";
+        {
+            DialogAnswerer answers;
+            if (!refusal.isEmpty())
+                answers.press("OK");
+            else if (action == "save_as_button")
+                answers.type_path(loaded.path("other.tv"));
+            else if (asks)
+                answers.press("Cancel");
+            if (auto* menu_action = window.findChild<QAction*>(action))
+                menu_action->trigger();
+            else
+                window.findChild<QAbstractButton*>(action)->click();
+            const bool asked = refusal.isEmpty() && (asks || action == "save_as_button");
+            QTRY_COMPARE(answers.seen().size(), !refusal.isEmpty() || asked ? 1 : 0);
+            if (!refusal.isEmpty())
+                QCOMPARE(answers.seen()[0].title, refusal);
+            else if (asks)
+                QCOMPARE(answers.seen()[0].title, QString("Save test sequence changes"));
+            QTRY_COMPARE(runs.size(), run && refusal.isEmpty() ? 1 : 0);
+        }
+        QVERIFY(window.isVisible());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(value(), before);
+            QCOMPARE(qobject_cast<QLineEdit*>(view.indexWidget(index))->text(), typed);
+            QCOMPARE(Fixture::read(path), sequence_text);
+            QVERIFY(runs.isEmpty());
+            QTest::keyClick(view.indexWidget(index), Qt::Key_Escape);
+        } else {
+            QCOMPARE(value(), typed.toStdString());
+            QVERIFY(!view.indexWidget(index));
+            if (action.startsWith("save"))
+                QVERIFY(!editor().is_modified());
+        }
+        window.hide();
+    }
+
     // Strip sections: row header, time, inputs, delta time, outputs; the
     // sections follow the grid's columns and its horizontal scrolling.
     void the_strip_covers_the_visible_columns()

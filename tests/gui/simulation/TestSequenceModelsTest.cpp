@@ -277,11 +277,12 @@ private slots:
         answerer.press("OK");
         const std::string path = port.toStdString();
         if (as_static)
-            statics().add_port(0, path);
+            QVERIFY(!statics().add_port(0, path));
         else
-            vectors().add_port_signal(1, path, &root_port(path.c_str()));
+            QVERIFY(!vectors().add_port_signal(1, path, &root_port(path.c_str())));
 
-        QCOMPARE(answerer.seen().size(), 1);
+        // The box comes once the call has returned.
+        QTRY_COMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen()[0].title, title);
         QCOMPARE(answerer.seen()[0].text, text);
         QCOMPARE(answerer.seen()[0].icon, QMessageBox::Critical);
@@ -321,10 +322,19 @@ private slots:
         PortAssignValueValidator validator(statics(), &view);
         QString input = typed;
         int position = typed.size();
-        QCOMPARE(validator.validate(input, position), acceptable ? QValidator::Acceptable : QValidator::Invalid);
+        // A refused text stays in the editor as typed, to be refused with a
+        // reason when it is committed.
+        QCOMPARE(validator.validate(input, position),
+                 acceptable ? QValidator::Acceptable : QValidator::Intermediate);
         QCOMPARE(input, shown);
 
+        DialogAnswerer answerer;
+        if (!acceptable)
+            answerer.press("OK");
         QCOMPARE(statics().setData(statics().index(row, 1), typed), acceptable);
+        QTRY_COMPARE(answerer.seen().size(), acceptable ? 0 : 1);
+        if (!acceptable)
+            QCOMPARE(answerer.seen()[0].title, QString("Invalid Value"));
         QCOMPARE(QString::fromStdString(sequence().port_assignment(row).value()), acceptable ? shown : "U");
         QCOMPARE(editor().is_modified(), acceptable);
     }
@@ -342,15 +352,23 @@ private slots:
         view.setCurrentIndex(statics().index(0, 2));
         QCOMPARE(validator.validate(input, position), QValidator::Acceptable);
 
-        QVERIFY(!statics().setData(statics().index(0, 0), "nowhere"));
-        {
+        // Each refused path says why, once the call has returned.
+        const std::pair<const char*, QString> refused[] = {
+            {"nowhere", "There is no port 'nowhere' in the circuit."},
+            {"c=d", "The port 'c=d' cannot be written into a test sequence file: its path may hold only letters, "
+                    "digits, '_' and '.', and cannot begin with '.'."},
+            {"b", "Signal 'b' already added as an input signal. Remove it from there first, before adding it as a "
+                  "static port. Can't have both."},
+        };
+        for (const auto& [path, why] : refused) {
             DialogAnswerer answerer;
             answerer.press("OK");
-            answerer.press("OK");
-            QVERIFY(!statics().setData(statics().index(0, 0), "c=d"));
-            QVERIFY(!statics().setData(statics().index(0, 0), "b"));
-            QCOMPARE(answerer.seen()[1].title, QString("Signal Add Error"));
+            QVERIFY(!statics().setData(statics().index(0, 0), path));
+            QTRY_COMPARE(answerer.seen().size(), 1);
+            QCOMPARE(answerer.seen()[0].title, QString("Signal Add Error"));
+            QCOMPARE(answerer.seen()[0].text, why);
         }
+        QCOMPARE(text(statics(), 0, 0), QString("a"));
         QVERIFY(!editor().is_modified());
         QVERIFY(statics().setData(statics().index(0, 2), "held # low"));
         QCOMPARE(sequence().port_assignment(0).comment_text(), std::string("held # low"));
@@ -383,13 +401,13 @@ private slots:
         QTableView view;
         view.setModel(&statics());
         view.setCurrentIndex(statics().index(0, 1));
-        PortAssignValueValidator validator(statics(), &view);
-        LineEditDelegate delegate(&validator);
+        auto* validator = new PortAssignValueValidator(statics(), &view);
+        LineEditDelegate delegate(app(), statics(), validator);
         QWidget parent;
         std::unique_ptr<QWidget> editor_widget(
             delegate.createEditor(&parent, QStyleOptionViewItem(), statics().index(0, 1)));
         auto& line = dynamic_cast<QLineEdit&>(*editor_widget);
-        QCOMPARE(line.validator(), &validator);
+        QCOMPARE(line.validator(), validator);
         delegate.setEditorData(&line, statics().index(0, 1));
         QCOMPARE(line.text(), QString("uu"));
         line.setText("hl");
@@ -413,6 +431,7 @@ private slots:
             DialogAnswerer answerer;
             answerer.press("OK");
             QVERIFY(!options().setData(options().index(1, 2), "1,2"));
+            QTRY_COMPARE(answerer.seen().size(), 1);
             QCOMPARE(answerer.seen()[0].title, QString("Parameter Value Error"));
         }
         QCOMPARE(text(options(), 1, 2), QString("7"));
@@ -439,7 +458,15 @@ private slots:
         QFETCH(bool, reset);
         Loaded loaded(parts, two_lines);
         QSignalSpy resets(&options(), &QAbstractItemModel::modelReset);
+        // A name the file cannot carry is refused, saying why.
+        const bool refused = key.contains(' ');
+        DialogAnswerer answerer;
+        if (refused)
+            answerer.press("OK");
         const bool changed = options().setData(options().index(0, 1), key);
+        QTRY_COMPARE(answerer.seen().size(), refused ? 1 : 0);
+        if (refused)
+            QCOMPARE(answerer.seen()[0].title, QString("Parameter Name Error"));
         QCOMPARE(option_lines(), lines);
         QCOMPARE(resets.count(), reset ? 1 : 0);
         QCOMPARE(changed, lines.first() != "U1(delay=5,width=2)");
@@ -497,6 +524,7 @@ private slots:
         DialogAnswerer answerer;
         answerer.press("OK");
         QVERIFY(!options().add_component(0, "nowhere"));
+        QTRY_COMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen()[0].title, QString("Component Add Error"));
         QCOMPARE(sequence().component_options_count(), 2);
         QVERIFY(!editor().is_modified());
@@ -511,7 +539,7 @@ private slots:
         QVERIFY(options().parameter_names(1).empty());
         QVERIFY(options().parameter_names(2).empty());
 
-        ParameterSelectEditDelegate delegate(&options());
+        ParameterSelectEditDelegate delegate(app(), options());
         QWidget parent;
         std::unique_ptr<QWidget> made(delegate.createEditor(&parent, QStyleOptionViewItem(), options().index(0, 1)));
         auto& box = dynamic_cast<QComboBox&>(*made);

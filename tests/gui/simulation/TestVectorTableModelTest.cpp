@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -310,7 +311,8 @@ private slots:
             changed = model().add_port_signal(1, path, root().find_port_by_path(path));
 
         QVERIFY(!changed);
-        QCOMPARE(answerer.seen().size(), 1);
+        // The box comes once the call has returned.
+        QTRY_COMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen()[0].title, title);
         QCOMPARE(answerer.seen()[0].text, text);
         QCOMPARE(names(sequence().header()->inputs()), QStringList{"a"});
@@ -488,10 +490,19 @@ private slots:
         TestVectorValueValidator validator(model(), &grid);
         QString input = typed;
         int position = typed.size();
-        QCOMPARE(validator.validate(input, position), acceptable ? QValidator::Acceptable : QValidator::Invalid);
+        // A refused text stays in the editor as typed, to be refused with a
+        // reason when it is committed.
+        QCOMPARE(validator.validate(input, position),
+                 acceptable ? QValidator::Acceptable : QValidator::Intermediate);
 
         QSignalSpy changes(&model(), &QAbstractItemModel::dataChanged);
+        DialogAnswerer answerer;
+        if (!acceptable)
+            answerer.press("OK");
         QCOMPARE(model().setData(model().index(0, column), typed), acceptable);
+        QTRY_COMPARE(answerer.seen().size(), acceptable ? 0 : 1);
+        if (!acceptable)
+            QCOMPARE(answerer.seen()[0].title, QString(column == 0 ? "Invalid Time" : "Invalid Value"));
         QCOMPARE(editor().is_modified(), acceptable);
         QCOMPARE(changes.isEmpty(), !acceptable);
         const TestVector& vector = sequence().vector(0);
@@ -535,7 +546,7 @@ private slots:
         DialogAnswerer answers;
         answers.press("OK");
         QVERIFY(!model().setData(model().index(0, column), typed));
-        QCOMPARE(answers.seen().size(), 1);
+        QTRY_COMPARE(answers.seen().size(), 1);
         QCOMPARE(answers.seen()[0].title, QString("Time Out of Range"));
         QCOMPARE(answers.seen()[0].text, what + " is not between 0 ns and 2.147 s (2147483646 ns), the times a run "
                                                 "can reach.");
@@ -558,7 +569,7 @@ private slots:
         DialogAnswerer answerer;
         answerer.press("Close");
         QVERIFY(!model().setData(model().index(0, 1), "H"));
-        QCOMPARE(answerer.seen().size(), 1);
+        QTRY_COMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen()[0].title, QString("Example signal only"));
         QCOMPARE(answerer.seen()[0].text,
                  QString("This is not a proper signal. You need to add one from the circuit."));
@@ -622,18 +633,22 @@ private slots:
         } const run_end{gate};
         panel().start_simulation(false);
         QVERIFY(panel().is_running());
-        DialogAnswerer answerer;
-        for (int i = 0; i < 5; ++i)
+        const std::function<bool()> edits[] = {
+            [] { return model().setData(model().index(0, 4), "no"); },
+            [] { return model().append_vector(); },
+            [] { return model().remove_vector(0); },
+            [] { return model().insert_signal(1, "x", "", false); },
+            [] { return model().move_vector_down(0); },
+        };
+        for (const std::function<bool()>& edit : edits) {
+            DialogAnswerer answerer;
             answerer.press("OK");
-        QVERIFY(!model().setData(model().index(0, 4), "no"));
-        QVERIFY(!model().append_vector());
-        QVERIFY(!model().remove_vector(0));
-        QVERIFY(!model().insert_signal(1, "x", "", false));
-        QVERIFY(!model().move_vector_down(0));
+            QVERIFY(!edit());
+            QTRY_COMPARE(answerer.seen().size(), 1);
+            QCOMPARE(answerer.seen()[0].title, QString("Simulation running"));
+        }
         gate.open();
         panel().stop_and_wait();
-        QCOMPARE(answerer.seen().size(), 5);
-        QCOMPARE(answerer.seen()[0].title, QString("Simulation running"));
         QCOMPARE(rows(), (QStringList{"0:", "2000000000:"}));
         QCOMPARE(sequence().header()->input_count(), 1);
         QVERIFY(!editor().is_modified());

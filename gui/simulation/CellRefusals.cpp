@@ -1,0 +1,28 @@
+#include "simulation/CellRefusals.h"
+
+#include "Error.h"
+
+Refusal not_a_time(const std::string& typed)
+{
+    return {"Invalid Time", format_message("'%s' is not a time. Type a number of nanoseconds, or a number followed by "
+                                           "ns, us, ms or s, such as 1.5 us.",
+                                           typed.c_str())};
+}
+
+Refusal not_a_value(const std::string& typed, const std::string& signal, int width, PortDirection mode)
+{
+    const bool observed = mode != PortDirection::Input;
+    const char* levels = observed ? "L, H, U, Z or X" : "L, H, U or Z";
+    if (signal.empty())
+        return {"Invalid Value", format_message("'%s' is not a value. Type levels %s, or hexadecimal digits.",
+                                                typed.c_str(), levels)};
+    return {"Invalid Value",
+            format_message("'%s' is not a value of '%s', which is %d bit%s wide. Type one level %s per bit, or "
+                           "hexadecimal digits whose number fits.",
+                           typed.c_str(), signal.c_str(), width, width == 1 ? "" : "s", levels)};
+}
+
+Refusal example_column()
+{
+    return {"Example signal only", "This is not a proper signal. You need to add one from the circuit.", 500};
+}

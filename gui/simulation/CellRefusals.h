@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Circuit/PortDirection.h"
+#include "common/Refusal.h"
+
+#include <string>
+
+// The refusals of typed cells that the test-sequence editor's tables share,
+// each saying what the cell takes instead.
+
+// A text that is no time at all.
+Refusal not_a_time(const std::string& typed);
+// Levels or digits that the signal cannot take: `width` bits of a signal
+// called `signal`, driven (an input) or observed (an output, where X is
+// taken too). An empty name stands for a signal the circuit lacks, which
+// takes any levels and digits the file can hold.
+Refusal not_a_value(const std::string& typed, const std::string& signal, int width, PortDirection mode);
+// The placeholder column of a new sequence names no signal.
+Refusal example_column();
