@@ -505,17 +505,20 @@ private slots:
     // and says nothing.
     void a_cell_typed_during_a_run_waits_for_its_end()
     {
-        Fixture loaded(long_chain(), long_sequence);
+        RunGate gate(1000000000);
+        Fixture loaded(long_chain() + RunGate::unit, long_sequence);
         // "Live" is a stored setting: on for this test only, however it ends.
         auto& live = Fixture::widget<QAbstractButton>("live_checkbox");
         struct RunEnd {
             QAbstractButton& live;
+            RunGate& gate;
             ~RunEnd()
             {
                 live.setChecked(false);
+                gate.open();
                 panel().stop_and_wait();
             }
-        } const run_end{live};
+        } const run_end{live, gate};
         editor().show();
         live.setChecked(true);
         panel().start_simulation(false);
@@ -544,6 +547,7 @@ private slots:
         QSignalSpy cells(grid.model(), &QAbstractItemModel::dataChanged);
         QTRY_VERIFY_WITH_TIMEOUT(cells.count() > 1, 5000);
         live.setChecked(false);
+        gate.open();
         panel().stop_and_wait();
         QCOMPARE(grid.indexWidget(comment), line);
         QCOMPARE(line->text(), QString("later"));
