@@ -31,6 +31,8 @@ class Ui_SimulationControl;
 // simulator to stop between two time steps. A verification compares only the
 // vectors whose check time the run reached, and the panel says how many it
 // left unchecked and where the run ended; such a run never shows as a pass.
+// That line stands beside the heading, where it takes no room of its own: at
+// its default size, docked or floating, the panel shows it without scrolling.
 // When the document clears the results, the panel shows none.
 //
 // What crosses to the worker: the verifier with the circuit and sequence it
