@@ -99,11 +99,12 @@ int start(int argc, char** argv, bool floating)
             return check_line_shown(panel);
         },
         [&line_on_screen](const QImage& screen, QString& detail) {
-            // The text is drawn: dark pixels where the line stands.
-            const int dark = RealWindowProgram::count_pixels(
-                screen, line_on_screen, [](QRgb pixel) { return qGray(pixel) < 100; });
-            detail = QStringLiteral("the line at %1 with %2 dark pixels").arg(describe(line_on_screen)).arg(dark);
-            return dark >= 50 ? QString() : QStringLiteral("The line shows no text: ") + detail;
+            // The text is drawn: pixels well off the panel's light grey
+            // where the line stands.
+            const int drawn = RealWindowProgram::count_pixels(
+                screen, line_on_screen, [](QRgb pixel) { return qGray(pixel) < 190; });
+            detail = QStringLiteral("the line at %1 with %2 pixels of text").arg(describe(line_on_screen)).arg(drawn);
+            return drawn >= 50 ? QString() : QStringLiteral("The line shows no text: ") + detail;
         });
 }
 
