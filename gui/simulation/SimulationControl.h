@@ -29,11 +29,11 @@ class Ui_SimulationControl;
 // the signal analyzer) and the status line, and moves the time keeper's end
 // time, so every view that shows values follows the run. "Stop" asks the
 // simulator to stop between two time steps. A verification compares only the
-// vectors whose check time the run reached, and the panel says how many it
-// left unchecked and where the run ended; such a run never shows as a pass,
-// nor does one that failed: that says where it failed.
-// That line stands beside the heading, where it takes no room of its own: at
-// its default size, docked or floating, the panel shows it without scrolling.
+// vectors whose check time the run reached, and none after a failure.
+// The panel then says in one line where the run stopped or failed and how
+// many vectors it left unchecked; such a run never shows as a pass. The line
+// stands beside the heading, where it takes no room of its own: at its
+// default size, docked or floating, the panel shows it without scrolling.
 // When the document clears the results, the panel shows none.
 //
 // What crosses to the worker: the verifier with the circuit and sequence it
