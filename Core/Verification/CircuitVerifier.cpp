@@ -160,8 +160,11 @@ void CircuitVerifier::_apply_port_assignments()
 
 bool CircuitVerifier::run()
 {
-    simulate();
     _mismatch_count = 0;
+    // Nothing of this run is compared yet: one that fails on the way leaves
+    // every vector counted.
+    _unchecked_count = _check_outputs ? _sequence->vector_count() : 0;
+    simulate();
     if (!_check_outputs)
         return true;
     check_outputs();
@@ -244,14 +247,16 @@ void CircuitVerifier::check_outputs()
     if (!header)
         return;
     _output_signals.assign(header->output_count(), OutputSignal{});
+    // A vector counts until all its outputs are compared, so that a check
+    // that fails half-way leaves the count of what it did not judge.
+    _unchecked_count = _sequence->vector_count();
     for (const auto& vector : _sequence->vectors()) {
         // Past the simulated end a port only holds the last value recorded.
-        if (vector->check_time() > _simulated_end) {
-            ++_unchecked_count;
+        if (vector->check_time() > _simulated_end)
             continue;
-        }
         for (int column = 0; column < header->output_count(); ++column)
             _compare(*vector, column);
+        --_unchecked_count;
     }
 }
 

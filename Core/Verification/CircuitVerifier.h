@@ -53,7 +53,8 @@ public:
     void warn_unconnected_inputs(); // any thread
 
     int mismatch_count() const { return _mismatch_count; } // simulation thread
-    // Vectors that the last check left out: they check after simulated_end.
+    // Vectors that the last run or check did not compare: those that check
+    // after simulated_end and, when it failed, every one not compared yet.
     int unchecked_count() const { return _unchecked_count; } // simulation thread
     // The latest time whose values the last simulate computed: the end time
     // when it went the whole way; when the stop byte or a failure ended it,

@@ -196,6 +196,7 @@ public slots:
     bool is_running() const override;
     bool refuse_while_running() override;
     bool is_verify_run() const override;
+    bool is_failed_run() const override;
     bool refuse_unwritable_sequence(const std::string& title) override;
     bool commit_cell_edit() override;
     QWidget* dialog_parent() const override;

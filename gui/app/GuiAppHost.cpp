@@ -39,6 +39,11 @@ bool GuiApp::is_verify_run() const
     return _simulation_control->is_verify_run();
 }
 
+bool GuiApp::is_failed_run() const
+{
+    return _simulation_control->is_failed_run();
+}
+
 bool GuiApp::refuse_unwritable_sequence(const std::string& title)
 {
     return _test_sequence_editor->refuse_unwritable_sequence(title);

@@ -28,8 +28,11 @@ public:
     virtual bool check_editable() = 0;
     virtual bool is_running() const = 0;
     virtual bool refuse_while_running() = 0;
-    // The test grid marks mismatches only while a verification's results stand.
+    // The test grid marks mismatches only while a verification's results stand,
+    // and calls a vector right only where the run compared it: never after a
+    // run that failed.
     virtual bool is_verify_run() const = 0;
+    virtual bool is_failed_run() const = 0;
     // A run takes only what the sequence's file could hold; the editor says
     // what it holds wrongly, in a box with this title.
     virtual bool refuse_unwritable_sequence(const std::string& title) = 0;

@@ -49,6 +49,14 @@ int simulated_time()
     return std::max(EventSimulator::instance()->current_time(), 0);
 }
 
+// Where a failed run broke off: the step it could not finish or, when the
+// comparing failed after the whole simulation, the end of it.
+int failure_time(const CircuitVerifier& run)
+{
+    const int end = run.simulated_end();
+    return end < run.end_time() ? std::max(end + 1, 0) : end;
+}
+
 } // namespace
 
 SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWidget* parent)
@@ -63,6 +71,7 @@ SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWid
     form->_test_sequence_radio_button->setChecked(use_test_sequence_time);
     form->_manual_radio_button->setChecked(!use_test_sequence_time);
     _enable_time_fields();
+    form->unchecked_label->setStyleSheet(unchecked_style);
     // A stored text that holds no time in range leaves the form's 1 us.
     const QString stored = settings.text(manual_time_key);
     const int time = parse_time(stored.toUtf8().toStdString());
@@ -88,13 +97,13 @@ void SimulationControl::start_simulation(bool verify)
         return;
     running = true;
     emit run_starting();
-    verify_run = verify;
     try {
-        model->propagate_edits(model->get_current_circuit());
         // The previous run's thread has emitted its end, but may not have
-        // returned yet; its verifier goes only once it has.
+        // returned yet; its verifier goes only once it has, and the circuit
+        // changes only after.
         _end_worker();
         verifier.reset();
+        model->propagate_edits(model->get_current_circuit());
         LaidOutCircuit* circuit = model->get_root_circuit();
         TestSequence* sequence = model->get_test_sequence();
         if (!circuit || !sequence) {
@@ -110,6 +119,9 @@ void SimulationControl::start_simulation(bool verify)
             running = false;
             return;
         }
+        // A refused start leaves the results of the last run as they were.
+        verify_run = verify;
+        failed_run = false;
         set_running_ui(true);
         form->unchecked_label->hide();
         form->progress_bar->setValue(0);
@@ -172,15 +184,19 @@ void SimulationControl::finish_run(bool completed)
 {
     set_running_ui(false);
     timer->stop();
+    failed_run = !completed;
     if (verifier && EventSimulator::instance()) {
         // A run that went the whole way has computed the circuit's state up
         // to its stop time, also past its last event, where the simulator's
         // time stays; a stopped or failed one only as far as it got. The
-        // verifier compared the vectors up to the same time.
+        // verifier compared the vectors up to the same time, unless it failed.
         const int end = std::max(verifier->simulated_end(), 0);
         _update_status_bar(end);
-        if (completed && verify_run)
-            _show_unchecked(end, verifier->unchecked_count());
+        const int unchecked = verify_run ? verifier->unchecked_count() : 0;
+        if (!completed)
+            _show_run_end(QStringLiteral("Failed"), failure_time(*verifier), unchecked);
+        else if (unchecked > 0)
+            _show_run_end(QStringLiteral("Stopped"), end, unchecked);
     }
     running = false;
     emit simulation_finished();
@@ -220,15 +236,15 @@ void SimulationControl::_colour_issue_count(const QString& style)
     form->_issues_found_text->setStyleSheet(style);
 }
 
-void SimulationControl::_show_unchecked(int end, int unchecked)
+void SimulationControl::_show_run_end(const QString& how, int time, int unchecked)
 {
-    form->unchecked_label->setVisible(unchecked > 0);
-    if (unchecked <= 0)
-        return;
-    form->unchecked_label->setText(QStringLiteral("Stopped at %1: %2 %3 not checked")
-                                       .arg(shown_time(end))
-                                       .arg(unchecked)
-                                       .arg(unchecked == 1 ? QStringLiteral("vector") : QStringLiteral("vectors")));
+    QString text = QStringLiteral("%1 at %2").arg(how, shown_time(time));
+    if (unchecked > 0)
+        text += QStringLiteral(": %1 %2 not checked")
+                    .arg(unchecked)
+                    .arg(unchecked == 1 ? QStringLiteral("vector") : QStringLiteral("vectors"));
+    form->unchecked_label->setText(text);
+    form->unchecked_label->show();
     if (model->get_issue_list()->count() == 0)
         _colour_issue_count(unchecked_style);
 }
@@ -236,6 +252,7 @@ void SimulationControl::_show_unchecked(int end, int unchecked)
 void SimulationControl::_results_cleared()
 {
     verify_run = false;
+    failed_run = false;
     form->progress_bar->setValue(0);
     form->time_label->setText(QStringLiteral(" N/A"));
     form->_issues_found_label->setText(QStringLiteral("None"));

@@ -30,8 +30,11 @@ class Ui_SimulationControl;
 // the signal analyzer) and the status line, and moves the time keeper's end
 // time, so every view that shows values follows the run. "Stop" asks the
 // simulator to stop between two time steps. A verification compares only the
-// vectors whose check time the run reached, and the panel says how many it
-// left unchecked and where the run ended; such a run never shows as a pass.
+// vectors whose check time the run reached, and none after a failure.
+// The panel then says in one line where the run stopped or failed and how
+// many vectors it left unchecked; such a run never shows as a pass. The line
+// stands beside the heading, where it takes no room of its own: at its
+// default size, docked or floating, the panel shows it without scrolling.
 // When the document clears the results, the panel shows none.
 //
 // What crosses to the worker: the verifier with the circuit and sequence it
@@ -62,6 +65,9 @@ public:
     // Whether the latest run, going on or ended, was a verification whose
     // results stand; its issues are then in the document's issue list.
     bool is_verify_run() const { return verify_run; }
+    // Whether the latest run ended with an error: it judged no vector but
+    // those it listed as mismatches.
+    bool is_failed_run() const { return failed_run; }
     // Refreshes the file name, the stop time and the progress range for the
     // document's test sequence; whoever changes the sequence calls it.
     void update_test_sequence_info();
@@ -133,9 +139,9 @@ private:
     // time, which may lie far beyond it.
     int _progress_end() const;
     void _set_progress_range();
-    // Where a verification ended and how many vectors it could not compare;
-    // shown only when it left some.
-    void _show_unchecked(int end, int unchecked);
+    // Says how the run ended ("Stopped", "Failed"), at what time, and how
+    // many vectors it did not compare; never in a pass's colour.
+    void _show_run_end(const QString& how, int time, int unchecked);
     void _colour_issue_count(const QString& style);
 
     std::unique_ptr<Ui_SimulationControl> form;
@@ -153,5 +159,6 @@ private:
     std::unique_ptr<GuiCircuitVerifier> verifier;
     bool use_test_sequence_time = true;
     bool verify_run = false;
+    bool failed_run = false;
     bool running = false;
 };

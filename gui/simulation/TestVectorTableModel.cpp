@@ -281,7 +281,8 @@ QVariant TestVectorTableModel::_background(int row, int column) const
 // After a verification. Green means that the run has got past the vector's
 // check time: once it has ended, that is that the vector was compared and
 // matched. A vector that checks later was not compared: a run stopped on the
-// way, or at a stop time of its own, ends before it.
+// way, or at a stop time of its own, ends before it. A run that failed
+// compared none but those it listed as mismatches.
 QVariant TestVectorTableModel::_output_background(const TestVector& vector, int column) const
 {
     const std::string& port = _header()->outputs()[static_cast<std::size_t>(_header()->output_index(column))].text;
@@ -290,7 +291,7 @@ QVariant TestVectorTableModel::_output_background(const TestVector& vector, int 
         return solid(0xFF0000);
     if (_has_issue(check_time, port))
         return solid(0xFFBCC6);
-    if (check_time <= _document.get_time_keeper().get_end_time())
+    if (!_host.is_failed_run() && check_time <= _document.get_time_keeper().get_end_time())
         return solid(0x6CD76E);
     return {};
 }

@@ -38,7 +38,8 @@ protected:
 };
 
 // Asks the run to stop, as the desktop program's Stop button does, when its
-// own evaluation comes at its "at" time.
+// own evaluation comes at its "at" time; with "fails" it throws there, as a
+// part does that meets what it cannot simulate.
 class Stopper : public Component {
 public:
     static inline std::atomic<std::uint8_t> stop{0};
@@ -46,13 +47,23 @@ public:
     {
         apply_parameters();
     }
-    std::vector<std::string> parameter_names() const override { return {"at"}; }
-    void apply_parameters() override { get_parameters().get_int("at", _at); }
+    std::vector<std::string> parameter_names() const override { return {"at", "fails"}; }
+    void apply_parameters() override
+    {
+        get_parameters().get_int("at", _at);
+        _fails = get_parameters().has("fails");
+    }
     void start(int) override { schedule_evaluation(_at, this, nullptr); }
-    void evaluate(int) override { stop.store(1); }
+    void evaluate(int time) override
+    {
+        if (_fails)
+            throw Error("The stopper broke at %d ns.", time);
+        stop.store(1);
+    }
 
 private:
     int _at = 0;
+    bool _fails = false;
 };
 
 const ComponentTypeEntry stopper_type_entry{
@@ -276,6 +287,43 @@ TEST_F(CircuitVerifierTest, VectorsCheckingAfterTheSimulatedEndAreCountedNotComp
         EXPECT_EQ(verifier.mismatch_count(), 0) << c.name;
         EXPECT_EQ(verifier.simulated_end(), c.simulated_end) << c.name;
         EXPECT_EQ(verifier.unchecked_count(), c.unchecked) << c.name;
+    }
+}
+
+// A run that fails compares nothing it had not compared by then: every such
+// vector is counted, and the simulated end says how far the values stand.
+TEST_F(CircuitVerifierTest, AFailedRunCountsEveryVectorItDidNotCompare)
+{
+    ComponentTypeRegistration stopper_type(stopper_type_entry);
+    struct Case {
+        const char* name;
+        const char* sequence;
+        const char* message;
+        int simulated_end;
+        int mismatches;
+    };
+    const Case cases[] = {
+        {"an override refused before the first step", "p(at=refuse)\ntime a ==(dT)=> y\n0 5 10 5\n20 F 10 F\n",
+         "Pulse refuses its parameters.", -1, 0},
+        // The vector checking at 10 ns was simulated, never compared.
+        {"a part failing on the way", "stopper(at=15,fails=1)\ntime a ==(dT)=> y\n0 5 10 5\n20 F 10 F\n",
+         "The stopper broke at 15 ns.", 14, 0},
+        {"an output missing after a mismatch", "time a ==(dT)=> y %nowhere\n0 5 10 6 L\n20 F 10 F L\n",
+         "Error in test sequence: no such net in circuit: 'nowhere'", 40, 1},
+    };
+    root.add_component(root.create_component("Stopper", "stopper"), false);
+    for (const Case& c : cases) {
+        auto tv = sequence(c.sequence);
+        RecordingVerifier verifier(&root, tv.get(), true, 40);
+        try {
+            verifier.run();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message, c.message) << c.name;
+        }
+        EXPECT_EQ(verifier.simulated_end(), c.simulated_end) << c.name;
+        EXPECT_EQ(verifier.unchecked_count(), 2) << c.name;
+        EXPECT_EQ(verifier.mismatch_count(), c.mismatches) << c.name;
     }
 }
 

@@ -49,6 +49,11 @@ bool FakeShellHost::is_verify_run() const
     return verify_run;
 }
 
+bool FakeShellHost::is_failed_run() const
+{
+    return failed_run;
+}
+
 bool FakeShellHost::refuse_unwritable_sequence(const std::string& title)
 {
     if (unwritable_sequence)

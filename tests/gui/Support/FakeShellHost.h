@@ -18,6 +18,7 @@ public:
     bool editable = true;
     bool running = false;
     bool verify_run = false;
+    bool failed_run = false;
     // Whether the sequence's file could not hold what the editor holds.
     bool unwritable_sequence = false;
     // What the file dialog gives; empty is a cancelled dialog.
@@ -34,6 +35,7 @@ public:
     bool is_running() const override;
     bool refuse_while_running() override;
     bool is_verify_run() const override;
+    bool is_failed_run() const override;
     bool refuse_unwritable_sequence(const std::string& title) override;
     bool commit_cell_edit() override;
 

@@ -308,6 +308,10 @@ private slots:
         const std::size_t drawn = app().get_gui_circuit()->nodes().size();
         window().update_window_title();
         const QString title = window().windowTitle();
+        // Traces the circuit never stored, over a window of the user's.
+        SignalAnalyzer& analyzer = *app().get_signal_analyzer();
+        analyzer.set_signals({"a", "y"});
+        analyzer.set_view(10, 60);
         const QString file = contents.isEmpty() ? files.path(message_part) : files.write("broken.ctc", contents);
         {
             DialogAnswerer answers;
@@ -328,6 +332,10 @@ private slots:
         QCOMPARE(window().windowTitle(), title);
         QCOMPARE(sequence_path(), QString("kept.tv"));
         QVERIFY(app().is_refresh_enabled());
+        // Nor the windows that show it: they were not refreshed as after an
+        // open.
+        QCOMPARE(analyzer.signal_names(), (std::vector<std::string>{"a", "y"}));
+        QCOMPARE(analyzer.view_window(), (TimeWindow{10, 60}));
 
         // The work stays unsaved, and the edit can still be taken back.
         QVERIFY(root->has_unsaved_changes());

@@ -15,15 +15,24 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
 #include "simulation/IssueListWindow.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "document/VerificationIssueList.h"
+#include "tools/MemoryViewModel.h"
+#include "tools/MemoryViewer.h"
+#include "tools/NetListWindow.h"
 
 #include <QAbstractItemModel>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -70,10 +79,10 @@ constexpr int comment_column = 5;
 // canvas without asking about one, and its sequence.
 class Design : public ShownCircuit {
 public:
-    Design()
+    explicit Design(const QByteArray& circuit = and_gate, const QByteArray& vectors = three_wrong)
     {
-        open(and_gate, "{}");
-        sequence = write("c.tv", three_wrong);
+        open(circuit, "{}");
+        sequence = write("c.tv", vectors);
         app().load_test_sequence(sequence);
     }
     QString sequence;
@@ -113,6 +122,63 @@ QString y_at_250()
 {
     const Port* y = document().get_root_circuit()->find_port_by_path("y");
     return y ? QString::fromStdString(y->get_value(250).to_string()) : QStringLiteral("u");
+}
+
+// Whether the screen shows what the view paints now. A view that did not
+// hear of a change keeps the pixels it had; its model may well answer anew.
+// Only the part of the view on the screen is compared.
+bool shows_what_it_paints(QWidget& view)
+{
+    // Updates come in rounds: a scene's change, then its view's repaint.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    QWidget& window = *view.window();
+    const QPoint at = view.mapTo(&window, QPoint(0, 0));
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId(), at.x(), at.y(), view.width(), view.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == painted.copy(shown.rect());
+}
+
+// The views that show a run's values, on the screen: the grid docked in
+// the main window, the analyzer with the trace of y and the net list with
+// the net of y, both floating, at 250 ns, where the run made y H.
+void show_the_views()
+{
+    MainWindow& window = *app().get_main_window();
+    window.show();
+    app().get_test_sequence_editor()->show();
+    SignalAnalyzer& analyzer = *app().get_signal_analyzer();
+    analyzer.set_signals({"y"});
+    analyzer.setFloating(true);
+    analyzer.show();
+    app().get_net_list_window()->show_net("ny");
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&analyzer));
+    QVERIFY(QTest::qWaitForWindowExposed(app().get_net_list_window()));
+    document().get_time_keeper().set_current_time(250);
+}
+
+QWidget& grid_on_screen()
+{
+    return *app().get_test_sequence_editor()->findChild<QTableView*>(QStringLiteral("vector_view"))->viewport();
+}
+
+QWidget& analyzer_on_screen()
+{
+    return *app().get_signal_analyzer()->view()->viewport();
+}
+
+// The value the net list shows for a port of its chosen net.
+QString net_list_value(const QString& port)
+{
+    const auto* rows = app().get_net_list_window()->findChild<QTreeWidget*>(QStringLiteral("_port_list_widget"));
+    for (int row = 0; row < rows->topLevelItemCount(); ++row)
+        if (rows->topLevelItem(row)->text(0) == port)
+            return rows->topLevelItem(row)->text(2);
+    return QStringLiteral("<no row>");
 }
 
 struct Step {
@@ -166,11 +232,15 @@ private slots:
         QFETCH(Step, step);
         Design design;
         step.before_the_run(design);
+        show_the_views();
         verify();
         QCOMPARE(document().get_issue_list()->count(), 3);
         QCOMPARE(issue_count_shown(), QString("3"));
         QVERIFY(first_check_colour().isValid());
         QCOMPARE(y_at_250(), QString("H"));
+        QCOMPARE(net_list_value("g.out"), QString("H"));
+        const QImage grid_before = grid_on_screen().grab().toImage();
+        const QImage analyzer_before = analyzer_on_screen().grab().toImage();
 
         QSignalSpy cleared(&document(), &CoreModel::results_cleared);
         step.after_the_run(design);
@@ -181,6 +251,60 @@ private slots:
         QVERIFY(!first_check_colour().isValid());
         QCOMPARE(y_at_250(), QString("u"));
         QVERIFY(cleared.count() >= 1);
+        // What each view shows, not only what its model would answer.
+        QVERIFY(grid_on_screen().grab().toImage() != grid_before);
+        QVERIFY(shows_what_it_paints(grid_on_screen()));
+        QVERIFY(analyzer_on_screen().grab().toImage() != analyzer_before);
+        QVERIFY(shows_what_it_paints(analyzer_on_screen()));
+        if (document().get_root_circuit()->find_port_by_path("y"))
+            QCOMPARE(net_list_value("g.out"), QString("u"));
+    }
+
+    // A run that ended at 0 ns leaves the end time where clearing puts it,
+    // so that the time keeper tells no view, nor makes any repaint: the
+    // document's announcement alone brings the grid, the net list and the
+    // memory viewer back to no results.
+    void a_run_that_ended_at_zero_is_cleared_in_every_view()
+    {
+        // The run writes A5 into the first cell of the memory at 0 ns, and
+        // checks y there, before the gate has answered.
+        Design design(QByteArray(and_gate).replace("Net na a g.a\n", "Net na a g.a ram._WE ram._CS\n") +
+                          "Unit HM62256B ram(delay=0)\n"
+                          "Unit Const address(size=15,value=0)\n"
+                          "Unit Const data(size=8,value=a5)\n"
+                          "Net naddress address.out ram.A\n"
+                          "Net ndata data.out ram.Din\n",
+                      "time a b ==(dT)=> y\n0 L L 0 L\n100 H L 10 H\n");
+        show_the_views();
+        document().get_time_keeper().set_current_time(0);
+        app().get_net_list_window()->show_net("na");
+        MemoryViewer& memory = *app().open_memory_viewer(*document().get_root_circuit()->find_component("ram"), false);
+        QVERIFY(QTest::qWaitForWindowExposed(&memory));
+        QWidget& cells = *memory.findChild<QTableView*>(QStringLiteral("_memory_view"))->viewport();
+        const QModelIndex first_cell = memory.model()->index(0, 1);
+
+        panel().findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"))->click();
+        auto* stop_time = panel().findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
+        stop_time->setText(QStringLiteral("0 ns"));
+        emit stop_time->editingFinished();
+        verify();
+        panel().findChild<QRadioButton*>(QStringLiteral("_test_sequence_radio_button"))->click();
+        QCOMPARE(document().get_time_keeper().get_end_time(), 0);
+        QVERIFY(first_check_colour().isValid());
+        QCOMPARE(net_list_value("a"), QString("L"));
+        QCOMPARE(first_cell.data().toString(), QString("A5"));
+        const QImage grid_before = grid_on_screen().grab().toImage();
+        const QImage cells_before = cells.grab().toImage();
+
+        panel().findChild<QPushButton*>(QStringLiteral("reset_button"))->click();
+        QVERIFY(!first_check_colour().isValid());
+        QVERIFY(grid_on_screen().grab().toImage() != grid_before);
+        QVERIFY(shows_what_it_paints(grid_on_screen()));
+        QCOMPARE(net_list_value("a"), QString("u"));
+        QCOMPARE(first_cell.data().toString(), QString("UU"));
+        QVERIFY(cells.grab().toImage() != cells_before);
+        QVERIFY(shows_what_it_paints(cells));
+        memory.close();
     }
 
     // What the run did not read leaves its results standing: a part moved

@@ -68,6 +68,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -843,6 +844,79 @@ private slots:
         shot("8d-results-cleared-by-an-edit");
         child("actionUndo")->trigger();
         QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+    }
+
+    // A verification whose worker fails half-way: a thousand inverters
+    // without delay, reached at 11 ns, are more steps at one time than the
+    // simulator takes. The panel says where the run failed and what it left
+    // unchecked, and nothing looks like a pass: not the count or its colour,
+    // not the grid, the issue list or the status line.
+    void failed_run_shows_no_pass()
+    {
+        QByteArray chain = "Pin Input a\nPin Output y\nUnit Inv late(delay=11)\nNet na a late.in\n";
+        QByteArray previous = "late";
+        for (int i = 1; i <= 1000; ++i) {
+            const QByteArray name = "i" + QByteArray::number(i);
+            chain += "Unit Inv " + name + "(delay=0)\nNet n" + name + " " + previous + ".out " + name + ".in\n";
+            previous = name;
+        }
+        chain += "Net ny " + previous + ".out y\n";
+        const QString circuit = work("zero_delay_chain.ctc");
+        const QString sequence = work("zero_delay_chain.tv");
+        for (const auto& [path, text] : {std::pair{circuit, chain},
+                                         std::pair{sequence, QByteArray("time a ==(dT)=> y\n0 L 5 H\n20 H 5 L\n")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(text), text.size());
+        }
+        {
+            DialogAnswerer answers;
+            if (!document().get_unsaved_file_circuits().empty())
+                answers.press(QStringLiteral("No"));
+            if (editor().is_modified())
+                answers.press(QStringLiteral("No"));
+            open_through("actionOpen_Circuit", circuit, answers, QStringLiteral("OK"));
+            QCOMPARE(answers.seen().last().title, QStringLiteral("Layout not found"));
+        }
+        {
+            DialogAnswerer answers;
+            open_through("actionOpen_Input_Vectors", sequence, answers);
+        }
+        SimulationControl& panel = *app().get_simulation_control();
+        panel.show();
+        panel.raise();
+        panel.findChild<QRadioButton*>(QStringLiteral("_test_sequence_radio_button"))->click();
+        {
+            DialogAnswerer answers;
+            answers.press(QStringLiteral("OK"));
+            run_verification();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QStringLiteral("Simulation error"));
+            QVERIFY2(answers.seen()[0].text.startsWith(QStringLiteral("1000 iterations in same time-event loop")),
+                     qPrintable(answers.seen()[0].text));
+        }
+
+        auto* line = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("Failed at 11 ns: 2 vectors not checked"));
+        // The values stand up to the last time the run finished.
+        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("time_label"))->text(), QStringLiteral("10 ns"));
+        QCOMPARE(issue_count(), 0);
+        QCOMPARE(app().get_issue_list_window()->findChild<QTableView*>(QStringLiteral("table_view"))->model()->rowCount(),
+                 0);
+        for (const char* name : {"_issues_found_label", "_issues_found_text"}) {
+            auto* label = panel.findChild<QLabel*>(QString::fromLatin1(name));
+            const QColor shown = label->palette().color(label->foregroundRole());
+            QVERIFY2(shown != QColor(Qt::green) && shown != QColor(QStringLiteral("green")) && shown.red() > 150,
+                     qPrintable(QStringLiteral("%1: %2").arg(name, shown.name())));
+        }
+        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("_issues_found_label"))->text(), QStringLiteral("0"));
+        // The vector checking at 5 ns was simulated, never compared.
+        const int column = output_column(QStringLiteral("y"));
+        for (int row = 0; row < vector_view().model()->rowCount(); ++row)
+            QVERIFY2(!vector_view().model()->index(row, column).data(Qt::BackgroundRole).isValid(),
+                     qPrintable(QStringLiteral("row %1 is coloured").arg(row)));
+        shot("8g-failed-run-shows-no-pass");
     }
 };
 

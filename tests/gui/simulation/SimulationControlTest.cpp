@@ -641,40 +641,52 @@ private slots:
         QCOMPARE(text_of("_issues_found_label"), QString("None"));
     }
 
+    // The panel says where the run failed and what it left unchecked, and
+    // nothing looks like a pass: the count is not green, and the grid marks
+    // only the mismatches listed before the failure, no vector as right.
     void a_failure_on_the_worker_ends_the_run_then_shows_the_error_data()
     {
         QTest::addColumn<QByteArray>("circuit");
         QTest::addColumn<QByteArray>("sequence");
+        QTest::addColumn<bool>("verify");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("line");
         QTest::newRow("more same-time steps than the simulator takes")
-            << zero_delay_chain() << QByteArray("time a ==(dT)=> y\n0 L 5 H\n10 H 5 L\n")
-            << "1000 iterations in same time-event loop: probably a circuit/net circular dependency" << 0;
+            << zero_delay_chain() << QByteArray("time a ==(dT)=> y\n0 L 5 H\n10 H 5 L\n") << true
+            << "1000 iterations in same time-event loop: probably a circuit/net circular dependency" << 0
+            << "Failed at 0 ns: 2 vectors not checked";
         // The rows found before the failure stay.
         QTest::newRow("a missing output after a mismatch")
-            << and_gate << QByteArray("time a b ==(dT)=> y %nowhere\n0 H H 10 L L\n")
-            << "Error in test sequence: no such net in circuit: 'nowhere'" << 1;
+            << and_gate << QByteArray("time a b ==(dT)=> y %nowhere\n0 H H 10 L L\n") << true
+            << "Error in test sequence: no such net in circuit: 'nowhere'" << 1
+            << "Failed at 10 ns: 1 vector not checked";
         const QByteArray thrower = "Pin Input a\nPin Output y\nUnit Thrower t%1\nNet na a t.in\nNet ny t.out y\n";
-        QTest::newRow("a standard exception") << QByteArray(thrower).replace("%1", "")
-                                              << QByteArray("time a ==(dT)=> y\n0 L 5 L\n10 H 5 H\n")
-                                              << "The part broke." << 0;
-        QTest::newRow("anything else") << QByteArray(thrower).replace("%1", "(kind=other)")
-                                       << QByteArray("time a ==(dT)=> y\n0 L 5 L\n10 H 5 H\n")
-                                       << "Unknown exception thrown." << 0;
+        // The part throws at 12 ns, after the check at 5 ns.
+        const QByteArray rising = "time a ==(dT)=> y\n0 L 5 L\n10 H 5 H\n";
+        QTest::newRow("a standard exception") << QByteArray(thrower).replace("%1", "") << rising << true
+                                              << "The part broke." << 0 << "Failed at 12 ns: 2 vectors not checked";
+        QTest::newRow("anything else") << QByteArray(thrower).replace("%1", "(kind=other)") << rising << true
+                                       << "Unknown exception thrown." << 0
+                                       << "Failed at 12 ns: 2 vectors not checked";
+        QTest::newRow("a plain run") << QByteArray(thrower).replace("%1", "") << rising << false << "The part broke."
+                                     << 0 << "Failed at 12 ns";
     }
     void a_failure_on_the_worker_ends_the_run_then_shows_the_error()
     {
         QFETCH(QByteArray, circuit);
         QFETCH(QByteArray, sequence);
+        QFETCH(bool, verify);
         QFETCH(QString, message);
         QFETCH(int, rows);
+        QFETCH(QString, line);
         ComponentTypeRegistration thrower(thrower_entry);
         {
             Design design(circuit, sequence);
             QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
             DialogAnswerer answers;
             answers.press("OK");
-            panel().start_simulation(true);
+            panel().start_simulation(verify);
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
             QCOMPARE(answers.seen().size(), 1);
             QCOMPARE(answers.seen().front().title, QString("Simulation error"));
@@ -682,11 +694,29 @@ private slots:
             QCOMPARE(answers.seen().front().icon, QMessageBox::Critical);
             QCOMPARE(issues().count(), rows);
             QVERIFY(idle_buttons());
+
+            QVERIFY(part<QLabel>("unchecked_label").isVisibleTo(&panel()));
+            QCOMPARE(text_of("unchecked_label"), line);
+            QCOMPARE(text_of("_issues_found_label"), QString::number(rows));
+            QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(),
+                     rows > 0 ? QString("QLabel { color : red; }") : QString("QLabel { color : darkorange; }"));
+            TestVectorTableModel& grid = *app().get_test_sequence_editor()->test_vector_model();
+            for (int row = 0; row < grid.rowCount(); ++row)
+                for (int column = 0; column < grid.columnCount(); ++column) {
+                    if (!grid.is_output_column(column))
+                        continue;
+                    const QVariant shown = grid.index(row, column).data(Qt::BackgroundRole);
+                    const bool listed = rows > 0 && row == 0 && column == grid.columnCount() - 3;
+                    QVERIFY2(listed ? shown.value<QBrush>().color() == QColor(0xFFBCC6) : !shown.isValid(),
+                             qPrintable(QString("row %1, column %2").arg(row).arg(column)));
+                }
         }
         // The next run is an ordinary one, on a new thread.
         Design design(and_gate, three_wrong);
         run_to_end(true);
         QCOMPARE(issues().count(), 3);
+        QVERIFY(!part<QLabel>("unchecked_label").isVisibleTo(&panel()));
+        QVERIFY(part<QLabel>("_issues_found_label").styleSheet() == QString("QLabel { color : red; }"));
     }
 
     // The status line follows the run every tick; a second start is

@@ -336,6 +336,8 @@ private slots:
         QVERIFY(editor().is_modified());
         QVERIFY(runs.isEmpty());
         QVERIFY(!panel.is_running());
+        // Nor does the grid take it for a verification whose results stand.
+        QVERIFY(!panel.is_verify_run());
     }
 
     // Yes saves and lets the caller go on only when the sequence is saved

@@ -1,0 +1,134 @@
+// The line of the "Simulation Control" panel that says where a verification
+// ended and what it left unchecked, on a real X display. The program starts
+// with the example sequencer and its test sequence, as `tavrion-qt
+// examples/counter_decoder.ctc counter_decoder.tv` does; the panel, at its
+// default size, verifies to a typed stop time of 1 us, which leaves twelve
+// vectors unchecked. The line must lie inside what the panel shows, with no
+// scrolling, both floating and docked: each place is a start of its own,
+// whose screenshot stays at (and beside) the path given as the only argument.
+
+#include "Support/RealWindowProgram.h"
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "simulation/SimulationControl.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+const char* const place_variable = "TAVRION_PANEL_PLACE";
+const QString line_text = QStringLiteral("Stopped at 1 us: 12 vectors not checked");
+
+QString describe(const QRect& rect)
+{
+    return QStringLiteral("%1 x %2 at %3, %4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
+// Verifies to 1 us through the panel's own controls, as a user does.
+QString verify_to_one_microsecond(SimulationControl& panel)
+{
+    panel.findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"))->click();
+    auto* stop_time = panel.findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
+    stop_time->setText(QStringLiteral("1 us"));
+    emit stop_time->editingFinished();
+    QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+    panel.findChild<QPushButton*>(QStringLiteral("verify_button"))->click();
+    if (!finished.wait(120000))
+        return QStringLiteral("The verification did not end");
+    return {};
+}
+
+// The whole line within the panel's visible contents: inside the scroll
+// area's viewport, which needs no scrolling, and as high as its text wraps.
+QString check_line_shown(SimulationControl& panel)
+{
+    auto* line = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+    if (!line->isVisible() || line->text() != line_text)
+        return QStringLiteral("The panel says '%1'%2").arg(line->text(), line->isVisible() ? "" : " (hidden)");
+    const auto* room = panel.findChild<QScrollArea*>();
+    if (room && (room->verticalScrollBar()->isVisible() || room->horizontalScrollBar()->isVisible()))
+        return QStringLiteral("The panel, %1, scrolls its contents").arg(describe(panel.geometry()));
+    const QWidget& shown = room ? *room->viewport() : panel;
+    const QRect place(line->mapTo(&shown, QPoint(0, 0)), line->size());
+    if (!shown.rect().contains(place))
+        return QStringLiteral("The line, %1, lies outside the panel's visible contents, %2")
+            .arg(describe(place), describe(shown.rect()));
+    if (line->height() < line->heightForWidth(line->width()))
+        return QStringLiteral("The line is %1 pixels high; its text needs %2")
+            .arg(line->height())
+            .arg(line->heightForWidth(line->width()));
+    return {};
+}
+
+int start(int argc, char** argv, bool floating)
+{
+    RealWindowProgram program(argc, argv,
+                              {QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.ctc"),
+                               QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.tv")},
+                              {});
+    QRect line_on_screen;
+    return program.run(
+        [floating, &line_on_screen](GuiApp& app, MainWindow&) -> QString {
+            SimulationControl& panel = *app.get_simulation_control();
+            panel.setFloating(floating);
+            panel.show();
+            if (floating) {
+                if (panel.size() != QSize(512, 218))
+                    return QStringLiteral("The floating panel is %1, not its default size")
+                        .arg(describe(panel.geometry()));
+                panel.move(900, 720);
+            }
+            if (!QTest::qWaitForWindowExposed(panel.window()))
+                return QStringLiteral("The panel was never shown");
+            if (const QString failed = verify_to_one_microsecond(panel); !failed.isEmpty())
+                return failed;
+            QTest::qWait(200);
+            auto* line = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+            line_on_screen = QRect(line->mapToGlobal(QPoint(0, 0)), line->size());
+            return check_line_shown(panel);
+        },
+        [&line_on_screen](const QImage& screen, QString& detail) {
+            // The text is drawn: pixels well off the panel's light grey
+            // where the line stands.
+            const int drawn = RealWindowProgram::count_pixels(
+                screen, line_on_screen, [](QRgb pixel) { return qGray(pixel) < 190; });
+            detail = QStringLiteral("the line at %1 with %2 pixels of text").arg(describe(line_on_screen)).arg(drawn);
+            return drawn >= 50 ? QString() : QStringLiteral("The line shows no text: ") + detail;
+        });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString place = qEnvironmentVariable(place_variable);
+    if (!place.isEmpty())
+        return start(argc, argv, place == QStringLiteral("floating"));
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SCREENSHOT.png\n", argv[0]);
+        return 1;
+    }
+    const QString screenshot = QString::fromLocal8Bit(argv[1]);
+    for (const char* where : {"floating", "docked"}) {
+        // Settings of its own each time: the panel at its default size.
+        QTemporaryDir settings;
+        const QString shot = where == QByteArray("floating") ? screenshot
+                                                             : QString(screenshot).replace(".png", "-docked.png");
+        if (const int failed = RealWindowProgram::run_again(
+                {QString::fromLatin1(place_variable) + "=" + where, "XDG_CONFIG_HOME=" + settings.path()}, shot))
+            return failed;
+    }
+    return 0;
+}
