@@ -305,6 +305,44 @@ private slots:
         QVERIFY2(second.layout == first.layout, first_difference(first.layout, second.layout));
     }
 
+    void a_damaged_view_record_is_reported_once_and_saved_whole_data()
+    {
+        QTest::addColumn<QString>("missing");
+        for (const char* key : {"x", "y", "scale", "win.w", "win.h"})
+            QTest::newRow(key) << key;
+    }
+
+    // Opened in the program's window, a view record that lacks a number is
+    // reported; saved without an edit, it was written back as it came, and
+    // every opening reported it again.
+    void a_damaged_view_record_is_reported_once_and_saved_whole()
+    {
+        QFETCH(QString, missing);
+        FixtureFolder folder;
+        QJsonObject view{{"x", 40}, {"y", 30}, {"scale", 1.2599210498948732}, {"win.w", 800}, {"win.h", 600}};
+        view.remove(missing);
+        folder.write("c.clt", QJsonDocument(QJsonObject{{"view", QJsonArray{view}}}).toJson());
+        const QString path = folder.write("c.ctc", "MetaData Layout \"c.clt\"\nUnit And g\n");
+        MainWindow& window = *app().get_main_window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            QString chosen = path;
+            app().open_circuit(chosen);
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen().front().title, QString("Layout restoration error"));
+        }
+        save();
+        const QJsonObject written =
+            QJsonDocument::fromJson(saved(path).layout).object().value("view").toArray().first().toObject();
+        for (const char* key : {"x", "y", "scale", "win.w", "win.h"})
+            QVERIFY2(written.value(key).isDouble(), key);
+        // Opened again, it is whole: no box comes.
+        open(path);
+    }
+
     void a_drawing_of_every_kind_comes_back_as_it_was_saved()
     {
         FixtureFolder folder;
