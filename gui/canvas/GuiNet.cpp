@@ -467,7 +467,9 @@ std::optional<double> GuiNet::x_of_ratio(GuiNetSegment* segment) const
 {
     double a, c;
     GuiNetSegment* vertical = first_child_of_root(segment);
-    if (!vertical || !_outer_x(segment, a, c))
+    // Between two ports of one column a share of the way names no place: the
+    // bend would land on the column, and the wire run along the pins.
+    if (!vertical || !_outer_x(segment, a, c) || a == c)
         return std::nullopt;
     return vertical->ratio() * (c - a) + a;
 }

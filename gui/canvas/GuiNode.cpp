@@ -12,6 +12,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiPort.h"
 #include "document/LayoutNumber.h"
 
@@ -130,6 +131,31 @@ void GuiNode::move_port_items_to_follow(const QPointF& new_position)
     const QPointF offset = new_position - scenePos();
     for (GuiPort* item : _port_items)
         item->setPos(item->scenePos() + offset);
+    _carry_wires_between_own_pins(offset);
+}
+
+// A wire from one pin of the part to another keeps its shape round the part:
+// were only its ends to follow the pins, the pieces between them would stay
+// behind, inside the box the wire went round.
+void GuiNode::_carry_wires_between_own_pins(QPointF offset)
+{
+    if (offset.isNull())
+        return;
+    std::vector<GuiNetSegment*> trees;
+    for (GuiPort* item : _port_items)
+        if (GuiNetSegment* end = item->get_segment())
+            trees.push_back(end->root());
+    std::sort(trees.begin(), trees.end());
+    const auto own_pin = [this](const GuiPort& port) { return port.get_node() == this; };
+    const auto carry = [offset](GuiNetSegment& piece) { piece.moveBy(offset.x(), offset.y()); };
+    for (auto tree = trees.begin(); tree != trees.end();) {
+        const auto next = std::upper_bound(tree, trees.end(), *tree);
+        if (next - tree > 1) {
+            (*tree)->carry_between(own_pin, carry);
+            (*tree)->align_tree();
+        }
+        tree = next;
+    }
 }
 
 void GuiNode::set_z(int z)
