@@ -118,8 +118,12 @@ QVariant GuiNode::itemChange(GraphicsItemChange change, const QVariant& value)
 
 void GuiNode::move_to(const QPointF& point)
 {
-    move_port_items_to_follow(point);
-    setPos(point);
+    // Where the layout file puts the node back when the circuit is opened
+    // again: a place it does not keep would shift the wire ends at the
+    // node's ports by a hair, and the next save would write them otherwise.
+    const QPointF kept(stored_coordinate(point.x()), stored_coordinate(point.y()));
+    move_port_items_to_follow(kept);
+    setPos(kept);
     // Qt reports only a change of place: a box made while the node stood
     // where it is asked to go would otherwise stay at the scene's origin.
     if (has_comment())

@@ -47,7 +47,8 @@ public:
     // The box's top-left corner in the scene.
     QPointF get_pos() const override { return scenePos(); }
     void set_pos(QPointF point) override;
-    // The node and every port item by the same offset.
+    // The node and every port item by the same offset, to the point as the
+    // layout file keeps it (in single precision).
     void move_to(const QPointF& point);
     // Every port's wire follows the port's present place.
     void update_port_wires();

@@ -305,6 +305,36 @@ private slots:
         QVERIFY2(second.layout == first.layout, first_difference(first.layout, second.layout));
     }
 
+    void an_item_placed_between_the_numbers_of_the_file_reopens_where_it_stood_data()
+    {
+        QTest::addColumn<bool>("part");
+        QTest::newRow("part") << true;
+        QTest::newRow("port of the circuit") << false;
+    }
+
+    // The layout file keeps places in single precision. An item placed
+    // between its numbers came back a hair away, and the wire ends at its
+    // ports with it, so that the next save wrote other numbers.
+    void an_item_placed_between_the_numbers_of_the_file_reopens_where_it_stood()
+    {
+        QFETCH(bool, part);
+        FixtureFolder folder;
+        const QString path = folder.write("c.ctc", "Port Output 1 p\nUnit And g\n");
+        open(path);
+        const auto item = [part]() -> GuiElement& {
+            return part ? static_cast<GuiElement&>(*canvas().find_node("g")) : *canvas().find_port("p");
+        };
+        {
+            UndoScope scope(document(), "Move");
+            item().set_pos(QPointF(10.1, 20.3));
+        }
+        const QPointF placed = item().scenePos();
+        save();
+        open(path);
+        QCOMPARE(item().scenePos().x(), placed.x());
+        QCOMPARE(item().scenePos().y(), placed.y());
+    }
+
     void a_damaged_view_record_is_reported_once_and_saved_whole_data()
     {
         QTest::addColumn<QString>("missing");
