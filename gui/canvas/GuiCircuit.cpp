@@ -444,6 +444,10 @@ void GuiCircuit::restore_view()
         _show_from_top_left();
         return;
     }
+    // No view counts as restored from a damaged record, which would keep it
+    // as it came at the next save: the save writes a whole record instead.
+    const bool unmoved = _restored_view && _view_state(_restored_view->circuit) == _restored_view;
+    _restored_view.reset();
     Dict& record = circuit->get_dict("view");
     const double vertical = record.get_double("x");
     const double horizontal = record.get_double("y");
@@ -463,8 +467,6 @@ void GuiCircuit::restore_view()
     // an undo; a sub-circuit after its instance.
     const std::string instance = circuit->is_root() ? std::string() : circuit->name();
     const RecordedView recorded{circuit->get_file_path() + ":" + instance, vertical, horizontal, scale};
-    const bool unmoved = _restored_view && _view_state(_restored_view->circuit) == _restored_view;
-    _restored_view.reset();
     if (unmoved && _restored_record == recorded) {
         _restored_view = _view_state(circuit);
         return;
@@ -484,7 +486,7 @@ void GuiCircuit::fit_opened_view()
 {
     LaidOutCircuit* circuit = _shown_circuit();
     const QRectF drawn = bounding_rect();
-    if (!circuit || !_scene || !circuit->has_view_record() || drawn.isEmpty())
+    if (!circuit || !_scene || !_restored_view || drawn.isEmpty())
         return;
     QGraphicsView* view = _scene->get_view();
     const QRect viewport = view->viewport()->rect();

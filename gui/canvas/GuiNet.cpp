@@ -7,6 +7,7 @@
 #include "TLog.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
+#include "document/LayoutNumber.h"
 #include "common/MessageBoxes.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
@@ -140,6 +141,11 @@ void GuiNet::add_branch(GuiPort* port, GuiNetSegment* vertical)
         _scene->addItem(branch);
     branch->set_position(QPointF(vertical->x(), port->wire_point().y()), true);
     vertical->add_child(branch);
+    // The branch starts at its left end, which is the port's when the port
+    // stands left of the upright: placed at the upright, it reached no
+    // further than that and no wire showed up to the port, until the next
+    // opening drew it whole.
+    vertical->realign_neighbour(branch);
     branch->realign_neighbours();
 }
 
@@ -156,7 +162,13 @@ void GuiNet::add_tree(GuiNetSegment* root)
         const QPointF wire = port->wire_point();
         const QPointF start = root->scenePos();
         const QPointF end = root->end_point();
-        port->place_wire_point_at(QLineF(wire, start).length() <= QLineF(wire, end).length() ? start : end);
+        const QPointF target = QLineF(wire, start).length() <= QLineF(wire, end).length() ? start : end;
+        // A tree read back from a file ends where the port stands, as far as
+        // the file keeps coordinates: put there once more, the port would
+        // move by a hair on every opening, and its wire with it.
+        if (stored_coordinate(target.x()) != stored_coordinate(wire.x())
+            || stored_coordinate(target.y()) != stored_coordinate(wire.y()))
+            port->place_wire_point_at(target);
     }
 }
 
@@ -467,7 +479,9 @@ std::optional<double> GuiNet::x_of_ratio(GuiNetSegment* segment) const
 {
     double a, c;
     GuiNetSegment* vertical = first_child_of_root(segment);
-    if (!vertical || !_outer_x(segment, a, c))
+    // Between two ports of one column a share of the way names no place: the
+    // bend would land on the column, and the wire run along the pins.
+    if (!vertical || !_outer_x(segment, a, c) || a == c)
         return std::nullopt;
     return vertical->ratio() * (c - a) + a;
 }

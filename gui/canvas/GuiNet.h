@@ -86,6 +86,8 @@ public:
     // (0 left, 1 right); none when the tree has no port, NaN when both ports
     // stand at the same x.
     std::optional<double> ratio_of(GuiNetSegment* segment, double x) const;
+    // The x of that share of the way; none as well when both ports stand at
+    // the same x.
     std::optional<double> x_of_ratio(GuiNetSegment* segment) const;
     GuiNetSegment* first_child_of_root(GuiNetSegment* segment) const;
     void set_layout_frozen(bool frozen) { _layout_frozen = frozen; }

@@ -48,6 +48,13 @@ PlacedItems<GuiNetSegment>& placed_segments()
     return segments;
 }
 
+// An end moves with a dragged selection when its port item or that item's
+// node is selected.
+bool selected_end(const GuiPort& port)
+{
+    return port.is_selected() || (port.get_node() && port.get_node()->is_selected());
+}
+
 } // namespace
 
 GuiNetSegment::GuiNetSegment(GuiCircuit* gui_circuit, GuiNet* net, GuiNetSegment* parent, GuiPort* port)
@@ -478,19 +485,17 @@ bool GuiNetSegment::is_long_horizontal() const
     return b - a > 350;
 }
 
-int GuiNetSegment::selected_port_count() const
+int GuiNetSegment::_moving_end_count(const MovingEnd& moves) const
 {
-    // An end counts as selected with its port item or that item's node.
-    const bool selected = _port && (_port->is_selected() || (_port->get_node() && _port->get_node()->is_selected()));
-    int count = selected ? 1 : 0;
+    int count = _port && moves(*_port) ? 1 : 0;
     for (const GuiNetSegment* child : _children)
-        count += child->selected_port_count();
+        count += child->_moving_end_count(moves);
     return count;
 }
 
-int GuiNetSegment::selected_ports_outside()
+int GuiNetSegment::selected_port_count() const
 {
-    return root()->selected_port_count() - selected_port_count();
+    return _moving_end_count(selected_end);
 }
 
 GuiPort* GuiNetSegment::leftmost_port(double& bound) const
@@ -705,18 +710,32 @@ void GuiNetSegment::begin_tree_drag(QGraphicsSceneMouseEvent* event)
 
 void GuiNetSegment::move_with_selection(QPointF mouse_scene_pos)
 {
-    int moved = 0;
+    carry_between(selected_end, [mouse_scene_pos](GuiNetSegment& piece) { piece.drag_to(mouse_scene_pos); });
+}
+
+void GuiNetSegment::carry_between(const MovingEnd& moves, const std::function<void(GuiNetSegment&)>& carry)
+{
+    _carry_between(moves, carry, root()->_moving_end_count(moves));
+}
+
+void GuiNetSegment::_carry_between(const MovingEnd& moves, const std::function<void(GuiNetSegment&)>& carry,
+                                   int moving_ends)
+{
+    int branches = 0;
+    int below = 0;
     for (GuiNetSegment* child : _children) {
-        if (child->selected_port_count() > 0) {
-            child->move_with_selection(mouse_scene_pos);
-            ++moved;
+        const int ends = child->_moving_end_count(moves);
+        if (ends > 0) {
+            child->_carry_between(moves, carry, moving_ends);
+            ++branches;
         }
+        below += ends;
         realign_neighbour(child);
     }
     if (_port)
         return;
-    if (moved > 1 || selected_ports_outside() > 0)
-        drag_to(mouse_scene_pos);
+    if (branches > 1 || moving_ends > below)
+        carry(*this);
 }
 
 int GuiNetSegment::colour_class() const

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QPointF>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -97,9 +98,16 @@ public:
     void realign_neighbours();
     void align_with_port();
     void follow_port();
-    // Moves with a dragged selection of nodes and ports: the branches to
-    // selected ports first, then this piece when it joins more than one of
-    // them or leads to selected ports elsewhere in the tree.
+    // Which ends of a wire move with what is being moved.
+    using MovingEnd = std::function<bool(const GuiPort&)>;
+    // Carries the pieces of the tree that lie between ends that move: the
+    // branches toward moving ends first, then this piece when it joins more
+    // than one of them or leads to one elsewhere in the tree. A piece with a
+    // port of its own is left to follow its port. The pieces' joints are
+    // put right by `align_tree` once everything has moved.
+    void carry_between(const MovingEnd& moves, const std::function<void(GuiNetSegment&)>& carry);
+    // Moves with a dragged selection of nodes and ports, whose ends move
+    // when their port or its node is selected.
     void move_with_selection(QPointF mouse_scene_pos);
     void begin_tree_drag(QGraphicsSceneMouseEvent* event);
     void extend_bounds(double& min_x, double& max_x, double& min_y, double& max_y) const;
@@ -109,7 +117,6 @@ public:
     double pen_width() const { return _pen_width; }
 
     int selected_port_count() const;
-    int selected_ports_outside();
     bool is_simple_chain_root() const;
     bool is_simple_chain_leaf() const;
     bool is_simple_chain_end() const;
@@ -196,6 +203,8 @@ protected:
 
 private:
     void _init(GuiPort* port);
+    void _carry_between(const MovingEnd& moves, const std::function<void(GuiNetSegment&)>& carry, int moving_ends);
+    int _moving_end_count(const MovingEnd& moves) const;
     GuiPort* _resolve_port(Dict& record, const std::string& name) const;
     void _load_children(Dict& record);
     // Takes a subtree built from a record apart again: off the scene, unlinked

@@ -12,6 +12,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiPort.h"
 #include "document/LayoutNumber.h"
 
@@ -117,8 +118,12 @@ QVariant GuiNode::itemChange(GraphicsItemChange change, const QVariant& value)
 
 void GuiNode::move_to(const QPointF& point)
 {
-    move_port_items_to_follow(point);
-    setPos(point);
+    // Where the layout file puts the node back when the circuit is opened
+    // again: a place it does not keep would shift the wire ends at the
+    // node's ports by a hair, and the next save would write them otherwise.
+    const QPointF kept(stored_coordinate(point.x()), stored_coordinate(point.y()));
+    move_port_items_to_follow(kept);
+    setPos(kept);
     // Qt reports only a change of place: a box made while the node stood
     // where it is asked to go would otherwise stay at the scene's origin.
     if (has_comment())
@@ -130,6 +135,31 @@ void GuiNode::move_port_items_to_follow(const QPointF& new_position)
     const QPointF offset = new_position - scenePos();
     for (GuiPort* item : _port_items)
         item->setPos(item->scenePos() + offset);
+    _carry_wires_between_own_pins(offset);
+}
+
+// A wire from one pin of the part to another keeps its shape round the part:
+// were only its ends to follow the pins, the pieces between them would stay
+// behind, inside the box the wire went round.
+void GuiNode::_carry_wires_between_own_pins(QPointF offset)
+{
+    if (offset.isNull())
+        return;
+    std::vector<GuiNetSegment*> trees;
+    for (GuiPort* item : _port_items)
+        if (GuiNetSegment* end = item->get_segment())
+            trees.push_back(end->root());
+    std::sort(trees.begin(), trees.end());
+    const auto own_pin = [this](const GuiPort& port) { return port.get_node() == this; };
+    const auto carry = [offset](GuiNetSegment& piece) { piece.moveBy(offset.x(), offset.y()); };
+    for (auto tree = trees.begin(); tree != trees.end();) {
+        const auto next = std::upper_bound(tree, trees.end(), *tree);
+        if (next - tree > 1) {
+            (*tree)->carry_between(own_pin, carry);
+            (*tree)->align_tree();
+        }
+        tree = next;
+    }
 }
 
 void GuiNode::set_z(int z)

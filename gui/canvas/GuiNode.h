@@ -47,10 +47,14 @@ public:
     // The box's top-left corner in the scene.
     QPointF get_pos() const override { return scenePos(); }
     void set_pos(QPointF point) override;
-    // The node and every port item by the same offset.
+    // The node and every port item by the same offset, to the point as the
+    // layout file keeps it (in single precision).
     void move_to(const QPointF& point);
     // Every port's wire follows the port's present place.
     void update_port_wires();
+    // The port items by the node's coming move, and with them the pieces of
+    // the wires that run between two of its own pins; the pieces at the
+    // pins follow their pins with `update_port_wires`.
     void move_port_items_to_follow(const QPointF& new_position);
     void set_z(int z);
 
@@ -194,6 +198,7 @@ private:
     // the part refuses it; the old name stays then.
     void _apply_name(const std::string& name);
     void _set_side(GuiPort* item, int side);
+    void _carry_wires_between_own_pins(QPointF offset);
     int _item_height(const GuiPort* item) const;
     // Whether the circuit is declared in its parent's file. The answer asks
     // the part-type table, too dear for every paint of thousands of boxes:

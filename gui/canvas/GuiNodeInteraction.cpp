@@ -128,8 +128,7 @@ void GuiNode::_drag_move(const QPointF& mouse_scene_point)
     }
     if (shift_held())
         q = QPointF(round_to_grid(q.x()), round_to_grid(q.y()));
-    move_port_items_to_follow(q);
-    setPos(q);
+    move_to(q);
     emit gui_circuit()->layout_changed();
 }
 

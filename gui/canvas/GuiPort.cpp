@@ -499,10 +499,13 @@ void GuiPort::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 
 void GuiPort::set_pos(QPointF point)
 {
+    // A port of the circuit stands where the layout file puts it back, as a
+    // node does (GuiNode::move_to); a node's port stands where its node
+    // places it.
     if (_node)
         _node->place_port(this, point);
     else
-        setPos(point);
+        setPos(stored_coordinate(point.x()), stored_coordinate(point.y()));
     // Qt reports only a change of place: a box made while the port stood
     // where it is asked to go would otherwise stay at the scene's origin.
     if (has_comment())

@@ -20,7 +20,11 @@ inline constexpr double scene_half_height = 2000;
 // view's scale (264.99999997 from a drag at a zoom) is stored whole.
 inline double stored_coordinate(double value)
 {
-    return static_cast<double>(static_cast<float>(value));
+    // Through a volatile: g++ 12 at -O3 drops the narrowing when it
+    // vectorises two of these side by side, as the two coordinates of a
+    // point, and the value came back as it went in.
+    const volatile float narrowed = static_cast<float>(value);
+    return narrowed;
 }
 
 inline double sane_coordinate(double value)

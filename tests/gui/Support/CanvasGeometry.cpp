@@ -138,10 +138,13 @@ QMap<QString, QRectF> placements(const GuiCircuit& canvas)
         std::vector<QRectF> pieces;
         for (const GuiNetSegment* root : net->roots())
             collect_pieces(pieces, *root);
-        std::sort(pieces.begin(), pieces.end(), [](const QRectF& a, const QRectF& b) {
-            return std::make_tuple(a.x(), a.y(), a.width(), a.height()) <
-                   std::make_tuple(b.x(), b.y(), b.width(), b.height());
-        });
+        // By place to the tolerance of the comparison: a hair's difference
+        // must not swap two pieces that start on one line.
+        const auto key = [](const QRectF& piece) {
+            return std::make_tuple(std::llround(piece.x() / tolerance), std::llround(piece.y() / tolerance),
+                                   std::llround(piece.width() / tolerance), std::llround(piece.height() / tolerance));
+        };
+        std::sort(pieces.begin(), pieces.end(), [&key](const QRectF& a, const QRectF& b) { return key(a) < key(b); });
         for (std::size_t i = 0; i < pieces.size(); ++i)
             places.insert(name + QStringLiteral(" piece ") + QString::number(i), pieces[i]);
     }

@@ -36,6 +36,33 @@ int versions()
     return ShownCircuit::circuit().get_versions().current;
 }
 
+// The upright piece of the port's wire, next to the piece at the port.
+GuiNetSegment& upright_at(const GuiPort& item)
+{
+    GuiNetSegment* end = item.get_segment();
+    return *(end->is_root() ? end->child(0) : end->parent());
+}
+
+void collect_lifted(QStringList& lifted, const GuiNetSegment& piece)
+{
+    if (piece.zValue() != GuiNetSegment::wire_z)
+        lifted << QStringLiteral("a piece at z %1").arg(piece.zValue());
+    if (const GuiPort* end = piece.port(); end && end->zValue() != end->natural_z())
+        lifted << QStringLiteral("%1 at z %2").arg(QString::fromStdString(end->path_name())).arg(end->zValue());
+    for (const GuiNetSegment* child : piece.children())
+        collect_lifted(lifted, *child);
+}
+
+// Every wire piece and wired port that stands above its own level.
+QStringList lifted_wires()
+{
+    QStringList lifted;
+    for (const GuiNet* net : ShownCircuit::canvas().nets())
+        for (const GuiNetSegment* root : net->roots())
+            collect_lifted(lifted, *root);
+    return lifted;
+}
+
 int drawings_of(const Net* net)
 {
     int count = 0;
@@ -169,6 +196,35 @@ private slots:
         QCOMPARE(upright->x(), source.scenePos().x() + outward * 15);
         QCOMPARE(upright->y(), std::min(source.wire_point().y(), target.wire_point().y()));
         QCOMPARE(upright->end_point().y(), std::max(source.wire_point().y(), target.wire_point().y()));
+    }
+
+    void a_new_connection_lies_with_the_other_wires_under_the_boxes_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("between two parts") << "k.out" << "g.b";
+        QTest::newRow("round one part") << "k.out" << "k.a";
+        QTest::newRow("along one part") << "k.a" << "k.b";
+        QTest::newRow("to a wired port") << "k.b" << "h.a";
+        QTest::newRow("onto a wire") << "k.b" << "wire";
+    }
+
+    // Lifted above the boxes, a new wire was drawn across them until the
+    // next undo drew it under them again.
+    void a_new_connection_lies_with_the_other_wires_under_the_boxes()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        ShownCircuit shown;
+        shown.open(gates);
+        middle_drag(centre(port("g.out")), centre(port("h.a")));
+        const QPointF target = to == "wire" ? centre(upright_at(port("h.a"))) : centre(port(qPrintable(to)));
+        middle_drag(centre(port(qPrintable(from))), target);
+        QVERIFY(port(qPrintable(from)).gui_net());
+        // The mouse leaves the wire it hovers, which lifts the wire while it does.
+        canvas_input::move(ShownCircuit::canvas().bounding_rect().bottomRight() + QPointF(50, 50), Qt::NoButton);
+        const QStringList lifted = lifted_wires();
+        QVERIFY2(lifted.isEmpty(), qPrintable(lifted.join('\n')));
     }
 
     void refusals_say_why_and_change_nothing_data()

@@ -60,15 +60,15 @@ QPointF free_point_of(const GuiNode& part)
 }
 
 // The part dragged with the mouse in steps of 5 pixels, as a hand moves it.
-void drag_by(GuiNode& part, double dy)
+void drag_by(GuiNode& part, QPointF offset)
 {
     const QPointF from = free_point_of(part);
-    canvas_input::show_around(from + QPointF(0, dy / 2));
+    canvas_input::show_around(from + offset / 2);
     canvas_input::press(from);
-    const int steps = static_cast<int>(std::abs(dy) / 5);
+    const int steps = static_cast<int>(std::hypot(offset.x(), offset.y()) / 5);
     for (int step = 1; step <= steps; ++step)
-        canvas_input::move(from + QPointF(0, dy * step / steps));
-    canvas_input::release(from + QPointF(0, dy));
+        canvas_input::move(from + offset * step / steps);
+    canvas_input::release(from + offset);
 }
 
 struct Line {
@@ -154,7 +154,7 @@ private slots:
             line_up_and_wire_the_inputs();
         GuiNode& chip = node("chip");
         const QPointF was = chip.scenePos();
-        drag_by(chip, dy);
+        drag_by(chip, QPointF(0, dy));
 
         QCOMPARE(chip.scenePos(), was + QPointF(0, dy));
         const GuiCircuit& canvas = ShownCircuit::canvas();
@@ -162,6 +162,41 @@ private slots:
                                   + canvas_geometry::pins_wired_through_their_box(canvas)
                                   + canvas_geometry::shared_uprights(canvas)
                                   + (can_nest ? crossing_wires(chip) : QStringList());
+        QVERIFY2(flaws.isEmpty(), qPrintable(flaws.join('\n')));
+    }
+
+    void a_wire_between_two_pins_of_a_moved_part_moves_with_it_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("output to input, round the part") << "chip.Y1" << "chip.A1";
+        QTest::newRow("input to output, round the part") << "chip.B4" << "chip.Y2";
+        QTest::newRow("one column, beside the part") << "chip.A1" << "chip.B2";
+    }
+
+    // The wire keeps the shape it was drawn in, round the part or beside it:
+    // the whole drawing moves as one. Its ends alone once followed the pins,
+    // so that a leg of a wire round the part stayed behind inside the box.
+    void a_wire_between_two_pins_of_a_moved_part_moves_with_it()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        ShownCircuit shown;
+        shown.open("Unit 74LS00 chip\n");
+        canvas_input::show_around(QPointF(0, 0));
+        canvas_input::middle_drag(port(qPrintable(from)).sceneBoundingRect().center(),
+                                  port(qPrintable(to)).sceneBoundingRect().center());
+        QVERIFY(port(qPrintable(from)).gui_net());
+        const GuiCircuit& canvas = ShownCircuit::canvas();
+        QMap<QString, QRectF> expected = canvas_geometry::placements(canvas);
+        const QPointF offset(65, 85);
+        for (QRectF& place : expected)
+            place.translate(offset);
+
+        drag_by(node("chip"), offset);
+        const QStringList flaws = canvas_geometry::moved(expected, canvas_geometry::placements(canvas))
+                                  + canvas_geometry::loose_wire_ends(canvas)
+                                  + canvas_geometry::pins_wired_through_their_box(canvas);
         QVERIFY2(flaws.isEmpty(), qPrintable(flaws.join('\n')));
     }
 };

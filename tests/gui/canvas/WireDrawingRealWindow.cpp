@@ -2,14 +2,17 @@
 // 74LS00 wired to the circuit's own ports, which opens without a layout: the
 // inputs stand on the chip's right half and every wire runs under the box.
 // As a user does, it drags the chip 85 pixels down with the mouse, undoes the
-// move, pastes a copy, takes the paste back, drags the chip down again and
-// joins two pins of the chip's left column through a pin's "Connect" entry.
+// move, pastes a copy, takes the paste back, drags the chip down again, joins
+// two pins of the chip's left column through a pin's "Connect" entry, joins
+// its output Y3 to its input A4 the same way, a wire round the chip, and
+// drags the chip alone once more, down and to the right.
 //
 // After the undo and after the paste no wire may show across a box (the
 // pictures beside the screenshot, "-undone" and "-pasted", are checked for
-// it); after the move and the connection every wired pin of the chip must
+// it); after the moves and the connections every wired pin of the chip must
 // show its wire just outside its box, in the screenshot given as the only
-// argument, which stays for a person to look at.
+// argument, which stays for a person to look at with the picture from
+// before the last drag, "-before-drag".
 
 #include "Support/CanvasGeometry.h"
 #include "Support/RealWindowProgram.h"
@@ -30,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -58,6 +62,18 @@ void click(QGraphicsView& view, QPointF scene_point)
     mouse(view, QEvent::MouseButtonRelease, scene_point, Qt::LeftButton, Qt::NoButton);
 }
 
+// Joins the two pins as a user does: the first pin's menu, "Connect", then
+// a click on the other pin.
+void connect_by_menu(QGraphicsView& view, const GuiPort& from, const GuiPort& to)
+{
+    RealWindowProgram::choose_in_next_menu(QStringLiteral("Connect"));
+    const QPoint at = view.mapFromScene(from.sceneBoundingRect().center());
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &request);
+    mouse(view, QEvent::MouseMove, to.sceneBoundingRect().center(), Qt::NoButton, Qt::NoButton);
+    click(view, to.sceneBoundingRect().center());
+}
+
 void trigger(MainWindow& window, const char* action)
 {
     window.findChild<QAction*>(QString::fromLatin1(action))->trigger();
@@ -74,14 +90,15 @@ QPointF free_point_of(const GuiNode& part)
     return part.mapToScene(QRectF(part.box()).center());
 }
 
-void drag_down(QGraphicsView& view, const GuiNode& part, double distance)
+// The part dragged with the mouse in steps of 5 pixels, as a hand moves it.
+void drag_by(QGraphicsView& view, const GuiNode& part, QPointF offset)
 {
     const QPointF from = free_point_of(part);
     mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    const int steps = static_cast<int>(distance / 5);
+    const int steps = static_cast<int>(std::hypot(offset.x(), offset.y()) / 5);
     for (int step = 1; step <= steps; ++step)
-        mouse(view, QEvent::MouseMove, from + QPointF(0, distance * step / steps), Qt::NoButton, Qt::LeftButton);
-    mouse(view, QEvent::MouseButtonRelease, from + QPointF(0, distance), Qt::LeftButton, Qt::NoButton);
+        mouse(view, QEvent::MouseMove, from + offset * step / steps, Qt::NoButton, Qt::LeftButton);
+    mouse(view, QEvent::MouseButtonRelease, from + offset, Qt::LeftButton, Qt::NoButton);
 }
 
 // The grey of a wire that carries no value yet, and its blend with white.
@@ -174,7 +191,7 @@ int main(int argc, char** argv)
             view.centerOn(QPointF(50, 120));
             QTest::qWait(200);
 
-            drag_down(view, *canvas.find_node("chip"), 85);
+            drag_by(view, *canvas.find_node("chip"), QPointF(0, 85));
             if (const QString found = flaws(canvas, QStringLiteral("Moved"), true); !found.isEmpty())
                 return found;
             const QPointF background = canvas.bounding_rect().bottomLeft() + QPointF(-20, 120);
@@ -206,27 +223,46 @@ int main(int argc, char** argv)
             if (canvas.find_node("chip1"))
                 return QStringLiteral("The paste was not taken back");
             GuiNode& chip = *canvas.find_node("chip");
-            drag_down(view, chip, 85);
+            drag_by(view, chip, QPointF(0, 85));
 
-            // A3 and B4 joined as a user does: the pin's menu, "Connect",
-            // then a click on the other pin.
             const GuiPort& a3 = *chip.find_port("A3");
             const GuiPort& b4 = *chip.find_port("B4");
             view.centerOn(chip.sceneBoundingRect().center());
             QTest::qWait(100);
-            RealWindowProgram::choose_in_next_menu(QStringLiteral("Connect"));
-            const QPoint at = view.mapFromScene(a3.sceneBoundingRect().center());
-            QContextMenuEvent request(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
-            QApplication::sendEvent(view.viewport(), &request);
-            mouse(view, QEvent::MouseMove, b4.sceneBoundingRect().center(), Qt::NoButton, Qt::NoButton);
-            click(view, b4.sceneBoundingRect().center());
+            connect_by_menu(view, a3, b4);
             if (!a3.gui_net() || a3.gui_net() != b4.gui_net())
                 return QStringLiteral("Connect did not join A3 and B4");
             click(view, background);
             if (const QString found = flaws(canvas, QStringLiteral("Connected"), true); !found.isEmpty())
                 return found;
 
-            view.centerOn(chip.sceneBoundingRect().center());
+            // A wire round the chip, from its output to an input, goes along
+            // whole when the chip alone is dragged: once a leg of it stayed
+            // behind inside the box, and no wire showed at the output.
+            const GuiPort& y3 = *chip.find_port("Y3");
+            const GuiPort& a4 = *chip.find_port("A4");
+            connect_by_menu(view, y3, a4);
+            if (!y3.gui_net() || y3.gui_net() != a4.gui_net())
+                return QStringLiteral("Connect did not join Y3 and A4");
+            click(view, background);
+            // The view stays put from here: a scroll replays the last mouse
+            // event, which may then hover a wire and draw it highlighted.
+            view.centerOn(chip.sceneBoundingRect().center() + QPointF(30, 30));
+            QTest::qWait(300);
+            if (const QString failed = ScreenGrab::grab(beside_shot("-before-drag")); !failed.isEmpty())
+                return failed;
+            drag_by(view, chip, QPointF(60, 60));
+            mouse(view, QEvent::MouseMove, chip.sceneBoundingRect().center() + QPointF(200, 0), Qt::NoButton,
+                  Qt::NoButton);
+            // The wire round the chip runs down beside its left column, where
+            // the bend of the A3 to B4 wire stands too: the two are not
+            // checked for sharing a line.
+            const QStringList dragged = canvas_geometry::loose_wire_ends(canvas)
+                                        + canvas_geometry::wires_over_boxes(canvas)
+                                        + canvas_geometry::pins_wired_through_their_box(canvas);
+            if (!dragged.isEmpty())
+                return QStringLiteral("Dragged with a wire round it:\n") + dragged.join(QLatin1Char('\n'));
+
             QTest::qWait(100);
             for (const GuiPort* pin : chip.port_items())
                 if (pin->gui_net())

@@ -12,8 +12,12 @@
 #include "document/UndoScope.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "canvas/PortConnector.h"
+#include "ParaMap.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -22,6 +26,9 @@
 #include <QJsonDocument>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -163,29 +170,157 @@ void copy_examples(const FixtureFolder& folder)
     }
 }
 
-void expect_none(const char* what, const QStringList& found)
+void expect_none(const QString& what, const QStringList& found)
 {
-    QVERIFY2(found.isEmpty(), qPrintable(QString(what) + ":\n" + found.join('\n')));
+    QVERIFY2(found.isEmpty(), qPrintable(what + ":\n" + found.join('\n')));
 }
 
 // Open, save, reopen, save: the second save writes the same bytes as the
 // first, the reopened drawing is the saved one, and its wires meet their ports.
-void check_round_trip(const QString& path)
+// A failure names the case it is given.
+void check_round_trip(const QString& path, const QString& in_case = QString())
 {
+    const QString prefix = in_case.isEmpty() ? QString() : in_case + ": ";
     save();
     const Saved first = saved(path);
     const auto drawn = canvas_geometry::placements(canvas());
-    expect_none("loose wire ends", canvas_geometry::loose_wire_ends(canvas()));
+    expect_none(prefix + "loose wire ends", canvas_geometry::loose_wire_ends(canvas()));
 
     open(path);
-    expect_none("moved on reopening", canvas_geometry::moved(drawn, canvas_geometry::placements(canvas())));
-    expect_none("loose wire ends after reopening", canvas_geometry::loose_wire_ends(canvas()));
+    expect_none(prefix + "moved on reopening", canvas_geometry::moved(drawn, canvas_geometry::placements(canvas())));
+    expect_none(prefix + "loose wire ends after reopening", canvas_geometry::loose_wire_ends(canvas()));
     save();
     const Saved second = saved(path);
-    QVERIFY2(second.circuit == first.circuit, first_difference(first.circuit, second.circuit));
-    QVERIFY2(second.layout == first.layout, first_difference(first.layout, second.layout));
-    expect_none("nameless node records", nameless_nodes(QJsonDocument::fromJson(second.layout).object(), "top"));
+    QVERIFY2(second.circuit == first.circuit, qPrintable(prefix + first_difference(first.circuit, second.circuit)));
+    QVERIFY2(second.layout == first.layout, qPrintable(prefix + first_difference(first.layout, second.layout)));
+    expect_none(prefix + "nameless node records",
+                nameless_nodes(QJsonDocument::fromJson(second.layout).object(), "top"));
 }
+
+// Draws a design at random as a user draws one, through the canvas's own
+// edit functions: parts of several kinds and ports of the circuit placed,
+// wires drawn between free ports, more ports joined to drawn wires, to the
+// ports at their ends or by a stub, so that nets join three ports or more,
+// and now and then a part or a port moved with its wires. The drawing is one edit: an
+// edit of each step would write an undo snapshot of each, which the saved
+// files do not depend on.
+class RandomDrawing {
+public:
+    explicit RandomDrawing(unsigned seed) : _random(seed) {}
+
+    void draw()
+    {
+        UndoScope scope(document(), "Draw");
+        CircuitScene& scene = *app().get_main_window()->get_scene();
+        static const char* const kinds[] = {"And", "Nor", "Xnor", "Inv", "D_flip_flop", "Low", "74LS00"};
+        for (int i = _between(4, 9); i > 0; --i)
+            scene.add_component(kinds[_between(0, int(std::size(kinds)) - 1)], _point(), std::string(), ParaMap());
+        for (int i = _between(1, 4); i > 0; --i)
+            scene.add_port(_between(0, 1) ? "Input Port" : "Output Port", _point(), 1);
+        for (int i = _between(6, 14); i > 0; --i) {
+            if (_between(0, 3) == 0)
+                _move_an_item();
+            _connect();
+        }
+    }
+
+private:
+    int _between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(_random); }
+    // Tenths of a unit, as a drag at a zoom leaves them; now and then near
+    // the origin, where a wire's end a few units off its port falls between
+    // other numbers of the file's single precision than the port does.
+    QPointF _point()
+    {
+        const int reach = _between(0, 3) == 0 ? 300 : 9000;
+        return QPointF(_between(0, reach) / 10.0, _between(0, reach * 2 / 3) / 10.0);
+    }
+
+    template <typename Item>
+    Item* _pick(const std::vector<Item*>& items)
+    {
+        return items.empty() ? nullptr : items[_between(0, int(items.size()) - 1)];
+    }
+
+    // The items of core ports: stubs are made by joining a net, never joined.
+    static std::vector<GuiPort*> _port_items()
+    {
+        std::vector<GuiPort*> items;
+        for (GuiPort* item : canvas().ports())
+            if (item->port())
+                items.push_back(item);
+        for (GuiNode* node : canvas().nodes())
+            items.insert(items.end(), node->port_items().begin(), node->port_items().end());
+        return items;
+    }
+
+    static bool _free(const GuiPort* item)
+    {
+        return !item->net(item->get_node() ? NetSide::Outside : NetSide::Inside);
+    }
+
+    // A part, or a port of the circuit or a stub as a drag moves it, its
+    // wire following.
+    void _move_an_item()
+    {
+        const std::vector<GuiPort*> ports(canvas().ports().begin(), canvas().ports().end());
+        if (ports.empty() || _between(0, 1) == 0) {
+            _pick(std::vector<GuiNode*>(canvas().nodes().begin(), canvas().nodes().end()))->set_pos(_point());
+            return;
+        }
+        GuiPort* port = _pick(ports);
+        port->set_pos(_point());
+        port->update_segment();
+    }
+
+    // From a free port to another free one, to a drawn port, onto a wire or
+    // by a stub to a net.
+    void _connect()
+    {
+        std::vector<GuiPort*> free;
+        std::vector<GuiPort*> drawn;
+        for (GuiPort* item : _port_items())
+            (_free(item) ? free : drawn).push_back(item);
+        GuiPort* source = _pick(free);
+        if (!source)
+            return;
+        const auto other = [&](const std::vector<GuiPort*>& items) {
+            std::vector<GuiPort*> fitting;
+            for (GuiPort* item : items)
+                if (item != source && item->port()->width() == source->port()->width())
+                    fitting.push_back(item);
+            return _pick(fitting);
+        };
+        PortConnector connector(canvas());
+        const int choice = _between(0, 3);
+        if (GuiPort* target = choice == 0 ? other(free) : choice == 1 ? other(drawn) : nullptr) {
+            connector.connect_to_port(source, target);
+            return;
+        }
+        std::vector<GuiNet*> nets;
+        std::vector<GuiNetSegment*> pieces;
+        for (GuiNet* net : canvas().nets())
+            if (net->get_net()->width() == source->port()->width()) {
+                nets.push_back(net);
+                for (GuiNetSegment* root : net->roots())
+                    _collect(pieces, root);
+            }
+        if (choice == 2) {
+            if (GuiNetSegment* piece = _pick(pieces))
+                connector.connect_to_wire(source, piece);
+        } else if (GuiNet* net = _pick(nets)) {
+            source->connect_with_stub(net->get_net());
+        }
+    }
+
+    static void _collect(std::vector<GuiNetSegment*>& pieces, GuiNetSegment* segment)
+    {
+        pieces.push_back(segment);
+        for (GuiNetSegment* child : segment->children())
+            _collect(pieces, child);
+    }
+
+    std::mt19937 _random;
+};
 
 // A point of the part's box that no wire or port covers, where a press takes the part.
 QPointF free_point_of(const GuiNode& part)
@@ -303,6 +438,93 @@ private slots:
         save();
         const Saved second = saved(path);
         QVERIFY2(second.layout == first.layout, first_difference(first.layout, second.layout));
+    }
+
+    // Many designs drawn at random on the canvas, each saved, opened again
+    // and saved: the second save writes the bytes of the first. A branch
+    // joined to a drawn wire once reached its port only once reopened, and
+    // a port's wire end came back a hair away.
+    void a_drawing_made_on_the_canvas_comes_back_as_it_was_saved()
+    {
+        for (unsigned seed = 1; seed <= 100; ++seed) {
+            FixtureFolder folder;
+            const QString path = folder.write("design.ctc", QByteArray());
+            open(path);
+            RandomDrawing(seed).draw();
+            check_round_trip(path, QStringLiteral("seed %1").arg(seed));
+            if (QTest::currentTestFailed())
+                return;
+            document().drop_circuit();
+            document().new_circuit();
+        }
+    }
+
+    void an_item_placed_between_the_numbers_of_the_file_reopens_where_it_stood_data()
+    {
+        QTest::addColumn<bool>("part");
+        QTest::newRow("part") << true;
+        QTest::newRow("port of the circuit") << false;
+    }
+
+    // The layout file keeps places in single precision. An item placed
+    // between its numbers came back a hair away, and the wire ends at its
+    // ports with it, so that the next save wrote other numbers.
+    void an_item_placed_between_the_numbers_of_the_file_reopens_where_it_stood()
+    {
+        QFETCH(bool, part);
+        FixtureFolder folder;
+        const QString path = folder.write("c.ctc", "Port Output 1 p\nUnit And g\n");
+        open(path);
+        const auto item = [part]() -> GuiElement& {
+            return part ? static_cast<GuiElement&>(*canvas().find_node("g")) : *canvas().find_port("p");
+        };
+        {
+            UndoScope scope(document(), "Move");
+            item().set_pos(QPointF(10.1, 20.3));
+        }
+        const QPointF placed = item().scenePos();
+        save();
+        open(path);
+        QCOMPARE(item().scenePos().x(), placed.x());
+        QCOMPARE(item().scenePos().y(), placed.y());
+    }
+
+    void a_damaged_view_record_is_reported_once_and_saved_whole_data()
+    {
+        QTest::addColumn<QString>("missing");
+        for (const char* key : {"x", "y", "scale", "win.w", "win.h"})
+            QTest::newRow(key) << key;
+    }
+
+    // Opened in the program's window, a view record that lacks a number is
+    // reported; saved without an edit, it was written back as it came, and
+    // every opening reported it again.
+    void a_damaged_view_record_is_reported_once_and_saved_whole()
+    {
+        QFETCH(QString, missing);
+        FixtureFolder folder;
+        QJsonObject view{{"x", 40}, {"y", 30}, {"scale", 1.2599210498948732}, {"win.w", 800}, {"win.h", 600}};
+        view.remove(missing);
+        folder.write("c.clt", QJsonDocument(QJsonObject{{"view", QJsonArray{view}}}).toJson());
+        const QString path = folder.write("c.ctc", "MetaData Layout \"c.clt\"\nUnit And g\n");
+        MainWindow& window = *app().get_main_window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            QString chosen = path;
+            app().open_circuit(chosen);
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen().front().title, QString("Layout restoration error"));
+        }
+        save();
+        const QJsonObject written =
+            QJsonDocument::fromJson(saved(path).layout).object().value("view").toArray().first().toObject();
+        for (const char* key : {"x", "y", "scale", "win.w", "win.h"})
+            QVERIFY2(written.value(key).isDouble(), key);
+        // Opened again, it is whole: no box comes.
+        open(path);
     }
 
     void a_drawing_of_every_kind_comes_back_as_it_was_saved()
