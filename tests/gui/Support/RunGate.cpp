@@ -1,6 +1,7 @@
 #include "Support/RunGate.h"
 
 #include "Components/Component.h"
+#include "simulation/SimulationControl.h"
 
 #include <atomic>
 #include <climits>
@@ -81,4 +82,10 @@ void RunGate::open()
 bool RunGate::holds_run() const
 {
     return waiting.load();
+}
+
+GatedRunEnd::~GatedRunEnd()
+{
+    _gate.open();
+    _panel.stop_and_wait();
 }

@@ -2,6 +2,8 @@
 
 #include "Components/ComponentTypeTable.h"
 
+class SimulationControl;
+
 // Holds a run of the desktop program at a simulated time until the test lets
 // it go on: a test that needs the run still going when it looks cannot rely
 // on how fast the build simulates, as a long stop time does.
@@ -30,4 +32,18 @@ public:
 
 private:
     ComponentTypeRegistration _registration;
+};
+
+// Ends the panel's run held by the gate when it goes, also when a check
+// fails half-way: the gate opens first, as a held run does not see the stop.
+class GatedRunEnd {
+public:
+    GatedRunEnd(RunGate& gate, SimulationControl& panel) : _gate(gate), _panel(panel) {}
+    ~GatedRunEnd();
+    GatedRunEnd(const GatedRunEnd&) = delete;
+    GatedRunEnd& operator=(const GatedRunEnd&) = delete;
+
+private:
+    RunGate& _gate;
+    SimulationControl& _panel;
 };

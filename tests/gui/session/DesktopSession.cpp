@@ -188,6 +188,17 @@ void open_through(const char* action, const QString& path, DialogAnswerer& answe
     child(action)->trigger();
 }
 
+// The sequencer example with its vectors, opened through the File menu.
+void open_counter_decoder()
+{
+    {
+        DialogAnswerer answers;
+        open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
+    }
+    DialogAnswerer answers;
+    open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
+}
+
 // The palette hands a dragged part to the canvas as this drop; Qt's own
 // drag loop cannot be driven by synthetic input.
 void drop_from_palette(const QString& part, QPointF at)
@@ -539,14 +550,7 @@ private slots:
     // was. Put right, the sequence saves.
     void out_of_order_time_refused_at_save()
     {
-        {
-            DialogAnswerer answers;
-            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
-        }
-        {
-            DialogAnswerer answers;
-            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
-        }
+        open_counter_decoder();
         if (editor().isHidden())
             child("actionEdit_Test_Sequence")->trigger();
         const QString file = work("counter_decoder.tv");
@@ -670,14 +674,7 @@ private slots:
     // many vectors it left, never in a pass's green.
     void manual_stop_leaves_vectors_unchecked()
     {
-        {
-            DialogAnswerer answers;
-            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
-        }
-        {
-            DialogAnswerer answers;
-            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
-        }
+        open_counter_decoder();
         SimulationControl& panel = *app().get_simulation_control();
         panel.show();
         panel.raise();
@@ -714,14 +711,7 @@ private slots:
     // same in a new sequence.
     void refused_cell_text_kept_in_its_editor()
     {
-        {
-            DialogAnswerer answers;
-            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
-        }
-        {
-            DialogAnswerer answers;
-            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
-        }
+        open_counter_decoder();
         if (editor().isHidden())
             child("actionEdit_Test_Sequence")->trigger();
         const auto refuse = [](int row, int column, const QString& text, const QString& title, const char* step) {
@@ -768,14 +758,7 @@ private slots:
     // no box says that a run is going on.
     void open_cell_committed_before_a_run()
     {
-        {
-            DialogAnswerer answers;
-            open_through("actionOpen_Circuit", work("counter_decoder.ctc"), answers);
-        }
-        {
-            DialogAnswerer answers;
-            open_through("actionOpen_Input_Vectors", work("counter_decoder.tv"), answers);
-        }
+        open_counter_decoder();
         if (editor().isHidden())
             child("actionEdit_Test_Sequence")->trigger();
         QTableView& grid = vector_view();

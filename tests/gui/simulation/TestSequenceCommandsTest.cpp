@@ -509,16 +509,11 @@ private slots:
         Fixture loaded(long_chain() + RunGate::unit, long_sequence);
         // "Live" is a stored setting: on for this test only, however it ends.
         auto& live = Fixture::widget<QAbstractButton>("live_checkbox");
-        struct RunEnd {
+        const GatedRunEnd run_end(gate, panel());
+        struct LiveOff {
             QAbstractButton& live;
-            RunGate& gate;
-            ~RunEnd()
-            {
-                live.setChecked(false);
-                gate.open();
-                panel().stop_and_wait();
-            }
-        } const run_end{live, gate};
+            ~LiveOff() { live.setChecked(false); }
+        } const live_off{live};
         editor().show();
         live.setChecked(true);
         panel().start_simulation(false);
@@ -677,14 +672,7 @@ private slots:
         QSignalSpy cells(Fixture::grid().model(), &QAbstractItemModel::dataChanged);
         // Also when a check fails half-way: the document goes only after the
         // run, which the gate lets go first.
-        struct RunEnd {
-            RunGate& gate;
-            ~RunEnd()
-            {
-                gate.open();
-                panel().stop_and_wait();
-            }
-        } const run_end{gate};
+        const GatedRunEnd run_end(gate, panel());
         // A run starts with no vector selected.
         Fixture::set_current(1, 1);
         panel().start_simulation(false);

@@ -623,14 +623,7 @@ private slots:
         Loaded loaded(chain + "Net nout i50.out out\n" + RunGate::unit,
                       "time en ==(dT)=> out\n0 H 0 x\n2000000000 H 0 x\n");
         // Also when a check fails half-way: the gate opens before the run stops.
-        struct RunEnd {
-            RunGate& gate;
-            ~RunEnd()
-            {
-                gate.open();
-                panel().stop_and_wait();
-            }
-        } const run_end{gate};
+        const GatedRunEnd run_end(gate, panel());
         panel().start_simulation(false);
         QVERIFY(panel().is_running());
         const std::function<bool()> edits[] = {
