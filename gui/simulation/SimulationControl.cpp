@@ -331,7 +331,6 @@ Refusal SimulationControl::time_limit_refusal(const std::string& what)
                                                 what.c_str(), limit.c_str(), max_stop_time)};
 }
 
-
 void SimulationControl::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
