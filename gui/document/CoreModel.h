@@ -194,6 +194,8 @@ signals:
 private:
     // The status line names the file circuit's layout file, or nothing.
     void _show_layout_file();
+    // After the shown level changed: its undo history and layout file.
+    void _level_changed();
     // Views build the shown circuit, from its layout when one was read.
     void _show_circuit(bool layout_read);
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;

@@ -27,7 +27,7 @@ void CoreModel::enter_sub_circuit(const std::string& instance_name)
     if (!sub_circuit)
         throw Error("'%s' is a component, not a circuit.", instance_name.c_str());
     _navigation.push_back(sub_circuit);
-    update_undo_redo_actions();
+    _level_changed();
 }
 
 void CoreModel::leave_level()
@@ -37,7 +37,7 @@ void CoreModel::leave_level()
         shown->propagate_to_instances();
     if (_navigation.size() >= 2)
         _navigation.pop_back();
-    update_undo_redo_actions();
+    _level_changed();
 }
 
 void CoreModel::leave_to_root()
@@ -57,8 +57,16 @@ LaidOutCircuit* CoreModel::navigate_to_path(const std::vector<std::string>& inst
             break;
         _navigation.push_back(sub_circuit);
     }
-    update_undo_redo_actions();
+    _level_changed();
     return get_current_circuit();
+}
+
+// An imported sub-circuit has a file, a layout file and an undo history of
+// its own: what names them follows the level shown.
+void CoreModel::_level_changed()
+{
+    update_undo_redo_actions();
+    _show_layout_file();
 }
 
 std::string CoreModel::get_circuit_path_text() const

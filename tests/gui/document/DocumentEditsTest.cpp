@@ -203,6 +203,20 @@ private slots:
         QCOMPARE(document().get_current_circuit()->get_dict("layout").get_dict("node").doubles().at("x"), 42.0);
     }
 
+    void the_status_line_names_the_layout_file_of_the_level_shown()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        document().enter_sub_circuit("u1");
+        QCOMPARE(layout_status(), "Layout: " + files.path("lib/alu.clt"));
+        document().leave_level();
+        QCOMPARE(layout_status(), "Layout: " + files.path("main.clt"));
+        document().navigate_to_path({"u1"});
+        QCOMPARE(layout_status(), "Layout: " + files.path("lib/alu.clt"));
+        document().leave_to_root();
+        QCOMPARE(layout_status(), "Layout: " + files.path("main.clt"));
+    }
+
     void crash_data_is_offered_and_counts_as_unsaved_data()
     {
         QTest::addColumn<QString>("answer");
