@@ -640,6 +640,7 @@ private slots:
             QCOMPARE(answers.seen().size(), 2);
             QCOMPARE(answers.seen()[1].title, box);
         }
+        QVERIFY(!QFileInfo::exists(files.path(target)));
         QCOMPARE(files_shown(), shown);
         QVERIFY(app().get_test_sequence_editor()->is_modified());
         app().get_test_sequence_editor()->set_modified(false);
@@ -652,6 +653,25 @@ private slots:
         QVERIFY2(saved.contains("MetaData Layout \"main.clt\"\n") && saved.contains("Circuit alu \"lib/alu.ctc\"\n")
                      && saved.contains("good.tv:") && !saved.contains("../"),
                  saved.constData());
+    }
+
+    // Over a file already there: when the layout file fails, it keeps the
+    // bytes it had.
+    void a_failed_save_as_keeps_the_file_it_would_replace()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        QVERIFY(QDir().mkpath(files.path("out/new.clt")));
+        const QByteArray theirs = "# another design\nPin Input a\n";
+        files.write("out/new.ctc", theirs);
+        DialogAnswerer answers;
+        answers.type_path(files.path("out/new.ctc"));
+        answers.press("Yes");
+        answers.press("OK");
+        child("actionSave_Circuit_As")->trigger();
+        QCOMPARE(answers.seen().last().title, QString("File Write Failure"));
+        QCOMPARE(DocumentFixture::read(files.path("out/new.ctc")), theirs);
+        QCOMPARE(document().get_root_circuit()->get_file_path(), files.file("main.ctc"));
     }
 
     void only_circuits_of_the_design_are_entered()
