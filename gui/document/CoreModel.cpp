@@ -12,7 +12,6 @@
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/LaidOutCircuit.h"
-#include "document/ReplacedFile.h"
 #include "document/VerificationIssueList.h"
 
 #include <QDir>
@@ -237,9 +236,6 @@ bool CoreModel::save_as()
     file->rebase_declaration_paths(path);
     file->set_file_path(path);
     file->set_metadata("Layout", "");
-    // The circuit file is written before its layout file; when the layout
-    // file then fails, the new name holds what it held before.
-    const ReplacedFile replaced(QString::fromStdString(file->get_resolved_file_path()));
     bool written = false;
     try {
         written = _write_file_circuit(*file);
@@ -248,7 +244,6 @@ bool CoreModel::save_as()
         throw;
     }
     if (!written) {
-        replaced.put_back();
         old_place.restore();
         return false;
     }

@@ -9,6 +9,7 @@
 #include "document/DocumentUser.h"
 #include "document/NodeLayout.h"
 #include "document/NetStub.h"
+#include "document/ReplacedFile.h"
 
 #include <ctime>
 
@@ -246,9 +247,12 @@ bool LaidOutCircuit::save()
     _require_file_circuit();
     const std::string path = get_resolved_file_path();
     const QString layout_path = get_layout_path(path);
+    const ReplacedFile replaced(QString::fromStdString(path));
     _write_circuit_file(path);
-    if (!save_layout_file(layout_path))
+    if (!save_layout_file(layout_path)) {
+        replaced.put_back();
         return false;
+    }
     _versions.saved = _versions.current;
     return true;
 }

@@ -95,7 +95,9 @@ public:
 
     // Writes the circuit file and then its layout file. A failed circuit write
     // throws its Error; a failed layout write has been shown to the user and
-    // gives false. Only when both are written is the circuit marked saved.
+    // gives false, with the circuit file put back as it was (or removed, when
+    // there was none), so that the two files on disk still belong together.
+    // Only when both are written is the circuit marked saved.
     bool save();
     void save_circuit_file(const QString& path);
 

@@ -674,6 +674,25 @@ private slots:
         QCOMPARE(document().get_root_circuit()->get_file_path(), files.file("main.ctc"));
     }
 
+    // A save under the circuit's own name whose layout file fails leaves the
+    // circuit file as it was too: the two files on disk still belong together.
+    void a_failed_save_keeps_the_circuit_file_it_had()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.save_all();
+        const QByteArray saved = DocumentFixture::read(files.path("main.ctc"));
+        QVERIFY(QFile::remove(files.path("main.clt")));
+        QVERIFY(QDir().mkpath(files.path("main.clt")));
+        edit_circuit();
+        DialogAnswerer answers;
+        answers.press("OK");
+        child("actionSave_Circuit")->trigger();
+        QCOMPARE(answers.seen().last().title, QString("File Write Failure"));
+        QCOMPARE(DocumentFixture::read(files.path("main.ctc")), saved);
+        QVERIFY(document().get_root_circuit()->has_unsaved_changes());
+    }
+
     void only_circuits_of_the_design_are_entered()
     {
         DocumentFixture files;
