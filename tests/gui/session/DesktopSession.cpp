@@ -15,6 +15,7 @@
 #include "Support/ProgramProbe.h"
 #include "Support/QtMessageGate.h"
 #include "Support/ScreenGrab.h"
+#include "Support/TableInput.h"
 #include "Support/ViewInput.h"
 
 #include "Circuit/NetSide.h"
@@ -232,13 +233,9 @@ void type_into_cell(QTableView& view, const QModelIndex& index, const QString& t
 }
 
 // Opens the cell's editor with a double click, as a user does, and gives it.
-QLineEdit* double_click_cell(QTableView& view, const QModelIndex& index)
+QLineEdit* open_cell_editor(QTableView& view, const QModelIndex& index)
 {
-    view.scrollTo(index);
-    const QPoint at = view.visualRect(index).center();
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    double_click_cell(view, index);
     return qobject_cast<QLineEdit*>(view.indexWidget(index));
 }
 
@@ -718,7 +715,7 @@ private slots:
             QTableView& grid = vector_view();
             const QModelIndex cell = grid.model()->index(row, column);
             const QString before = cell.data().toString();
-            QLineEdit* field = double_click_cell(grid, cell);
+            QLineEdit* field = open_cell_editor(grid, cell);
             QVERIFY(field);
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(field, text);
@@ -764,7 +761,7 @@ private slots:
         QTableView& grid = vector_view();
         // Row 3 expects the count 2, LLHL, at 2.3 us.
         const QModelIndex cell = grid.model()->index(3, output_column(QStringLiteral("count")));
-        QLineEdit* field = double_click_cell(grid, cell);
+        QLineEdit* field = open_cell_editor(grid, cell);
         QVERIFY(field);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("LHLH"));

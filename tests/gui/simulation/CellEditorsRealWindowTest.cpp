@@ -10,6 +10,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/SequenceEditorFixture.h"
+#include "Support/TableInput.h"
 
 #include "TestSequence/TestSequence.h"
 #include "app/GuiApp.h"
@@ -51,15 +52,6 @@ QTableView& table(const QString& name)
 QPoint centre_of(const QTableView& view, const QModelIndex& cell)
 {
     return view.visualRect(cell).center();
-}
-
-// As a user's double click comes: a click, then the second press.
-void double_click(QTableView& view, const QModelIndex& cell)
-{
-    const QPoint at = centre_of(view, cell);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // The typed text in the editor open on the cell, or null.
@@ -142,7 +134,7 @@ private slots:
 
         QVERIFY(QTest::qWaitForWindowExposed(&cells));
         QTRY_VERIFY(cells.viewport()->rect().contains(centre_of(cells, cell)));
-        double_click(cells, cell);
+        double_click_cell(cells, cell);
         QLineEdit* line = editor_on(cells, cell);
         QVERIFY(line);
         QTRY_VERIFY(line->hasFocus());
