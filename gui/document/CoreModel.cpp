@@ -361,8 +361,3 @@ void CoreModel::replace_test_sequence_contents(std::unique_ptr<TestSequence> rea
     *_test_sequence = std::move(*read);
     clear_results();
 }
-
-void CoreModel::reload_test_sequence()
-{
-    replace_test_sequence_contents(reread_test_sequence());
-}

@@ -135,8 +135,6 @@ public:
     // The sequence takes over what was read, as the same object: windows
     // that show it keep their pointer. The results clear.
     void replace_test_sequence_contents(std::unique_ptr<TestSequence> read);
-    // Both: throws the reader's Error; the sequence and the results then stay.
-    void reload_test_sequence();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown. The
     // issue list is emptied and the end time goes back to 0; then

@@ -264,7 +264,8 @@ private slots:
         QVERIFY(example->file_path().empty());
         document.drop_test_sequence();
         QVERIFY(!document.get_test_sequence());
-        document.reload_test_sequence();
+        const auto reload = [&document] { document.replace_test_sequence_contents(document.reread_test_sequence()); };
+        reload();
         QVERIFY(!document.get_test_sequence());
 
         const QString path = files.write("t.tv", "time a => y\n0 H L\n");
@@ -273,7 +274,7 @@ private slots:
         QCOMPARE(QString::fromStdString(loaded->file_path()), path);
         const int vectors = loaded->vector_count();
         files.write("t.tv", "time a => y\n0 H L\n10 L H\n");
-        document.reload_test_sequence();
+        reload();
         QCOMPARE(document.get_test_sequence(), loaded);
         QCOMPARE(loaded->vector_count(), vectors + 1);
 
@@ -291,7 +292,7 @@ private slots:
         QVERIFY2(message.contains("line 2"), qPrintable(message));
         QCOMPARE(document.get_test_sequence(), loaded);
         files.write("t.tv", "time a => y\nset x\n");
-        QVERIFY(error_of([&] { document.reload_test_sequence(); }).contains("line 2"));
+        QVERIFY(error_of(reload).contains("line 2"));
         QCOMPARE(loaded->end_time(), 100);
         QCOMPARE(QString::fromStdString(output->get_value(50).to_string()), QString("H"));
     }
