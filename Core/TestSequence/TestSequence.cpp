@@ -11,7 +11,8 @@ TestSequence::TestSequence(bool with_example)
     if (!with_example)
         return;
     _header = std::make_unique<TestVectorHeader>(
-        std::vector<std::string>{"time", "<example>", TestVectorHeader::delta_time_separator(), "<example>"}, -1,
+        std::vector<std::string>{"time", TestVectorHeader::example_title, TestVectorHeader::delta_time_separator(),
+                                 TestVectorHeader::example_title}, -1,
         "New test sequence");
     auto vector = std::make_unique<TestVector>(0);
     vector->set_header(_header.get());
@@ -156,6 +157,33 @@ void TestSequence::remove_column(int c)
     }
 }
 
+TestSequence::TakenColumn TestSequence::take_column(bool input, int place)
+{
+    TakenColumn taken{input, place, input ? _header->inputs()[place] : _header->outputs()[place], {}};
+    taken.cells.reserve(_vectors.size());
+    for (auto& vector : _vectors) {
+        taken.cells.emplace(vector->serial(), input ? vector->input(place) : vector->output(place));
+        input ? vector->remove_input(place) : vector->remove_output(place);
+    }
+    input ? _header->remove_input(place) : _header->remove_output(place);
+    return taken;
+}
+
+void TestSequence::put_column(const TakenColumn& taken)
+{
+    if (!_header)
+        return;
+    const int count = taken.input ? _header->input_count() : _header->output_count();
+    const int place = std::clamp(taken.place, 0, count);
+    taken.input ? _header->insert_input_field(place, taken.column) : _header->insert_output_field(place, taken.column);
+    const TestVectorField made_since{"U", false, {}, !taken.input && taken.column.is_net};
+    for (auto& vector : _vectors) {
+        const auto cell = taken.cells.find(vector->serial());
+        const TestVectorField& field = cell != taken.cells.end() ? cell->second : made_since;
+        taken.input ? vector->insert_input_cell(place, field) : vector->insert_output_cell(place, field);
+    }
+}
+
 void TestSequence::move_input_column(int c)
 {
     if (!_header)
@@ -192,6 +220,13 @@ void TestSequence::remove_component_options(const ComponentOptions* line)
         _component_options.erase(found);
 }
 
+std::unique_ptr<ComponentOptions> TestSequence::take_component_options(int i)
+{
+    std::unique_ptr<ComponentOptions> line = std::move(_component_options[i]);
+    _component_options.erase(_component_options.begin() + i);
+    return line;
+}
+
 void TestSequence::add_port_assignment(std::unique_ptr<PortAssignment> assignment)
 {
     _port_assignments.push_back(std::move(assignment));
@@ -205,4 +240,11 @@ void TestSequence::insert_port_assignment(int i, std::unique_ptr<PortAssignment>
 void TestSequence::remove_port_assignment(int i)
 {
     _port_assignments.erase(_port_assignments.begin() + i);
+}
+
+std::unique_ptr<PortAssignment> TestSequence::take_port_assignment(int i)
+{
+    std::unique_ptr<PortAssignment> assignment = std::move(_port_assignments[i]);
+    _port_assignments.erase(_port_assignments.begin() + i);
+    return assignment;
 }

@@ -5,8 +5,10 @@
 #include "TestVector.h"
 #include "TestVectorHeader.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BindingLookup;
@@ -79,6 +81,22 @@ public:
     void move_input_column(int c);
     void move_output_column(int c);
 
+    // A signal column taken out whole, so that it can be put back as it was:
+    // its place among the inputs or the outputs, its header field, and each
+    // vector's cell by the vector's serial, since vectors may come, go or
+    // move before it returns.
+    struct TakenColumn {
+        bool input = true;
+        int place = 0;
+        TestVectorField column;
+        std::unordered_map<std::uint64_t, TestVectorField> cells;
+    };
+    // The input or output at `place`, which must exist.
+    TakenColumn take_column(bool input, int place);
+    // Back at its place, or after the last of its kind when fewer are left
+    // now; a vector made since it was taken gets "U" there.
+    void put_column(const TakenColumn& taken);
+
     int component_options_count() const { return static_cast<int>(_component_options.size()); }
     ComponentOptions& component_options(int i) { return *_component_options[i]; }
     const ComponentOptions& component_options(int i) const { return *_component_options[i]; }
@@ -87,6 +105,8 @@ public:
     void insert_component_options(int i, std::unique_ptr<ComponentOptions> line);
     // Deletes the given line; a line that is not in the list is left alone.
     void remove_component_options(const ComponentOptions* line);
+    // Out of the list, to the caller (a valid index).
+    std::unique_ptr<ComponentOptions> take_component_options(int i);
 
     int port_assignment_count() const { return static_cast<int>(_port_assignments.size()); }
     PortAssignment& port_assignment(int i) { return *_port_assignments[i]; }
@@ -95,6 +115,8 @@ public:
     void add_port_assignment(std::unique_ptr<PortAssignment> assignment);
     void insert_port_assignment(int i, std::unique_ptr<PortAssignment> assignment);
     void remove_port_assignment(int i);
+    // Out of the list, to the caller (a valid index).
+    std::unique_ptr<PortAssignment> take_port_assignment(int i);
 
 private:
     std::unique_ptr<TestVectorHeader> _header;

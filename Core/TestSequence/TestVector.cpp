@@ -6,6 +6,7 @@
 #include "Support/HexText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -39,6 +40,13 @@ static int clamp_to_int(std::int64_t value)
 static int count_as_int(std::size_t count)
 {
     return static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+}
+
+std::uint64_t TestVector::_next_serial()
+{
+    // Sequences are read on more than one thread (the console, tests).
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 TestVector::TestVector(int time) : CommentableObject(""), _time(time) {}
@@ -131,6 +139,16 @@ void TestVector::insert_input(int i, const std::string& text)
 void TestVector::insert_output(int i, const std::string& text, bool is_net)
 {
     _outputs.insert(_outputs.begin() + i, {text, false, {}, is_net});
+}
+
+void TestVector::insert_input_cell(int i, const TestVectorField& cell)
+{
+    _inputs.insert(_inputs.begin() + i, cell);
+}
+
+void TestVector::insert_output_cell(int i, const TestVectorField& cell)
+{
+    _outputs.insert(_outputs.begin() + i, cell);
 }
 
 void TestVector::remove_input(int i)

@@ -3,6 +3,7 @@
 #include "CommentableObject.h"
 #include "TestVectorField.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ public:
     // sequence's header; the line number is for messages only.
     TestVector(const std::vector<std::string>& tokens, int line_number, const TestVectorHeader& header,
                const std::string& comment);
+    // A vector is one row of one sequence: a copy would share its serial.
+    TestVector(const TestVector&) = delete;
+    TestVector& operator=(const TestVector&) = delete;
+
+    // Tells this vector from every other one made in this process, wherever
+    // it moves in its sequence: cells taken out of a sequence with their
+    // column find their vectors again by it.
+    std::uint64_t serial() const { return _serial; }
 
     int time() const { return _time; }
     void set_time(int time) { _time = time; }
@@ -39,6 +48,9 @@ public:
     void add_output(const std::string& text, bool is_net);
     void insert_input(int i, const std::string& text);
     void insert_output(int i, const std::string& text, bool is_net);
+    // A cell put back whole, with its reversal.
+    void insert_input_cell(int i, const TestVectorField& cell);
+    void insert_output_cell(int i, const TestVectorField& cell);
     void remove_input(int i);
     void remove_output(int i);
     // The cell keeps its reversed flag.
@@ -57,6 +69,9 @@ private:
     void _parse_time(const std::string& token, int line_number);
     void _parse_delta_time(const std::string& token, int line_number);
 
+    static std::uint64_t _next_serial();
+
+    const std::uint64_t _serial = _next_serial();
     int _time = 0;
     int _delta_time = 0;
     std::vector<TestVectorField> _inputs;

@@ -95,6 +95,16 @@ void TestVectorHeader::insert_output(int i, const std::string& name, const std::
     _outputs.insert(_outputs.begin() + i, {name, false, bound_id, is_net});
 }
 
+void TestVectorHeader::insert_input_field(int i, const TestVectorField& field)
+{
+    _inputs.insert(_inputs.begin() + i, field);
+}
+
+void TestVectorHeader::insert_output_field(int i, const TestVectorField& field)
+{
+    _outputs.insert(_outputs.begin() + i, field);
+}
+
 void TestVectorHeader::remove_input(int i)
 {
     _inputs.erase(_inputs.begin() + i);

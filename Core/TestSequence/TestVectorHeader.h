@@ -20,6 +20,8 @@ class TestVectorHeader : public CommentableObject {
 public:
     static constexpr const char* plain_separator = "=>";
     static const char* delta_time_separator() { return "==(dT)=>"; }
+    // The placeholder column of a new sequence, which names no signal.
+    static constexpr const char* example_title = "<example>";
 
     // No columns, delta-time mode on.
     TestVectorHeader();
@@ -45,6 +47,9 @@ public:
     void add_output(const std::string& name, const std::string& bound_id, bool is_net);
     void insert_input(int i, const std::string& name, const std::string& bound_id);
     void insert_output(int i, const std::string& name, const std::string& bound_id, bool is_net);
+    // A column put back whole: name, reversal, id and net flag.
+    void insert_input_field(int i, const TestVectorField& field);
+    void insert_output_field(int i, const TestVectorField& field);
     void remove_input(int i);
     void remove_output(int i);
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* example_column = "<example>";
 // The cell of a vector that is shorter than its header.
 const std::string no_text;
 
@@ -101,7 +100,7 @@ void CircuitVerifier::_bind_inputs()
 {
     if (const TestVectorHeader* header = _sequence->header())
         for (const TestVectorField& input : header->inputs())
-            if (input.text != example_column)
+            if (input.text != TestVectorHeader::example_title)
                 _bind_input(input.text);
     for (const auto& assignment : _sequence->port_assignments())
         _bind_input(assignment->port_name());
@@ -130,7 +129,7 @@ void CircuitVerifier::_apply_vector_inputs(const TestVector& vector)
     const TestVectorHeader* header = _sequence->header();
     for (int i = 0; header && i < header->input_count(); ++i) {
         const std::string& name = header->inputs()[i].text;
-        if (name == example_column)
+        if (name == TestVectorHeader::example_title)
             continue;
         try {
             Port* port = _input_ports.at(name);

@@ -136,10 +136,11 @@ void GuiApp::_create_windows()
     _net_list_window = new NetListWindow(*this, *_core_model, *_gui_circuit, _main_window);
     _test_sequence_editor = new TestSequenceEditor(*this, *_core_model, *_gui_circuit, _main_window);
     // The sequence's rows and columns follow the circuit, but not while the
-    // shown circuit is swapped.
-    connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, _test_sequence_editor, [this] {
-        if (_refresh_enabled)
-            _test_sequence_editor->follow_circuit_changes();
+    // shown circuit is swapped, nor while a run compares against them (the
+    // circuit cannot change then either).
+    connect(_gui_circuit.get(), &GuiCircuit::circuit_changed, _core_model.get(), [this] {
+        if (_refresh_enabled && !is_running())
+            _core_model->follow_circuit_changes();
     });
     _log_window = new LogWindow(this, _main_window);
     _jedec_flash_window = new JedecFlashWindow(*this, _main_window);

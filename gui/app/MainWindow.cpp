@@ -603,9 +603,11 @@ void MainWindow::on_actionZoom_to_Fit_Circuit_triggered()
     _scene->zoom_to_fit();
 }
 
+// A step may give back or take again columns of the test sequence, whose
+// tables then show it anew: a cell still being typed into is taken first.
 void MainWindow::on_actionUndo_triggered()
 {
-    if (refuse_while_running())
+    if (refuse_while_running() || !_app->commit_cell_edit())
         return;
     _model->undo();
     update_window_title();
@@ -613,7 +615,7 @@ void MainWindow::on_actionUndo_triggered()
 
 void MainWindow::on_actionRedo_triggered()
 {
-    if (refuse_while_running())
+    if (refuse_while_running() || !_app->commit_cell_edit())
         return;
     _model->redo();
     update_window_title();

@@ -9,6 +9,9 @@
 #include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
+#include "TestSequence/TestSequenceFileWriter.h"
+#include "Verification/CircuitBindingLookup.h"
+#include "Verification/SequenceFollowing.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/LaidOutCircuit.h"
@@ -253,6 +256,7 @@ bool CoreModel::save_as()
         const FileCircuitPlace new_place(*file);
         old_place.restore();
         _written_snapshots.erase(_snapshot_key(file));
+        _sequence_steps.erase(_snapshot_key(file));
         try {
             file->discard_undo_history(_untitled_for(file));
         } catch (const Error&) {
@@ -297,15 +301,20 @@ void CoreModel::propagate_edits(LaidOutCircuit* circuit)
     circuit->propagate_to_instances();
 }
 
+// The sequence changes kept with the undo steps belong to the sequence they
+// were made on: another sequence, or its file read again, drops them.
 void CoreModel::new_test_sequence()
 {
     _test_sequence = std::make_unique<TestSequence>(true);
+    _sequence_steps.clear();
+    set_test_sequence_saved();
     clear_results();
 }
 
 void CoreModel::drop_test_sequence()
 {
     _test_sequence.reset();
+    _sequence_steps.clear();
     clear_results();
 }
 
@@ -336,6 +345,7 @@ void CoreModel::set_test_sequence(std::unique_ptr<TestSequence> sequence)
 {
     drop_test_sequence();
     _test_sequence = std::move(sequence);
+    set_test_sequence_saved();
 }
 
 void CoreModel::load_test_sequence(const std::string& path)
@@ -359,5 +369,90 @@ void CoreModel::replace_test_sequence_contents(std::unique_ptr<TestSequence> rea
     if (!_test_sequence || !read)
         return;
     *_test_sequence = std::move(*read);
+    _sequence_steps.clear();
+    set_test_sequence_saved();
     clear_results();
+}
+
+std::string CoreModel::_test_sequence_text() const
+{
+    if (!_test_sequence || !_test_sequence->header())
+        return {};
+    return TestSequenceFileWriter().text(*_test_sequence);
+}
+
+bool CoreModel::test_sequence_has_unsaved_changes() const
+{
+    return _test_sequence && _test_sequence_text() != _test_sequence_file_text;
+}
+
+void CoreModel::set_test_sequence_saved()
+{
+    _test_sequence_file_text = _test_sequence_text();
+}
+
+void CoreModel::_bind_test_sequence()
+{
+    // Objects still found by name may have new ids (an undo rebuilds the
+    // circuit): the next rename must find them by the new one.
+    if (_test_sequence && _root)
+        _test_sequence->bind(CircuitBindingLookup(*_root));
+}
+
+void CoreModel::follow_circuit_changes()
+{
+    if (!_test_sequence || !_root || _history_step_running)
+        return;
+    SequenceChange change = changes_following_circuit(*_test_sequence, *_root);
+    if (change.empty()) {
+        _bind_test_sequence();
+        return;
+    }
+    emit test_sequence_changing();
+    change.apply(*_test_sequence);
+    _bind_test_sequence();
+    if (_edit_in_progress) {
+        const LaidOutCircuit* file = get_current_file_circuit();
+        _sequence_steps[_snapshot_key(file)][file->get_versions().current].append(std::move(change));
+    }
+    emit test_sequence_changed();
+    // The edit around it clears them at its end.
+    if (!_edit_in_progress)
+        clear_results();
+}
+
+void CoreModel::_step_test_sequence(const QString& key, int version, bool forward)
+{
+    if (!_test_sequence)
+        return;
+    const auto steps = _sequence_steps.find(key);
+    SequenceChange* step = nullptr;
+    if (steps != _sequence_steps.end()) {
+        const auto found = steps->second.find(version);
+        if (found != steps->second.end())
+            step = &found->second;
+    }
+    bool announced = false;
+    const auto announce = [this, &announced] {
+        if (!announced)
+            emit test_sequence_changing();
+        announced = true;
+    };
+    if (step && !step->empty()) {
+        announce();
+        forward ? step->apply(*_test_sequence) : step->revert(*_test_sequence);
+    }
+    // What the circuit of this version asks beyond that (a column added to
+    // the sequence after the edit, for a port the edit made) goes, and comes
+    // back when the step is taken the other way.
+    SequenceChange followed = changes_following_circuit(*_test_sequence, *_root);
+    if (!followed.empty()) {
+        announce();
+        followed.apply(*_test_sequence);
+        SequenceChange& kept = _sequence_steps[key][version];
+        forward ? kept.append(std::move(followed)) : kept.undo_first(std::move(followed));
+    }
+    _bind_test_sequence();
+    if (announced)
+        emit test_sequence_changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSequence/SequenceChange.h"
 #include "document/TimeKeeper.h"
 
 #include <QObject>
@@ -42,6 +43,13 @@ class VerificationIssueList;
 // `end_edit` (usually an `UndoScope`), which writes the file circuit before
 // and after the edit as numbered snapshots; undo and redo load them back into
 // fresh circuits.
+//
+// The test sequence follows the circuit: a column, static port or options
+// line whose object an edit renamed takes the new name, and one whose object
+// the edit removed goes. What an edit changes so is kept with its undo step
+// (in memory: the snapshots hold circuits only), and undo gives it back as
+// redo takes it again. The sequence's unsaved mark compares it with what its
+// file holds, so that an undo back to the file's state leaves it unmarked.
 //
 // The results of a run (the values recorded in the circuit, the issue list,
 // the time keeper's end time) stand until something makes them describe
@@ -135,6 +143,19 @@ public:
     // The sequence takes over what was read, as the same object: windows
     // that show it keep their pointer. The results clear.
     void replace_test_sequence_contents(std::unique_ptr<TestSequence> read);
+    // Whether the sequence differs from what its file holds, or, before it
+    // has a file, from what it was made as: what a save would write is
+    // compared with what was last read or written.
+    bool test_sequence_has_unsaved_changes() const;
+    // The sequence is what its file holds now: it was just read or written.
+    void set_test_sequence_saved();
+    // Brings the sequence in line with the circuit after a change of the
+    // circuit (see `changes_following_circuit`); the views hear of it through
+    // `test_sequence_changing` and `test_sequence_changed`. Inside an edit,
+    // what it changes becomes part of the edit's undo step. While undo or
+    // redo rebuilds the circuit it does nothing: the step gives back or takes
+    // again what the edit did, and then follows once.
+    void follow_circuit_changes();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown. The
     // issue list is emptied and the end time goes back to 0; then
@@ -188,6 +209,12 @@ signals:
     void undo_redo_changed(bool can_undo, bool can_redo);
     // An undo or redo step runs; views keep what they would prune meanwhile.
     void history_step_running(bool running);
+    // The document is about to change the test sequence's columns or lines
+    // (following the circuit, or in an undo or redo step): views let go of
+    // what they show of it.
+    void test_sequence_changing();
+    // It has changed them: views show the sequence again.
+    void test_sequence_changed();
 
 private:
     // The status line names the file circuit's layout file, or nothing.
@@ -213,6 +240,13 @@ private:
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
     static QString _file_key(const QString& path);
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
+    std::string _test_sequence_text() const;
+    void _bind_test_sequence();
+    // After undo (redo) reloaded the file circuit at `key` into the step
+    // `version` leads to (from), the sequence goes back (forward) with it.
+    void _step_test_sequence(const QString& key, int version, bool forward);
+    // The edit in progress has changed the test sequence.
+    bool _sequence_step_made(const LaidOutCircuit* file) const;
 
     DocumentUser* _user = nullptr;
     SimLog* _log_sink = nullptr;
@@ -227,4 +261,11 @@ private:
     // The newest snapshot this run wrote for each file circuit: undo and redo
     // never load snapshots of an earlier session that lie beside the file.
     std::map<QString, int> _written_snapshots;
+    // What each edit changed in the test sequence, by the file circuit's
+    // snapshot key and the version that the edit led to.
+    std::map<QString, std::map<int, SequenceChange>> _sequence_steps;
+    bool _history_step_running = false;
+    // What a save of the sequence would have written when it was last read
+    // or written.
+    std::string _test_sequence_file_text;
 };

@@ -117,8 +117,13 @@ bool CoreModel::begin_edit(const std::string& action_name)
                                    snapshot.toUtf8().constData(), error.message.c_str()));
         return false;
     }
-    // The snapshot before the edit is now the newest: the redo branch is gone.
-    _written_snapshots[_snapshot_key(file)] = file->get_versions().current - 1;
+    // The snapshot before the edit is now the newest: the redo branch is gone,
+    // and with it what its steps did to the test sequence.
+    const QString key = _snapshot_key(file);
+    const int version = file->get_versions().current;
+    _written_snapshots[key] = version - 1;
+    if (const auto steps = _sequence_steps.find(key); steps != _sequence_steps.end())
+        steps->second.erase(steps->second.lower_bound(version), steps->second.end());
     _edit_in_progress = true;
     return true;
 }
@@ -130,14 +135,20 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
     try {
         emit layout_wanted();
         get_current_circuit()->propagate_to_instances();
+        // Whatever the edit's own signals told, the sequence has followed the
+        // circuit before the step closes, so the step holds all it changed.
+        follow_circuit_changes();
         LaidOutCircuit* file = get_current_file_circuit();
         const bool untitled = _untitled_for(file);
         {
             ImportPathsForSnapshot imports(*file, file->get_current_snapshot_path(untitled));
             file->write_current_snapshot("-", untitled);
         }
-        // An edit that changed nothing is no step to undo.
-        const LaidOutCircuit::StepChange change = file->drop_step_if_unchanged(untitled);
+        // An edit that changed nothing is no step to undo; one that changed
+        // the sequence is, as it changed what a run uses.
+        const LaidOutCircuit::StepChange change = _sequence_step_made(file)
+                                                      ? LaidOutCircuit::StepChange::circuit
+                                                      : file->drop_step_if_unchanged(untitled);
         _mark_snapshot_written(file);
         update_undo_redo_actions();
         _edit_in_progress = false;
@@ -218,14 +229,25 @@ void CoreModel::_step(bool forward)
         update_undo_redo_actions();
     } else if (forward ? can_redo() : can_undo()) {
         LaidOutCircuit* file = get_current_file_circuit();
+        const QString key = _snapshot_key(file);
+        // The version of the step taken: the one after its edit.
+        const int step = file->get_versions().current + (forward ? 1 : 0);
         forward ? file->step_version_forward() : file->step_version_back();
+        // The rebuilt circuit's announcements find the sequence as the other
+        // version left it: it follows once the circuit stands.
+        _history_step_running = true;
+        bool reloaded = false;
         try {
             reload_from_snapshot();
+            reloaded = true;
         } catch (const Error& error) {
             // Nothing was replaced: the circuit goes back to the version it shows.
             forward ? file->step_version_back() : file->step_version_forward();
             _tell_error(forward ? "Redo error" : "Undo error", error.message);
         }
+        _history_step_running = false;
+        if (reloaded)
+            _step_test_sequence(key, step, forward);
         update_undo_redo_actions();
     }
     emit history_step_running(false);
@@ -326,4 +348,14 @@ void CoreModel::remove_undo_snapshots()
         circuit->set_versions(0, was_unsaved ? -1 : 0);
     }
     _written_snapshots.clear();
+    _sequence_steps.clear();
+}
+
+bool CoreModel::_sequence_step_made(const LaidOutCircuit* file) const
+{
+    const auto steps = _sequence_steps.find(_snapshot_key(file));
+    if (steps == _sequence_steps.end())
+        return false;
+    const auto step = steps->second.find(file->get_versions().current);
+    return step != steps->second.end() && !step->second.empty();
 }

@@ -249,34 +249,3 @@ std::vector<std::string> ComponentOptionTableModel::parameter_names(int row) con
         return {};
     return component->parameter_names();
 }
-
-void ComponentOptionTableModel::follow_circuit_changes()
-{
-    TestSequence* sequence = _sequence();
-    const Circuit* root = _root();
-    if (!sequence || !root || _host.is_running())
-        return;
-    for (int row = rowCount() - 1; row >= 0; --row) {
-        const Location at = *locate(row);
-        ComponentOptions& line = sequence->component_options(at.line);
-        if (root->find_component_by_path(line.component_name()) || line.bound_id().empty())
-            continue;
-        const std::string path = root->component_path_from_id(line.bound_id());
-        if (path.empty()) {
-            remove_row(row);
-            continue;
-        }
-        try {
-            check_line_path("component", path);
-        } catch (const Error&) {
-            continue;
-        }
-        line.set_component_name(path);
-        _announce_line(at.line, component_column);
-    }
-    // Components still found by name may have new ids (an undo rebuilds the
-    // circuit): the next rename must find them by the new one.
-    const CircuitBindingLookup lookup(*root);
-    for (const auto& line : sequence->component_options_list())
-        line->bind(lookup);
-}

@@ -58,12 +58,6 @@ public:
     // What the row's component understands; none for a sub-circuit or a
     // component the circuit lacks.
     std::vector<std::string> parameter_names(int row) const;
-    // After the circuit changed: a line whose component is gone by its name
-    // follows the component it was bound to, or loses its rows one by one
-    // (and so goes) when that is gone too. Renames do not mark the sequence
-    // modified; a path the file cannot carry, or a line never bound, keeps
-    // its name.
-    void follow_circuit_changes();
 
 private:
     int _rows_of(const TestSequence& sequence) const override;

@@ -187,33 +187,3 @@ bool PortAssignTableModel::remove_row(int row)
     _mark_modified();
     return true;
 }
-
-void PortAssignTableModel::follow_circuit_changes()
-{
-    TestSequence* sequence = _sequence();
-    const Circuit* root = _root();
-    if (!sequence || !root || _host.is_running())
-        return;
-    for (int row = rowCount() - 1; row >= 0; --row) {
-        PortAssignment& assignment = sequence->port_assignment(row);
-        if (root->find_port_by_path(assignment.port_name()) || assignment.bound_id().empty())
-            continue;
-        const std::string path = root->port_path_from_id(assignment.bound_id());
-        if (path.empty()) {
-            remove_row(row);
-            continue;
-        }
-        try {
-            check_line_path("port", path);
-        } catch (const Error&) {
-            continue;
-        }
-        assignment.set_port_name(path);
-        emit dataChanged(index(row, port_column), index(row, value_column));
-    }
-    // Ports still found by name may have new ids (an undo rebuilds the
-    // circuit): the next rename must find them by the new one.
-    const CircuitBindingLookup lookup(*root);
-    for (const auto& assignment : sequence->port_assignments())
-        assignment->bind(lookup);
-}

@@ -46,11 +46,6 @@ public:
     // Whether a canonical value text (see `canonical_signal_text`) may stand
     // in the row: levels or digits, which must fit the row's port.
     bool accepts_value(int row, const std::string& text) const;
-    // After the circuit changed: an assignment whose port is gone by its
-    // name follows the port it was bound to, or goes with it. Renames do not
-    // mark the sequence modified; a path the file cannot carry, or an
-    // assignment never bound, keeps its name.
-    void follow_circuit_changes();
 
 private:
     int _rows_of(const TestSequence& sequence) const override;

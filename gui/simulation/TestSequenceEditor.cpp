@@ -95,6 +95,11 @@ TestSequenceEditor::TestSequenceEditor(ShellHost& host, CoreModel& document, Gui
             &TestSequenceEditor::slot_selection_change);
     connect(_vector_model.get(), &TestVectorTableModel::vectors_changed, this, &TestSequenceEditor::vectors_changed);
     connect(&document, &CoreModel::results_cleared, this, &TestSequenceEditor::refresh_vectors);
+    connect(&document, &CoreModel::test_sequence_changing, this, [this] {
+        _scrolled_to = _scroll_places();
+        clear_models();
+    });
+    connect(&document, &CoreModel::test_sequence_changed, this, &TestSequenceEditor::show_changed_test_sequence);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TestSequenceEditor::vector_header_resized);
     connect(grid->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
             &TestSequenceEditor::custom_header_menu_requested);
@@ -175,13 +180,6 @@ bool TestSequenceEditor::_refuse_while_running() const
     return _host.refuse_while_running();
 }
 
-void TestSequenceEditor::follow_circuit_changes()
-{
-    _option_model->follow_circuit_changes();
-    _vector_model->follow_circuit_changes();
-    _port_model->follow_circuit_changes();
-}
-
 bool TestSequenceEditor::commit_cell_edit()
 {
     return std::all_of(_delegates.begin(), _delegates.end(),
@@ -211,6 +209,38 @@ void TestSequenceEditor::show_test_sequence()
     set_title(sequence->file_path());
 }
 
+void TestSequenceEditor::show_changed_test_sequence()
+{
+    _vector_model->reload();
+    _port_model->reload();
+    _option_model->reload();
+    const std::vector<int> places = std::exchange(_scrolled_to, {});
+    const std::vector<QScrollBar*> bars = _scroll_bars();
+    for (std::size_t i = 0; i < places.size() && i < bars.size(); ++i)
+        bars[i]->setValue(places[i]);
+    update_input_output_header();
+    set_modified(true);
+}
+
+std::vector<QScrollBar*> TestSequenceEditor::_scroll_bars() const
+{
+    std::vector<QScrollBar*> bars;
+    for (QTableView* view :
+         std::initializer_list<QTableView*>{_ui->vector_view, _ui->port_assign_view, _ui->component_options_view}) {
+        bars.push_back(view->horizontalScrollBar());
+        bars.push_back(view->verticalScrollBar());
+    }
+    return bars;
+}
+
+std::vector<int> TestSequenceEditor::_scroll_places() const
+{
+    std::vector<int> places;
+    for (const QScrollBar* bar : _scroll_bars())
+        places.push_back(bar->value());
+    return places;
+}
+
 void TestSequenceEditor::refresh_vectors()
 {
     _vector_model->refresh();
@@ -235,10 +265,16 @@ void TestSequenceEditor::highlight_issue(const VerificationIssue* issue)
 
 void TestSequenceEditor::set_modified(bool modified)
 {
-    _modified = modified;
+    if (!modified)
+        _document.set_test_sequence_saved();
     const TestSequence* sequence = _sequence();
     const std::string path = sequence ? sequence->file_path() : std::string();
-    set_title(modified ? path + "*" : path);
+    set_title(is_modified() ? path + "*" : path);
+}
+
+bool TestSequenceEditor::is_modified() const
+{
+    return _document.test_sequence_has_unsaved_changes();
 }
 
 void TestSequenceEditor::set_title(const std::string& name)
@@ -250,7 +286,7 @@ QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
 {
     if (!commit_cell_edit())
         return QMessageBox::Cancel;
-    if (!_modified)
+    if (!is_modified())
         return QMessageBox::Ok;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Save test sequence changes"),
                     QStringLiteral("There are changes to the test sequence.Do you want to save them?"),
@@ -260,7 +296,7 @@ QMessageBox::StandardButton TestSequenceEditor::maybe_save_changes()
     case QMessageBox::Yes:
         // The save reports its own failure and leaves the mark on.
         _host.save_test_sequence();
-        return _modified ? QMessageBox::Cancel : QMessageBox::Ok;
+        return is_modified() ? QMessageBox::Cancel : QMessageBox::Ok;
     case QMessageBox::No:
         return QMessageBox::Ok;
     default:
@@ -279,8 +315,8 @@ void TestSequenceEditor::toggle_visible()
     show();
     raise();
     const TestVectorHeader* header = _header();
-    if (header && header->input_count() == 1 && header->output_count() == 1 && header->input_name(0) == "<example>" &&
-        header->output_name(0) == "<example>") {
+    if (header && header->input_count() == 1 && header->output_count() == 1 && header->input_name(0) == TestVectorHeader::example_title &&
+        header->output_name(0) == TestVectorHeader::example_title) {
         QTableView* grid = _ui->vector_view;
         const int width = (grid->columnWidth(1) + grid->columnWidth(3)) / 2;
         grid->setColumnWidth(1, width);

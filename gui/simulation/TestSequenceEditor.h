@@ -14,6 +14,7 @@ class ComponentOptionTableModel;
 class CoreModel;
 class GuiCircuit;
 class PortAssignTableModel;
+class QScrollBar;
 class QTableView;
 class ShellHost;
 class TestSequence;
@@ -58,6 +59,10 @@ public:
     void clear_models();
     // Shows the document's sequence after it was loaded, reloaded or made.
     void show_test_sequence();
+    // The document changed the sequence's columns or lines itself
+    // (following the circuit, undo, redo): the tables show them again, in
+    // the place they were scrolled to.
+    void show_changed_test_sequence();
     void refresh_vectors();
     // Every tick of a run: the grid shows how far the results reach, when
     // "Live" is on.
@@ -70,10 +75,13 @@ public:
     // Sizes the "Inputs" and "Outputs" strip above the grid to the grid's
     // visible columns.
     void update_input_output_header();
-    // The title carries the file path, with "*" while modified.
+    // True after an edit of the sequence, false once it is what its file
+    // holds (just read or written). The title carries the file path, with
+    // "*" while the sequence differs from its file: an edit undone by hand,
+    // or by the circuit's undo, leaves no mark.
     void set_modified(bool modified);
     void set_title(const std::string& name);
-    bool is_modified() const { return _modified; }
+    bool is_modified() const;
     bool show_hex() const { return _hex; }
     // Hides a shown editor; shows a hidden one, with a new example sequence
     // when the document has none.
@@ -119,11 +127,6 @@ public:
     void start_text_editor(const QString& program, const QString& path);
     // Every signal column as a trace of the signal analyzer.
     void add_signals_to_analyzer();
-    // Renames follow the objects the rows and columns are bound to; objects
-    // that are gone take their rows and columns with them. None of it counts
-    // as an edit of the sequence. The program calls it when the circuit
-    // changed, except while it swaps the shown circuit.
-    void follow_circuit_changes();
 
 signals:
     // Vectors were added, removed, moved or typed in: the sequence's stop
@@ -198,6 +201,9 @@ private:
     bool _is_level_key(int key) const;
     bool _handle_grid_key(int key);
     bool _handle_port_key(int key);
+    // Both scroll bars of each table, the grid's first.
+    std::vector<QScrollBar*> _scroll_bars() const;
+    std::vector<int> _scroll_places() const;
 
     std::unique_ptr<Ui_TestSequenceEditor> _ui;
     ShellHost& _host;
@@ -213,7 +219,9 @@ private:
     bool _hex = false;
     bool _adjust_time = false;
     bool _live_update = false;
-    bool _modified = false;
+    // Where the tables were scrolled to while the document changes the
+    // sequence under them.
+    std::vector<int> _scrolled_to;
     // The first grid column in sight, which the strip above the grid follows.
     int _first_visible_column = 0;
     bool _strip_update_queued = false;

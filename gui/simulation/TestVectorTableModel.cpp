@@ -28,10 +28,6 @@
 
 namespace {
 
-// The placeholder column of a new sequence, until a real signal stands
-// beside it.
-const char* const example_title = "<example>";
-
 QVariant solid(QRgb colour)
 {
     return QBrush(QColor(colour));
@@ -379,7 +375,7 @@ bool TestVectorTableModel::is_example_column(int column) const
 {
     const TestVectorHeader* header = _header();
     return header && (header->is_input_column(column) || header->is_output_column(column)) &&
-           header->column_title(column) == example_title;
+           header->column_title(column) == TestVectorHeader::example_title;
 }
 
 bool TestVectorTableModel::refuse_example_column(int column) const

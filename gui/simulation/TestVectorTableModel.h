@@ -153,13 +153,6 @@ public:
     // One place within the inputs or within the outputs.
     bool move_signal_left(int column);
     bool move_signal_right(int column);
-    // After the circuit changed (the editor calls it on every change): a
-    // column whose signal is gone by its name follows the object it was
-    // bound to under that object's new path, or goes when the object is gone
-    // too. Renames do not mark the sequence modified. The last input, a
-    // column that was never bound and a path the file cannot carry keep
-    // their names: the run then names what is missing.
-    void follow_circuit_changes();
 
 signals:
     // A typed cell changed the vectors, where the sequence's stop time may

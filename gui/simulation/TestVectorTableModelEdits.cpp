@@ -1,14 +1,12 @@
 // The structural commands of the test-vector grid: vectors and signal
-// columns inserted, removed and moved, and the columns following the circuit.
+// columns inserted, removed and moved.
 
 #include "simulation/TestVectorTableModel.h"
 
-#include "Circuit/Circuit.h"
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
-#include "Verification/CircuitBindingLookup.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 
@@ -18,7 +16,6 @@
 
 namespace {
 
-const char* const example_title = "<example>";
 const char* const undefined_cell = "U";
 
 // The gap between the vectors of a sequence with only one.
@@ -203,7 +200,7 @@ void TestVectorTableModel::_drop_example_columns()
     // inputs are only placeholders.
     for (int column = grid_column_count() - 1; column >= 1; --column) {
         const TestVectorHeader& header = *_header();
-        if (header.column_title(column) != example_title)
+        if (header.column_title(column) != TestVectorHeader::example_title)
             continue;
         if ((header.is_input_column(column) && header.input_count() > 1) ||
             (header.is_output_column(column) && header.output_count() > 1))
@@ -301,57 +298,4 @@ bool TestVectorTableModel::move_signal_right(int column)
     _header_changed();
     _mark_modified();
     return true;
-}
-
-void TestVectorTableModel::follow_circuit_changes()
-{
-    TestSequence* sequence = _sequence();
-    const Circuit* root = _root();
-    // The circuit cannot change during a run; nor may the sequence.
-    if (!sequence || !sequence->header() || !root || _running())
-        return;
-    bool removed = false;
-    for (int column = grid_column_count() - 1; column >= 1; --column) {
-        TestVectorHeader& header = *sequence->header();
-        const bool input = header.is_input_column(column);
-        if ((!input && !header.is_output_column(column)) || header.column_title(column) == example_title)
-            continue;
-        const std::string name = header.column_title(column);
-        if (root->find_port_by_path(name) || (!input && root->find_net_by_path(name)))
-            continue;
-        const std::string id = input ? header.input_bound_id(header.input_index(column))
-                                     : header.output_bound_id(header.output_index(column));
-        if (id.empty())
-            continue;
-        std::string path = root->port_path_from_id(id);
-        if (path.empty() && !input)
-            path = root->net_path_from_id(id);
-        if (path.empty()) {
-            if (input && header.input_count() == 1)
-                continue;
-            _remove_column(column);
-            removed = true;
-            continue;
-        }
-        try {
-            check_column_name(path);
-        } catch (const Error&) {
-            continue;
-        }
-        if (input)
-            header.rename_input(header.input_index(column), path);
-        else
-            header.rename_output(header.output_index(column), path);
-        _header_changed();
-        emit headerDataChanged(Qt::Horizontal, column, column);
-        if (rowCount() > 0)
-            emit dataChanged(index(0, column), index(rowCount() - 1, column));
-    }
-    // Objects still found by name may have new ids (an undo rebuilds the
-    // circuit): the next rename must find them by the new one.
-    sequence->bind(CircuitBindingLookup(*root));
-    if (removed) {
-        _mark_modified();
-        _editor.update_input_output_header();
-    }
 }

@@ -59,6 +59,13 @@ void mark_sequence(const std::string& path)
     document().get_test_sequence()->set_file_path(path);
 }
 
+// An edit of the document's sequence that its file does not hold.
+void edit_sequence()
+{
+    document().get_test_sequence()->set_description("Edited, not saved");
+    app().get_test_sequence_editor()->set_modified(true);
+}
+
 QString sequence_path()
 {
     TestSequence* sequence = document().get_test_sequence();
@@ -422,7 +429,7 @@ private slots:
         // its edits still unsaved. The box names the file around the
         // reader's text, which names only the line, as the console prints it.
         files.write("good.tv", "time a => q\n0 P L\n");
-        app().get_test_sequence_editor()->set_modified(true);
+        edit_sequence();
         {
             DialogAnswerer answers;
             answers.press("No");
@@ -625,7 +632,7 @@ private slots:
             child("actionSave_Circuit")->trigger();
         }
         app().load_test_sequence(files.write("good.tv", good_sequence));
-        app().get_test_sequence_editor()->set_modified(true);
+        edit_sequence();
         // The edits above went past the canvas, which marks the title.
         window().update_window_title();
         // The drawing of a recovered circuit came from a hidden file of the

@@ -647,8 +647,8 @@ private slots:
         QVERIFY(editor().isHidden());
     }
 
-    // The tables follow renames in the circuit without an unsaved mark; not
-    // while a circuit is being opened.
+    // The tables follow renames in the circuit, which the file must be saved
+    // to carry; not while a circuit is being opened.
     void circuit_changes_reach_the_tables()
     {
         Fixture loaded(circuit, sequence_text);
@@ -665,7 +665,7 @@ private slots:
         QCOMPARE(Fixture::sequence().header()->input_name(0), std::string("a2"));
         QCOMPARE(Fixture::sequence().port_assignment(0).port_name(), std::string("b2"));
         QCOMPARE(Fixture::sequence().component_options(0).component_name(), std::string("g2"));
-        QVERIFY(!editor().is_modified());
+        QVERIFY(editor().is_modified());
     }
 
     void open_and_reload_read_the_file()

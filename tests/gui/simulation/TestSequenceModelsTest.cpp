@@ -381,7 +381,7 @@ private slots:
         Loaded loaded(parts, "a = 1\nb = H\nghost = L\ntime U1.a ==(dT)=> y\n0 L 0 L\n");
         root_port("a").set_name("a2");
         root().remove_port(&root_port("b"));
-        statics().follow_circuit_changes();
+        ShownCircuit::document().follow_circuit_changes();
         QCOMPARE(text(statics(), 0, 0), QString("a2"));
         QCOMPARE(statics().rowCount(), 2);
         QCOMPARE(text(statics(), 1, 0), QString("ghost"));
@@ -391,7 +391,7 @@ private slots:
         QVERIFY(statics().setData(statics().index(0, 0), "y"));
         root_port("a2").set_name("a3");
         root_port("y").set_name("y2");
-        statics().follow_circuit_changes();
+        ShownCircuit::document().follow_circuit_changes();
         QCOMPARE(text(statics(), 0, 0), QString("y2"));
     }
 
@@ -562,7 +562,7 @@ private slots:
         Component& u2 = *root().find_component_by_path("U2");
         u2.set_name("U9");
         u2.set_id("another");
-        options().follow_circuit_changes();
+        ShownCircuit::document().follow_circuit_changes();
         QCOMPARE(option_lines(), (QStringList{"U7(delay=5,width=2)", "ghost(y=2)"}));
         QCOMPARE(text(options(), 1, 0), QString("U7"));
         QVERIFY(editor().is_modified());

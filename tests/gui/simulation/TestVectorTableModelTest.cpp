@@ -325,30 +325,22 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<QStringList>("outputs");
-        QTest::addColumn<bool>("modified");
-        QTest::newRow("input renamed") << "rename a" << QStringList{"a2", "b", "ghost"}
-                                       << QStringList{"y", "bus"} << false;
-        QTest::newRow("output renamed") << "rename y" << QStringList{"a", "b", "ghost"}
-                                        << QStringList{"y2", "bus"} << false;
-        QTest::newRow("net renamed") << "rename bus" << QStringList{"a", "b", "ghost"} << QStringList{"y", "bus2"}
-                                     << false;
-        QTest::newRow("input removed") << "remove a" << QStringList{"b", "ghost"} << QStringList{"y", "bus"}
-                                       << true;
-        QTest::newRow("output removed") << "remove y" << QStringList{"a", "b", "ghost"} << QStringList{"bus"}
-                                        << true;
+        QTest::newRow("input renamed") << "rename a" << QStringList{"a2", "b", "ghost"} << QStringList{"y", "bus"};
+        QTest::newRow("output renamed") << "rename y" << QStringList{"a", "b", "ghost"} << QStringList{"y2", "bus"};
+        QTest::newRow("net renamed") << "rename bus" << QStringList{"a", "b", "ghost"} << QStringList{"y", "bus2"};
+        QTest::newRow("input removed") << "remove a" << QStringList{"b", "ghost"} << QStringList{"y", "bus"};
+        QTest::newRow("output removed") << "remove y" << QStringList{"a", "b", "ghost"} << QStringList{"bus"};
         // What the file could not carry, and what was never bound, stay.
         QTest::newRow("renamed beyond the file") << "rename a to =a" << QStringList{"a", "b", "ghost"}
-                                                 << QStringList{"y", "bus"} << false;
+                                                 << QStringList{"y", "bus"};
     }
     void columns_follow_the_circuit()
     {
         QFETCH(QString, change);
         QFETCH(QStringList, inputs);
         QFETCH(QStringList, outputs);
-        QFETCH(bool, modified);
         Loaded loaded("Pin Input a b\nPin Output y\nUnit Inv g\nNet bus b g.in\n",
                       "time a b ghost ==(dT)=> y %bus\n0 H L H 0 L L\n");
-        QSignalSpy headers(&model(), &QAbstractItemModel::headerDataChanged);
         LaidOutCircuit& circuit = root();
         if (change == "rename a")
             circuit.find_port_by_path("a")->set_name("a2");
@@ -361,14 +353,19 @@ private slots:
         else
             circuit.remove_port(circuit.find_port_by_path(change.mid(7).toLatin1().constData()));
 
-        model().follow_circuit_changes();
+        ShownCircuit::document().follow_circuit_changes();
 
         QCOMPARE(names(sequence().header()->inputs()), inputs);
         QCOMPARE(names(sequence().header()->outputs()), outputs);
-        QCOMPARE(editor().is_modified(), modified);
-        const bool renamed =
-            !modified && (inputs != QStringList{"a", "b", "ghost"} || outputs != QStringList{"y", "bus"});
-        QCOMPARE(!headers.isEmpty(), renamed);
+        // The grid shows the sequence as it now is, and a rename, which the
+        // file must be saved to carry, marks it as a removal does.
+        QStringList titles;
+        for (int column = 1; column < model().columnCount(); ++column)
+            if (model().is_input_column(column) || model().is_output_column(column))
+                titles << QString::fromStdString(model().column_title(column));
+        QCOMPARE(titles, inputs + outputs);
+        const bool changed = inputs != QStringList{"a", "b", "ghost"} || outputs != QStringList{"y", "bus"};
+        QCOMPARE(editor().is_modified(), changed);
     }
 
     // The run then names the missing port; a header without inputs would
@@ -377,7 +374,7 @@ private slots:
     {
         Loaded loaded("Pin Input a\nPin Output y\n", "time a ==(dT)=> y\n0 H 0 L\n");
         root().remove_port(root().find_port_by_path("a"));
-        model().follow_circuit_changes();
+        ShownCircuit::document().follow_circuit_changes();
         QCOMPARE(names(sequence().header()->inputs()), QStringList{"a"});
         QVERIFY(!editor().is_modified());
     }
@@ -389,9 +386,9 @@ private slots:
         Loaded loaded("Pin Input a b\nPin Output y\n", "time a b ==(dT)=> y\n0 H L 0 L\n");
         Port& a = *root().find_port_by_path("a");
         a.set_id("new-id");
-        model().follow_circuit_changes();
+        ShownCircuit::document().follow_circuit_changes();
         a.set_name("a2");
-        model().follow_circuit_changes();
+        ShownCircuit::document().follow_circuit_changes();
         QCOMPARE(names(sequence().header()->inputs()), (QStringList{"a2", "b"}));
     }
 
@@ -463,7 +460,7 @@ private slots:
         QTest::newRow("largest time") << 0 << "2147483646" << true << "2147483646";
         QTest::newRow("empty time") << 0 << "" << false << "";
         QTest::newRow("delta time") << 4 << "10" << true << "10";
-        QTest::newRow("levels with blanks") << 1 << "h l" << true << "HL";
+        QTest::newRow("levels with blanks") << 1 << "l h" << true << "LH";
         QTest::newRow("hex that fits") << 1 << "3" << true << "HH";
         QTest::newRow("hex too wide") << 1 << "4" << false << "";
         QTest::newRow("three levels into two bits") << 1 << "HLH" << false << "";

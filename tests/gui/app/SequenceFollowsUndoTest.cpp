@@ -1,0 +1,219 @@
+#include "Support/CanvasLookup.h"
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/SequenceEditorFixture.h"
+
+#include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceFileWriter.h"
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "document/LaidOutCircuit.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+#include "canvas/RenameTextItem.h"
+#include "simulation/TestSequenceEditor.h"
+
+#include <QAction>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Fixture = SequenceEditorFixture;
+
+// y = not (a and b) xor c, through the net "mid" between g1 and g2.
+const QByteArray circuit = "Pin Input a b c\n"
+                           "Pin Output y\n"
+                           "Unit And g1\n"
+                           "Unit Inv g2\n"
+                           "Unit Xor g3\n"
+                           "Net na a g1.a\n"
+                           "Net nb b g1.b\n"
+                           "Net mid g1.out g2.in\n"
+                           "Net ng g2.out g3.a\n"
+                           "Net nc c g3.b\n"
+                           "Net ny g3.out y\n";
+
+// Every kind of entry that follows the circuit: a part's override, a static
+// port, input and output columns, and a net column.
+const QByteArray sequence = "g1(delay=7)\n"
+                            "c = L\n"
+                            "time a b ==(dT)=> y %mid\n"
+                            "0   L L 50 H L\n"
+                            "100 H L 50 H L\n"
+                            "200 H H 50 L H\n";
+
+const char* const untouched = "a b | y mid | c | g1";
+
+void trigger(const char* action)
+{
+    auto* found = GuiApp::instance()->get_main_window()->findChild<QAction*>(action);
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+// The names that follow the circuit: inputs | outputs | static ports |
+// options lines.
+QString names()
+{
+    const TestSequence& shown = Fixture::sequence();
+    QStringList parts;
+    QStringList list;
+    for (const TestVectorField& input : shown.header()->inputs())
+        list << QString::fromStdString(input.text);
+    parts << list.join(' ');
+    list.clear();
+    for (const TestVectorField& output : shown.header()->outputs())
+        list << QString::fromStdString(output.text);
+    parts << list.join(' ');
+    list.clear();
+    for (const auto& assignment : shown.port_assignments())
+        list << QString::fromStdString(assignment->port_name());
+    parts << list.join(' ');
+    list.clear();
+    for (const auto& line : shown.component_options_list())
+        list << QString::fromStdString(line->component_name());
+    parts << list.join(' ');
+    return parts.join(" | ").trimmed();
+}
+
+std::string sequence_text()
+{
+    return TestSequenceFileWriter().text(Fixture::sequence());
+}
+
+void commit_rename(const QString& text)
+{
+    RenameTextItem* editor = canvas_lookup::open_editor();
+    QVERIFY(editor);
+    editor->setPlainText(text);
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    editor->scene()->sendEvent(editor, &event);
+}
+
+void select_and(const char* action, SelectableObject& item)
+{
+    item.set_selected(true);
+    trigger(action);
+}
+
+// "*" stands for any one name.
+bool names_match(const QString& pattern)
+{
+    const QString expression = QRegularExpression::escape(pattern).replace(QStringLiteral("\\*"), QStringLiteral("\\w+"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(names()).hasMatch();
+}
+
+// Both files saved as the menus save them; the console verifier's exit code
+// on the pair, the number of mismatches.
+int saved_pair_verifies(const Fixture& files)
+{
+    trigger("actionSave_Circuit");
+    GuiApp::instance()->save_test_sequence();
+    QProcess verifier;
+    verifier.start(QStringLiteral(TAVRION_CONSOLE_PROGRAM),
+                   {QStringLiteral("-q"), QStringLiteral("-v"), files.path("c.ctc"), files.path("s.tv")});
+    if (!verifier.waitForFinished(60000))
+        return -1;
+    if (verifier.exitCode() != 0)
+        qWarning("%s", verifier.readAllStandardOutput().constData());
+    return verifier.exitCode();
+}
+
+} // namespace
+
+class SequenceFollowsUndoTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Each edit of the circuit changes the sequence as it follows; each undo
+    // gives the sequence back as it stood (unmarked, and saved with the
+    // circuit it verifies against); each redo takes it again. A rename that
+    // the sequence follows is saved with the circuit, and the pair verifies.
+    void undo_and_redo_give_back_and_take_again_what_the_sequence_followed_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("delete g1") << "delete g1" << 1 << "a b | y | c |";
+        // The last input stays (a header without inputs does not read back),
+        // whichever port went last.
+        QTest::newRow("select all, delete") << "delete all" << 1 << "* |  |  |";
+        QTest::newRow("rename g1 to g9") << "rename g1" << 1 << "a b | y mid | c | g9";
+        QTest::newRow("delete port c") << "delete c" << 1 << "a b | y mid |  | g1";
+        // The pasted part is a new one: only the cut's undo brings them back.
+        QTest::newRow("cut g1, paste it") << "cut g1" << 2 << "a b | y | c |";
+        QTest::newRow("rename port y to y2") << "rename y" << 1 << "a b | y2 mid | c | g1";
+        QTest::newRow("rename net mid to mid2") << "rename mid" << 1 << "a b | y mid2 | c | g1";
+    }
+    void undo_and_redo_give_back_and_take_again_what_the_sequence_followed()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, steps);
+        QFETCH(QString, after);
+        Fixture files(circuit, sequence);
+        const std::string original = sequence_text();
+        QCOMPARE(names(), QString(untouched));
+
+        if (edit == "delete g1") {
+            select_and("actionDelete", canvas_lookup::node("g1"));
+        } else if (edit == "delete all") {
+            trigger("actionSelect_All");
+            trigger("actionDelete");
+        } else if (edit == "rename g1") {
+            canvas_lookup::rename_to(canvas_lookup::node("g1"), "g9");
+        } else if (edit == "delete c") {
+            select_and("actionDelete", canvas_lookup::port("c"));
+        } else if (edit == "cut g1") {
+            select_and("actionCut", canvas_lookup::node("g1"));
+            trigger("actionPaste");
+            QVERIFY(ShownCircuit::circuit().find_component("g1"));
+        } else if (edit == "rename y") {
+            canvas_lookup::port("y").start_rename();
+            commit_rename("y2");
+        } else {
+            GuiNet* net = ShownCircuit::canvas().find_net("mid");
+            QVERIFY(net && net->first_segment());
+            net->first_segment()->start_rename();
+            commit_rename("mid2");
+        }
+        QVERIFY2(names_match(after), qPrintable(names()));
+        QVERIFY(Fixture::editor().is_modified());
+        const std::string edited = sequence_text();
+
+        for (int step = 0; step < steps; ++step)
+            trigger("actionUndo");
+        QCOMPARE(names(), QString(untouched));
+        QCOMPARE(sequence_text(), original);
+        QVERIFY(!Fixture::editor().is_modified());
+
+        for (int step = 0; step < steps; ++step)
+            trigger("actionRedo");
+        QVERIFY2(names_match(after), qPrintable(names()));
+        QCOMPARE(sequence_text(), edited);
+        QVERIFY(Fixture::editor().is_modified());
+        // What the user would save now verifies where the sequence followed
+        // a rename, as it did before the edit.
+        if (edit.startsWith("rename"))
+            QCOMPARE(saved_pair_verifies(files), 0);
+
+        for (int step = 0; step < steps; ++step)
+            trigger("actionUndo");
+        QCOMPARE(sequence_text(), original);
+        QCOMPARE(saved_pair_verifies(files), 0);
+        QFile saved(files.path("s.tv"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll().toStdString(), original);
+        QVERIFY(!Fixture::editor().is_modified());
+    }
+};
+
+TAVRION_GUI_APP_TEST_MAIN(SequenceFollowsUndoTest)
+#include "SequenceFollowsUndoTest.moc"
