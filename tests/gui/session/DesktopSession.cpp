@@ -22,6 +22,7 @@
 #include "Circuit/Port.h"
 #include "Components/Component.h"
 #include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceFileWriter.h"
 #include "TestSequence/TestVectorHeader.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
@@ -430,6 +431,49 @@ private slots:
         keeper.set_current_time(32500);
         QCOMPARE(net_list_value("dbus", QStringLiteral("ram.Din")), QStringLiteral("2"));
         shot("6-computer-runs-live");
+    }
+
+    // Deleting a part whose ports the sequence checks takes their columns,
+    // values and all; Undo gives them back as they were, and the sequence
+    // saved then is the one the file held.
+    void undo_gives_the_sequence_back()
+    {
+        const TestSequence& sequence = *document().get_test_sequence();
+        const std::string before = TestSequenceFileWriter().text(sequence);
+        const auto outputs = [&sequence] {
+            QStringList names;
+            for (const TestVectorField& output : sequence.header()->outputs())
+                names << QString::fromStdString(output.text);
+            return names;
+        };
+        const QStringList all = outputs();
+        QVERIFY(all.contains(QStringLiteral("nrw")) && all.contains(QStringLiteral("nwe")));
+
+        GuiNode* decoder = canvas().find_node("dec");
+        QVERIFY(decoder);
+        canvas_input::show_around(centre(*decoder));
+        canvas_input::press(centre(*decoder));
+        canvas_input::release(centre(*decoder));
+        QTest::keyClick(canvas_input::view().viewport(), Qt::Key_Delete);
+        QVERIFY(!canvas().find_node("dec"));
+        QVERIFY(!outputs().contains(QStringLiteral("nrw")));
+        QVERIFY(!outputs().contains(QStringLiteral("nwe")));
+        QVERIFY(editor().is_modified());
+
+        QTest::keyClick(canvas_input::view().viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(canvas().find_node("dec"));
+        QCOMPARE(outputs(), all);
+        QVERIFY(!editor().is_modified());
+        // Saved apart: a later step starts the program on the example's own file.
+        const QString saved = work("computer6502/undone.tv");
+        {
+            DialogAnswerer answers;
+            answers.type_path(saved);
+            editor().findChild<QPushButton*>(QStringLiteral("save_as_button"))->click();
+        }
+        QCOMPARE(read_file(saved).toStdString(), before);
+        QVERIFY(!editor().windowTitle().contains('*'));
+        shot("6b-undo-gives-the-sequence-back");
     }
 
     void logic_device_programmed()
