@@ -5,8 +5,15 @@
 // Reports the time per step and how much the process grew over all steps
 // after the first. Runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise; any dialog fails the run.
+//
+// And the step users take most: the 6502 computer example with its test
+// sequence, a part deleted whose ports the sequence checks, undone and done
+// again.
 
 #include "Circuit/CircuitSpec.h"
+#include "TestSequence/TestSequence.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiNode.h"
 #include "Circuit/Port.h"
 #include "Components/Component.h"
 #include "document/CoreModel.h"
@@ -23,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -106,6 +114,48 @@ void BM_UndoRedoStep(benchmark::State& state)
 }
 
 BENCHMARK(BM_UndoRedoStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_UndoRedoComputerPartDelete(benchmark::State& state)
+{
+    // A copy: every edit writes its snapshots beside the circuit.
+    QTemporaryDir folder;
+    const QDir example(QStringLiteral(TAVRION_SOURCE_DIR "/examples/computer6502"));
+    for (const QString& name : example.entryList(QDir::Files))
+        if (!QFile::copy(example.filePath(name), folder.filePath(name))) {
+            state.SkipWithError("cannot copy the example");
+            return;
+        }
+    GuiApp& app = *GuiApp::instance();
+    CoreModel& document = *app.get_core_model();
+    document.open_file(folder.filePath("computer6502.ctc"));
+    app.load_test_sequence(folder.filePath("computer6502.tv"));
+    const int outputs = document.get_test_sequence()->header()->output_count();
+    GuiCircuit& canvas = *app.get_gui_circuit();
+    GuiNode* decoder = canvas.find_node("dec");
+    if (!decoder) {
+        state.SkipWithError("no part dec");
+        return;
+    }
+    decoder->set_selected(true);
+    canvas.delete_selection();
+    QCoreApplication::processEvents();
+
+    bool forward = false;
+    for (auto _ : state) {
+        forward ? document.redo() : document.undo();
+        QCoreApplication::processEvents();
+        forward = !forward;
+    }
+    // Undone, the sequence has its columns back; done again, the two of the
+    // decoder's outputs are gone.
+    const int shown = document.get_test_sequence()->header()->output_count();
+    if (dialog_seen || shown != (forward ? outputs : outputs - 2))
+        state.SkipWithError("a step failed");
+    document.drop_circuit();
+    document.new_circuit();
+}
+
+BENCHMARK(BM_UndoRedoComputerPartDelete)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }
 

@@ -383,12 +383,23 @@ std::string CoreModel::_test_sequence_text() const
 
 bool CoreModel::test_sequence_has_unsaved_changes() const
 {
-    return _test_sequence && _test_sequence_text() != _test_sequence_file_text;
+    return _test_sequence && _test_sequence_changed;
+}
+
+void CoreModel::mark_test_sequence_changed()
+{
+    _test_sequence_changed = true;
 }
 
 void CoreModel::set_test_sequence_saved()
 {
     _test_sequence_file_text = _test_sequence_text();
+    _test_sequence_changed = false;
+}
+
+void CoreModel::_compare_test_sequence_with_file()
+{
+    _test_sequence_changed = _test_sequence_text() != _test_sequence_file_text;
 }
 
 void CoreModel::_bind_test_sequence()
@@ -411,6 +422,7 @@ void CoreModel::follow_circuit_changes()
     emit test_sequence_changing();
     change.apply(*_test_sequence);
     _bind_test_sequence();
+    _compare_test_sequence_with_file();
     if (_edit_in_progress) {
         const LaidOutCircuit* file = get_current_file_circuit();
         _sequence_steps[_snapshot_key(file)][file->get_versions().current].append(std::move(change));
@@ -453,6 +465,8 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
         forward ? kept.append(std::move(followed)) : kept.undo_first(std::move(followed));
     }
     _bind_test_sequence();
-    if (announced)
-        emit test_sequence_changed();
+    if (!announced)
+        return;
+    _compare_test_sequence_with_file();
+    emit test_sequence_changed();
 }

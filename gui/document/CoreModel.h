@@ -143,10 +143,14 @@ public:
     // The sequence takes over what was read, as the same object: windows
     // that show it keep their pointer. The results clear.
     void replace_test_sequence_contents(std::unique_ptr<TestSequence> read);
-    // Whether the sequence differs from what its file holds, or, before it
-    // has a file, from what it was made as: what a save would write is
-    // compared with what was last read or written.
+    // Whether the sequence has changed since it was last read or written
+    // (or made, before it has a file). The user's edits mark it at once; a
+    // change the document makes itself (following the circuit, undo, redo)
+    // compares what a save would write with what the file holds, so that
+    // undoing back to the file's state leaves no mark. Writing a long
+    // sequence out takes a while, too long for every typed cell.
     bool test_sequence_has_unsaved_changes() const;
+    void mark_test_sequence_changed();
     // The sequence is what its file holds now: it was just read or written.
     void set_test_sequence_saved();
     // Brings the sequence in line with the circuit after a change of the
@@ -241,6 +245,7 @@ private:
     static QString _file_key(const QString& path);
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
     std::string _test_sequence_text() const;
+    void _compare_test_sequence_with_file();
     void _bind_test_sequence();
     // After undo (redo) reloaded the file circuit at `key` into the step
     // `version` leads to (from), the sequence goes back (forward) with it.
@@ -268,4 +273,5 @@ private:
     // What a save of the sequence would have written when it was last read
     // or written.
     std::string _test_sequence_file_text;
+    bool _test_sequence_changed = false;
 };

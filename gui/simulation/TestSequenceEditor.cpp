@@ -219,7 +219,7 @@ void TestSequenceEditor::show_changed_test_sequence()
     for (std::size_t i = 0; i < places.size() && i < bars.size(); ++i)
         bars[i]->setValue(places[i]);
     update_input_output_header();
-    set_modified(true);
+    _show_modified_mark();
 }
 
 std::vector<QScrollBar*> TestSequenceEditor::_scroll_bars() const
@@ -265,8 +265,12 @@ void TestSequenceEditor::highlight_issue(const VerificationIssue* issue)
 
 void TestSequenceEditor::set_modified(bool modified)
 {
-    if (!modified)
-        _document.set_test_sequence_saved();
+    modified ? _document.mark_test_sequence_changed() : _document.set_test_sequence_saved();
+    _show_modified_mark();
+}
+
+void TestSequenceEditor::_show_modified_mark()
+{
     const TestSequence* sequence = _sequence();
     const std::string path = sequence ? sequence->file_path() : std::string();
     set_title(is_modified() ? path + "*" : path);

@@ -77,8 +77,8 @@ public:
     void update_input_output_header();
     // True after an edit of the sequence, false once it is what its file
     // holds (just read or written). The title carries the file path, with
-    // "*" while the sequence differs from its file: an edit undone by hand,
-    // or by the circuit's undo, leaves no mark.
+    // "*" while the document counts the sequence as changed since (see
+    // `CoreModel::test_sequence_has_unsaved_changes`).
     void set_modified(bool modified);
     void set_title(const std::string& name);
     bool is_modified() const;
@@ -204,6 +204,7 @@ private:
     // Both scroll bars of each table, the grid's first.
     std::vector<QScrollBar*> _scroll_bars() const;
     std::vector<int> _scroll_places() const;
+    void _show_modified_mark();
 
     std::unique_ptr<Ui_TestSequenceEditor> _ui;
     ShellHost& _host;

@@ -460,7 +460,7 @@ private slots:
         QTest::newRow("largest time") << 0 << "2147483646" << true << "2147483646";
         QTest::newRow("empty time") << 0 << "" << false << "";
         QTest::newRow("delta time") << 4 << "10" << true << "10";
-        QTest::newRow("levels with blanks") << 1 << "l h" << true << "LH";
+        QTest::newRow("levels with blanks") << 1 << "h l" << true << "HL";
         QTest::newRow("hex that fits") << 1 << "3" << true << "HH";
         QTest::newRow("hex too wide") << 1 << "4" << false << "";
         QTest::newRow("three levels into two bits") << 1 << "HLH" << false << "";
