@@ -393,13 +393,19 @@ void CoreModel::mark_test_sequence_changed()
 
 void CoreModel::set_test_sequence_saved()
 {
-    _test_sequence_file_text = _test_sequence_text();
+    _test_sequence_file_text.reset();
     _test_sequence_changed = false;
+}
+
+void CoreModel::_keep_test_sequence_file_text()
+{
+    if (!_test_sequence_file_text && !_test_sequence_changed)
+        _test_sequence_file_text = _test_sequence_text();
 }
 
 void CoreModel::_compare_test_sequence_with_file()
 {
-    _test_sequence_changed = _test_sequence_text() != _test_sequence_file_text;
+    _test_sequence_changed = !_test_sequence_file_text || _test_sequence_text() != *_test_sequence_file_text;
 }
 
 void CoreModel::_bind_test_sequence()
@@ -420,6 +426,7 @@ void CoreModel::follow_circuit_changes()
         return;
     }
     emit test_sequence_changing();
+    _keep_test_sequence_file_text();
     change.apply(*_test_sequence);
     _bind_test_sequence();
     _compare_test_sequence_with_file();
@@ -446,8 +453,10 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
     }
     bool announced = false;
     const auto announce = [this, &announced] {
-        if (!announced)
+        if (!announced) {
             emit test_sequence_changing();
+            _keep_test_sequence_file_text();
+        }
         announced = true;
     };
     if (step && !step->empty()) {

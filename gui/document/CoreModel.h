@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,9 @@ public:
     // change the document makes itself (following the circuit, undo, redo)
     // compares what a save would write with what the file holds, so that
     // undoing back to the file's state leaves no mark. Writing a long
-    // sequence out takes a while, too long for every typed cell.
+    // sequence out takes a while, too long for every typed cell or every
+    // load: the file's text is taken only when the document first changes
+    // a sequence that is still as its file holds it.
     bool test_sequence_has_unsaved_changes() const;
     void mark_test_sequence_changed();
     // The sequence is what its file holds now: it was just read or written.
@@ -245,6 +248,8 @@ private:
     static QString _file_key(const QString& path);
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
     std::string _test_sequence_text() const;
+    // Around a change the document makes to the sequence.
+    void _keep_test_sequence_file_text();
     void _compare_test_sequence_with_file();
     void _bind_test_sequence();
     // After undo (redo) reloaded the file circuit at `key` into the step
@@ -271,7 +276,8 @@ private:
     std::map<QString, std::map<int, SequenceChange>> _sequence_steps;
     bool _history_step_running = false;
     // What a save of the sequence would have written when it was last read
-    // or written.
-    std::string _test_sequence_file_text;
+    // or written; none until the document first changes it, and none when
+    // the user changed it first.
+    std::optional<std::string> _test_sequence_file_text;
     bool _test_sequence_changed = false;
 };

@@ -15,6 +15,7 @@
 #include "canvas/GuiPort.h"
 #include "canvas/RenameTextItem.h"
 #include "simulation/TestSequenceEditor.h"
+#include "simulation/TestVectorTableModel.h"
 
 #include <QAction>
 #include <QFile>
@@ -211,6 +212,34 @@ private slots:
         QFile saved(files.path("s.tv"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll().toStdString(), original);
+        QVERIFY(!Fixture::editor().is_modified());
+    }
+
+    // Undo gives back only what the edit took: a cell typed and a vector
+    // added since stay, the columns come back to their own vectors, and the
+    // mark says whether the sequence differs from the file it was last saved
+    // to, whichever side of the edit that was.
+    void what_was_typed_since_the_edit_stays()
+    {
+        Fixture files(circuit, sequence);
+        select_and("actionDelete", canvas_lookup::node("g1"));
+        TestVectorTableModel& grid = *Fixture::editor().test_vector_model();
+        QVERIFY(grid.setData(grid.index(0, 1), QStringLiteral("H")));
+        QVERIFY(grid.insert_vector(1));
+
+        trigger("actionUndo");
+        QCOMPARE(names(), QString(untouched));
+        QStringList rows;
+        for (const auto& vector : Fixture::sequence().vectors())
+            rows << QString::fromStdString(vector->input(0).text + vector->output(0).text + vector->output(1).text);
+        QCOMPARE(rows, (QStringList{"HHL", "HHU", "HHL", "HLH"}));
+        QVERIFY(Fixture::editor().is_modified());
+
+        GuiApp::instance()->save_test_sequence();
+        QVERIFY(!Fixture::editor().is_modified());
+        trigger("actionRedo");
+        QVERIFY(Fixture::editor().is_modified());
+        trigger("actionUndo");
         QVERIFY(!Fixture::editor().is_modified());
     }
 };
