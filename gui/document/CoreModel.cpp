@@ -444,13 +444,7 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
 {
     if (!_test_sequence)
         return;
-    const auto steps = _sequence_steps.find(key);
-    SequenceChange* step = nullptr;
-    if (steps != _sequence_steps.end()) {
-        const auto found = steps->second.find(version);
-        if (found != steps->second.end())
-            step = &found->second;
-    }
+    SequenceChange* step = _sequence_step(key, version);
     bool announced = false;
     const auto announce = [this, &announced] {
         if (!announced) {

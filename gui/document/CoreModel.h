@@ -255,8 +255,9 @@ private:
     // After undo (redo) reloaded the file circuit at `key` into the step
     // `version` leads to (from), the sequence goes back (forward) with it.
     void _step_test_sequence(const QString& key, int version, bool forward);
-    // The edit in progress has changed the test sequence.
-    bool _sequence_step_made(const LaidOutCircuit* file) const;
+    // What the step to `version` of the file circuit at `key` changed in
+    // the test sequence; null when it changed nothing there.
+    SequenceChange* _sequence_step(const QString& key, int version);
 
     DocumentUser* _user = nullptr;
     SimLog* _log_sink = nullptr;

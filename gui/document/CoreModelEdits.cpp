@@ -146,7 +146,8 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         }
         // An edit that changed nothing is no step to undo; one that changed
         // the sequence is, as it changed what a run uses.
-        const LaidOutCircuit::StepChange change = _sequence_step_made(file)
+        const SequenceChange* sequence_step = _sequence_step(_snapshot_key(file), file->get_versions().current);
+        const LaidOutCircuit::StepChange change = sequence_step && !sequence_step->empty()
                                                       ? LaidOutCircuit::StepChange::circuit
                                                       : file->drop_step_if_unchanged(untitled);
         _mark_snapshot_written(file);
@@ -351,11 +352,11 @@ void CoreModel::remove_undo_snapshots()
     _sequence_steps.clear();
 }
 
-bool CoreModel::_sequence_step_made(const LaidOutCircuit* file) const
+SequenceChange* CoreModel::_sequence_step(const QString& key, int version)
 {
-    const auto steps = _sequence_steps.find(_snapshot_key(file));
+    const auto steps = _sequence_steps.find(key);
     if (steps == _sequence_steps.end())
-        return false;
-    const auto step = steps->second.find(file->get_versions().current);
-    return step != steps->second.end() && !step->second.empty();
+        return nullptr;
+    const auto step = steps->second.find(version);
+    return step != steps->second.end() ? &step->second : nullptr;
 }
