@@ -69,6 +69,8 @@ std::string normalize_part_name(const std::string& type_name);
 bool contains_hex_digits(std::string_view text);
 bool is_hluz_text(std::string_view text);
 bool is_hluzx_text(std::string_view text);
+// A time as typed: a number of digits, points, commas and blanks holding at
+// least one digit, then an optional n, u or m and an optional s.
 bool is_time_text(std::string_view text);
 bool is_hex_text(std::string_view text);
 

@@ -174,6 +174,8 @@ TEST(TextUtils, Validators)
         {"ns", false, false, false, false, false},
         {"10nn", true, false, false, false, false},
         {"", false, false, false, false, false},
+        {"    ", false, false, false, false, false},
+        {" , . ns", false, false, false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(contains_hex_digits(c.text), c.hex_digits) << "contains_hex_digits '" << c.text << "'";
