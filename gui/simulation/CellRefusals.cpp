@@ -1,6 +1,7 @@
 #include "simulation/CellRefusals.h"
 
 #include "Error.h"
+#include "Verification/CircuitVerifier.h"
 
 Refusal not_a_time(const std::string& typed)
 {
@@ -20,6 +21,16 @@ Refusal not_a_value(const std::string& typed, const std::string& signal, int wid
             format_message("'%s' is not a value of '%s', which is %d bit%s wide. Type one level %s per bit, or "
                            "hexadecimal digits whose number fits.",
                            typed.c_str(), signal.c_str(), width, width == 1 ? "" : "s", levels)};
+}
+
+std::optional<Refusal> not_drivable(const Port& port, const std::string& path, const std::string& title)
+{
+    try {
+        check_driven_port(port, path);
+    } catch (const Error& error) {
+        return Refusal{title, error.message};
+    }
+    return std::nullopt;
 }
 
 Refusal example_column()

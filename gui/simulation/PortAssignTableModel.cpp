@@ -12,6 +12,7 @@
 #include "simulation/TestSequenceEditor.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -104,13 +105,16 @@ std::optional<Refusal> PortAssignTableModel::cell_refusal(const QModelIndex& ind
 std::optional<Refusal> PortAssignTableModel::_port_refusal(const std::string& path) const
 {
     const Circuit* root = _root();
-    if (!root || !root->find_port_by_path(path))
+    const Port* port = root ? root->find_port_by_path(path) : nullptr;
+    if (!port)
         return Refusal{"Signal Add Error", format_message("There is no port '%s' in the circuit.", path.c_str())};
     try {
         check_line_path("port", path);
     } catch (const Error& error) {
         return Refusal{"Signal Add Error", error.message};
     }
+    if (std::optional<Refusal> refusal = not_drivable(*port, path, "Signal Add Error"))
+        return refusal;
     if (is_input_signal(path))
         return already_an_input(path);
     return std::nullopt;
@@ -160,6 +164,10 @@ bool PortAssignTableModel::add_port(int row, const std::string& port_path)
         return false;
     if (is_input_signal(port_path))
         return _refuse(already_an_input(port_path));
+    const Circuit* root = _root();
+    if (const Port* port = root ? root->find_port_by_path(port_path) : nullptr)
+        if (const std::optional<Refusal> refusal = not_drivable(*port, port_path, "Signal Add Error"))
+            return _refuse(*refusal);
     std::unique_ptr<PortAssignment> assignment;
     try {
         check_line_path("port", port_path);
@@ -167,7 +175,7 @@ bool PortAssignTableModel::add_port(int row, const std::string& port_path)
     } catch (const Error& error) {
         return _refuse({"Signal Add Error", error.message});
     }
-    if (const Circuit* root = _root())
+    if (root)
         assignment->bind(CircuitBindingLookup(*root));
     beginInsertRows(QModelIndex(), row, row);
     sequence->insert_port_assignment(row, std::move(assignment));

@@ -29,6 +29,7 @@
 namespace {
 
 const QByteArray ports = "Pin Input a b c=d\n"
+                         "Pin Inout e\n"
                          "Pin Output y\n";
 
 // Ports of every kind the static-port values are checked against, and
@@ -38,6 +39,7 @@ const QByteArray parts = "Circuit Stage {\n"
                          "}\n"
                          "Port Input 2 a\n"
                          "Pin Input b c=d\n"
+                         "Pin Inout e\n"
                          "Pin Output y\n"
                          "Unit And U1\n"
                          "Unit Inv U2\n"
@@ -217,10 +219,10 @@ private slots:
 
         statics().add_port(0, "a");
         statics().add_port(1, "b");
-        statics().add_port(0, "y");
+        statics().add_port(0, "e");
 
         QCOMPARE(statics().rowCount(), 3);
-        const QStringList expected{"y", "a", "b"};
+        const QStringList expected{"e", "a", "b"};
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(text(statics(), row, 0), expected[row]);
             QCOMPARE(sequence().port_assignment(row).value(), std::string("U"));
@@ -251,6 +253,13 @@ private slots:
             << true << "a" << "Signal Add Error"
             << "Signal 'a' already added as an input signal. Remove it from there first, before adding it as a "
                "static port. Can't have both.";
+        // The run drives both: it would stop at once.
+        QTest::newRow("output as static port")
+            << true << "y" << "Signal Add Error"
+            << "Can't use an output to drive the value of an internal net (port 'y')";
+        QTest::newRow("output as input")
+            << false << "y" << "Port Add Error"
+            << "Can't use an output to drive the value of an internal net (port 'y')";
         QTest::newRow("equal sign as static port")
             << true << "c=d" << "Signal Add Error"
             << "The port 'c=d' cannot be written into a test sequence file: its path may hold only letters, digits, "
@@ -359,6 +368,7 @@ private slots:
                     "digits, '_' and '.', and cannot begin with '.'."},
             {"b", "Signal 'b' already added as an input signal. Remove it from there first, before adding it as a "
                   "static port. Can't have both."},
+            {"y", "Can't use an output to drive the value of an internal net (port 'y')"},
         };
         for (const auto& [path, why] : refused) {
             DialogAnswerer answerer;
@@ -388,11 +398,11 @@ private slots:
         QVERIFY(editor().is_modified());
 
         editor().set_modified(false);
-        QVERIFY(statics().setData(statics().index(0, 0), "y"));
+        QVERIFY(statics().setData(statics().index(0, 0), "e"));
         root_port("a2").set_name("a3");
-        root_port("y").set_name("y2");
+        root_port("e").set_name("e2");
         statics().follow_circuit_changes();
-        QCOMPARE(text(statics(), 0, 0), QString("y2"));
+        QCOMPARE(text(statics(), 0, 0), QString("e2"));
     }
 
     void the_line_edit_delegate_edits_through_its_validator()
