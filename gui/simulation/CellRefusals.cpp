@@ -10,17 +10,20 @@ Refusal not_a_time(const std::string& typed)
                                            typed.c_str())};
 }
 
+// Upper-case U, Z and X are hexadecimal digits of four levels each, as in
+// the file: only their lower-case forms are one level.
 Refusal not_a_value(const std::string& typed, const std::string& signal, int width, PortDirection mode)
 {
-    const bool observed = mode != PortDirection::Input;
-    const char* levels = observed ? "L, H, U, Z or X" : "L, H, U or Z";
     if (signal.empty())
-        return {"Invalid Value", format_message("'%s' is not a value. Type levels %s, or hexadecimal digits.",
-                                                typed.c_str(), levels)};
+        return {"Invalid Value",
+                format_message("'%s' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits.", typed.c_str())};
+    const bool observed = mode != PortDirection::Input;
     return {"Invalid Value",
             format_message("'%s' is not a value of '%s', which is %d bit%s wide. Type one level %s per bit, or "
-                           "hexadecimal digits whose number fits.",
-                           typed.c_str(), signal.c_str(), width, width == 1 ? "" : "s", levels)};
+                           "hexadecimal digits whose number fits; %s stands for four bits.",
+                           typed.c_str(), signal.c_str(), width, width == 1 ? "" : "s",
+                           observed ? "L, H, u, z or x" : "L, H, u or z",
+                           observed ? "an upper-case U, Z or X" : "an upper-case U or Z")};
 }
 
 std::optional<Refusal> not_drivable(const Port& port, const std::string& path, const std::string& title)

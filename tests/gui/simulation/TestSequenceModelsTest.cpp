@@ -8,6 +8,7 @@
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
+#include "simulation/CellTextCheck.h"
 #include "simulation/ComponentOptionTableModel.h"
 #include "simulation/LineEditDelegate.h"
 #include "simulation/ParameterSelectEditDelegate.h"
@@ -346,6 +347,59 @@ private slots:
             QCOMPARE(answerer.seen()[0].title, QString("Invalid Value"));
         QCOMPARE(QString::fromStdString(sequence().port_assignment(row).value()), acceptable ? shown : "U");
         QCOMPARE(editor().is_modified(), acceptable);
+    }
+
+    // A refused value says what the cell takes: per bit one level, X only
+    // where a value is observed, and u, z and x in lower case, since upper
+    // case stands for four levels as a hexadecimal digit does. What it
+    // offers is then taken.
+    void a_refused_value_says_what_the_cell_takes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("taken");
+        const QString driven = "Type one level L, H, u or z per bit, or hexadecimal digits whose number fits; an "
+                               "upper-case U or Z stands for four bits.";
+        const QString observed = "Type one level L, H, u, z or x per bit, or hexadecimal digits whose number fits; "
+                                 "an upper-case U, Z or X stands for four bits.";
+        // Grid columns: 0 time, 1 a (2 bits), 2 ghost (not in the circuit),
+        // 3 delta time, 4 y. Static ports: b, e, y, ghost.
+        QTest::newRow("input cell") << "grid" << 0 << 1 << "UU"
+                                    << "'UU' is not a value of 'a', which is 2 bits wide. " + driven << "uz";
+        QTest::newRow("output cell") << "grid" << 0 << 4 << "Z"
+                                     << "'Z' is not a value of 'y', which is 1 bit wide. " + observed << "z";
+        QTest::newRow("cell of a signal the circuit lacks")
+            << "grid" << 0 << 2 << "p" << "'p' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits."
+            << "X";
+        QTest::newRow("static input") << "statics" << 0 << 1 << "U"
+                                      << "'U' is not a value of 'b', which is 1 bit wide. " + driven << "u";
+        QTest::newRow("static inout") << "statics" << 1 << 1 << "Z"
+                                      << "'Z' is not a value of 'e', which is 1 bit wide. " + observed << "x";
+        QTest::newRow("static output from a file")
+            << "statics" << 2 << 1 << "X" << "'X' is not a value of 'y', which is 1 bit wide. " + observed << "x";
+        QTest::newRow("static port the circuit lacks")
+            << "statics" << 3 << 1 << "q" << "'q' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits."
+            << "Z";
+    }
+    void a_refused_value_says_what_the_cell_takes()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        QFETCH(QString, taken);
+        Loaded loaded(parts, "b = L\ne = L\ny = L\nghost = L\ntime a ghost ==(dT)=> y\n0 HL L 0 L\n");
+        const CellTextCheck& cells = table == "grid" ? static_cast<const CellTextCheck&>(vectors()) : statics();
+        const QModelIndex cell = table == "grid" ? vectors().index(row, column) : statics().index(row, column);
+        const std::optional<Refusal> refusal = cells.cell_refusal(cell, typed);
+        QVERIFY(refusal);
+        QCOMPARE(QString::fromStdString(refusal->title), QString("Invalid Value"));
+        QCOMPARE(QString::fromStdString(refusal->text), why);
+        QVERIFY(!cells.cell_refusal(cell, taken));
     }
 
     void the_path_column_takes_only_a_port_the_file_can_carry()
