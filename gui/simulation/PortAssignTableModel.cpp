@@ -3,6 +3,7 @@
 #include "Circuit/Circuit.h"
 #include "Circuit/Port.h"
 #include "Error.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
@@ -23,7 +24,7 @@ Refusal already_an_input(const std::string& path)
 {
     return {"Signal Add Error", format_message("Signal '%s' already added as an input signal. Remove it from there "
                                                "first, before adding it as a static port. Can't have both.",
-                                               path.c_str())};
+                                               excerpt_for_message(path).c_str())};
 }
 
 } // namespace
@@ -107,7 +108,8 @@ std::optional<Refusal> PortAssignTableModel::_port_refusal(const std::string& pa
     const Circuit* root = _root();
     const Port* port = root ? root->find_port_by_path(path) : nullptr;
     if (!port)
-        return Refusal{"Signal Add Error", format_message("There is no port '%s' in the circuit.", path.c_str())};
+        return Refusal{"Signal Add Error", format_user_message("There is no port '%s' in the circuit.",
+                                                               excerpt_for_message(path).c_str())};
     try {
         check_line_path("port", path);
     } catch (const Error& error) {
