@@ -2,6 +2,7 @@
 
 #include "Support/CLocaleScope.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
@@ -250,6 +251,42 @@ std::string visible_message(std::string_view text)
     return escape_for_view(text, true);
 }
 
+namespace {
+
+// Characters of valid UTF-8.
+std::size_t character_count(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += is_continuation_byte(static_cast<unsigned char>(c)) ? 0 : 1;
+    return count;
+}
+
+} // namespace
+
+std::string excerpt_for_message(std::string_view text, std::size_t max_characters)
+{
+    std::string visible = visible_text(text);
+    if (character_count(visible) <= max_characters)
+        return visible;
+    // Piece by piece of the text, so that an escape is shown whole or not
+    // at all; one character of the room is the ellipsis'.
+    std::string excerpt;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : std::max<std::size_t>(utf8_character_length(text.substr(i)), 1);
+        const std::string piece = visible_text(text.substr(i, length));
+        const std::size_t piece_characters = character_count(piece);
+        if (shown + piece_characters >= max_characters)
+            break;
+        excerpt += piece;
+        shown += piece_characters;
+        i += length;
+    }
+    return excerpt + "\xE2\x80\xA6";
+}
+
 std::size_t complete_utf8_length(std::string_view bytes)
 {
     // A character is at most four bytes long, so only the last three can
@@ -359,9 +396,10 @@ bool is_time_text(std::string_view text)
 {
     // Digits, points, commas and blanks, then an optional n, u or m and an
     // optional s. The number characters and the unit letters are disjoint, so
-    // one greedy pass decides it.
+    // one greedy pass decides it. A number needs a digit: blanks alone would
+    // read as 0 ns.
     std::size_t i = text.find_first_not_of("0123456789., ");
-    if (text.empty() || i == 0)
+    if (i == 0 || text.substr(0, i).find_first_of("0123456789") == std::string_view::npos)
         return false;
     if (i == std::string_view::npos)
         return true;

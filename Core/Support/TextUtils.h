@@ -46,6 +46,13 @@ std::string quote_c_string(std::string_view text);
 std::string visible_text(std::string_view text);
 // The same for a whole message, whose own line breaks stay.
 std::string visible_message(std::string_view text);
+// A typed text or a name as a message quotes it where the message must
+// still be read to its end: shown as visible_text, and when that is longer
+// than `max_characters` characters, its start and an ellipsis in that room.
+// The cut falls between the characters of the text, never inside one or inside
+// the escape of a byte.
+inline constexpr std::size_t excerpt_characters = 60;
+std::string excerpt_for_message(std::string_view text, std::size_t max_characters = excerpt_characters);
 
 // Cuts the text to at most `max_bytes` bytes, and further back to the start
 // of a UTF-8 character that the cut would leave incomplete.
@@ -69,6 +76,8 @@ std::string normalize_part_name(const std::string& type_name);
 bool contains_hex_digits(std::string_view text);
 bool is_hluz_text(std::string_view text);
 bool is_hluzx_text(std::string_view text);
+// A time as typed: a number of digits, points, commas and blanks holding at
+// least one digit, then an optional n, u or m and an optional s.
 bool is_time_text(std::string_view text);
 bool is_hex_text(std::string_view text);
 

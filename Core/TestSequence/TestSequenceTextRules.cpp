@@ -30,15 +30,15 @@ void check_column_name(const std::string& name)
         if (c == ' ' || c == '#' || is_control_byte(c))
             throw Error("The name '%s' cannot head a column of a test sequence file: it holds a blank, a control "
                         "character or '#'.",
-                        name.c_str());
+                        excerpt_for_message(name).c_str());
     if (name.front() == '%' || name.front() == '~' || name.front() == '=') {
         if (name == TestVectorHeader::plain_separator || name == TestVectorHeader::delta_time_separator())
             throw Error("The name '%s' cannot head a column of a test sequence file: it is the file's separator "
                         "of inputs and outputs.",
-                        name.c_str());
+                        excerpt_for_message(name).c_str());
         throw Error("The name '%s' cannot head a column of a test sequence file: a name there cannot begin with "
                     "'%c'.",
-                    name.c_str(), name.front());
+                    excerpt_for_message(name).c_str(), name.front());
     }
 }
 
@@ -50,7 +50,7 @@ void check_line_path(const char* what, const std::string& path)
     if (!fits)
         throw Error("The %s '%s' cannot be written into a test sequence file: its path may hold only letters, "
                     "digits, '_' and '.', and cannot begin with '.'.",
-                    what, path.c_str());
+                    what, excerpt_for_message(path).c_str());
 }
 
 void check_option_key(const std::string& key)
@@ -60,7 +60,7 @@ void check_option_key(const std::string& key)
     if (key.find_first_of(" #\",=()") != std::string::npos || holds_control_byte(key))
         throw Error("The parameter name '%s' cannot be written into a test sequence file: it holds a blank, a "
                     "control character or one of # \" , = ( ).",
-                    key.c_str());
+                    excerpt_for_message(key).c_str());
 }
 
 void check_option_value(const std::string& value)
@@ -71,10 +71,10 @@ void check_option_value(const std::string& value)
     if (value.find_first_of("#\",=()") != std::string::npos || holds_control_byte(value))
         throw Error("The value '%s' cannot be written into a test sequence file: it holds a control character or "
                     "one of # \" , = ( ).",
-                    value.c_str());
+                    excerpt_for_message(value).c_str());
     if ((value.front() == ' ' || value.back() == ' '))
         throw Error("The value '%s' cannot be written into a test sequence file: it begins or ends with a blank.",
-                    value.c_str());
+                    excerpt_for_message(value).c_str());
 }
 
 bool is_cell_text(std::string_view text)

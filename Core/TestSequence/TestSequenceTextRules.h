@@ -7,7 +7,8 @@
 // the lines apart, so that a sequence built in the editor reads back as it
 // was saved. A circuit accepts names that these refuse (a net may be called
 // "=>"); such a signal simply cannot go into a sequence. Each check throws
-// Error with a sentence for the user that names the fault.
+// Error with a sentence for the user that names the fault, quoting the text
+// by its start when it is long (excerpt_for_message).
 
 // A name on the header line: one token, which the reader does not take for
 // its net or reversal marker ("%", "~"), for the separator of inputs and

@@ -106,13 +106,18 @@ void CircuitVerifier::_bind_inputs()
         _bind_input(assignment->port_name());
 }
 
+void check_driven_port(const Port& port, const std::string& name)
+{
+    if (port.get_direction() == PortDirection::Output)
+        throw Error("Can't use an output to drive the value of an internal net (port '%s')", name.c_str());
+}
+
 void CircuitVerifier::_bind_input(const std::string& name)
 {
     Port* port = _circuit->find_port_by_path(name);
     if (!port)
         throw Error("Can't find port_name '%s'.", name.c_str());
-    if (port->get_direction() == PortDirection::Output)
-        throw Error("Can't use an output to drive the value of an internal net (port '%s')", name.c_str());
+    check_driven_port(*port, name);
     _input_ports[name] = port;
 }
 

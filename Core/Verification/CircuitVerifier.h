@@ -17,6 +17,10 @@ class TestVector;
 class Net;
 class Value;
 
+// A run drives the input columns and the static ports of a sequence: an
+// output cannot be one. Throws the run's Error, naming the port as `name`.
+void check_driven_port(const Port& port, const std::string& name);
+
 // Drives one circuit through one test sequence: binds the input columns and
 // port assignments to ports, schedules every input value in the process-wide
 // simulator, runs it past the last check time with the sequence's parameter

@@ -1,25 +1,45 @@
 #include "simulation/CellRefusals.h"
 
 #include "Error.h"
+#include "Support/TextUtils.h"
+#include "Verification/CircuitVerifier.h"
+
+// The typed text is quoted by its start: a long one would leave no room for
+// the reason.
 
 Refusal not_a_time(const std::string& typed)
 {
-    return {"Invalid Time", format_message("'%s' is not a time. Type a number of nanoseconds, or a number followed by "
-                                           "ns, us, ms or s, such as 1.5 us.",
-                                           typed.c_str())};
+    return {"Invalid Time", format_user_message("'%s' is not a time. Type a number of nanoseconds, or a number "
+                                                "followed by ns, us, ms or s, such as 1.5 us.",
+                                                excerpt_for_message(typed).c_str())};
 }
 
+// Upper-case U, Z and X are hexadecimal digits of four levels each, as in
+// the file: only their lower-case forms are one level.
 Refusal not_a_value(const std::string& typed, const std::string& signal, int width, PortDirection mode)
 {
-    const bool observed = mode != PortDirection::Input;
-    const char* levels = observed ? "L, H, U, Z or X" : "L, H, U or Z";
+    const std::string shown = excerpt_for_message(typed);
     if (signal.empty())
-        return {"Invalid Value", format_message("'%s' is not a value. Type levels %s, or hexadecimal digits.",
-                                                typed.c_str(), levels)};
+        return {"Invalid Value", format_user_message("'%s' is not a value. Type levels L, H, U, Z or X, or "
+                                                     "hexadecimal digits.",
+                                                     shown.c_str())};
+    const bool observed = mode != PortDirection::Input;
     return {"Invalid Value",
-            format_message("'%s' is not a value of '%s', which is %d bit%s wide. Type one level %s per bit, or "
-                           "hexadecimal digits whose number fits.",
-                           typed.c_str(), signal.c_str(), width, width == 1 ? "" : "s", levels)};
+            format_user_message("'%s' is not a value of '%s', which is %d bit%s wide. Type one level %s per bit, or "
+                                "hexadecimal digits whose number fits; %s stands for four bits.",
+                                shown.c_str(), excerpt_for_message(signal).c_str(), width, width == 1 ? "" : "s",
+                                observed ? "L, H, u, z or x" : "L, H, u or z",
+                                observed ? "an upper-case U, Z or X" : "an upper-case U or Z")};
+}
+
+std::optional<Refusal> not_drivable(const Port& port, const std::string& path, const std::string& title)
+{
+    try {
+        check_driven_port(port, path);
+    } catch (const Error& error) {
+        return Refusal{title, error.message};
+    }
+    return std::nullopt;
 }
 
 Refusal example_column()

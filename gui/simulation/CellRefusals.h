@@ -3,7 +3,10 @@
 #include "Circuit/PortDirection.h"
 #include "common/Refusal.h"
 
+#include <optional>
 #include <string>
+
+class Port;
 
 // The refusals of typed cells that the test-sequence editor's tables share,
 // each saying what the cell takes instead.
@@ -15,5 +18,8 @@ Refusal not_a_time(const std::string& typed);
 // taken too). An empty name stands for a signal the circuit lacks, which
 // takes any levels and digits the file can hold.
 Refusal not_a_value(const std::string& typed, const std::string& signal, int width, PortDirection mode);
+// A port that a run cannot drive, as an input column or a static port: the
+// run's own reason, under the title of the table's other refusals of a port.
+std::optional<Refusal> not_drivable(const Port& port, const std::string& path, const std::string& title);
 // The placeholder column of a new sequence names no signal.
 Refusal example_column();

@@ -3,6 +3,7 @@
 #include "Circuit/Circuit.h"
 #include "Circuit/Port.h"
 #include "Error.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
@@ -12,6 +13,7 @@
 #include "simulation/TestSequenceEditor.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,7 +24,7 @@ Refusal already_an_input(const std::string& path)
 {
     return {"Signal Add Error", format_message("Signal '%s' already added as an input signal. Remove it from there "
                                                "first, before adding it as a static port. Can't have both.",
-                                               path.c_str())};
+                                               excerpt_for_message(path).c_str())};
 }
 
 } // namespace
@@ -104,13 +106,17 @@ std::optional<Refusal> PortAssignTableModel::cell_refusal(const QModelIndex& ind
 std::optional<Refusal> PortAssignTableModel::_port_refusal(const std::string& path) const
 {
     const Circuit* root = _root();
-    if (!root || !root->find_port_by_path(path))
-        return Refusal{"Signal Add Error", format_message("There is no port '%s' in the circuit.", path.c_str())};
+    const Port* port = root ? root->find_port_by_path(path) : nullptr;
+    if (!port)
+        return Refusal{"Signal Add Error", format_user_message("There is no port '%s' in the circuit.",
+                                                               excerpt_for_message(path).c_str())};
     try {
         check_line_path("port", path);
     } catch (const Error& error) {
         return Refusal{"Signal Add Error", error.message};
     }
+    if (std::optional<Refusal> refusal = not_drivable(*port, path, "Signal Add Error"))
+        return refusal;
     if (is_input_signal(path))
         return already_an_input(path);
     return std::nullopt;
@@ -160,6 +166,10 @@ bool PortAssignTableModel::add_port(int row, const std::string& port_path)
         return false;
     if (is_input_signal(port_path))
         return _refuse(already_an_input(port_path));
+    const Circuit* root = _root();
+    if (const Port* port = root ? root->find_port_by_path(port_path) : nullptr)
+        if (const std::optional<Refusal> refusal = not_drivable(*port, port_path, "Signal Add Error"))
+            return _refuse(*refusal);
     std::unique_ptr<PortAssignment> assignment;
     try {
         check_line_path("port", port_path);
@@ -167,7 +177,7 @@ bool PortAssignTableModel::add_port(int row, const std::string& port_path)
     } catch (const Error& error) {
         return _refuse({"Signal Add Error", error.message});
     }
-    if (const Circuit* root = _root())
+    if (root)
         assignment->bind(CircuitBindingLookup(*root));
     beginInsertRows(QModelIndex(), row, row);
     sequence->insert_port_assignment(row, std::move(assignment));

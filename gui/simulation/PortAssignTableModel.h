@@ -31,13 +31,13 @@ public:
     // port, when it exists); "Comment": any text.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Refuses during a run, a path that names no port of the circuit, one
-    // the file cannot carry or one that is an input column, and a value the
-    // port cannot take.
+    // the file cannot carry, an output (which a run cannot drive) or an
+    // input column, and a value the port cannot take.
     std::optional<Refusal> cell_refusal(const QModelIndex& index, const QString& text) const override;
 
     // A new assignment of the port to U at `row`, bound to the root
-    // circuit's port; refused while the port is an input column or when its
-    // path cannot be written. Gives whether it was added.
+    // circuit's port; refused while the port is an input column, for an
+    // output, or when its path cannot be written. Gives whether it was added.
     bool add_port(int row, const std::string& port_path);
     bool remove_row(int row);
     bool is_input_signal(const std::string& port_path) const;

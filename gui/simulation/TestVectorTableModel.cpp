@@ -407,7 +407,8 @@ std::optional<Refusal> TestVectorTableModel::_time_refusal(int row, int column, 
         return not_a_time(typed);
     const Time time = parse_time(typed);
     if (!SimulationControl::is_within_time_limit(time))
-        return SimulationControl::time_limit_refusal(format_message("The time '%s'", typed.c_str()));
+        return SimulationControl::time_limit_refusal(
+            format_message("The time '%s'", excerpt_for_message(typed).c_str()));
     const TestVector& vector = _sequence()->vector(row);
     const bool is_time = _header()->is_time_column(column);
     const std::int64_t check_time = static_cast<std::int64_t>(time) + (is_time ? vector.delta_time() : vector.time());

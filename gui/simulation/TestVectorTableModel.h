@@ -142,7 +142,8 @@ public:
     // cannot carry is refused.
     bool insert_signal(int column, const std::string& name, const std::string& bound_id, bool is_net);
     // The input or output column of a port, refused while the port is one of
-    // the sequence's static ports: a port cannot be both.
+    // the sequence's static ports (a port cannot be both), and as an input
+    // for an output, which a run cannot drive.
     bool add_port_signal(int column, const std::string& name, const Port* port);
     // The last input stays: a header without inputs does not read back.
     bool remove_signal(int column);

@@ -7,12 +7,14 @@
 #include "Error.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
+#include "simulation/CellRefusals.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -213,6 +215,11 @@ bool TestVectorTableModel::add_port_signal(int column, const std::string& name, 
     if (!_sequence() || !port || _refuse_while_running() || _refused_static_port(port->id(), port->name()) ||
         _refused_name("Port Add Error", name))
         return false;
+    // The canvas adds every selected port as an input, whatever its kind.
+    const TestVectorHeader* header = _header();
+    if (header && (header->is_input_column(column) || column == header->separator_column()))
+        if (const std::optional<Refusal> refusal = not_drivable(*port, name, "Port Add Error"))
+            return _refuse(*refusal);
     return insert_signal(column, name, port->id(), false);
 }
 

@@ -174,6 +174,8 @@ TEST(TextUtils, Validators)
         {"ns", false, false, false, false, false},
         {"10nn", true, false, false, false, false},
         {"", false, false, false, false, false},
+        {"    ", false, false, false, false, false},
+        {" , . ns", false, false, false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(contains_hex_digits(c.text), c.hex_digits) << "contains_hex_digits '" << c.text << "'";
@@ -220,6 +222,32 @@ TEST(TextUtils, VisibleTextShowsControlBytesAndInvalidUtf8Escaped)
         EXPECT_EQ(visible_text(c.visible), c.visible) << c.name << ": escaped again";
     }
     EXPECT_EQ(visible_message("line one\nline \x1b two\n"), "line one\nline \\x1b two\n");
+}
+
+TEST(TextUtils, AnExcerptKeepsItsRoomAndCutsBetweenCharacters)
+{
+    const std::string ellipsis = "\xe2\x80\xa6";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t max;
+        std::string excerpt;
+    };
+    const Case cases[] = {
+        {"fits", "abcdef", 6, "abcdef"},
+        {"one too many", "abcdefg", 6, "abcde" + ellipsis},
+        {"control bytes shown", "a\x1b", 6, "a\\x1b"},
+        {"an escape whole or not at all", "ab\x1b" "cdef", 6, "ab" + ellipsis},
+        {"an escape that fits", "a\x1b" "cdef", 6, "a\\x1b" + ellipsis},
+        {"a character whole", "ab\xe2\x82\xac" "cdef", 4, "ab\xe2\x82\xac" + ellipsis},
+        {"an invalid byte escaped", "\xe9" "bcdefgh", 6, "\\xe9b" + ellipsis},
+        {"empty", "", 6, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(excerpt_for_message(c.text, c.max), c.excerpt) << c.name;
+    // A typed line of any length leaves the message its room.
+    const std::string excerpt = excerpt_for_message(std::string(4'000'000, 'a'));
+    EXPECT_EQ(excerpt, std::string(excerpt_characters - 1, 'a') + ellipsis);
 }
 
 TEST(TextUtils, CutAtCharacterNeverLeavesAPartOfACharacter)

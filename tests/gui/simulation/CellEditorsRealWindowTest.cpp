@@ -17,7 +17,9 @@
 #include "app/MainWindow.h"
 #include "simulation/TestSequenceEditor.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
@@ -26,17 +28,21 @@ namespace {
 
 using Fixture = SequenceEditorFixture;
 
-const QByteArray circuit = "Pin Input b c\n"
+const QByteArray circuit = "Pin Input b c d\n"
                            "Port Input 2 a\n"
                            "Pin Output y\n"
                            "Unit And g\n"
+                           "Unit Inv h\n"
                            "Net nb b g.a\n"
                            "Net nc c g.b\n"
                            "Net ny g.out y\n";
 
-// Grid columns: 0 time, 1 b, 2 c, 3 delta time, 4 y, 5 comment.
+// Grid columns: 0 time, 1 b, 2 c, 3 delta time, 4 y, 5 comment. Each side
+// table has a second row, for a click on another cell.
 const QByteArray sequence_text = "g(delay=5)\n"
+                                 "h(delay=3)\n"
                                  "a = LH\n"
+                                 "d = H\n"
                                  "time b c ==(dT)=> y\n"
                                  "0 L L 10 L\n"
                                  "100 H H 10 H\n"
@@ -83,6 +89,7 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("why");
         QTest::addColumn<int>("leave");
         struct Cell {
             const char* name;
@@ -91,17 +98,27 @@ private slots:
             int column;
             const char* typed;
             const char* title;
+            const char* why;
         };
         const Cell cells[] = {
-            {"time out of range", "vector_view", 1, 0, "3 s", "Time Out of Range"},
-            {"time no time", "vector_view", 1, 0, "abc", "Invalid Time"},
-            {"delta time beyond 32 bits", "vector_view", 1, 3, "99999999999", "Time Out of Range"},
-            {"delta time no time", "vector_view", 1, 3, "%", "Invalid Time"},
-            {"input too wide", "vector_view", 1, 1, "HL", "Invalid Value"},
-            {"expected value too wide", "vector_view", 1, 4, "HHH", "Invalid Value"},
-            {"static port path", "port_assign_view", 0, 0, "nosuch", "Signal Add Error"},
-            {"static port value", "port_assign_view", 0, 1, "HLH", "Invalid Value"},
-            {"override value", "component_options_view", 0, 2, "1,2", "Parameter Value Error"},
+            {"time out of range", "vector_view", 1, 0, "3 s", "Time Out of Range", "is not between 0 ns"},
+            {"time no time", "vector_view", 1, 0, "abc", "Invalid Time", "'abc' is not a time."},
+            {"time of blanks", "vector_view", 1, 0, "    ", "Invalid Time", "'    ' is not a time."},
+            {"delta time beyond 32 bits", "vector_view", 1, 3, "99999999999", "Time Out of Range",
+             "is not between 0 ns"},
+            {"delta time no time", "vector_view", 1, 3, "%", "Invalid Time", "'%' is not a time."},
+            {"delta time of blanks", "vector_view", 1, 3, "  ", "Invalid Time", "'  ' is not a time."},
+            {"input too wide", "vector_view", 1, 1, "HL", "Invalid Value", "Type one level L, H, u or z per bit"},
+            {"expected value too wide", "vector_view", 1, 4, "HHH", "Invalid Value",
+             "Type one level L, H, u, z or x per bit"},
+            {"static port path", "port_assign_view", 0, 0, "nosuch", "Signal Add Error",
+             "There is no port 'nosuch' in the circuit."},
+            {"static port output", "port_assign_view", 0, 0, "y", "Signal Add Error",
+             "Can't use an output to drive the value of an internal net (port 'y')"},
+            {"static port value", "port_assign_view", 0, 1, "HLH", "Invalid Value",
+             "Type one level L, H, u or z per bit"},
+            {"override value", "component_options_view", 0, 2, "1,2", "Parameter Value Error",
+             "The value '1,2' cannot be written"},
         };
         const std::pair<const char*, Leave> ways[] = {
             {"Return", Leave::return_key},
@@ -114,7 +131,7 @@ private slots:
             for (const auto& [way, leave] : ways) {
                 QTest::addRow("%s, %s", cell.name, way)
                     << QString(cell.view) << cell.row << cell.column << QString(cell.typed)
-                    << (leave == Leave::escape ? QString() : QString(cell.title)) << int(leave);
+                    << (leave == Leave::escape ? QString() : QString(cell.title)) << QString(cell.why) << int(leave);
             }
     }
     void a_refused_text_stays_in_its_editor()
@@ -124,6 +141,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(QString, title);
+        QFETCH(QString, why);
         QFETCH(int, leave);
         Fixture loaded(circuit, sequence_text);
         GuiApp::instance()->get_test_sequence_editor()->show();
@@ -159,6 +177,7 @@ private slots:
         }
         case Leave::click_another_cell: {
             const QModelIndex other = cells.model()->index(row == 0 ? 1 : 0, column == 0 ? 1 : 0);
+            QVERIFY(other.isValid());
             QTest::mouseClick(cells.viewport(), Qt::LeftButton, Qt::NoModifier, centre_of(cells, other));
             break;
         }
@@ -171,8 +190,10 @@ private slots:
         // Nothing comes after: no second box, no late close.
         QTest::qWait(100);
         QCOMPARE(answers.seen().size(), title.isEmpty() ? 0 : 1);
-        if (!title.isEmpty())
+        if (!title.isEmpty()) {
             QCOMPARE(answers.seen()[0].title, title);
+            QVERIFY2(answers.seen()[0].text.contains(why), qPrintable(answers.seen()[0].text));
+        }
         QCOMPARE(cell.data().toString(), before);
         QCOMPARE(Fixture::sequence().vector(1).comment_text(), saved);
         QVERIFY(!Fixture::editor().is_modified());
@@ -188,6 +209,81 @@ private slots:
         QTRY_VERIFY(!editor_on(cells, cell));
         QCOMPARE(cell.data().toString(), before);
         QVERIFY(!Fixture::editor().is_modified());
+    }
+
+    // A text of any length, pasted into a cell that refuses it: the box
+    // quotes its start and still says why, every word of it within the box,
+    // and the box stays well short of the widest a message box grows to.
+    void a_long_refused_text_leaves_the_reason_in_sight_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("time") << "vector_view" << 1 << 0 << QString(5000, 'k') << "'kkkkkkkkkk"
+                              << "is not a time.";
+        QTest::newRow("input") << "vector_view" << 1 << 1 << QString(5000, 'H') << "'HHHHHHHHHH"
+                               << "which is 1 bit wide.";
+        QTest::newRow("static port path") << "port_assign_view" << 0 << 0 << QString(5000, 'p') << "'pppppppppp"
+                                          << "in the circuit.";
+        // Its control byte made visible first.
+        QTest::newRow("override value") << "component_options_view" << 0 << 2
+                                        << "\x1b" + QString("1,").repeated(2500) << "'\\x1b1,1,1,"
+                                        << "cannot be written into a test sequence file";
+    }
+    void a_long_refused_text_leaves_the_reason_in_sight()
+    {
+        QFETCH(QString, view);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, start);
+        QFETCH(QString, why);
+        Fixture loaded(circuit, sequence_text);
+        GuiApp::instance()->get_test_sequence_editor()->show();
+        QTableView& cells = table(view);
+        const QModelIndex cell = cells.model()->index(row, column);
+        QVERIFY(QTest::qWaitForWindowExposed(&cells));
+        double_click_cell(cells, cell);
+        QLineEdit* line = editor_on(cells, cell);
+        QVERIFY(line);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        line->insert(typed);
+
+        int box_width = 0;
+        int screen_width = 0;
+        QString shown;
+        QStringList cut_words;
+        DialogAnswerer answers;
+        answers.act([&](QWidget& box) {
+            box_width = box.width();
+            screen_width = box.screen()->availableGeometry().width();
+            if (const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                shown = label->text();
+                const QFontMetrics metrics(label->font());
+                for (const QString& word : shown.split(u' ', Qt::SkipEmptyParts))
+                    if (metrics.horizontalAdvance(word) > label->contentsRect().width())
+                        cut_words << word;
+            }
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(answers.seen().size(), 1);
+        QTRY_VERIFY(editor_on(cells, cell));
+        const QString kept = editor_on(cells, cell)->text();
+        QTest::keyClick(editor_on(cells, cell), Qt::Key_Escape);
+        QTRY_VERIFY(!editor_on(cells, cell));
+
+        QCOMPARE(kept, typed);
+        QVERIFY(!Fixture::editor().is_modified());
+        QVERIFY2(shown.contains(start), qPrintable(shown.left(300)));
+        QVERIFY2(shown.contains(why), qPrintable(shown.left(300)));
+        QVERIFY2(shown.size() < 400, qPrintable(shown.left(300)));
+        QVERIFY2(cut_words.isEmpty(), qPrintable(cut_words.join(u' ').left(300)));
+        QVERIFY2(box_width < 800 && box_width < screen_width, qPrintable(QString::number(box_width)));
     }
 };
 

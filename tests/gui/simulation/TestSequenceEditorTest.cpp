@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -49,6 +50,7 @@ const QByteArray circuit = "Port Input 8 bus\n"
                            "Pin Output y z w\n"
                            "Port Output 4 q\n"
                            "Unit And g\n"
+                           "Unit Oscillator clk\n"
                            "Net na a g.a\n"
                            "Net nb b g.b\n"
                            "Net ny g.out y\n";
@@ -57,6 +59,7 @@ const QByteArray circuit = "Port Input 8 bus\n"
 const QByteArray sequence_text = "# A test of the editor.\n"
                                  "\n"
                                  "g(delay=5)\n"
+                                 "clk(offset=5)\n"
                                  "b = L\n"
                                  "time a bus ==(dT)=> y q %ny\n"
                                  "0 L 00 10 L 0 L\n"
@@ -428,6 +431,7 @@ private slots:
     void an_open_cell_is_committed_before_an_action_data()
     {
         QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("action");
@@ -435,17 +439,22 @@ private slots:
         const char* actions[] = {"run_button", "verify_button", "actionRun", "actionRun_Verification", "save_button",
                                  "save_as_button", "load_button", "reload_button", "actionQuit"};
         for (const char* action : actions) {
-            QTest::addRow("expected value, %s", action) << "vector_view" << 4 << "H" << action << "";
+            QTest::addRow("expected value, %s", action) << "vector_view" << 0 << 4 << "H" << action << "";
             QTest::addRow("expected value refused, %s", action)
-                << "vector_view" << 4 << "HH" << action << "Invalid Value";
-            QTest::addRow("parameter override, %s", action) << "component_options_view" << 2 << "7" << action << "";
+                << "vector_view" << 0 << 4 << "HH" << action << "Invalid Value";
+            QTest::addRow("parameter override, %s", action)
+                << "component_options_view" << 0 << 2 << "7" << action << "";
             QTest::addRow("parameter override refused, %s", action)
-                << "component_options_view" << 2 << "1,2" << action << "Parameter Value Error";
+                << "component_options_view" << 0 << 2 << "1,2" << action << "Parameter Value Error";
+            // Nothing typed: the oscillator's other parameter is picked.
+            QTest::addRow("parameter name picked, %s", action)
+                << "component_options_view" << 1 << 1 << "" << action << "";
         }
     }
     void an_open_cell_is_committed_before_an_action()
     {
         QFETCH(QString, table);
+        QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(QString, action);
@@ -457,24 +466,37 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         show_floating();
         auto& view = Fixture::widget<QTableView>(table.toLatin1().constData());
-        const QModelIndex index = view.model()->index(0, column);
-        const auto value = [&table] {
-            return table == "vector_view" ? cell(0, 4) : Fixture::sequence().component_options(0).option_value(0);
+        const QModelIndex index = view.model()->index(row, column);
+        const auto value = [&table, row, column] {
+            if (table == "vector_view")
+                return cell(row, 4);
+            const ComponentOptions& line = Fixture::sequence().component_options(row);
+            return column == 1 ? line.option_name(0) : line.option_value(0);
         };
         const std::string before = value();
         view.setCurrentIndex(index);
         view.edit(index);
-        auto* line = qobject_cast<QLineEdit*>(view.indexWidget(index));
-        QVERIFY(line);
-        line->setText(typed);
+        if (auto* combo = qobject_cast<QComboBox*>(view.indexWidget(index))) {
+            QVERIFY(combo->count() > 1);
+            combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+            typed = combo->currentText();
+            QVERIFY(typed.toStdString() != before);
+        } else {
+            auto* line = qobject_cast<QLineEdit*>(view.indexWidget(index));
+            QVERIFY(line);
+            line->setText(typed);
+        }
 
         SimulationControl& panel = *app().get_simulation_control();
         QSignalSpy runs(&panel, &SimulationControl::simulation_finished);
         const bool run = action.contains("Run") || action == "run_button" || action == "verify_button";
         const bool asks = action == "load_button" || action == "reload_button" || action == "actionQuit";
+        // A picked parameter starts at "<default>", which no oscillator runs
+        // with: the run that took the pick says so, naming it.
+        const bool picked = table == "component_options_view" && column == 1;
         {
             DialogAnswerer answers;
-            if (!refusal.isEmpty())
+            if (!refusal.isEmpty() || (picked && run))
                 answers.press("OK");
             else if (action == "save_as_button")
                 answers.type_path(loaded.path("other.tv"));
@@ -484,12 +506,14 @@ private slots:
                 menu_action->trigger();
             else
                 window.findChild<QAbstractButton*>(action)->click();
-            const bool asked = refusal.isEmpty() && (asks || action == "save_as_button");
+            const bool asked = refusal.isEmpty() && (asks || action == "save_as_button" || (picked && run));
             QTRY_COMPARE(answers.seen().size(), !refusal.isEmpty() || asked ? 1 : 0);
             if (!refusal.isEmpty())
                 QCOMPARE(answers.seen()[0].title, refusal);
             else if (asks)
                 QCOMPARE(answers.seen()[0].title, QString("Save test sequence changes"));
+            else if (picked && run)
+                QVERIFY2(answers.seen()[0].text.contains(typed), qPrintable(answers.seen()[0].text));
             QTRY_COMPARE(runs.size(), run && refusal.isEmpty() ? 1 : 0);
         }
         QVERIFY(window.isVisible());
@@ -504,6 +528,8 @@ private slots:
             QVERIFY(!view.indexWidget(index));
             if (action.startsWith("save"))
                 QVERIFY(!editor().is_modified());
+            if (picked && action == "save_button")
+                QVERIFY(Fixture::read(path).contains("clk(" + typed.toUtf8() + "="));
         }
         window.hide();
     }

@@ -8,6 +8,7 @@
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
+#include "simulation/CellTextCheck.h"
 #include "simulation/ComponentOptionTableModel.h"
 #include "simulation/LineEditDelegate.h"
 #include "simulation/ParameterSelectEditDelegate.h"
@@ -29,6 +30,7 @@
 namespace {
 
 const QByteArray ports = "Pin Input a b c=d\n"
+                         "Pin Inout e\n"
                          "Pin Output y\n";
 
 // Ports of every kind the static-port values are checked against, and
@@ -38,6 +40,7 @@ const QByteArray parts = "Circuit Stage {\n"
                          "}\n"
                          "Port Input 2 a\n"
                          "Pin Input b c=d\n"
+                         "Pin Inout e\n"
                          "Pin Output y\n"
                          "Unit And U1\n"
                          "Unit Inv U2\n"
@@ -217,10 +220,10 @@ private slots:
 
         statics().add_port(0, "a");
         statics().add_port(1, "b");
-        statics().add_port(0, "y");
+        statics().add_port(0, "e");
 
         QCOMPARE(statics().rowCount(), 3);
-        const QStringList expected{"y", "a", "b"};
+        const QStringList expected{"e", "a", "b"};
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(text(statics(), row, 0), expected[row]);
             QCOMPARE(sequence().port_assignment(row).value(), std::string("U"));
@@ -251,6 +254,13 @@ private slots:
             << true << "a" << "Signal Add Error"
             << "Signal 'a' already added as an input signal. Remove it from there first, before adding it as a "
                "static port. Can't have both.";
+        // The run drives both: it would stop at once.
+        QTest::newRow("output as static port")
+            << true << "y" << "Signal Add Error"
+            << "Can't use an output to drive the value of an internal net (port 'y')";
+        QTest::newRow("output as input")
+            << false << "y" << "Port Add Error"
+            << "Can't use an output to drive the value of an internal net (port 'y')";
         QTest::newRow("equal sign as static port")
             << true << "c=d" << "Signal Add Error"
             << "The port 'c=d' cannot be written into a test sequence file: its path may hold only letters, digits, "
@@ -339,6 +349,59 @@ private slots:
         QCOMPARE(editor().is_modified(), acceptable);
     }
 
+    // A refused value says what the cell takes: per bit one level, X only
+    // where a value is observed, and u, z and x in lower case, since upper
+    // case stands for four levels as a hexadecimal digit does. What it
+    // offers is then taken.
+    void a_refused_value_says_what_the_cell_takes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("taken");
+        const QString driven = "Type one level L, H, u or z per bit, or hexadecimal digits whose number fits; an "
+                               "upper-case U or Z stands for four bits.";
+        const QString observed = "Type one level L, H, u, z or x per bit, or hexadecimal digits whose number fits; "
+                                 "an upper-case U, Z or X stands for four bits.";
+        // Grid columns: 0 time, 1 a (2 bits), 2 ghost (not in the circuit),
+        // 3 delta time, 4 y. Static ports: b, e, y, ghost.
+        QTest::newRow("input cell") << "grid" << 0 << 1 << "UU"
+                                    << "'UU' is not a value of 'a', which is 2 bits wide. " + driven << "uz";
+        QTest::newRow("output cell") << "grid" << 0 << 4 << "Z"
+                                     << "'Z' is not a value of 'y', which is 1 bit wide. " + observed << "z";
+        QTest::newRow("cell of a signal the circuit lacks")
+            << "grid" << 0 << 2 << "p" << "'p' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits."
+            << "X";
+        QTest::newRow("static input") << "statics" << 0 << 1 << "U"
+                                      << "'U' is not a value of 'b', which is 1 bit wide. " + driven << "u";
+        QTest::newRow("static inout") << "statics" << 1 << 1 << "Z"
+                                      << "'Z' is not a value of 'e', which is 1 bit wide. " + observed << "x";
+        QTest::newRow("static output from a file")
+            << "statics" << 2 << 1 << "X" << "'X' is not a value of 'y', which is 1 bit wide. " + observed << "x";
+        QTest::newRow("static port the circuit lacks")
+            << "statics" << 3 << 1 << "q" << "'q' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits."
+            << "Z";
+    }
+    void a_refused_value_says_what_the_cell_takes()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        QFETCH(QString, taken);
+        Loaded loaded(parts, "b = L\ne = L\ny = L\nghost = L\ntime a ghost ==(dT)=> y\n0 HL L 0 L\n");
+        const CellTextCheck& cells = table == "grid" ? static_cast<const CellTextCheck&>(vectors()) : statics();
+        const QModelIndex cell = table == "grid" ? vectors().index(row, column) : statics().index(row, column);
+        const std::optional<Refusal> refusal = cells.cell_refusal(cell, typed);
+        QVERIFY(refusal);
+        QCOMPARE(QString::fromStdString(refusal->title), QString("Invalid Value"));
+        QCOMPARE(QString::fromStdString(refusal->text), why);
+        QVERIFY(!cells.cell_refusal(cell, taken));
+    }
+
     void the_path_column_takes_only_a_port_the_file_can_carry()
     {
         Loaded loaded(parts, "a = U\ntime b ==(dT)=> y\n0 H 0 L\n");
@@ -359,6 +422,7 @@ private slots:
                     "digits, '_' and '.', and cannot begin with '.'."},
             {"b", "Signal 'b' already added as an input signal. Remove it from there first, before adding it as a "
                   "static port. Can't have both."},
+            {"y", "Can't use an output to drive the value of an internal net (port 'y')"},
         };
         for (const auto& [path, why] : refused) {
             DialogAnswerer answerer;
@@ -388,11 +452,11 @@ private slots:
         QVERIFY(editor().is_modified());
 
         editor().set_modified(false);
-        QVERIFY(statics().setData(statics().index(0, 0), "y"));
+        QVERIFY(statics().setData(statics().index(0, 0), "e"));
         root_port("a2").set_name("a3");
-        root_port("y").set_name("y2");
+        root_port("e").set_name("e2");
         ShownCircuit::document().follow_circuit_changes();
-        QCOMPARE(text(statics(), 0, 0), QString("y2"));
+        QCOMPARE(text(statics(), 0, 0), QString("e2"));
     }
 
     void the_line_edit_delegate_edits_through_its_validator()
