@@ -306,7 +306,6 @@ private slots:
         LaidOutCircuit* root = document().get_root_circuit();
         LaidOutCircuit* shown = document().get_current_circuit();
         const std::size_t drawn = app().get_gui_circuit()->nodes().size();
-        window().update_window_title();
         const QString title = window().windowTitle();
         // Traces the circuit never stored, over a window of the user's.
         SignalAnalyzer& analyzer = *app().get_signal_analyzer();
@@ -626,8 +625,6 @@ private slots:
         }
         app().load_test_sequence(files.write("good.tv", good_sequence));
         app().get_test_sequence_editor()->set_modified(true);
-        // The edits above went past the canvas, which marks the title.
-        window().update_window_title();
         // The drawing of a recovered circuit came from a hidden file of the
         // old session; its layout file is the one beside it.
         QVERIFY2(!status_line().contains(".temp."), qPrintable(status_line()));

@@ -1,11 +1,17 @@
+#include "Support/CanvasInput.h"
+#include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
+#include "Support/ShownCircuit.h"
 #include "BuildInfo.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiNode.h"
 
 #include <QAction>
 #include <QDir>
@@ -33,6 +39,8 @@
 using namespace program_probe;
 
 Q_DECLARE_METATYPE(std::function<void()>)
+using NoteEdit = std::function<void(GuiComment& note)>;
+Q_DECLARE_METATYPE(NoteEdit)
 
 namespace {
 
@@ -281,7 +289,6 @@ private slots:
         QVERIFY(!child("actionUndo")->isEnabled());
 
         edit_circuit();
-        window().update_window_title();
         QCOMPARE(window().windowTitle(), "Tavrion : " + unnamed + " *");
         QVERIFY(child("actionUndo")->isEnabled());
 
@@ -297,7 +304,6 @@ private slots:
         QVERIFY(child<QLineEdit>("_circuit_path")->text().startsWith("adder.ctc"));
 
         edit_circuit();
-        window().update_window_title();
         QVERIFY(window().windowTitle().endsWith(" *"));
         child("actionUndo")->trigger();
         QCOMPARE(window().windowTitle(), "Tavrion : " + path);
@@ -316,6 +322,58 @@ private slots:
                      QString("There are unsaved circuit changes: \n\nadder.ctc\n\nDo you want to save them?"));
         }
         QCOMPARE(window().windowTitle(), "Tavrion : " + unnamed);
+    }
+
+    // Edits of every kind mark the title, whichever signals of the canvas
+    // they send (deleting a note sends none); an undo back to the saved
+    // circuit takes the mark away.
+    void the_title_marks_every_edit_until_undone_to_the_save_data()
+    {
+        QTest::addColumn<NoteEdit>("edit");
+        const auto delete_selected = [] { child("actionDelete")->trigger(); };
+        QTest::newRow("delete a note") << NoteEdit([delete_selected](GuiComment& note) {
+            note.set_selected(true);
+            delete_selected();
+        });
+        QTest::newRow("move a note") << NoteEdit([](GuiComment& note) {
+            const QPointF on_text = note.mapToScene(QPointF(10, 5));
+            canvas_input::drag(on_text, on_text + QPointF(40, 30));
+        });
+        QTest::newRow("edit a note's text") << NoteEdit([](GuiComment& note) {
+            canvas_input::double_click(note.mapToScene(QPointF(10, 5)));
+            QTest::keyClick(&canvas_input::view(), Qt::Key_X);
+            QTest::keyClick(&canvas_input::view(), Qt::Key_Return);
+        });
+        QTest::newRow("delete a part") << NoteEdit([delete_selected](GuiComment&) {
+            canvas_lookup::node("g").set_selected(true);
+            delete_selected();
+        });
+    }
+    void the_title_marks_every_edit_until_undone_to_the_save()
+    {
+        QFETCH(NoteEdit, edit);
+        ShownCircuit shown;
+        shown.open("Pin Input a\nUnit And g\nNet n a g.a\n");
+        canvas_input::show_around(QPointF(300, 300));
+        GuiComment* note = nullptr;
+        {
+            UndoScope scope(document(), "Add circuit comment");
+            note = ShownCircuit::canvas().add_comment(QPointF(300, 300));
+        }
+        QVERIFY(note);
+        child("actionSave_Circuit")->trigger();
+        const QString saved = "Tavrion : " + shown.path("c.ctc");
+        QCOMPARE(window().windowTitle(), saved);
+        const int version = canvas_lookup::version();
+
+        edit(*note);
+        QCOMPARE(canvas_lookup::version(), version + 1);
+        QCOMPARE(window().windowTitle(), saved + " *");
+        // As Quit finds it.
+        QCOMPARE(document().get_unsaved_file_circuits().size(), std::size_t(1));
+        child("actionUndo")->trigger();
+        QCOMPARE(window().windowTitle(), saved);
+        QVERIFY(document().get_unsaved_file_circuits().empty());
     }
 
     void time_range_sets_ticks_data()
