@@ -376,6 +376,24 @@ private slots:
         QVERIFY(document().get_unsaved_file_circuits().empty());
     }
 
+    // Undone past the save and edited anew, the circuit is a new version
+    // that is not the one in the file, whatever its number.
+    void an_edit_after_undoing_past_the_save_is_unsaved()
+    {
+        ShownCircuit shown;
+        shown.open("Pin Input a\n");
+        edit_circuit();
+        child("actionSave_Circuit")->trigger();
+        const QString saved = "Tavrion : " + shown.path("c.ctc");
+        QCOMPARE(window().windowTitle(), saved);
+        child("actionUndo")->trigger();
+        QCOMPARE(window().windowTitle(), saved + " *");
+
+        edit_circuit();
+        QCOMPARE(window().windowTitle(), saved + " *");
+        QCOMPARE(document().get_unsaved_file_circuits().size(), std::size_t(1));
+    }
+
     void time_range_sets_ticks_data()
     {
         QTest::addColumn<int>("end");
