@@ -3,7 +3,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
-#include "Support/ShownCircuit.h"
+#include "Support/SequenceEditorFixture.h"
 #include "BuildInfo.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
@@ -12,6 +12,7 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNode.h"
+#include "simulation/TestSequenceEditor.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QGuiApplication>
@@ -392,6 +394,47 @@ private slots:
         edit_circuit();
         QCOMPARE(window().windowTitle(), saved + " *");
         QCOMPARE(document().get_unsaved_file_circuits().size(), std::size_t(1));
+    }
+
+    // A text the open cell refuses stops Open, New and Quit before anything
+    // is asked about the circuit's own unsaved edits: the user puts the text
+    // right first, and is asked about the circuit once, when it counts.
+    void a_refused_cell_comes_before_the_circuit_question_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"actionOpen_Circuit", "actionNew_Circuit", "actionQuit"})
+            QTest::newRow(action) << action;
+    }
+    void a_refused_cell_comes_before_the_circuit_question()
+    {
+        QFETCH(QString, action);
+        // Grid columns: 0 time, 1 a, 2 delta time, 3 y, 4 comment.
+        SequenceEditorFixture loaded("Pin Input a b\nPin Output y\nUnit And g\nNet na a g.a\nNet nb b g.b\n"
+                                     "Net ny g.out y\n",
+                                     "time a ==(dT)=> y\n0 L 10 L\n");
+        edit_circuit();
+        TestSequenceEditor& editor = *GuiApp::instance()->get_test_sequence_editor();
+        editor.show();
+        QTableView& grid = SequenceEditorFixture::grid();
+        const QModelIndex expected = grid.model()->index(0, 3);
+        grid.setCurrentIndex(expected);
+        grid.edit(expected);
+        auto* line = qobject_cast<QLineEdit*>(grid.indexWidget(expected));
+        QVERIFY(line);
+        line->setText("HH");
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            child(qPrintable(action))->trigger();
+            QTRY_COMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Invalid Value"));
+        }
+        QVERIFY(window().isVisible());
+        QCOMPARE(document().get_unsaved_file_circuits().size(), std::size_t(1));
+        QCOMPARE(qobject_cast<QLineEdit*>(grid.indexWidget(expected))->text(), QString("HH"));
+        QTest::keyClick(grid.indexWidget(expected), Qt::Key_Escape);
+        QTRY_VERIFY(!grid.indexWidget(expected));
+        editor.hide();
     }
 
     void time_range_sets_ticks_data()
