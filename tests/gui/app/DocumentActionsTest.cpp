@@ -593,6 +593,8 @@ private slots:
         QTest::newRow("circuit") << "saved" << circuit << "main.ctc/new.ctc" << "Save Error";
         QTest::newRow("circuit after a recovery") << "recovered" << circuit << "main.ctc/new.ctc" << "Save Error";
         QTest::newRow("untitled circuit") << "untitled" << circuit << "main.ctc/new.ctc" << "Save Error";
+        QTest::newRow("untitled circuit whose layout cannot be written")
+            << "untitled" << circuit << "out/new.ctc" << "File Write Failure";
         QTest::newRow("circuit whose layout cannot be written")
             << "saved" << circuit << "out/new.ctc" << "File Write Failure";
         QTest::newRow("sequence") << "saved" << sequence << "main.ctc/new.tv" << "Save Error";
@@ -629,6 +631,7 @@ private slots:
         // old session; its layout file is the one beside it.
         QVERIFY2(!status_line().contains(".temp."), qPrintable(status_line()));
         const QStringList shown = files_shown();
+        const QString layout_file = document().get_root_circuit()->get_layout_file_path();
         {
             DialogAnswerer answers;
             answers.type_path(files.path(target));
@@ -639,6 +642,15 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(files.path(target)));
         QCOMPARE(files_shown(), shown);
+        // Also where the status line is written anew, as a level left: a
+        // circuit keeps its own layout file, an untitled one has none.
+        if (!document().is_untitled()) {
+            app().enter_sub_circuit("s1");
+            QVERIFY(app().leave_sub_circuit());
+            QCOMPARE(files_shown(), shown);
+        }
+        QCOMPARE(document().get_root_circuit()->get_layout_file_path(), layout_file);
+        QVERIFY(!document().is_untitled() || layout_file.isEmpty());
         QVERIFY(app().get_test_sequence_editor()->is_modified());
         app().get_test_sequence_editor()->set_modified(false);
         if (document().is_untitled())
