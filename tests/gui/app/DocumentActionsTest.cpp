@@ -394,6 +394,41 @@ private slots:
         window().hide();
     }
 
+    // A key that no part reads in a circuit imported from a file: the log
+    // says it once, when the file is read, and neither the instance made
+    // from it nor an undo and redo of the import says it again. (After the
+    // test above, whose import is the scene's first "c1".)
+    void a_key_no_part_reads_in_an_imported_file_is_warned_of_once()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.write("lib/warned.ctc", "Pin Input a\nPin Output y\nUnit And g(dealy=50)\nNet n a g.a g.b\n"
+                                      "Net ny g.out y\n");
+        QTextEdit* view = app().get_log_window()->findChild<QTextEdit*>(QStringLiteral("text_widget"));
+        app().get_log_window()->clear();
+        const std::size_t parts = document().get_root_circuit()->get_components().size();
+        {
+            DialogAnswerer answers;
+            answers.type_path(files.path("lib/warned.ctc"));
+            answers.press("OK"); // the suggested type name
+            app().import_circuit_from_file();
+            QCOMPARE(answers.seen().size(), 2);
+        }
+        QCOMPARE(document().get_root_circuit()->get_components().size(), parts + 1);
+        const QString warning = QStringLiteral("lib/warned.ctc:3: And 'g' has no parameter 'dealy'; its parameters: "
+                                               "delay");
+        QTRY_VERIFY(view->toPlainText().contains(warning));
+        QCoreApplication::processEvents();
+        QCOMPARE(view->toPlainText().count(warning), 1);
+
+        child("actionUndo")->trigger();
+        child("actionRedo")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(view->toPlainText().count(warning), 1);
+        app().get_log_window()->clear();
+        app().get_log_window()->hide();
+    }
+
     void sequences_open_reload_and_fail_from_the_menu()
     {
         DocumentFixture files;
