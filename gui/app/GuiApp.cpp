@@ -406,7 +406,6 @@ void GuiApp::_on_circuit_changed()
 {
     if (!_refresh_enabled || !_main_window)
         return;
-    _main_window->update_window_title();
     _main_window->remove_highlight();
     _main_window->get_scene()->update();
 }
@@ -415,6 +414,5 @@ void GuiApp::_on_layout_changed()
 {
     if (!_refresh_enabled || !_main_window)
         return;
-    _main_window->update_window_title();
     _main_window->remove_highlight();
 }

@@ -47,6 +47,9 @@ void GuiApp::_connect_document()
         _main_window->update_window_title();
     });
     connect(document, &CoreModel::undo_redo_changed, _main_window, &MainWindow::set_undo_redo_enabled);
+    // Not at the canvas's signals: an edit need not send one (a note
+    // deleted), and during the edit its step may still be dropped.
+    connect(document, &CoreModel::edit_ended, _main_window, &MainWindow::update_window_title);
     connect(document, &CoreModel::history_step_running, _signal_analyzer, &SignalAnalyzer::suspend_row_pruning);
     document->set_signal_names_source([this] { return _signal_analyzer->signal_names(); });
 }

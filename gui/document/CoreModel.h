@@ -214,6 +214,10 @@ signals:
     // The file circuit was saved under its path.
     void saved();
     void undo_redo_changed(bool can_undo, bool can_redo);
+    // An edit is over, whatever it changed: whether the file circuits differ
+    // from their files is known only now (an edit that changed nothing is
+    // no step, and leaves the marks as they were before it).
+    void edit_ended();
     // An undo or redo step runs; views keep what they would prune meanwhile.
     void history_step_running(bool running);
     // The document is about to change the test sequence's columns or lines

@@ -163,6 +163,7 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
     } catch (const std::exception& error) {
         _tell_error("Internal error", format_message("Unhandled internal error: '%s'", error.what()));
     }
+    emit edit_ended();
 }
 
 void CoreModel::_tell_error(const std::string& title, const std::string& text) const

@@ -85,6 +85,11 @@ void LaidOutCircuit::push_undo_state(const std::string& action_name, bool untitl
     _require_file_circuit();
     _delete_snapshots_from(untitled, _versions.current);
     _write_snapshot(action_name, untitled);
+    // A saved version on the redo branch that this edit cuts off is gone:
+    // the versions of the new branch take its numbers, but none of them is
+    // what the file holds.
+    if (_versions.saved > _versions.current)
+        _versions.saved = -1;
     ++_versions.current;
     _last_action = action_name;
 }

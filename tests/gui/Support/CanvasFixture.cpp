@@ -1,6 +1,7 @@
 #include "Support/CanvasFixture.h"
 
 #include "Comment.h"
+#include "Support/DialogAnswerer.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
@@ -40,6 +41,7 @@ CanvasFixture::CanvasFixture()
 
 CanvasFixture::~CanvasFixture()
 {
+    close_what_the_row_left_open();
     set_keyboard_modifiers_for_test(std::nullopt);
     canvas().clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

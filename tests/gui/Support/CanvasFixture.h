@@ -11,8 +11,9 @@ class GuiComment;
 class LaidOutCircuit;
 
 // The canvas of a fresh untitled circuit, with undo snapshots in a private
-// folder, and notes on it placed by a layout record. The canvas is cleared and
-// the document renewed when the fixture goes.
+// folder, and notes on it placed by a layout record. When the fixture goes,
+// it closes what its row left open (close_what_the_row_left_open), and the
+// canvas is cleared and the document renewed.
 class CanvasFixture {
 public:
     CanvasFixture();

@@ -3,6 +3,7 @@
 #include "common/ModalDialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -21,6 +22,8 @@ namespace {
 // before the test fails and the dialog is closed.
 constexpr int watch_interval_ms = 5;
 constexpr int ticks_allowed_after_answer = 400;
+// How many boxes may come one after the other at the end of a row.
+constexpr int rounds_for_boxes_on_their_way = 5;
 
 void fail(const QString& message)
 {
@@ -256,4 +259,36 @@ void DialogAnswerer::_answer_menu(QMenu& menu, const Answer& answer)
     }
     fail(QStringLiteral("No entry '%1' in popup menu ").arg(answer.text) + describe(menu));
     close_dialog(menu);
+}
+
+void close_what_the_row_left_open()
+{
+    const auto let_boxes_come = [] {
+        // A box that opens shows the next one only once it is closed; each
+        // round lets one more come.
+        for (int round = 0; round < rounds_for_boxes_on_their_way; ++round)
+            QCoreApplication::processEvents();
+    };
+    let_boxes_come();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        if (!view)
+            continue;
+        // The program's views hold no widgets of their own in their cells:
+        // a child of the viewport is an open cell editor.
+        for (QWidget* editor : view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (editor->isVisible())
+                QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    let_boxes_come();
+    for (int round = 0; round < rounds_for_boxes_on_their_way; ++round) {
+        QWidget* left = QApplication::activePopupWidget();
+        if (!left)
+            left = QApplication::activeModalWidget();
+        if (!left)
+            return;
+        fail(QStringLiteral("Left open at the end of the row: ") + describe(*left));
+        close_dialog(*left);
+        QCoreApplication::processEvents();
+    }
 }

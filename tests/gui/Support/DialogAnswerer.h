@@ -81,3 +81,13 @@ private:
     std::deque<Answer> _answers;
     QList<Seen> _seen;
 };
+
+// Closes what a test row leaves open, at the row's end, whether the row
+// passed or failed: the fixtures of the rows call it when they go. Boxes on
+// their way (a refusal is shown after the event that made it) come now, so
+// that each fails the row that made it, as does any box or popup menu still
+// open, and each is closed; a cell editor still open is closed as Escape
+// closes it, without its text, which would otherwise be refused in the next
+// row. So a row that fails is reported for itself alone, and the rows after
+// it start with nothing open.
+void close_what_the_row_left_open();

@@ -43,6 +43,9 @@ DocumentFixture::DocumentFixture()
 
 DocumentFixture::~DocumentFixture()
 {
+    close_what_the_row_left_open();
+    // As New leaves it: no unsaved mark of this row asks in a later one.
+    GuiApp::instance()->new_test_sequence();
     CoreModel& model = document();
     model.drop_circuit();
     model.new_circuit();

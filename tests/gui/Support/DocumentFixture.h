@@ -13,7 +13,9 @@ class LaidOutCircuit;
 // A temporary folder with a small hierarchy for the document: "main.ctc"
 // holds a gate g, a local sub-circuit s1 (type Stage) and an instance u1 of
 // the circuit imported from "lib/alu.ctc". No layout files until a test saves.
-// The fixture leaves the document with a new empty circuit.
+// The fixture closes what its row left open (close_what_the_row_left_open)
+// and leaves the document as New does, with a new empty circuit and a new
+// example sequence.
 class DocumentFixture : public FixtureFolder {
 public:
     static const QByteArray main_text;

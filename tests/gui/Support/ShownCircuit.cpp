@@ -13,6 +13,9 @@
 
 ShownCircuit::~ShownCircuit()
 {
+    close_what_the_row_left_open();
+    // As New leaves it: no unsaved mark of this row asks in a later one.
+    GuiApp::instance()->new_test_sequence();
     document().drop_circuit();
     document().new_circuit();
     EventSimulator::delete_instance();

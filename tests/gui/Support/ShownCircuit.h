@@ -16,8 +16,9 @@ class LaidOutCircuit;
 // A circuit file in a temporary folder, opened the way the Open action opens
 // it, so that the canvas shows it. With a layout text, the circuit names the
 // layout file beside it and the canvas applies it; without one, the warning
-// that no layout was found is answered. The fixture leaves the document with
-// a new empty circuit.
+// that no layout was found is answered. The fixture closes what its row left
+// open (close_what_the_row_left_open) and leaves the document as New does,
+// with a new empty circuit and a new example sequence.
 class ShownCircuit : public FixtureFolder {
 public:
     ShownCircuit() = default;

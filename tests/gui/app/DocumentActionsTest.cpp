@@ -313,7 +313,6 @@ private slots:
         LaidOutCircuit* root = document().get_root_circuit();
         LaidOutCircuit* shown = document().get_current_circuit();
         const std::size_t drawn = app().get_gui_circuit()->nodes().size();
-        window().update_window_title();
         const QString title = window().windowTitle();
         // Traces the circuit never stored, over a window of the user's.
         SignalAnalyzer& analyzer = *app().get_signal_analyzer();
@@ -400,6 +399,41 @@ private slots:
         const QByteArray saved = DocumentFixture::read(files.path("main.ctc"));
         QVERIFY2(saved.contains("Unit alu u1 c1\n"), saved.constData());
         window().hide();
+    }
+
+    // A key that no part reads in a circuit imported from a file: the log
+    // says it once, when the file is read, and neither the instance made
+    // from it nor an undo and redo of the import says it again. (After the
+    // test above, whose import is the scene's first "c1".)
+    void a_key_no_part_reads_in_an_imported_file_is_warned_of_once()
+    {
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.write("lib/warned.ctc", "Pin Input a\nPin Output y\nUnit And g(dealy=50)\nNet n a g.a g.b\n"
+                                      "Net ny g.out y\n");
+        QTextEdit* view = app().get_log_window()->findChild<QTextEdit*>(QStringLiteral("text_widget"));
+        app().get_log_window()->clear();
+        const std::size_t parts = document().get_root_circuit()->get_components().size();
+        {
+            DialogAnswerer answers;
+            answers.type_path(files.path("lib/warned.ctc"));
+            answers.press("OK"); // the suggested type name
+            app().import_circuit_from_file();
+            QCOMPARE(answers.seen().size(), 2);
+        }
+        QCOMPARE(document().get_root_circuit()->get_components().size(), parts + 1);
+        const QString warning = QStringLiteral("lib/warned.ctc:3: And 'g' has no parameter 'dealy'; its parameters: "
+                                               "delay");
+        QTRY_VERIFY(view->toPlainText().contains(warning));
+        QCoreApplication::processEvents();
+        QCOMPARE(view->toPlainText().count(warning), 1);
+
+        child("actionUndo")->trigger();
+        child("actionRedo")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(view->toPlainText().count(warning), 1);
+        app().get_log_window()->clear();
+        app().get_log_window()->hide();
     }
 
     void sequences_open_reload_and_fail_from_the_menu()
@@ -601,6 +635,8 @@ private slots:
         QTest::newRow("circuit") << "saved" << circuit << "main.ctc/new.ctc" << "Save Error";
         QTest::newRow("circuit after a recovery") << "recovered" << circuit << "main.ctc/new.ctc" << "Save Error";
         QTest::newRow("untitled circuit") << "untitled" << circuit << "main.ctc/new.ctc" << "Save Error";
+        QTest::newRow("untitled circuit whose layout cannot be written")
+            << "untitled" << circuit << "out/new.ctc" << "File Write Failure";
         QTest::newRow("circuit whose layout cannot be written")
             << "saved" << circuit << "out/new.ctc" << "File Write Failure";
         QTest::newRow("sequence") << "saved" << sequence << "main.ctc/new.tv" << "Save Error";
@@ -633,12 +669,11 @@ private slots:
         }
         app().load_test_sequence(files.write("good.tv", good_sequence));
         edit_sequence();
-        // The edits above went past the canvas, which marks the title.
-        window().update_window_title();
         // The drawing of a recovered circuit came from a hidden file of the
         // old session; its layout file is the one beside it.
         QVERIFY2(!status_line().contains(".temp."), qPrintable(status_line()));
         const QStringList shown = files_shown();
+        const QString layout_file = document().get_root_circuit()->get_layout_file_path();
         {
             DialogAnswerer answers;
             answers.type_path(files.path(target));
@@ -649,6 +684,15 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(files.path(target)));
         QCOMPARE(files_shown(), shown);
+        // Also where the status line is written anew, as a level left: a
+        // circuit keeps its own layout file, an untitled one has none.
+        if (!document().is_untitled()) {
+            app().enter_sub_circuit("s1");
+            QVERIFY(app().leave_sub_circuit());
+            QCOMPARE(files_shown(), shown);
+        }
+        QCOMPARE(document().get_root_circuit()->get_layout_file_path(), layout_file);
+        QVERIFY(!document().is_untitled() || layout_file.isEmpty());
         QVERIFY(app().get_test_sequence_editor()->is_modified());
         app().get_test_sequence_editor()->set_modified(false);
         if (document().is_untitled())

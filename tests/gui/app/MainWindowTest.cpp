@@ -1,11 +1,18 @@
+#include "Support/CanvasInput.h"
+#include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
+#include "Support/SequenceEditorFixture.h"
 #include "BuildInfo.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
+#include "canvas/GuiCircuit.h"
+#include "canvas/GuiComment.h"
+#include "canvas/GuiNode.h"
+#include "simulation/TestSequenceEditor.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,6 +25,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QGuiApplication>
@@ -33,6 +41,8 @@
 using namespace program_probe;
 
 Q_DECLARE_METATYPE(std::function<void()>)
+using NoteEdit = std::function<void(GuiComment& note)>;
+Q_DECLARE_METATYPE(NoteEdit)
 
 namespace {
 
@@ -281,7 +291,6 @@ private slots:
         QVERIFY(!child("actionUndo")->isEnabled());
 
         edit_circuit();
-        window().update_window_title();
         QCOMPARE(window().windowTitle(), "Tavrion : " + unnamed + " *");
         QVERIFY(child("actionUndo")->isEnabled());
 
@@ -297,7 +306,6 @@ private slots:
         QVERIFY(child<QLineEdit>("_circuit_path")->text().startsWith("adder.ctc"));
 
         edit_circuit();
-        window().update_window_title();
         QVERIFY(window().windowTitle().endsWith(" *"));
         child("actionUndo")->trigger();
         QCOMPARE(window().windowTitle(), "Tavrion : " + path);
@@ -316,6 +324,117 @@ private slots:
                      QString("There are unsaved circuit changes: \n\nadder.ctc\n\nDo you want to save them?"));
         }
         QCOMPARE(window().windowTitle(), "Tavrion : " + unnamed);
+    }
+
+    // Edits of every kind mark the title, whichever signals of the canvas
+    // they send (deleting a note sends none); an undo back to the saved
+    // circuit takes the mark away.
+    void the_title_marks_every_edit_until_undone_to_the_save_data()
+    {
+        QTest::addColumn<NoteEdit>("edit");
+        const auto delete_selected = [] { child("actionDelete")->trigger(); };
+        QTest::newRow("delete a note") << NoteEdit([delete_selected](GuiComment& note) {
+            note.set_selected(true);
+            delete_selected();
+        });
+        QTest::newRow("move a note") << NoteEdit([](GuiComment& note) {
+            const QPointF on_text = note.mapToScene(QPointF(10, 5));
+            canvas_input::drag(on_text, on_text + QPointF(40, 30));
+        });
+        QTest::newRow("edit a note's text") << NoteEdit([](GuiComment& note) {
+            canvas_input::double_click(note.mapToScene(QPointF(10, 5)));
+            QTest::keyClick(&canvas_input::view(), Qt::Key_X);
+            QTest::keyClick(&canvas_input::view(), Qt::Key_Return);
+        });
+        QTest::newRow("delete a part") << NoteEdit([delete_selected](GuiComment&) {
+            canvas_lookup::node("g").set_selected(true);
+            delete_selected();
+        });
+    }
+    void the_title_marks_every_edit_until_undone_to_the_save()
+    {
+        QFETCH(NoteEdit, edit);
+        ShownCircuit shown;
+        shown.open("Pin Input a\nUnit And g\nNet n a g.a\n");
+        canvas_input::show_around(QPointF(300, 300));
+        GuiComment* note = nullptr;
+        {
+            UndoScope scope(document(), "Add circuit comment");
+            note = ShownCircuit::canvas().add_comment(QPointF(300, 300));
+        }
+        QVERIFY(note);
+        child("actionSave_Circuit")->trigger();
+        const QString saved = "Tavrion : " + shown.path("c.ctc");
+        QCOMPARE(window().windowTitle(), saved);
+        const int version = canvas_lookup::version();
+
+        edit(*note);
+        QCOMPARE(canvas_lookup::version(), version + 1);
+        QCOMPARE(window().windowTitle(), saved + " *");
+        // As Quit finds it.
+        QCOMPARE(document().get_unsaved_file_circuits().size(), std::size_t(1));
+        child("actionUndo")->trigger();
+        QCOMPARE(window().windowTitle(), saved);
+        QVERIFY(document().get_unsaved_file_circuits().empty());
+    }
+
+    // Undone past the save and edited anew, the circuit is a new version
+    // that is not the one in the file, whatever its number.
+    void an_edit_after_undoing_past_the_save_is_unsaved()
+    {
+        ShownCircuit shown;
+        shown.open("Pin Input a\n");
+        edit_circuit();
+        child("actionSave_Circuit")->trigger();
+        const QString saved = "Tavrion : " + shown.path("c.ctc");
+        QCOMPARE(window().windowTitle(), saved);
+        child("actionUndo")->trigger();
+        QCOMPARE(window().windowTitle(), saved + " *");
+
+        edit_circuit();
+        QCOMPARE(window().windowTitle(), saved + " *");
+        QCOMPARE(document().get_unsaved_file_circuits().size(), std::size_t(1));
+    }
+
+    // A text the open cell refuses stops Open, New and Quit before anything
+    // is asked about the circuit's own unsaved edits: the user puts the text
+    // right first, and is asked about the circuit once, when it counts.
+    void a_refused_cell_comes_before_the_circuit_question_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"actionOpen_Circuit", "actionNew_Circuit", "actionQuit"})
+            QTest::newRow(action) << action;
+    }
+    void a_refused_cell_comes_before_the_circuit_question()
+    {
+        QFETCH(QString, action);
+        // Grid columns: 0 time, 1 a, 2 delta time, 3 y, 4 comment.
+        SequenceEditorFixture loaded("Pin Input a b\nPin Output y\nUnit And g\nNet na a g.a\nNet nb b g.b\n"
+                                     "Net ny g.out y\n",
+                                     "time a ==(dT)=> y\n0 L 10 L\n");
+        edit_circuit();
+        TestSequenceEditor& editor = *GuiApp::instance()->get_test_sequence_editor();
+        editor.show();
+        QTableView& grid = SequenceEditorFixture::grid();
+        const QModelIndex expected = grid.model()->index(0, 3);
+        grid.setCurrentIndex(expected);
+        grid.edit(expected);
+        auto* line = qobject_cast<QLineEdit*>(grid.indexWidget(expected));
+        QVERIFY(line);
+        line->setText("HH");
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            child(qPrintable(action))->trigger();
+            QTRY_COMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title, QString("Invalid Value"));
+        }
+        QVERIFY(window().isVisible());
+        QCOMPARE(document().get_unsaved_file_circuits().size(), std::size_t(1));
+        QCOMPARE(qobject_cast<QLineEdit*>(grid.indexWidget(expected))->text(), QString("HH"));
+        QTest::keyClick(grid.indexWidget(expected), Qt::Key_Escape);
+        QTRY_VERIFY(!grid.indexWidget(expected));
+        editor.hide();
     }
 
     void time_range_sets_ticks_data()

@@ -106,6 +106,8 @@ private slots:
         QTemporaryDir folder;
         const QString good = copy_example(folder, "counter_decoder.ctc", "good.ctc");
         const QString missing = folder.filePath("missing.ctc");
+        // The terminal's escape byte, shown as the box quotes a control byte.
+        const QString escaped = folder.filePath(QStringLiteral("miss\x1bing.ctc"));
         const QString damaged = folder.filePath("damaged.ctc");
         QFile file(damaged);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -115,16 +117,16 @@ private slots:
         const QString ignored_case = copy_example(folder, "adder4.ctc", "CIRCUIT.CTC");
 
         DialogAnswerer answers;
-        answers.press("OK");
-        answers.press("OK");
-        answers.press("OK");
-        GuiApp::instance()->open_command_line_files({missing, damaged, ignored_text, ignored_case, good});
-        QCOMPARE(answers.seen().size(), 3);
+        for (int box = 0; box < 4; ++box)
+            answers.press("OK");
+        GuiApp::instance()->open_command_line_files({missing, escaped, damaged, ignored_text, ignored_case, good});
+        QCOMPARE(answers.seen().size(), 4);
         QCOMPARE(answers.seen()[0].title, QString("File not found"));
         QCOMPARE(answers.seen()[0].text, "Cannot find the file '" + missing + "'");
-        QCOMPARE(answers.seen()[1].title, QString("Error loading file"));
-        QVERIFY(answers.seen()[1].text.contains("damaged.ctc"));
-        QCOMPARE(answers.seen()[2].title, QString("Layout not found"));
+        QCOMPARE(answers.seen()[1].text, "Cannot find the file '" + folder.filePath("miss\\x1bing.ctc") + "'");
+        QCOMPARE(answers.seen()[2].title, QString("Error loading file"));
+        QVERIFY(answers.seen()[2].text.contains("damaged.ctc"));
+        QCOMPARE(answers.seen()[3].title, QString("Layout not found"));
         QCOMPARE(root_file(), good);
     }
 

@@ -14,6 +14,7 @@ private slots:
     void each_box_shows_its_title_text_icon_and_button_data();
     void each_box_shows_its_title_text_icon_and_button();
     void error_and_warning_texts_are_cut_at_1023_bytes_on_a_character_boundary();
+    void quoted_control_bytes_are_shown_escaped_and_cut_after();
     void a_failing_format_shows_the_format_error_text();
     void info_box_is_at_least_the_asked_width();
 };
@@ -86,6 +87,32 @@ void MessageBoxesTest::error_and_warning_texts_are_cut_at_1023_bytes_on_a_charac
     QCOMPARE(answerer.seen()[1].text, QString(1023, QLatin1Char('a')));
     QCOMPARE(answerer.seen()[2].text, QString(1022, QLatin1Char('b')));
     QCOMPARE(answerer.seen()[3].text, QString(1022, QLatin1Char('b')));
+}
+
+// A name from outside (a path typed on the command line, a file's bytes)
+// may hold control bytes, which the box shows as "\x" and two digits; the
+// limit holds for what is shown, so the escaped text is what is cut.
+void MessageBoxesTest::quoted_control_bytes_are_shown_escaped_and_cut_after()
+{
+    const std::string path = "/tmp/a\x1b[31m\x7f.ctc";
+    const QString shown = QStringLiteral("Cannot find the file '/tmp/a\\x1b[31m\\x7f.ctc'");
+    // 1023 bytes as formatted, 1026 once the ESC is escaped.
+    const std::string near_limit = std::string(1020, 'a') + "\x1b" + "zz";
+    const QString cut = QString(1020, QLatin1Char('a')) + QStringLiteral("\\x1");
+
+    DialogAnswerer answerer;
+    for (int i = 0; i < 4; ++i)
+        answerer.press(QStringLiteral("OK"));
+    DisplayError("File not found", "Cannot find the file '%s'", path.c_str());
+    DisplayWarning("File not found", "Cannot find the file '%s'", path.c_str());
+    DisplayError("Long", "%s", near_limit.c_str());
+    DisplayWarning("Long", "%s", near_limit.c_str());
+
+    QCOMPARE(answerer.seen().size(), 4);
+    QCOMPARE(answerer.seen()[0].text, shown);
+    QCOMPARE(answerer.seen()[1].text, shown);
+    QCOMPARE(answerer.seen()[2].text, cut);
+    QCOMPARE(answerer.seen()[3].text, cut);
 }
 
 void MessageBoxesTest::a_failing_format_shows_the_format_error_text()
