@@ -7,13 +7,16 @@
 // otherwise; any dialog fails the run.
 //
 // And the step users take most: the 6502 computer example with its test
-// sequence, a part deleted whose ports the sequence checks, undone and done
-// again.
+// sequence shown, a part deleted and the deletion undone and done again.
+// Argument 0: the decoder, whose outputs the sequence checks, so that each
+// step takes their columns away or gives them back; 1: the constant high,
+// which the sequence does not name.
 
 #include "Circuit/CircuitSpec.h"
 #include "TestSequence/TestSequence.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNode.h"
+#include "simulation/TestSequenceEditor.h"
 #include "Circuit/Port.h"
 #include "Components/Component.h"
 #include "document/CoreModel.h"
@@ -129,14 +132,17 @@ void BM_UndoRedoComputerPartDelete(benchmark::State& state)
     CoreModel& document = *app.get_core_model();
     document.open_file(folder.filePath("computer6502.ctc"));
     app.load_test_sequence(folder.filePath("computer6502.tv"));
+    // Shown, as the program shows it with a sequence from a file.
+    app.get_test_sequence_editor()->show();
     const int outputs = document.get_test_sequence()->header()->output_count();
     GuiCircuit& canvas = *app.get_gui_circuit();
-    GuiNode* decoder = canvas.find_node("dec");
-    if (!decoder) {
-        state.SkipWithError("no part dec");
+    const bool checked_part = state.range(0) == 0;
+    GuiNode* part = canvas.find_node(checked_part ? "dec" : "hi");
+    if (!part) {
+        state.SkipWithError("no such part");
         return;
     }
-    decoder->set_selected(true);
+    part->set_selected(true);
     canvas.delete_selection();
     QCoreApplication::processEvents();
 
@@ -149,13 +155,14 @@ void BM_UndoRedoComputerPartDelete(benchmark::State& state)
     // Undone, the sequence has its columns back; done again, the two of the
     // decoder's outputs are gone.
     const int shown = document.get_test_sequence()->header()->output_count();
-    if (dialog_seen || shown != (forward ? outputs : outputs - 2))
+    if (dialog_seen || shown != (forward || !checked_part ? outputs : outputs - 2))
         state.SkipWithError("a step failed");
+    app.get_test_sequence_editor()->hide();
     document.drop_circuit();
     document.new_circuit();
 }
 
-BENCHMARK(BM_UndoRedoComputerPartDelete)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_UndoRedoComputerPartDelete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }
 

@@ -218,7 +218,8 @@ void TestSequenceEditor::show_changed_test_sequence()
     const std::vector<QScrollBar*> bars = _scroll_bars();
     for (std::size_t i = 0; i < places.size() && i < bars.size(); ++i)
         bars[i]->setValue(places[i]);
-    update_input_output_header();
+    // Once, with the widths the new columns take.
+    _queue_strip_update();
     _show_modified_mark();
 }
 
@@ -385,6 +386,11 @@ void TestSequenceEditor::_fit_group_labels(const TestVectorHeader& header)
 // The grid's header announces each new width before it has taken it, and
 // sizes every column at once: the strip follows once all are in place.
 void TestSequenceEditor::vector_header_resized(int, int, int)
+{
+    _queue_strip_update();
+}
+
+void TestSequenceEditor::_queue_strip_update()
 {
     if (_strip_update_queued)
         return;

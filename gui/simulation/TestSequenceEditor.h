@@ -205,6 +205,9 @@ private:
     std::vector<QScrollBar*> _scroll_bars() const;
     std::vector<int> _scroll_places() const;
     void _show_modified_mark();
+    // The strip follows the grid's widths once the event at hand has
+    // returned, however often it is asked to meanwhile.
+    void _queue_strip_update();
 
     std::unique_ptr<Ui_TestSequenceEditor> _ui;
     ShellHost& _host;
