@@ -359,9 +359,9 @@ bool is_time_text(std::string_view text)
 {
     // Digits, points, commas and blanks, then an optional n, u or m and an
     // optional s. The number characters and the unit letters are disjoint, so
-    // one greedy pass decides it.
+    // one greedy pass decides it. A number without a digit would be read as 0.
     std::size_t i = text.find_first_not_of("0123456789., ");
-    if (text.empty() || i == 0)
+    if (text.empty() || i == 0 || text.substr(0, i).find_first_of("0123456789") == std::string_view::npos)
         return false;
     if (i == std::string_view::npos)
         return true;
