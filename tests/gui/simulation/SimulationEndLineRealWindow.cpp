@@ -3,7 +3,9 @@
 // with the example sequencer and its test sequence, as `tavrion-qt
 // examples/counter_decoder.ctc counter_decoder.tv` does; the panel, at its
 // default size, verifies to a typed stop time of 1 us, which leaves twelve
-// vectors unchecked. The line must lie inside what the panel shows, with no
+// vectors unchecked; a stop time that is no time, typed and left with
+// Return, then with a click on Verify, is refused first, and kept in the
+// field while no run starts. The line must lie inside what the panel shows, with no
 // scrolling, both floating and docked: each place is a start of its own,
 // whose screenshot stays at (and beside) the path given as the only argument.
 
@@ -35,6 +37,44 @@ QString describe(const QRect& rect)
     return QStringLiteral("%1 x %2 at %3, %4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
 }
 
+// Types a text without a digit into the manual stop time as a user does:
+// Return, and then a click on Verify, each bring the box that refuses it
+// once, after the event, and leave the text in the field; no run starts.
+QString refuse_typed_time(RealWindowProgram& program, SimulationControl& panel)
+{
+    const QString typed = QStringLiteral("HHHH");
+    const QString box = QStringLiteral("Invalid Time: '%1' is not a time. Type a number of nanoseconds, or a number "
+                                       "followed by ns, us, ms or s, such as 1.5 us.")
+                            .arg(typed);
+    auto* manual = panel.findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"));
+    QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));
+    auto* stop_time = panel.findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
+    QTest::mouseClick(stop_time, Qt::LeftButton);
+    stop_time->selectAll();
+    QTest::keyClicks(stop_time, typed);
+    QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+    QTest::keyClick(stop_time, Qt::Key_Return);
+    if (!program.answered().isEmpty())
+        return QStringLiteral("The box came within the field's event");
+    auto* verify = panel.findChild<QPushButton*>(QStringLiteral("verify_button"));
+    for (int boxes : {1, 2}) {
+        if (!QTest::qWaitFor([&] { return program.answered().size() >= boxes; }, 10000))
+            return QStringLiteral("No box refused '%1' (%2 seen)").arg(typed).arg(boxes - 1);
+        QTest::qWait(300);
+        if (program.answered().size() != boxes || program.answered().last() != box)
+            return QStringLiteral("The boxes were: ") + program.answered().join(QStringLiteral("; "));
+        if (stop_time->text() != typed || panel.manual_stop_time() != 1000)
+            return QStringLiteral("The field shows '%1' and the run would stop at %2 ns")
+                .arg(stop_time->text())
+                .arg(panel.manual_stop_time());
+        if (boxes == 1)
+            QTest::mouseClick(verify, Qt::LeftButton);
+    }
+    if (finished.count() != 0 || panel.is_running())
+        return QStringLiteral("A run started");
+    return {};
+}
+
 // Verifies to 1 us through the panel's own controls, as a user does.
 QString verify_to_one_microsecond(SimulationControl& panel)
 {
@@ -53,7 +93,7 @@ QString verify_to_one_microsecond(SimulationControl& panel)
 // area's viewport, which needs no scrolling, and as high as its text wraps.
 QString check_line_shown(SimulationControl& panel)
 {
-    auto* line = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+    auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
     if (!line->isVisible() || line->text() != line_text)
         return QStringLiteral("The panel says '%1'%2").arg(line->text(), line->isVisible() ? "" : " (hidden)");
     const auto* room = panel.findChild<QScrollArea*>();
@@ -76,10 +116,10 @@ int start(int argc, char** argv, bool floating)
     RealWindowProgram program(argc, argv,
                               {QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.ctc"),
                                QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.tv")},
-                              {});
+                              {{QStringLiteral("Invalid Time"), QMessageBox::Ok}});
     QRect line_on_screen;
     return program.run(
-        [floating, &line_on_screen](GuiApp& app, MainWindow&) -> QString {
+        [&program, floating, &line_on_screen](GuiApp& app, MainWindow&) -> QString {
             SimulationControl& panel = *app.get_simulation_control();
             panel.setFloating(floating);
             panel.show();
@@ -91,10 +131,12 @@ int start(int argc, char** argv, bool floating)
             }
             if (!QTest::qWaitForWindowExposed(panel.window()))
                 return QStringLiteral("The panel was never shown");
+            if (const QString failed = refuse_typed_time(program, panel); !failed.isEmpty())
+                return failed;
             if (const QString failed = verify_to_one_microsecond(panel); !failed.isEmpty())
                 return failed;
             QTest::qWait(200);
-            auto* line = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+            auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
             line_on_screen = QRect(line->mapToGlobal(QPoint(0, 0)), line->size());
             return check_line_shown(panel);
         },
