@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -76,6 +77,7 @@ SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWid
       timer(new QTimer(this))
 {
     form->setupUi(this);
+    _fit_buttons_to_texts();
     set_running_ui(false);
     connect(timer, &QTimer::timeout, this, &SimulationControl::_update_gui);
     AppSettings settings;
@@ -283,6 +285,16 @@ void SimulationControl::_results_cleared()
     form->_issues_found_label->setText(QStringLiteral("None"));
     _colour_issue_count(QString());
     form->end_line_label->hide();
+}
+
+void SimulationControl::_fit_buttons_to_texts()
+{
+    // The style makes every button at least 80 pixels wide, which leaves the
+    // readings beside them no room at the panel's default size.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const QFontMetrics text = button->fontMetrics();
+        button->setMinimumWidth(text.horizontalAdvance(button->text()) + 2 * text.averageCharWidth());
+    }
 }
 
 void SimulationControl::set_running_ui(bool on)

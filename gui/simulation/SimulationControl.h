@@ -34,10 +34,11 @@ class Ui_SimulationControl;
 // Every run ends with one line that says where it ended, stopped or failed,
 // and for a verification how many vectors it compared or left unchecked; a
 // run that left some never shows as a pass. The line stands beside the
-// heading, where it takes no room of its own: at its default size, docked
-// or floating, the panel shows it without scrolling. A typed stop time that
-// is no time, or one out of range, is refused as the grid's time cells
-// refuse it, and no run starts while the field holds it.
+// heading, where it takes no room of its own and wraps the longest texts
+// onto a second line: at its default size, docked or floating, the panel
+// shows it and every control without scrolling, for any stop time. A typed
+// stop time that is no time, or one out of range, is refused as the grid's
+// time cells refuse it, and no run starts while the field holds it.
 // When the document clears the results, the panel shows none.
 //
 // What crosses to the worker: the verifier with the circuit and sequence it
@@ -129,6 +130,8 @@ private slots:
     void _results_cleared();
 
 private:
+    // A button needs no more width than its text and a margin.
+    void _fit_buttons_to_texts();
     void set_running_ui(bool on);
     // Whether the worker ran the verifier to its end.
     void finish_run(bool completed);

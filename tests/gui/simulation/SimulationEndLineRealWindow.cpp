@@ -5,9 +5,12 @@
 // default size, verifies to a typed stop time of 1 us, which leaves twelve
 // vectors unchecked; a stop time that is no time, typed and left with
 // Return, then with a click on Verify, is refused first, and kept in the
-// field while no run starts. The line must lie inside what the panel shows, with no
-// scrolling, both floating and docked: each place is a start of its own,
-// whose screenshot stays at (and beside) the path given as the only argument.
+// field while no run starts. Then it shows the longest texts that a run can leave:
+// a time of nine decimals beside "Evaluation Time:", and in the line with a
+// vector count of ten digits. The line and every control must lie inside
+// what the panel shows, uncut and with no scrolling, both floating and
+// docked: each place is a start of its own, whose screenshot (of the
+// longest texts) stays at (and beside) the path given as the only argument.
 
 #include "Support/RealWindowProgram.h"
 #include "app/GuiApp.h"
@@ -31,6 +34,16 @@ namespace {
 
 const char* const place_variable = "TAVRION_PANEL_PLACE";
 const QString line_text = QStringLiteral("Stopped at 1 us: 12 vectors not checked");
+
+// The longest end lines with the simulated time each shows beside them.
+struct Reading {
+    QString line;
+    QString time;
+};
+const Reading longest[] = {
+    {QStringLiteral("Failed at 999.999999 ms: 2147483647 vectors not checked"), QStringLiteral("999.999998 ms")},
+    {QStringLiteral("Stopped at 2.147483646 s: 2147483647 vectors not checked"), QStringLiteral("2.147483646 s")},
+};
 
 QString describe(const QRect& rect)
 {
@@ -89,21 +102,45 @@ QString verify_to_one_microsecond(SimulationControl& panel)
     return {};
 }
 
-// The whole line within the panel's visible contents: inside the scroll
-// area's viewport, which needs no scrolling, and as high as its text wraps.
-QString check_line_shown(SimulationControl& panel)
+// Whether the text fits the widget's width, one line high; a button draws
+// a frame and a margin of at least a blank on each side around it.
+bool text_fits(const QWidget& widget, const QString& text, bool framed)
+{
+    const QFontMetrics metrics = widget.fontMetrics();
+    const int around = framed ? 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 4 : 0;
+    return metrics.horizontalAdvance(text) + around <= widget.width();
+}
+
+// The line and every control within the panel's visible contents: inside
+// the scroll area's viewport, which needs no scrolling, the line as high as
+// its text wraps, and no other text cut.
+QString check_all_shown(SimulationControl& panel, const QString& text)
 {
     auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
-    if (!line->isVisible() || line->text() != line_text)
+    if (!line->isVisible() || line->text() != text)
         return QStringLiteral("The panel says '%1'%2").arg(line->text(), line->isVisible() ? "" : " (hidden)");
     const auto* room = panel.findChild<QScrollArea*>();
     if (room && (room->verticalScrollBar()->isVisible() || room->horizontalScrollBar()->isVisible()))
-        return QStringLiteral("The panel, %1, scrolls its contents").arg(describe(panel.geometry()));
+        return QStringLiteral("The panel, %1, scrolls its contents to show '%2'").arg(describe(panel.geometry()), text);
     const QWidget& shown = room ? *room->viewport() : panel;
-    const QRect place(line->mapTo(&shown, QPoint(0, 0)), line->size());
-    if (!shown.rect().contains(place))
-        return QStringLiteral("The line, %1, lies outside the panel's visible contents, %2")
-            .arg(describe(place), describe(shown.rect()));
+    // The form's controls, and not the dock's own title buttons.
+    const QWidget& form = room ? *room->widget() : *panel.widget();
+    for (QWidget* control : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible())
+            continue;
+        const QRect place(control->mapTo(&shown, QPoint(0, 0)), control->size());
+        if (!shown.rect().contains(place))
+            return QStringLiteral("%1, %2, lies outside the panel's visible contents, %3")
+                .arg(control->objectName(), describe(place), describe(shown.rect()));
+        const auto* label = qobject_cast<QLabel*>(control);
+        const auto* button = qobject_cast<QPushButton*>(control);
+        const QString written = label ? label->text() : button ? button->text() : QString();
+        if (((label && !label->wordWrap()) || button) && !text_fits(*control, written, button))
+            return QStringLiteral("%1, %2 pixels wide, cuts its text '%3'")
+                .arg(control->objectName())
+                .arg(control->width())
+                .arg(written);
+    }
     if (line->height() < line->heightForWidth(line->width()))
         return QStringLiteral("The line is %1 pixels high; its text needs %2")
             .arg(line->height())
@@ -136,9 +173,19 @@ int start(int argc, char** argv, bool floating)
             if (const QString failed = verify_to_one_microsecond(panel); !failed.isEmpty())
                 return failed;
             QTest::qWait(200);
+            if (const QString failed = check_all_shown(panel, line_text); !failed.isEmpty())
+                return failed;
+            // The texts as the panel shows them after such runs.
             auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
+            for (const Reading& reading : longest) {
+                line->setText(reading.line);
+                panel.findChild<QLabel*>(QStringLiteral("time_label"))->setText(reading.time);
+                QTest::qWait(100);
+                if (const QString failed = check_all_shown(panel, reading.line); !failed.isEmpty())
+                    return failed;
+            }
             line_on_screen = QRect(line->mapToGlobal(QPoint(0, 0)), line->size());
-            return check_line_shown(panel);
+            return QString();
         },
         [&line_on_screen](const QImage& screen, QString& detail) {
             // The text is drawn: pixels well off the panel's light grey
