@@ -766,6 +766,43 @@ private slots:
         QVERIFY(part<QLabel>("_issues_found_label").styleSheet() == QString("QLabel { color : red; }"));
     }
 
+    // A run after a failed one judges afresh from its start: while it goes
+    // on, the grid calls a vector right once the run is past its check time.
+    void a_run_after_a_failed_one_colours_what_it_compared()
+    {
+        ComponentTypeRegistration thrower(thrower_entry);
+        RunGate gate(early_gate);
+        gate.open();
+        // The part throws at 1002 ns; a run to 900 ns never gets there.
+        Design design("Pin Input a\nPin Output y\nUnit Thrower t\nNet na a t.in\nNet ny t.out y\n" +
+                          QByteArray(RunGate::unit),
+                      "time a ==(dT)=> y\n0 L 5 L\n1000 H 5 H\n");
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            run_to_end(true);
+            QTRY_COMPARE(answers.seen().size(), 1);
+        }
+        QVERIFY(panel().is_failed_run());
+
+        gate.move_to(500);
+        use_manual_time("900 ns");
+        {
+            GatedRunEnd end(gate, panel());
+            panel().start_simulation(true);
+            QTRY_VERIFY_WITH_TIMEOUT(gate.holds_run(), 30000);
+            QTRY_VERIFY(keeper().get_end_time() >= 5);
+            QVERIFY(panel().is_running());
+            TestVectorTableModel& grid = *app().get_test_sequence_editor()->test_vector_model();
+            int y = 0;
+            while (!grid.is_output_column(y))
+                ++y;
+            QCOMPARE(grid.index(0, y).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0x6CD76E));
+            QVERIFY(!grid.index(1, y).data(Qt::BackgroundRole).isValid());
+        }
+        use_sequence_time();
+    }
+
     // The status line follows the run every tick; a second start is
     // ignored; Stop ends the run between two steps, and the verification
     // compares only what was simulated, saying what it left.
