@@ -10,6 +10,7 @@
 #include "common/MessageBoxes.h"
 #include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
+#include "simulation/CellRefusals.h"
 #include "simulation/GuiCircuitVerifier.h"
 #include "simulation/SimulationWorker.h"
 #include "document/VerificationIssueList.h"
@@ -17,12 +18,13 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QRegularExpression>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -32,7 +34,7 @@ const QString manual_time_key = QStringLiteral("manual_stop_time");
 const QString pass_style = QStringLiteral("QLabel { color : green; }");
 const QString fail_style = QStringLiteral("QLabel { color : red; }");
 // Some vectors were not compared: neither a pass nor a list of failures.
-const QString unchecked_style = QStringLiteral("QLabel { color : darkorange; }");
+const QString unjudged_style = QStringLiteral("QLabel { color : darkorange; }");
 constexpr int tick_ms = 50;
 // Longer file paths keep their end, where the file name is.
 constexpr int shown_path_length = 30;
@@ -57,6 +59,17 @@ int failure_time(const CircuitVerifier& run)
     return end < run.end_time() ? std::max(end + 1, 0) : end;
 }
 
+// Why a typed text is no stop time: no time at all, as the grid's time cells
+// say it, or one that a run cannot reach.
+std::optional<Refusal> stop_time_refusal(const std::string& typed)
+{
+    if (!is_time_text(typed))
+        return not_a_time(typed);
+    if (!SimulationControl::is_within_time_limit(parse_time(typed)))
+        return SimulationControl::time_limit_refusal(format_message("The stop time '%s'", typed.c_str()));
+    return std::nullopt;
+}
+
 } // namespace
 
 SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWidget* parent)
@@ -64,6 +77,7 @@ SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWid
       timer(new QTimer(this))
 {
     form->setupUi(this);
+    _fit_buttons_to_texts();
     set_running_ui(false);
     connect(timer, &QTimer::timeout, this, &SimulationControl::_update_gui);
     AppSettings settings;
@@ -71,12 +85,10 @@ SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWid
     form->_test_sequence_radio_button->setChecked(use_test_sequence_time);
     form->_manual_radio_button->setChecked(!use_test_sequence_time);
     _enable_time_fields();
-    form->unchecked_label->setStyleSheet(unchecked_style);
     // A stored text that holds no time in range leaves the form's 1 us.
-    const QString stored = settings.text(manual_time_key);
-    const int time = parse_time(stored.toUtf8().toStdString());
-    if (stored.contains(QRegularExpression(QStringLiteral("[0-9]"))) && time >= 0 && time <= max_stop_time)
-        manual_time = time;
+    const std::string stored = settings.text(manual_time_key).toUtf8().toStdString();
+    if (!stop_time_refusal(stored))
+        manual_time = parse_time(stored);
     form->_manual_stop_time_line_edit->setText(shown_time(manual_time));
     run_end_time = stop_time();
     connect(model, &CoreModel::results_cleared, this, &SimulationControl::_results_cleared);
@@ -92,8 +104,8 @@ void SimulationControl::start_simulation(bool verify)
 {
     // A cell still being typed into goes into the sequence first, while the
     // sequence may still change: the run then drives and checks what the
-    // grid shows.
-    if (running || !host.commit_cell_edit())
+    // grid shows. So does a stop time typed but not yet left.
+    if (running || !host.commit_cell_edit() || (!use_test_sequence_time && !_take_typed_stop_time()))
         return;
     running = true;
     emit run_starting();
@@ -123,7 +135,7 @@ void SimulationControl::start_simulation(bool verify)
         verify_run = verify;
         failed_run = false;
         set_running_ui(true);
-        form->unchecked_label->hide();
+        form->end_line_label->hide();
         form->progress_bar->setValue(0);
         _set_progress_range();
         VerificationIssueList* issues = model->get_issue_list();
@@ -194,9 +206,15 @@ void SimulationControl::finish_run(bool completed)
         _update_status_bar(end);
         const int unchecked = verify_run ? verifier->unchecked_count() : 0;
         if (!completed)
-            _show_run_end(QStringLiteral("Failed"), failure_time(*verifier), unchecked);
-        else if (unchecked > 0)
-            _show_run_end(QStringLiteral("Stopped"), end, unchecked);
+            _show_run_end(QStringLiteral("Failed at ") + shown_time(failure_time(*verifier)), unchecked);
+        else if (unchecked > 0 || end < verifier->end_time())
+            _show_run_end(QStringLiteral("Stopped at ") + shown_time(end), unchecked);
+        else
+            _show_run_end(QStringLiteral("Ended at ") + shown_time(end), unchecked);
+    } else if (!completed) {
+        // The sequence did not fit the circuit: nothing was simulated.
+        const TestSequence* sequence = model->get_test_sequence();
+        _show_run_end(QStringLiteral("Failed to start"), verify_run && sequence ? sequence->vector_count() : 0);
     }
     running = false;
     emit simulation_finished();
@@ -236,17 +254,26 @@ void SimulationControl::_colour_issue_count(const QString& style)
     form->_issues_found_text->setStyleSheet(style);
 }
 
-void SimulationControl::_show_run_end(const QString& how, int time, int unchecked)
+void SimulationControl::_show_run_end(const QString& how, int unchecked)
 {
-    QString text = QStringLiteral("%1 at %2").arg(how, shown_time(time));
-    if (unchecked > 0)
-        text += QStringLiteral(": %1 %2 not checked")
-                    .arg(unchecked)
-                    .arg(unchecked == 1 ? QStringLiteral("vector") : QStringLiteral("vectors"));
-    form->unchecked_label->setText(text);
-    form->unchecked_label->show();
-    if (model->get_issue_list()->count() == 0)
-        _colour_issue_count(unchecked_style);
+    QString text = how;
+    // A verification says how many vectors it compared, or how many not.
+    const TestSequence* sequence = model->get_test_sequence();
+    const int checked = verify_run && sequence ? sequence->vector_count() - unchecked : 0;
+    if (verify_run && (unchecked > 0 || checked > 0)) {
+        const int count = unchecked > 0 ? unchecked : checked;
+        text += QStringLiteral(": %1 %2 %3")
+                    .arg(count)
+                    .arg(count == 1 ? QStringLiteral("vector") : QStringLiteral("vectors"))
+                    .arg(unchecked > 0 ? QStringLiteral("not checked") : QStringLiteral("checked"));
+    }
+    form->end_line_label->setText(text);
+    // Whatever the run left unjudged is never shown in a pass's colour.
+    const bool whole = !failed_run && unchecked == 0;
+    form->end_line_label->setStyleSheet(whole ? QString() : unjudged_style);
+    form->end_line_label->show();
+    if (!whole && model->get_issue_list()->count() == 0)
+        _colour_issue_count(unjudged_style);
 }
 
 void SimulationControl::_results_cleared()
@@ -257,7 +284,17 @@ void SimulationControl::_results_cleared()
     form->time_label->setText(QStringLiteral(" N/A"));
     form->_issues_found_label->setText(QStringLiteral("None"));
     _colour_issue_count(QString());
-    form->unchecked_label->hide();
+    form->end_line_label->hide();
+}
+
+void SimulationControl::_fit_buttons_to_texts()
+{
+    // The style makes every button at least 80 pixels wide, which leaves the
+    // readings beside them no room at the panel's default size.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const QFontMetrics text = button->fontMetrics();
+        button->setMinimumWidth(text.horizontalAdvance(button->text()) + 2 * text.averageCharWidth());
+    }
 }
 
 void SimulationControl::set_running_ui(bool on)
@@ -319,8 +356,8 @@ int SimulationControl::test_sequence_stop_time() const
 
 int SimulationControl::manual_stop_time() const
 {
-    const int typed = parse_time(form->_manual_stop_time_line_edit->text().toUtf8().toStdString());
-    return is_within_time_limit(typed) ? typed : manual_time;
+    const std::string typed = form->_manual_stop_time_line_edit->text().toUtf8().toStdString();
+    return stop_time_refusal(typed) ? manual_time : parse_time(typed);
 }
 
 Refusal SimulationControl::time_limit_refusal(const std::string& what)
@@ -394,15 +431,23 @@ void SimulationControl::_enable_time_fields()
 
 void SimulationControl::on__manual_stop_time_line_edit_editingFinished()
 {
+    _take_typed_stop_time();
+}
+
+bool SimulationControl::_take_typed_stop_time()
+{
     const std::string typed = form->_manual_stop_time_line_edit->text().toUtf8().toStdString();
-    manual_time = manual_stop_time();
+    // A refused text stays for the user to mend, and the last time taken
+    // stays in force. The box comes once this event has returned; it takes
+    // the focus, which finishes the editing once more and reports the same
+    // refusal, which is shown once.
+    if (const std::optional<Refusal> refusal = stop_time_refusal(typed)) {
+        host.report_refusal(*refusal);
+        return false;
+    }
+    manual_time = parse_time(typed);
     run_end_time = manual_time;
     form->_manual_stop_time_line_edit->setText(shown_time(manual_time));
     AppSettings().set_text(manual_time_key, shown_time(manual_time));
-    // After the field shows the time kept: the box takes the focus, which
-    // finishes the editing once more.
-    if (!is_within_time_limit(parse_time(typed))) {
-        const Refusal refusal = time_limit_refusal(format_message("The stop time '%s'", typed.c_str()));
-        DisplayAlert(refusal.title, refusal.text);
-    }
+    return true;
 }

@@ -31,10 +31,14 @@ class Ui_SimulationControl;
 // time, so every view that shows values follows the run. "Stop" asks the
 // simulator to stop between two time steps. A verification compares only the
 // vectors whose check time the run reached, and none after a failure.
-// The panel then says in one line where the run stopped or failed and how
-// many vectors it left unchecked; such a run never shows as a pass. The line
-// stands beside the heading, where it takes no room of its own: at its
-// default size, docked or floating, the panel shows it without scrolling.
+// Every run ends with one line that says where it ended, stopped or failed,
+// and for a verification how many vectors it compared or left unchecked; a
+// run that left some never shows as a pass. The line stands beside the
+// heading, where it takes no room of its own and wraps the longest texts
+// onto a second line: at its default size, docked or floating, the panel
+// shows it and every control without scrolling, for any stop time. A typed
+// stop time that is no time, or one out of range, is refused as the grid's
+// time cells refuse it, and no run starts while the field holds it.
 // When the document clears the results, the panel shows none.
 //
 // What crosses to the worker: the verifier with the circuit and sequence it
@@ -51,9 +55,9 @@ public:
     ~SimulationControl() override;
 
     // A plain run, or a verification against the test sequence; nothing
-    // while a run goes on, nor when a cell still being typed into refuses
-    // its text. Reports a missing circuit or sequence, or a sequence that
-    // does not fit the circuit, in a box.
+    // while a run goes on, nor when a cell still being typed into or the
+    // manual stop time refuses its text. Reports a missing circuit or
+    // sequence, or a sequence that does not fit the circuit, in a box.
     void start_simulation(bool verify);
     // From the start of a run until its end-of-run steps: the document must
     // not be changed meanwhile.
@@ -79,8 +83,8 @@ public:
     // The sequence's latest check time, where every vector has been
     // compared; 1000 without a sequence.
     int test_sequence_stop_time() const;
-    // The typed time; while the field holds a time out of range, the last
-    // one accepted.
+    // The typed time; while the field holds a text refused, the last one
+    // taken.
     int manual_stop_time() const;
 
     // The largest stop time: the run goes one nanosecond further, and times
@@ -126,6 +130,8 @@ private slots:
     void _results_cleared();
 
 private:
+    // A button needs no more width than its text and a margin.
+    void _fit_buttons_to_texts();
     void set_running_ui(bool on);
     // Whether the worker ran the verifier to its end.
     void finish_run(bool completed);
@@ -139,9 +145,14 @@ private:
     // time, which may lie far beyond it.
     int _progress_end() const;
     void _set_progress_range();
-    // Says how the run ended ("Stopped", "Failed"), at what time, and how
-    // many vectors it did not compare; never in a pass's colour.
-    void _show_run_end(const QString& how, int time, int unchecked);
+    // Says how the run ended ("Ended at 1 us", "Stopped at ...", "Failed
+    // at ...") and, for a verification, how many vectors it compared or, when
+    // it left some, how many it did not; what it left is never in a pass's
+    // colour.
+    void _show_run_end(const QString& how, int unchecked);
+    // Takes the manual stop time as typed, or says why not: a run does not
+    // start then.
+    bool _take_typed_stop_time();
     void _colour_issue_count(const QString& style);
 
     std::unique_ptr<Ui_SimulationControl> form;

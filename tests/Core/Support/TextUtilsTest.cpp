@@ -172,6 +172,8 @@ TEST(TextUtils, Validators)
         {"3s", true, false, false, true, false},
         {"10 sec", true, false, false, false, false},
         {"ns", false, false, false, false, false},
+        {" . us", false, false, false, false, false},
+        {",", false, false, false, false, false},
         {"10nn", true, false, false, false, false},
         {"", false, false, false, false, false},
         {"    ", false, false, false, false, false},

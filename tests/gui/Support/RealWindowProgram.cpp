@@ -50,6 +50,7 @@ int RealWindowProgram::run(const Step& step, const PictureCheck& check)
         auto* box = qobject_cast<QMessageBox*>(&dialog);
         if (box && _answers.contains(box->windowTitle())) {
             if (QAbstractButton* button = box->button(_answers.value(box->windowTitle()))) {
+                _answered << box->windowTitle() + QStringLiteral(": ") + box->text();
                 QTimer::singleShot(0, button, &QAbstractButton::click);
                 return;
             }

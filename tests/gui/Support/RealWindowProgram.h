@@ -39,6 +39,8 @@ public:
     // The main window keeps the size and place the program gives it on
     // this screen, instead of the frame's 1400 x 700 at 20, 20.
     void keep_program_window_size() { _keep_window_size = true; }
+    // The boxes answered so far, each as its title, ": " and its text.
+    const QStringList& answered() const { return _answered; }
 
     // Runs this program once more as a child, with the variables ("NAME=value")
     // added to its environment and the screenshot path as its argument, its
@@ -61,5 +63,6 @@ private:
     QString _screenshot;
     Answers _answers;
     QStringList _unexpected;
+    QStringList _answered;
     bool _keep_window_size = false;
 };

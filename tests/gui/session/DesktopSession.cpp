@@ -730,7 +730,7 @@ private slots:
         QVERIFY(finished.wait(120000));
 
         QCOMPARE(issue_count(), 0);
-        auto* unchecked = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+        auto* unchecked = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
         QVERIFY(unchecked->isVisible());
         QCOMPARE(unchecked->text(), QStringLiteral("Stopped at 1 us: 12 vectors not checked"));
         auto* count = panel.findChild<QLabel*>(QStringLiteral("_issues_found_label"));
@@ -860,7 +860,7 @@ private slots:
         QVERIFY(document().can_undo());
         SimulationControl& panel = *app().get_simulation_control();
         QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("_issues_found_label"))->text(), QStringLiteral("None"));
-        QVERIFY(!panel.findChild<QLabel*>(QStringLiteral("unchecked_label"))->isVisible());
+        QVERIFY(!panel.findChild<QLabel*>(QStringLiteral("end_line_label"))->isVisible());
         QCOMPARE(keeper.get_end_time(), 0);
         QVERIFY(!last.data(Qt::BackgroundRole).isValid());
         count = document().get_root_circuit()->find_port_by_path("count");
@@ -920,7 +920,7 @@ private slots:
                      qPrintable(answers.seen()[0].text));
         }
 
-        auto* line = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+        auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
         QVERIFY(line->isVisible());
         QCOMPARE(line->text(), QStringLiteral("Failed at 11 ns: 2 vectors not checked"));
         // The values stand up to the last time the run finished.

@@ -14,6 +14,7 @@
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "document/TimeKeeper.h"
+#include "simulation/CellRefusals.h"
 #include "simulation/IssueListWindow.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
@@ -390,41 +391,81 @@ private slots:
         QVERIFY(part<QLineEdit>("_test_sequence_max_time_display").isEnabled());
     }
 
+    // A refused text stays in the field for the user to mend, the last time
+    // taken stays in force, and a box says why once the field's event has
+    // returned, as the grid's cells say it.
     void a_typed_stop_time_is_rewritten_or_refused_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("time");
-        QTest::newRow("rewritten") << "2.30us" << "2.3 us" << 2300;
-        QTest::newRow("a bare number is nanoseconds") << "750" << "750 ns" << 750;
-        QTest::newRow("no number") << "soon" << "0 ns" << 0;
-        QTest::newRow("the largest") << "2147483646" << "2.147483646 s" << 2147483646;
-        // The previous time comes back, and a box says why.
-        QTest::newRow("beyond 32 bits") << "17 s" << "1.5 us" << 1500;
-        QTest::newRow("one beyond the largest") << "2147483647 ns" << "1.5 us" << 1500;
-        QTest::newRow("negative") << "-5 ns" << "1.5 us" << 1500;
+        QTest::addColumn<QString>("refusal");
+        const QString out_of_range = "Time Out of Range";
+        const QString invalid = "Invalid Time";
+        QTest::newRow("rewritten") << "2.30us" << "2.3 us" << 2300 << QString();
+        QTest::newRow("a bare number is nanoseconds") << "750" << "750 ns" << 750 << QString();
+        QTest::newRow("zero") << "0" << "0 ns" << 0 << QString();
+        QTest::newRow("the largest") << "2147483646" << "2.147483646 s" << 2147483646 << QString();
+        QTest::newRow("beyond 32 bits") << "17 s" << "17 s" << 1500 << out_of_range;
+        QTest::newRow("one beyond the largest") << "2147483647 ns" << "2147483647 ns" << 1500 << out_of_range;
+        // Texts that are no time, those without a digit read as 0 ns before.
+        QTest::newRow("negative") << "-5 ns" << "-5 ns" << 1500 << invalid;
+        QTest::newRow("a word") << "soon" << "soon" << 1500 << invalid;
+        QTest::newRow("empty") << "" << "" << 1500 << invalid;
+        QTest::newRow("blanks") << "    " << "    " << 1500 << invalid;
+        QTest::newRow("levels") << "HHHH" << "HHHH" << 1500 << invalid;
+        QTest::newRow("control characters") << "\x01\t\x1b" << "\x01\t\x1b" << 1500 << invalid;
+        QTest::newRow("a unit alone") << " . us" << " . us" << 1500 << invalid;
     }
     void a_typed_stop_time_is_rewritten_or_refused()
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(int, time);
+        QFETCH(QString, refusal);
         use_manual_time("1.5 us");
-        const bool refused = time == 1500;
-        DialogAnswerer answers;
-        if (refused)
-            answers.press("OK");
-        use_manual_time(typed);
-        if (refused) {
-            QCOMPARE(answers.seen().size(), 1);
-            QCOMPARE(answers.seen()[0].title, QString("Time Out of Range"));
-            QCOMPARE(answers.seen()[0].text, "The stop time '" + typed +
-                                                 "' is not between 0 ns and 2.147 s (2147483646 ns), the times a run "
-                                                 "can reach.");
+        {
+            DialogAnswerer answers;
+            if (!refusal.isEmpty())
+                answers.press("OK");
+            use_manual_time(typed);
+            // Not before the field's event has returned.
+            QCOMPARE(answers.seen().size(), 0);
+            QCOMPARE(part<QLineEdit>("_manual_stop_time_line_edit").text(), shown);
+            QCOMPARE(panel().manual_stop_time(), time);
+            QCOMPARE(panel().stop_time(), time);
+            QTRY_COMPARE(answers.seen().size(), refusal.isEmpty() ? 0 : 1);
+            // The grid's Time cell says the same of a text that is no time.
+            const std::string text = typed.toStdString();
+            if (refusal == "Invalid Time")
+                QCOMPARE(answers.seen()[0].text, QString::fromStdString(not_a_time(text).text));
+            else if (!refusal.isEmpty())
+                QCOMPARE(answers.seen()[0].text, "The stop time '" + typed +
+                                                     "' is not between 0 ns and 2.147 s (2147483646 ns), the times a "
+                                                     "run can reach.");
+            if (!refusal.isEmpty())
+                QCOMPARE(answers.seen()[0].title, refusal);
         }
-        QCOMPARE(part<QLineEdit>("_manual_stop_time_line_edit").text(), shown);
-        QCOMPARE(panel().manual_stop_time(), time);
-        QCOMPARE(panel().stop_time(), time);
+        // The field still refuses the text when a run is asked for: no run
+        // starts, and the box says why once more. A text taken goes into
+        // the run.
+        QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        {
+            Design design(and_gate, three_wrong);
+            part<QLineEdit>("_manual_stop_time_line_edit").setText(typed);
+            DialogAnswerer again;
+            if (!refusal.isEmpty())
+                again.press("OK");
+            panel().start_simulation(true);
+            QTRY_COMPARE(again.seen().size(), refusal.isEmpty() ? 0 : 1);
+            if (refusal.isEmpty())
+                QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+            QCOMPARE(panel().is_running(), false);
+            QCOMPARE(finished.count(), refusal.isEmpty() ? 1 : 0);
+            if (refusal.isEmpty())
+                QCOMPARE(EventSimulator::instance()->end_time(), time + 1);
+            QCOMPARE(part<QLineEdit>("_manual_stop_time_line_edit").text(), shown);
+        }
         use_sequence_time();
     }
 
@@ -490,12 +531,15 @@ private slots:
         QCOMPARE(text_of("_issues_found_label"), QString("0"));
         QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(), QString("QLabel { color : green; }"));
         QCOMPARE(part<QLabel>("_issues_found_text").styleSheet(), QString("QLabel { color : green; }"));
+        QCOMPARE(text_of("end_line_label"), QString("Ended at 410 ns"));
+        QCOMPARE(part<QLabel>("end_line_label").styleSheet(), QString());
     }
 
     // A run that ends before some check times, at a stop time of its own,
     // compares only the vectors it reached: the issue list holds the real
     // mismatches, the panel says how many vectors it left, and the count
-    // is never green then; the grid colours only what was compared.
+    // is never green then; the grid colours only what was compared. A run
+    // to the end says how many it compared.
     void a_verification_judges_only_the_times_it_simulated_data()
     {
         QTest::addColumn<QString>("stop_time");
@@ -503,7 +547,8 @@ private slots:
         QTest::addColumn<QString>("unchecked");
         QTest::addColumn<QString>("colour");
         const QString red = "QLabel { color : red; }";
-        QTest::newRow("the whole sequence") << QString() << QVector<int>{110, 310, 410} << QString() << red;
+        QTest::newRow("the whole sequence")
+            << QString() << QVector<int>{110, 310, 410} << "Ended at 410 ns: 5 vectors checked" << red;
         QTest::newRow("before the last check") << "400 ns" << QVector<int>{110, 310}
                                                << "Stopped at 400 ns: 1 vector not checked" << red;
         QTest::newRow("between the checks") << "250 ns" << QVector<int>{110}
@@ -529,9 +574,8 @@ private slots:
         QCOMPARE(found, issue_times);
         QCOMPARE(text_of("_issues_found_label"), QString::number(issue_times.size()));
         QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(), colour);
-        QCOMPARE(part<QLabel>("unchecked_label").isVisibleTo(&panel()), !unchecked.isEmpty());
-        if (!unchecked.isEmpty())
-            QCOMPARE(text_of("unchecked_label"), unchecked);
+        QVERIFY(part<QLabel>("end_line_label").isVisibleTo(&panel()));
+        QCOMPARE(text_of("end_line_label"), unchecked);
         // Green only where the run compared and found the value right.
         QAbstractItemModel& grid = *app().get_test_sequence_editor()->test_vector_model();
         const int y = grid.columnCount() - 2;
@@ -552,6 +596,7 @@ private slots:
         run_to_end(false);
         QVERIFY(EventSimulator::instance()->current_time() < 0);
         QCOMPARE(text_of("time_label"), QString("0 ns"));
+        QCOMPARE(text_of("end_line_label"), QString("Ended at 0 ns"));
         QCOMPARE(keeper().get_end_time(), 0);
         QCOMPARE(part<QProgressBar>("progress_bar").value(), 0);
     }
@@ -637,8 +682,10 @@ private slots:
         QCOMPARE(answers.seen().front().title, QString("Simulation Error"));
         QVERIFY2(answers.seen().front().text.startsWith(message), qPrintable(answers.seen().front().text));
         // No verifier: the status line shows no run, as the load of the
-        // other sequence left it.
+        // other sequence left it, and the end line says that none began.
         QCOMPARE(text_of("_issues_found_label"), QString("None"));
+        QCOMPARE(text_of("end_line_label"), QString("Failed to start: 1 vector not checked"));
+        QVERIFY(part<QLabel>("end_line_label").isVisibleTo(&panel()));
     }
 
     // The panel says where the run failed and what it left unchecked, and
@@ -695,8 +742,8 @@ private slots:
             QCOMPARE(issues().count(), rows);
             QVERIFY(idle_buttons());
 
-            QVERIFY(part<QLabel>("unchecked_label").isVisibleTo(&panel()));
-            QCOMPARE(text_of("unchecked_label"), line);
+            QVERIFY(part<QLabel>("end_line_label").isVisibleTo(&panel()));
+            QCOMPARE(text_of("end_line_label"), line);
             QCOMPARE(text_of("_issues_found_label"), QString::number(rows));
             QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(),
                      rows > 0 ? QString("QLabel { color : red; }") : QString("QLabel { color : darkorange; }"));
@@ -715,8 +762,45 @@ private slots:
         Design design(and_gate, three_wrong);
         run_to_end(true);
         QCOMPARE(issues().count(), 3);
-        QVERIFY(!part<QLabel>("unchecked_label").isVisibleTo(&panel()));
+        QCOMPARE(text_of("end_line_label"), QString("Ended at 410 ns: 5 vectors checked"));
         QVERIFY(part<QLabel>("_issues_found_label").styleSheet() == QString("QLabel { color : red; }"));
+    }
+
+    // A run after a failed one judges afresh from its start: while it goes
+    // on, the grid calls a vector right once the run is past its check time.
+    void a_run_after_a_failed_one_colours_what_it_compared()
+    {
+        ComponentTypeRegistration thrower(thrower_entry);
+        RunGate gate(early_gate);
+        gate.open();
+        // The part throws at 1002 ns; a run to 900 ns never gets there.
+        Design design("Pin Input a\nPin Output y\nUnit Thrower t\nNet na a t.in\nNet ny t.out y\n" +
+                          QByteArray(RunGate::unit),
+                      "time a ==(dT)=> y\n0 L 5 L\n1000 H 5 H\n");
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            run_to_end(true);
+            QTRY_COMPARE(answers.seen().size(), 1);
+        }
+        QVERIFY(panel().is_failed_run());
+
+        gate.move_to(500);
+        use_manual_time("900 ns");
+        {
+            GatedRunEnd end(gate, panel());
+            panel().start_simulation(true);
+            QTRY_VERIFY_WITH_TIMEOUT(gate.holds_run(), 30000);
+            QTRY_VERIFY(keeper().get_end_time() >= 5);
+            QVERIFY(panel().is_running());
+            TestVectorTableModel& grid = *app().get_test_sequence_editor()->test_vector_model();
+            int y = 0;
+            while (!grid.is_output_column(y))
+                ++y;
+            QCOMPARE(grid.index(0, y).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0x6CD76E));
+            QVERIFY(!grid.index(1, y).data(Qt::BackgroundRole).isValid());
+        }
+        use_sequence_time();
     }
 
     // The status line follows the run every tick; a second start is
@@ -746,7 +830,7 @@ private slots:
         QVERIFY(end > seen && end < far_into_the_run);
         QCOMPARE(text_of("time_label"), QString::fromStdString(format_time(end, 0)));
         QCOMPARE(text_of("_issues_found_label"), QString("0"));
-        QCOMPARE(text_of("unchecked_label"),
+        QCOMPARE(text_of("end_line_label"),
                  QString("Stopped at %1: 1 vector not checked").arg(QString::fromStdString(format_time(end, 0))));
         QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(), QString("QLabel { color : darkorange; }"));
         QTest::qWait(100);
@@ -774,6 +858,9 @@ private slots:
             QVERIFY(!panel().is_running());
             QVERIFY(idle_buttons());
             QVERIFY(keeper().get_end_time() < far_into_the_run);
+            // A plain run stopped on the way says where.
+            QCOMPARE(text_of("end_line_label"),
+                     "Stopped at " + QString::fromStdString(format_time(keeper().get_end_time(), 0)));
             use_sequence_time();
         }
     }

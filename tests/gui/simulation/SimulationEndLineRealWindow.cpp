@@ -3,9 +3,14 @@
 // with the example sequencer and its test sequence, as `tavrion-qt
 // examples/counter_decoder.ctc counter_decoder.tv` does; the panel, at its
 // default size, verifies to a typed stop time of 1 us, which leaves twelve
-// vectors unchecked. The line must lie inside what the panel shows, with no
-// scrolling, both floating and docked: each place is a start of its own,
-// whose screenshot stays at (and beside) the path given as the only argument.
+// vectors unchecked; a stop time that is no time, typed and left with
+// Return, then with a click on Verify, is refused first, and kept in the
+// field while no run starts. Then it shows the longest texts that a run can leave:
+// a time of nine decimals beside "Evaluation Time:", and in the line with a
+// vector count of ten digits. The line and every control must lie inside
+// what the panel shows, uncut and with no scrolling, both floating and
+// docked: each place is a start of its own, whose screenshot (of the
+// longest texts) stays at (and beside) the path given as the only argument.
 
 #include "Support/RealWindowProgram.h"
 #include "app/GuiApp.h"
@@ -30,9 +35,57 @@ namespace {
 const char* const place_variable = "TAVRION_PANEL_PLACE";
 const QString line_text = QStringLiteral("Stopped at 1 us: 12 vectors not checked");
 
+// The longest end lines with the simulated time each shows beside them.
+struct Reading {
+    QString line;
+    QString time;
+};
+const Reading longest[] = {
+    {QStringLiteral("Failed at 999.999999 ms: 2147483647 vectors not checked"), QStringLiteral("999.999998 ms")},
+    {QStringLiteral("Stopped at 2.147483646 s: 2147483647 vectors not checked"), QStringLiteral("2.147483646 s")},
+};
+
 QString describe(const QRect& rect)
 {
     return QStringLiteral("%1 x %2 at %3, %4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
+// Types a text without a digit into the manual stop time as a user does:
+// Return, and then a click on Verify, each bring the box that refuses it
+// once, after the event, and leave the text in the field; no run starts.
+QString refuse_typed_time(RealWindowProgram& program, SimulationControl& panel)
+{
+    const QString typed = QStringLiteral("HHHH");
+    const QString box = QStringLiteral("Invalid Time: '%1' is not a time. Type a number of nanoseconds, or a number "
+                                       "followed by ns, us, ms or s, such as 1.5 us.")
+                            .arg(typed);
+    auto* manual = panel.findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"));
+    QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));
+    auto* stop_time = panel.findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
+    QTest::mouseClick(stop_time, Qt::LeftButton);
+    stop_time->selectAll();
+    QTest::keyClicks(stop_time, typed);
+    QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+    QTest::keyClick(stop_time, Qt::Key_Return);
+    if (!program.answered().isEmpty())
+        return QStringLiteral("The box came within the field's event");
+    auto* verify = panel.findChild<QPushButton*>(QStringLiteral("verify_button"));
+    for (int boxes : {1, 2}) {
+        if (!QTest::qWaitFor([&] { return program.answered().size() >= boxes; }, 10000))
+            return QStringLiteral("No box refused '%1' (%2 seen)").arg(typed).arg(boxes - 1);
+        QTest::qWait(300);
+        if (program.answered().size() != boxes || program.answered().last() != box)
+            return QStringLiteral("The boxes were: ") + program.answered().join(QStringLiteral("; "));
+        if (stop_time->text() != typed || panel.manual_stop_time() != 1000)
+            return QStringLiteral("The field shows '%1' and the run would stop at %2 ns")
+                .arg(stop_time->text())
+                .arg(panel.manual_stop_time());
+        if (boxes == 1)
+            QTest::mouseClick(verify, Qt::LeftButton);
+    }
+    if (finished.count() != 0 || panel.is_running())
+        return QStringLiteral("A run started");
+    return {};
 }
 
 // Verifies to 1 us through the panel's own controls, as a user does.
@@ -49,21 +102,45 @@ QString verify_to_one_microsecond(SimulationControl& panel)
     return {};
 }
 
-// The whole line within the panel's visible contents: inside the scroll
-// area's viewport, which needs no scrolling, and as high as its text wraps.
-QString check_line_shown(SimulationControl& panel)
+// Whether the text fits the widget's width, one line high; a button draws
+// a frame and a margin of at least a blank on each side around it.
+bool text_fits(const QWidget& widget, const QString& text, bool framed)
 {
-    auto* line = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
-    if (!line->isVisible() || line->text() != line_text)
+    const QFontMetrics metrics = widget.fontMetrics();
+    const int around = framed ? 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 4 : 0;
+    return metrics.horizontalAdvance(text) + around <= widget.width();
+}
+
+// The line and every control within the panel's visible contents: inside
+// the scroll area's viewport, which needs no scrolling, the line as high as
+// its text wraps, and no other text cut.
+QString check_all_shown(SimulationControl& panel, const QString& text)
+{
+    auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
+    if (!line->isVisible() || line->text() != text)
         return QStringLiteral("The panel says '%1'%2").arg(line->text(), line->isVisible() ? "" : " (hidden)");
     const auto* room = panel.findChild<QScrollArea*>();
     if (room && (room->verticalScrollBar()->isVisible() || room->horizontalScrollBar()->isVisible()))
-        return QStringLiteral("The panel, %1, scrolls its contents").arg(describe(panel.geometry()));
+        return QStringLiteral("The panel, %1, scrolls its contents to show '%2'").arg(describe(panel.geometry()), text);
     const QWidget& shown = room ? *room->viewport() : panel;
-    const QRect place(line->mapTo(&shown, QPoint(0, 0)), line->size());
-    if (!shown.rect().contains(place))
-        return QStringLiteral("The line, %1, lies outside the panel's visible contents, %2")
-            .arg(describe(place), describe(shown.rect()));
+    // The form's controls, and not the dock's own title buttons.
+    const QWidget& form = room ? *room->widget() : *panel.widget();
+    for (QWidget* control : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible())
+            continue;
+        const QRect place(control->mapTo(&shown, QPoint(0, 0)), control->size());
+        if (!shown.rect().contains(place))
+            return QStringLiteral("%1, %2, lies outside the panel's visible contents, %3")
+                .arg(control->objectName(), describe(place), describe(shown.rect()));
+        const auto* label = qobject_cast<QLabel*>(control);
+        const auto* button = qobject_cast<QPushButton*>(control);
+        const QString written = label ? label->text() : button ? button->text() : QString();
+        if (((label && !label->wordWrap()) || button) && !text_fits(*control, written, button))
+            return QStringLiteral("%1, %2 pixels wide, cuts its text '%3'")
+                .arg(control->objectName())
+                .arg(control->width())
+                .arg(written);
+    }
     if (line->height() < line->heightForWidth(line->width()))
         return QStringLiteral("The line is %1 pixels high; its text needs %2")
             .arg(line->height())
@@ -76,10 +153,10 @@ int start(int argc, char** argv, bool floating)
     RealWindowProgram program(argc, argv,
                               {QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.ctc"),
                                QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.tv")},
-                              {});
+                              {{QStringLiteral("Invalid Time"), QMessageBox::Ok}});
     QRect line_on_screen;
     return program.run(
-        [floating, &line_on_screen](GuiApp& app, MainWindow&) -> QString {
+        [&program, floating, &line_on_screen](GuiApp& app, MainWindow&) -> QString {
             SimulationControl& panel = *app.get_simulation_control();
             panel.setFloating(floating);
             panel.show();
@@ -91,12 +168,24 @@ int start(int argc, char** argv, bool floating)
             }
             if (!QTest::qWaitForWindowExposed(panel.window()))
                 return QStringLiteral("The panel was never shown");
+            if (const QString failed = refuse_typed_time(program, panel); !failed.isEmpty())
+                return failed;
             if (const QString failed = verify_to_one_microsecond(panel); !failed.isEmpty())
                 return failed;
             QTest::qWait(200);
-            auto* line = panel.findChild<QLabel*>(QStringLiteral("unchecked_label"));
+            if (const QString failed = check_all_shown(panel, line_text); !failed.isEmpty())
+                return failed;
+            // The texts as the panel shows them after such runs.
+            auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
+            for (const Reading& reading : longest) {
+                line->setText(reading.line);
+                panel.findChild<QLabel*>(QStringLiteral("time_label"))->setText(reading.time);
+                QTest::qWait(100);
+                if (const QString failed = check_all_shown(panel, reading.line); !failed.isEmpty())
+                    return failed;
+            }
             line_on_screen = QRect(line->mapToGlobal(QPoint(0, 0)), line->size());
-            return check_line_shown(panel);
+            return QString();
         },
         [&line_on_screen](const QImage& screen, QString& detail) {
             // The text is drawn: pixels well off the panel's light grey
