@@ -7,6 +7,7 @@
 #include "Components/ComponentTypeTable.h"
 #include "Components/SingleDelayComponent.h"
 #include "Kernel/EventSimulator.h"
+#include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
@@ -408,6 +409,8 @@ private slots:
         QTest::newRow("the largest") << "2147483646" << "2.147483646 s" << 2147483646 << QString();
         QTest::newRow("beyond 32 bits") << "17 s" << "17 s" << 1500 << out_of_range;
         QTest::newRow("one beyond the largest") << "2147483647 ns" << "2147483647 ns" << 1500 << out_of_range;
+        // Quoted by its start, so that the reason stays in sight.
+        QTest::newRow("5,000 digits") << QString(5000, '9') << QString(5000, '9') << 1500 << out_of_range;
         // Texts that are no time, those without a digit read as 0 ns before.
         QTest::newRow("negative") << "-5 ns" << "-5 ns" << 1500 << invalid;
         QTest::newRow("a word") << "soon" << "soon" << 1500 << invalid;
@@ -440,7 +443,8 @@ private slots:
             if (refusal == "Invalid Time")
                 QCOMPARE(answers.seen()[0].text, QString::fromStdString(not_a_time(text).text));
             else if (!refusal.isEmpty())
-                QCOMPARE(answers.seen()[0].text, "The stop time '" + typed +
+                QCOMPARE(answers.seen()[0].text, "The stop time '" +
+                                                     QString::fromStdString(excerpt_for_message(text)) +
                                                      "' is not between 0 ns and 2.147 s (2147483646 ns), the times a "
                                                      "run can reach.");
             if (!refusal.isEmpty())
