@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
