@@ -5,6 +5,9 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using List = SequenceChange::List;
@@ -65,32 +68,46 @@ void follow_signals(const TestVectorHeader& header, const Circuit& root, Sequenc
     }
 }
 
+// Static ports name ports and options lines name components; either kind of
+// line follows its object alike. `lines` holds each line's name and bound id.
+void follow_lines(List list, const char* what, const std::vector<std::pair<std::string, std::string>>& lines,
+                  bool (*names_object)(const Circuit&, const std::string&),
+                  std::string (*path_of_id)(const Circuit&, const std::string&), const Circuit& root,
+                  SequenceChange& change)
+{
+    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
+        const auto& [name, id] = lines[static_cast<std::size_t>(i)];
+        if (id.empty() || names_object(root, name))
+            continue;
+        const std::string path = path_of_id(root, id);
+        if (path.empty())
+            change.remove(list, i, name);
+        else if (writable_line(what, path))
+            change.rename(list, i, name, path);
+    }
+}
+
 void follow_port_assignments(const TestSequence& sequence, const Circuit& root, SequenceChange& change)
 {
-    for (int row = sequence.port_assignment_count() - 1; row >= 0; --row) {
-        const PortAssignment& assignment = sequence.port_assignment(row);
-        if (assignment.bound_id().empty() || root.find_port_by_path(assignment.port_name()))
-            continue;
-        const std::string path = root.port_path_from_id(assignment.bound_id());
-        if (path.empty())
-            change.remove(List::port_assignments, row, assignment.port_name());
-        else if (writable_line("port", path))
-            change.rename(List::port_assignments, row, assignment.port_name(), path);
-    }
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& assignment : sequence.port_assignments())
+        lines.emplace_back(assignment->port_name(), assignment->bound_id());
+    follow_lines(
+        List::port_assignments, "port", lines,
+        [](const Circuit& circuit, const std::string& path) { return circuit.find_port_by_path(path) != nullptr; },
+        [](const Circuit& circuit, const std::string& id) { return circuit.port_path_from_id(id); }, root, change);
 }
 
 void follow_component_options(const TestSequence& sequence, const Circuit& root, SequenceChange& change)
 {
-    for (int line = sequence.component_options_count() - 1; line >= 0; --line) {
-        const ComponentOptions& options = sequence.component_options(line);
-        if (options.bound_id().empty() || root.find_component_by_path(options.component_name()))
-            continue;
-        const std::string path = root.component_path_from_id(options.bound_id());
-        if (path.empty())
-            change.remove(List::component_options, line, options.component_name());
-        else if (writable_line("component", path))
-            change.rename(List::component_options, line, options.component_name(), path);
-    }
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& options : sequence.component_options_list())
+        lines.emplace_back(options->component_name(), options->bound_id());
+    follow_lines(
+        List::component_options, "component", lines,
+        [](const Circuit& circuit, const std::string& path) { return circuit.find_component_by_path(path) != nullptr; },
+        [](const Circuit& circuit, const std::string& id) { return circuit.component_path_from_id(id); }, root,
+        change);
 }
 
 } // namespace
