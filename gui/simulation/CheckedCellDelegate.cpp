@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -44,6 +47,31 @@ std::optional<QAbstractItemDelegate::EndEditHint> ending(const QWidget& editor, 
         if (focus == &editor)
             return std::nullopt;
     return QAbstractItemDelegate::NoHint;
+}
+
+QString row_name(const QAbstractItemModel& model, int row)
+{
+    return model.index(row, 0).data(Qt::DisplayRole).toString();
+}
+
+QString column_name(const QAbstractItemModel& model, int column)
+{
+    return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+// Where a line (a row or a column) of that name is now: the one nearest to
+// its old place, as names may repeat; where none has it and the table has as
+// many lines as before, the line was renamed in place; else it went.
+int find_line(int old_place, int old_count, int count, const QString& name,
+              const std::function<QString(int)>& name_at)
+{
+    int found = -1;
+    for (int line = 0; line < count; ++line)
+        if (name_at(line) == name && (found < 0 || std::abs(line - old_place) < std::abs(found - old_place)))
+            found = line;
+    if (found < 0 && count == old_count)
+        return old_place;
+    return found;
 }
 
 } // namespace
@@ -132,6 +160,39 @@ bool CheckedCellDelegate::commit_open_editors()
                        [this](const QPointer<QWidget>& editor) { return !editor || commit(editor, NoHint); });
 }
 
+void CheckedCellDelegate::keep_typed_texts()
+{
+    _kept.clear();
+    for (const OpenEditor& entry : _open) {
+        if (!is_open(entry.editor, entry.view, entry.cell) || _unchanged(entry.editor, entry.cell))
+            continue;
+        const QAbstractItemModel& model = *entry.cell.model();
+        _kept.push_back({entry.view, entry.cell.row(), entry.cell.column(), row_name(model, entry.cell.row()),
+                         column_name(model, entry.cell.column()), model.rowCount(), model.columnCount(),
+                         _typed_text(entry.editor)});
+    }
+    // Closed here, as Escape closes them: else the view would commit them as
+    // their cells go, and a refused text would be refused once more.
+    for (const TypedText& kept : _kept)
+        if (QWidget* editor = kept.view->indexWidget(kept.view->model()->index(kept.row, kept.column)))
+            emit closeEditor(editor, NoHint);
+}
+
+void CheckedCellDelegate::retype_kept_texts()
+{
+    for (const TypedText& kept : std::exchange(_kept, {})) {
+        const QAbstractItemModel* model = kept.view ? kept.view->model() : nullptr;
+        if (!model)
+            continue;
+        const int row = find_line(kept.row, kept.rows, model->rowCount(), kept.row_name,
+                                  [model](int line) { return row_name(*model, line); });
+        const int column = find_line(kept.column, kept.columns, model->columnCount(), kept.column_name,
+                                     [model](int line) { return column_name(*model, line); });
+        if (row >= 0 && column >= 0)
+            _reopen_later(*kept.view, model->index(row, column), kept.text);
+    }
+}
+
 // The view commits an editor through here: from the editor's own events
 // only once this delegate has checked the text, but on its own when the
 // current cell moves away, where it closes the editor right after.
@@ -154,7 +215,7 @@ void CheckedCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& inde
     if (_refused && editor == _refused) {
         _refused = nullptr;
         if (const OpenEditor* entry = _entry(editor); entry && entry->view)
-            _reopen_later(*entry, _typed_text(editor));
+            _reopen_later(*entry->view, entry->cell, _typed_text(editor));
     }
     _open.erase(std::remove_if(_open.begin(), _open.end(),
                                [editor](const OpenEditor& entry) { return !entry.editor || entry.editor == editor; }),
@@ -164,14 +225,15 @@ void CheckedCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& inde
 
 // The view closes the editor once this returns, and may be moving to another
 // cell: the new editor opens once all that is over.
-void CheckedCellDelegate::_reopen_later(const OpenEditor& entry, const QString& text) const
+void CheckedCellDelegate::_reopen_later(QAbstractItemView& view_, const QPersistentModelIndex& cell,
+                                        const QString& text) const
 {
     QMetaObject::invokeMethod(
-        entry.view.data(),
-        [delegate = QPointer<const CheckedCellDelegate>(this), view = entry.view, cell = entry.cell, text] {
+        &view_,
+        [delegate = QPointer<const CheckedCellDelegate>(this), view = QPointer<QAbstractItemView>(&view_), cell, text] {
             // An editor opened meanwhile, by a double click on another cell
             // say, is the one the user is typing into now.
-            if (!delegate || !cell.isValid() || delegate->_has_open_editor(*view))
+            if (!delegate || !view || !cell.isValid() || delegate->_has_open_editor(*view))
                 return;
             view->setCurrentIndex(cell);
             view->edit(cell);

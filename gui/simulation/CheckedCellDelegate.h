@@ -35,6 +35,16 @@ public:
     // Commits every editor this delegate has open, as `commit` without a hint.
     bool commit_open_editors();
 
+    // The document can change the sequence under an open editor (an edit of
+    // the circuit that the sequence follows), and its table is then shown
+    // anew, which closes every editor. A text typed and not yet taken (one
+    // its cell refused) is kept over that, with where it was typed, and comes
+    // back in an editor on the same cell: found by its row's first cell and
+    // its column's caption, or at its old place where the table kept its
+    // size (a rename). A cell that went with the change takes its text along.
+    void keep_typed_texts();
+    void retype_kept_texts();
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const final;
     // The cell's text into a new editor. Once the user has typed into it,
@@ -53,6 +63,17 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    struct TypedText {
+        QPointer<QAbstractItemView> view;
+        int row = 0;
+        int column = 0;
+        QString row_name;
+        QString column_name;
+        int rows = 0;
+        int columns = 0;
+        QString text;
+    };
+
     struct OpenEditor {
         QPointer<QWidget> editor;
         QPersistentModelIndex cell;
@@ -73,7 +94,7 @@ private:
     bool _has_open_editor(const QAbstractItemView& view) const;
     // Whether the editor holds the text the cell gave it.
     bool _unchanged(const QWidget* editor, const QModelIndex& cell) const;
-    void _reopen_later(const OpenEditor& entry, const QString& text) const;
+    void _reopen_later(QAbstractItemView& view, const QPersistentModelIndex& cell, const QString& text) const;
 
     ShellHost& _host;
     const CellTextCheck& _cells;
@@ -81,4 +102,5 @@ private:
     // The editor whose commit the view asked for and its cell refused: it
     // comes back once the view has closed it.
     mutable QPointer<QWidget> _refused;
+    std::vector<TypedText> _kept;
 };

@@ -97,6 +97,8 @@ TestSequenceEditor::TestSequenceEditor(ShellHost& host, CoreModel& document, Gui
     connect(&document, &CoreModel::results_cleared, this, &TestSequenceEditor::refresh_vectors);
     connect(&document, &CoreModel::test_sequence_changing, this, [this] {
         _scrolled_to = _scroll_places();
+        for (CheckedCellDelegate* delegate : _delegates)
+            delegate->keep_typed_texts();
         clear_models();
     });
     connect(&document, &CoreModel::test_sequence_changed, this, &TestSequenceEditor::show_changed_test_sequence);
@@ -218,6 +220,8 @@ void TestSequenceEditor::show_changed_test_sequence()
     const std::vector<QScrollBar*> bars = _scroll_bars();
     for (std::size_t i = 0; i < places.size() && i < bars.size(); ++i)
         bars[i]->setValue(places[i]);
+    for (CheckedCellDelegate* delegate : _delegates)
+        delegate->retype_kept_texts();
     // Once, with the widths the new columns take.
     _queue_strip_update();
     _show_modified_mark();

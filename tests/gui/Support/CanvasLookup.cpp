@@ -55,14 +55,19 @@ RenameTextItem* open_editor()
     return nullptr;
 }
 
-void rename_to(GuiNode& node, const QString& text)
+void commit_rename(const QString& text)
 {
-    node.start_rename();
     RenameTextItem* editor = open_editor();
     QVERIFY(editor);
     editor->setPlainText(text);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     editor->scene()->sendEvent(editor, &enter);
+}
+
+void rename_to(GuiNode& node, const QString& text)
+{
+    node.start_rename();
+    commit_rename(text);
 }
 
 } // namespace canvas_lookup

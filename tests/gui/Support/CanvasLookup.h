@@ -20,6 +20,9 @@ int version();
 std::vector<GuiNetStub*> stubs();
 // The in-place rename editor the scene shows, if any.
 RenameTextItem* open_editor();
+// Puts the text into the open rename editor and commits it with Return;
+// fails the test when none is open.
+void commit_rename(const QString& text);
 // Starts the node's rename in place, puts the text in the editor and
 // commits it with Return; fails the test when no editor opened.
 void rename_to(GuiNode& node, const QString& text);

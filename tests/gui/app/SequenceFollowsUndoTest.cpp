@@ -13,14 +13,11 @@
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
-#include "canvas/RenameTextItem.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 
 #include <QAction>
 #include <QFile>
-#include <QGraphicsScene>
-#include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -90,15 +87,6 @@ QString names()
 std::string sequence_text()
 {
     return TestSequenceFileWriter().text(Fixture::sequence());
-}
-
-void commit_rename(const QString& text)
-{
-    RenameTextItem* editor = canvas_lookup::open_editor();
-    QVERIFY(editor);
-    editor->setPlainText(text);
-    QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    editor->scene()->sendEvent(editor, &event);
 }
 
 void select_and(const char* action, SelectableObject& item)
@@ -179,12 +167,12 @@ private slots:
             QVERIFY(ShownCircuit::circuit().find_component("g1"));
         } else if (edit == "rename y") {
             canvas_lookup::port("y").start_rename();
-            commit_rename("y2");
+            canvas_lookup::commit_rename("y2");
         } else {
             GuiNet* net = ShownCircuit::canvas().find_net("mid");
             QVERIFY(net && net->first_segment());
             net->first_segment()->start_rename();
-            commit_rename("mid2");
+            canvas_lookup::commit_rename("mid2");
         }
         QVERIFY2(names_match(after), qPrintable(names()));
         QVERIFY(Fixture::editor().is_modified());

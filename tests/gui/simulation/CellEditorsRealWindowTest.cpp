@@ -7,6 +7,7 @@
 // cell's editor and the sequence as it was. Escape drops the text without a
 // word.
 
+#include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/SequenceEditorFixture.h"
@@ -15,8 +16,11 @@
 #include "TestSequence/TestSequence.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
 #include "simulation/TestSequenceEditor.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -64,6 +68,35 @@ QPoint centre_of(const QTableView& view, const QModelIndex& cell)
 QLineEdit* editor_on(const QTableView& view, const QModelIndex& cell)
 {
     return qobject_cast<QLineEdit*>(view.indexWidget(cell));
+}
+
+// The cell whose row starts with that text, in the column of that caption.
+QModelIndex cell_named(const QTableView& view, const QString& row_name, const QString& caption)
+{
+    const QAbstractItemModel& model = *view.model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            if (model.index(row, 0).data().toString() == row_name &&
+                model.headerData(column, Qt::Horizontal).toString() == caption)
+                return model.index(row, column);
+    return {};
+}
+
+bool any_editor_open(const QTableView& view)
+{
+    const QAbstractItemModel& model = *view.model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            if (view.indexWidget(model.index(row, column)))
+                return true;
+    return false;
+}
+
+void trigger(const char* action)
+{
+    auto* found = GuiApp::instance()->get_main_window()->findChild<QAction*>(action);
+    QVERIFY2(found, action);
+    found->trigger();
 }
 
 } // namespace
@@ -209,6 +242,84 @@ private slots:
         QTRY_VERIFY(!editor_on(cells, cell));
         QCOMPARE(cell.data().toString(), before);
         QVERIFY(!Fixture::editor().is_modified());
+    }
+
+    // An edit of the circuit that the sequence follows shows the tables anew
+    // while a refused text waits in its editor: the text comes back on its
+    // cell wherever the cell went, and goes only with the cell.
+    void a_refused_text_outlasts_an_edit_of_the_circuit_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("edit");
+        // Where the text is then: the first cell of its row (none: as
+        // before) and its column's caption; none where its cell went.
+        QTest::addColumn<QString>("row_name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("grid, a column before it goes") << "vector_view" << 1 << 2 << "HL" << "delete b" << "" << "c";
+        QTest::newRow("grid, its column renamed") << "vector_view" << 1 << 2 << "HL" << "rename c" << "" << "c2";
+        QTest::newRow("grid, its column goes") << "vector_view" << 1 << 2 << "HL" << "delete c" << "" << "";
+        QTest::newRow("static ports, a row before it goes")
+            << "port_assign_view" << 1 << 1 << "HLH" << "delete a" << "d" << "Value";
+        QTest::newRow("overrides, a row before it goes")
+            << "component_options_view" << 1 << 2 << "1,2" << "delete g" << "h" << "Value";
+    }
+    void a_refused_text_outlasts_an_edit_of_the_circuit()
+    {
+        QFETCH(QString, view);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, edit);
+        QFETCH(QString, row_name);
+        QFETCH(QString, caption);
+        Fixture loaded(circuit, sequence_text);
+        GuiApp::instance()->get_test_sequence_editor()->show();
+        QTableView& cells = table(view);
+        const QModelIndex cell = cells.model()->index(row, column);
+        const QString before = cell.data().toString();
+        if (row_name.isEmpty())
+            row_name = cells.model()->index(row, 0).data().toString();
+        QVERIFY(QTest::qWaitForWindowExposed(&cells));
+        double_click_cell(cells, cell);
+        QLineEdit* line = editor_on(cells, cell);
+        QVERIFY(line);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, typed);
+        DialogAnswerer answers;
+        answers.act([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(answers.seen().size(), 1);
+        QTRY_VERIFY(editor_on(cells, cell));
+
+        const QString name = edit.section(' ', 1);
+        if (edit.startsWith("rename")) {
+            canvas_lookup::port(qPrintable(name)).start_rename();
+            canvas_lookup::commit_rename(name + "2");
+        } else {
+            SelectableObject& item = name == "g" ? static_cast<SelectableObject&>(canvas_lookup::node("g"))
+                                                 : canvas_lookup::port(qPrintable(name));
+            item.set_selected(true);
+            trigger("actionDelete");
+        }
+        if (caption.isEmpty()) {
+            QTest::qWait(100);
+            QVERIFY(!any_editor_open(cells));
+        } else {
+            const QModelIndex moved = cell_named(cells, row_name, caption);
+            QVERIFY(moved.isValid());
+            QTRY_VERIFY(editor_on(cells, moved));
+            QCOMPARE(editor_on(cells, moved)->text(), typed);
+            QCOMPARE(cells.currentIndex(), moved);
+            QTest::keyClick(editor_on(cells, moved), Qt::Key_Escape);
+            QTRY_VERIFY(!editor_on(cells, moved));
+            QCOMPARE(moved.data().toString(), before);
+        }
+        // The text was never taken, nor refused again.
+        QCOMPARE(answers.seen().size(), 1);
     }
 
     // A text of any length, pasted into a cell that refuses it: the box
