@@ -183,6 +183,6 @@ void ParaMap::parse(const std::string& text)
         }
     }
     if (inside_quotes)
-        throw Error("Parameters malformed: '%s': unterminated string.", text.c_str());
+        throw Error("Parameters malformed: '%s': unterminated string.", excerpt_for_message(text).c_str());
     _store(std::move(name), std::move(value));
 }

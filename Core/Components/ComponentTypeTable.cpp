@@ -172,7 +172,7 @@ std::pair<std::string, std::string> split_instance_spec(const std::string& insta
     std::string parameters = instance_text.substr(open);
     if (parameters.back() != ')')
         throw Error("Parse error: trailing characters or unmatched paranthesis in instance specification '%s'.",
-                    instance_text.c_str());
+                    excerpt_for_message(instance_text).c_str());
     return {instance_text.substr(0, open), std::move(parameters)};
 }
 

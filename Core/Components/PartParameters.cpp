@@ -13,7 +13,7 @@ static Error width_error(const std::string& type, const std::string& instance,
                          const std::string& parameter, const std::string& text)
 {
     return Error("%s '%s': '%s' = '%s' is not a bit width from 1 to %d.", type.c_str(),
-                 instance.c_str(), parameter.c_str(), text.c_str(), Value::max_width);
+                 instance.c_str(), parameter.c_str(), excerpt_for_message(text).c_str(), Value::max_width);
 }
 
 int parse_part_width(const std::string& type, const std::string& instance,
@@ -47,7 +47,7 @@ void read_int_parameter(const Component& part, const std::string& parameter, int
         parameters.get_int(parameter, out);
     } catch (const std::out_of_range&) {
         throw Error("%s '%s': '%s' = '%s' is not a number that fits in 32 bits.", part.get_type().c_str(),
-                    part.get_name().c_str(), parameter.c_str(), parameters.at(parameter).c_str());
+                    part.get_name().c_str(), parameter.c_str(), excerpt_for_message(parameters.at(parameter)).c_str());
     }
 }
 
@@ -63,7 +63,7 @@ void read_time_parameter(const Component& part, const std::string& parameter, in
 void refuse_time_parameter(const Component& part, const std::string& parameter, const std::string& text)
 {
     throw Error("%s '%s': '%s' = '%s' is not a time of 0 ns or more.", part.get_type().c_str(),
-                part.get_name().c_str(), parameter.c_str(), text.c_str());
+                part.get_name().c_str(), parameter.c_str(), excerpt_for_message(text).c_str());
 }
 
 std::vector<std::string> unknown_parameter_warnings(const Component& part,

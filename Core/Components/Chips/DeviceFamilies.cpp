@@ -3,6 +3,7 @@
 #include "Components/Component.h"
 #include "Components/DelayParameter.h"
 #include "Error.h"
+#include "Support/TextUtils.h"
 
 #include <utility>
 
@@ -25,7 +26,7 @@ int DeviceFamilies::delay_for(const Component& part) const
     const std::string name = parameters.has("family") ? parameters.at("family") : std::string("LS");
     const Family* family = _find(name);
     if (!family)
-        throw Error("%s'%s'.", _unknown_prefix, name.c_str());
+        throw Error("%s'%s'.", _unknown_prefix, excerpt_for_message(name).c_str());
     int delay = family->delay;
     DelayParameter::read(part, delay);
     return delay;

@@ -1,3 +1,4 @@
+#include "Circuit/ComponentList.h"
 #include "Components/Delay.h"
 #include "Components/PartParameters.h"
 
@@ -99,5 +100,40 @@ TEST(PartParameters, MessagesNameThePart)
         ADD_FAILURE() << "accepted";
     } catch (const Error& e) {
         EXPECT_EQ(e.message, "Delay 'd': 'none' = 'soon' is not a time of 0 ns or more.");
+    }
+}
+
+// A part is made from typed parameters (the desktop's parameter editor
+// checks them so): a long text in its message is quoted by its start, so
+// that the reason after it is still read, in a box as in a terminal.
+TEST(PartParameters, LongTextsAreQuotedByTheirStartAndTheReasonStays)
+{
+    const std::string digits(5000, '7');
+    const std::string letters(5000, 'k');
+    struct Case {
+        const char* type;
+        std::string instance;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Const", "c(size=" + letters + ")", "is not a bit width from 1 to 255."},
+        {"And", "g(delay=" + digits + ")", "is not a number that fits in 32 bits."},
+        {"And", "g(delay=" + letters + ")", "is not a time of 0 ns or more."},
+        {"74x74", "f(family=" + letters + ")", "unknown device family"},
+        {"And", "g(delay=\"" + letters + ")", "unterminated string."},
+        {"And", "g(delay=1)" + letters, "unmatched paranthesis"},
+    };
+    for (const Case& c : cases) {
+        ComponentList parts;
+        try {
+            parts.create_component(c.type, c.instance);
+            ADD_FAILURE() << c.type << " accepted";
+        } catch (const Error& e) {
+            const std::string shown = e.message.substr(0, 300);
+            EXPECT_NE(e.message.find(c.reason), std::string::npos) << shown;
+            EXPECT_TRUE(e.message.find("7777777777") != std::string::npos ||
+                        e.message.find("kkkkkkkkkk") != std::string::npos) << shown;
+            EXPECT_LT(e.message.size(), 300u) << shown;
+        }
     }
 }
