@@ -26,7 +26,7 @@ static void check_token_before_quote(const char* what, const std::string& text)
 {
     check_file_token(what, text);
     if (text.find('\'') != std::string::npos)
-        throw Error("the %s '%s' holds a quote.", what, text.c_str());
+        throw Error("the %s '%s' holds a quote.", what, excerpt_for_message(text).c_str());
 }
 
 // A path between double quotes, taken without escapes up to the next one.
@@ -34,7 +34,8 @@ static void check_quoted_path(const char* what, const std::string& text)
 {
     for (const char c : text) {
         if (c == '"' || is_control_byte(c))
-            throw Error("the %s '%s' holds a control character or a double quote.", what, text.c_str());
+            throw Error("the %s '%s' holds a control character or a double quote.", what,
+                        excerpt_for_message(text).c_str());
     }
     if (text.empty())
         throw Error("a %s is empty.", what);

@@ -13,7 +13,8 @@ void check_file_token(const char* what, const std::string& text)
 {
     for (const char c : text) {
         if (c == ' ' || c == '"' || c == '#' || is_control_byte(c))
-            throw Error("the %s '%s' holds a blank, a control character, a double quote or '#'.", what, text.c_str());
+            throw Error("the %s '%s' holds a blank, a control character, a double quote or '#'.", what,
+                        excerpt_for_message(text).c_str());
     }
     if (text.empty())
         throw Error("a %s is empty.", what);
@@ -23,7 +24,7 @@ void check_instance_name(const std::string& name, bool table_part)
 {
     check_file_token("instance name", name);
     if (table_part && name.find('(') != std::string::npos)
-        throw Error("the instance name '%s' holds '('.", name.c_str());
+        throw Error("the instance name '%s' holds '('.", excerpt_for_message(name).c_str());
 }
 
 void check_port_name(const std::string& name)
@@ -34,7 +35,8 @@ void check_port_name(const std::string& name)
     };
     for (const char c : name) {
         if (!allowed(c))
-            throw Error("the port name '%s' holds other characters than letters, digits and '=<>[]_'.", name.c_str());
+            throw Error("the port name '%s' holds other characters than letters, digits and '=<>[]_'.",
+                        excerpt_for_message(name).c_str());
     }
     if (name.empty())
         throw Error("a port name is empty.");
@@ -44,5 +46,6 @@ void check_net_name(const std::string& name)
 {
     check_file_token("net name", name);
     if (name.find('.') != std::string::npos)
-        throw Error("the net name '%s' holds '.', which separates the names of a path.", name.c_str());
+        throw Error("the net name '%s' holds '.', which separates the names of a path.",
+                    excerpt_for_message(name).c_str());
 }

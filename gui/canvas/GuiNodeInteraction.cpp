@@ -8,6 +8,7 @@
 #include "Components/Memories/GenericMemory.h"
 #include "Components/PLD/ATF22V10C.h"
 #include "Error.h"
+#include "Support/TextUtils.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
@@ -299,7 +300,8 @@ void GuiNode::_apply_name(const std::string& name)
 {
     try {
         if (name.find('.') != std::string::npos)
-            throw Error("the instance name '%s' holds '.', which separates the names of a path.", name.c_str());
+            throw Error("the instance name '%s' holds '.', which separates the names of a path.",
+                        excerpt_for_message(name).c_str());
         check_instance_name(name, is_component_type(type_name()));
     } catch (const Error& error) {
         host().show_status(QString::fromStdString(error.message));

@@ -3,6 +3,7 @@
 #include "Circuit/CircuitSpec.h"
 #include "Core/Circuit/CircuitTestParts.h"
 #include "Support/TempFolder.h"
+#include "Support/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ TEST_F(CircuitFileSaveTest, FailureLeavesTheOldFile)
 struct UnwritableCase {
     const char* name;
     std::function<void(Circuit&)> build;
-    const char* reason;
+    std::string reason;
 };
 
 // What the reader would split, cut at a comment, read as another statement or
@@ -261,12 +262,15 @@ TEST_F(CircuitFileSaveTest, RefusesWhatWouldNotReadBack)
     const UnwritableCase cases[] = {
         {"blank in an instance name", [](Circuit& c) { add_part(c, "Buf", "g 1"); },
          "the instance name 'g 1' holds a blank, a control character, a double quote or '#'."},
+        {"long name with a blank", [](Circuit& c) { add_part(c, "Buf", std::string(5000, 'g') + " 1"); },
+         "the instance name '" + std::string(excerpt_characters - 1, 'g') +
+             "\xe2\x80\xa6' holds a blank, a control character, a double quote or '#'."},
         {"line feed in a net name",
          [](Circuit& c) {
              c.create_port(1, PortDirection::Input, "a");
              connect(c, "n", {"a"})->set_name("n\nUnit Buf evil");
          },
-         "the net name 'n\nUnit Buf evil' holds a blank, a control character, a double quote or '#'."},
+         "the net name 'n\\x0aUnit Buf evil' holds a blank, a control character, a double quote or '#'."},
         {"two nets of one name",
          [](Circuit& c) {
              c.create_port(1, PortDirection::Input, "a");
@@ -299,7 +303,7 @@ TEST_F(CircuitFileSaveTest, RefusesWhatWouldNotReadBack)
              declare_file(c, "alu", "alu.ctc\nUnit Buf evil");
              add_part(c, "alu", "u");
          },
-         "the sub-circuit file path 'alu.ctc\nUnit Buf evil' holds a control character or a double quote."},
+         "the sub-circuit file path 'alu.ctc\\x0aUnit Buf evil' holds a control character or a double quote."},
     };
     for (const UnwritableCase& c : cases) {
         Circuit circuit("main.ctc", nullptr);

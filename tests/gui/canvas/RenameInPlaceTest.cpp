@@ -4,6 +4,7 @@
 #include "Support/ShownCircuit.h"
 
 #include "Components/Component.h"
+#include "Support/TextUtils.h"
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
@@ -155,7 +156,9 @@ private slots:
         rename_to(node("p"), typed);
         QCOMPARE(node("p").instance_name(), std::string("p"));
         QCOMPARE(renamed.count(), 0);
-        QVERIFY2(status_text().contains(typed), qPrintable(status_text()));
+        // A control character shows as its escape.
+        const QString shown_name = QString::fromStdString(visible_text(typed.toStdString()));
+        QVERIFY2(status_text().contains(shown_name), qPrintable(status_text()));
     }
 
     void a_sub_circuit_instance_may_hold_a_parenthesis()
