@@ -70,6 +70,22 @@ QLineEdit* editor_on(const QTableView& view, const QModelIndex& cell)
     return qobject_cast<QLineEdit*>(view.indexWidget(cell));
 }
 
+// Opens the cell's editor with a double click, as a user does, with the
+// cell's own text selected to be typed over; null when none opened (the test
+// has failed then).
+void open_editor_on(QTableView& cells, const QModelIndex& cell, QLineEdit*& line)
+{
+    line = nullptr;
+    QVERIFY(QTest::qWaitForWindowExposed(&cells));
+    QTRY_VERIFY(cells.viewport()->rect().contains(centre_of(cells, cell)));
+    double_click_cell(cells, cell);
+    QLineEdit* opened = editor_on(cells, cell);
+    QVERIFY(opened);
+    QTRY_VERIFY(opened->hasFocus());
+    QTest::keyClick(opened, Qt::Key_A, Qt::ControlModifier);
+    line = opened;
+}
+
 // The cell whose row starts with that text, in the column of that caption.
 QModelIndex cell_named(const QTableView& view, const QString& row_name, const QString& caption)
 {
@@ -183,13 +199,9 @@ private slots:
         const QString before = cell.data().toString();
         const std::string saved = Fixture::sequence().vector(1).comment_text();
 
-        QVERIFY(QTest::qWaitForWindowExposed(&cells));
-        QTRY_VERIFY(cells.viewport()->rect().contains(centre_of(cells, cell)));
-        double_click_cell(cells, cell);
-        QLineEdit* line = editor_on(cells, cell);
+        QLineEdit* line = nullptr;
+        open_editor_on(cells, cell, line);
         QVERIFY(line);
-        QTRY_VERIFY(line->hasFocus());
-        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(line, typed);
         QCOMPARE(line->text(), typed);
 
@@ -282,12 +294,9 @@ private slots:
         const QString before = cell.data().toString();
         if (row_name.isEmpty())
             row_name = cells.model()->index(row, 0).data().toString();
-        QVERIFY(QTest::qWaitForWindowExposed(&cells));
-        double_click_cell(cells, cell);
-        QLineEdit* line = editor_on(cells, cell);
+        QLineEdit* line = nullptr;
+        open_editor_on(cells, cell, line);
         QVERIFY(line);
-        QTRY_VERIFY(line->hasFocus());
-        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(line, typed);
         DialogAnswerer answers;
         answers.act([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
@@ -356,12 +365,9 @@ private slots:
         GuiApp::instance()->get_test_sequence_editor()->show();
         QTableView& cells = table(view);
         const QModelIndex cell = cells.model()->index(row, column);
-        QVERIFY(QTest::qWaitForWindowExposed(&cells));
-        double_click_cell(cells, cell);
-        QLineEdit* line = editor_on(cells, cell);
+        QLineEdit* line = nullptr;
+        open_editor_on(cells, cell, line);
         QVERIFY(line);
-        QTRY_VERIFY(line->hasFocus());
-        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         line->insert(typed);
 
         int box_width = 0;
