@@ -163,6 +163,7 @@ bool CheckedCellDelegate::commit_open_editors()
 void CheckedCellDelegate::keep_typed_texts()
 {
     _kept.clear();
+    std::vector<QPointer<QWidget>> editors;
     for (const OpenEditor& entry : _open) {
         if (!is_open(entry.editor, entry.view, entry.cell) || _unchanged(entry.editor, entry.cell))
             continue;
@@ -170,11 +171,12 @@ void CheckedCellDelegate::keep_typed_texts()
         _kept.push_back({entry.view, entry.cell.row(), entry.cell.column(), row_name(model, entry.cell.row()),
                          column_name(model, entry.cell.column()), model.rowCount(), model.columnCount(),
                          _typed_text(entry.editor)});
+        editors.push_back(entry.editor);
     }
     // Closed here, as Escape closes them: else the view would commit them as
     // their cells go, and a refused text would be refused once more.
-    for (const TypedText& kept : _kept)
-        if (QWidget* editor = kept.view->indexWidget(kept.view->model()->index(kept.row, kept.column)))
+    for (const QPointer<QWidget>& editor : editors)
+        if (editor)
             emit closeEditor(editor, NoHint);
 }
 

@@ -66,7 +66,8 @@ std::optional<Refusal> stop_time_refusal(const std::string& typed)
     if (!is_time_text(typed))
         return not_a_time(typed);
     if (!SimulationControl::is_within_time_limit(parse_time(typed)))
-        return SimulationControl::time_limit_refusal(format_message("The stop time '%s'", excerpt_for_message(typed).c_str()));
+        return SimulationControl::time_limit_refusal(
+            format_message("The stop time '%s'", excerpt_for_message(typed).c_str()));
     return std::nullopt;
 }
 

@@ -324,7 +324,8 @@ void TestSequenceEditor::toggle_visible()
     show();
     raise();
     const TestVectorHeader* header = _header();
-    if (header && header->input_count() == 1 && header->output_count() == 1 && header->input_name(0) == TestVectorHeader::example_title &&
+    if (header && header->input_count() == 1 && header->output_count() == 1 &&
+        header->input_name(0) == TestVectorHeader::example_title &&
         header->output_name(0) == TestVectorHeader::example_title) {
         QTableView* grid = _ui->vector_view;
         const int width = (grid->columnWidth(1) + grid->columnWidth(3)) / 2;

@@ -98,7 +98,8 @@ void select_and(const char* action, SelectableObject& item)
 // "*" stands for any one name.
 bool names_match(const QString& pattern)
 {
-    const QString expression = QRegularExpression::escape(pattern).replace(QStringLiteral("\\*"), QStringLiteral("\\w+"));
+    const QString expression =
+        QRegularExpression::escape(pattern).replace(QStringLiteral("\\*"), QStringLiteral("\\w+"));
     return QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(names()).hasMatch();
 }
 
