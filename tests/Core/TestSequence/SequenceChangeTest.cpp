@@ -63,7 +63,8 @@ TEST(SequenceChange, EveryStepGivesBackWhatItTook)
         const char* names_after;
     } cases[] = {
         {"input taken", [](SequenceChange& c) { c.remove(List::inputs, 1, "b"); }, "a | y mid | c d | g1"},
-        {"net output taken", [](SequenceChange& c) { c.remove(List::outputs, 1, "mid"); }, "a b | y | c d | g1"},
+        {"net output taken", [](SequenceChange& c) { c.remove(List::net_outputs, 1, "mid"); },
+         "a b | y | c d | g1"},
         {"input renamed", [](SequenceChange& c) { c.rename(List::inputs, 0, "a", "a2"); }, "a2 b | y mid | c d | g1"},
         {"assignment taken", [](SequenceChange& c) { c.remove(List::port_assignments, 0, "c"); },
          "a b | y mid | d | g1"},
@@ -127,7 +128,7 @@ TEST(SequenceChange, StepsFindTheirEntriesByName)
     TestSequence sequence = read(original);
     SequenceChange change;
     change.rename(List::inputs, 1, "nowhere", "x");
-    change.remove(List::outputs, 0, "mid");
+    change.remove(List::net_outputs, 0, "mid");
     change.apply(sequence);
     EXPECT_EQ(sequence.header()->output_count(), 1);
     EXPECT_EQ(sequence.header()->output_name(0), "y");
@@ -167,4 +168,28 @@ TEST(SequenceChange, WhatFollowedARevertIsUndoneFirst)
     change.revert(sequence);
     EXPECT_EQ(text(sequence), followed);
     EXPECT_NE(followed, before);
+}
+
+// A port column and a net column of one name (the net at an output named
+// after it): each step takes, gives back and renames the column of its own
+// kind, whichever stands first.
+TEST(SequenceChange, AColumnIsFoundByItsKindToo)
+{
+    const char* const both = "time a ==(dT)=> y %y\n0 H 5 L H\n10 L 5 H L\n";
+    TestSequence sequence = read(both);
+    SequenceChange change;
+    change.remove(List::net_outputs, 1, "y");
+    change.remove(List::outputs, 0, "y");
+    change.apply(sequence);
+    EXPECT_EQ(sequence.header()->output_count(), 0);
+    change.revert(sequence);
+    EXPECT_EQ(text(sequence), text(read(both)));
+
+    SequenceChange renamed;
+    renamed.rename(List::net_outputs, 1, "y", "ny");
+    renamed.apply(sequence);
+    sequence.move_output_column(sequence.header()->input_count() + 2);
+    renamed.revert(sequence);
+    renamed.apply(sequence);
+    EXPECT_EQ(text(sequence), text(read("time a ==(dT)=> %ny y\n0 H 5 H L\n10 L 5 L H\n")));
 }

@@ -41,6 +41,21 @@ const QByteArray circuit = "Pin Input a b c\n"
                            "Net nc c g3.b\n"
                            "Net ny g3.out y\n";
 
+// The same design with each net named after a port on it (the net at an
+// output is often named so), or after a part: a column, static port or
+// options line follows only an object of its own kind.
+const QByteArray named_nets = "Pin Input a b c\n"
+                              "Pin Output y mid\n"
+                              "Unit And g1\n"
+                              "Unit Inv g2\n"
+                              "Unit Xor g3\n"
+                              "Net a a g1.a\n"
+                              "Net b b g1.b\n"
+                              "Net mid g1.out g2.in mid\n"
+                              "Net g1 g2.out g3.a\n"
+                              "Net c c g3.b\n"
+                              "Net y g3.out y\n";
+
 // Every kind of entry that follows the circuit: a part's override, a static
 // port, input and output columns, and a net column.
 const QByteArray sequence = "g1(delay=7)\n"
@@ -95,6 +110,26 @@ void select_and(const char* action, SelectableObject& item)
     trigger(action);
 }
 
+// "rename port y y2", "rename net mid mid2", "rename part g1 g9": renamed
+// in place on the canvas, as a user does.
+void rename(const QString& edit)
+{
+    const QStringList words = edit.split(' ');
+    QCOMPARE(words.size(), 4);
+    const QByteArray name = words[2].toUtf8();
+    if (words[1] == "port") {
+        canvas_lookup::port(name.constData()).start_rename();
+        canvas_lookup::commit_rename(words[3]);
+    } else if (words[1] == "net") {
+        GuiNet* net = ShownCircuit::canvas().find_net(name.toStdString());
+        QVERIFY(net && net->first_segment());
+        net->first_segment()->start_rename();
+        canvas_lookup::commit_rename(words[3]);
+    } else {
+        canvas_lookup::rename_to(canvas_lookup::node(name.constData()), words[3]);
+    }
+}
+
 // "*" stands for any one name.
 bool names_match(const QString& pattern)
 {
@@ -133,23 +168,33 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("after");
-        QTest::newRow("delete g1") << "delete g1" << 1 << "a b | y | c |";
+        QTest::addColumn<QByteArray>("design");
+        QTest::newRow("delete g1") << "delete g1" << 1 << "a b | y | c |" << circuit;
         // The last input stays (a header without inputs does not read back),
         // whichever port went last.
-        QTest::newRow("select all, delete") << "delete all" << 1 << "* |  |  |";
-        QTest::newRow("rename g1 to g9") << "rename g1" << 1 << "a b | y mid | c | g9";
-        QTest::newRow("delete port c") << "delete c" << 1 << "a b | y mid |  | g1";
+        QTest::newRow("select all, delete") << "delete all" << 1 << "* |  |  |" << circuit;
+        QTest::newRow("rename g1 to g9") << "rename part g1 g9" << 1 << "a b | y mid | c | g9" << circuit;
+        QTest::newRow("delete port c") << "delete c" << 1 << "a b | y mid |  | g1" << circuit;
         // The pasted part is a new one: only the cut's undo brings them back.
-        QTest::newRow("cut g1, paste it") << "cut g1" << 2 << "a b | y | c |";
-        QTest::newRow("rename port y to y2") << "rename y" << 1 << "a b | y2 mid | c | g1";
-        QTest::newRow("rename net mid to mid2") << "rename mid" << 1 << "a b | y mid2 | c | g1";
+        QTest::newRow("cut g1, paste it") << "cut g1" << 2 << "a b | y | c |" << circuit;
+        QTest::newRow("rename port y to y2") << "rename port y y2" << 1 << "a b | y2 mid | c | g1" << circuit;
+        QTest::newRow("rename net mid to mid2") << "rename net mid mid2" << 1 << "a b | y mid2 | c | g1" << circuit;
+        QTest::newRow("rename port y to y2, its net named y")
+            << "rename port y y2" << 1 << "a b | y2 mid | c | g1" << named_nets;
+        QTest::newRow("rename net mid to mid2, a port named mid")
+            << "rename net mid mid2" << 1 << "a b | y mid2 | c | g1" << named_nets;
+        QTest::newRow("rename port c to c2, its net named c")
+            << "rename port c c2" << 1 << "a b | y mid | c2 | g1" << named_nets;
+        QTest::newRow("rename g1 to g9, a net named g1")
+            << "rename part g1 g9" << 1 << "a b | y mid | c | g9" << named_nets;
     }
     void undo_and_redo_give_back_and_take_again_what_the_sequence_followed()
     {
         QFETCH(QString, edit);
         QFETCH(int, steps);
         QFETCH(QString, after);
-        Fixture files(circuit, sequence);
+        QFETCH(QByteArray, design);
+        Fixture files(design, sequence);
         const std::string original = sequence_text();
         QCOMPARE(names(), QString(untouched));
 
@@ -158,22 +203,14 @@ private slots:
         } else if (edit == "delete all") {
             trigger("actionSelect_All");
             trigger("actionDelete");
-        } else if (edit == "rename g1") {
-            canvas_lookup::rename_to(canvas_lookup::node("g1"), "g9");
+        } else if (edit.startsWith("rename")) {
+            rename(edit);
         } else if (edit == "delete c") {
             select_and("actionDelete", canvas_lookup::port("c"));
-        } else if (edit == "cut g1") {
+        } else {
             select_and("actionCut", canvas_lookup::node("g1"));
             trigger("actionPaste");
             QVERIFY(ShownCircuit::circuit().find_component("g1"));
-        } else if (edit == "rename y") {
-            canvas_lookup::port("y").start_rename();
-            canvas_lookup::commit_rename("y2");
-        } else {
-            GuiNet* net = ShownCircuit::canvas().find_net("mid");
-            QVERIFY(net && net->first_segment());
-            net->first_segment()->start_rename();
-            canvas_lookup::commit_rename("mid2");
         }
         QVERIFY2(names_match(after), qPrintable(names()));
         QVERIFY(Fixture::editor().is_modified());
