@@ -138,6 +138,33 @@ TEST(SequenceChange, StepsFindTheirEntriesByName)
     EXPECT_EQ(sequence.header()->output_count(), 2);
     EXPECT_EQ(sequence.vector(0).output(1).text, "U");
 
+    // Put back at the first place of its list, not where it was taken from.
+    for (const List list : {List::net_outputs, List::port_assignments}) {
+        TestSequence first = read(original);
+        SequenceChange taken;
+        taken.remove(list, 1, list == List::net_outputs ? "mid" : "d");
+        taken.apply(first);
+        if (list == List::net_outputs)
+            first.insert_column(first.header()->input_count() + 2, "mid", "", true);
+        else
+            first.insert_port_assignment(0, std::make_unique<PortAssignment>("d = L", ""));
+        const std::string names_before = names(first);
+        taken.revert(first);
+        EXPECT_EQ(names(first), names_before) << "given back beside the one put back";
+    }
+
+    // Renamed back where it went since, not at the place it was renamed at.
+    TestSequence moved = read(original);
+    SequenceChange renamed;
+    renamed.rename(List::outputs, 0, "y", "y2");
+    renamed.apply(moved);
+    moved.move_output_column(moved.header()->input_count() + 2);
+    EXPECT_EQ(names(moved), "a b | mid y2 | c d | g1");
+    renamed.revert(moved);
+    EXPECT_EQ(names(moved), "a b | mid y | c d | g1");
+    renamed.apply(moved);
+    EXPECT_EQ(names(moved), "a b | mid y2 | c d | g1");
+
     TestSequence one_input = read("time a ==(dT)=> y\n0 H 0 L\n");
     SequenceChange last;
     last.remove(List::inputs, 0, "a");

@@ -3,16 +3,21 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/SequenceEditorFixture.h"
 
+#include "Circuit/Port.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileWriter.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
+#include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
+#include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "Support/CanvasInput.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 
@@ -20,6 +25,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -130,6 +136,18 @@ void rename(const QString& edit)
     }
 }
 
+// Whether the sequence is marked unsaved, and whether the editor's title
+// shows it with its "*".
+const QString unsaved = QStringLiteral("unsaved, title *");
+const QString saved = QStringLiteral("saved, title without *");
+QString mark()
+{
+    const TestSequenceEditor& editor = Fixture::editor();
+    return QStringLiteral("%1, title %2")
+        .arg(editor.is_modified() ? "unsaved" : "saved",
+             editor.windowTitle().endsWith(QStringLiteral("*]")) ? "*" : "without *");
+}
+
 // "*" stands for any one name.
 bool names_match(const QString& pattern)
 {
@@ -213,20 +231,20 @@ private slots:
             QVERIFY(ShownCircuit::circuit().find_component("g1"));
         }
         QVERIFY2(names_match(after), qPrintable(names()));
-        QVERIFY(Fixture::editor().is_modified());
+        QCOMPARE(mark(), unsaved);
         const std::string edited = sequence_text();
 
         for (int step = 0; step < steps; ++step)
             trigger("actionUndo");
         QCOMPARE(names(), QString(untouched));
         QCOMPARE(sequence_text(), original);
-        QVERIFY(!Fixture::editor().is_modified());
+        QCOMPARE(mark(), saved);
 
         for (int step = 0; step < steps; ++step)
             trigger("actionRedo");
         QVERIFY2(names_match(after), qPrintable(names()));
         QCOMPARE(sequence_text(), edited);
-        QVERIFY(Fixture::editor().is_modified());
+        QCOMPARE(mark(), unsaved);
         // What the user would save now verifies where the sequence followed
         // a rename, as it did before the edit.
         if (edit.startsWith("rename"))
@@ -235,11 +253,13 @@ private slots:
         for (int step = 0; step < steps; ++step)
             trigger("actionUndo");
         QCOMPARE(sequence_text(), original);
+        // Saved after the rename, the file holds the renamed sequence now.
+        QCOMPARE(mark(), edit.startsWith("rename") ? unsaved : saved);
         QCOMPARE(saved_pair_verifies(files), 0);
-        QFile saved(files.path("s.tv"));
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll().toStdString(), original);
-        QVERIFY(!Fixture::editor().is_modified());
+        QFile file(files.path("s.tv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), original);
+        QCOMPARE(mark(), saved);
     }
 
     // Undo gives back only what the edit took: a cell typed and a vector
@@ -268,6 +288,114 @@ private slots:
         QVERIFY(Fixture::editor().is_modified());
         trigger("actionUndo");
         QVERIFY(!Fixture::editor().is_modified());
+    }
+
+    // The user's own edit of the sequence is unsaved whatever the circuit's
+    // edits and their undo do to the sequence besides, and Quit asks.
+    void the_users_own_edit_stays_unsaved_through_an_edit_that_the_sequence_follows()
+    {
+        Fixture files(circuit, sequence);
+        TestVectorTableModel& grid = *Fixture::editor().test_vector_model();
+        QVERIFY(grid.setData(grid.index(0, 1), QStringLiteral("H")));
+        QCOMPARE(mark(), unsaved);
+        rename("rename port y y2");
+        QCOMPARE(names(), QString("a b | y2 mid | c | g1"));
+        QCOMPARE(mark(), unsaved);
+        trigger("actionUndo");
+        QCOMPARE(names(), QString(untouched));
+        QCOMPARE(mark(), unsaved);
+        trigger("actionRedo");
+        QCOMPARE(mark(), unsaved);
+        trigger("actionUndo");
+        QCOMPARE(mark(), unsaved);
+
+        DialogAnswerer answers;
+        answers.press("Cancel");
+        trigger("actionQuit");
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("Save test sequence changes"));
+    }
+
+    // A new edit after an undo drops the undone edit's redo, and nothing
+    // before it: what that undo gave back stays through the new edit, its
+    // undo and its redo.
+    void a_new_edit_after_an_undo_keeps_what_the_undo_gave_back()
+    {
+        Fixture files(circuit, sequence);
+        select_and("actionDelete", canvas_lookup::node("g1"));
+        trigger("actionUndo");
+        QCOMPARE(names(), QString(untouched));
+        rename("rename port c c2");
+        QCOMPARE(names(), QString("a b | y mid | c2 | g1"));
+        trigger("actionUndo");
+        QCOMPARE(names(), QString(untouched));
+        trigger("actionRedo");
+        QCOMPARE(names(), QString("a b | y mid | c2 | g1"));
+        QVERIFY(!ShownCircuit::document().can_redo());
+    }
+
+    // A column the user added for a port that an edit made goes with the
+    // edit's undo, and its redo brings it back as it was.
+    void a_column_for_a_port_an_edit_made_comes_back_with_its_redo()
+    {
+        Fixture files(circuit, sequence);
+        select_and("actionCut", canvas_lookup::node("g1"));
+        trigger("actionPaste");
+        Port* made = ShownCircuit::document().get_root_circuit()->find_port_by_path("g1.out");
+        QVERIFY(made);
+        GuiApp::instance()->add_port_to_sequence("g1.out", made, true);
+        Fixture::sequence().vector(2).set_output_value(1, "H");
+        QCOMPARE(names(), QString("a b | y g1.out | c |"));
+        const std::string added = sequence_text();
+
+        trigger("actionUndo");
+        QCOMPARE(names(), QString("a b | y | c |"));
+        trigger("actionRedo");
+        QCOMPARE(names(), QString("a b | y g1.out | c |"));
+        QCOMPARE(sequence_text(), added);
+    }
+
+    // A name that a .tv file cannot hold is not taken: the line keeps its
+    // name as a column does, and a run names what is missing.
+    void a_line_keeps_its_name_when_the_file_cannot_hold_the_new_one_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("static port") << "rename port c c[0]";
+        QTest::newRow("options line") << "rename part g1 g1-x";
+    }
+    void a_line_keeps_its_name_when_the_file_cannot_hold_the_new_one()
+    {
+        QFETCH(QString, edit);
+        Fixture files(circuit, sequence);
+        const std::string original = sequence_text();
+        rename(edit);
+        QCOMPARE(names(), QString(untouched));
+        QCOMPARE(sequence_text(), original);
+        QCOMPARE(mark(), saved);
+    }
+
+    // Moving a part changes nothing that the sequence names, its net column
+    // included: the sequence keeps no step, and the run's results stay.
+    void a_part_moved_keeps_the_sequence_and_the_results()
+    {
+        Fixture files(circuit, sequence);
+        SimulationControl& panel = *GuiApp::instance()->get_simulation_control();
+        QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+        panel.start_simulation(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        const int end = ShownCircuit::document().get_time_keeper().get_end_time();
+        QVERIFY(end > 0);
+        const std::string original = sequence_text();
+
+        GuiNode& part = canvas_lookup::node("g2");
+        const QPointF from = part.sceneBoundingRect().center();
+        canvas_input::show_around(from);
+        canvas_input::drag(from, from + QPointF(40, 30));
+        QVERIFY(part.sceneBoundingRect().center() != from);
+        QVERIFY(ShownCircuit::document().can_undo());
+        QCOMPARE(sequence_text(), original);
+        QCOMPARE(mark(), saved);
+        QCOMPARE(ShownCircuit::document().get_time_keeper().get_end_time(), end);
     }
 };
 
