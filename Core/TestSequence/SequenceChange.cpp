@@ -14,6 +14,7 @@ int count(const TestSequence& sequence, List list)
     case List::inputs:
         return header ? header->input_count() : 0;
     case List::outputs:
+    case List::net_outputs:
         return header ? header->output_count() : 0;
     case List::port_assignments:
         return sequence.port_assignment_count();
@@ -23,19 +24,21 @@ int count(const TestSequence& sequence, List list)
     return 0;
 }
 
-std::string name_at(const TestSequence& sequence, List list, int i)
+bool named(const TestSequence& sequence, List list, int i, const std::string& name)
 {
     switch (list) {
     case List::inputs:
-        return sequence.header()->input_name(i);
+        return sequence.header()->input_name(i) == name;
     case List::outputs:
-        return sequence.header()->output_name(i);
+    case List::net_outputs:
+        return sequence.header()->output_name(i) == name
+               && sequence.header()->output_is_net(i) == (list == List::net_outputs);
     case List::port_assignments:
-        return sequence.port_assignment(i).port_name();
+        return sequence.port_assignment(i).port_name() == name;
     case List::component_options:
-        return sequence.component_options(i).component_name();
+        return sequence.component_options(i).component_name() == name;
     }
-    return {};
+    return false;
 }
 
 void rename_at(TestSequence& sequence, List list, int i, const std::string& name)
@@ -45,6 +48,7 @@ void rename_at(TestSequence& sequence, List list, int i, const std::string& name
         sequence.header()->rename_input(i, name);
         break;
     case List::outputs:
+    case List::net_outputs:
         sequence.header()->rename_output(i, name);
         break;
     case List::port_assignments:
@@ -56,15 +60,15 @@ void rename_at(TestSequence& sequence, List list, int i, const std::string& name
     }
 }
 
-// The entry of that name: at `place` when it is there, else the first one;
-// -1 when there is none.
+// The entry of that name (and kind): at `place` when it is there, else the
+// first one; -1 when there is none.
 int find(const TestSequence& sequence, List list, int place, const std::string& name)
 {
     const int entries = count(sequence, list);
-    if (place >= 0 && place < entries && name_at(sequence, list, place) == name)
+    if (place >= 0 && place < entries && named(sequence, list, place, name))
         return place;
     for (int i = 0; i < entries; ++i)
-        if (name_at(sequence, list, i) == name)
+        if (named(sequence, list, i, name))
             return i;
     return -1;
 }
@@ -137,6 +141,7 @@ void SequenceChange::_make(TestSequence& sequence, Step& step)
     switch (step.list) {
     case List::inputs:
     case List::outputs:
+    case List::net_outputs:
         step.taken = sequence.take_column(step.list == List::inputs, i);
         break;
     case List::port_assignments:

@@ -27,7 +27,10 @@ public:
     SequenceChange& operator=(SequenceChange&&) noexcept;
 
     // The lists of a sequence whose entries a change renames or takes out.
-    enum class List { inputs, outputs, port_assignments, component_options };
+    // The outputs hold port columns and net columns, which may share a name
+    // (the net at an output is often named after it): a step on an output
+    // names which kind it is on, and its place counts among all outputs.
+    enum class List { inputs, outputs, net_outputs, port_assignments, component_options };
 
     // Steps added to the end, to be made by `apply`. `place` is the entry's
     // index in its list when the step is made.

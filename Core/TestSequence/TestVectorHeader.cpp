@@ -154,13 +154,9 @@ void TestVectorHeader::bind(const BindingLookup& circuit)
     for (TestVectorField& input : _inputs)
         if (std::optional<std::string> id = circuit.port_id(input.text))
             input.bound_id = *id;
-    for (TestVectorField& output : _outputs) {
-        std::optional<std::string> id = circuit.port_id(output.text);
-        if (!id)
-            id = circuit.net_id(output.text);
-        if (id)
+    for (TestVectorField& output : _outputs)
+        if (std::optional<std::string> id = output.is_net ? circuit.net_id(output.text) : circuit.port_id(output.text))
             output.bound_id = *id;
-    }
 }
 
 std::string TestVectorHeader::column_title(int c) const

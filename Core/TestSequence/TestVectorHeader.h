@@ -66,8 +66,8 @@ public:
     // Fields of a vector line after its time.
     int field_count() const;
 
-    // Inputs are looked up as ports, outputs as ports and then as nets; a
-    // name that finds nothing keeps its earlier id.
+    // Inputs and plain outputs are looked up as ports, net outputs as nets,
+    // as a run finds them; a name that finds nothing keeps its earlier id.
     void bind(const BindingLookup& circuit);
 
     int column_count() const { return input_count() + output_count() + 3; }

@@ -5,6 +5,7 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,58 +33,87 @@ bool writable_line(const char* what, const std::string& path)
     }
 }
 
+// What an entry names and is bound to: a port (an input, a plain output
+// column, a static port), a net (a "%" column) or a component (an options
+// line). An entry follows only an object of its own kind: a net named as the
+// port at its end neither holds a port column in place nor takes it over.
+struct Kind {
+    bool (*names)(const Circuit& root, const std::string& path);
+    std::string (*path_of_id)(const Circuit& root, const std::string& id);
+};
+
+const Kind port{[](const Circuit& root, const std::string& path) { return root.find_port_by_path(path) != nullptr; },
+                [](const Circuit& root, const std::string& id) { return root.port_path_from_id(id); }};
+const Kind net{[](const Circuit& root, const std::string& path) { return root.find_net_by_path(path) != nullptr; },
+               [](const Circuit& root, const std::string& id) { return root.net_path_from_id(id); }};
+const Kind component{
+    [](const Circuit& root, const std::string& path) { return root.find_component_by_path(path) != nullptr; },
+    [](const Circuit& root, const std::string& id) { return root.component_path_from_id(id); }};
+
+// Where an entry goes: nothing while its kind still has an object of its
+// name (ids need not be unique, and a circuit read back from a file may give
+// its objects new ones), else the path of the object it is bound to, empty
+// when that is gone too.
+std::optional<std::string> followed_path(const Kind& kind, const std::string& name, const std::string& id,
+                                         const Circuit& root)
+{
+    if (id.empty() || kind.names(root, name))
+        return std::nullopt;
+    return kind.path_of_id(root, id);
+}
+
 // Each list is walked from its end, so that the places of the entries still
 // to come hold while the change is applied in the same order.
 void follow_signals(const TestVectorHeader& header, const Circuit& root, SequenceChange& change)
 {
     for (int o = header.output_count() - 1; o >= 0; --o) {
         const std::string name = header.output_name(o);
-        const std::string id = header.output_bound_id(o);
-        if (name == TestVectorHeader::example_title || id.empty() || root.find_port_by_path(name)
-            || root.find_net_by_path(name))
+        if (name == TestVectorHeader::example_title)
             continue;
-        std::string path = root.port_path_from_id(id);
-        if (path.empty())
-            path = root.net_path_from_id(id);
-        if (path.empty())
-            change.remove(List::outputs, o, name);
-        else if (writable_column(path))
-            change.rename(List::outputs, o, name, path);
+        const bool is_net = header.output_is_net(o);
+        const std::optional<std::string> path =
+            followed_path(is_net ? net : port, name, header.output_bound_id(o), root);
+        if (!path)
+            continue;
+        const List list = is_net ? List::net_outputs : List::outputs;
+        if (path->empty())
+            change.remove(list, o, name);
+        else if (writable_column(*path))
+            change.rename(list, o, name, *path);
     }
     int inputs_left = header.input_count();
     for (int i = header.input_count() - 1; i >= 0; --i) {
         const std::string name = header.input_name(i);
-        const std::string id = header.input_bound_id(i);
-        if (name == TestVectorHeader::example_title || id.empty() || root.find_port_by_path(name))
+        if (name == TestVectorHeader::example_title)
             continue;
-        const std::string path = root.port_path_from_id(id);
-        if (path.empty()) {
+        const std::optional<std::string> path = followed_path(port, name, header.input_bound_id(i), root);
+        if (!path)
+            continue;
+        if (path->empty()) {
             if (inputs_left > 1) {
                 change.remove(List::inputs, i, name);
                 --inputs_left;
             }
-        } else if (writable_column(path)) {
-            change.rename(List::inputs, i, name, path);
+        } else if (writable_column(*path)) {
+            change.rename(List::inputs, i, name, *path);
         }
     }
 }
 
-// Static ports name ports and options lines name components; either kind of
-// line follows its object alike. `lines` holds each line's name and bound id.
-void follow_lines(List list, const char* what, const std::vector<std::pair<std::string, std::string>>& lines,
-                  bool (*names_object)(const Circuit&, const std::string&),
-                  std::string (*path_of_id)(const Circuit&, const std::string&), const Circuit& root,
+// `lines` holds each line's name and bound id.
+void follow_lines(List list, const char* what, const Kind& kind,
+                  const std::vector<std::pair<std::string, std::string>>& lines, const Circuit& root,
                   SequenceChange& change)
 {
     for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
         const auto& [name, id] = lines[static_cast<std::size_t>(i)];
-        if (id.empty() || names_object(root, name))
+        const std::optional<std::string> path = followed_path(kind, name, id, root);
+        if (!path)
             continue;
-        const std::string path = path_of_id(root, id);
-        if (path.empty())
+        if (path->empty())
             change.remove(list, i, name);
-        else if (writable_line(what, path))
-            change.rename(list, i, name, path);
+        else if (writable_line(what, *path))
+            change.rename(list, i, name, *path);
     }
 }
 
@@ -92,10 +122,7 @@ void follow_port_assignments(const TestSequence& sequence, const Circuit& root, 
     std::vector<std::pair<std::string, std::string>> lines;
     for (const auto& assignment : sequence.port_assignments())
         lines.emplace_back(assignment->port_name(), assignment->bound_id());
-    follow_lines(
-        List::port_assignments, "port", lines,
-        [](const Circuit& circuit, const std::string& path) { return circuit.find_port_by_path(path) != nullptr; },
-        [](const Circuit& circuit, const std::string& id) { return circuit.port_path_from_id(id); }, root, change);
+    follow_lines(List::port_assignments, "port", port, lines, root, change);
 }
 
 void follow_component_options(const TestSequence& sequence, const Circuit& root, SequenceChange& change)
@@ -103,11 +130,7 @@ void follow_component_options(const TestSequence& sequence, const Circuit& root,
     std::vector<std::pair<std::string, std::string>> lines;
     for (const auto& options : sequence.component_options_list())
         lines.emplace_back(options->component_name(), options->bound_id());
-    follow_lines(
-        List::component_options, "component", lines,
-        [](const Circuit& circuit, const std::string& path) { return circuit.find_component_by_path(path) != nullptr; },
-        [](const Circuit& circuit, const std::string& id) { return circuit.component_path_from_id(id); }, root,
-        change);
+    follow_lines(List::component_options, "component", component, lines, root, change);
 }
 
 } // namespace

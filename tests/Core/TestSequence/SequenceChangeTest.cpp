@@ -63,7 +63,8 @@ TEST(SequenceChange, EveryStepGivesBackWhatItTook)
         const char* names_after;
     } cases[] = {
         {"input taken", [](SequenceChange& c) { c.remove(List::inputs, 1, "b"); }, "a | y mid | c d | g1"},
-        {"net output taken", [](SequenceChange& c) { c.remove(List::outputs, 1, "mid"); }, "a b | y | c d | g1"},
+        {"net output taken", [](SequenceChange& c) { c.remove(List::net_outputs, 1, "mid"); },
+         "a b | y | c d | g1"},
         {"input renamed", [](SequenceChange& c) { c.rename(List::inputs, 0, "a", "a2"); }, "a2 b | y mid | c d | g1"},
         {"assignment taken", [](SequenceChange& c) { c.remove(List::port_assignments, 0, "c"); },
          "a b | y mid | d | g1"},
@@ -127,7 +128,7 @@ TEST(SequenceChange, StepsFindTheirEntriesByName)
     TestSequence sequence = read(original);
     SequenceChange change;
     change.rename(List::inputs, 1, "nowhere", "x");
-    change.remove(List::outputs, 0, "mid");
+    change.remove(List::net_outputs, 0, "mid");
     change.apply(sequence);
     EXPECT_EQ(sequence.header()->output_count(), 1);
     EXPECT_EQ(sequence.header()->output_name(0), "y");
@@ -136,6 +137,33 @@ TEST(SequenceChange, StepsFindTheirEntriesByName)
     change.revert(sequence);
     EXPECT_EQ(sequence.header()->output_count(), 2);
     EXPECT_EQ(sequence.vector(0).output(1).text, "U");
+
+    // Put back at the first place of its list, not where it was taken from.
+    for (const List list : {List::net_outputs, List::port_assignments}) {
+        TestSequence first = read(original);
+        SequenceChange taken;
+        taken.remove(list, 1, list == List::net_outputs ? "mid" : "d");
+        taken.apply(first);
+        if (list == List::net_outputs)
+            first.insert_column(first.header()->input_count() + 2, "mid", "", true);
+        else
+            first.insert_port_assignment(0, std::make_unique<PortAssignment>("d = L", ""));
+        const std::string names_before = names(first);
+        taken.revert(first);
+        EXPECT_EQ(names(first), names_before) << "given back beside the one put back";
+    }
+
+    // Renamed back where it went since, not at the place it was renamed at.
+    TestSequence moved = read(original);
+    SequenceChange renamed;
+    renamed.rename(List::outputs, 0, "y", "y2");
+    renamed.apply(moved);
+    moved.move_output_column(moved.header()->input_count() + 2);
+    EXPECT_EQ(names(moved), "a b | mid y2 | c d | g1");
+    renamed.revert(moved);
+    EXPECT_EQ(names(moved), "a b | mid y | c d | g1");
+    renamed.apply(moved);
+    EXPECT_EQ(names(moved), "a b | mid y2 | c d | g1");
 
     TestSequence one_input = read("time a ==(dT)=> y\n0 H 0 L\n");
     SequenceChange last;
@@ -167,4 +195,28 @@ TEST(SequenceChange, WhatFollowedARevertIsUndoneFirst)
     change.revert(sequence);
     EXPECT_EQ(text(sequence), followed);
     EXPECT_NE(followed, before);
+}
+
+// A port column and a net column of one name (the net at an output named
+// after it): each step takes, gives back and renames the column of its own
+// kind, whichever stands first.
+TEST(SequenceChange, AColumnIsFoundByItsKindToo)
+{
+    const char* const both = "time a ==(dT)=> y %y\n0 H 5 L H\n10 L 5 H L\n";
+    TestSequence sequence = read(both);
+    SequenceChange change;
+    change.remove(List::net_outputs, 1, "y");
+    change.remove(List::outputs, 0, "y");
+    change.apply(sequence);
+    EXPECT_EQ(sequence.header()->output_count(), 0);
+    change.revert(sequence);
+    EXPECT_EQ(text(sequence), text(read(both)));
+
+    SequenceChange renamed;
+    renamed.rename(List::net_outputs, 1, "y", "ny");
+    renamed.apply(sequence);
+    sequence.move_output_column(sequence.header()->input_count() + 2);
+    renamed.revert(sequence);
+    renamed.apply(sequence);
+    EXPECT_EQ(text(sequence), text(read("time a ==(dT)=> %ny y\n0 H 5 H L\n10 L 5 L H\n")));
 }

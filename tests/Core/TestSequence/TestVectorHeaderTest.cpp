@@ -129,21 +129,25 @@ TEST(TestVectorHeader, EditsAndMovesColumnsWithinTheirKind)
     EXPECT_EQ(header.input_bound_id(1), "id1");
 }
 
-TEST(TestVectorHeader, BindsInputsToPortsAndOutputsToPortsBeforeNets)
+// A plain column names a port and a "%" column a net, as a run finds them:
+// a net named as a port (the net at an output often is) binds neither to the
+// other's column.
+TEST(TestVectorHeader, BindsEachColumnToAnObjectOfItsKind)
 {
     FakeBindingLookup circuit;
     circuit.ports = {{"a", "pa"}, {"q", "pq"}};
     circuit.nets = {{"a", "na"}, {"q", "nq"}, {"n", "nn"}, {"b", "nb"}};
-    TestVectorHeader header = header_of("time a b => q %n gone");
+    TestVectorHeader header = header_of("time a b => q %n %a gone");
     header.bind(circuit);
     EXPECT_EQ(header.input_bound_id(0), "pa");
     EXPECT_EQ(header.input_bound_id(1), "") << "inputs are never nets";
     EXPECT_EQ(header.output_bound_id(0), "pq");
     EXPECT_EQ(header.output_bound_id(1), "nn");
-    EXPECT_EQ(header.output_bound_id(2), "");
+    EXPECT_EQ(header.output_bound_id(2), "na");
+    EXPECT_EQ(header.output_bound_id(3), "");
 
     circuit.ports.clear();
     header.bind(circuit);
     EXPECT_EQ(header.input_bound_id(0), "pa") << "a name that finds nothing keeps its id";
-    EXPECT_EQ(header.output_bound_id(0), "nq");
+    EXPECT_EQ(header.output_bound_id(0), "pq") << "a port column never binds to a net";
 }

@@ -3,16 +3,21 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/SequenceEditorFixture.h"
 
+#include "Circuit/Port.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileWriter.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
+#include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
+#include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "Support/CanvasInput.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "simulation/TestVectorTableModel.h"
 
@@ -20,6 +25,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -40,6 +46,21 @@ const QByteArray circuit = "Pin Input a b c\n"
                            "Net ng g2.out g3.a\n"
                            "Net nc c g3.b\n"
                            "Net ny g3.out y\n";
+
+// The same design with each net named after a port on it (the net at an
+// output is often named so), or after a part: a column, static port or
+// options line follows only an object of its own kind.
+const QByteArray named_nets = "Pin Input a b c\n"
+                              "Pin Output y mid\n"
+                              "Unit And g1\n"
+                              "Unit Inv g2\n"
+                              "Unit Xor g3\n"
+                              "Net a a g1.a\n"
+                              "Net b b g1.b\n"
+                              "Net mid g1.out g2.in mid\n"
+                              "Net g1 g2.out g3.a\n"
+                              "Net c c g3.b\n"
+                              "Net y g3.out y\n";
 
 // Every kind of entry that follows the circuit: a part's override, a static
 // port, input and output columns, and a net column.
@@ -95,6 +116,38 @@ void select_and(const char* action, SelectableObject& item)
     trigger(action);
 }
 
+// "rename port y y2", "rename net mid mid2", "rename part g1 g9": renamed
+// in place on the canvas, as a user does.
+void rename(const QString& edit)
+{
+    const QStringList words = edit.split(' ');
+    QCOMPARE(words.size(), 4);
+    const QByteArray name = words[2].toUtf8();
+    if (words[1] == "port") {
+        canvas_lookup::port(name.constData()).start_rename();
+        canvas_lookup::commit_rename(words[3]);
+    } else if (words[1] == "net") {
+        GuiNet* net = ShownCircuit::canvas().find_net(name.toStdString());
+        QVERIFY(net && net->first_segment());
+        net->first_segment()->start_rename();
+        canvas_lookup::commit_rename(words[3]);
+    } else {
+        canvas_lookup::rename_to(canvas_lookup::node(name.constData()), words[3]);
+    }
+}
+
+// Whether the sequence is marked unsaved, and whether the editor's title
+// shows it with its "*".
+const QString unsaved = QStringLiteral("unsaved, title *");
+const QString saved = QStringLiteral("saved, title without *");
+QString mark()
+{
+    const TestSequenceEditor& editor = Fixture::editor();
+    return QStringLiteral("%1, title %2")
+        .arg(editor.is_modified() ? "unsaved" : "saved",
+             editor.windowTitle().endsWith(QStringLiteral("*]")) ? "*" : "without *");
+}
+
 // "*" stands for any one name.
 bool names_match(const QString& pattern)
 {
@@ -133,23 +186,33 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("after");
-        QTest::newRow("delete g1") << "delete g1" << 1 << "a b | y | c |";
+        QTest::addColumn<QByteArray>("design");
+        QTest::newRow("delete g1") << "delete g1" << 1 << "a b | y | c |" << circuit;
         // The last input stays (a header without inputs does not read back),
         // whichever port went last.
-        QTest::newRow("select all, delete") << "delete all" << 1 << "* |  |  |";
-        QTest::newRow("rename g1 to g9") << "rename g1" << 1 << "a b | y mid | c | g9";
-        QTest::newRow("delete port c") << "delete c" << 1 << "a b | y mid |  | g1";
+        QTest::newRow("select all, delete") << "delete all" << 1 << "* |  |  |" << circuit;
+        QTest::newRow("rename g1 to g9") << "rename part g1 g9" << 1 << "a b | y mid | c | g9" << circuit;
+        QTest::newRow("delete port c") << "delete c" << 1 << "a b | y mid |  | g1" << circuit;
         // The pasted part is a new one: only the cut's undo brings them back.
-        QTest::newRow("cut g1, paste it") << "cut g1" << 2 << "a b | y | c |";
-        QTest::newRow("rename port y to y2") << "rename y" << 1 << "a b | y2 mid | c | g1";
-        QTest::newRow("rename net mid to mid2") << "rename mid" << 1 << "a b | y mid2 | c | g1";
+        QTest::newRow("cut g1, paste it") << "cut g1" << 2 << "a b | y | c |" << circuit;
+        QTest::newRow("rename port y to y2") << "rename port y y2" << 1 << "a b | y2 mid | c | g1" << circuit;
+        QTest::newRow("rename net mid to mid2") << "rename net mid mid2" << 1 << "a b | y mid2 | c | g1" << circuit;
+        QTest::newRow("rename port y to y2, its net named y")
+            << "rename port y y2" << 1 << "a b | y2 mid | c | g1" << named_nets;
+        QTest::newRow("rename net mid to mid2, a port named mid")
+            << "rename net mid mid2" << 1 << "a b | y mid2 | c | g1" << named_nets;
+        QTest::newRow("rename port c to c2, its net named c")
+            << "rename port c c2" << 1 << "a b | y mid | c2 | g1" << named_nets;
+        QTest::newRow("rename g1 to g9, a net named g1")
+            << "rename part g1 g9" << 1 << "a b | y mid | c | g9" << named_nets;
     }
     void undo_and_redo_give_back_and_take_again_what_the_sequence_followed()
     {
         QFETCH(QString, edit);
         QFETCH(int, steps);
         QFETCH(QString, after);
-        Fixture files(circuit, sequence);
+        QFETCH(QByteArray, design);
+        Fixture files(design, sequence);
         const std::string original = sequence_text();
         QCOMPARE(names(), QString(untouched));
 
@@ -158,38 +221,30 @@ private slots:
         } else if (edit == "delete all") {
             trigger("actionSelect_All");
             trigger("actionDelete");
-        } else if (edit == "rename g1") {
-            canvas_lookup::rename_to(canvas_lookup::node("g1"), "g9");
+        } else if (edit.startsWith("rename")) {
+            rename(edit);
         } else if (edit == "delete c") {
             select_and("actionDelete", canvas_lookup::port("c"));
-        } else if (edit == "cut g1") {
+        } else {
             select_and("actionCut", canvas_lookup::node("g1"));
             trigger("actionPaste");
             QVERIFY(ShownCircuit::circuit().find_component("g1"));
-        } else if (edit == "rename y") {
-            canvas_lookup::port("y").start_rename();
-            canvas_lookup::commit_rename("y2");
-        } else {
-            GuiNet* net = ShownCircuit::canvas().find_net("mid");
-            QVERIFY(net && net->first_segment());
-            net->first_segment()->start_rename();
-            canvas_lookup::commit_rename("mid2");
         }
         QVERIFY2(names_match(after), qPrintable(names()));
-        QVERIFY(Fixture::editor().is_modified());
+        QCOMPARE(mark(), unsaved);
         const std::string edited = sequence_text();
 
         for (int step = 0; step < steps; ++step)
             trigger("actionUndo");
         QCOMPARE(names(), QString(untouched));
         QCOMPARE(sequence_text(), original);
-        QVERIFY(!Fixture::editor().is_modified());
+        QCOMPARE(mark(), saved);
 
         for (int step = 0; step < steps; ++step)
             trigger("actionRedo");
         QVERIFY2(names_match(after), qPrintable(names()));
         QCOMPARE(sequence_text(), edited);
-        QVERIFY(Fixture::editor().is_modified());
+        QCOMPARE(mark(), unsaved);
         // What the user would save now verifies where the sequence followed
         // a rename, as it did before the edit.
         if (edit.startsWith("rename"))
@@ -198,11 +253,13 @@ private slots:
         for (int step = 0; step < steps; ++step)
             trigger("actionUndo");
         QCOMPARE(sequence_text(), original);
+        // Saved after the rename, the file holds the renamed sequence now.
+        QCOMPARE(mark(), edit.startsWith("rename") ? unsaved : saved);
         QCOMPARE(saved_pair_verifies(files), 0);
-        QFile saved(files.path("s.tv"));
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll().toStdString(), original);
-        QVERIFY(!Fixture::editor().is_modified());
+        QFile file(files.path("s.tv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), original);
+        QCOMPARE(mark(), saved);
     }
 
     // Undo gives back only what the edit took: a cell typed and a vector
@@ -231,6 +288,114 @@ private slots:
         QVERIFY(Fixture::editor().is_modified());
         trigger("actionUndo");
         QVERIFY(!Fixture::editor().is_modified());
+    }
+
+    // The user's own edit of the sequence is unsaved whatever the circuit's
+    // edits and their undo do to the sequence besides, and Quit asks.
+    void the_users_own_edit_stays_unsaved_through_an_edit_that_the_sequence_follows()
+    {
+        Fixture files(circuit, sequence);
+        TestVectorTableModel& grid = *Fixture::editor().test_vector_model();
+        QVERIFY(grid.setData(grid.index(0, 1), QStringLiteral("H")));
+        QCOMPARE(mark(), unsaved);
+        rename("rename port y y2");
+        QCOMPARE(names(), QString("a b | y2 mid | c | g1"));
+        QCOMPARE(mark(), unsaved);
+        trigger("actionUndo");
+        QCOMPARE(names(), QString(untouched));
+        QCOMPARE(mark(), unsaved);
+        trigger("actionRedo");
+        QCOMPARE(mark(), unsaved);
+        trigger("actionUndo");
+        QCOMPARE(mark(), unsaved);
+
+        DialogAnswerer answers;
+        answers.press("Cancel");
+        trigger("actionQuit");
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, QString("Save test sequence changes"));
+    }
+
+    // A new edit after an undo drops the undone edit's redo, and nothing
+    // before it: what that undo gave back stays through the new edit, its
+    // undo and its redo.
+    void a_new_edit_after_an_undo_keeps_what_the_undo_gave_back()
+    {
+        Fixture files(circuit, sequence);
+        select_and("actionDelete", canvas_lookup::node("g1"));
+        trigger("actionUndo");
+        QCOMPARE(names(), QString(untouched));
+        rename("rename port c c2");
+        QCOMPARE(names(), QString("a b | y mid | c2 | g1"));
+        trigger("actionUndo");
+        QCOMPARE(names(), QString(untouched));
+        trigger("actionRedo");
+        QCOMPARE(names(), QString("a b | y mid | c2 | g1"));
+        QVERIFY(!ShownCircuit::document().can_redo());
+    }
+
+    // A column the user added for a port that an edit made goes with the
+    // edit's undo, and its redo brings it back as it was.
+    void a_column_for_a_port_an_edit_made_comes_back_with_its_redo()
+    {
+        Fixture files(circuit, sequence);
+        select_and("actionCut", canvas_lookup::node("g1"));
+        trigger("actionPaste");
+        Port* made = ShownCircuit::document().get_root_circuit()->find_port_by_path("g1.out");
+        QVERIFY(made);
+        GuiApp::instance()->add_port_to_sequence("g1.out", made, true);
+        Fixture::sequence().vector(2).set_output_value(1, "H");
+        QCOMPARE(names(), QString("a b | y g1.out | c |"));
+        const std::string added = sequence_text();
+
+        trigger("actionUndo");
+        QCOMPARE(names(), QString("a b | y | c |"));
+        trigger("actionRedo");
+        QCOMPARE(names(), QString("a b | y g1.out | c |"));
+        QCOMPARE(sequence_text(), added);
+    }
+
+    // A name that a .tv file cannot hold is not taken: the line keeps its
+    // name as a column does, and a run names what is missing.
+    void a_line_keeps_its_name_when_the_file_cannot_hold_the_new_one_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("static port") << "rename port c c[0]";
+        QTest::newRow("options line") << "rename part g1 g1-x";
+    }
+    void a_line_keeps_its_name_when_the_file_cannot_hold_the_new_one()
+    {
+        QFETCH(QString, edit);
+        Fixture files(circuit, sequence);
+        const std::string original = sequence_text();
+        rename(edit);
+        QCOMPARE(names(), QString(untouched));
+        QCOMPARE(sequence_text(), original);
+        QCOMPARE(mark(), saved);
+    }
+
+    // Moving a part changes nothing that the sequence names, its net column
+    // included: the sequence keeps no step, and the run's results stay.
+    void a_part_moved_keeps_the_sequence_and_the_results()
+    {
+        Fixture files(circuit, sequence);
+        SimulationControl& panel = *GuiApp::instance()->get_simulation_control();
+        QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+        panel.start_simulation(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        const int end = ShownCircuit::document().get_time_keeper().get_end_time();
+        QVERIFY(end > 0);
+        const std::string original = sequence_text();
+
+        GuiNode& part = canvas_lookup::node("g2");
+        const QPointF from = part.sceneBoundingRect().center();
+        canvas_input::show_around(from);
+        canvas_input::drag(from, from + QPointF(40, 30));
+        QVERIFY(part.sceneBoundingRect().center() != from);
+        QVERIFY(ShownCircuit::document().can_undo());
+        QCOMPARE(sequence_text(), original);
+        QCOMPARE(mark(), saved);
+        QCOMPARE(ShownCircuit::document().get_time_keeper().get_end_time(), end);
     }
 };
 

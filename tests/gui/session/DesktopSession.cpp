@@ -459,11 +459,14 @@ private slots:
         QVERIFY(!outputs().contains(QStringLiteral("nrw")));
         QVERIFY(!outputs().contains(QStringLiteral("nwe")));
         QVERIFY(editor().is_modified());
+        QVERIFY(editor().windowTitle().endsWith(QStringLiteral("*]")));
 
         QTest::keyClick(canvas_input::view().viewport(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(canvas().find_node("dec"));
         QCOMPARE(outputs(), all);
         QVERIFY(!editor().is_modified());
+        // As the user sees it, before a save could take the mark away.
+        QVERIFY(!editor().windowTitle().contains('*'));
         // Saved apart: a later step starts the program on the example's own file.
         const QString saved = work("computer6502/undone.tv");
         {
@@ -472,7 +475,6 @@ private slots:
             editor().findChild<QPushButton*>(QStringLiteral("save_as_button"))->click();
         }
         QCOMPARE(read_file(saved).toStdString(), before);
-        QVERIFY(!editor().windowTitle().contains('*'));
         shot("6b-undo-gives-the-sequence-back");
     }
 
