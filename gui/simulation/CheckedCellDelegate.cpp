@@ -189,6 +189,15 @@ bool CheckedCellDelegate::commit_open_editors()
                        [this](const QPointer<QWidget>& editor) { return !editor || commit(editor, NoHint); });
 }
 
+void CheckedCellDelegate::show_open_editors() const
+{
+    for (const OpenEditor& entry : _open)
+        if (is_open(entry.editor, entry.view, entry.cell)) {
+            entry.view->scrollTo(entry.cell);
+            entry.editor->setFocus();
+        }
+}
+
 void CheckedCellDelegate::keep_typed_texts()
 {
     _kept.clear();
@@ -289,6 +298,12 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
         commit(editor, *hint);
         return true;
     }
+    // The window closed over the editor (hidden, or another tab in front of
+    // it): the user has not left the cell, and a box would name one out of
+    // sight. A text its cell refuses waits in the editor, unsaid, until an
+    // action needs it, which shows it first.
+    if (editor->visibleRegion().isEmpty() && _refusal(*_open_entry(editor)))
+        return false;
     // As Qt's own: when the whole program lost the focus, it goes back to
     // the view once the editor has closed, for when the program is active
     // again.

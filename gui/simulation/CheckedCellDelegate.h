@@ -37,6 +37,9 @@ public:
     bool commit(QWidget* editor, EndEditHint hint);
     // Commits every editor this delegate has open, as `commit` without a hint.
     bool commit_open_editors();
+    // Scrolls each open editor into sight in its table and gives it the
+    // keyboard focus: its text was refused, and the box names its cell.
+    void show_open_editors() const;
 
     // The document can change the sequence under an open editor (an edit of
     // the circuit that the sequence follows), and its table is then shown

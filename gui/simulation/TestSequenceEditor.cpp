@@ -181,10 +181,18 @@ bool TestSequenceEditor::_refuse_while_running() const
     return _host.refuse_while_running();
 }
 
+// The box that says why names the cell: the cell is in sight by then, with
+// the text, also where this window was closed over it.
 bool TestSequenceEditor::commit_cell_edit()
 {
-    return std::all_of(_delegates.begin(), _delegates.end(),
-                       [](CheckedCellDelegate* delegate) { return delegate->commit_open_editors(); });
+    for (CheckedCellDelegate* delegate : _delegates)
+        if (!delegate->commit_open_editors()) {
+            show();
+            raise();
+            delegate->show_open_editors();
+            return false;
+        }
+    return true;
 }
 
 void TestSequenceEditor::clear_models()

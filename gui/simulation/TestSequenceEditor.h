@@ -52,7 +52,8 @@ public:
     QMessageBox::StandardButton maybe_save_changes();
     // Commits the cell being typed into in any of the three tables; false
     // when it refuses the text, which stays in its editor while the host
-    // says why.
+    // says why, with this window shown (also where it was closed) and the
+    // cell in sight.
     bool commit_cell_edit();
     // Lets go of the sequence before the document replaces or drops it.
     void clear_models();

@@ -15,6 +15,7 @@
 
 #include "TestSequence/TestSequence.h"
 #include "app/GuiApp.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -367,6 +369,73 @@ private slots:
         }
         // The text was never taken, nor refused again.
         QCOMPARE(answers.seen().size(), 1);
+    }
+
+    // A refused text left in its editor when the sequence editor was closed,
+    // or put behind another tab: that says nothing, and an action that stops
+    // at the text shows the editor with the text on its cell before its box
+    // says why; the text then has the keyboard focus.
+    void a_refused_text_out_of_sight_is_shown_before_its_box_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("action");
+        for (const char* away : {"closed", "behind a tab"})
+            for (const char* action : {"actionRun", "actionSave_Test_Sequence", "actionQuit"})
+                QTest::addRow("%s, %s", away, action) << away << action;
+    }
+    void a_refused_text_out_of_sight_is_shown_before_its_box()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, action);
+        Fixture loaded(circuit, sequence_text);
+        MainWindow& window = *GuiApp::instance()->get_main_window();
+        const QByteArray docks = window.saveState();
+        TestSequenceEditor& editor = *GuiApp::instance()->get_test_sequence_editor();
+        editor.show();
+        QTableView& cells = table("vector_view");
+        const QModelIndex cell = cells.model()->index(1, 2);
+        QLineEdit* line = nullptr;
+        open_editor_on(cells, cell, line);
+        QVERIFY(line);
+        QTest::keyClicks(line, "HL");
+        DialogAnswerer answers;
+        bool in_sight = false;
+        const auto look_and_close = [&](QWidget& box) {
+            const QLineEdit* shown = editor_on(cells, cell);
+            in_sight = shown && !shown->visibleRegion().isEmpty() && shown->text() == "HL" &&
+                       cells.viewport()->rect().contains(cells.visualRect(cell));
+            QTest::keyClick(&box, Qt::Key_Return);
+        };
+        answers.act(look_and_close);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(answers.seen().size(), 1);
+        QVERIFY(in_sight);
+
+        if (away == "closed") {
+            trigger("actionEdit_Test_Sequence");
+            QVERIFY(editor.isHidden());
+        } else {
+            QDockWidget& log = *GuiApp::instance()->get_log_window();
+            log.setFloating(false);
+            log.show();
+            window.tabifyDockWidget(&editor, &log);
+            log.raise();
+            QVERIFY(line->visibleRegion().isEmpty());
+        }
+        QTest::qWait(100);
+        QCOMPARE(answers.seen().size(), 1);
+        in_sight = false;
+        answers.act(look_and_close);
+        trigger(qPrintable(action));
+        QTRY_COMPARE(answers.seen().size(), 2);
+        QCOMPARE(answers.seen()[1].title, answers.seen()[0].title);
+        QVERIFY(in_sight);
+        QVERIFY(window.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), editor_on(cells, cell));
+        QTest::keyClick(editor_on(cells, cell), Qt::Key_Escape);
+        QTRY_VERIFY(!editor_on(cells, cell));
+        QVERIFY(!Fixture::editor().is_modified());
+        window.restoreState(docks);
     }
 
     // A text of any length, pasted into a cell that refuses it: the box
