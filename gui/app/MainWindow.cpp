@@ -604,10 +604,12 @@ void MainWindow::on_actionZoom_to_Fit_Circuit_triggered()
 }
 
 // A step may give back or take again columns of the test sequence, whose
-// tables then show it anew: a cell still being typed into is taken first.
+// tables then show it anew: a cell still being typed into keeps its text
+// through that, as through the edit itself, and is neither taken nor
+// refused here.
 void MainWindow::on_actionUndo_triggered()
 {
-    if (refuse_while_running() || !_app->commit_cell_edit())
+    if (refuse_while_running())
         return;
     _model->undo();
     update_window_title();
@@ -615,7 +617,7 @@ void MainWindow::on_actionUndo_triggered()
 
 void MainWindow::on_actionRedo_triggered()
 {
-    if (refuse_while_running() || !_app->commit_cell_edit())
+    if (refuse_while_running())
         return;
     _model->redo();
     update_window_title();

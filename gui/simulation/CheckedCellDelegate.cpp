@@ -6,9 +6,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -49,32 +49,55 @@ std::optional<QAbstractItemDelegate::EndEditHint> ending(const QWidget& editor, 
     return QAbstractItemDelegate::NoHint;
 }
 
-QString row_name(const QAbstractItemModel& model, int row)
+// A line editor takes the keys of Undo and Redo for its own typing even
+// when it has none to undo or redo (a text typed before the tables were
+// shown anew comes back without its steps): the keys then undo and redo the
+// edits of the circuit, as the Edit menu does, and the text stays.
+// Unaccepted, the key goes on to the window's shortcuts.
+bool passes_undo_on(const QObject* editor, const QKeyEvent& key)
 {
-    return model.index(row, 0).data(Qt::DisplayRole).toString();
+    const auto* line = qobject_cast<const QLineEdit*>(editor);
+    if (!line)
+        return false;
+    return (key.matches(QKeySequence::Undo) && !line->isUndoAvailable()) ||
+           (key.matches(QKeySequence::Redo) && !line->isRedoAvailable());
 }
 
-QString column_name(const QAbstractItemModel& model, int column)
+using NameAt = std::function<QString(int)>;
+
+// A row goes by its first cell's text, a column by its caption.
+NameAt row_names(const QAbstractItemModel& model)
 {
-    return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return [&model](int row) { return model.index(row, 0).data(Qt::DisplayRole).toString(); };
 }
 
-// Where a line (a row or a column) of that name is now: the one nearest to
-// its old place, as names may repeat; where none has it and the table has as
-// many lines as before, the line was renamed in place; else it went.
-int find_line(int old_place, int old_count, int count, const QString& name,
-              const std::function<QString(int)>& name_at)
+NameAt column_names(const QAbstractItemModel& model)
 {
-    int found = -1;
-    for (int line = 0; line < count; ++line)
-        if (name_at(line) == name && (found < 0 || std::abs(line - old_place) < std::abs(found - old_place)))
-            found = line;
-    if (found < 0 && count == old_count)
-        return old_place;
-    return found;
+    return [&model](int column) { return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(); };
 }
 
 } // namespace
+
+CheckedCellDelegate::Line CheckedCellDelegate::_line_at(int place, int count, const NameAt& name_at)
+{
+    Line line{place, name_at(place), 0, count};
+    for (int before = 0; before < place; ++before)
+        if (name_at(before) == line.name)
+            ++line.rank;
+    return line;
+}
+
+// Where the line is now: the one of its name with as many of that name
+// before it as it had; where no line has its name and the table has as many
+// lines as before, it was renamed in place; else it went.
+int CheckedCellDelegate::_find_line(const Line& line, int count, const NameAt& name_at)
+{
+    int rank = 0;
+    for (int place = 0; place < count; ++place)
+        if (name_at(place) == line.name && rank++ == line.rank)
+            return place;
+    return rank == 0 && count == line.count ? line.place : -1;
+}
 
 CheckedCellDelegate::CheckedCellDelegate(ShellHost& host, const CellTextCheck& cells) : _host(host), _cells(cells) {}
 
@@ -140,15 +163,21 @@ bool CheckedCellDelegate::commit(QWidget* editor, EndEditHint hint)
     const OpenEditor* entry = _open_entry(editor);
     if (!entry)
         return true;
-    if (!_unchanged(editor, entry->cell)) {
-        if (const std::optional<Refusal> refusal = _cells.cell_refusal(entry->cell, _typed_text(editor))) {
-            _host.report_refusal(*refusal);
-            return false;
-        }
-        emit commitData(editor);
+    if (const std::optional<Refusal> refusal = _refusal(*entry)) {
+        _host.report_refusal(*refusal);
+        return false;
     }
+    if (!_unchanged(editor, entry->cell))
+        emit commitData(editor);
     emit closeEditor(editor, hint);
     return true;
+}
+
+std::optional<Refusal> CheckedCellDelegate::_refusal(const OpenEditor& entry) const
+{
+    if (_unchanged(entry.editor, entry.cell))
+        return std::nullopt;
+    return _cells.cell_refusal(entry.cell, _typed_text(entry.editor));
 }
 
 bool CheckedCellDelegate::commit_open_editors()
@@ -160,6 +189,15 @@ bool CheckedCellDelegate::commit_open_editors()
                        [this](const QPointer<QWidget>& editor) { return !editor || commit(editor, NoHint); });
 }
 
+void CheckedCellDelegate::show_open_editors() const
+{
+    for (const OpenEditor& entry : _open)
+        if (is_open(entry.editor, entry.view, entry.cell)) {
+            entry.view->scrollTo(entry.cell);
+            entry.editor->setFocus();
+        }
+}
+
 void CheckedCellDelegate::keep_typed_texts()
 {
     _kept.clear();
@@ -168,8 +206,8 @@ void CheckedCellDelegate::keep_typed_texts()
         if (!is_open(entry.editor, entry.view, entry.cell) || _unchanged(entry.editor, entry.cell))
             continue;
         const QAbstractItemModel& model = *entry.cell.model();
-        _kept.push_back({entry.view, entry.cell.row(), entry.cell.column(), row_name(model, entry.cell.row()),
-                         column_name(model, entry.cell.column()), model.rowCount(), model.columnCount(),
+        _kept.push_back({entry.view, _line_at(entry.cell.row(), model.rowCount(), row_names(model)),
+                         _line_at(entry.cell.column(), model.columnCount(), column_names(model)),
                          _typed_text(entry.editor)});
         editors.push_back(entry.editor);
     }
@@ -186,10 +224,8 @@ void CheckedCellDelegate::retype_kept_texts()
         const QAbstractItemModel* model = kept.view ? kept.view->model() : nullptr;
         if (!model)
             continue;
-        const int row = find_line(kept.row, kept.rows, model->rowCount(), kept.row_name,
-                                  [model](int line) { return row_name(*model, line); });
-        const int column = find_line(kept.column, kept.columns, model->columnCount(), kept.column_name,
-                                     [model](int line) { return column_name(*model, line); });
+        const int row = _find_line(kept.row, model->rowCount(), row_names(*model));
+        const int column = _find_line(kept.column, model->columnCount(), column_names(*model));
         if (row >= 0 && column >= 0)
             _reopen_later(*kept.view, model->index(row, column), kept.text);
     }
@@ -253,6 +289,8 @@ void CheckedCellDelegate::_reopen_later(QAbstractItemView& view_, const QPersist
 bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::ShortcutOverride && passes_undo_on(object, static_cast<QKeyEvent&>(*event)))
+        return true;
     const std::optional<EndEditHint> hint = editor ? ending(*editor, *event) : std::nullopt;
     if (!hint || !_open_entry(editor))
         return QItemDelegate::eventFilter(object, event);
@@ -260,6 +298,12 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
         commit(editor, *hint);
         return true;
     }
+    // The window closed over the editor (hidden, or another tab in front of
+    // it): the user has not left the cell, and a box would name one out of
+    // sight. A text its cell refuses waits in the editor, unsaid, until an
+    // action needs it, which shows it first.
+    if (editor->visibleRegion().isEmpty() && _refusal(*_open_entry(editor)))
+        return false;
     // As Qt's own: when the whole program lost the focus, it goes back to
     // the view once the editor has closed, for when the program is active
     // again.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/Refusal.h"
+
 #include <QItemDelegate>
 #include <QPersistentModelIndex>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,14 +37,19 @@ public:
     bool commit(QWidget* editor, EndEditHint hint);
     // Commits every editor this delegate has open, as `commit` without a hint.
     bool commit_open_editors();
+    // Scrolls each open editor into sight in its table and gives it the
+    // keyboard focus: its text was refused, and the box names its cell.
+    void show_open_editors() const;
 
     // The document can change the sequence under an open editor (an edit of
     // the circuit that the sequence follows), and its table is then shown
     // anew, which closes every editor. A text typed and not yet taken (one
     // its cell refused) is kept over that, with where it was typed, and comes
     // back in an editor on the same cell: found by its row's first cell and
-    // its column's caption, or at its old place where the table kept its
-    // size (a rename). A cell that went with the change takes its text along.
+    // its column's caption (the second of two rows of one name is the second
+    // again), or at its old place where the table kept its size and the name
+    // is gone (a rename). A cell that went with the change takes its text
+    // along.
     void keep_typed_texts();
     void retype_kept_texts();
 
@@ -63,16 +71,27 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // A row or a column of a table, as it can be found again once the table
+    // was shown anew.
+    struct Line {
+        int place = 0;
+        QString name;
+        // How many lines before it bear the same name: names repeat (equal
+        // times, two override lines for one part).
+        int rank = 0;
+        // How many lines the table had.
+        int count = 0;
+    };
+
     struct TypedText {
         QPointer<QAbstractItemView> view;
-        int row = 0;
-        int column = 0;
-        QString row_name;
-        QString column_name;
-        int rows = 0;
-        int columns = 0;
+        Line row;
+        Line column;
         QString text;
     };
+
+    static Line _line_at(int place, int count, const std::function<QString(int)>& name_at);
+    static int _find_line(const Line& line, int count, const std::function<QString(int)>& name_at);
 
     struct OpenEditor {
         QPointer<QWidget> editor;
@@ -94,6 +113,9 @@ private:
     bool _has_open_editor(const QAbstractItemView& view) const;
     // Whether the editor holds the text the cell gave it.
     bool _unchanged(const QWidget* editor, const QModelIndex& cell) const;
+    // Why the cell refuses the editor's text; none for a text it takes, or
+    // its own.
+    std::optional<Refusal> _refusal(const OpenEditor& entry) const;
     void _reopen_later(QAbstractItemView& view, const QPersistentModelIndex& cell, const QString& text) const;
 
     ShellHost& _host;

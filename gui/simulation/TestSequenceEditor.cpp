@@ -120,8 +120,7 @@ TestSequenceEditor::TestSequenceEditor(ShellHost& host, CoreModel& document, Gui
 // The views let go of the models before the models go.
 TestSequenceEditor::~TestSequenceEditor()
 {
-    for (QTableView* view :
-         std::initializer_list<QTableView*>{_ui->vector_view, _ui->port_assign_view, _ui->component_options_view})
+    for (QTableView* view : _tables())
         view->setModel(nullptr);
 }
 
@@ -182,10 +181,18 @@ bool TestSequenceEditor::_refuse_while_running() const
     return _host.refuse_while_running();
 }
 
+// The box that says why names the cell: the cell is in sight by then, with
+// the text, also where this window was closed over it.
 bool TestSequenceEditor::commit_cell_edit()
 {
-    return std::all_of(_delegates.begin(), _delegates.end(),
-                       [](CheckedCellDelegate* delegate) { return delegate->commit_open_editors(); });
+    for (CheckedCellDelegate* delegate : _delegates)
+        if (!delegate->commit_open_editors()) {
+            show();
+            raise();
+            delegate->show_open_editors();
+            return false;
+        }
+    return true;
 }
 
 void TestSequenceEditor::clear_models()
@@ -216,10 +223,7 @@ void TestSequenceEditor::show_changed_test_sequence()
     _vector_model->reload();
     _port_model->reload();
     _option_model->reload();
-    const std::vector<int> places = std::exchange(_scrolled_to, {});
-    const std::vector<QScrollBar*> bars = _scroll_bars();
-    for (std::size_t i = 0; i < places.size() && i < bars.size(); ++i)
-        bars[i]->setValue(places[i]);
+    _scroll_back(std::exchange(_scrolled_to, {}));
     for (CheckedCellDelegate* delegate : _delegates)
         delegate->retype_kept_texts();
     // Once, with the widths the new columns take.
@@ -227,23 +231,33 @@ void TestSequenceEditor::show_changed_test_sequence()
     _show_modified_mark();
 }
 
-std::vector<QScrollBar*> TestSequenceEditor::_scroll_bars() const
+std::vector<QTableView*> TestSequenceEditor::_tables() const
 {
-    std::vector<QScrollBar*> bars;
-    for (QTableView* view :
-         std::initializer_list<QTableView*>{_ui->vector_view, _ui->port_assign_view, _ui->component_options_view}) {
-        bars.push_back(view->horizontalScrollBar());
-        bars.push_back(view->verticalScrollBar());
-    }
-    return bars;
+    return {_ui->vector_view, _ui->port_assign_view, _ui->component_options_view};
 }
 
-std::vector<int> TestSequenceEditor::_scroll_places() const
+std::vector<QPoint> TestSequenceEditor::_scroll_places() const
 {
-    std::vector<int> places;
-    for (const QScrollBar* bar : _scroll_bars())
-        places.push_back(bar->value());
+    std::vector<QPoint> places;
+    for (const QTableView* view : _tables())
+        places.emplace_back(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
     return places;
+}
+
+// A table shown anew sized its scroll bars when its columns came in, while
+// it had no rows yet, and sizes them again only once the event at hand is
+// over: each is laid out now, so that its bars reach the place again. The
+// grid's columns fit the rows in sight, so it goes down first, then across.
+void TestSequenceEditor::_scroll_back(const std::vector<QPoint>& places)
+{
+    const std::vector<QTableView*> views = _tables();
+    for (std::size_t i = 0; i < places.size() && i < views.size(); ++i) {
+        QTableView& view = *views[i];
+        view.doItemsLayout();
+        view.verticalScrollBar()->setValue(places[i].y());
+        view.doItemsLayout();
+        view.horizontalScrollBar()->setValue(places[i].x());
+    }
 }
 
 void TestSequenceEditor::refresh_vectors()

@@ -14,7 +14,6 @@ class ComponentOptionTableModel;
 class CoreModel;
 class GuiCircuit;
 class PortAssignTableModel;
-class QScrollBar;
 class QTableView;
 class ShellHost;
 class TestSequence;
@@ -53,7 +52,8 @@ public:
     QMessageBox::StandardButton maybe_save_changes();
     // Commits the cell being typed into in any of the three tables; false
     // when it refuses the text, which stays in its editor while the host
-    // says why.
+    // says why, with this window shown (also where it was closed) and the
+    // cell in sight.
     bool commit_cell_edit();
     // Lets go of the sequence before the document replaces or drops it.
     void clear_models();
@@ -201,9 +201,11 @@ private:
     bool _is_level_key(int key) const;
     bool _handle_grid_key(int key);
     bool _handle_port_key(int key);
-    // Both scroll bars of each table, the grid's first.
-    std::vector<QScrollBar*> _scroll_bars() const;
-    std::vector<int> _scroll_places() const;
+    // The three tables, the grid first.
+    std::vector<QTableView*> _tables() const;
+    // Where each table is scrolled to: across, down.
+    std::vector<QPoint> _scroll_places() const;
+    void _scroll_back(const std::vector<QPoint>& places);
     void _show_modified_mark();
     // The strip follows the grid's widths once the event at hand has
     // returned, however often it is asked to meanwhile.
@@ -225,7 +227,7 @@ private:
     bool _live_update = false;
     // Where the tables were scrolled to while the document changes the
     // sequence under them.
-    std::vector<int> _scrolled_to;
+    std::vector<QPoint> _scrolled_to;
     // The first grid column in sight, which the strip above the grid follows.
     int _first_visible_column = 0;
     bool _strip_update_queued = false;

@@ -15,12 +15,15 @@
 
 #include "TestSequence/TestSequence.h"
 #include "app/GuiApp.h"
+#include "app/LogWindow.h"
 #include "app/MainWindow.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -42,15 +45,18 @@ const QByteArray circuit = "Pin Input b c d\n"
                            "Net ny g.out y\n";
 
 // Grid columns: 0 time, 1 b, 2 c, 3 delta time, 4 y, 5 comment. Each side
-// table has a second row, for a click on another cell.
+// table has a second row, for a click on another cell; g has two override
+// lines.
 const QByteArray sequence_text = "g(delay=5)\n"
                                  "h(delay=3)\n"
+                                 "g(delay=7)\n"
                                  "a = LH\n"
                                  "d = H\n"
                                  "time b c ==(dT)=> y\n"
                                  "0 L L 10 L\n"
                                  "100 H H 10 H\n"
-                                 "200 L H 10 L\n";
+                                 "200 L H 10 L\n"
+                                 "300 H L 10 L\n";
 
 enum class Leave { return_key, tab, click_elsewhere, click_another_cell, escape };
 
@@ -86,15 +92,13 @@ void open_editor_on(QTableView& cells, const QModelIndex& cell, QLineEdit*& line
     line = opened;
 }
 
-// The cell whose row starts with that text, in the column of that caption.
-QModelIndex cell_named(const QTableView& view, const QString& row_name, const QString& caption)
+// The cell of the row in the column of that caption.
+QModelIndex cell_named(const QTableView& view, int row, const QString& caption)
 {
     const QAbstractItemModel& model = *view.model();
-    for (int row = 0; row < model.rowCount(); ++row)
-        for (int column = 0; column < model.columnCount(); ++column)
-            if (model.index(row, 0).data().toString() == row_name &&
-                model.headerData(column, Qt::Horizontal).toString() == caption)
-                return model.index(row, column);
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.headerData(column, Qt::Horizontal).toString() == caption)
+            return model.index(row, column);
     return {};
 }
 
@@ -256,27 +260,43 @@ private slots:
         QVERIFY(!Fixture::editor().is_modified());
     }
 
-    // An edit of the circuit that the sequence follows shows the tables anew
-    // while a refused text waits in its editor: the text comes back on its
-    // cell wherever the cell went, and goes only with the cell.
+    // An edit of the circuit that the sequence follows, its undo and its
+    // redo show the tables anew while a refused text waits in its editor: the
+    // text comes back on its cell wherever the cell went (on its own row
+    // where rows share a name), goes only with the cell, and is neither taken
+    // nor refused again. The keys of Undo and Redo reach the edit from the
+    // cell's editor.
     void a_refused_text_outlasts_an_edit_of_the_circuit_data()
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("edit");
-        // Where the text is then: the first cell of its row (none: as
-        // before) and its column's caption; none where its cell went.
-        QTest::addColumn<QString>("row_name");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("grid, a column before it goes") << "vector_view" << 1 << 2 << "HL" << "delete b" << "" << "c";
-        QTest::newRow("grid, its column renamed") << "vector_view" << 1 << 2 << "HL" << "rename c" << "" << "c2";
-        QTest::newRow("grid, its column goes") << "vector_view" << 1 << 2 << "HL" << "delete c" << "" << "";
-        QTest::newRow("static ports, a row before it goes")
-            << "port_assign_view" << 1 << 1 << "HLH" << "delete a" << "d" << "Value";
-        QTest::newRow("overrides, a row before it goes")
-            << "component_options_view" << 1 << 2 << "1,2" << "delete g" << "h" << "Value";
+        QTest::addColumn<QStringList>("steps");
+        // Where the text is after each step: the row and the column's
+        // caption of its cell; empty where its cell went.
+        QTest::addColumn<QStringList>("places");
+        const QStringList undone{"undo", "redo"};
+        QTest::newRow("grid, a column before it goes")
+            << "vector_view" << 1 << 2 << "HL" << QStringList{"delete b"} + undone << QStringList{"1 c", "1 c", "1 c"};
+        QTest::newRow("grid, its column renamed") << "vector_view" << 1 << 2 << "HL" << QStringList{"rename c"} + undone
+                                                  << QStringList{"1 c2", "1 c", "1 c2"};
+        QTest::newRow("grid, its column goes")
+            << "vector_view" << 1 << 2 << "HL" << QStringList{"delete c"} + undone << QStringList{"", "", ""};
+        QTest::newRow("grid, the second of two rows of one time")
+            << "vector_view" << 3 << 2 << "HL" << QStringList{"delete b"} + undone << QStringList{"3 c", "3 c", "3 c"};
+        QTest::newRow("grid, the keys of Undo and Redo")
+            << "vector_view" << 1 << 2 << "HL" << QStringList{"rename c", "Ctrl+Z", "Ctrl+Shift+Z"}
+            << QStringList{"1 c2", "1 c", "1 c2"};
+        QTest::newRow("static ports, a row before it goes") << "port_assign_view" << 1 << 1 << "HLH"
+                                                            << QStringList{"delete a"} + undone
+                                                            << QStringList{"0 Value", "1 Value", "0 Value"};
+        QTest::newRow("overrides, the rows of a part before it go")
+            << "component_options_view" << 1 << 2 << "1,2" << QStringList{"delete g"} + undone
+            << QStringList{"0 Value", "1 Value", "0 Value"};
+        QTest::newRow("overrides, the second line of one part")
+            << "component_options_view" << 2 << 2 << "1,2" << QStringList{"delete h"} + undone
+            << QStringList{"1 Value", "2 Value", "1 Value"};
     }
     void a_refused_text_outlasts_an_edit_of_the_circuit()
     {
@@ -284,16 +304,18 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QString, typed);
-        QFETCH(QString, edit);
-        QFETCH(QString, row_name);
-        QFETCH(QString, caption);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, places);
         Fixture loaded(circuit, sequence_text);
         GuiApp::instance()->get_test_sequence_editor()->show();
+        // The last two vectors at one time, as a user may type it (a file
+        // cannot hold it).
+        QAbstractItemModel& vectors = *Fixture::grid().model();
+        QVERIFY(vectors.setData(vectors.index(3, 0), vectors.index(2, 0).data()));
         QTableView& cells = table(view);
         const QModelIndex cell = cells.model()->index(row, column);
         const QString before = cell.data().toString();
-        if (row_name.isEmpty())
-            row_name = cells.model()->index(row, 0).data().toString();
+        const QString row_name = cells.model()->index(row, 0).data().toString();
         QLineEdit* line = nullptr;
         open_editor_on(cells, cell, line);
         QVERIFY(line);
@@ -304,31 +326,116 @@ private slots:
         QTRY_COMPARE(answers.seen().size(), 1);
         QTRY_VERIFY(editor_on(cells, cell));
 
-        const QString name = edit.section(' ', 1);
-        if (edit.startsWith("rename")) {
-            canvas_lookup::port(qPrintable(name)).start_rename();
-            canvas_lookup::commit_rename(name + "2");
-        } else {
-            SelectableObject& item = name == "g" ? static_cast<SelectableObject&>(canvas_lookup::node("g"))
-                                                 : canvas_lookup::port(qPrintable(name));
-            item.set_selected(true);
-            trigger("actionDelete");
+        QModelIndex kept;
+        for (int step = 0; step < steps.size(); ++step) {
+            const QString& edit = steps[step];
+            const QString name = edit.section(' ', 1);
+            if (edit == "undo" || edit == "redo") {
+                trigger(edit == "undo" ? "actionUndo" : "actionRedo");
+            } else if (edit.startsWith("Ctrl+")) {
+                // Typed into the cell's editor, which has the focus.
+                QVERIFY(kept.isValid());
+                QCOMPARE(QApplication::focusWidget(), editor_on(cells, kept));
+                QTest::keyClick(editor_on(cells, kept), Qt::Key_Z,
+                                edit.contains("Shift") ? Qt::ControlModifier | Qt::ShiftModifier
+                                                       : Qt::KeyboardModifiers(Qt::ControlModifier));
+            } else if (edit.startsWith("rename")) {
+                canvas_lookup::port(qPrintable(name)).start_rename();
+                canvas_lookup::commit_rename(name + "2");
+            } else {
+                SelectableObject& item = name == "g" || name == "h"
+                                             ? static_cast<SelectableObject&>(canvas_lookup::node(qPrintable(name)))
+                                             : canvas_lookup::port(qPrintable(name));
+                item.set_selected(true);
+                trigger("actionDelete");
+            }
+            if (places[step].isEmpty()) {
+                QTest::qWait(100);
+                QVERIFY2(!any_editor_open(cells), qPrintable(edit));
+                continue;
+            }
+            kept = cell_named(cells, places[step].section(' ', 0, 0).toInt(), places[step].section(' ', 1));
+            QVERIFY2(kept.isValid(), qPrintable(edit));
+            QTRY_VERIFY2(editor_on(cells, kept), qPrintable(edit));
+            QCOMPARE(editor_on(cells, kept)->text(), typed);
+            QCOMPARE(cells.currentIndex(), kept);
+            QCOMPARE(cells.model()->index(kept.row(), 0).data().toString(), row_name);
+            QTRY_COMPARE(QApplication::focusWidget(), editor_on(cells, kept));
         }
-        if (caption.isEmpty()) {
-            QTest::qWait(100);
-            QVERIFY(!any_editor_open(cells));
-        } else {
-            const QModelIndex moved = cell_named(cells, row_name, caption);
-            QVERIFY(moved.isValid());
-            QTRY_VERIFY(editor_on(cells, moved));
-            QCOMPARE(editor_on(cells, moved)->text(), typed);
-            QCOMPARE(cells.currentIndex(), moved);
-            QTest::keyClick(editor_on(cells, moved), Qt::Key_Escape);
-            QTRY_VERIFY(!editor_on(cells, moved));
-            QCOMPARE(moved.data().toString(), before);
+        if (kept.isValid() && !places.last().isEmpty()) {
+            QTest::keyClick(editor_on(cells, kept), Qt::Key_Escape);
+            QTRY_VERIFY(!editor_on(cells, kept));
+            QCOMPARE(kept.data().toString(), before);
         }
         // The text was never taken, nor refused again.
         QCOMPARE(answers.seen().size(), 1);
+    }
+
+    // A refused text left in its editor when the sequence editor was closed,
+    // or put behind another tab: that says nothing, and an action that stops
+    // at the text shows the editor with the text on its cell before its box
+    // says why; the text then has the keyboard focus.
+    void a_refused_text_out_of_sight_is_shown_before_its_box_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("action");
+        for (const char* away : {"closed", "behind a tab"})
+            for (const char* action : {"actionRun", "actionSave_Test_Sequence", "actionQuit"})
+                QTest::addRow("%s, %s", away, action) << away << action;
+    }
+    void a_refused_text_out_of_sight_is_shown_before_its_box()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, action);
+        Fixture loaded(circuit, sequence_text);
+        MainWindow& window = *GuiApp::instance()->get_main_window();
+        const QByteArray docks = window.saveState();
+        TestSequenceEditor& editor = *GuiApp::instance()->get_test_sequence_editor();
+        editor.show();
+        QTableView& cells = table("vector_view");
+        const QModelIndex cell = cells.model()->index(1, 2);
+        QLineEdit* line = nullptr;
+        open_editor_on(cells, cell, line);
+        QVERIFY(line);
+        QTest::keyClicks(line, "HL");
+        DialogAnswerer answers;
+        bool in_sight = false;
+        const auto look_and_close = [&](QWidget& box) {
+            const QLineEdit* shown = editor_on(cells, cell);
+            in_sight = shown && !shown->visibleRegion().isEmpty() && shown->text() == "HL" &&
+                       cells.viewport()->rect().contains(cells.visualRect(cell));
+            QTest::keyClick(&box, Qt::Key_Return);
+        };
+        answers.act(look_and_close);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(answers.seen().size(), 1);
+        QVERIFY(in_sight);
+
+        if (away == "closed") {
+            trigger("actionEdit_Test_Sequence");
+            QVERIFY(editor.isHidden());
+        } else {
+            QDockWidget& log = *GuiApp::instance()->get_log_window();
+            log.setFloating(false);
+            log.show();
+            window.tabifyDockWidget(&editor, &log);
+            log.raise();
+            QVERIFY(line->visibleRegion().isEmpty());
+        }
+        QTest::qWait(100);
+        QCOMPARE(answers.seen().size(), 1);
+        in_sight = false;
+        answers.act(look_and_close);
+        trigger(qPrintable(action));
+        QTRY_COMPARE(answers.seen().size(), 2);
+        QCOMPARE(answers.seen()[1].title, answers.seen()[0].title);
+        QVERIFY(in_sight);
+        QVERIFY(window.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), editor_on(cells, cell));
+        QTest::keyClick(editor_on(cells, cell), Qt::Key_Escape);
+        QTRY_VERIFY(!editor_on(cells, cell));
+        QVERIFY(!Fixture::editor().is_modified());
+        window.restoreState(docks);
     }
 
     // A text of any length, pasted into a cell that refuses it: the box

@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/SequenceEditorFixture.h"
@@ -15,6 +16,8 @@
 #include "canvas/CircuitScene.h"
 #include "canvas/CircuitView.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
@@ -692,6 +695,79 @@ private slots:
         QCOMPARE(Fixture::sequence().port_assignment(0).port_name(), std::string("b2"));
         QCOMPARE(Fixture::sequence().component_options(0).component_name(), std::string("g2"));
         QVERIFY(editor().is_modified());
+    }
+
+    // An edit of the circuit that the sequence follows, its undo and its
+    // redo show the tables anew: each stays scrolled where the user left it,
+    // 200 rows down the grid and halfway across.
+    void the_tables_stay_where_they_were_scrolled_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("a column's port renamed") << "rename";
+        QTest::newRow("a part with overrides deleted") << "delete g0";
+        QTest::newRow("a static port deleted") << "delete s0";
+    }
+    void the_tables_stay_where_they_were_scrolled()
+    {
+        QFETCH(QString, edit);
+        QByteArray parts = "Pin Output y\n";
+        QByteArray sequence;
+        QByteArray inputs;
+        for (int i = 0; i < 30; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            parts += "Unit And g" + n + "\nPin Input s" + n + "\n";
+            sequence += "g" + n + "(delay=5)\ns" + n + " = L\n";
+        }
+        for (int i = 0; i < 12; ++i) {
+            parts += "Pin Input an_input_with_a_long_name_" + QByteArray::number(i) + "\n";
+            inputs += " an_input_with_a_long_name_" + QByteArray::number(i);
+        }
+        sequence += "time" + inputs + " ==(dT)=> y\n";
+        for (int row = 0; row < 300; ++row)
+            sequence += QByteArray::number(row * 10) + QByteArray(" L").repeated(12) + " 5 L\n";
+        Fixture loaded(parts, sequence);
+        show_floating();
+        editor().resize(700, 600);
+        QTableView& grid = Fixture::grid();
+        const QList<QScrollBar*> bars{grid.verticalScrollBar(), grid.horizontalScrollBar(),
+                                      Fixture::port_table().verticalScrollBar(),
+                                      Fixture::widget<QTableView>("component_options_view").verticalScrollBar()};
+        for (QScrollBar* bar : bars)
+            QTRY_VERIFY(bar->maximum() >= 4);
+        QList<int> places;
+        for (QScrollBar* bar : bars) {
+            bar->setValue(bar == bars[0] ? 200 : bar->maximum() / 2);
+            places << bar->value();
+        }
+        QCOMPARE(places[0], 200);
+        const auto scrolled = [&bars] {
+            QList<int> list;
+            for (const QScrollBar* bar : bars)
+                list << bar->value();
+            return list;
+        };
+
+        if (edit == "rename") {
+            canvas_lookup::port("an_input_with_a_long_name_1").start_rename();
+            canvas_lookup::commit_rename("renamed");
+            QCOMPARE(Fixture::sequence().header()->input_name(1), std::string("renamed"));
+        } else {
+            SelectableObject& item = edit.endsWith("g0") ? static_cast<SelectableObject&>(canvas_lookup::node("g0"))
+                                                         : canvas_lookup::port("s0");
+            item.set_selected(true);
+            app().get_main_window()->findChild<QAction*>("actionDelete")->trigger();
+        }
+        QVERIFY(editor().is_modified());
+        QCOMPARE(scrolled(), places);
+        app().get_main_window()->findChild<QAction*>("actionUndo")->trigger();
+        QVERIFY(!editor().is_modified());
+        QCOMPARE(scrolled(), places);
+        app().get_main_window()->findChild<QAction*>("actionRedo")->trigger();
+        QVERIFY(editor().is_modified());
+        QCOMPARE(scrolled(), places);
+        // Nor once the views have laid out their new rows and columns.
+        QTest::qWait(50);
+        QCOMPARE(scrolled(), places);
     }
 
     void open_and_reload_read_the_file()
