@@ -1,14 +1,17 @@
 // Value texts: a value made from the first part, filled from it in level and
 // hexadecimal form, compared with the second part as a pattern, and shown in
-// every text form; plus the number reader on the same text. Failures are the
-// standard exceptions the value's contract names, and a failed operation must
-// leave the value as it was.
+// every text form; plus the number and time readers on the same text.
+// Failures are the standard exceptions the value's contract names, and a
+// failed operation must leave the value as it was. A time field takes what
+// its check takes, and a time it takes shows as a text that reads back to it.
 #include "FuzzFiles.h"
 
 #include "Support/HexText.h"
 #include "Support/NumberUtils.h"
+#include "Support/TimeUtils.h"
 #include "Value.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -78,5 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::out_of_range&) {
     }
     is_integer(text);
+
+    const std::optional<std::int32_t> time = parse_time(text);
+    check(is_time_text(text) == time.has_value());
+    check((time_text_fault(text) == TimeTextFault::none) == time.has_value());
+    // Blanks around a text change nothing.
+    check(parse_time(" " + std::string(text) + "\t") == time);
+    if (time)
+        check(*time >= 0 && parse_time(format_time(*time, 0)) == time);
     return 0;
 }

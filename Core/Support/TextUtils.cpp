@@ -392,24 +392,6 @@ bool is_hluzx_text(std::string_view text)
     return is_nonempty_of(text, "HLUZXhluzx");
 }
 
-bool is_time_text(std::string_view text)
-{
-    // Digits, points, commas and blanks, then an optional n, u or m and an
-    // optional s. The number characters and the unit letters are disjoint, so
-    // one greedy pass decides it. A number needs a digit: blanks alone would
-    // read as 0 ns.
-    std::size_t i = text.find_first_not_of("0123456789., ");
-    if (i == 0 || text.substr(0, i).find_first_of("0123456789") == std::string_view::npos)
-        return false;
-    if (i == std::string_view::npos)
-        return true;
-    if (text[i] == 'n' || text[i] == 'u' || text[i] == 'm')
-        ++i;
-    if (i < text.size() && text[i] == 's')
-        ++i;
-    return i == text.size();
-}
-
 bool is_hex_text(std::string_view text)
 {
     return is_nonempty_of(text, "0123456789abcdefABCDEF");

@@ -72,13 +72,11 @@ void split_trailing_number(const std::string& text, std::string& base, int& numb
 // Catalogue form of a type name: "SN74x273" is "74x273", "MC27C64" is "27C64".
 std::string normalize_part_name(const std::string& type_name);
 
-// Validators of level, hexadecimal and time texts.
+// Validators of level and hexadecimal texts; the time check is with the
+// time reader.
 bool contains_hex_digits(std::string_view text);
 bool is_hluz_text(std::string_view text);
 bool is_hluzx_text(std::string_view text);
-// A time as typed: a number of digits, points, commas and blanks holding at
-// least one digit, then an optional n, u or m and an optional s.
-bool is_time_text(std::string_view text);
 bool is_hex_text(std::string_view text);
 
 bool is_decimal_digit(char c);

@@ -4,8 +4,6 @@
 #include "Support/NumberUtils.h"
 #include "Support/TextUtils.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdio>
 
 std::string format_time(std::int64_t t, int precision)
@@ -46,38 +44,85 @@ std::string format_time(std::int64_t t, int precision)
     return text;
 }
 
-// The unit is the first of the letters n, u, m and s found anywhere in the
-// text, in that order of preference; none means nanoseconds.
-static double unit_factor(std::string_view text)
+namespace {
+
+struct TimeReading {
+    TimeTextFault fault = TimeTextFault::not_a_time;
+    std::int32_t time = 0;
+};
+
+// One pass over the text, never through a binary floating-point number: the
+// digits of the number and of its decimals down to the nanosecond make the
+// count, and the decimals below a nanosecond must all be zeros.
+TimeReading read_time(std::string_view text)
 {
-    if (text.find('n') != std::string_view::npos)
-        return 1;
-    if (text.find('u') != std::string_view::npos)
-        return 1e3;
-    if (text.find('m') != std::string_view::npos)
-        return 1e6;
-    if (text.find('s') != std::string_view::npos)
-        return 1e9;
-    return 1;
+    std::size_t i = 0;
+    const auto skip = [&](auto is_part) {
+        const std::size_t first = i;
+        while (i < text.size() && is_part(text[i]))
+            ++i;
+        return text.substr(first, i - first);
+    };
+    const auto is_blank = [](char c) { return whitespace_chars.find(c) != std::string_view::npos; };
+
+    skip(is_blank);
+    const std::string_view whole = skip(is_decimal_digit);
+    std::string_view decimals;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        decimals = skip(is_decimal_digit);
+    }
+    if (whole.empty() && decimals.empty())
+        return {};
+    skip(is_blank);
+    std::size_t exponent = 0;
+    if (i < text.size() && (text[i] == 'n' || text[i] == 'u' || text[i] == 'm')) {
+        exponent = text[i] == 'n' ? 0 : text[i] == 'u' ? 3 : 6;
+        ++i;
+        if (i < text.size() && text[i] == 's')
+            ++i;
+    } else if (i < text.size() && text[i] == 's') {
+        exponent = 9;
+        ++i;
+    }
+    skip(is_blank);
+    if (i != text.size())
+        return {};
+
+    if (decimals.size() > exponent && decimals.substr(exponent).find_first_not_of('0') != std::string_view::npos)
+        return {TimeTextFault::fraction_of_nanosecond};
+    // Past INT32_MAX the count stops growing: it is too large whatever
+    // digits follow, and it stays far inside 64 bits however long the text.
+    std::int64_t count = 0;
+    const auto append = [&count](char digit) {
+        if (count <= INT32_MAX)
+            count = count * 10 + (digit - '0');
+    };
+    for (const char digit : whole)
+        append(digit);
+    for (std::size_t k = 0; k < exponent; ++k)
+        append(k < decimals.size() ? decimals[k] : '0');
+    if (count > INT32_MAX)
+        return {TimeTextFault::too_large};
+    return {TimeTextFault::none, static_cast<std::int32_t>(count)};
 }
 
-std::int32_t parse_time(std::string_view text)
+} // namespace
+
+TimeTextFault time_text_fault(std::string_view text)
 {
-    std::string compact;
-    for (const char c : text)
-        if (whitespace_chars.find(c) == std::string_view::npos)
-            compact += c;
+    return read_time(text).fault;
+}
 
-    double number = 0;
-    {
-        CLocaleScope c_locale;
-        if (std::sscanf(compact.c_str(), "%lf", &number) != 1)
-            number = 0;
-    }
+std::optional<std::int32_t> parse_time(std::string_view text)
+{
+    const TimeReading reading = read_time(text);
+    if (reading.fault != TimeTextFault::none)
+        return std::nullopt;
+    return reading.time;
+}
 
-    const double whole = std::trunc(number * unit_factor(compact));
-    // NaN fails both comparisons and lands here too.
-    if (!(whole >= INT_MIN && whole <= INT_MAX))
-        return INT_MIN;
-    return static_cast<std::int32_t>(whole);
+bool is_time_text(std::string_view text)
+{
+    return time_text_fault(text) == TimeTextFault::none;
 }

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Support/TextUtils.h"
+#include "Support/TimeUtils.h"
 #include "Verification/CircuitVerifier.h"
 
 // The typed text is quoted by its start: a long one would leave no room for
@@ -9,9 +10,13 @@
 
 Refusal not_a_time(const std::string& typed)
 {
-    return {"Invalid Time", format_user_message("'%s' is not a time. Type a number of nanoseconds, or a number "
-                                                "followed by ns, us, ms or s, such as 1.5 us.",
-                                                excerpt_for_message(typed).c_str())};
+    const char* why = time_text_fault(typed) == TimeTextFault::fraction_of_nanosecond
+                          ? " It holds a fraction of a nanosecond, and a run's times are whole nanoseconds."
+                          : "";
+    return {"Invalid Time",
+            format_user_message("'%s' is not a time.%s Type a whole number of nanoseconds, or a number followed by "
+                                "ns, us, ms or s with a point before its decimals, such as 250, 1.5 us or 2.147 s.",
+                                excerpt_for_message(typed).c_str(), why)};
 }
 
 // Upper-case U, Z and X are hexadecimal digits of four levels each, as in

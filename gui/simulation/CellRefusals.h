@@ -11,7 +11,8 @@ class Port;
 // The refusals of typed cells that the test-sequence editor's tables share,
 // each saying what the cell takes instead.
 
-// A text that is no time at all.
+// A text that is no time at all, or one of a fraction of a nanosecond; it
+// says what a time field takes.
 Refusal not_a_time(const std::string& typed);
 // Levels or digits that the signal cannot take: `width` bits of a signal
 // called `signal`, driven (an input) or observed (an output, where X is

@@ -17,6 +17,7 @@
 #include "simulation/SignalAnalyzerVerticalCursor.h"
 #include "simulation/SignalTraceNet.h"
 #include "simulation/SignalTracePort.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TraceTexts.h"
 #include "common/ElementSelectDialog.h"
 #include "ui_SignalAnalyzer.h"
@@ -208,14 +209,10 @@ void SignalAnalyzer::on__zoom_to_markers_clicked()
 
 void SignalAnalyzer::on_min_value_editingFinished()
 {
-    const std::optional<TimeWindow> window = time_window::typed(parse_time(_form->min_value->text().toStdString()),
-                                                                parse_time(_form->max_value->text().toStdString()));
-    if (!window) {
-        const TimeWindow shown = view_window();
-        show_view_times(shown.start, shown.end);
-        return;
-    }
-    set_view(window->start, window->end);
+    const std::optional<std::int32_t> start = _typed_time(*_form->min_value);
+    const std::optional<std::int32_t> end = start ? _typed_time(*_form->max_value) : std::nullopt;
+    if (start && end)
+        _set_view(time_window::typed(*start, *end));
 }
 
 void SignalAnalyzer::on_max_value_editingFinished()
@@ -314,10 +311,11 @@ void SignalAnalyzer::current_time_changed()
 
 void SignalAnalyzer::_take_typed_cursor_time(char cursor)
 {
-    QLineEdit* field = cursor == '1' ? _form->_cursor_1_value : _form->_cursor_2_value;
-    const std::int64_t time = parse_time(field->text().toStdString());
-    if (time_window::is_typeable(time))
-        (cursor == '1' ? _cursor_1 : _cursor_2)->set_time(int(time));
+    const std::optional<std::int32_t> time = _typed_time(cursor == '1' ? *_form->_cursor_1_value
+                                                                       : *_form->_cursor_2_value);
+    if (!time)
+        return;
+    (cursor == '1' ? _cursor_1 : _cursor_2)->set_time(*time);
     update_cursor_readouts();
 }
 
@@ -333,12 +331,21 @@ void SignalAnalyzer::on__cursor_2_value_editingFinished()
 
 void SignalAnalyzer::on__cursor_T_value_editingFinished()
 {
-    const std::int64_t time = parse_time(_form->_cursor_T_value->text().toStdString());
-    if (!time_window::is_typeable(time)) {
-        update_time_readout();
-        return;
+    if (const std::optional<std::int32_t> time = _typed_time(*_form->_cursor_T_value))
+        time_keeper().set_current_time(*time);
+}
+
+std::optional<std::int32_t> SignalAnalyzer::_typed_time(const QLineEdit& field)
+{
+    const std::string typed = field.text().toUtf8().toStdString();
+    // The box comes once this event has returned; it takes the focus, which
+    // finishes the editing once more and reports the same refusal, which is
+    // shown once.
+    if (const std::optional<Refusal> refusal = SimulationControl::typed_time_refusal(typed, "The time")) {
+        _host.report_refusal(*refusal);
+        return std::nullopt;
     }
-    time_keeper().set_current_time(int(time));
+    return parse_time(typed);
 }
 
 // Repainting.

@@ -19,6 +19,7 @@ class Net;
 class Port;
 class QGraphicsScene;
 class QGraphicsView;
+class QLineEdit;
 class ShellHost;
 class SignalAnalyzerRow;
 class SignalAnalyzerVerticalCursor;
@@ -160,9 +161,13 @@ private:
     int _remove_rows_if(bool (SignalAnalyzerRow::*test)() const);
     // The scene's extent and the cursors' height follow the rows.
     void _rows_changed();
-    // A typed time field, or the marker's time again when it holds none
-    // that the window can take.
+    // The marker goes to the time typed into its field; a text the field
+    // refuses stays in it, and the marker where it was.
     void _take_typed_cursor_time(char cursor);
+    // The time typed into a field, or none when the field refuses the text
+    // (the host shows why): the text stays for the user to mend, and the
+    // window and the cursors stay as they were.
+    std::optional<std::int32_t> _typed_time(const QLineEdit& field);
     // The view's width changed: the rows' extent and the cursors follow.
     void _take_view_width();
 

@@ -59,16 +59,10 @@ int failure_time(const CircuitVerifier& run)
     return end < run.end_time() ? std::max(end + 1, 0) : end;
 }
 
-// Why a typed text is no stop time: no time at all, as the grid's time cells
-// say it, or one that a run cannot reach.
+// Why a typed text is no stop time, as the grid's time cells say it.
 std::optional<Refusal> stop_time_refusal(const std::string& typed)
 {
-    if (!is_time_text(typed))
-        return not_a_time(typed);
-    if (!SimulationControl::is_within_time_limit(parse_time(typed)))
-        return SimulationControl::time_limit_refusal(
-            format_message("The stop time '%s'", excerpt_for_message(typed).c_str()));
-    return std::nullopt;
+    return SimulationControl::typed_time_refusal(typed, "The stop time");
 }
 
 } // namespace
@@ -89,7 +83,7 @@ SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWid
     // A stored text that holds no time in range leaves the form's 1 us.
     const std::string stored = settings.text(manual_time_key).toUtf8().toStdString();
     if (!stop_time_refusal(stored))
-        manual_time = parse_time(stored);
+        manual_time = *parse_time(stored);
     form->_manual_stop_time_line_edit->setText(shown_time(manual_time));
     run_end_time = stop_time();
     connect(model, &CoreModel::results_cleared, this, &SimulationControl::_results_cleared);
@@ -358,7 +352,7 @@ int SimulationControl::test_sequence_stop_time() const
 int SimulationControl::manual_stop_time() const
 {
     const std::string typed = form->_manual_stop_time_line_edit->text().toUtf8().toStdString();
-    return stop_time_refusal(typed) ? manual_time : parse_time(typed);
+    return stop_time_refusal(typed) ? manual_time : *parse_time(typed);
 }
 
 Refusal SimulationControl::time_limit_refusal(const std::string& what)
@@ -367,6 +361,18 @@ Refusal SimulationControl::time_limit_refusal(const std::string& what)
     trim(limit);
     return {"Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), the times a run can reach.",
                                                 what.c_str(), limit.c_str(), max_stop_time)};
+}
+
+std::optional<Refusal> SimulationControl::typed_time_refusal(const std::string& typed, const char* what)
+{
+    // A time too large for the reader is as far beyond a run as one that
+    // it reads: the box names the limit for both.
+    const TimeTextFault fault = time_text_fault(typed);
+    if (fault != TimeTextFault::none && fault != TimeTextFault::too_large)
+        return not_a_time(typed);
+    if (fault == TimeTextFault::too_large || !is_within_time_limit(*parse_time(typed)))
+        return time_limit_refusal(format_message("%s '%s'", what, excerpt_for_message(typed).c_str()));
+    return std::nullopt;
 }
 
 void SimulationControl::keyPressEvent(QKeyEvent* event)
@@ -446,7 +452,7 @@ bool SimulationControl::_take_typed_stop_time()
         host.report_refusal(*refusal);
         return false;
     }
-    manual_time = parse_time(typed);
+    manual_time = *parse_time(typed);
     run_end_time = manual_time;
     form->_manual_stop_time_line_edit->setText(shown_time(manual_time));
     AppSettings().set_text(manual_time_key, shown_time(manual_time));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CoreModel;
@@ -90,12 +91,16 @@ public:
     // The largest stop time: the run goes one nanosecond further, and times
     // are signed 32-bit.
     static constexpr int max_stop_time = 2147483646;
-    // Whether a time lies within 0 and `max_stop_time`: a time beyond
-    // 32 bits, which `parse_time` gives as the lowest int, does not.
+    // Whether a time lies within 0 and `max_stop_time`.
     static bool is_within_time_limit(int time) { return time >= 0 && time <= max_stop_time; }
     // That the time (`what` names it) lies outside what a run reaches,
     // naming the limit.
     static Refusal time_limit_refusal(const std::string& what);
+    // Why a field of a time that a run reaches refuses the typed text: it is
+    // no time, or one beyond the limit, which the box names `what` ("The
+    // stop time") and quotes. Nothing when the field takes it as
+    // `parse_time` reads it.
+    static std::optional<Refusal> typed_time_refusal(const std::string& typed, const char* what);
 
 signals:
     // Once at the end of every run, also of one that failed to start.

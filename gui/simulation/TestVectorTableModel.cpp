@@ -351,9 +351,11 @@ bool TestVectorTableModel::accepts_cell_text(int column, const QString& text) co
     if (!header || !_root())
         return false;
     // A time beyond what a run reaches may be typed: `setData` then says
-    // why it is refused.
-    if (header->is_time_column(column) || column == header->separator_column())
-        return is_time_text(text.toUtf8().toStdString());
+    // why it is refused. So may one too large for a time at all.
+    if (header->is_time_column(column) || column == header->separator_column()) {
+        const TimeTextFault fault = time_text_fault(text.toUtf8().toStdString());
+        return fault == TimeTextFault::none || fault == TimeTextFault::too_large;
+    }
     if (header->is_comment_column(column))
         return true;
     if (!header->is_input_column(column) && !header->is_output_column(column))
@@ -403,12 +405,9 @@ std::optional<Refusal> TestVectorTableModel::cell_refusal(const QModelIndex& ind
 std::optional<Refusal> TestVectorTableModel::_time_refusal(int row, int column, const QString& text) const
 {
     const std::string typed = text.toUtf8().toStdString();
-    if (!accepts_cell_text(column, text))
-        return not_a_time(typed);
-    const Time time = parse_time(typed);
-    if (!SimulationControl::is_within_time_limit(time))
-        return SimulationControl::time_limit_refusal(
-            format_message("The time '%s'", excerpt_for_message(typed).c_str()));
+    if (std::optional<Refusal> refusal = SimulationControl::typed_time_refusal(typed, "The time"))
+        return refusal;
+    const Time time = *parse_time(typed);
     const TestVector& vector = _sequence()->vector(row);
     const bool is_time = _header()->is_time_column(column);
     const std::int64_t check_time = static_cast<std::int64_t>(time) + (is_time ? vector.delta_time() : vector.time());
@@ -471,7 +470,7 @@ bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& val
 void TestVectorTableModel::_sets_time(int row, int column, const QString& text)
 {
     TestVector& vector = _sequence()->vector(row);
-    const Time time = parse_time(text.toUtf8().toStdString());
+    const Time time = *parse_time(text.toUtf8().toStdString());
     if (_header()->is_time_column(column))
         vector.set_time(time);
     else

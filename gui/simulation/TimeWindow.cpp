@@ -20,6 +20,11 @@ int clamped_int(std::int64_t value)
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
+bool is_typeable(std::int64_t time)
+{
+    return time >= 0 && time <= largest_typed_time;
+}
+
 } // namespace
 
 int wheel_direction(int angle_delta)
@@ -53,11 +58,6 @@ TimeWindow between_markers(std::int64_t a, std::int64_t b)
 {
     const std::int64_t low = std::min(a, b);
     return {low, std::max(std::max(a, b), low + 1)};
-}
-
-bool is_typeable(std::int64_t time)
-{
-    return time >= 0 && time <= largest_typed_time;
 }
 
 std::optional<TimeWindow> typed(std::int64_t a, std::int64_t b)

@@ -40,11 +40,8 @@ std::optional<TimeWindow> fitted(std::int64_t first, std::int64_t last);
 // at one time.
 TimeWindow between_markers(std::int64_t a, std::int64_t b);
 // The two typed times: (a, b), or 1 ns from a when b is not after it. None
-// when either lies outside 0 to largest_typed_time (parse_time gives
-// INT_MIN for a time beyond 32 bits).
+// when either lies outside 0 to largest_typed_time.
 std::optional<TimeWindow> typed(std::int64_t a, std::int64_t b);
-// Whether a typed time is one the window and the cursors take.
-bool is_typeable(std::int64_t time);
 // Centred on t when t does not lie strictly inside the window, the width
 // kept (at least 1 ns); none when it does.
 std::optional<TimeWindow> around(TimeWindow shown, std::int64_t t);

@@ -158,32 +158,31 @@ TEST(TextUtils, Validators)
 {
     struct Case {
         std::string text;
-        bool hex_digits, hluz, hluzx, time, hex;
+        bool hex_digits, hluz, hluzx, hex;
     };
     const Case cases[] = {
-        {"HLLZ", false, true, true, false, false},
-        {"Z1", true, false, false, false, false},
-        {"hluzx", false, false, true, false, false},
-        {"0aF9", true, false, false, false, true},
-        {"10ns", true, false, false, true, false},
-        {"1.5 us", true, false, false, true, false},
-        {"100", true, false, false, true, true},
-        {"1,000 ms", true, false, false, true, false},
-        {"3s", true, false, false, true, false},
-        {"10 sec", true, false, false, false, false},
-        {"ns", false, false, false, false, false},
-        {" . us", false, false, false, false, false},
-        {",", false, false, false, false, false},
-        {"10nn", true, false, false, false, false},
-        {"", false, false, false, false, false},
-        {"    ", false, false, false, false, false},
-        {" , . ns", false, false, false, false, false},
+        {"HLLZ", false, true, true, false},
+        {"Z1", true, false, false, false},
+        {"hluzx", false, false, true, false},
+        {"0aF9", true, false, false, true},
+        {"10ns", true, false, false, false},
+        {"1.5 us", true, false, false, false},
+        {"100", true, false, false, true},
+        {"1,000 ms", true, false, false, false},
+        {"3s", true, false, false, false},
+        {"10 sec", true, false, false, false},
+        {"ns", false, false, false, false},
+        {" . us", false, false, false, false},
+        {",", false, false, false, false},
+        {"10nn", true, false, false, false},
+        {"", false, false, false, false},
+        {"    ", false, false, false, false},
+        {" , . ns", false, false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(contains_hex_digits(c.text), c.hex_digits) << "contains_hex_digits '" << c.text << "'";
         EXPECT_EQ(is_hluz_text(c.text), c.hluz) << "is_hluz_text '" << c.text << "'";
         EXPECT_EQ(is_hluzx_text(c.text), c.hluzx) << "is_hluzx_text '" << c.text << "'";
-        EXPECT_EQ(is_time_text(c.text), c.time) << "is_time_text '" << c.text << "'";
         EXPECT_EQ(is_hex_text(c.text), c.hex) << "is_hex_text '" << c.text << "'";
     }
 }
@@ -193,7 +192,6 @@ TEST(TextUtils, ValidatorsTakeVeryLongLines)
     const std::string long_hex(4'000'000, 'a');
     EXPECT_TRUE(is_hex_text(long_hex));
     EXPECT_FALSE(is_hluz_text(long_hex));
-    EXPECT_TRUE(is_time_text(std::string(4'000'000, '1') + "us"));
 }
 
 TEST(TextUtils, VisibleTextShowsControlBytesAndInvalidUtf8Escaped)

@@ -282,8 +282,6 @@ private slots:
         QTest::newRow("typed start") << "min_value=250 ns" << "250..300";
         QTest::newRow("typed end before the start") << "max_value=50" << "100..101";
         QTest::newRow("typed in us") << "max_value=0.4us" << "100..400";
-        QTest::newRow("typed beyond 32 bits") << "max_value=3s" << "100..300";
-        QTest::newRow("typed negative") << "min_value=-20" << "100..300";
         QTest::newRow("slider moved") << "slider=500" << "500..700";
         QTest::newRow("scroll bar value") << "value=40" << "40..240";
         QTest::newRow("scroll bar value clamped") << "value=2000" << "800..1000";
@@ -396,9 +394,6 @@ private slots:
         QTest::newRow("500 ns apart") << "0" << "500" << "0 ns|500 ns|500 ns|2.000 MHz";
         QTest::newRow("2 before 1") << "300" << "100" << "300 ns|100 ns|200 ns|5.000 MHz";
         QTest::newRow("one time") << "70" << "70" << "70 ns|70 ns|0 ns|";
-        QTest::newRow("no number reads 0") << "x" << "250" << "0 ns|250 ns|250 ns|4.000 MHz";
-        QTest::newRow("beyond 32 bits keeps the time") << "3 s" << "250" << "50 ns|250 ns|200 ns|5.000 MHz";
-        QTest::newRow("negative keeps the time") << "-1 us" << "250" << "50 ns|250 ns|200 ns|5.000 MHz";
     }
     void the_markers_give_distance_and_frequency()
     {
@@ -415,6 +410,75 @@ private slots:
         QCOMPARE(QString::fromStdString(format_time(analyzer().cursor('2')->time(), 0)), seen[1]);
     }
 
+    // Each time field takes a typed time exactly and shows it in the same
+    // form, or refuses it with a box once the field's event has returned:
+    // the text then stays for the user to mend, and the window and the
+    // cursors stay where they were. The window starts at (100, 300), the
+    // markers at 50 and 100, T at 0.
+    void a_typed_time_is_taken_exactly_or_refused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<QString>("refusal");
+        const QString out_of_range = "Time Out of Range: The time '%1' is not between 0 ns";
+        const QString no_time = "Invalid Time: '%1' is not a time.";
+        const QString fraction = "Invalid Time: '%1' is not a time. It holds a fraction of a nanosecond";
+        const QString taken;
+        auto row = [](const char* name, const char* field, const QString& typed, const QString& shown,
+                      const char* times, const QString& refusal) {
+            QTest::newRow(name) << field << typed << shown << times
+                                << (refusal.isEmpty() ? refusal : refusal.arg(typed));
+        };
+        row("window end in s", "max_value", "2.147 s", "2.147 s", "100..2147000000|50|100|0", taken);
+        row("window start, blanks around", "min_value", " 150 ns ", "150 ns", "150..300|50|100|0", taken);
+        row("window end of a comma", "max_value", "1,5 us", "1,5 us", "100..300|50|100|0", no_time);
+        row("window start negative", "min_value", "-20", "-20", "100..300|50|100|0", no_time);
+        row("window start of a fraction", "min_value", "0.5 ns", "0.5 ns", "100..300|50|100|0", fraction);
+        row("window end beyond 32 bits", "max_value", "3s", "3s", "100..300|50|100|0", out_of_range);
+        row("window end one beyond a run", "max_value", "2147483647", "2147483647", "100..300|50|100|0",
+            out_of_range);
+        row("marker 1 in us", "_cursor_1_value", "1.005 us", "1.005 us", "100..300|1005|100|0", taken);
+        row("marker 1, a blank inside", "_cursor_1_value", "1 2 us", "1 2 us", "100..300|50|100|0", no_time);
+        row("marker 1 without a number", "_cursor_1_value", "x", "x", "100..300|50|100|0", no_time);
+        row("marker 2 of a fraction", "_cursor_2_value", "1.9999 ns", "1.9999 ns", "100..300|50|100|0", fraction);
+        row("marker 2 beyond 32 bits", "_cursor_2_value", "3 s", "3 s", "100..300|50|100|0", out_of_range);
+        row("T, a comma of thousands", "_cursor_T_value", "1,500 ns", "1,500 ns", "100..300|50|100|0", no_time);
+        row("T, two points", "_cursor_T_value", "1.5.3 us", "1.5.3 us", "100..300|50|100|0", no_time);
+        row("T at the largest time", "_cursor_T_value", "2147483646", "2.147483646 s",
+            "100..300|50|100|2147483646", taken);
+    }
+    void a_typed_time_is_taken_exactly_or_refused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, times);
+        QFETCH(QString, refusal);
+        Shown on_screen;
+        analyzer().set_view(100, 300);
+        analyzer().set_cursor_time('1', 50);
+        DialogAnswerer answers;
+        if (!refusal.isEmpty())
+            answers.press("OK");
+        type_into(field, typed);
+        // Not before the field's event has returned.
+        QCOMPARE(answers.seen().size(), 0);
+        QTRY_COMPARE(answers.seen().size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty()) {
+            const QString seen = answers.seen()[0].title + ": " + answers.seen()[0].text;
+            QVERIFY2(seen.startsWith(refusal), qPrintable(seen));
+        }
+        QCOMPARE(text_of(field), shown);
+        QCOMPARE(QStringLiteral("%1|%2|%3|%4")
+                     .arg(window_text())
+                     .arg(analyzer().cursor('1')->time())
+                     .arg(analyzer().cursor('2')->time())
+                     .arg(keeper().get_current_time()),
+                 times);
+    }
+
     // T goes only through the time keeper, whose change moves the cursor.
     void cursor_t_is_the_current_time()
     {
@@ -422,9 +486,6 @@ private slots:
         type_into("_cursor_T_value", "0.6 us");
         QCOMPARE(keeper().get_current_time(), 600);
         QCOMPARE(analyzer().cursor('T')->time(), 600);
-        QCOMPARE(text_of("_cursor_T_value"), QString("600 ns"));
-        type_into("_cursor_T_value", "-5");
-        QCOMPARE(keeper().get_current_time(), 600);
         QCOMPARE(text_of("_cursor_T_value"), QString("600 ns"));
         analyzer().set_cursor_time('T', 42);
         QCOMPARE(keeper().get_current_time(), 42);

@@ -407,6 +407,11 @@ private slots:
         QTest::newRow("a bare number is nanoseconds") << "750" << "750 ns" << 750 << QString();
         QTest::newRow("zero") << "0" << "0 ns" << 0 << QString();
         QTest::newRow("the largest") << "2147483646" << "2.147483646 s" << 2147483646 << QString();
+        // Decimals exactly as typed, shown again as typed.
+        QTest::newRow("seconds with decimals") << "2.147 s" << "2.147 s" << 2147000000 << QString();
+        QTest::newRow("microseconds with decimals") << "1.005 us" << "1.005 us" << 1005 << QString();
+        QTest::newRow("blanks before") << " 300 ns" << "300 ns" << 300 << QString();
+        QTest::newRow("blanks after") << "300 ns " << "300 ns" << 300 << QString();
         QTest::newRow("beyond 32 bits") << "17 s" << "17 s" << 1500 << out_of_range;
         QTest::newRow("one beyond the largest") << "2147483647 ns" << "2147483647 ns" << 1500 << out_of_range;
         // Quoted by its start, so that the reason stays in sight.
@@ -419,6 +424,13 @@ private slots:
         QTest::newRow("levels") << "HHHH" << "HHHH" << 1500 << invalid;
         QTest::newRow("control characters") << "\x01\t\x1b" << "\x01\t\x1b" << 1500 << invalid;
         QTest::newRow("a unit alone") << " . us" << " . us" << 1500 << invalid;
+        // Texts that were read up to where the reader stopped.
+        QTest::newRow("a decimal comma") << "1,5 us" << "1,5 us" << 1500 << invalid;
+        QTest::newRow("a thousands comma") << "1,500 ns" << "1,500 ns" << 1500 << invalid;
+        QTest::newRow("two points") << "1.5.3 us" << "1.5.3 us" << 1500 << invalid;
+        QTest::newRow("a blank inside") << "1 2 us" << "1 2 us" << 1500 << invalid;
+        QTest::newRow("half a nanosecond") << "0.5 ns" << "0.5 ns" << 1500 << invalid;
+        QTest::newRow("a fraction of a nanosecond") << "1.9999 ns" << "1.9999 ns" << 1500 << invalid;
     }
     void a_typed_stop_time_is_rewritten_or_refused()
     {

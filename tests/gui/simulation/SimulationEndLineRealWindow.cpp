@@ -56,8 +56,9 @@ QString describe(const QRect& rect)
 QString refuse_typed_time(RealWindowProgram& program, SimulationControl& panel)
 {
     const QString typed = QStringLiteral("HHHH");
-    const QString box = QStringLiteral("Invalid Time: '%1' is not a time. Type a number of nanoseconds, or a number "
-                                       "followed by ns, us, ms or s, such as 1.5 us.")
+    const QString box = QStringLiteral("Invalid Time: '%1' is not a time. Type a whole number of nanoseconds, or a "
+                                       "number followed by ns, us, ms or s with a point before its decimals, such "
+                                       "as 250, 1.5 us or 2.147 s.")
                             .arg(typed);
     auto* manual = panel.findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"));
     QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));

@@ -459,7 +459,16 @@ private slots:
         QTest::newRow("time without a number") << 0 << "k" << false << "";
         QTest::newRow("largest time") << 0 << "2147483646" << true << "2147483646";
         QTest::newRow("empty time") << 0 << "" << false << "";
+        QTest::newRow("time exactly as typed") << 0 << "2.147 s" << true << "2147000000";
+        QTest::newRow("time in us exactly as typed") << 0 << "1.005 us" << true << "1005";
+        QTest::newRow("time of a decimal comma") << 0 << "1,5 us" << false << "";
+        QTest::newRow("time of two points") << 0 << "1.5.3 us" << false << "";
+        QTest::newRow("time with a blank inside") << 0 << "1 2 us" << false << "";
+        QTest::newRow("time of half a nanosecond") << 0 << "0.5 ns" << false << "";
         QTest::newRow("delta time") << 4 << "10" << true << "10";
+        QTest::newRow("delta time, blanks around") << 4 << " 300 ns " << true << "300";
+        QTest::newRow("delta time of a thousands comma") << 4 << "1,500 ns" << false << "";
+        QTest::newRow("delta time of a fraction") << 4 << "1.9999 ns" << false << "";
         QTest::newRow("levels with blanks") << 1 << "h l" << true << "HL";
         QTest::newRow("hex that fits") << 1 << "3" << true << "HH";
         QTest::newRow("hex too wide") << 1 << "4" << false << "";
@@ -499,7 +508,7 @@ private slots:
         QCOMPARE(model().setData(model().index(0, column), typed), acceptable);
         QTRY_COMPARE(answerer.seen().size(), acceptable ? 0 : 1);
         if (!acceptable)
-            QCOMPARE(answerer.seen()[0].title, QString(column == 0 ? "Invalid Time" : "Invalid Value"));
+            QCOMPARE(answerer.seen()[0].title, QString(column == 0 || column == 4 ? "Invalid Time" : "Invalid Value"));
         QCOMPARE(editor().is_modified(), acceptable);
         QCOMPARE(changes.isEmpty(), !acceptable);
         const TestVector& vector = sequence().vector(0);
