@@ -350,6 +350,19 @@ private slots:
         QCOMPARE(window_text(), QString("0..1000"));
     }
 
+    // A wider window narrows the bar's range below the value it showed:
+    // zoomed to the markers from the end of the run, the window stands
+    // between them, not where the bar's old value is clamped.
+    void zoomed_to_the_markers_from_the_end_the_window_stays_between_them()
+    {
+        Shown shown;
+        analyzer().set_cursor_time('2', 500);
+        analyzer().set_view(900, 1000);
+        part<QPushButton>("_zoom_to_markers").click();
+        QCOMPARE(window_text(), QString("0..500"));
+        QCOMPARE(part<QScrollBar>("_horizontal_scroll_bar").value(), 0);
+    }
+
     // Over the longest run the bar counts in steps of 10 us, far below the
     // largest int, where Qt's own sums overflow: its thumb is still the
     // window's share of the run, its steps move the window with its width
