@@ -44,6 +44,8 @@
 #include <QSettings>
 #include <QDockWidget>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QSpacerItem>
 #include <QStatusBar>
 
@@ -244,24 +246,32 @@ void MainWindow::refresh_all()
 
 void MainWindow::set_time_range(int end)
 {
-    const int last = std::max(end, 0);
-    int interval = 0;
-    if (last > 0) {
-        interval = 1;
-        while (interval <= last / 10)
-            interval *= 10;
+    _time_scale = TimeScale(end);
+    QSlider* slider = _ui->time_slider;
+    {
+        // The slider's value counts in the steps of the previous scale:
+        // clamped to the new range it names no time the user chose.
+        const QSignalBlocker quiet(slider);
+        slider->setRange(0, _time_scale.last_step());
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setTickInterval(_time_scale.tick_interval());
+        slider->setValue(_time_scale.step_at(_model->get_time_keeper().get_current_time()));
     }
-    _ui->time_slider->setRange(0, last);
-    _ui->time_slider->setTickPosition(QSlider::TicksBelow);
-    _ui->time_slider->setTickInterval(interval);
-    _ui->time_spin_box->setMaximum(last);
+    // The spin box counts whole nanoseconds; Qt's stepping of it stops at the
+    // largest int without wrapping.
+    _ui->time_spin_box->setMaximum(int(_time_scale.end()));
     remove_highlight();
 }
 
 void MainWindow::show_current_time(int time)
 {
     _ui->time_spin_box->setValue(time);
-    _ui->time_slider->setValue(time);
+    {
+        // The slider shows the time at its nearest step, which is no news
+        // for the time keeper.
+        const QSignalBlocker quiet(_ui->time_slider);
+        _ui->time_slider->setValue(_time_scale.step_at(time));
+    }
     _scene->update();
 }
 
@@ -811,12 +821,12 @@ void MainWindow::on_action_50_ns_2_triggered()
 
 void MainWindow::on_time_slider_sliderMoved(int position)
 {
-    _take_time_from_controls(position);
+    _take_time_from_controls(int(_time_scale.time_at(position)));
 }
 
 void MainWindow::on_time_slider_valueChanged(int value)
 {
-    _take_time_from_controls(value);
+    _take_time_from_controls(int(_time_scale.time_at(value)));
 }
 
 void MainWindow::on_time_spin_box_valueChanged(const QString&)
@@ -824,9 +834,9 @@ void MainWindow::on_time_spin_box_valueChanged(const QString&)
     _take_time_from_controls(_ui->time_spin_box->value());
 }
 
-// The controls also move when they show the keeper's time: only a time the
-// keeper does not hold yet is news, so a step is announced once. A control
-// that clamps the time to its range still writes the clamped time back.
+// The spin box also moves when it shows the keeper's time: only a time the
+// keeper does not hold yet is news, so a step is announced once. When it
+// clamps the time to its range, it still writes the clamped time back.
 void MainWindow::_take_time_from_controls(int time)
 {
     TimeKeeper& keeper = _model->get_time_keeper();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TimeScale.h"
+
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -221,4 +223,6 @@ private:
     std::map<std::vector<std::string>, QRectF> _view_rects;
     std::unique_ptr<DockRoom> _dock_room;
     bool _docks_settled = false;
+    // How the time slider counts the times of the last run.
+    TimeScale _time_scale;
 };

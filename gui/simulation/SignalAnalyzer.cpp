@@ -154,23 +154,48 @@ void SignalAnalyzer::_set_view(std::optional<TimeWindow> window)
         set_view(window->start, window->end);
 }
 
-void SignalAnalyzer::update_scroll_bar()
+time_window::ScrollRange SignalAnalyzer::_scroll_range() const
 {
     const TimeKeeper& keeper = time_keeper();
-    const time_window::ScrollRange range =
-        time_window::scroll_range(keeper.get_start_time(), keeper.get_end_time(), view_window());
+    return time_window::scroll_range(keeper.get_start_time(), keeper.get_end_time(), view_window());
+}
+
+void SignalAnalyzer::update_scroll_bar()
+{
+    const time_window::ScrollRange range = _scroll_range();
+    const TimeScale scale = time_window::scroll_scale(range);
     QScrollBar* bar = _form->_horizontal_scroll_bar;
-    bar->setRange(range.minimum, range.maximum);
-    bar->setPageStep(range.page);
-    bar->setValue(keeper.get_view_start());
+    {
+        // The bar's value counts in the steps of the previous range: clamped
+        // to the new one it names no window.
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, scale.last_step());
+        bar->setPageStep(scale.steps_in(range.page));
+    }
+    // A window that starts before the bar's range is clamped by the bar,
+    // which then moves the window there.
+    bar->setValue(_scroll_step());
+}
+
+int SignalAnalyzer::_scroll_step() const
+{
+    const time_window::ScrollRange range = _scroll_range();
+    return time_window::scroll_scale(range).step_at(std::int64_t(time_keeper().get_view_start()) - range.minimum);
+}
+
+void SignalAnalyzer::_scroll_to_step(int step)
+{
+    const time_window::ScrollRange range = _scroll_range();
+    const std::int64_t start = range.minimum + time_window::scroll_scale(range).time_at(step);
+    set_view(start, start + view_width());
 }
 
 void SignalAnalyzer::scroll_by(std::int64_t delta)
 {
-    const QScrollBar* bar = _form->_horizontal_scroll_bar;
-    std::int64_t value = std::int64_t(bar->value()) + delta;
-    value = std::max<std::int64_t>(std::min<std::int64_t>(value, bar->maximum()), bar->minimum());
-    set_view(value, value + view_width());
+    const time_window::ScrollRange range = _scroll_range();
+    const std::int64_t shown = std::clamp<std::int64_t>(time_keeper().get_view_start(), range.minimum, range.maximum);
+    const std::int64_t start = std::clamp<std::int64_t>(shown + delta, range.minimum, range.maximum);
+    set_view(start, start + view_width());
 }
 
 void SignalAnalyzer::show_view_times(std::int64_t start, std::int64_t end)
@@ -222,22 +247,21 @@ void SignalAnalyzer::on_max_value_editingFinished()
 
 void SignalAnalyzer::on__horizontal_scroll_bar_sliderMoved(int position)
 {
-    set_view(position, std::int64_t(position) + view_width());
+    _scroll_to_step(position);
 }
 
 void SignalAnalyzer::on__horizontal_scroll_bar_valueChanged(int value)
 {
     // The bar shows the window's start already: the window set it there.
-    if (value == time_keeper().get_view_start())
-        return;
-    set_view(value, std::int64_t(value) + view_width());
+    if (value != _scroll_step())
+        _scroll_to_step(value);
 }
 
 void SignalAnalyzer::wheelEvent(QWheelEvent* event)
 {
-    const QScrollBar* bar = _form->_horizontal_scroll_bar;
+    const time_window::ScrollRange range = _scroll_range();
     const int direction = time_window::wheel_direction(event->angleDelta().y());
-    scroll_by(time_window::dock_wheel_scroll(std::int64_t(bar->maximum()) - bar->minimum(), direction));
+    scroll_by(time_window::dock_wheel_scroll(std::int64_t(range.maximum) - range.minimum, direction));
     event->accept();
 }
 

@@ -139,6 +139,12 @@ private:
 
     void _set_view(std::optional<TimeWindow> window);
     void update_scroll_bar();
+    // The starts the scroll bar offers for the present window, in ns.
+    time_window::ScrollRange _scroll_range() const;
+    // The bar's step that shows the window's start, and the window that
+    // starts at a step, its width kept.
+    int _scroll_step() const;
+    void _scroll_to_step(int step);
     void show_view_times(std::int64_t start, std::int64_t end);
     void update_time_readout();
     void reposition_cursors();

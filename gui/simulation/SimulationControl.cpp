@@ -18,7 +18,10 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QThread>
 #include <QTimer>
 
@@ -73,6 +76,7 @@ SimulationControl::SimulationControl(ShellHost& host_, CoreModel& document, QWid
 {
     form->setupUi(this);
     _fit_buttons_to_texts();
+    _fit_time_fields_to_texts();
     set_running_ui(false);
     connect(timer, &QTimer::timeout, this, &SimulationControl::_update_gui);
     AppSettings settings;
@@ -289,6 +293,27 @@ void SimulationControl::_fit_buttons_to_texts()
     for (QPushButton* button : findChildren<QPushButton*>()) {
         const QFontMetrics text = button->fontMetrics();
         button->setMinimumWidth(text.horizontalAdvance(button->text()) + 2 * text.averageCharWidth());
+    }
+}
+
+void SimulationControl::_fit_time_fields_to_texts()
+{
+    // Without a width of their own the fields share what the grid leaves
+    // them, which cuts the start of a long time. The longest texts are those
+    // of the longest run in seconds and in milliseconds.
+    for (QLineEdit* field : {form->_test_sequence_max_time_display, form->_manual_stop_time_line_edit}) {
+        const QFontMetrics text = field->fontMetrics();
+        int widest = 0;
+        for (const int time : {2147483646, 999999999})
+            widest = std::max(widest, text.horizontalAdvance(shown_time(time)));
+        // A line edit keeps two pixels beside its text on each side, and
+        // room for the cursor.
+        const QMargins margins = field->textMargins();
+        const QSize contents(widest + 2 * 2 + 1 + margins.left() + margins.right(), text.height());
+        QStyleOptionFrame frame;
+        frame.initFrom(field);
+        frame.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field);
+        field->setMinimumWidth(field->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, contents, field).width());
     }
 }
 

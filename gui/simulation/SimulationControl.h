@@ -137,6 +137,8 @@ private slots:
 private:
     // A button needs no more width than its text and a margin.
     void _fit_buttons_to_texts();
+    // The stop time fields show the longest time a run can reach whole.
+    void _fit_time_fields_to_texts();
     void set_running_ui(bool on);
     // Whether the worker ran the verifier to its end.
     void finish_run(bool completed);

@@ -104,6 +104,12 @@ ScrollRange scroll_range(std::int64_t first, std::int64_t last, TimeWindow shown
     return {clamped_int(first), clamped_int(maximum), clamped_int(width)};
 }
 
+TimeScale scroll_scale(const ScrollRange& range)
+{
+    const std::int64_t length = std::int64_t(range.maximum) - range.minimum;
+    return TimeScale(length, length + range.page);
+}
+
 std::int64_t truncated(double time)
 {
     constexpr double limit = 9.0e18;

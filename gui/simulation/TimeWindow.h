@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TimeScale.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -68,6 +70,9 @@ struct ScrollRange {
     bool operator==(const ScrollRange&) const = default;
 };
 ScrollRange scroll_range(std::int64_t first, std::int64_t last, TimeWindow shown);
+// How the bar counts those starts, from the minimum on: in steps whose unit
+// keeps both its range and its page far below the largest int.
+TimeScale scroll_scale(const ScrollRange& range);
 
 // A computed time truncated toward zero, kept inside 64 bits whatever the
 // double holds.

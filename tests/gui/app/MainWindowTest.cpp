@@ -4,6 +4,7 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
 #include "Support/SequenceEditorFixture.h"
+#include "Support/SliderTicks.h"
 #include "BuildInfo.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
@@ -71,6 +72,17 @@ QString standard_output_of(QAction* action, const QString& into)
     close(saved);
     QFile written(into);
     return written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
+}
+
+// The tick marks of the slider, painted as wide as on a user's screen,
+// wider than this test's window lays it out, so that they stand apart.
+QVector<int> tick_marks(QSlider& slider)
+{
+    const QSize laid_out = slider.size();
+    slider.resize(600, slider.height());
+    const QImage painted = slider.grab().toImage();
+    slider.resize(laid_out);
+    return slider_ticks::painted_marks(painted, slider.palette().color(QPalette::Window));
 }
 
 } // namespace
@@ -438,31 +450,88 @@ private slots:
         editor.hide();
     }
 
+    // Long runs are counted in a coarser unit, so that the slider's range
+    // stays far below the largest int, where Qt's slider never finishes
+    // painting its ticks (it steps them up to the maximum plus one). The
+    // ticks stand at round times: every 10^floor(log10(end)) ns. A slider
+    // that hangs fails the test by its CTest timeout.
     void time_range_sets_ticks_data()
     {
         QTest::addColumn<int>("end");
         QTest::addColumn<int>("maximum");
-        QTest::addColumn<int>("interval");
-        QTest::newRow("0") << 0 << 0 << 0;
-        QTest::newRow("negative") << -5 << 0 << 0;
-        QTest::newRow("9") << 9 << 9 << 1;
-        QTest::newRow("10") << 10 << 10 << 10;
-        QTest::newRow("999") << 999 << 999 << 100;
-        QTest::newRow("1000") << 1000 << 1000 << 1000;
-        QTest::newRow("int max") << INT_MAX << INT_MAX << 1000000000;
+        QTest::addColumn<qint64>("unit");
+        QTest::addColumn<qint64>("tick_time");
+        QTest::newRow("0") << 0 << 0 << qint64(1) << qint64(0);
+        QTest::newRow("negative") << -5 << 0 << qint64(1) << qint64(0);
+        QTest::newRow("1 ns") << 1 << 1 << qint64(1) << qint64(1);
+        QTest::newRow("9") << 9 << 9 << qint64(1) << qint64(1);
+        QTest::newRow("10") << 10 << 10 << qint64(1) << qint64(10);
+        QTest::newRow("640 ns") << 640 << 640 << qint64(1) << qint64(100);
+        QTest::newRow("999") << 999 << 999 << qint64(1) << qint64(100);
+        QTest::newRow("1000") << 1000 << 1000 << qint64(1) << qint64(1000);
+        QTest::newRow("2.1 s") << 2100000000 << 210000 << qint64(10000) << qint64(1000000000);
+        QTest::newRow("2.147 s") << 2147000000 << 214700 << qint64(10000) << qint64(1000000000);
+        QTest::newRow("2147483646 ns") << 2147483646 << 214749 << qint64(10000) << qint64(1000000000);
+        QTest::newRow("int max") << INT_MAX << 214749 << qint64(10000) << qint64(1000000000);
     }
 
     void time_range_sets_ticks()
     {
         QFETCH(int, end);
         QFETCH(int, maximum);
-        QFETCH(int, interval);
+        QFETCH(qint64, unit);
+        QFETCH(qint64, tick_time);
         window().set_time_range(end);
         QSlider* slider = child<QSlider>("time_slider");
         QCOMPARE(slider->minimum(), 0);
         QCOMPARE(slider->maximum(), maximum);
-        QCOMPARE(slider->tickInterval(), interval);
-        QCOMPARE(child<QSpinBox>("time_spin_box")->maximum(), maximum);
+        QCOMPARE(slider->tickInterval() * unit, tick_time);
+        QCOMPARE(child<QSpinBox>("time_spin_box")->maximum(), std::max(end, 0));
+        // The far end of the slider is the end of the run.
+        document().get_time_keeper().set_current_time(0);
+        slider->setValue(maximum);
+        QCOMPARE(document().get_time_keeper().get_current_time(), std::max(end, 0));
+
+        if (end <= 0)
+            return;
+        // Painted, the marks stand at 0 and every round time after it.
+        const QString misplaced = slider_ticks::misplaced(tick_marks(*slider), int(end / tick_time) + 1);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+    }
+
+    // A coarse step shows the keeper's time at the nearest step and writes
+    // nothing back; the spin box keeps the nanosecond. A new range recounts
+    // the slider in its own steps and leaves the keeper's time as it was.
+    void a_long_run_counts_the_slider_in_steps()
+    {
+        TimeKeeper& keeper = document().get_time_keeper();
+        QSlider* slider = child<QSlider>("time_slider");
+        QSpinBox* spin_box = child<QSpinBox>("time_spin_box");
+        window().set_time_range(1000000);
+        keeper.set_current_time(900000);
+        window().set_time_range(2147483646);
+        QCOMPARE(keeper.get_current_time(), 900000);
+        QCOMPARE(slider->value(), 90);
+        keeper.set_current_time(1234549999);
+        QCOMPARE(slider->value(), 123455);
+        QCOMPARE(spin_box->value(), 1234549999);
+        QCOMPARE(keeper.get_current_time(), 1234549999);
+        slider->setValue(100000);
+        QCOMPARE(keeper.get_current_time(), 1000000000);
+        QTest::keyClick(spin_box, Qt::Key_Up);
+        QCOMPARE(keeper.get_current_time(), 1000000001);
+        QCOMPARE(slider->value(), 100000);
+        // The spin box counts nanoseconds up to the largest int, and its
+        // steps stop there.
+        window().set_time_range(INT_MAX);
+        keeper.set_current_time(INT_MAX - 3);
+        QTest::keyClick(spin_box, Qt::Key_PageUp);
+        QCOMPARE(keeper.get_current_time(), INT_MAX);
+        QCOMPARE(slider->value(), slider->maximum());
+        QVERIFY(!spin_box->grab().isNull());
+        window().set_time_range(1000);
+        QCOMPARE(keeper.get_current_time(), 1000);
+        QCOMPARE(slider->value(), 1000);
     }
 
     void time_steps_move_the_time_keeper_and_the_controls()

@@ -33,6 +33,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <climits>
+#include <cstdlib>
+
 namespace {
 
 GuiApp& app()
@@ -343,6 +346,46 @@ private slots:
         QCOMPARE(thumb_share(bar), 1.0);
         drag_thumb(bar, -40);
         QCOMPARE(window_text(), QString("0..1000"));
+    }
+
+    // A wider window narrows the bar's range below the value it showed:
+    // zoomed to the markers from the end of the run, the window stands
+    // between them, not where the bar's old value is clamped.
+    void zoomed_to_the_markers_from_the_end_the_window_stays_between_them()
+    {
+        Shown shown;
+        analyzer().set_cursor_time('2', 500);
+        analyzer().set_view(900, 1000);
+        part<QPushButton>("_zoom_to_markers").click();
+        QCOMPARE(window_text(), QString("0..500"));
+        QCOMPARE(part<QScrollBar>("_horizontal_scroll_bar").value(), 0);
+    }
+
+    // Over the longest run the bar counts in steps of 10 us, far below the
+    // largest int, where Qt's own sums overflow: its thumb is still the
+    // window's share of the run, its steps move the window with its width
+    // kept, and its far end shows the run's end.
+    void a_long_run_counts_the_scroll_bar_in_steps()
+    {
+        Shown shown;
+        QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
+        keeper().set_end_time(INT_MAX);
+        analyzer().set_view(1000000000, 1100000000);
+        QCOMPARE(bar.minimum(), 0);
+        QCOMPARE(bar.maximum(), 204749);
+        QCOMPARE(bar.pageStep(), 10000);
+        QCOMPARE(bar.value(), 100000);
+        QVERIFY2(std::abs(thumb_share(bar) - 0.0466) < 0.01, qPrintable(QString::number(thumb_share(bar))));
+        QVERIFY(!bar.grab().isNull());
+        bar.setValue(150000);
+        QCOMPARE(window_text(), QString("1500000000..1600000000"));
+        bar.setValue(bar.maximum());
+        QCOMPARE(window_text(), QString("2047483647..2147483647"));
+        part<QPushButton>("_zoom_fit_button").click();
+        QCOMPARE(window_text(), QString("0..2147483647"));
+        QCOMPARE(bar.maximum(), 0);
+        QCOMPARE(bar.pageStep(), 214748);
+        QCOMPARE(thumb_share(bar), 1.0);
     }
 
     // Zoom out and fit keep a window that nothing simulated would narrow

@@ -6,11 +6,13 @@
 // vectors unchecked; a stop time that is no time, typed and left with
 // Return, then with a click on Verify, is refused first, and kept in the
 // field while no run starts. Then it shows the longest texts that a run can leave:
-// a time of nine decimals beside "Evaluation Time:", and in the line with a
-// vector count of ten digits. The line and every control must lie inside
-// what the panel shows, uncut and with no scrolling, both floating and
-// docked: each place is a start of its own, whose screenshot (of the
-// longest texts) stays at (and beside) the path given as the only argument.
+// a time of nine decimals beside "Evaluation Time:" and in the two stop time
+// fields, and in the line with a vector count of ten digits. The line and
+// every control must lie inside what the panel shows, uncut and with no
+// scrolling, both floating and docked (there also narrowed as far as its
+// contents go without scrolling): each place is a start of its own, whose
+// screenshot (of the longest texts) stays at (and beside) the path given as
+// the only argument.
 
 #include "Support/RealWindowProgram.h"
 #include "app/GuiApp.h"
@@ -29,6 +31,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -103,6 +106,22 @@ QString verify_to_one_microsecond(SimulationControl& panel)
     return {};
 }
 
+// Whether the field shows its whole text at once: the text's start stays in
+// view with the cursor at its end, as after typing, so that the cursor's two
+// places lie the text's width apart. The field scrolls as it paints.
+bool shows_whole_text(QLineEdit& field)
+{
+    const int kept = field.cursorPosition();
+    field.end(false);
+    field.repaint();
+    const int end = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    field.home(false);
+    field.repaint();
+    const int start = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    field.setCursorPosition(kept);
+    return std::abs(end - start - field.fontMetrics().horizontalAdvance(field.text())) <= 1;
+}
+
 // Whether the text fits the widget's width, one line high; a button draws
 // a frame and a margin of at least a blank on each side around it.
 bool text_fits(const QWidget& widget, const QString& text, bool framed)
@@ -141,12 +160,28 @@ QString check_all_shown(SimulationControl& panel, const QString& text)
                 .arg(control->objectName())
                 .arg(control->width())
                 .arg(written);
+        auto* field = qobject_cast<QLineEdit*>(control);
+        if (field && !shows_whole_text(*field))
+            return QStringLiteral("%1, %2 pixels wide, cuts its text '%3'")
+                .arg(control->objectName())
+                .arg(control->width())
+                .arg(field->text());
     }
     if (line->height() < line->heightForWidth(line->width()))
         return QStringLiteral("The line is %1 pixels high; its text needs %2")
             .arg(line->height())
             .arg(line->heightForWidth(line->width()));
     return {};
+}
+
+// Narrows the docked panel to the width its contents need, where they show
+// whole without scrolling.
+void narrow(MainWindow& window, SimulationControl& panel)
+{
+    QTest::qWait(50);
+    const auto* room = panel.findChild<QScrollArea*>();
+    const int around = panel.width() - room->viewport()->width();
+    window.resizeDocks({&panel}, {around + room->widget()->minimumSizeHint().width()}, Qt::Horizontal);
 }
 
 int start(int argc, char** argv, bool floating)
@@ -157,7 +192,7 @@ int start(int argc, char** argv, bool floating)
                               {{QStringLiteral("Invalid Time"), QMessageBox::Ok}});
     QRect line_on_screen;
     return program.run(
-        [&program, floating, &line_on_screen](GuiApp& app, MainWindow&) -> QString {
+        [&program, floating, &line_on_screen](GuiApp& app, MainWindow& window) -> QString {
             SimulationControl& panel = *app.get_simulation_control();
             panel.setFloating(floating);
             panel.show();
@@ -176,14 +211,21 @@ int start(int argc, char** argv, bool floating)
             QTest::qWait(200);
             if (const QString failed = check_all_shown(panel, line_text); !failed.isEmpty())
                 return failed;
-            // The texts as the panel shows them after such runs.
+            // The texts as the panel shows them after such runs; docked, also
+            // with the panel as narrow as its contents go without scrolling.
             auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
-            for (const Reading& reading : longest) {
-                line->setText(reading.line);
-                panel.findChild<QLabel*>(QStringLiteral("time_label"))->setText(reading.time);
-                QTest::qWait(100);
-                if (const QString failed = check_all_shown(panel, reading.line); !failed.isEmpty())
-                    return failed;
+            for (const bool narrowed : floating ? QList<bool>{false} : QList<bool>{false, true}) {
+                for (const Reading& reading : longest) {
+                    line->setText(reading.line);
+                    panel.findChild<QLabel*>(QStringLiteral("time_label"))->setText(reading.time);
+                    for (const char* field : {"_test_sequence_max_time_display", "_manual_stop_time_line_edit"})
+                        panel.findChild<QLineEdit*>(QLatin1String(field))->setText(reading.time);
+                    if (narrowed)
+                        narrow(window, panel);
+                    QTest::qWait(100);
+                    if (const QString failed = check_all_shown(panel, reading.line); !failed.isEmpty())
+                        return failed + (narrowed ? QStringLiteral(", narrowed") : QString());
+                }
             }
             line_on_screen = QRect(line->mapToGlobal(QPoint(0, 0)), line->size());
             return QString();
