@@ -316,7 +316,9 @@ private slots:
         QTest::newRow("hex beyond 64 bits") << 0 << "1ffffffffffffffff" << "1FFFFFFFFFFFFFFFF" << false;
         QTest::newRow("X on an input") << 0 << "x" << "x" << false;
         QTest::newRow("X on an output") << 1 << "x" << "x" << true;
-        QTest::newRow("pull-up, which the file lacks") << 1 << "p" << "P" << false;
+        // A static port may be pulled up or down, as its line in the file may.
+        QTest::newRow("a pull-up and a pull-down") << 0 << "pn" << "pn" << true;
+        QTest::newRow("a pull-up of four bits") << 0 << "P" << "P" << false;
         QTest::newRow("empty") << 1 << "" << "" << false;
     }
     void typed_static_values()
@@ -350,9 +352,10 @@ private slots:
     }
 
     // A refused value says what the cell takes: per bit one level, X only
-    // where a value is observed, and u, z and x in lower case, since upper
-    // case stands for four levels as a hexadecimal digit does. What it
-    // offers is then taken.
+    // where a value is observed, the pulls P and N only where a static port
+    // holds it, and u, z, x, p and n in lower case, since upper case stands
+    // for four levels as a hexadecimal digit does. What it offers is then
+    // taken.
     void a_refused_value_says_what_the_cell_takes_data()
     {
         QTest::addColumn<QString>("table");
@@ -365,6 +368,11 @@ private slots:
                                "upper-case U or Z stands for four bits.";
         const QString observed = "Type one level L, H, u, z or x per bit, or hexadecimal digits whose number fits; "
                                  "an upper-case U, Z or X stands for four bits.";
+        // A static port may also be pulled up or down.
+        const QString held = "Type one level L, H, u, z, p or n per bit, or hexadecimal digits whose number fits; an "
+                             "upper-case U, Z, P or N stands for four bits.";
+        const QString held_inout = "Type one level L, H, u, z, x, p or n per bit, or hexadecimal digits whose number "
+                                   "fits; an upper-case U, Z, X, P or N stands for four bits.";
         // Grid columns: 0 time, 1 a (2 bits), 2 ghost (not in the circuit),
         // 3 delta time, 4 y. Static ports: b, e, y, ghost.
         QTest::newRow("input cell") << "grid" << 0 << 1 << "UU"
@@ -375,14 +383,14 @@ private slots:
             << "grid" << 0 << 2 << "p" << "'p' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits."
             << "X";
         QTest::newRow("static input") << "statics" << 0 << 1 << "U"
-                                      << "'U' is not a value of 'b', which is 1 bit wide. " + driven << "u";
+                                      << "'U' is not a value of 'b', which is 1 bit wide. " + held << "p";
         QTest::newRow("static inout") << "statics" << 1 << 1 << "Z"
-                                      << "'Z' is not a value of 'e', which is 1 bit wide. " + observed << "x";
+                                      << "'Z' is not a value of 'e', which is 1 bit wide. " + held_inout << "n";
         QTest::newRow("static output from a file")
-            << "statics" << 2 << 1 << "X" << "'X' is not a value of 'y', which is 1 bit wide. " + observed << "x";
+            << "statics" << 2 << 1 << "X" << "'X' is not a value of 'y', which is 1 bit wide. " + held_inout << "x";
         QTest::newRow("static port the circuit lacks")
-            << "statics" << 3 << 1 << "q" << "'q' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits."
-            << "Z";
+            << "statics" << 3 << 1 << "q"
+            << "'q' is not a value. Type levels L, H, U, Z, X, P or N, or hexadecimal digits." << "P";
     }
     void a_refused_value_says_what_the_cell_takes()
     {
