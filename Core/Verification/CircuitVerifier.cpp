@@ -7,6 +7,7 @@
 #include "Components/PartParameters.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "ThreadContract.h"
 #include "Value.h"
@@ -115,14 +116,15 @@ void CircuitVerifier::_bind_inputs()
 void check_driven_port(const Port& port, const std::string& name)
 {
     if (port.get_direction() == PortDirection::Output)
-        throw Error("Can't use an output to drive the value of an internal net (port '%s')", name.c_str());
+        throw Error("Can't use an output to drive the value of an internal net (port '%s')",
+                    excerpt_for_message(name).c_str());
 }
 
 void CircuitVerifier::_bind_input(const std::string& name)
 {
     Port* port = _circuit->find_port_by_path(name);
     if (!port)
-        throw Error("Can't find port_name '%s'.", name.c_str());
+        throw Error("Can't find port_name '%s'.", excerpt_for_message(name).c_str());
     check_driven_port(*port, name);
     _input_ports[name] = port;
 }
@@ -147,8 +149,9 @@ void CircuitVerifier::_apply_vector_inputs(const TestVector& vector)
             const std::string& cell = i < vector.input_count() ? vector.inputs()[i].text : no_text;
             port->set_value(Value(fit_input_text(cell, port->width()), 0), vector.time());
         } catch (...) {
-            throw Error("Error when initializing input '%s' at time = %d (column %d in '%s'): %s", name.c_str(),
-                        vector.time(), i + 2, _sequence->file_path().c_str(), text_of_current_exception().c_str());
+            throw Error("Error when initializing input '%s' at time = %d (column %d in '%s'): %s",
+                        excerpt_for_message(name).c_str(), vector.time(), i + 2,
+                        excerpt_for_message(_sequence->file_path()).c_str(), text_of_current_exception().c_str());
         }
     }
 }
@@ -161,8 +164,8 @@ void CircuitVerifier::_apply_port_assignments()
         try {
             value.set_hex_text(assignment->value());
         } catch (...) {
-            throw Error("Error when assigning '%s' to port '%s': %s", assignment->value().c_str(),
-                        assignment->port_name().c_str(), text_of_current_exception().c_str());
+            throw Error("Error when assigning '%s' to port '%s': %s", excerpt_for_message(assignment->value()).c_str(),
+                        excerpt_for_message(assignment->port_name()).c_str(), text_of_current_exception().c_str());
         }
         port->set_value(value, 0);
     }
@@ -231,7 +234,8 @@ Component* CircuitVerifier::_option_component(const ComponentOptions& line) cons
 {
     Component* component = _circuit->find_component_by_path(line.component_name());
     if (!component)
-        throw Error("Erroneous component option: can't find component '%s'.", line.component_name().c_str());
+        throw Error("Erroneous component option: can't find component '%s'.",
+                    excerpt_for_message(line.component_name()).c_str());
     return component;
 }
 
@@ -271,11 +275,13 @@ void CircuitVerifier::_bind_outputs()
         if (header->output_is_net(column)) {
             signal.net = _circuit->find_net_by_path(name);
             if (!signal.net)
-                throw Error("Error in test sequence: no such net in circuit: '%s'", name.c_str());
+                throw Error("Error in test sequence: no such net in circuit: '%s'",
+                            excerpt_for_message(name).c_str());
         } else {
             signal.port = _circuit->find_port_by_path(name);
             if (!signal.port)
-                throw Error("Error in test sequence: no such port in circuit: '%s'", name.c_str());
+                throw Error("Error in test sequence: no such port in circuit: '%s'",
+                            excerpt_for_message(name).c_str());
         }
     }
 }

@@ -2,11 +2,13 @@
 
 #include "Core/Verification/VerificationFixture.h"
 #include "Support/KernelParts.h"
+#include "Support/ShortQuote.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -283,6 +285,60 @@ TEST_F(CircuitVerifierTest, APlaceholderColumnIsRunButNotChecked)
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.message, "Error in test sequence: no such port in circuit: '<example>'");
+    }
+}
+
+// A long name or value that a message quotes is shown by its start, so that
+// the reason after it is still read, in a box as in a terminal.
+TEST_F(CircuitVerifierTest, LongNamesAreQuotedByTheirStart)
+{
+    const std::string output_name(3000, 'k');
+    const std::string missing(3000, 'm');
+    const std::string levels(3000, 'H');
+    root.create_pin(PortDirection::Output, output_name);
+    struct Case {
+        const char* name;
+        std::string text;
+        const std::string& quoted;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an input column naming no port", "time " + missing + " => y\n0 5 5\n", missing, "Can't find port_name"},
+        {"an output as input column", "time " + output_name + " => y\n0 H 5\n", output_name,
+         "Can't use an output to drive"},
+        {"a static port naming no port", missing + " = 1\ntime a => y\n0 5 5\n", missing, "Can't find port_name"},
+        {"a static value too wide", "s = " + levels + "\ntime a => y\n0 5 5\n", levels,
+         "too long for type (Value 1)."},
+        {"an options line naming no part", missing + "(x=1)\ntime a => y\n0 5 5\n", missing,
+         "can't find component"},
+        {"an output column naming no port", "time a => " + missing + "\n0 5 5\n", missing,
+         "no such port in circuit"},
+        {"a net column naming no net", "time a => %" + missing + "\n0 5 5\n", missing, "no such net in circuit"},
+    };
+    for (const Case& c : cases) {
+        auto tv = sequence(c.text);
+        try {
+            RecordingVerifier verifier(&root, tv.get(), true, 10);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(short_quote_fault(error.message, c.reason, c.quoted), "") << c.name;
+        }
+    }
+
+    auto tv = sequence("f(" + missing + "=1)\ntime a => y\n0 5 5\n");
+    RecordingVerifier verifier(&root, tv.get(), false, 10);
+    LineLog log;
+    root.set_log_sink(&log);
+    verifier.run();
+    root.set_log_sink(nullptr);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(short_quote_fault(log.lines.front(), "its parameters: delay", missing), "")
+        << "a parameter the part lacks";
+    try {
+        verifier.print_results(0, missing, "", false);
+        ADD_FAILURE() << "no error for a pin to print";
+    } catch (const Error& error) {
+        EXPECT_EQ(short_quote_fault(error.message, "cannot be found.", missing), "") << "a pin to print";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/ShortQuote.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Port.h"
@@ -25,7 +26,10 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -600,6 +604,42 @@ private slots:
         QCOMPARE(answerer.seen()[0].title, QString("Component Add Error"));
         QCOMPARE(sequence().component_options_count(), 2);
         QVERIFY(!editor().is_modified());
+    }
+
+    // A long name that a refusal quotes is shown by its start, so that the
+    // box still says why.
+    void a_refusal_quotes_a_long_name_by_its_start()
+    {
+        const std::string held(300, 'k');
+        const std::string driven(300, 'm');
+        const std::string typed = "b" + held;
+        ShownCircuit shown;
+        shown.open_with_new_sequence("Pin Input " + QByteArray::fromStdString(held + " " + driven) +
+                                     "\nPin Output y\n");
+        QVERIFY(statics().add_port(0, held));
+        QVERIFY(vectors().add_port_signal(1, driven, &root_port(driven.c_str())));
+        struct Row {
+            const char* reason;
+            const std::string& quoted;
+            std::function<bool()> refused;
+        };
+        const Row rows[] = {
+            {"is already added as a static port", held,
+             [&] { return vectors().add_port_signal(1, held, &root_port(held.c_str())); }},
+            {"already added as an input signal", driven, [&] { return statics().add_port(0, driven); }},
+            {"There is no component", held, [&] { return options().add_component(0, held); }},
+            {"There is no port", typed,
+             [&] { return statics().setData(statics().index(0, 0), QString::fromStdString(typed)); }},
+        };
+        for (const Row& row : rows) {
+            DialogAnswerer answerer;
+            answerer.press("OK");
+            QVERIFY2(!row.refused(), row.reason);
+            QTRY_COMPARE(answerer.seen().size(), 1);
+            QCOMPARE(QString::fromStdString(
+                         short_quote_fault(answerer.seen()[0].text.toStdString(), row.reason, row.quoted)),
+                     QString());
+        }
     }
 
     void the_parameter_combo_offers_what_the_component_understands()
