@@ -9,6 +9,7 @@
 #include "Kernel/EventSimulator.h"
 #include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceTextRules.h"
 #include "ThreadContract.h"
 #include "Value.h"
 #include "Verification/CellFitting.h"
@@ -162,6 +163,11 @@ void CircuitVerifier::_apply_port_assignments()
         Port* port = _input_ports.at(assignment->port_name());
         Value value(port->width());
         try {
+            // The file's line takes any word there; a value takes any
+            // character, and a port driven with one that is no level would
+            // pass it on in silence.
+            if (!is_assignment_value_text(assignment->value()))
+                throw Error("a static port takes levels L, H, U, Z, X, P and N and hexadecimal digits.");
             value.set_hex_text(assignment->value());
         } catch (...) {
             throw Error("Error when assigning '%s' to port '%s': %s", excerpt_for_message(assignment->value()).c_str(),

@@ -217,6 +217,9 @@ TEST_F(CircuitVerifierTest, SetUpRefusesInputsItCannotDrive)
         {"an assignment to an unknown port", "b = 1\ntime a => y\n0 5 5\n", "Can't find port_name 'b'."},
         {"an assignment too wide for its port", "s = 3\ntime a => y\n0 5 5\n",
          "Error when assigning '3' to port 's': Initializer 'LLHH' too long for type (Value 1)."},
+        {"an assignment of no level", "s = g\ntime a => y\n0 5 5\n",
+         "Error when assigning 'g' to port 's': a static port takes levels L, H, U, Z, X, P and N and hexadecimal "
+         "digits."},
     };
     for (const Case& c : cases) {
         auto tv = sequence(c.text);
