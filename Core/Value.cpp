@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Support/HexText.h"
+#include "Support/TextUtils.h"
 #include "LogicLevel.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ static char fill_for(bool unknown)
 static std::length_error too_long(std::string_view text, int width)
 {
     return std::length_error(
-        format_message("Initializer '%s' too long for type (Value %d).", std::string(text).c_str(), width));
+        format_message("Initializer '%s' too long for type (Value %d).", excerpt_for_message(text).c_str(), width));
 }
 
 Value::Value(std::string_view text, int width)

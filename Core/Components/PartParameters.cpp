@@ -77,7 +77,8 @@ std::vector<std::string> unknown_parameter_warnings(const Component& part,
         if ((key.empty() && value.empty()) || std::find(known.begin(), known.end(), key) != known.end())
             continue;
         warnings.push_back(format_message("%s '%s' has no parameter '%s'; %s%s", part.get_type().c_str(),
-                                          part.get_name().c_str(), key.c_str(),
+                                          excerpt_for_message(part.get_name()).c_str(),
+                                          excerpt_for_message(key).c_str(),
                                           known.empty() ? "it has no parameters" : "its parameters: ",
                                           join(known, ", ").c_str()));
     }

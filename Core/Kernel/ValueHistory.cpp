@@ -766,7 +766,7 @@ int ValueHistory::last_change_time(int t) const
     return _entry(0).time;
 }
 
-bool ValueHistory::accepts_value_text(const std::string& text, PortDirection direction) const
+bool ValueHistory::accepts_value_text(const std::string& text, std::string_view levels) const
 {
     const int w = _bits();
     if (is_hex_text(text)) {
@@ -774,12 +774,11 @@ bool ValueHistory::accepts_value_text(const std::string& text, PortDirection dir
         const unsigned long long largest = w >= 64 ? ~0ull : (1ull << w) - 1;
         return number <= largest;
     }
-    const std::string levels = hex_to_binary(text);
-    const std::string_view allowed = direction == PortDirection::Input ? "HLUZhluz" : "HLUZXhluzx";
-    for (char c : levels)
-        if (allowed.find(c) == std::string_view::npos)
+    const std::string bits = hex_to_binary(text);
+    for (char c : bits)
+        if (levels.find(LogicLevel::lower(c)) == std::string_view::npos)
             return false;
-    return levels.size() <= static_cast<std::size_t>(w);
+    return bits.size() <= static_cast<std::size_t>(w);
 }
 
 void ValueHistory::print() const

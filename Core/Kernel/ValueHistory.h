@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Kernel/ChunkedWords.h"
-#include "Circuit/PortDirection.h"
 #include "LogicLevel.h"
 #include "Kernel/PackedLevels.h"
 #include "Kernel/PlainKernel.h"
@@ -15,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -213,10 +213,11 @@ public:
     // t; no_time when there is nothing at t or the signal never left all u.
     int last_change_time(int t) const; // any thread
     // Whether a value typed by the user fits a port of this width: a hex
-    // number up to 2^width - 1, or a level text no longer than the width
-    // (H, L, U, Z; X too for outputs and inouts). A hex number beyond 64
-    // bits throws std::out_of_range.
-    bool accepts_value_text(const std::string& text, PortDirection direction) const; // any thread
+    // number up to 2^width - 1, or a level text no longer than the width whose
+    // levels, in either case, are all among the lower-case `levels` (an
+    // upper-case U, Z, X, P or N counts as four). A hex number beyond 64 bits
+    // throws std::out_of_range.
+    bool accepts_value_text(const std::string& text, std::string_view levels) const; // any thread
     // One trace line per entry: "time: levels".
     void print() const; // any thread
     // The first broken invariant of the entries, the copies of the last two,

@@ -22,7 +22,7 @@ void ComponentOptions::_parse_option(const std::string& piece)
 {
     std::vector<std::string> parts = split(piece, '=');
     if (parts.size() > 2)
-        throw Error("Too many equal signs in options string: '%s'", piece.c_str());
+        throw Error("Too many equal signs in options string: '%s'", excerpt_for_message(piece).c_str());
     std::string key = parts.empty() ? std::string() : parts[0];
     trim(key);
     // An empty or blank piece ("a,,b", "(,a)", "a, ,b") names no option.

@@ -43,7 +43,8 @@ TestSequence TestSequenceFileWriter::_read_back(const std::string& written, cons
 std::string TestSequenceFileWriter::text(const TestSequence& sequence)
 {
     if (!sequence.header())
-        throw Error("Test sequence '%s' has no header and cannot be written.", sequence.file_path().c_str());
+        throw Error("Test sequence '%s' has no header and cannot be written.",
+                    excerpt_for_message(sequence.file_path()).c_str());
     _sequence = &sequence;
     _out.clear();
     if (_needs_leading_blank_line())

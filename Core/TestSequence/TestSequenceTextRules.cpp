@@ -81,3 +81,8 @@ bool is_cell_text(std::string_view text)
 {
     return !text.empty() && text.find_first_not_of("0123456789abcdefABCDEFhHlLxXzZuU") == std::string_view::npos;
 }
+
+bool is_assignment_value_text(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789abcdefABCDEFhHlLxXzZuUpPnN") == std::string_view::npos;
+}

@@ -27,5 +27,9 @@ void check_option_key(const std::string& key);
 void check_option_value(const std::string& value);
 
 // Levels and hexadecimal digits only, and at least one: what a vector line's
-// cells and an assignment's value hold.
+// cells hold.
 bool is_cell_text(std::string_view text);
+// The same with the pulls p and n besides (upper case for four bits, as U
+// is): what an assignment's value holds, since a static port may be pulled
+// up or down.
+bool is_assignment_value_text(std::string_view text);

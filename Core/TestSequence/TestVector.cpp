@@ -87,16 +87,18 @@ void TestVector::_parse_time(const std::string& token, int line_number)
     case LeadingInt::ok:
         return;
     case LeadingInt::no_number:
-        throw Error("Error on line %d: First column must be a number: '%s' is not.", line_number, token.c_str());
+        throw Error("Error on line %d: First column must be a number: '%s' is not.", line_number,
+                    excerpt_for_message(token).c_str());
     case LeadingInt::out_of_range:
-        throw Error("Error on line %d: Time is out of range: '%s'.", line_number, token.c_str());
+        throw Error("Error on line %d: Time is out of range: '%s'.", line_number, excerpt_for_message(token).c_str());
     }
 }
 
 void TestVector::_parse_delta_time(const std::string& token, int line_number)
 {
     if (parse_leading_int(token, _delta_time) != LeadingInt::ok)
-        throw Error("Error on line %d: delta-time-specification not an integer: '%s'", line_number, token.c_str());
+        throw Error("Error on line %d: delta-time-specification not an integer: '%s'", line_number,
+                    excerpt_for_message(token).c_str());
 }
 
 TestVectorField TestVector::_parse_field(const std::string& token, int line_number, bool in_reversed_column)

@@ -7,7 +7,9 @@
 #include "Components/PartParameters.h"
 #include "Error.h"
 #include "Kernel/EventSimulator.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
+#include "TestSequence/TestSequenceTextRules.h"
 #include "ThreadContract.h"
 #include "Value.h"
 #include "Verification/CellFitting.h"
@@ -90,7 +92,13 @@ void CircuitVerifier::_release_simulator()
 void CircuitVerifier::_setup(int end_time)
 {
     EventSimulator::create(_circuit)->set_top_component(_circuit);
+    // Whatever the sequence names is found before the first event: a name
+    // the circuit lacks ends the run before it has simulated anything, not
+    // after a long run whose results it then cannot judge.
     _bind_inputs();
+    for (const auto& line : _sequence->component_options_list())
+        _option_component(*line);
+    _bind_outputs();
     _end_time = end_time;
     _prepare_run();
     _mismatch_count = 0;
@@ -109,14 +117,15 @@ void CircuitVerifier::_bind_inputs()
 void check_driven_port(const Port& port, const std::string& name)
 {
     if (port.get_direction() == PortDirection::Output)
-        throw Error("Can't use an output to drive the value of an internal net (port '%s')", name.c_str());
+        throw Error("Can't use an output to drive the value of an internal net (port '%s')",
+                    excerpt_for_message(name).c_str());
 }
 
 void CircuitVerifier::_bind_input(const std::string& name)
 {
     Port* port = _circuit->find_port_by_path(name);
     if (!port)
-        throw Error("Can't find port_name '%s'.", name.c_str());
+        throw Error("Can't find port_name '%s'.", excerpt_for_message(name).c_str());
     check_driven_port(*port, name);
     _input_ports[name] = port;
 }
@@ -141,8 +150,9 @@ void CircuitVerifier::_apply_vector_inputs(const TestVector& vector)
             const std::string& cell = i < vector.input_count() ? vector.inputs()[i].text : no_text;
             port->set_value(Value(fit_input_text(cell, port->width()), 0), vector.time());
         } catch (...) {
-            throw Error("Error when initializing input '%s' at time = %d (column %d in '%s'): %s", name.c_str(),
-                        vector.time(), i + 2, _sequence->file_path().c_str(), text_of_current_exception().c_str());
+            throw Error("Error when initializing input '%s' at time = %d (column %d in '%s'): %s",
+                        excerpt_for_message(name).c_str(), vector.time(), i + 2,
+                        excerpt_for_message(_sequence->file_path()).c_str(), text_of_current_exception().c_str());
         }
     }
 }
@@ -153,10 +163,15 @@ void CircuitVerifier::_apply_port_assignments()
         Port* port = _input_ports.at(assignment->port_name());
         Value value(port->width());
         try {
+            // The file's line takes any word there; a value takes any
+            // character, and a port driven with one that is no level would
+            // pass it on in silence.
+            if (!is_assignment_value_text(assignment->value()))
+                throw Error("a static port takes levels L, H, U, Z, X, P and N and hexadecimal digits.");
             value.set_hex_text(assignment->value());
         } catch (...) {
-            throw Error("Error when assigning '%s' to port '%s': %s", assignment->value().c_str(),
-                        assignment->port_name().c_str(), text_of_current_exception().c_str());
+            throw Error("Error when assigning '%s' to port '%s': %s", excerpt_for_message(assignment->value()).c_str(),
+                        excerpt_for_message(assignment->port_name()).c_str(), text_of_current_exception().c_str());
         }
         port->set_value(value, 0);
     }
@@ -171,7 +186,7 @@ bool CircuitVerifier::run()
     simulate();
     if (!_check_outputs)
         return true;
-    check_outputs();
+    _compare_outputs();
     return _mismatch_count == 0 && _unchecked_count == 0;
 }
 
@@ -207,9 +222,7 @@ int CircuitVerifier::_time_before_current_step()
 void CircuitVerifier::_override_options()
 {
     for (const auto& line : _sequence->component_options_list()) {
-        Component* component = _circuit->find_component_by_path(line->component_name());
-        if (!component)
-            throw Error("Erroneous component option: can't find component '%s'.", line->component_name().c_str());
+        Component* component = _option_component(*line);
         const bool saved = std::any_of(_saved_parameters.begin(), _saved_parameters.end(),
                                        [component](const auto& entry) { return entry.first == component; });
         if (!saved)
@@ -221,6 +234,15 @@ void CircuitVerifier::_override_options()
             component->get_parameters()[key] = value;
         component->apply_parameters();
     }
+}
+
+Component* CircuitVerifier::_option_component(const ComponentOptions& line) const
+{
+    Component* component = _circuit->find_component_by_path(line.component_name());
+    if (!component)
+        throw Error("Erroneous component option: can't find component '%s'.",
+                    excerpt_for_message(line.component_name()).c_str());
+    return component;
 }
 
 std::string CircuitVerifier::_place_in_sequence(const ComponentOptions& line) const
@@ -244,13 +266,38 @@ void CircuitVerifier::_restore_options()
         entry.first->apply_parameters();
 }
 
-void CircuitVerifier::check_outputs()
+void CircuitVerifier::_bind_outputs()
+{
+    const TestVectorHeader* header = _sequence->header();
+    _output_signals.assign(header ? header->output_count() : 0, OutputSignal{});
+    for (int column = 0; column < static_cast<int>(_output_signals.size()); ++column) {
+        const std::string& name = header->output_name(column);
+        // A new sequence's placeholder names no signal: a run that only
+        // simulates passes it by, as it does the placeholder input; a check
+        // could not judge it.
+        if (!_check_outputs && name == TestVectorHeader::example_title)
+            continue;
+        OutputSignal& signal = _output_signals[column];
+        if (header->output_is_net(column)) {
+            signal.net = _circuit->find_net_by_path(name);
+            if (!signal.net)
+                throw Error("Error in test sequence: no such net in circuit: '%s'",
+                            excerpt_for_message(name).c_str());
+        } else {
+            signal.port = _circuit->find_port_by_path(name);
+            if (!signal.port)
+                throw Error("Error in test sequence: no such port in circuit: '%s'",
+                            excerpt_for_message(name).c_str());
+        }
+    }
+}
+
+void CircuitVerifier::_compare_outputs()
 {
     _unchecked_count = 0;
     const TestVectorHeader* header = _sequence->header();
     if (!header)
         return;
-    _output_signals.assign(header->output_count(), OutputSignal{});
     // A vector counts until all its outputs are compared, so that a check
     // that fails half-way leaves the count of what it did not judge.
     _unchecked_count = _sequence->vector_count();
@@ -264,28 +311,9 @@ void CircuitVerifier::check_outputs()
     }
 }
 
-const CircuitVerifier::OutputSignal& CircuitVerifier::_output_signal(int column)
-{
-    OutputSignal& signal = _output_signals[column];
-    if (signal.port || signal.net)
-        return signal;
-    const TestVectorHeader* header = _sequence->header();
-    const std::string name = header->output_name(column);
-    if (header->output_is_net(column)) {
-        signal.net = _circuit->find_net_by_path(name);
-        if (!signal.net)
-            throw Error("Error in test sequence: no such net in circuit: '%s'", name.c_str());
-    } else {
-        signal.port = _circuit->find_port_by_path(name);
-        if (!signal.port)
-            throw Error("Error in test sequence: no such port in circuit: '%s'", name.c_str());
-    }
-    return signal;
-}
-
 void CircuitVerifier::_compare(const TestVector& vector, int column)
 {
-    const OutputSignal& signal = _output_signal(column);
+    const OutputSignal& signal = _output_signals[column];
     const int t = vector.check_time();
     const Value actual = signal.port ? signal.port->get_value(t) : signal.net->get_value_seen_by(t, nullptr);
     const std::string& cell = column < vector.output_count() ? vector.outputs()[column].text : no_text;

@@ -22,10 +22,12 @@ class Value;
 void check_driven_port(const Port& port, const std::string& name);
 
 // Drives one circuit through one test sequence: binds the input columns and
-// port assignments to ports, schedules every input value in the process-wide
-// simulator, runs it past the last check time with the sequence's parameter
-// overrides in force, and compares each expected output with what the
-// circuit did. Subclasses decide where mismatches go.
+// port assignments to ports, the options lines to parts and the output
+// columns to ports and nets, all before the first event, schedules every
+// input value in the process-wide simulator, runs it past the last check
+// time with the sequence's parameter overrides in force, and compares each
+// expected output with what the circuit did. Subclasses decide where
+// mismatches go.
 //
 // Only one verifier exists at a time: it makes its circuit the top component
 // of the process-wide simulator, and its destructor gives the simulator back
@@ -43,16 +45,15 @@ public:
     CircuitVerifier& operator=(const CircuitVerifier&) = delete;
     virtual ~CircuitVerifier(); // between runs
 
-    // Simulates, then, when outputs are checked, compares; true when every
-    // vector was compared and none mismatched.
+    // Simulates, then, when outputs are checked, compares every output cell
+    // of every vector at that vector's check time, for the vectors whose
+    // check time the simulation reached; the others are counted, never
+    // judged on values that were not simulated. True when every vector was
+    // compared and none mismatched.
     bool run(); // simulation thread
     // Runs the simulator to end time + 1 with the overrides in force; the
     // circuit's own parameters are back in place afterwards, also on failure.
     void simulate(); // simulation thread
-    // Compares every output cell of every vector at that vector's check time,
-    // for the vectors whose check time the last simulate reached; the others
-    // are counted, never judged on values that were not simulated.
-    void check_outputs(); // simulation thread
     void print_results(int step, const std::string& pins, const std::string& nets, bool hex); // simulation thread
     void warn_unconnected_inputs(); // any thread
 
@@ -85,6 +86,7 @@ private:
     // The sequence's overrides in force; a key the part does not read is
     // warned of in its log.
     void _override_options();
+    Component* _option_component(const ComponentOptions& line) const;
     void _restore_options();
     // "file:line: " of an options line, as far as it is known.
     std::string _place_in_sequence(const ComponentOptions& line) const;
@@ -92,7 +94,8 @@ private:
         const Port* port = nullptr;
         const Net* net = nullptr;
     };
-    const OutputSignal& _output_signal(int column);
+    void _bind_outputs();
+    void _compare_outputs();
     void _compare(const TestVector& vector, int column);
     void _release_simulator();
     static int _time_before_current_step();
@@ -109,6 +112,6 @@ private:
     bool _check_outputs = true;
     // Parameters as they were before the overrides, in the order saved.
     std::vector<std::pair<Component*, ParaMap>> _saved_parameters;
-    // Output signals by column, found on first use.
+    // Output signals by column.
     std::vector<OutputSignal> _output_signals;
 };

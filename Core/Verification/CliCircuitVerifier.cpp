@@ -8,6 +8,6 @@
 void CliCircuitVerifier::report_mismatch(int time, const std::string& name, const Value& expected,
                                          const Value& actual)
 {
-    std::printf("Value mismatch at t=%d for '%s': expected %s, got %s\n", time, visible_text(name).c_str(),
+    std::printf("Value mismatch at t=%d for '%s': expected %s, got %s\n", time, excerpt_for_message(name).c_str(),
                 expected.c_str(), actual.c_str());
 }

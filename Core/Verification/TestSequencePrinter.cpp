@@ -66,7 +66,7 @@ void TestSequencePrinter::_add_port_column(std::vector<PrintColumn>& group, cons
 {
     const Port* port = _circuit.find_port_by_path(path);
     if (!port)
-        throw Error("Error: port '%s' cannot be found.", path.c_str());
+        throw Error("Error: port '%s' cannot be found.", excerpt_for_message(path).c_str());
     // The label quotes a name from the files, as a message would.
     const std::string label = visible_text(path);
     group.push_back({port, label, std::max(static_cast<int>(label.size()), port->width())});
@@ -76,7 +76,7 @@ void TestSequencePrinter::_add_net_column(std::vector<PrintColumn>& group, const
 {
     const Net* net = _circuit.find_net_by_path(path);
     if (!net)
-        throw Error("Error: net '%s' cannot be found.", path.c_str());
+        throw Error("Error: net '%s' cannot be found.", excerpt_for_message(path).c_str());
     const std::string label = visible_text("#" + path);
     group.push_back({net, label, std::max(static_cast<int>(label.size()), net->width())});
 }

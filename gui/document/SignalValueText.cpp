@@ -11,9 +11,9 @@ namespace {
 
 bool keeps_typed_case(QChar c)
 {
-    // Only Latin-1 characters can be one of the three levels whose case matters.
+    // Only Latin-1 characters can be one of the levels whose case matters.
     const char16_t code = c.unicode() > 255 ? 0 : c.toLower().unicode();
-    return code == u'u' || code == u'z' || code == u'x';
+    return code == u'u' || code == u'z' || code == u'x' || code == u'p' || code == u'n';
 }
 
 bool is_fully_defined(const QString& levels)
@@ -89,7 +89,22 @@ QString format_signal_value(const QString& text, unsigned width, bool hex)
     return levels;
 }
 
-bool signal_accepts_text(const ValueHistory& signal, const std::string& text, PortDirection mode)
+TypedLevels TypedLevels::of_static_port(PortDirection direction)
+{
+    return {direction != PortDirection::Input, true};
+}
+
+TypedLevels TypedLevels::of_vector_cell(PortDirection direction)
+{
+    return {direction != PortDirection::Input, false};
+}
+
+std::string TypedLevels::letters() const
+{
+    return std::string("lhuz") + (indeterminate ? "x" : "") + (pulls ? "pn" : "");
+}
+
+bool signal_accepts_text(const ValueHistory& signal, const std::string& text, TypedLevels levels)
 {
     if (is_hex_text(text)) {
         const std::size_t first = text.find_first_not_of('0');
@@ -97,5 +112,5 @@ bool signal_accepts_text(const ValueHistory& signal, const std::string& text, Po
         if (first != std::string::npos && text.size() - first > 16)
             return false;
     }
-    return signal.accepts_value_text(text, mode);
+    return signal.accepts_value_text(text, levels.letters());
 }

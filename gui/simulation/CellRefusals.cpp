@@ -1,9 +1,13 @@
 #include "simulation/CellRefusals.h"
 
 #include "Error.h"
+#include "LogicLevel.h"
 #include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
 #include "Verification/CircuitVerifier.h"
+
+#include <string>
+#include <vector>
 
 // The typed text is quoted by its start: a long one would leave no room for
 // the reason.
@@ -19,22 +23,50 @@ Refusal not_a_time(const std::string& typed)
                                 excerpt_for_message(typed).c_str(), why)};
 }
 
-// Upper-case U, Z and X are hexadecimal digits of four levels each, as in
-// the file: only their lower-case forms are one level.
-Refusal not_a_value(const std::string& typed, const std::string& signal, int width, PortDirection mode)
+namespace {
+
+// "A, B or C".
+std::string either_of(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " or " : ", ") + items[i];
+    return text;
+}
+
+// The letters of the levels that stand for one bit each, or for four:
+// upper-case U, Z, X, P and N are hexadecimal digits of four levels each,
+// as in the file, and only their lower-case forms are one level.
+std::vector<std::string> letters_of(TypedLevels levels, bool four_bits)
+{
+    std::vector<std::string> letters;
+    for (const char c : levels.letters()) {
+        if (!four_bits)
+            letters.emplace_back(1, c == 'l' || c == 'h' ? LogicLevel::upper(c) : c);
+        else if (c != 'l' && c != 'h')
+            letters.emplace_back(1, LogicLevel::upper(c));
+    }
+    return letters;
+}
+
+} // namespace
+
+Refusal not_a_value(const std::string& typed, const std::string& signal, int width, TypedLevels levels)
 {
     const std::string shown = excerpt_for_message(typed);
-    if (signal.empty())
-        return {"Invalid Value", format_user_message("'%s' is not a value. Type levels L, H, U, Z or X, or "
-                                                     "hexadecimal digits.",
-                                                     shown.c_str())};
-    const bool observed = mode != PortDirection::Input;
+    if (signal.empty()) {
+        // Whatever the signal's line in the file takes, in the file's letters.
+        std::vector<std::string> letters = letters_of({true, levels.pulls}, true);
+        letters.insert(letters.begin(), {"L", "H"});
+        return {"Invalid Value", format_user_message("'%s' is not a value. Type levels %s, or hexadecimal digits.",
+                                                     shown.c_str(), either_of(letters).c_str())};
+    }
     return {"Invalid Value",
             format_user_message("'%s' is not a value of '%s', which is %d bit%s wide. Type one level %s per bit, or "
-                                "hexadecimal digits whose number fits; %s stands for four bits.",
+                                "hexadecimal digits whose number fits; an upper-case %s stands for four bits.",
                                 shown.c_str(), excerpt_for_message(signal).c_str(), width, width == 1 ? "" : "s",
-                                observed ? "L, H, u, z or x" : "L, H, u or z",
-                                observed ? "an upper-case U, Z or X" : "an upper-case U or Z")};
+                                either_of(letters_of(levels, false)).c_str(),
+                                either_of(letters_of(levels, true)).c_str())};
 }
 
 std::optional<Refusal> not_drivable(const Port& port, const std::string& path, const std::string& title)

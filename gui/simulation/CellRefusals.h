@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Circuit/PortDirection.h"
 #include "common/Refusal.h"
+#include "document/SignalValueText.h"
 
 #include <optional>
 #include <string>
@@ -15,10 +15,10 @@ class Port;
 // says what a time field takes.
 Refusal not_a_time(const std::string& typed);
 // Levels or digits that the signal cannot take: `width` bits of a signal
-// called `signal`, driven (an input) or observed (an output, where X is
-// taken too). An empty name stands for a signal the circuit lacks, which
-// takes any levels and digits the file can hold.
-Refusal not_a_value(const std::string& typed, const std::string& signal, int width, PortDirection mode);
+// called `signal`, whose cell takes `levels`. An empty name stands for a
+// signal the circuit lacks, whose cell takes whatever its file's line does:
+// X and, where `levels` has them, the pulls.
+Refusal not_a_value(const std::string& typed, const std::string& signal, int width, TypedLevels levels);
 // A port that a run cannot drive, as an input column or a static port: the
 // run's own reason, under the title of the table's other refusals of a port.
 std::optional<Refusal> not_drivable(const Port& port, const std::string& path, const std::string& title);

@@ -213,7 +213,7 @@ bool ComponentOptionTableModel::add_component(int row, const std::string& compon
     std::unique_ptr<ComponentOptions> line;
     try {
         if (!component)
-            throw Error("There is no component '%s' in the circuit.", component_path.c_str());
+            throw Error("There is no component '%s' in the circuit.", excerpt_for_message(component_path).c_str());
         check_line_path("component", component_path);
         line = std::make_unique<ComponentOptions>(component_path + "()", "");
     } catch (const Error& error) {

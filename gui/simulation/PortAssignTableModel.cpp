@@ -80,10 +80,10 @@ QVariant PortAssignTableModel::data(const QModelIndex& index, int role) const
 
 bool PortAssignTableModel::accepts_value(int row, const std::string& text) const
 {
-    if (!is_cell_text(text))
+    if (!is_assignment_value_text(text))
         return false;
     const Port* port = port_at(row);
-    return !port || signal_accepts_text(*port, text, port->get_direction());
+    return !port || signal_accepts_text(*port, text, TypedLevels::of_static_port(port->get_direction()));
 }
 
 std::optional<Refusal> PortAssignTableModel::cell_refusal(const QModelIndex& index, const QString& text) const
@@ -97,10 +97,10 @@ std::optional<Refusal> PortAssignTableModel::cell_refusal(const QModelIndex& ind
         return _port_refusal(typed);
     if (index.column() != value_column || accepts_value(index.row(), canonical_signal_text(text).toStdString()))
         return std::nullopt;
-    // Levels of a port the circuit lacks are judged as an output's.
     const Port* port = port_at(index.row());
     return not_a_value(typed, port ? _sequence()->port_assignment(index.row()).port_name() : std::string(),
-                       port ? port->width() : 0, port ? port->get_direction() : PortDirection::Output);
+                       port ? port->width() : 0,
+                       TypedLevels::of_static_port(port ? port->get_direction() : PortDirection::Output));
 }
 
 std::optional<Refusal> PortAssignTableModel::_port_refusal(const std::string& path) const

@@ -3,6 +3,7 @@
 // operations), the user's own text editor, the signal analyzer and the help.
 #include "simulation/TestSequenceEditor.h"
 
+#include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
@@ -105,7 +106,7 @@ void TestSequenceEditor::edit_in_text_editor()
         DisplayInfo("No Text Editor",
                     format_message("The text editor '%s' cannot be found. Choose another as \"Text Editor\" in the "
                                    "preferences.",
-                                   program.toUtf8().constData()),
+                                   excerpt_for_message(program.toUtf8().toStdString()).c_str()),
                     500);
     _host.show_preferences();
 }

@@ -370,7 +370,7 @@ bool TestVectorTableModel::accepts_cell_text(int column, const QString& text) co
     if (header->is_output_column(column) && canonical.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0)
         return true;
     const PortDirection mode = header->is_input_column(column) ? PortDirection::Input : PortDirection::Output;
-    return signal_accepts_text(*signal, canonical.toStdString(), mode);
+    return signal_accepts_text(*signal, canonical.toStdString(), TypedLevels::of_vector_cell(mode));
 }
 
 bool TestVectorTableModel::is_example_column(int column) const
@@ -424,7 +424,8 @@ Refusal TestVectorTableModel::_value_refusal(int column, const QString& text) co
     const std::string name = column_title(column);
     const ValueHistory* signal = _signal(name);
     return not_a_value(text.toUtf8().toStdString(), signal ? name : std::string(), signal ? signal->width() : 0,
-                       is_input_column(column) ? PortDirection::Input : PortDirection::Output);
+                       TypedLevels::of_vector_cell(is_input_column(column) ? PortDirection::Input
+                                                                           : PortDirection::Output));
 }
 
 bool TestVectorTableModel::setData(const QModelIndex& index, const QVariant& value, int role)

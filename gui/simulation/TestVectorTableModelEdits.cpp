@@ -5,6 +5,7 @@
 
 #include "Circuit/Port.h"
 #include "Error.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "simulation/CellRefusals.h"
@@ -230,7 +231,7 @@ bool TestVectorTableModel::_refused_static_port(const std::string& port_id, cons
             return !_refuse({"Port Add Error",
                              format_message("Port '%s' is already added as a static port. Remove it from that list "
                                             "first, can't have both.",
-                                            shown_name.c_str())});
+                                            excerpt_for_message(shown_name).c_str())});
     }
     return false;
 }

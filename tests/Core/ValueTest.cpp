@@ -88,9 +88,11 @@ TEST(Value, ConstructionRefusesWhatDoesNotFit)
 {
     expect_throw_message<std::length_error>([] { Value('H', 0); }, "Initializer 'H' too long for type (Value 0).");
     expect_throw_message<std::length_error>([] { Value("HHH", 2); }, "Initializer 'HHH' too long for type (Value 2).");
+    // A long text is quoted by its start, so that the reason is still read.
     const std::string too_wide(256, 'L');
-    expect_throw_message<std::length_error>(
-        [&] { Value(too_wide, 0); }, "Initializer '" + too_wide + "' too long for type (Value 255).");
+    expect_throw_message<std::length_error>([&] { Value(too_wide, 0); },
+                                            "Initializer '" + too_wide.substr(0, 59) +
+                                                "\u2026' too long for type (Value 255).");
     for (int width : {-1, 256, 100000}) {
         SCOPED_TRACE(width);
         EXPECT_THROW(Value{width}, std::out_of_range);

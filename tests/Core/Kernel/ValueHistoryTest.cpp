@@ -613,18 +613,17 @@ TEST(ValueHistoryTest, AcceptsValueText)
     const ValueHistory history(4);
     struct Case {
         const char* text;
-        PortDirection direction;
+        const char* levels;
         bool accepted;
     } cases[] = {
-        {"F", PortDirection::Input, true},     {"1F", PortDirection::Input, false},
-        {"Hz", PortDirection::Input, true},    {"X", PortDirection::Input, false},
-        {"X", PortDirection::Output, true},    {"X", PortDirection::Inout, true},
-        {"HLHLH", PortDirection::Input, false}, {"Hp", PortDirection::Output, false},
+        {"F", "lhuz", true},       {"1F", "lhuz", false},    {"Hz", "lhuz", true},    {"X", "lhuz", false},
+        {"X", "lhuzx", true},      {"HLHLH", "lhuz", false}, {"Hp", "lhuzx", false},  {"Hp", "lhuzpn", true},
+        {"N", "lhuzpn", true},     {"Nn", "lhuzpn", false},  {"hl", "lhuz", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(history.accepts_value_text(c.text, c.direction), c.accepted) << c.text;
-    EXPECT_TRUE(ValueHistory(64).accepts_value_text("FFFFFFFFFFFFFFFF", PortDirection::Input));
-    EXPECT_THROW(ValueHistory(64).accepts_value_text("10000000000000000", PortDirection::Input), std::out_of_range);
+        EXPECT_EQ(history.accepts_value_text(c.text, c.levels), c.accepted) << c.text << " of " << c.levels;
+    EXPECT_TRUE(ValueHistory(64).accepts_value_text("FFFFFFFFFFFFFFFF", "lhuz"));
+    EXPECT_THROW(ValueHistory(64).accepts_value_text("10000000000000000", "lhuz"), std::out_of_range);
 }
 
 // The GUI reads histories while the simulation thread records into them.

@@ -1,10 +1,15 @@
 #include "TestSequence/TestSequenceFileReader.h"
 
 #include "Error.h"
+#include "Support/ShortQuote.h"
 #include "Support/TempFolder.h"
 #include "TestSequence/TestSequence.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
 
 using LineClass = TestSequenceFileReader::LineClass;
 
@@ -152,6 +157,60 @@ TEST(TestSequenceFileReader, ATextReadsAsItsFileAndNamesAVectorOutOfOrder)
     EXPECT_EQ(sequence.vector_count(), 2);
 }
 
+// A long path, line or token of the file is quoted by its start, so that
+// the reason after it is still read, in a box as in a terminal.
+TEST(TestSequenceFileReader, LongTextsAreQuotedByTheirStart)
+{
+    const std::string path = "/" + std::string(300, 'd') + "/t.tv";
+    const std::string text(3000, 'k');
+    const std::string digits(3000, '9');
+    const std::string levels(3000, 'x');
+    struct Case {
+        const char* name;
+        std::string file;
+        const std::string& quoted;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a line of no kind", "time a => q\nset " + text + "\n", text, "Syntax error on line 2 in test file"},
+        {"a line of no kind, by its path", "time a => q\nx\n", path, "Syntax error on line 2 in test file"},
+        {"a second header", "time a => q\ntime b => r\n", path, "There can only be one."},
+        {"a vector before the header", "0 H L\ntime a => q\n", path, "a header must precede the test vectors"},
+        {"no header", "", path, "must at least contain a header."},
+        {"a time not after the last", "time a => q\n10 H L\n5 L L\n", path, "5 cannot come after 10."},
+        {"a time out of range", "time a => q\n" + digits + " H L\n", digits, "Time is out of range"},
+        {"a delta time that is no number", "time a ==(dT)=> q\n0 H " + levels + " L\n", levels,
+         "delta-time-specification not an integer"},
+        {"an option of two equal signs", "u1(a=" + text + "=1)\ntime a => q\n", text,
+         "Too many equal signs in options string"},
+        {"an assignment of two equal signs", "a = " + text + " = 1\ntime a => q\n", text,
+         "Too many equal signs in port assignment"},
+    };
+    for (const Case& c : cases) {
+        TestSequence sequence;
+        try {
+            TestSequenceFileReader().read_text(c.file, path, sequence);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(short_quote_fault(e.message, c.reason, c.quoted), "") << c.name;
+        }
+    }
+
+    // A folder of a long path, which is no file, and a file missing in it.
+    TempFolder folder;
+    const std::string long_folder = folder.file(std::string(200, 'd') + "/" + std::string(200, 'd'));
+    std::filesystem::create_directories(long_folder);
+    for (const auto& [file, reason] : {std::pair<std::string, const char*>{long_folder, "' cannot be read."},
+                                       {long_folder + "/missing.tv", "'not found."}}) {
+        try {
+            TestSequence sequence(file);
+            ADD_FAILURE() << reason << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(short_quote_fault(e.message, reason, file), "") << reason;
+        }
+    }
+}
+
 TEST_F(TestSequenceFileReaderTest, TheFirstFaultDecides)
 {
     expect_error("time a => q\n10 P\n5 H L\n", "Error on line 2: Missing fields: 2 in header, 1 in vector.");
@@ -271,7 +330,8 @@ TEST_F(TestSequenceFileReaderTest, ReadsMegabyteLines)
         read("time a => q\n" + junk + "\n");
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message.size(), Error::max_message_length);
+        // Quoted by its start.
+        EXPECT_LT(e.message.size(), 300u);
         EXPECT_EQ(e.message.rfind("Syntax error on line 2 in test file", 0), 0u);
     }
 }

@@ -1,6 +1,7 @@
 #include "TestSequence/TestSequenceFileWriter.h"
 
 #include "Error.h"
+#include "Support/ShortQuote.h"
 #include "Support/TempFolder.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
@@ -230,6 +231,27 @@ TEST_F(TestSequenceFileWriterTest, AFailedWriteKeepsThePathAndLeavesNoFile)
 
     TestSequence headless;
     EXPECT_THROW(TestSequenceFileWriter().text(headless), Error);
+}
+
+// A long path is quoted by its start, so that the reason is still read.
+TEST_F(TestSequenceFileWriterTest, ALongPathIsQuotedByItsStart)
+{
+    const std::string path = _folder.file(std::string(200, 'd') + "/" + std::string(200, 'd') + "/out.tv");
+    TestSequence sequence(true);
+    try {
+        TestSequenceFileWriter().write(sequence, path);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(short_quote_fault(e.message, "' cannot be created.", path), "");
+    }
+    TestSequence headless;
+    headless.set_file_path(path);
+    try {
+        TestSequenceFileWriter().text(headless);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(short_quote_fault(e.message, "' has no header and cannot be written.", path), "");
+    }
 }
 
 TEST_F(TestSequenceFileWriterTest, OptionsLinesKnowTheirLinesInTheWrittenFile)

@@ -150,4 +150,9 @@ TEST(TestSequenceTextRules, CellTextsAreLevelsAndHexDigits)
         EXPECT_TRUE(is_cell_text(text)) << text;
     for (const char* text : {"", "H L", "p", "N", "G", "~H", "#"})
         EXPECT_FALSE(is_cell_text(text)) << text;
+    // A static port may be pulled up or down, which a vector cannot.
+    for (const char* text : {"HLuzx", "1F", "p", "N", "Hpn"})
+        EXPECT_TRUE(is_assignment_value_text(text)) << text;
+    for (const char* text : {"", "H L", "G", "~H", "#"})
+        EXPECT_FALSE(is_assignment_value_text(text)) << text;
 }

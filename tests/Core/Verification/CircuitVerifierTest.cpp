@@ -2,11 +2,13 @@
 
 #include "Core/Verification/VerificationFixture.h"
 #include "Support/KernelParts.h"
+#include "Support/ShortQuote.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -183,9 +185,9 @@ TEST_F(CircuitVerifierTest, OverridesAreRestoredWhenALaterLineFails)
         const char* message;
     };
     const Case cases[] = {
-        {"a line naming no component", "f(delay=9)\nghost(x=1)\n",
-         "Erroneous component option: can't find component 'ghost'."},
         {"a refused parameter", "f(delay=9)\np(at=refuse)\n", "Pulse refuses its parameters."},
+        {"a refused parameter after one of the same part", "p(at=7)\nf(delay=9)\np(at=refuse)\n",
+         "Pulse refuses its parameters."},
     };
     for (const Case& c : cases) {
         auto tv = sequence(std::string(c.options) + "time a => y\n0 5 5\n");
@@ -215,6 +217,9 @@ TEST_F(CircuitVerifierTest, SetUpRefusesInputsItCannotDrive)
         {"an assignment to an unknown port", "b = 1\ntime a => y\n0 5 5\n", "Can't find port_name 'b'."},
         {"an assignment too wide for its port", "s = 3\ntime a => y\n0 5 5\n",
          "Error when assigning '3' to port 's': Initializer 'LLHH' too long for type (Value 1)."},
+        {"an assignment of no level", "s = g\ntime a => y\n0 5 5\n",
+         "Error when assigning 'g' to port 's': a static port takes levels L, H, U, Z, X, P and N and hexadecimal "
+         "digits."},
     };
     for (const Case& c : cases) {
         auto tv = sequence(c.text);
@@ -228,17 +233,116 @@ TEST_F(CircuitVerifierTest, SetUpRefusesInputsItCannotDrive)
     }
 }
 
-TEST_F(CircuitVerifierTest, AMissingOutputStopsTheCheckWithTheCountSoFar)
+// A run that only simulates refuses them too: its results would show a
+// column of nothing. No part is started, so no part has seen an event.
+TEST_F(CircuitVerifierTest, WhatTheSequenceNamesIsFoundBeforeTheFirstEvent)
 {
-    auto tv = sequence("time a ==(dT)=> y %nowhere\n0 5 10 6 L\n");
-    RecordingVerifier verifier(&root, tv.get(), true, 11);
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an output port the circuit lacks", "time a ==(dT)=> y nowhere\n0 5 10 6 L\n",
+         "Error in test sequence: no such port in circuit: 'nowhere'"},
+        {"a net the circuit lacks", "time a ==(dT)=> y %nowhere\n0 5 10 6 L\n",
+         "Error in test sequence: no such net in circuit: 'nowhere'"},
+        {"a port named as a net", "time a ==(dT)=> %y\n0 5 10 6\n",
+         "Error in test sequence: no such net in circuit: 'y'"},
+        {"a net named as a port", "time a ==(dT)=> ny\n0 5 10 6\n",
+         "Error in test sequence: no such port in circuit: 'ny'"},
+        {"an options line naming no part", "f(delay=9)\nghost(x=1)\ntime a ==(dT)=> y\n0 5 10 5\n",
+         "Erroneous component option: can't find component 'ghost'."},
+        {"a static port the circuit lacks", "b = 1\ntime a ==(dT)=> y\n0 5 10 5\n", "Can't find port_name 'b'."},
+    };
+    for (const bool check_outputs : {true, false}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (check_outputs ? ", verified" : ", run");
+            auto tv = sequence(c.text);
+            LineLog log;
+            root.set_log_sink(&log);
+            try {
+                RecordingVerifier verifier(&root, tv.get(), check_outputs, 100);
+                ADD_FAILURE() << name << ": no error before the run";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.message, c.message) << name;
+            }
+            root.set_log_sink(nullptr);
+            EXPECT_TRUE(log.lines.empty()) << name << ": " << ::testing::PrintToString(log.lines);
+            EXPECT_EQ(parameter("f", "delay"), "2") << name;
+            EXPECT_EQ(EventSimulator::instance()->top_component(), nullptr) << name;
+        }
+    }
+}
+
+// A new sequence's placeholder output names no signal: a run passes it by,
+// as it passes the placeholder input, while a check is refused it.
+TEST_F(CircuitVerifierTest, APlaceholderColumnIsRunButNotChecked)
+{
+    TestSequence placeholder(true);
+    RecordingVerifier run(&root, &placeholder, false, 20);
+    EXPECT_TRUE(run.run());
+    EXPECT_EQ(run.simulated_end(), 20);
     try {
-        verifier.run();
+        RecordingVerifier verification(&root, &placeholder, true, 20);
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error.message, "Error in test sequence: no such net in circuit: 'nowhere'");
+        EXPECT_EQ(error.message, "Error in test sequence: no such port in circuit: '<example>'");
     }
-    EXPECT_EQ(verifier.mismatch_count(), 1);
+}
+
+// A long name or value that a message quotes is shown by its start, so that
+// the reason after it is still read, in a box as in a terminal.
+TEST_F(CircuitVerifierTest, LongNamesAreQuotedByTheirStart)
+{
+    const std::string output_name(3000, 'k');
+    const std::string missing(3000, 'm');
+    const std::string levels(3000, 'H');
+    root.create_pin(PortDirection::Output, output_name);
+    struct Case {
+        const char* name;
+        std::string text;
+        const std::string& quoted;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an input column naming no port", "time " + missing + " => y\n0 5 5\n", missing, "Can't find port_name"},
+        {"an output as input column", "time " + output_name + " => y\n0 H 5\n", output_name,
+         "Can't use an output to drive"},
+        {"a static port naming no port", missing + " = 1\ntime a => y\n0 5 5\n", missing, "Can't find port_name"},
+        {"a static value too wide", "s = " + levels + "\ntime a => y\n0 5 5\n", levels,
+         "too long for type (Value 1)."},
+        {"an options line naming no part", missing + "(x=1)\ntime a => y\n0 5 5\n", missing,
+         "can't find component"},
+        {"an output column naming no port", "time a => " + missing + "\n0 5 5\n", missing,
+         "no such port in circuit"},
+        {"a net column naming no net", "time a => %" + missing + "\n0 5 5\n", missing, "no such net in circuit"},
+    };
+    for (const Case& c : cases) {
+        auto tv = sequence(c.text);
+        try {
+            RecordingVerifier verifier(&root, tv.get(), true, 10);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(short_quote_fault(error.message, c.reason, c.quoted), "") << c.name;
+        }
+    }
+
+    auto tv = sequence("f(" + missing + "=1)\ntime a => y\n0 5 5\n");
+    RecordingVerifier verifier(&root, tv.get(), false, 10);
+    LineLog log;
+    root.set_log_sink(&log);
+    verifier.run();
+    root.set_log_sink(nullptr);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(short_quote_fault(log.lines.front(), "its parameters: delay", missing), "")
+        << "a parameter the part lacks";
+    try {
+        verifier.print_results(0, missing, "", false);
+        ADD_FAILURE() << "no error for a pin to print";
+    } catch (const Error& error) {
+        EXPECT_EQ(short_quote_fault(error.message, "cannot be found.", missing), "") << "a pin to print";
+    }
 }
 
 TEST_F(CircuitVerifierTest, ASinkInstalledAfterSetUpHearsTheStartOfTheRun)
@@ -308,8 +412,6 @@ TEST_F(CircuitVerifierTest, AFailedRunCountsEveryVectorItDidNotCompare)
         // The vector checking at 10 ns was simulated, never compared.
         {"a part failing on the way", "stopper(at=15,fails=1)\ntime a ==(dT)=> y\n0 5 10 5\n20 F 10 F\n",
          "The stopper broke at 15 ns.", 14, 0},
-        {"an output missing after a mismatch", "time a ==(dT)=> y %nowhere\n0 5 10 6 L\n20 F 10 F L\n",
-         "Error in test sequence: no such net in circuit: 'nowhere'", 40, 1},
     };
     root.add_component(root.create_component("Stopper", "stopper"), false);
     for (const Case& c : cases) {

@@ -95,7 +95,9 @@ TEST_F(TestSequencePrinterTest, AMissingSignalIsReportedBeforeAnyOutput)
     const Case cases[] = {
         {"an extra pin", three_vectors, "q, ghost", "", "Error: port 'ghost' cannot be found."},
         {"an extra net", three_vectors, "", "ghost", "Error: net 'ghost' cannot be found."},
-        {"an output of the sequence", "time a => f.q\n0 5 5\n", "", "", "Error: port 'f.q' cannot be found."},
+        // The run refuses it first, before it simulates anything.
+        {"an output of the sequence", "time a => f.q\n0 5 5\n", "", "",
+         "Error in test sequence: no such port in circuit: 'f.q'"},
     };
     for (const Case& c : cases) {
         try {

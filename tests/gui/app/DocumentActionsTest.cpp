@@ -3,6 +3,7 @@
 #include "Support/DocumentFixture.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
+#include "Support/ShortQuote.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
@@ -494,6 +495,18 @@ private slots:
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
         QCOMPARE(vector_rows(), rows);
+        // A long path, which the reader quotes by its start, is named once.
+        const QString long_named = files.write(QString(120, 'd') + ".tv", damaged_sequence);
+        {
+            DialogAnswerer answers;
+            answers.type_path(long_named);
+            answers.press("OK");
+            child("actionOpen_Input_Vectors")->trigger();
+            const std::string text = answers.seen()[1].text.toStdString();
+            QCOMPARE(QString::fromStdString(short_quote_fault(text, "': 'set x'", long_named.toStdString())),
+                     QString());
+            QVERIFY2(text.rfind("Syntax error on line 2 in test file '", 0) == 0, text.c_str());
+        }
 
         // Without a sequence file, reload opens one.
         files.write("good.tv", good_sequence);

@@ -172,7 +172,7 @@ private slots:
             {"static port output", "port_assign_view", 0, 0, "y", "Signal Add Error",
              "Can't use an output to drive the value of an internal net (port 'y')"},
             {"static port value", "port_assign_view", 0, 1, "HLH", "Invalid Value",
-             "Type one level L, H, u or z per bit"},
+             "Type one level L, H, u, z, p or n per bit"},
             {"override value", "component_options_view", 0, 2, "1,2", "Parameter Value Error",
              "The value '1,2' cannot be written"},
         };

@@ -668,30 +668,49 @@ private slots:
     }
 
     // The verifier's set-up refuses the sequence on the GUI thread: the run
-    // ends before start_simulation returns, and no thread starts.
+    // ends before start_simulation returns, and no thread starts. Whatever
+    // the sequence names is looked for then, so that a plain run refuses it
+    // too, and no verification runs to its end with nothing found before it
+    // says that something is missing.
     void a_sequence_that_does_not_fit_is_refused_before_any_thread_data()
     {
         QTest::addColumn<QByteArray>("sequence");
+        QTest::addColumn<bool>("verify");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a column naming no port") << QByteArray("time a c ==(dT)=> y\n0 L L 10 L\n")
-                                                 << "Can't find port_name 'c'.";
-        QTest::newRow("an output as input") << QByteArray("time a y ==(dT)=> y\n0 L L 10 L\n")
-                                            << "Can't use an output to drive the value of an internal net (port 'y')";
-        QTest::newRow("a value that does not fit") << QByteArray("b = 3\ntime a ==(dT)=> y\n0 L 10 L\n")
+        QTest::addColumn<QString>("line");
+        const QString one_unchecked = "Failed to start: 1 vector not checked";
+        QTest::newRow("a column naming no port") << QByteArray("time a c ==(dT)=> y\n0 L L 10 L\n") << true
+                                                 << "Can't find port_name 'c'." << one_unchecked;
+        QTest::newRow("an output as input") << QByteArray("time a y ==(dT)=> y\n0 L L 10 L\n") << true
+                                            << "Can't use an output to drive the value of an internal net (port 'y')"
+                                            << one_unchecked;
+        QTest::newRow("a value that does not fit") << QByteArray("b = 3\ntime a ==(dT)=> y\n0 L 10 L\n") << true
                                                    << "Error when assigning '3' to port 'b': Initializer 'LLHH' too "
-                                                      "long for type (Value 1).";
+                                                      "long for type (Value 1)."
+                                                   << one_unchecked;
+        QTest::newRow("an output column naming no net")
+            << QByteArray("time a b ==(dT)=> y %nowhere\n0 H H 10 L L\n") << true
+            << "Error in test sequence: no such net in circuit: 'nowhere'" << one_unchecked;
+        QTest::newRow("an options line naming no part")
+            << QByteArray("ghost(delay=3)\ntime a b ==(dT)=> y\n0 H H 10 H\n") << true
+            << "Erroneous component option: can't find component 'ghost'." << one_unchecked;
+        QTest::newRow("a plain run of an output column naming no port")
+            << QByteArray("time a b ==(dT)=> y nowhere\n0 H H 10 H L\n") << false
+            << "Error in test sequence: no such port in circuit: 'nowhere'" << "Failed to start";
     }
     void a_sequence_that_does_not_fit_is_refused_before_any_thread()
     {
         QFETCH(QByteArray, sequence);
+        QFETCH(bool, verify);
         QFETCH(QString, message);
+        QFETCH(QString, line);
         Design design(and_gate, three_wrong);
         run_to_end(true);
         app().load_test_sequence(design.write("bad.tv", sequence));
         QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
         DialogAnswerer answers;
         answers.press("OK");
-        panel().start_simulation(true);
+        panel().start_simulation(verify);
         QCOMPARE(finished.count(), 1);
         QVERIFY(!panel().is_running());
         QVERIFY(idle_buttons());
@@ -700,7 +719,7 @@ private slots:
         // No verifier: the status line shows no run, as the load of the
         // other sequence left it, and the end line says that none began.
         QCOMPARE(text_of("_issues_found_label"), QString("None"));
-        QCOMPARE(text_of("end_line_label"), QString("Failed to start: 1 vector not checked"));
+        QCOMPARE(text_of("end_line_label"), line);
         QVERIFY(part<QLabel>("end_line_label").isVisibleTo(&panel()));
     }
 
@@ -719,11 +738,6 @@ private slots:
             << zero_delay_chain() << QByteArray("time a ==(dT)=> y\n0 L 5 H\n10 H 5 L\n") << true
             << "1000 iterations in same time-event loop: probably a circuit/net circular dependency" << 0
             << "Failed at 0 ns: 2 vectors not checked";
-        // The rows found before the failure stay.
-        QTest::newRow("a missing output after a mismatch")
-            << and_gate << QByteArray("time a b ==(dT)=> y %nowhere\n0 H H 10 L L\n") << true
-            << "Error in test sequence: no such net in circuit: 'nowhere'" << 1
-            << "Failed at 10 ns: 1 vector not checked";
         const QByteArray thrower = "Pin Input a\nPin Output y\nUnit Thrower t%1\nNet na a t.in\nNet ny t.out y\n";
         // The part throws at 12 ns, after the check at 5 ns.
         const QByteArray rising = "time a ==(dT)=> y\n0 L 5 L\n10 H 5 H\n";

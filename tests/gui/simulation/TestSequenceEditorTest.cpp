@@ -888,6 +888,11 @@ private slots:
         QTest::newRow("not found") << "no-such-editor-here"
                                    << "The text editor 'no-such-editor-here' cannot be found. Choose another as "
                                       "\"Text Editor\" in the preferences.";
+        // A long path is quoted by its start, so that the reason stays in sight.
+        QTest::newRow("a long path not found")
+            << "/" + QString(300, 'e') + "/editor"
+            << "The text editor '/" + QString(58, 'e') +
+                   "\u2026' cannot be found. Choose another as \"Text Editor\" in the preferences.";
     }
     void edit_without_a_usable_editor_shows_the_preferences()
     {

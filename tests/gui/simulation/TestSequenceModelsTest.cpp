@@ -1,5 +1,6 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/ShortQuote.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Port.h"
@@ -25,7 +26,10 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -316,7 +320,9 @@ private slots:
         QTest::newRow("hex beyond 64 bits") << 0 << "1ffffffffffffffff" << "1FFFFFFFFFFFFFFFF" << false;
         QTest::newRow("X on an input") << 0 << "x" << "x" << false;
         QTest::newRow("X on an output") << 1 << "x" << "x" << true;
-        QTest::newRow("pull-up, which the file lacks") << 1 << "p" << "P" << false;
+        // A static port may be pulled up or down, as its line in the file may.
+        QTest::newRow("a pull-up and a pull-down") << 0 << "pn" << "pn" << true;
+        QTest::newRow("a pull-up of four bits") << 0 << "P" << "P" << false;
         QTest::newRow("empty") << 1 << "" << "" << false;
     }
     void typed_static_values()
@@ -350,9 +356,10 @@ private slots:
     }
 
     // A refused value says what the cell takes: per bit one level, X only
-    // where a value is observed, and u, z and x in lower case, since upper
-    // case stands for four levels as a hexadecimal digit does. What it
-    // offers is then taken.
+    // where a value is observed, the pulls P and N only where a static port
+    // holds it, and u, z, x, p and n in lower case, since upper case stands
+    // for four levels as a hexadecimal digit does. What it offers is then
+    // taken.
     void a_refused_value_says_what_the_cell_takes_data()
     {
         QTest::addColumn<QString>("table");
@@ -365,6 +372,11 @@ private slots:
                                "upper-case U or Z stands for four bits.";
         const QString observed = "Type one level L, H, u, z or x per bit, or hexadecimal digits whose number fits; "
                                  "an upper-case U, Z or X stands for four bits.";
+        // A static port may also be pulled up or down.
+        const QString held = "Type one level L, H, u, z, p or n per bit, or hexadecimal digits whose number fits; an "
+                             "upper-case U, Z, P or N stands for four bits.";
+        const QString held_inout = "Type one level L, H, u, z, x, p or n per bit, or hexadecimal digits whose number "
+                                   "fits; an upper-case U, Z, X, P or N stands for four bits.";
         // Grid columns: 0 time, 1 a (2 bits), 2 ghost (not in the circuit),
         // 3 delta time, 4 y. Static ports: b, e, y, ghost.
         QTest::newRow("input cell") << "grid" << 0 << 1 << "UU"
@@ -375,14 +387,14 @@ private slots:
             << "grid" << 0 << 2 << "p" << "'p' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits."
             << "X";
         QTest::newRow("static input") << "statics" << 0 << 1 << "U"
-                                      << "'U' is not a value of 'b', which is 1 bit wide. " + driven << "u";
+                                      << "'U' is not a value of 'b', which is 1 bit wide. " + held << "p";
         QTest::newRow("static inout") << "statics" << 1 << 1 << "Z"
-                                      << "'Z' is not a value of 'e', which is 1 bit wide. " + observed << "x";
+                                      << "'Z' is not a value of 'e', which is 1 bit wide. " + held_inout << "n";
         QTest::newRow("static output from a file")
-            << "statics" << 2 << 1 << "X" << "'X' is not a value of 'y', which is 1 bit wide. " + observed << "x";
+            << "statics" << 2 << 1 << "X" << "'X' is not a value of 'y', which is 1 bit wide. " + held_inout << "x";
         QTest::newRow("static port the circuit lacks")
-            << "statics" << 3 << 1 << "q" << "'q' is not a value. Type levels L, H, U, Z or X, or hexadecimal digits."
-            << "Z";
+            << "statics" << 3 << 1 << "q"
+            << "'q' is not a value. Type levels L, H, U, Z, X, P or N, or hexadecimal digits." << "P";
     }
     void a_refused_value_says_what_the_cell_takes()
     {
@@ -592,6 +604,42 @@ private slots:
         QCOMPARE(answerer.seen()[0].title, QString("Component Add Error"));
         QCOMPARE(sequence().component_options_count(), 2);
         QVERIFY(!editor().is_modified());
+    }
+
+    // A long name that a refusal quotes is shown by its start, so that the
+    // box still says why.
+    void a_refusal_quotes_a_long_name_by_its_start()
+    {
+        const std::string held(300, 'k');
+        const std::string driven(300, 'm');
+        const std::string typed = "b" + held;
+        ShownCircuit shown;
+        shown.open_with_new_sequence("Pin Input " + QByteArray::fromStdString(held + " " + driven) +
+                                     "\nPin Output y\n");
+        QVERIFY(statics().add_port(0, held));
+        QVERIFY(vectors().add_port_signal(1, driven, &root_port(driven.c_str())));
+        struct Row {
+            const char* reason;
+            const std::string& quoted;
+            std::function<bool()> refused;
+        };
+        const Row rows[] = {
+            {"is already added as a static port", held,
+             [&] { return vectors().add_port_signal(1, held, &root_port(held.c_str())); }},
+            {"already added as an input signal", driven, [&] { return statics().add_port(0, driven); }},
+            {"There is no component", held, [&] { return options().add_component(0, held); }},
+            {"There is no port", typed,
+             [&] { return statics().setData(statics().index(0, 0), QString::fromStdString(typed)); }},
+        };
+        for (const Row& row : rows) {
+            DialogAnswerer answerer;
+            answerer.press("OK");
+            QVERIFY2(!row.refused(), row.reason);
+            QTRY_COMPARE(answerer.seen().size(), 1);
+            QCOMPARE(QString::fromStdString(
+                         short_quote_fault(answerer.seen()[0].text.toStdString(), row.reason, row.quoted)),
+                     QString());
+        }
     }
 
     void the_parameter_combo_offers_what_the_component_understands()

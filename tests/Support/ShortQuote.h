@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Why a message does not quote a long text by its start while still saying
+// why, or nothing when it does: the reason is in it, so is the text's start,
+// and the whole is short enough for a box or a terminal line.
+inline std::string short_quote_fault(const std::string& message, std::string_view reason, std::string_view long_text)
+{
+    constexpr std::size_t short_message = 300;
+    const std::string shown = "'" + message.substr(0, short_message) + (message.size() > short_message ? "...'" : "'");
+    if (message.find(reason) == std::string::npos)
+        return shown + " does not say '" + std::string(reason) + "'";
+    if (message.find(long_text.substr(0, 20)) == std::string::npos)
+        return shown + " does not quote the start of the text";
+    if (message.size() >= short_message)
+        return shown + " is " + std::to_string(message.size()) + " bytes long";
+    return {};
+}
