@@ -10,6 +10,7 @@
 
 #include "Support/RealWindowProgram.h"
 #include "Support/SliderTicks.h"
+#include "Support/StopTimeInput.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "simulation/SimulationControl.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -34,15 +34,10 @@ constexpr int round_times = 3;
 // Types the stop time into the panel as a user does, then clicks Run.
 QString run_to_the_longest_time(SimulationControl& panel)
 {
-    auto* manual = panel.findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"));
-    QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));
-    auto* stop_time = panel.findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
-    QTest::mouseClick(stop_time, Qt::LeftButton);
-    stop_time->selectAll();
-    QTest::keyClicks(stop_time, typed);
-    QTest::keyClick(stop_time, Qt::Key_Return);
-    if (stop_time->text() != shown)
-        return QStringLiteral("The field shows '%1' for '%2'").arg(stop_time->text(), typed);
+    QLineEdit& stop_time = type_manual_stop_time(panel, typed);
+    QTest::keyClick(&stop_time, Qt::Key_Return);
+    if (stop_time.text() != shown)
+        return QStringLiteral("The field shows '%1' for '%2'").arg(stop_time.text(), typed);
     QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
     QTest::mouseClick(panel.findChild<QPushButton*>(QStringLiteral("run_button")), Qt::LeftButton);
     if (!finished.wait(120000))

@@ -15,6 +15,7 @@
 // the only argument.
 
 #include "Support/RealWindowProgram.h"
+#include "Support/StopTimeInput.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "simulation/SimulationControl.h"
@@ -63,12 +64,7 @@ QString refuse_typed_time(RealWindowProgram& program, SimulationControl& panel)
                                        "number followed by ns, us, ms or s with a point before its decimals, such "
                                        "as 250, 1.5 us or 2.147 s.")
                             .arg(typed);
-    auto* manual = panel.findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"));
-    QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));
-    auto* stop_time = panel.findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
-    QTest::mouseClick(stop_time, Qt::LeftButton);
-    stop_time->selectAll();
-    QTest::keyClicks(stop_time, typed);
+    QLineEdit* stop_time = &type_manual_stop_time(panel, typed);
     QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
     QTest::keyClick(stop_time, Qt::Key_Return);
     if (!program.answered().isEmpty())
