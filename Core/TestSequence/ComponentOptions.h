@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommentableObject.h"
+#include "EntrySerial.h"
 
 #include <map>
 #include <string>
@@ -22,6 +23,8 @@ public:
     int line_number() const { return _line_number; }
     void set_line_number(int line_number) { _line_number = line_number; }
 
+    EntrySerial serial() const { return _serial; }
+
     const std::string& bound_id() const { return _bound_id; }
     // Records the id of the named component; a name the circuit lacks keeps
     // the earlier id.
@@ -37,6 +40,8 @@ public:
 
 private:
     void _parse_option(const std::string& piece);
+
+    const EntrySerial _serial = next_entry_serial();
 
     std::string _component_name;
     std::string _bound_id;

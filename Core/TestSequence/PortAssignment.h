@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommentableObject.h"
+#include "EntrySerial.h"
 
 #include <string>
 
@@ -18,12 +19,15 @@ public:
     const std::string& value() const { return _value; }
     void set_value(const std::string& value) { _value = value; }
 
+    EntrySerial serial() const { return _serial; }
+
     const std::string& bound_id() const { return _bound_id; }
     // Records the id of the named port; a name the circuit lacks keeps the
     // earlier id.
     void bind(const BindingLookup& circuit);
 
 private:
+    const EntrySerial _serial = next_entry_serial();
     std::string _port_name;
     std::string _bound_id;
     std::string _value;

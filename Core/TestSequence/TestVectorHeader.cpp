@@ -46,9 +46,9 @@ TestVectorHeader::TestVectorHeader(const std::vector<std::string>& tokens, int l
         if (!reading_outputs) {
             if (is_net)
                 throw Error("Error on line %d: inputs can't be nets.", line_number);
-            _inputs.push_back({std::string(rest), reversed, {}, false});
+            _inputs.push_back({std::string(rest), reversed, {}, false, next_entry_serial()});
         } else {
-            _outputs.push_back({std::string(rest), reversed, {}, is_net});
+            _outputs.push_back({std::string(rest), reversed, {}, is_net, next_entry_serial()});
         }
     }
     if (line_number >= 0 && _inputs.empty())
@@ -77,22 +77,22 @@ std::string TestVectorHeader::output_bound_id(int i) const
 
 void TestVectorHeader::add_input(const std::string& name, const std::string& bound_id)
 {
-    _inputs.push_back({name, false, bound_id, false});
+    _inputs.push_back({name, false, bound_id, false, next_entry_serial()});
 }
 
 void TestVectorHeader::add_output(const std::string& name, const std::string& bound_id, bool is_net)
 {
-    _outputs.push_back({name, false, bound_id, is_net});
+    _outputs.push_back({name, false, bound_id, is_net, next_entry_serial()});
 }
 
 void TestVectorHeader::insert_input(int i, const std::string& name, const std::string& bound_id)
 {
-    _inputs.insert(_inputs.begin() + i, {name, false, bound_id, false});
+    _inputs.insert(_inputs.begin() + i, {name, false, bound_id, false, next_entry_serial()});
 }
 
 void TestVectorHeader::insert_output(int i, const std::string& name, const std::string& bound_id, bool is_net)
 {
-    _outputs.insert(_outputs.begin() + i, {name, false, bound_id, is_net});
+    _outputs.insert(_outputs.begin() + i, {name, false, bound_id, is_net, next_entry_serial()});
 }
 
 void TestVectorHeader::insert_input_field(int i, const TestVectorField& field)

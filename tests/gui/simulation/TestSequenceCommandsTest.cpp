@@ -338,9 +338,10 @@ private slots:
         editor().reassign_current_signal();
         LaidOutCircuit& root = ShownCircuit::circuit();
         QCOMPARE(header().input_bound_id(0), root.find_port_by_path("c")->id());
-        root.find_port_by_path("a")->set_name("a_old");
-        root.find_port_by_path("c")->set_name("c_new");
-        emit ShownCircuit::canvas().circuit_changed();
+        ShownCircuit::edit([&] {
+            root.find_port_by_path("a")->set_name("a_old");
+            root.find_port_by_path("c")->set_name("c_new");
+        });
         QCOMPARE(::inputs(), (QStringList{"c_new", "b"}));
     }
 

@@ -455,9 +455,10 @@ private slots:
     void static_ports_follow_the_circuit()
     {
         Loaded loaded(parts, "a = 1\nb = H\nghost = L\ntime U1.a ==(dT)=> y\n0 L 0 L\n");
-        root_port("a").set_name("a2");
-        root().remove_port(&root_port("b"));
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([] {
+            root_port("a").set_name("a2");
+            root().remove_port(&root_port("b"));
+        });
         QCOMPARE(text(statics(), 0, 0), QString("a2"));
         QCOMPARE(statics().rowCount(), 2);
         QCOMPARE(text(statics(), 1, 0), QString("ghost"));
@@ -465,9 +466,10 @@ private slots:
 
         editor().set_modified(false);
         QVERIFY(statics().setData(statics().index(0, 0), "e"));
-        root_port("a2").set_name("a3");
-        root_port("e").set_name("e2");
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([] {
+            root_port("a2").set_name("a3");
+            root_port("e").set_name("e2");
+        });
         QCOMPARE(text(statics(), 0, 0), QString("e2"));
     }
 
@@ -669,12 +671,10 @@ private slots:
     void option_lines_follow_the_circuit()
     {
         Loaded loaded(parts, "U1(delay=5, width=2)\nU2(level=1)\nghost(y=2)\ntime a ==(dT)=> y\n0 HL 0 L\n");
-        root().find_component_by_path("U1")->set_name("U7");
-        // Gone, as far as the line can tell: neither its name nor its id.
-        Component& u2 = *root().find_component_by_path("U2");
-        u2.set_name("U9");
-        u2.set_id("another");
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([] {
+            root().find_component_by_path("U1")->set_name("U7");
+            root().remove_component(root().find_component_by_path("U2"));
+        });
         QCOMPARE(option_lines(), (QStringList{"U7(delay=5,width=2)", "ghost(y=2)"}));
         QCOMPARE(text(options(), 1, 0), QString("U7"));
         QVERIFY(editor().is_modified());
