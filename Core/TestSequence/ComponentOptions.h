@@ -6,8 +6,6 @@
 #include <map>
 #include <string>
 
-class BindingLookup;
-
 // One options line of a test sequence: a component's dotted path and the
 // parameter overrides the verifier applies to it for the length of a run.
 class ComponentOptions : public CommentableObject {
@@ -25,11 +23,6 @@ public:
 
     EntrySerial serial() const { return _serial; }
 
-    const std::string& bound_id() const { return _bound_id; }
-    // Records the id of the named component; a name the circuit lacks keeps
-    // the earlier id.
-    void bind(const BindingLookup& circuit);
-
     const std::map<std::string, std::string>& options() const { return _options; }
     int option_count() const;
     // The i-th key or value in key order; empty for an index out of range.
@@ -44,7 +37,6 @@ private:
     const EntrySerial _serial = next_entry_serial();
 
     std::string _component_name;
-    std::string _bound_id;
     int _line_number = 0;
     std::map<std::string, std::string> _options;
 };

@@ -10,8 +10,8 @@
 // Serials only grow: an entry with a larger one was made later. A cell of a
 // vector is no entry and carries 0.
 //
-// 32 bits fit into the padding of a column's field, which every cell of a
-// long sequence shares the layout of.
+// 32 bits fit into the padding of a column's field, whose layout every cell
+// of a long sequence shares.
 using EntrySerial = std::uint32_t;
 
 // A serial that no entry made before has had.

@@ -5,8 +5,6 @@
 
 #include <string>
 
-class BindingLookup;
-
 // One assignment line of a test sequence: a port's dotted path and the value
 // the verifier drives onto it at time 0 (as written: levels or hex digits).
 class PortAssignment : public CommentableObject {
@@ -21,14 +19,8 @@ public:
 
     EntrySerial serial() const { return _serial; }
 
-    const std::string& bound_id() const { return _bound_id; }
-    // Records the id of the named port; a name the circuit lacks keeps the
-    // earlier id.
-    void bind(const BindingLookup& circuit);
-
 private:
     const EntrySerial _serial = next_entry_serial();
     std::string _port_name;
-    std::string _bound_id;
     std::string _value;
 };

@@ -10,7 +10,6 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 #include "TestSequence/TestSequenceFileWriter.h"
-#include "Verification/CircuitBindingLookup.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/LaidOutCircuit.h"
@@ -407,27 +406,16 @@ void CoreModel::_compare_test_sequence_with_file()
     _test_sequence_changed = !_test_sequence_file_text || _test_sequence_text() != *_test_sequence_file_text;
 }
 
-void CoreModel::_bind_test_sequence()
-{
-    // Objects still found by name may have new ids (an undo rebuilds the
-    // circuit): the next rename must find them by the new one.
-    if (_test_sequence && _root)
-        _test_sequence->bind(CircuitBindingLookup(*_root));
-}
-
 void CoreModel::follow_circuit_changes()
 {
     if (!_test_sequence || !_root || !_following)
         return;
     SequenceChange change = _following->changes(*_test_sequence, *_root);
-    if (change.empty()) {
-        _bind_test_sequence();
+    if (change.empty())
         return;
-    }
     emit test_sequence_changing();
     _keep_test_sequence_file_text();
     change.apply(*_test_sequence);
-    _bind_test_sequence();
     _compare_test_sequence_with_file();
     const LaidOutCircuit* file = get_current_file_circuit();
     _sequence_steps[_snapshot_key(file)][file->get_versions().current].append(std::move(change));
@@ -460,7 +448,6 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
         SequenceChange& kept = _sequence_steps[key][version];
         forward ? kept.append(std::move(followed)) : kept.undo_first(std::move(followed));
     }
-    _bind_test_sequence();
     if (!announced)
         return;
     _compare_test_sequence_with_file();

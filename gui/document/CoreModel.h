@@ -261,7 +261,6 @@ private:
     // Around a change the document makes to the sequence.
     void _keep_test_sequence_file_text();
     void _compare_test_sequence_with_file();
-    void _bind_test_sequence();
     // After undo (redo) reloaded the file circuit at `key` into the step
     // `version` leads to (from), the sequence goes back (forward) with it;
     // the entries made since are held by `made_since`.

@@ -7,7 +7,6 @@
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
-#include "Verification/CircuitBindingLookup.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "common/ShellHost.h"
@@ -544,8 +543,6 @@ void TestVectorTableModel::reload()
     _rows_shown = true;
     if (rows > 0)
         endInsertRows();
-    if (TestSequence* shown = _sequence(); shown && _root() && !_running())
-        shown->bind(CircuitBindingLookup(*_root()));
 }
 
 void TestVectorTableModel::refresh()

@@ -140,17 +140,17 @@ public:
     // A signal column at `column` (1 up to the comment column), a "U" cell in
     // every vector; example placeholders beside it then go. A name the file
     // cannot carry is refused.
-    bool insert_signal(int column, const std::string& name, const std::string& bound_id, bool is_net);
+    bool insert_signal(int column, const std::string& name, bool is_net);
     // The input or output column of a port, refused while the port is one of
     // the sequence's static ports (a port cannot be both), and as an input
     // for an output, which a run cannot drive.
     bool add_port_signal(int column, const std::string& name, const Port* port);
     // The last input stays: a header without inputs does not read back.
     bool remove_signal(int column);
-    // The input or output column names another signal from now on, bound to
-    // its id, so that a later rename of the old signal cannot take the
-    // column back. An input refuses a static port, as `add_port_signal` does.
-    bool reassign_signal(int column, const std::string& name, const std::string& bound_id, bool is_net);
+    // The input or output column names another signal from now on, and
+    // follows that one through later edits of the circuit. An input refuses
+    // a static port, as `add_port_signal` does.
+    bool reassign_signal(int column, const std::string& name, bool is_net);
     // One place within the inputs or within the outputs.
     bool move_signal_left(int column);
     bool move_signal_right(int column);
@@ -182,9 +182,9 @@ private:
     void _sets_time(int row, int column, const QString& text);
     Refusal _value_refusal(int column, const QString& text) const;
     bool _refused_name(const char* title, const std::string& name) const;
-    // Says why when the port of that id is one of the sequence's static
+    // Says why when the port at that path is one of the sequence's static
     // ports.
-    bool _refused_static_port(const std::string& port_id, const std::string& shown_name) const;
+    bool _refused_static_port(const std::string& port_path) const;
     void _drop_example_columns();
     // Without checks or marks; the callers decide those.
     void _remove_column(int column);

@@ -182,7 +182,7 @@ TEST(SequenceChange, StepsFindTheirOwnEntries)
         taken.remove(list, serial(first, list, 1));
         taken.apply(first);
         if (list == List::outputs)
-            first.insert_column(first.header()->input_count() + 2, "mid", "", true);
+            first.insert_column(first.header()->input_count() + 2, "mid", true);
         else
             first.insert_port_assignment(0, std::make_unique<PortAssignment>("d = L", ""));
         const std::string names_before = names(first);

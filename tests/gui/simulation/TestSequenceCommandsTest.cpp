@@ -337,7 +337,7 @@ private slots:
         pick(answers, {"c"});
         editor().reassign_current_signal();
         LaidOutCircuit& root = ShownCircuit::circuit();
-        QCOMPARE(header().input_bound_id(0), root.find_port_by_path("c")->id());
+        QCOMPARE(::inputs(), (QStringList{"c", "b"}));
         ShownCircuit::edit([&] {
             root.find_port_by_path("a")->set_name("a_old");
             root.find_port_by_path("c")->set_name("c_new");

@@ -180,17 +180,13 @@ private slots:
         QVERIFY(!editor().is_modified());
         QCOMPARE(vectors().grid_column_count(), 5);
 
-        vectors().insert_signal(at_the_end ? vectors().grid_column_count() - 1 : 1, "s", "id7", is_net);
+        vectors().insert_signal(at_the_end ? vectors().grid_column_count() - 1 : 1, "s", is_net);
 
         const TestVectorHeader& header = *sequence().header();
         QCOMPARE(ShownCircuit::texts(header.inputs()), inputs);
         QCOMPARE(ShownCircuit::texts(header.outputs()), outputs);
-        if (at_the_end) {
-            QCOMPARE(header.output_bound_id(0), std::string("id7"));
+        if (at_the_end)
             QCOMPARE(header.output_is_net(0), is_net);
-        } else {
-            QCOMPARE(header.input_bound_id(0), std::string("id7"));
-        }
         QCOMPARE(ShownCircuit::texts(sequence().vector(0).inputs()), QStringList{"U"});
         QCOMPARE(ShownCircuit::texts(sequence().vector(0).outputs()), QStringList{"U"});
         QCOMPARE(vectors().columnCount(), 5);
@@ -206,7 +202,7 @@ private slots:
         ShownCircuit::document().drop_test_sequence();
         editor().set_modified(false);
 
-        vectors().insert_signal(vectors().grid_column_count() - 1, "s", "id7", false);
+        vectors().insert_signal(vectors().grid_column_count() - 1, "s", false);
         vectors().add_port_signal(1, "a", &root_port("a"));
         statics().add_port(0, "a");
         options().add_component(0, "U1");
@@ -217,7 +213,7 @@ private slots:
         QVERIFY(!editor().is_modified());
     }
 
-    void a_static_port_is_bound_and_goes_in_at_the_row()
+    void a_static_port_goes_in_at_the_row()
     {
         ShownCircuit shown;
         shown.open_with_new_sequence(ports);
@@ -233,8 +229,6 @@ private slots:
             QCOMPARE(sequence().port_assignment(row).value(), std::string("U"));
             // Shown as the one-bit level it stands for.
             QCOMPARE(text(statics(), row, 1), QString("u"));
-            QCOMPARE(sequence().port_assignment(row).bound_id(),
-                     root_port(expected[row].toLatin1().constData()).id());
         }
         QVERIFY(editor().is_modified());
         editor().set_modified(false);
@@ -586,7 +580,6 @@ private slots:
         QCOMPARE(sequence().component_options_count(), 3);
         const ComponentOptions& added = sequence().component_options(line);
         QCOMPARE(added.component_name(), std::string("U2"));
-        QCOMPARE(added.bound_id(), root().find_component_by_path("U2")->id());
         const ParaMap defaults = component_default_options("Inv");
         const std::string key = defaults.size() ? defaults.map().begin()->first : "<key>";
         QCOMPARE(added.option_count(), 1);

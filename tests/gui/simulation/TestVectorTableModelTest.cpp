@@ -306,7 +306,7 @@ private slots:
         if (operation == "remove")
             changed = model().remove_signal(1);
         else if (operation == "insert")
-            changed = model().insert_signal(1, path, "", false);
+            changed = model().insert_signal(1, path, false);
         else
             changed = model().add_port_signal(1, path, root().find_port_by_path(path));
 
@@ -633,7 +633,7 @@ private slots:
             [] { return model().setData(model().index(0, 4), "no"); },
             [] { return model().append_vector(); },
             [] { return model().remove_vector(0); },
-            [] { return model().insert_signal(1, "x", "", false); },
+            [] { return model().insert_signal(1, "x", false); },
             [] { return model().move_vector_down(0); },
         };
         for (const std::function<bool()>& edit : edits) {
