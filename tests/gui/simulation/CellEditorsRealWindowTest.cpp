@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "document/CoreModel.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <QAction>
@@ -372,6 +373,85 @@ private slots:
         }
         // The text was never taken, nor refused again.
         QCOMPARE(answers.seen().size(), 1);
+    }
+
+    // A level key with Ctrl, Alt or Meta on a selected cell of the grid or of
+    // the static ports is a shortcut, not a level: the value stays, and the
+    // user's undo key undoes the edit of the circuit before it, or nothing.
+    // A bare and a shifted letter still set the level.
+    void keys_with_a_modifier_are_no_levels_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("edit_first");
+        QTest::addColumn<bool>("sets");
+        const int ctrl = Qt::ControlModifier;
+        const struct {
+            const char* name;
+            Qt::Key key;
+            int modifiers;
+            bool edit_first = true;
+        } keys[] = {
+            {"Ctrl+Z", Qt::Key_Z, ctrl},
+            {"Ctrl+Z, nothing to undo", Qt::Key_Z, ctrl, false},
+            {"Ctrl+L", Qt::Key_L, ctrl},
+            {"Ctrl+U", Qt::Key_U, ctrl},
+            {"Ctrl+X", Qt::Key_X, ctrl},
+            {"Ctrl+Space", Qt::Key_Space, ctrl},
+            {"Ctrl+Shift+H", Qt::Key_H, ctrl | Qt::ShiftModifier},
+            {"Alt+H", Qt::Key_H, Qt::AltModifier},
+            {"Alt+Z", Qt::Key_Z, Qt::AltModifier},
+            {"Meta+L", Qt::Key_L, Qt::MetaModifier},
+            {"h", Qt::Key_H, Qt::NoModifier},
+            {"Shift+H", Qt::Key_H, Qt::ShiftModifier},
+        };
+        for (const char* view : {"vector_view", "port_assign_view"})
+            for (const auto& key : keys)
+                QTest::addRow("%s, %s", view, key.name)
+                    << view << int(key.key) << key.modifiers << key.edit_first
+                    << ((key.modifiers & ~Qt::ShiftModifier) == 0);
+    }
+    void keys_with_a_modifier_are_no_levels()
+    {
+        QFETCH(QString, view);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, edit_first);
+        QFETCH(bool, sets);
+        Fixture loaded(circuit, sequence_text);
+        GuiApp::instance()->get_test_sequence_editor()->show();
+        // An edit of the circuit that touches neither cell.
+        CoreModel& document = ShownCircuit::document();
+        if (edit_first) {
+            canvas_lookup::node("h").set_selected(true);
+            trigger("actionDelete");
+        }
+        QCOMPARE(document.can_undo(), edit_first);
+        QVERIFY(!document.can_redo());
+        // The grid's c of the first vector, or the static port d: a level
+        // other than the key's own, so that a key taken as a level shows.
+        QTableView& cells = table(view);
+        const QModelIndex cell = view == "vector_view" ? cells.model()->index(0, 2) : cells.model()->index(1, 1);
+        const QString before = key == Qt::Key_L ? "H" : "L";
+        QVERIFY(cells.model()->setData(cell, before));
+        QVERIFY(QTest::qWaitForWindowExposed(&cells));
+        QTest::mouseClick(cells.viewport(), Qt::LeftButton, Qt::NoModifier, centre_of(cells, cell));
+        QTRY_VERIFY(cells.hasFocus());
+        QCOMPARE(cells.currentIndex(), cell);
+
+        QTest::keyClick(&cells, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(cell.data().toString(), sets ? QString("H") : before);
+        // A letter opens no editor; Space goes on to the table, which opens
+        // the cell's editor with its own text, as any table does.
+        if (key == Qt::Key_Space && !sets) {
+            QTRY_VERIFY(any_editor_open(cells));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!any_editor_open(cells));
+        QCOMPARE(cell.data().toString(), sets ? QString("H") : before);
+        const bool undo_key = key == Qt::Key_Z && modifiers == Qt::ControlModifier;
+        QCOMPARE(document.can_redo(), undo_key && edit_first);
     }
 
     // A refused text left in its editor when the sequence editor was closed,
