@@ -50,10 +50,10 @@ std::optional<QAbstractItemDelegate::EndEditHint> ending(const QWidget& editor, 
 }
 
 // A line editor takes the keys of Undo and Redo for its own typing even
-// when it has none to undo or redo (a text typed before the tables were
-// shown anew comes back without its steps): the keys then undo and redo the
-// edits of the circuit, as the Edit menu does, and the text stays.
-// Unaccepted, the key goes on to the window's shortcuts.
+// when it has none to undo or redo (just opened, or its typing undone): the
+// keys then undo and redo the edits of the circuit, as the Edit menu does,
+// and a typed text stays. Unaccepted, the key goes on to the window's
+// shortcuts.
 bool passes_undo_on(const QObject* editor, const QKeyEvent& key)
 {
     const auto* line = qobject_cast<const QLineEdit*>(editor);
@@ -276,7 +276,7 @@ void CheckedCellDelegate::_reopen_later(QAbstractItemView& view_, const QPersist
             view->setCurrentIndex(cell);
             view->edit(cell);
             if (QWidget* editor = view->indexWidget(cell)) {
-                delegate->_retype(editor, text);
+                delegate->_type_over(editor, text);
                 editor->setFocus();
             }
         },

@@ -105,6 +105,10 @@ private:
     virtual QString _typed_text(const QWidget* editor) const = 0;
     // Puts a text into the editor: the cell's, or one typed before.
     virtual void _retype(QWidget* editor, const QString& text) const = 0;
+    // Puts a text typed before into an editor that holds its cell's own, as
+    // the user's typing: where the editor undoes typing, its undo then
+    // gives the cell's own text back, in one step.
+    virtual void _type_over(QWidget* editor, const QString& text) const { _retype(editor, text); }
 
     // The entry of an editor made here and not yet deleted; null for any other.
     OpenEditor* _entry(const QWidget* editor) const;

@@ -268,8 +268,9 @@ private slots:
     // redo show the tables anew while a refused text waits in its editor: the
     // text comes back on its cell wherever the cell went (on its own row
     // where rows share a name), goes only with the cell, and is neither taken
-    // nor refused again. The keys of Undo and Redo reach the edit from the
-    // cell's editor.
+    // nor refused again. In the editor that comes back, the key of Undo
+    // first gives the cell its own text, in one step, and then reaches the
+    // edit, as the key of Redo does at once.
     void a_refused_text_outlasts_an_edit_of_the_circuit_data()
     {
         QTest::addColumn<QString>("view");
@@ -278,7 +279,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("steps");
         // Where the text is after each step: the row and the column's
-        // caption of its cell; empty where its cell went.
+        // caption of its cell, and what its editor holds where that is not
+        // the typed text ("-" for no editor); empty where its cell went.
         QTest::addColumn<QStringList>("places");
         const QStringList undone{"undo", "redo"};
         QTest::newRow("grid, a column before it goes")
@@ -290,11 +292,18 @@ private slots:
         QTest::newRow("grid, the second of two rows of one time")
             << "vector_view" << 3 << 2 << "HL" << QStringList{"delete b"} + undone << QStringList{"3 c", "3 c", "3 c"};
         QTest::newRow("grid, the keys of Undo and Redo")
-            << "vector_view" << 1 << 2 << "HL" << QStringList{"rename c", "Ctrl+Z", "Ctrl+Shift+Z"}
-            << QStringList{"1 c2", "1 c", "1 c2"};
+            << "vector_view" << 1 << 2 << "HL"
+            << QStringList{"rename c", "undo", "Ctrl+Shift+Z", "Ctrl+Z", "Ctrl+Z"}
+            << QStringList{"1 c2", "1 c", "1 c2", "1 c2 H", "1 c -"};
+        QTest::newRow("grid, the key of Undo after Undo")
+            << "vector_view" << 1 << 2 << "HL" << QStringList{"delete b", "rename c", "undo", "Ctrl+Z", "Ctrl+Z"}
+            << QStringList{"1 c", "1 c2", "1 c", "1 c H", "1 b -"};
         QTest::newRow("static ports, a row before it goes") << "port_assign_view" << 1 << 1 << "HLH"
                                                             << QStringList{"delete a"} + undone
                                                             << QStringList{"0 Value", "1 Value", "0 Value"};
+        QTest::newRow("static ports, the key of Undo")
+            << "port_assign_view" << 1 << 1 << "HLH" << QStringList{"delete a", "Ctrl+Z", "Ctrl+Z"}
+            << QStringList{"0 Value", "0 Value H", "1 Value -"};
         QTest::newRow("overrides, the rows of a part before it go")
             << "component_options_view" << 1 << 2 << "1,2" << QStringList{"delete g"} + undone
             << QStringList{"0 Value", "1 Value", "0 Value"};
@@ -358,15 +367,22 @@ private slots:
                 QVERIFY2(!any_editor_open(cells), qPrintable(edit));
                 continue;
             }
-            kept = cell_named(cells, places[step].section(' ', 0, 0).toInt(), places[step].section(' ', 1));
+            const QStringList place = places[step].split(' ');
+            kept = cell_named(cells, place[0].toInt(), place[1]);
             QVERIFY2(kept.isValid(), qPrintable(edit));
-            QTRY_VERIFY2(editor_on(cells, kept), qPrintable(edit));
-            QCOMPARE(editor_on(cells, kept)->text(), typed);
-            QCOMPARE(cells.currentIndex(), kept);
             QCOMPARE(cells.model()->index(kept.row(), 0).data().toString(), row_name);
+            const QString text = place.value(2, typed);
+            if (text == "-") {
+                QTest::qWait(100);
+                QVERIFY2(!any_editor_open(cells), qPrintable(edit));
+                continue;
+            }
+            QTRY_VERIFY2(editor_on(cells, kept), qPrintable(edit));
+            QCOMPARE(editor_on(cells, kept)->text(), text);
+            QCOMPARE(cells.currentIndex(), kept);
             QTRY_COMPARE(QApplication::focusWidget(), editor_on(cells, kept));
         }
-        if (kept.isValid() && !places.last().isEmpty()) {
+        if (kept.isValid() && editor_on(cells, kept)) {
             QTest::keyClick(editor_on(cells, kept), Qt::Key_Escape);
             QTRY_VERIFY(!editor_on(cells, kept));
             QCOMPARE(kept.data().toString(), before);
