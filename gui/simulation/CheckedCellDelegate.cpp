@@ -63,6 +63,14 @@ bool passes_undo_on(const QObject* editor, const QKeyEvent& key)
            (key.matches(QKeySequence::Redo) && !line->isRedoAvailable());
 }
 
+// Whether the keyboard focus is on a widget that holds the view: the window
+// it is in, its frame.
+bool focus_is_around(const QAbstractItemView& view)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus != &view && focus->isAncestorOf(&view);
+}
+
 using NameAt = std::function<QString(int)>;
 
 // A row goes by its first cell's text, a column by its caption.
@@ -299,10 +307,13 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
         return true;
     }
     // The window closed over the editor (hidden, or another tab in front of
-    // it): the user has not left the cell, and a box would name one out of
-    // sight. A text its cell refuses waits in the editor, unsaid, until an
-    // action needs it, which shows it first.
-    if (editor->visibleRegion().isEmpty() && _refusal(*_open_entry(editor)))
+    // it), or the focus went to the window that holds the table: a press on
+    // its title bar or its close button gives it the focus, and the release
+    // may close it. The user has not left the cell for another field, and a
+    // box would name one out of sight. A text its cell refuses waits in the
+    // editor, unsaid, until an action needs it, which shows it first.
+    const OpenEditor& entry = *_open_entry(editor);
+    if ((editor->visibleRegion().isEmpty() || focus_is_around(*entry.view)) && _refusal(entry))
         return false;
     // As Qt's own: when the whole program lost the focus, it goes back to
     // the view once the editor has closed, for when the program is active

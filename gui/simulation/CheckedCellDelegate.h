@@ -22,10 +22,13 @@ class ShellHost;
 //
 // Return, Enter, Tab, Backtab and the focus going elsewhere are refused so,
 // and so is a commit asked for by the program (`commit`) before a run or a
-// save. Where the view itself commits and closes the editor, as when the
-// current cell moves (a click on another cell, an arrow key), the refused
-// text is not written, and the editor comes back on its cell with the text,
-// once the event has returned. Escape leaves the cell as it was, and so does
+// save. Where the focus went to no other field (the window closed over the
+// editor, or a press on the window itself, its title bar or close button,
+// took it) a refused text waits in its editor, unsaid, for that commit.
+// Where the view itself commits and closes the editor, as when the current
+// cell moves (a click on another cell, an arrow key), the refused text is
+// not written, and the editor comes back on its cell with the text, once
+// the event has returned. Escape leaves the cell as it was, and so does
 // an editor left with the cell's own text, which commits nothing.
 class CheckedCellDelegate : public QItemDelegate {
     Q_OBJECT

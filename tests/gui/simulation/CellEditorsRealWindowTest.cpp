@@ -22,6 +22,7 @@
 #include "document/CoreModel.h"
 #include "simulation/TestSequenceEditor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -470,15 +471,17 @@ private slots:
         QCOMPARE(document.can_redo(), undo_key && edit_first);
     }
 
-    // A refused text left in its editor when the sequence editor was closed,
-    // or put behind another tab: that says nothing, and an action that stops
-    // at the text shows the editor with the text on its cell before its box
-    // says why; the text then has the keyboard focus.
+    // A refused text left in its editor when the sequence editor was closed
+    // (from the menu, or with the dock's own close button, whose press gives
+    // the dock the focus first, also once a double click on its title bar
+    // made it float), or put behind another tab: that says nothing, and an
+    // action that stops at the text shows the editor with the text on its
+    // cell before its box says why; the text then has the keyboard focus.
     void a_refused_text_out_of_sight_is_shown_before_its_box_data()
     {
         QTest::addColumn<QString>("away");
         QTest::addColumn<QString>("action");
-        for (const char* away : {"closed", "behind a tab"})
+        for (const char* away : {"closed", "closed with its button", "closed floating", "behind a tab"})
             for (const char* action : {"actionRun", "actionSave_Test_Sequence", "actionQuit"})
                 QTest::addRow("%s, %s", away, action) << away << action;
     }
@@ -488,7 +491,12 @@ private slots:
         QFETCH(QString, action);
         Fixture loaded(circuit, sequence_text);
         MainWindow& window = *GuiApp::instance()->get_main_window();
-        const QByteArray docks = window.saveState();
+        // The docks as they were, however the row ends.
+        struct DocksBack {
+            MainWindow& window;
+            QByteArray state;
+            ~DocksBack() { window.restoreState(state); }
+        } const docks_back{window, window.saveState()};
         TestSequenceEditor& editor = *GuiApp::instance()->get_test_sequence_editor();
         editor.show();
         QTableView& cells = table("vector_view");
@@ -513,6 +521,17 @@ private slots:
         if (away == "closed") {
             trigger("actionEdit_Test_Sequence");
             QVERIFY(editor.isHidden());
+        } else if (away == "closed with its button" || away == "closed floating") {
+            if (away == "closed floating") {
+                // A double click on its title bar.
+                QTest::mouseDClick(&editor, Qt::LeftButton, Qt::NoModifier, QPoint(60, 8));
+                QVERIFY(editor.isFloating());
+                QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            }
+            auto* button = editor.findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(editor.isHidden());
         } else {
             QDockWidget& log = *GuiApp::instance()->get_log_window();
             log.setFloating(false);
@@ -534,7 +553,6 @@ private slots:
         QTest::keyClick(editor_on(cells, cell), Qt::Key_Escape);
         QTRY_VERIFY(!editor_on(cells, cell));
         QVERIFY(!Fixture::editor().is_modified());
-        window.restoreState(docks);
     }
 
     // A text of any length, pasted into a cell that refuses it: the box
