@@ -105,13 +105,18 @@ bool TestSequenceEditor::event(QEvent* event)
     return QDockWidget::event(event);
 }
 
-// Cell keys. Modifiers are not looked at: Shift+H is H.
+// Cell keys. Shift is not looked at: Shift+H is H. A key held with Ctrl,
+// Alt or Meta is a shortcut's and never a level: the user's undo key would
+// write a z into the cell, a change of the sequence that no undo takes back.
 
 bool TestSequenceEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !_sequence())
         return QDockWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto& pressed = static_cast<const QKeyEvent&>(*event);
+    if (pressed.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return QDockWidget::eventFilter(watched, event);
+    const int key = pressed.key();
     if (watched == _ui->vector_view)
         return _handle_grid_key(key);
     if (watched == _ui->port_assign_view)

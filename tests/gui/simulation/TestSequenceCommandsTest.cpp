@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(answers.seen()[1].enabled_entries, enabled);
     }
 
-    // Modifiers are not looked at; levels fill the signal's width, a lone x
+    // Shift is not looked at; levels fill the signal's width, a lone x
     // is a don't-care of outputs only, Space flips exactly L and H.
     void cell_keys_data()
     {
