@@ -153,9 +153,22 @@ LaidOutCircuit& level(const QString& path)
     return *circuit;
 }
 
+// A port's place as the record of one side keeps it, under the name that
+// the record gives the port after the prefix.
+QString place(const QString& prefix, Port& port, const char* side)
+{
+    Dict& record = port.get_or_add_dict(side);
+    return QStringLiteral("%1%2 at %3 %4 side %5 id %6")
+        .arg(prefix, QString::fromStdString(record.get_string("name", true)))
+        .arg(record.get_double("x", true))
+        .arg(record.get_double("y", true))
+        .arg(record.get_double("component_side", true))
+        .arg(QString::fromStdString(record.get_string("pid", true)));
+}
+
 // The drawing of the circuit as its records keep it, those of the level
-// shown as drawn now: every wire, net by net, and the place of every port
-// of its parts.
+// shown as drawn now: every wire, net by net, the place of each of its own
+// ports and of every port of its parts.
 QString drawing(const QString& path)
 {
     LaidOutCircuit& circuit = level(path);
@@ -165,18 +178,20 @@ QString drawing(const QString& path)
     for (Net* net : circuit.get_nets())
         texts << QString::fromUtf8(
             QJsonDocument(dict_to_json(net->get_or_add_dict("layout"))).toJson(QJsonDocument::Compact));
+    for (Port* port : circuit.get_ports())
+        texts << place("port ", *port, "circuit_layout");
     for (Component* part : circuit.get_components())
-        for (Port* port : part->get_ports()) {
-            Dict& place = port->get_or_add_dict("node_layout");
-            texts << QStringLiteral("%1.%2 at %3 %4 side %5 id %6")
-                         .arg(QString::fromStdString(part->name()), QString::fromStdString(place.get_string("name", true)))
-                         .arg(place.get_double("x", true))
-                         .arg(place.get_double("y", true))
-                         .arg(place.get_double("component_side", true))
-                         .arg(QString::fromStdString(place.get_string("pid", true)));
-        }
+        for (Port* port : part->get_ports())
+            texts << place(QString::fromStdString(part->name()) + ".", *port, "node_layout");
     texts.sort();
     return texts.join('\n');
+}
+
+// An instance renewed as a copy of another carries the other's port ids in
+// its wires until it is drawn: where the drawing names ports, not which ids.
+QString without_ids(QString drawing)
+{
+    return drawing.remove(QRegularExpression(R"("port_id":"\w*",| id \w*)"));
 }
 
 // Enters the sub-circuit named on the shown canvas as a user does: its node
@@ -309,11 +324,20 @@ private slots:
             canvas_input::show_around(from);
             canvas_input::drag(from, from + QPointF(-30, 0));
         }
+        // Drawn once, the other instance has a drawing of its own, which
+        // leaving it copies into the instance to be edited.
+        enter("u1");
+        trigger("actionLeave_Sub_Circuit");
         const QString before = drawing(holder);
         QString renamed = before;
         for (const QString instance : {"u1", "u2"})
             renamed.replace(instance + ".b\"", instance + ".bb\"").replace(instance + ".b at", instance + ".bb at");
         QVERIFY(renamed != before);
+        const QString other = holder.isEmpty() ? QString("u1") : holder + ".u1";
+        const QString inside_before = without_ids(drawing(other));
+        QString inside_renamed = inside_before;
+        inside_renamed.replace("\"port_name\":\"b\"", "\"port_name\":\"bb\"").replace("port b at", "port bb at");
+        QVERIFY(inside_renamed != inside_before);
 
         const CapturedTraces traces;
         if (inside) {
@@ -326,6 +350,7 @@ private slots:
             commit("bb");
         }
         QCOMPARE(drawing(holder), renamed);
+        QCOMPARE(without_ids(drawing(other)), inside_renamed);
         QVERIFY(port("u1.bb").get_segment());
         QVERIFY(port("u2.bb").get_segment());
         // The other instance draws the port on its wire inside too.
