@@ -344,6 +344,12 @@ private slots:
             enter("u2");
             port("b").start_rename();
             commit("bb");
+            // Undone and redone where it was made, before it is undone and
+            // redone in the holder below.
+            trigger("actionUndo");
+            QVERIFY(ShownCircuit::canvas().find_port("b"));
+            trigger("actionRedo");
+            QVERIFY(ShownCircuit::canvas().find_port("bb"));
             trigger("actionLeave_Sub_Circuit");
         } else {
             port("u2.b").start_rename();
