@@ -383,6 +383,40 @@ private slots:
         QVERIFY2(!QString::fromStdString(traces.text()).contains("*** Error"), traces.text().c_str());
     }
 
+    // A port deleted inside one instance leaves every instance: the wire
+    // that joined it in each of them keeps its shape to the ports it still
+    // joins, through leaving the level, undo and redo.
+    void a_port_deleted_inside_one_instance_leaves_the_wires_of_every_instance()
+    {
+        ShownCircuit shown;
+        // Both b on one wire that keeps two ports without them.
+        shown.open("Circuit Cell {\n" + cell_body
+                   + "}\n"
+                     "Pin Input x p q\n"
+                     "Pin Output y1 y2\n"
+                     "Unit Cell u1 u2\n"
+                     "Net nx x u1.a u2.a\n"
+                     "Net nb p u1.b u2.b q\n"
+                     "Net o1 u1.y y1\n"
+                     "Net o2 u2.y y2\n");
+        const QString before = drawing("");
+        const CapturedTraces traces;
+        enter("u2");
+        port("b").set_selected(true);
+        trigger("actionDelete");
+        trigger("actionLeave_Sub_Circuit");
+        const QString deleted = drawing("");
+        QVERIFY(!ShownCircuit::canvas().find_port("u1.b"));
+        QCOMPARE(ShownCircuit::canvas().find_net("nb")->port_count(), 2);
+        QVERIFY(port("p").get_segment());
+        QVERIFY(port("q").get_segment());
+        trigger("actionUndo");
+        QCOMPARE(drawing(""), before);
+        trigger("actionRedo");
+        QCOMPARE(drawing(""), deleted);
+        QVERIFY2(!QString::fromStdString(traces.text()).contains("*** Error"), traces.text().c_str());
+    }
+
     void a_sub_circuit_port_name_is_made_unique_inside_its_own_circuit_data()
     {
         QTest::addColumn<QString>("typed");
