@@ -351,8 +351,8 @@ void GuiPort::_apply_name(const std::string& name)
 {
     const std::string old_name = _core_port->name();
     _core_port->set_name(name);
-    if (LaidOutCircuit* owner = owning_circuit(); owner && owner->get_parent_circuit()) {
-        SubCircuitPortRename::apply(*owner, old_name, name);
+    if (owning_parent()) {
+        SubCircuitPortRename::apply(*owning_circuit(), old_name, name);
         gui_circuit()->store_layout();
         if (QGraphicsScene* canvas_scene = scene())
             canvas_scene->update();

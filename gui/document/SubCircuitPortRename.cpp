@@ -9,11 +9,10 @@
 
 namespace {
 
-void rename_in_wires(const Circuit& circuit, const std::string& old_path, const std::string& new_path)
+void rename_in_wire(Net* net, const std::string& old_path, const std::string& new_path)
 {
-    for (Net* net : circuit.get_nets())
-        if (net->has_dict("layout"))
-            NetLayoutTrees::rename_port(net->get_dict("layout"), old_path, new_path);
+    if (net && net->has_dict("layout"))
+        NetLayoutTrees::rename_port(net->get_dict("layout"), old_path, new_path);
 }
 
 } // namespace
@@ -31,8 +30,6 @@ void SubCircuitPortRename::apply(LaidOutCircuit& renamed, const std::string& old
         if (circuit != &renamed)
             _rename_port(*circuit, old_name, new_name);
         _rename_records(*circuit, old_name, new_name);
-        const std::string& name = instance->get_name();
-        rename_in_wires(*parent, name + "." + old_name, name + "." + new_name);
     }
     if (Circuit* declaration = parent->find_declaration(type)) {
         _rename_port(*declaration, old_name, new_name);
@@ -51,9 +48,13 @@ void SubCircuitPortRename::_rename_port(Component& holder, const std::string& ol
 
 void SubCircuitPortRename::_rename_records(Circuit& circuit, const std::string& old_name, const std::string& new_name)
 {
-    if (Port* port = circuit.find_port(new_name))
-        for (const char* key : {"node_layout", "circuit_layout"})
-            if (port->has_dict(key) && port->get_dict(key).has_string("name"))
-                port->get_dict(key).set_string("name", new_name);
-    rename_in_wires(circuit, old_name, new_name);
+    Port* port = circuit.find_port(new_name);
+    if (!port)
+        return;
+    for (const char* key : {"node_layout", "circuit_layout"})
+        if (port->has_dict(key) && port->get_dict(key).has_string("name"))
+            port->get_dict(key).set_string("name", new_name);
+    const std::string& instance = circuit.get_name();
+    rename_in_wire(port->get_net(NetSide::Outside), instance + "." + old_name, instance + "." + new_name);
+    rename_in_wire(port->get_net(NetSide::Inside), old_name, new_name);
 }

@@ -23,7 +23,7 @@ public:
 
 private:
     static void _rename_port(Component& holder, const std::string& old_name, const std::string& new_name);
-    // The port's records, in the parent's drawing and in the circuit's own,
-    // and the circuit's own wires.
+    // The port's records and the wires it ends, outside in the parent's
+    // drawing and inside in the circuit's own.
     static void _rename_records(Circuit& circuit, const std::string& old_name, const std::string& new_name);
 };
