@@ -1,13 +1,13 @@
 #include "simulation/TestVectorTableModel.h"
 
 #include "Circuit/Circuit.h"
-#include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 #include "Verification/CircuitBindingLookup.h"
+#include "Verification/ColumnSignal.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "common/ShellHost.h"
@@ -70,14 +70,12 @@ const Circuit* TestVectorTableModel::_root() const
     return _document.get_root_circuit();
 }
 
-const ValueHistory* TestVectorTableModel::_signal(const std::string& title) const
+const ValueHistory* TestVectorTableModel::_signal(int column) const
 {
+    const TestVectorHeader* header = _header();
+    const TestVectorField* field = header ? header->signal_field(column) : nullptr;
     const Circuit* root = _root();
-    if (!root)
-        return nullptr;
-    if (const Port* port = root->find_port_by_path(title))
-        return port;
-    return root->find_net_by_path(title);
+    return field && root ? ColumnSignal::find(*root, *field).history() : nullptr;
 }
 
 bool TestVectorTableModel::_running() const
@@ -208,7 +206,7 @@ int TestVectorTableModel::signal_width(int column) const
         _widths.assign(static_cast<std::size_t>(grid_column_count()), -1);
     int& width = _widths[static_cast<std::size_t>(column)];
     if (width < 0) {
-        const ValueHistory* signal = _signal(column_title(column));
+        const ValueHistory* signal = _signal(column);
         width = signal ? signal->width() : 0;
     }
     return width;
@@ -319,7 +317,8 @@ QVariant TestVectorTableModel::headerData(int section, Qt::Orientation orientati
     const TestVectorHeader* header = _header();
     if (!header || section < 0 || section >= header->column_count())
         return {};
-    const bool is_net = header->is_output_column(section) && header->output_is_net(header->output_index(section));
+    const TestVectorField* signal = header->signal_field(section);
+    const bool is_net = signal && signal->is_net;
     switch (role) {
     case Qt::DisplayRole: {
         std::string title = column_title(section);
@@ -361,7 +360,7 @@ bool TestVectorTableModel::accepts_cell_text(int column, const QString& text) co
     if (!header->is_input_column(column) && !header->is_output_column(column))
         return false;
     const QString canonical = canonical_signal_text(text);
-    const ValueHistory* signal = _signal(column_title(column));
+    const ValueHistory* signal = _signal(column);
     // The file takes levels and digits for any signal; whether they fit one
     // the circuit lacks cannot be told.
     if (!signal)
@@ -422,7 +421,7 @@ std::optional<Refusal> TestVectorTableModel::_time_refusal(int row, int column, 
 Refusal TestVectorTableModel::_value_refusal(int column, const QString& text) const
 {
     const std::string name = column_title(column);
-    const ValueHistory* signal = _signal(name);
+    const ValueHistory* signal = _signal(column);
     return not_a_value(text.toUtf8().toStdString(), signal ? name : std::string(), signal ? signal->width() : 0,
                        TypedLevels::of_vector_cell(is_input_column(column) ? PortDirection::Input
                                                                            : PortDirection::Output));

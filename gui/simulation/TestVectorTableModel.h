@@ -94,8 +94,8 @@ public:
     // "+ΔT" for the delta-time column, else the header's title ("Time", the
     // signal's dotted path, "Comment"); "-" without a sequence or header.
     std::string column_title(int column) const;
-    // The width of the root circuit's port at the column's title, else of
-    // the net there; 0 when neither exists.
+    // The width of the root circuit's port at the column's title, or of the
+    // net there for a net column; 0 when the circuit has none.
     int signal_width(int column) const;
     // The cell as shown and edited: times with units, levels through the
     // editor's Hex switch.
@@ -166,7 +166,8 @@ private:
     TestSequence* _sequence() const;
     const TestVectorHeader* _header() const;
     const Circuit* _root() const;
-    const ValueHistory* _signal(const std::string& title) const;
+    // The port or net of an input or output column, by the column's kind.
+    const ValueHistory* _signal(int column) const;
     bool _running() const;
     // Tells the host why, and gives false.
     bool _refuse(const Refusal& refusal) const;
