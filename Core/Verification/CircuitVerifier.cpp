@@ -315,7 +315,7 @@ void CircuitVerifier::_compare(const TestVector& vector, int column)
     if (actual.matches(expected))
         return;
     ++_mismatch_count;
-    report_mismatch(t, _sequence->header()->output_name(column), Value(expected, 0), actual);
+    report_mismatch(t, _sequence->header()->outputs()[static_cast<std::size_t>(column)], Value(expected, 0), actual);
 }
 
 void CircuitVerifier::print_results(int step, const std::string& pins, const std::string& nets, bool hex)

@@ -15,6 +15,7 @@ class ComponentOptions;
 class Port;
 class TestSequence;
 class TestVector;
+struct TestVectorField;
 class Value;
 
 // A run drives the input columns and the static ports of a sequence: an
@@ -70,8 +71,9 @@ public:
     Circuit* circuit() const { return _circuit; } // any thread
 
 protected:
-    // Called once per mismatch; in the GUI on the simulation worker thread.
-    virtual void report_mismatch(int time, const std::string& name, const Value& expected,
+    // Called once per mismatch of an output column (its name and kind); in
+    // the GUI on the simulation worker thread.
+    virtual void report_mismatch(int time, const TestVectorField& output, const Value& expected,
                                  const Value& actual) = 0; // simulation thread
 
 private:

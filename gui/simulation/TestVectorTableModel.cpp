@@ -279,21 +279,22 @@ QVariant TestVectorTableModel::_background(int row, int column) const
 // compared none but those it listed as mismatches.
 QVariant TestVectorTableModel::_output_background(const TestVector& vector, int column) const
 {
-    const std::string& port = _header()->outputs()[static_cast<std::size_t>(_header()->output_index(column))].text;
+    const TestVectorField& output = *_header()->signal_field(column);
+    const OutputKey key{output.is_net, output.text};
     const Time check_time = vector.check_time();
-    if (_highlighted_issue && _highlighted_issue->first == check_time && _highlighted_issue->second == port)
+    if (_highlighted_issue && _highlighted_issue->first == check_time && _highlighted_issue->second == key)
         return solid(0xFF0000);
-    if (_has_issue(check_time, port))
+    if (_has_issue(check_time, key))
         return solid(0xFFBCC6);
     if (!_host.is_failed_run() && check_time <= _document.get_time_keeper().get_end_time())
         return solid(0x6CD76E);
     return {};
 }
 
-bool TestVectorTableModel::_has_issue(Time check_time, const std::string& port) const
+bool TestVectorTableModel::_has_issue(Time check_time, const OutputKey& output) const
 {
     _index_new_issues();
-    const auto found = _issues.find(port);
+    const auto found = _issues.find(output);
     return found != _issues.end() && found->second.count(check_time) != 0;
 }
 
@@ -306,7 +307,7 @@ void TestVectorTableModel::_index_new_issues() const
     }
     for (; _indexed_issues < list.count(); ++_indexed_issues) {
         const VerificationIssue& issue = list.issue(_indexed_issues);
-        _issues[issue.port_name].insert(issue.time);
+        _issues[{issue.is_net, issue.port_name}].insert(issue.time);
     }
 }
 
@@ -555,7 +556,7 @@ void TestVectorTableModel::refresh()
 void TestVectorTableModel::set_highlighted_issue(const VerificationIssue* issue)
 {
     if (issue)
-        _highlighted_issue.emplace(issue->time, issue->port_name);
+        _highlighted_issue.emplace(issue->time, OutputKey{issue->is_net, issue->port_name});
     else
         _highlighted_issue.reset();
     refresh();
