@@ -139,13 +139,19 @@ std::string TestVectorHeader::column_title(int c) const
     return {};
 }
 
-bool TestVectorHeader::is_reversed_column(int c) const
+const TestVectorField* TestVectorHeader::signal_field(int c) const
 {
     if (is_input_column(c))
-        return _inputs[input_index(c)].reversed;
+        return &_inputs[input_index(c)];
     if (is_output_column(c))
-        return _outputs[output_index(c)].reversed;
-    return false;
+        return &_outputs[output_index(c)];
+    return nullptr;
+}
+
+bool TestVectorHeader::is_reversed_column(int c) const
+{
+    const TestVectorField* field = signal_field(c);
+    return field && field->reversed;
 }
 
 std::optional<TestVectorHeader::ColumnSwap> TestVectorHeader::swap_for_move_left(int c) const

@@ -70,6 +70,8 @@ public:
     int input_index(int c) const { return c - 1; }
     int output_index(int c) const { return c - input_count() - 2; }
     bool is_reversed_column(int c) const;
+    // The input or output at c, with its kind; null for any other column.
+    const TestVectorField* signal_field(int c) const;
 
     // Which two inputs or outputs change places when the column at c moves
     // one place; nothing when it cannot move that way. The vectors move their

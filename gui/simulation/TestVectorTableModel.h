@@ -4,9 +4,9 @@
 
 #include <QAbstractTableModel>
 
+#include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -94,8 +94,8 @@ public:
     // "+ΔT" for the delta-time column, else the header's title ("Time", the
     // signal's dotted path, "Comment"); "-" without a sequence or header.
     std::string column_title(int column) const;
-    // The width of the root circuit's port at the column's title, else of
-    // the net there; 0 when neither exists.
+    // The width of the root circuit's port at the column's title, or of the
+    // net there for a net column; 0 when the circuit has none.
     int signal_width(int column) const;
     // The cell as shown and edited: times with units, levels through the
     // editor's Hex switch.
@@ -166,7 +166,8 @@ private:
     TestSequence* _sequence() const;
     const TestVectorHeader* _header() const;
     const Circuit* _root() const;
-    const ValueHistory* _signal(const std::string& title) const;
+    // The port or net of an input or output column, by the column's kind.
+    const ValueHistory* _signal(int column) const;
     bool _running() const;
     // Tells the host why, and gives false.
     bool _refuse(const Refusal& refusal) const;
@@ -195,14 +196,17 @@ private:
 
     QVariant _background(int row, int column) const;
     QVariant _output_background(const TestVector& vector, int column) const;
-    bool _has_issue(Time check_time, const std::string& port) const;
+    // An output column's kind (whether a net's) and name, by which a result
+    // finds its cells: a port and a net may share the name.
+    using OutputKey = std::pair<bool, std::string>;
+    bool _has_issue(Time check_time, const OutputKey& output) const;
     void _index_new_issues() const;
 
     ShellHost& _host;
     CoreModel& _document;
     TestSequenceEditor& _editor;
     bool _adjust_time = false;
-    std::optional<std::pair<Time, std::string>> _highlighted_issue;
+    std::optional<std::pair<Time, OutputKey>> _highlighted_issue;
     // Between `reload` and `clear`; the counts drop to 0 one after the other
     // as `clear` announces them gone.
     bool _columns_shown = false;
@@ -211,8 +215,8 @@ private:
     // Widths of the signal columns, -1 until looked up; dropped whenever the
     // columns or the circuit change.
     mutable std::vector<int> _widths;
-    // The issue list's mismatches by output name and check time, grown as
+    // The issue list's mismatches by output column and check time, grown as
     // issues arrive and dropped when the list is emptied.
-    mutable std::unordered_map<std::string, std::unordered_set<Time>> _issues;
+    mutable std::map<OutputKey, std::unordered_set<Time>> _issues;
     mutable int _indexed_issues = 0;
 };

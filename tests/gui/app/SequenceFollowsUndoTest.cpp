@@ -214,6 +214,49 @@ int saved_pair_verifies(const Fixture& files)
     return verifier.exitCode();
 }
 
+// A 4-bit net y and a 1-bit net w, and two ports that no net reaches: one
+// of one bit and one of four, named as the caller says.
+QByteArray nets_and_ports(const QByteArray& one_bit, const QByteArray& four_bits)
+{
+    return "Port Input 4 d\n"
+           "Port Output 4 q\n"
+           "Pin Input a\n"
+           "Pin Output e\n"
+           "Pin Output " + one_bit + "\n"
+           "Port Output 4 " + four_bits + "\n"
+           "Net y d q\n"
+           "Net w a e\n";
+}
+
+const QByteArray net_columns = "time d a ==(dT)=> %y %w\n"
+                               "0   5 L 10 5 L\n"
+                               "100 A H 10 A H\n"
+                               "200 3 L 10 3 L\n";
+
+// The net columns %y and %w as the grid has them: the cells shown, whether
+// a value as wide as the net is taken, and the refusal of a wider one.
+QStringList net_columns_in_the_grid()
+{
+    TestVectorTableModel& grid = *Fixture::editor().test_vector_model();
+    QStringList columns;
+    const struct {
+        int column;
+        QString fitting;
+        QString wider;
+    } checks[] = {{4, "F", "1F"}, {5, "H", "HL"}};
+    for (const auto& check : checks) {
+        QStringList cells;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            cells << grid.cell_text(row, check.column);
+        const std::optional<Refusal> refused = grid.cell_refusal(grid.index(0, check.column), check.wider);
+        columns << QStringLiteral("%1 | %2 %3 | %4")
+                       .arg(cells.join(' '), grid.accepts_cell_text(check.column, check.fitting) ? "takes" : "refuses",
+                            check.fitting,
+                            refused ? QString::fromStdString(refused->text).section(". ", 0, 0) : "takes it");
+    }
+    return columns;
+}
+
 } // namespace
 
 class SequenceFollowsUndoTest : public QObject {
@@ -393,6 +436,43 @@ private slots:
             trigger("actionRedo");
             QCOMPARE(sequence_text(), edited);
         }
+    }
+
+    // A net column is the net's, whatever port shares its name: at load,
+    // after the renames that make or end the namesakes, and after their
+    // undo, which builds the circuit anew.
+    void a_net_column_keeps_its_nets_width_beside_a_port_of_its_name_data()
+    {
+        QTest::addColumn<QByteArray>("design");
+        QTest::addColumn<QStringList>("renames");
+        QTest::newRow("namesakes at load") << nets_and_ports("y", "w")
+                                           << QStringList{"rename port y p", "rename port w r"};
+        QTest::newRow("namesakes by renames") << nets_and_ports("p", "r")
+                                              << QStringList{"rename port p y", "rename port r w"};
+    }
+    void a_net_column_keeps_its_nets_width_beside_a_port_of_its_name()
+    {
+        QFETCH(QByteArray, design);
+        QFETCH(QStringList, renames);
+        const QStringList expected{
+            "LHLH HLHL LLHH | takes F | '1F' is not a value of 'y', which is 4 bits wide",
+            "L H L | takes H | 'HL' is not a value of 'w', which is 1 bit wide",
+        };
+        Fixture files(design, net_columns);
+        QCOMPARE(net_columns_in_the_grid(), expected);
+        const auto has_port = [](const QString& name) {
+            return ShownCircuit::document().get_root_circuit()->find_port_by_path(name.toStdString()) != nullptr;
+        };
+        for (const QString& edit : renames) {
+            rename(edit);
+            QVERIFY(has_port(edit.section(' ', 3)));
+            QCOMPARE(net_columns_in_the_grid(), expected);
+        }
+        for (int step = 0; step < renames.size(); ++step) {
+            trigger("actionUndo");
+            QCOMPARE(net_columns_in_the_grid(), expected);
+        }
+        QVERIFY(has_port(renames[0].section(' ', 2, 2)));
     }
 
     // Undo gives back only what the edit took: a cell typed and a vector
