@@ -10,7 +10,11 @@
 inline std::string short_quote_fault(const std::string& message, std::string_view reason, std::string_view long_text)
 {
     constexpr std::size_t short_message = 300;
-    const std::string shown = "'" + message.substr(0, short_message) + (message.size() > short_message ? "...'" : "'");
+    // Appended piece by piece: GCC 12 takes a text added before a string
+    // for an overlapping copy at full optimisation and warns (-Wrestrict).
+    std::string shown = "'";
+    shown.append(message, 0, short_message);
+    shown += message.size() > short_message ? "...'" : "'";
     if (message.find(reason) == std::string::npos)
         return shown + " does not say '" + std::string(reason) + "'";
     if (message.find(long_text.substr(0, 20)) == std::string::npos)
