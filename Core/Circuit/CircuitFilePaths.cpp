@@ -4,6 +4,7 @@
 #include "Components/ComponentTypeTable.h"
 #include "Error.h"
 #include "Support/FileSystemHelpers.h"
+#include "Support/TextUtils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +37,8 @@ static std::string absolute_path_text(const std::string& path)
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path.empty() ? "." : path, error);
     if (error)
-        throw Error("Cannot make the path '%s' absolute: %s.", path.c_str(), error.message().c_str());
+        throw Error("Cannot make the path '%s' absolute: %s.", path_for_message(path).c_str(),
+                    error.message().c_str());
     std::string text = absolute.lexically_normal().generic_string();
     if (text.size() > 1 && text.back() == '/')
         text.pop_back();

@@ -34,11 +34,11 @@ void CircuitFileReader::_import_file(const std::string& path, bool included)
             stream.open(resolved, std::ios::binary);
     }
     if (!stream.is_open())
-        throw Error("Error: File not found: '%s'.", path.c_str());
+        throw Error("Error: File not found: '%s'.", path_for_message(path).c_str());
     for (const OpenFile& file : _files)
         if (file.canonical_path == canonical_path)
             throw Error("Error in %s:%d: '%s' includes itself: it is already being read.", _file().c_str(), _line(),
-                        path.c_str());
+                        path_for_message(path).c_str());
 
     const std::size_t block = _blocks.size() - 1;
     const int saved_line_number = _blocks[block].line_number;
@@ -48,7 +48,7 @@ void CircuitFileReader::_import_file(const std::string& path, bool included)
     while (std::getline(stream, line))
         _parse_line(line);
     if (stream.bad())
-        throw Error("Error: Cannot read file '%s'.", path.c_str());
+        throw Error("Error: Cannot read file '%s'.", path_for_message(path).c_str());
     if (_blocks.size() - 1 != block)
         throw Error("Error in %s:%d: Circuit '%s' is not closed by '}' in this file.", path.c_str(),
                     _blocks.back().opened_at_line, _current().get_name().c_str());

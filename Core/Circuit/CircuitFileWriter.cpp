@@ -106,7 +106,7 @@ void CircuitFileWriter::write(const std::string& path, bool with_header)
         const std::string contents = text(with_header);
         write_file_atomically(path, contents);
     } catch (const Error& error) {
-        throw Error("Cannot save file '%s': %s", path.c_str(), error.message.c_str());
+        throw Error("Cannot save file '%s': %s", path_for_message(path).c_str(), error.message.c_str());
     }
 }
 

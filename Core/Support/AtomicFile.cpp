@@ -38,7 +38,7 @@ AtomicFile::AtomicFile(std::string path) : _path(std::move(path))
         if (_fd >= 0)
             break;
         if (errno != EEXIST)
-            throw Error("File '%s' cannot be created.", excerpt_for_message(_path).c_str());
+            throw Error("File '%s' cannot be created.", path_for_message(_path).c_str());
     }
     // The replacement keeps the permissions of the file it replaces. Failing
     // to copy them (a file system without modes) is no reason to refuse the save.
@@ -94,7 +94,7 @@ void AtomicFile::_flush()
 void AtomicFile::_fail(const char* action, int error_number)
 {
     _discard();
-    throw Error("Cannot %s file '%s': %s.", action, excerpt_for_message(_path).c_str(),
+    throw Error("Cannot %s file '%s': %s.", action, path_for_message(_path).c_str(),
                 error_text(error_number).c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "Support/FileUtils.h"
 
 #include "Error.h"
+#include "Support/TextUtils.h"
 
 #include <fstream>
 #include <iterator>
@@ -10,7 +11,7 @@ std::string read_text_file(const std::string& path)
 {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
-        throw Error("File '%s' does not exist", path.c_str());
+        throw Error("File '%s' does not exist", path_for_message(path).c_str());
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};

@@ -253,6 +253,8 @@ std::string visible_message(std::string_view text)
 
 namespace {
 
+constexpr std::string_view ellipsis = "\xE2\x80\xA6";
+
 // Characters of valid UTF-8.
 std::size_t character_count(std::string_view text)
 {
@@ -260,6 +262,15 @@ std::size_t character_count(std::string_view text)
     for (const char c : text)
         count += is_continuation_byte(static_cast<unsigned char>(c)) ? 0 : 1;
     return count;
+}
+
+// The bytes of the piece of the text at `i` that a message shows whole or
+// not at all: a character, or a byte that starts none and shows as its escape.
+std::size_t piece_length(std::string_view text, std::size_t i)
+{
+    if (static_cast<unsigned char>(text[i]) < 0x80)
+        return 1;
+    return std::max<std::size_t>(utf8_character_length(text.substr(i)), 1);
 }
 
 } // namespace
@@ -274,8 +285,7 @@ std::string excerpt_for_message(std::string_view text, std::size_t max_character
     std::string excerpt;
     std::size_t shown = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : std::max<std::size_t>(utf8_character_length(text.substr(i)), 1);
+        const std::size_t length = piece_length(text, i);
         const std::string piece = visible_text(text.substr(i, length));
         const std::size_t piece_characters = character_count(piece);
         if (shown + piece_characters >= max_characters)
@@ -284,7 +294,28 @@ std::string excerpt_for_message(std::string_view text, std::size_t max_character
         shown += piece_characters;
         i += length;
     }
-    return excerpt + "\xE2\x80\xA6";
+    excerpt += ellipsis;
+    return excerpt;
+}
+
+std::string path_for_message(std::string_view path, std::size_t max_characters)
+{
+    const std::string visible = visible_text(path);
+    std::size_t rest = character_count(visible);
+    if (rest <= max_characters)
+        return visible;
+    // The pieces of the start go until the rest and the ellipsis fit. Each
+    // piece is found from its own start alone, so the rest is shown as the
+    // whole path shows it.
+    std::size_t start = 0;
+    while (start < path.size() && rest >= max_characters) {
+        const std::size_t length = piece_length(path, start);
+        rest -= character_count(visible_text(path.substr(start, length)));
+        start += length;
+    }
+    std::string quoted(ellipsis);
+    quoted += visible_text(path.substr(start));
+    return quoted;
 }
 
 std::size_t complete_utf8_length(std::string_view bytes)

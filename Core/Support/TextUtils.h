@@ -53,6 +53,11 @@ std::string visible_message(std::string_view text);
 // the escape of a byte.
 inline constexpr std::size_t excerpt_characters = 60;
 std::string excerpt_for_message(std::string_view text, std::size_t max_characters = excerpt_characters);
+// A file's path as a message quotes it: shown as visible_text, and when that
+// is longer than `max_characters` characters, an ellipsis and its end in that
+// room, so that the file's name and the folders nearest to it stay in sight.
+// It is cut as excerpt_for_message cuts.
+std::string path_for_message(std::string_view path, std::size_t max_characters = excerpt_characters);
 
 // Cuts the text to at most `max_bytes` bytes, and further back to the start
 // of a UTF-8 character that the cut would leave incomplete.

@@ -98,12 +98,12 @@ void TestSequenceFileReader::read(const std::string& path, TestSequence& sequenc
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw Error("File '%s'not found.", excerpt_for_message(path).c_str());
+        throw Error("File '%s'not found.", path_for_message(path).c_str());
     // A folder, a device or a pipe is no test file: /dev/zero would be read
     // forever.
     std::error_code status_error;
     if (!std::filesystem::is_regular_file(path, status_error))
-        throw Error("File '%s' cannot be read.", excerpt_for_message(path).c_str());
+        throw Error("File '%s' cannot be read.", path_for_message(path).c_str());
     _read(in, path, sequence);
 }
 
@@ -129,7 +129,7 @@ void TestSequenceFileReader::_read(std::istream& in, const std::string& path, Te
         _process_line(std::move(line));
     }
     if (in.bad())
-        throw Error("File '%s' cannot be read.", excerpt_for_message(path).c_str());
+        throw Error("File '%s' cannot be read.", path_for_message(path).c_str());
     _check_result();
     sequence = std::move(_sequence);
 }
@@ -137,7 +137,7 @@ void TestSequenceFileReader::_read(std::istream& in, const std::string& path, Te
 void TestSequenceFileReader::_process_line(std::string line)
 {
     if (_line_number == INT_MAX)
-        throw Error("File '%s' has too many lines.", excerpt_for_message(_path).c_str());
+        throw Error("File '%s' has too many lines.", path_for_message(_path).c_str());
     ++_line_number;
     std::string comment;
     if (split_comment(line, comment)) {
@@ -162,13 +162,13 @@ void TestSequenceFileReader::_process_line(std::string line)
     case LineClass::header:
         if (_sequence.header())
             throw Error("A second header line was discovered in line %d in test file '%s'. There can only be one.",
-                        _line_number, excerpt_for_message(_path).c_str());
+                        _line_number, path_for_message(_path).c_str());
         _sequence.set_header(std::make_unique<TestVectorHeader>(tokens(line), _line_number, _take_pending_comment()));
         break;
     case LineClass::vector:
         if (!_sequence.header())
             throw Error("Test vector parse error on line %d in file '%s': a header must precede the test vectors",
-                        _line_number, excerpt_for_message(_path).c_str());
+                        _line_number, path_for_message(_path).c_str());
         _sequence.append_vector(
             std::make_unique<TestVector>(tokens(line), _line_number, *_sequence.header(), _take_pending_comment()));
         break;
@@ -176,7 +176,7 @@ void TestSequenceFileReader::_process_line(std::string line)
         break;
     case LineClass::none:
         throw Error("Syntax error on line %d in test file '%s': '%s'", _line_number,
-                    excerpt_for_message(_path).c_str(), excerpt_for_message(line).c_str());
+                    path_for_message(_path).c_str(), excerpt_for_message(line).c_str());
     }
 }
 
@@ -201,7 +201,7 @@ void TestSequenceFileReader::_check_result() const
 {
     if (!_sequence.header())
         throw Error("Test vector file ('%s') must at least contain a header.\n",
-                    excerpt_for_message(_path).c_str());
+                    path_for_message(_path).c_str());
     const auto& vectors = _sequence.vectors();
     for (std::size_t i = 1; i < vectors.size(); ++i)
         if (vectors[i]->time() <= vectors[i - 1]->time())
@@ -210,7 +210,7 @@ void TestSequenceFileReader::_check_result() const
 
 TimeNotAfterPrevious::TimeNotAfterPrevious(const std::string& path, int vector, int time, int previous_time)
     : Error("Time must move strictly forward in test file. In file '%s': %d cannot come after %d.",
-            excerpt_for_message(path).c_str(), time, previous_time),
+            path_for_message(path).c_str(), time, previous_time),
       vector_index(vector)
 {
 }

@@ -44,7 +44,7 @@ std::string TestSequenceFileWriter::text(const TestSequence& sequence)
 {
     if (!sequence.header())
         throw Error("Test sequence '%s' has no header and cannot be written.",
-                    excerpt_for_message(sequence.file_path()).c_str());
+                    path_for_message(sequence.file_path()).c_str());
     _sequence = &sequence;
     _out.clear();
     if (_needs_leading_blank_line())

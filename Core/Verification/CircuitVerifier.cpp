@@ -153,7 +153,7 @@ void CircuitVerifier::_apply_vector_inputs(const TestVector& vector)
         } catch (...) {
             throw Error("Error when initializing input '%s' at time = %d (column %d in '%s'): %s",
                         excerpt_for_message(name).c_str(), vector.time(), i + 2,
-                        excerpt_for_message(_sequence->file_path()).c_str(), text_of_current_exception().c_str());
+                        path_for_message(_sequence->file_path()).c_str(), text_of_current_exception().c_str());
         }
     }
 }

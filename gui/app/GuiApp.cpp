@@ -1,6 +1,7 @@
 #include "app/GuiApp.h"
 
 #include "Error.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
 #include "app/DockRoom.h"
@@ -235,7 +236,8 @@ void GuiApp::open_command_line_files(const QStringList& paths)
 void GuiApp::_open_command_line_file(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
-        DisplayError("File not found", "Cannot find the file '%s'", path.toUtf8().constData());
+        DisplayError("File not found", "Cannot find the file '%s'",
+                     path_for_message(path.toUtf8().toStdString()).c_str());
         return;
     }
     try {

@@ -1,6 +1,7 @@
 #include "ToolPaths.h"
 
 #include "Error.h"
+#include "Support/TextUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +58,8 @@ std::string find_tool(const char* name, const char* shown_name)
         if (!found.isEmpty())
             return found.toStdString();
     }
-    throw Error("Cannot find %s executable! Tried looking at '%s'.", shown_name, installed.c_str());
+    throw Error("Cannot find %s executable! Tried looking at '%s'.", shown_name,
+                path_for_message(installed).c_str());
 }
 
 } // namespace
@@ -73,7 +75,7 @@ std::string find_installation_directory()
     const QFileInfo info(folder);
     if (folder.isEmpty() || info.isRelative() || !info.isDir()) {
         throw Error("Cannot find Tavrion's installation directory! Tried looking for executable at '%s'.",
-                    folder.toUtf8().constData());
+                    path_for_message(folder.toUtf8().toStdString()).c_str());
     }
     return QDir::cleanPath(folder).toStdString();
 }
@@ -92,7 +94,7 @@ std::string get_datasheet_directory()
 {
     const std::string folder = join(find_installation_directory(), "DataSheets");
     if (!QFileInfo(QString::fromStdString(folder)).isDir())
-        throw Error("Cannot find the datasheets! Tried looking at '%s'.", folder.c_str());
+        throw Error("Cannot find the datasheets! Tried looking at '%s'.", path_for_message(folder).c_str());
     return folder;
 }
 

@@ -31,7 +31,7 @@ void read_test_sequence_file(const std::string& path, TestSequence& sequence)
         TestSequenceFileReader().read(path, sequence);
     } catch (const Error& error) {
         // The message shows the path as every message shows a file's name.
-        const std::string quoted = "'" + excerpt_for_message(path) + "'";
+        const std::string quoted = "'" + path_for_message(path) + "'";
         if (error.message.find(quoted) == std::string::npos)
             throw Error("The test sequence file %s cannot be read:\n%s", quoted.c_str(), error.message.c_str());
         throw;

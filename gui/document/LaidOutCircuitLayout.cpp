@@ -150,7 +150,7 @@ void LaidOutCircuit::_write_layout_file(const QString& path)
     try {
         file.emplace(target);
     } catch (const Error&) {
-        throw Error("Failed to open the file '%s' for writing.", target.c_str());
+        throw Error("Failed to open the file '%s' for writing.", path_for_message(target).c_str());
     }
     // A failure from here on has its own message, naming the file and the reason.
     LayoutTextWriter::write(*this, *file);
@@ -170,7 +170,7 @@ void LaidOutCircuit::load_layout_file(const QString& path)
             _alert_layout_load_error(QStringLiteral("The layout file '%1' holds values that are no numbers or lie "
                                                     "beyond any drawing (%2).\nThey were read as their defaults or "
                                                     "brought onto the canvas; the next save writes the values in use.")
-                                         .arg(QString::fromStdString(visible_text(path.toStdString())), places)
+                                         .arg(QString::fromStdString(path_for_message(path.toStdString())), places)
                                          .toStdString());
         }
     } catch (const Error& error) {
@@ -188,15 +188,17 @@ QJsonObject LaidOutCircuit::_read_layout_json(const QString& path) const
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error("Failed to load the layout file '%s'.", path.toStdString().c_str());
+        throw Error("Failed to load the layout file '%s'.", path_for_message(path.toStdString()).c_str());
     QJsonParseError parse_error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse_error);
     // Read silently as empty, a damaged file would be overwritten by the next save unnoticed.
     if (parse_error.error != QJsonParseError::NoError)
-        throw Error("The layout file '%s' is not valid JSON: %s at offset %d.", path.toStdString().c_str(),
-                    parse_error.errorString().toStdString().c_str(), parse_error.offset);
+        throw Error("The layout file '%s' is not valid JSON: %s at offset %d.",
+                    path_for_message(path.toStdString()).c_str(), parse_error.errorString().toStdString().c_str(),
+                    parse_error.offset);
     if (!document.isObject())
-        throw Error("The layout file '%s' does not hold a JSON object.", path.toStdString().c_str());
+        throw Error("The layout file '%s' does not hold a JSON object.",
+                    path_for_message(path.toStdString()).c_str());
 
     const QJsonObject layout = document.object();
     const std::string intended = layout.value("circuit_name").toString().toStdString();

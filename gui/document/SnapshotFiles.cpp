@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Support/FileUtils.h"
+#include "Support/TextUtils.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,12 +30,13 @@ QString private_snapshot_folder(const QString& absolute_file_path)
     const QByteArray key = QCryptographicHash::hash(absolute_file_path.toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString folder = base + "/" + QString::fromLatin1(key);
     const QByteArray native = QFile::encodeName(folder);
+    const std::string shown = path_for_message(native.toStdString());
     if (!QDir().mkpath(base) || (mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
-        throw Error("Cannot create the snapshot folder '%s'.", native.constData());
+        throw Error("Cannot create the snapshot folder '%s'.", shown.c_str());
     struct stat status {};
     if (lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid()
         || chmod(native.constData(), 0700) != 0)
-        throw Error("The snapshot folder '%s' is not a private folder of this user.", native.constData());
+        throw Error("The snapshot folder '%s' is not a private folder of this user.", shown.c_str());
     return folder;
 }
 

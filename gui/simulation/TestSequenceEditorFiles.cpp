@@ -107,7 +107,7 @@ void TestSequenceEditor::edit_in_text_editor()
         DisplayInfo("No Text Editor",
                     format_message("The text editor '%s' cannot be found. Choose another as \"Text Editor\" in the "
                                    "preferences.",
-                                   excerpt_for_message(program.toUtf8().toStdString()).c_str()),
+                                   path_for_message(program.toUtf8().toStdString()).c_str()),
                     500);
     _host.show_preferences();
 }

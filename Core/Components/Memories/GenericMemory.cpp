@@ -95,15 +95,16 @@ void GenericMemory::init_in(Component* circuit)
 void GenericMemory::load_file(const std::string& path, int address, bool cbm_header)
 {
     std::ifstream file(path, std::ios::binary);
+    const std::string shown_path = path_for_message(path);
     if (!file.good()) {
-        _owner->report(LogLevel::Error, "Cannot find the specified file '%s'.", path.c_str());
+        _owner->report(LogLevel::Error, "Cannot find the specified file '%s'.", shown_path.c_str());
         return;
     }
     // Only a regular file has an end: a device such as /dev/zero named as an
     // image would load for ever into a part that wraps its addresses.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        _owner->report(LogLevel::Error, "Cannot read the file '%s'.", path.c_str());
+        _owner->report(LogLevel::Error, "Cannot read the file '%s'.", shown_path.c_str());
         return;
     }
     if (cbm_header) {
@@ -112,14 +113,14 @@ void GenericMemory::load_file(const std::string& path, int address, bool cbm_hea
         if (high == std::char_traits<char>::eof()) {
             _owner->report(LogLevel::Warning,
                            "File '%s' is shorter than its two-byte load address; nothing loaded into '%s'.",
-                           path.c_str(), _owner->get_name().c_str());
+                           shown_path.c_str(), _owner->get_name().c_str());
             return;
         }
         address = low + 256 * high;
     }
     if (address < 0) {
         _owner->report(LogLevel::Warning, "Cannot load file '%s' into '%s': the start address %d is negative.",
-                       path.c_str(), _owner->get_name().c_str(), address);
+                       shown_path.c_str(), _owner->get_name().c_str(), address);
         return;
     }
     // Counted wider than a cell address, so that a file of any length ends
@@ -130,7 +131,7 @@ void GenericMemory::load_file(const std::string& path, int address, bool cbm_hea
         if (next > INT_MAX || !accepts_address(static_cast<int>(next))) {
             _owner->report(LogLevel::Warning,
                            "File '%s' does not fit into '%s': loading stopped at address 0x%04llx, past the last cell.",
-                           path.c_str(), _owner->get_name().c_str(), static_cast<long long>(next));
+                           shown_path.c_str(), _owner->get_name().c_str(), static_cast<long long>(next));
             break;
         }
         write_cell(_cell_value(byte), static_cast<int>(next), 0);
@@ -138,11 +139,11 @@ void GenericMemory::load_file(const std::string& path, int address, bool cbm_hea
         ++stored;
     }
     if (file.bad()) {
-        _owner->report(LogLevel::Error, "Cannot read the file '%s'.", path.c_str());
+        _owner->report(LogLevel::Error, "Cannot read the file '%s'.", shown_path.c_str());
         return;
     }
-    _owner->report(LogLevel::Info, "Loaded %d bytes from file '%s' into address 0x%04x in '%s'.", stored, path.c_str(),
-                   static_cast<unsigned>(address), _owner->get_name().c_str());
+    _owner->report(LogLevel::Info, "Loaded %d bytes from file '%s' into address 0x%04x in '%s'.", stored,
+                   shown_path.c_str(), static_cast<unsigned>(address), _owner->get_name().c_str());
 }
 
 namespace {

@@ -186,7 +186,8 @@ static bool file_exists(const std::string& path)
     if (status.type() == std::filesystem::file_type::not_found)
         return false;
     if (error)
-        throw Error("Cannot look for the program file '%s': %s.", path.c_str(), error.message().c_str());
+        throw Error("Cannot look for the program file '%s': %s.", path_for_message(path).c_str(),
+                    error.message().c_str());
     return true;
 }
 
@@ -203,10 +204,10 @@ void ATF22V10C::before_rename(const std::string& current_name, const std::string
     if (!file_exists(old_file))
         return;
     if (file_exists(new_file))
-        throw Error("Cannot rename the program file '%s' to '%s': a file of that name exists.", old_file.c_str(),
-                    new_file.c_str());
+        throw Error("Cannot rename the program file '%s' to '%s': a file of that name exists.",
+                    path_for_message(old_file).c_str(), path_for_message(new_file).c_str());
     // Refused by the system too when the new file appeared in the meantime.
     if (renameat2(AT_FDCWD, old_file.c_str(), AT_FDCWD, new_file.c_str(), RENAME_NOREPLACE) != 0)
-        throw Error("Cannot rename the program file '%s' to '%s': %s.", old_file.c_str(), new_file.c_str(),
-                    std::strerror(errno));
+        throw Error("Cannot rename the program file '%s' to '%s': %s.", path_for_message(old_file).c_str(),
+                    path_for_message(new_file).c_str(), std::strerror(errno));
 }

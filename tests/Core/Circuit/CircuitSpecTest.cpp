@@ -1,6 +1,7 @@
 #include "Support/TempFolder.h"
 #include "Circuit/CircuitSpec.h"
 #include "Error.h"
+#include "Support/ShortQuote.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,9 @@ TEST(CircuitSpec, MissingRootOrFolderIsFileNotFound)
     const TempFolder files;
     EXPECT_EQ(read_error(files.file("none.ctc")), in_folder("Error: File not found: '{dir}/none.ctc'.", files));
     EXPECT_EQ(read_error(files.path()), in_folder("Error: File not found: '{dir}'.", files));
+    // A long path is quoted by its end, which names the missing file.
+    const std::string long_path = files.file(std::string(300, 'd') + "/none.ctc");
+    EXPECT_EQ(short_quote_fault(read_error(long_path), "Error: File not found: '", long_path, KeptEnd::end), "");
 }
 
 TEST(CircuitSpec, CommentsGoToStatementsOrBecomeBlocks)

@@ -250,6 +250,41 @@ TEST(TextUtils, AnExcerptKeepsItsRoomAndCutsBetweenCharacters)
     EXPECT_EQ(excerpt, std::string(excerpt_characters - 1, 'a') + ellipsis);
 }
 
+// A path keeps its end, where the file's name is: cut short, it still says
+// which file.
+TEST(TextUtils, APathIsQuotedByItsEnd)
+{
+    const std::string ellipsis = "\xe2\x80\xa6";
+    const std::string folder = "/home/user/designs/a-long-project-folder/another-folder";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::size_t max;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"fits", "/home/user/c.ctc", 60, "/home/user/c.ctc"},
+        {"just fits", "/abc/d.tv", 9, "/abc/d.tv"},
+        {"one too many", "/abcd/e.tv", 9, ellipsis + "bcd/e.tv"},
+        {"the file name and the end of its folder", folder + "/circuit.ctc", excerpt_characters,
+         ellipsis + "er/designs/a-long-project-folder/another-folder/circuit.ctc"},
+        {"a file name longer than the room keeps its end", "/d/" + std::string(100, 'n') + ".tv", 10,
+         ellipsis + "nnnnnn.tv"},
+        {"a character whole", "/\xe2\x82\xac" "bcd/e.tv", 9, ellipsis + "bcd/e.tv"},
+        {"a character that fits", "/a\xe2\x82\xac" "bc/e.tv", 9, ellipsis + "\xe2\x82\xac" "bc/e.tv"},
+        {"a two-byte character whole", "/\xc3\xa9\xc3\xa9/ab.tv", 8, ellipsis + "\xc3\xa9/ab.tv"},
+        {"an escape whole or not at all", "/ab\x1b" "cd/e.tv", 9, ellipsis + "cd/e.tv"},
+        {"an escape that fits", "/a\x1b" "cd/e.tv", 12, ellipsis + "\\x1bcd/e.tv"},
+        {"an invalid byte escaped", "/abcdef/\xe9.tv", 9, ellipsis + "/\\xe9.tv"},
+        {"empty", "", 60, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(path_for_message(c.path, c.max), c.quoted) << c.name;
+    // A path of any length leaves the message its room.
+    const std::string quoted = path_for_message(std::string(4'000'000, 'd') + "/circuit.ctc");
+    EXPECT_EQ(quoted, ellipsis + std::string(excerpt_characters - 13, 'd') + "/circuit.ctc");
+}
+
 TEST(TextUtils, CutAtCharacterNeverLeavesAPartOfACharacter)
 {
     struct Case {

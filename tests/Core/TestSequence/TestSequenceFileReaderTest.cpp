@@ -157,9 +157,10 @@ TEST(TestSequenceFileReader, ATextReadsAsItsFileAndNamesAVectorOutOfOrder)
     EXPECT_EQ(sequence.vector_count(), 2);
 }
 
-// A long path, line or token of the file is quoted by its start, so that
-// the reason after it is still read, in a box as in a terminal.
-TEST(TestSequenceFileReader, LongTextsAreQuotedByTheirStart)
+// A long line or token of the file is quoted by its start, and the file's
+// path by its end, where the file's name is, so that the reason after it is
+// still read, in a box as in a terminal.
+TEST(TestSequenceFileReader, LongTextsAreQuotedByTheirStartAndPathsByTheirEnd)
 {
     const std::string path = "/" + std::string(300, 'd') + "/t.tv";
     const std::string text(3000, 'k');
@@ -170,14 +171,18 @@ TEST(TestSequenceFileReader, LongTextsAreQuotedByTheirStart)
         std::string file;
         const std::string& quoted;
         const char* reason;
+        KeptEnd kept = KeptEnd::start;
     };
     const Case cases[] = {
         {"a line of no kind", "time a => q\nset " + text + "\n", text, "Syntax error on line 2 in test file"},
-        {"a line of no kind, by its path", "time a => q\nx\n", path, "Syntax error on line 2 in test file"},
-        {"a second header", "time a => q\ntime b => r\n", path, "There can only be one."},
-        {"a vector before the header", "0 H L\ntime a => q\n", path, "a header must precede the test vectors"},
-        {"no header", "", path, "must at least contain a header."},
-        {"a time not after the last", "time a => q\n10 H L\n5 L L\n", path, "5 cannot come after 10."},
+        {"a line of no kind, by its path", "time a => q\nx\n", path, "Syntax error on line 2 in test file",
+         KeptEnd::end},
+        {"a second header", "time a => q\ntime b => r\n", path, "There can only be one.", KeptEnd::end},
+        {"a vector before the header", "0 H L\ntime a => q\n", path, "a header must precede the test vectors",
+         KeptEnd::end},
+        {"no header", "", path, "must at least contain a header.", KeptEnd::end},
+        {"a time not after the last", "time a => q\n10 H L\n5 L L\n", path, "5 cannot come after 10.",
+         KeptEnd::end},
         {"a time out of range", "time a => q\n" + digits + " H L\n", digits, "Time is out of range"},
         {"a delta time that is no number", "time a ==(dT)=> q\n0 H " + levels + " L\n", levels,
          "delta-time-specification not an integer"},
@@ -192,13 +197,13 @@ TEST(TestSequenceFileReader, LongTextsAreQuotedByTheirStart)
             TestSequenceFileReader().read_text(c.file, path, sequence);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const Error& e) {
-            EXPECT_EQ(short_quote_fault(e.message, c.reason, c.quoted), "") << c.name;
+            EXPECT_EQ(short_quote_fault(e.message, c.reason, c.quoted, c.kept), "") << c.name;
         }
     }
 
     // A folder of a long path, which is no file, and a file missing in it.
     TempFolder folder;
-    const std::string long_folder = folder.file(std::string(200, 'd') + "/" + std::string(200, 'd'));
+    const std::string long_folder = folder.file(std::string(200, 'd') + "/" + std::string(200, 'e') + "-folder");
     std::filesystem::create_directories(long_folder);
     for (const auto& [file, reason] : {std::pair<std::string, const char*>{long_folder, "' cannot be read."},
                                        {long_folder + "/missing.tv", "'not found."}}) {
@@ -206,7 +211,7 @@ TEST(TestSequenceFileReader, LongTextsAreQuotedByTheirStart)
             TestSequence sequence(file);
             ADD_FAILURE() << reason << ": no error";
         } catch (const Error& e) {
-            EXPECT_EQ(short_quote_fault(e.message, reason, file), "") << reason;
+            EXPECT_EQ(short_quote_fault(e.message, reason, file, KeptEnd::end), "") << reason;
         }
     }
 }

@@ -233,8 +233,9 @@ TEST_F(TestSequenceFileWriterTest, AFailedWriteKeepsThePathAndLeavesNoFile)
     EXPECT_THROW(TestSequenceFileWriter().text(headless), Error);
 }
 
-// A long path is quoted by its start, so that the reason is still read.
-TEST_F(TestSequenceFileWriterTest, ALongPathIsQuotedByItsStart)
+// A long path is quoted by its end, so that the file's name and the reason
+// are still read.
+TEST_F(TestSequenceFileWriterTest, ALongPathIsQuotedByItsEnd)
 {
     const std::string path = _folder.file(std::string(200, 'd') + "/" + std::string(200, 'd') + "/out.tv");
     TestSequence sequence(true);
@@ -242,7 +243,7 @@ TEST_F(TestSequenceFileWriterTest, ALongPathIsQuotedByItsStart)
         TestSequenceFileWriter().write(sequence, path);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(short_quote_fault(e.message, "' cannot be created.", path), "");
+        EXPECT_EQ(short_quote_fault(e.message, "' cannot be created.", path, KeptEnd::end), "");
     }
     TestSequence headless;
     headless.set_file_path(path);
@@ -250,7 +251,7 @@ TEST_F(TestSequenceFileWriterTest, ALongPathIsQuotedByItsStart)
         TestSequenceFileWriter().text(headless);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(short_quote_fault(e.message, "' has no header and cannot be written.", path), "");
+        EXPECT_EQ(short_quote_fault(e.message, "' has no header and cannot be written.", path, KeptEnd::end), "");
     }
 }
 

@@ -495,7 +495,7 @@ private slots:
         QCOMPARE(document().get_test_sequence(), loaded);
         QCOMPARE(loaded->end_time(), 25);
         QCOMPARE(vector_rows(), rows);
-        // A long path, which the reader quotes by its start, is named once.
+        // A long path, which the reader quotes by its end, is named once.
         const QString long_named = files.write(QString(120, 'd') + ".tv", damaged_sequence);
         {
             DialogAnswerer answers;
@@ -503,7 +503,8 @@ private slots:
             answers.press("OK");
             child("actionOpen_Input_Vectors")->trigger();
             const std::string text = answers.seen()[1].text.toStdString();
-            QCOMPARE(QString::fromStdString(short_quote_fault(text, "': 'set x'", long_named.toStdString())),
+            QCOMPARE(QString::fromStdString(
+                         short_quote_fault(text, "': 'set x'", long_named.toStdString(), KeptEnd::end)),
                      QString());
             QVERIFY2(text.rfind("Syntax error on line 2 in test file '", 0) == 0, text.c_str());
         }

@@ -1,5 +1,6 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/ShortQuote.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
@@ -108,6 +109,8 @@ private slots:
         const QString missing = folder.filePath("missing.ctc");
         // The terminal's escape byte, shown as the box quotes a control byte.
         const QString escaped = folder.filePath(QStringLiteral("miss\x1bing.ctc"));
+        // Quoted by its end, which names the missing file.
+        const QString long_missing = folder.filePath(QString(300, 'd') + "/missing.ctc");
         const QString damaged = folder.filePath("damaged.ctc");
         QFile file(damaged);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -117,16 +120,21 @@ private slots:
         const QString ignored_case = copy_example(folder, "adder4.ctc", "CIRCUIT.CTC");
 
         DialogAnswerer answers;
-        for (int box = 0; box < 4; ++box)
+        for (int box = 0; box < 5; ++box)
             answers.press("OK");
-        GuiApp::instance()->open_command_line_files({missing, escaped, damaged, ignored_text, ignored_case, good});
-        QCOMPARE(answers.seen().size(), 4);
+        GuiApp::instance()->open_command_line_files(
+            {missing, escaped, long_missing, damaged, ignored_text, ignored_case, good});
+        QCOMPARE(answers.seen().size(), 5);
         QCOMPARE(answers.seen()[0].title, QString("File not found"));
         QCOMPARE(answers.seen()[0].text, "Cannot find the file '" + missing + "'");
         QCOMPARE(answers.seen()[1].text, "Cannot find the file '" + folder.filePath("miss\\x1bing.ctc") + "'");
-        QCOMPARE(answers.seen()[2].title, QString("Error loading file"));
-        QVERIFY(answers.seen()[2].text.contains("damaged.ctc"));
-        QCOMPARE(answers.seen()[3].title, QString("Layout not found"));
+        QCOMPARE(QString::fromStdString(short_quote_fault(answers.seen()[2].text.toStdString(),
+                                                          "Cannot find the file '", long_missing.toStdString(),
+                                                          KeptEnd::end)),
+                 QString());
+        QCOMPARE(answers.seen()[3].title, QString("Error loading file"));
+        QVERIFY(answers.seen()[3].text.contains("damaged.ctc"));
+        QCOMPARE(answers.seen()[4].title, QString("Layout not found"));
         QCOMPARE(root_file(), good);
     }
 

@@ -4,6 +4,7 @@
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Pin.h"
+#include "Circuit/Port.h"
 #include "Components/ComponentTypeTable.h"
 #include "Components/SingleDelayComponent.h"
 #include "Kernel/EventSimulator.h"
@@ -123,6 +124,18 @@ const QByteArray three_wrong = "time a b ==(dT)=> y\n"
                                "200 H H 10 H\n"
                                "300 L H 10 H\n"
                                "400 H H 10 L\n";
+
+// A line pulled by the static port s and driven by a three-state buffer
+// while its enable is low, and a four-bit port w read straight through.
+const QByteArray pulled_line = "Pin Input s d _g\n"
+                               "Port Input 4 w\n"
+                               "Pin Output y\n"
+                               "Port Output 4 v\n"
+                               "Unit ThreeStateBuf b\n"
+                               "Net nd d b.in\n"
+                               "Net ng _g b._g\n"
+                               "Net ny s b.out y\n"
+                               "Net nw w v\n";
 
 // A 100 kHz clock through a chain of 200 inverters, run to 2 s and held on
 // the way by a gate (Support/RunGate.h): seen running, and stopped on the way.
@@ -601,6 +614,43 @@ private slots:
             const bool green = grid.index(row, y).data(Qt::BackgroundRole).value<QBrush>().color() == QColor(0x6CD76E);
             QCOMPARE(green, check_time <= compared && !issue_times.contains(check_time));
         }
+    }
+
+    // A static port holds a pulled level, or one pulled per bit, in a plain
+    // run as in a verification: the pull gives way to a driven level and
+    // holds the line once the buffer lets go. Driven strongly instead, the
+    // line would be undefined against a low; left undefined, throughout.
+    void a_static_port_holds_a_pulled_level_data()
+    {
+        QTest::addColumn<QByteArray>("sequence");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("pulled up") << QByteArray("s = p\nw = 0\ntime d _g ==(dT)=> y v\n"
+                                                 "0 L L 5 L 0\n10 H L 5 H 0\n20 L H 5 H 0\n")
+                                   << "s" << "p";
+        QTest::newRow("pulled down") << QByteArray("s = n\nw = 0\ntime d _g ==(dT)=> y v\n"
+                                                   "0 H L 5 H 0\n10 L L 5 L 0\n20 H H 5 L 0\n")
+                                     << "s" << "n";
+        QTest::newRow("pulled per bit") << QByteArray("s = n\nw = pnpn\ntime d _g ==(dT)=> y v\n"
+                                                      "0 L H 5 L HLHL\n10 H L 5 H HLHL\n20 H H 5 L HLHL\n")
+                                        << "w" << "pnpn";
+    }
+    void a_static_port_holds_a_pulled_level()
+    {
+        QFETCH(QByteArray, sequence);
+        QFETCH(QString, port);
+        QFETCH(QString, level);
+        Design design(pulled_line, sequence);
+        run_to_end(false);
+        const Port* held = document().get_root_circuit()->find_port_by_path(port.toStdString());
+        QVERIFY(held);
+        QCOMPARE(QString::fromStdString(held->get_value(20).to_string()), level);
+        QCOMPARE(text_of("end_line_label"), QString("Ended at 25 ns"));
+
+        run_to_end(true);
+        QCOMPARE(issues().count(), 0);
+        QCOMPARE(text_of("end_line_label"), QString("Ended at 25 ns: 3 vectors checked"));
+        QCOMPARE(part<QLabel>("_issues_found_label").styleSheet(), QString("QLabel { color : green; }"));
     }
 
     // Nothing to simulate: the simulator never takes a step, and its time

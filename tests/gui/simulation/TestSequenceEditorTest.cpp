@@ -891,11 +891,12 @@ private slots:
         QTest::newRow("not found") << "no-such-editor-here"
                                    << "The text editor 'no-such-editor-here' cannot be found. Choose another as "
                                       "\"Text Editor\" in the preferences.";
-        // A long path is quoted by its start, so that the reason stays in sight.
+        // A long path is quoted by its end, so that the program's name and
+        // the reason stay in sight.
         QTest::newRow("a long path not found")
             << "/" + QString(300, 'e') + "/editor"
-            << "The text editor '/" + QString(58, 'e') +
-                   "\u2026' cannot be found. Choose another as \"Text Editor\" in the preferences.";
+            << "The text editor '\u2026" + QString(52, 'e') +
+                   "/editor' cannot be found. Choose another as \"Text Editor\" in the preferences.";
     }
     void edit_without_a_usable_editor_shows_the_preferences()
     {
