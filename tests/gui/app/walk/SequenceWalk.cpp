@@ -240,16 +240,17 @@ WalkStep SequenceWalk::draw(std::mt19937& random) const
         return step;
 
     // Into another object's name (of any kind), back into a name given up,
-    // into a name the sequence holds, or into a new one.
+    // into a name the sequence holds (one that names nothing among them), or
+    // into a new one.
     std::vector<std::string> pool;
     const double into = draws::fraction(random);
     if (into < 0.4) {
         for (Named kind : {Named::part, Named::port, Named::net})
             for (const std::string& name : names_at(shown, false, kind))
                 pool.push_back(name);
-    } else if (into < 0.65) {
+    } else if (into < 0.6) {
         pool = _given_up;
-    } else if (into < 0.8) {
+    } else if (into < 0.85) {
         for (const SequenceEntry& entry : sequence_entries(SequenceEditorFixture::sequence()))
             pool.push_back(last_name(entry.name));
     }
