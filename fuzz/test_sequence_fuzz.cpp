@@ -22,7 +22,7 @@ public:
     using CircuitVerifier::CircuitVerifier;
 
 protected:
-    void report_mismatch(int, const std::string&, const Value&, const Value&) override {}
+    void report_mismatch(int, const TestVectorField&, const Value&, const Value&) override {}
 };
 
 // Simulated time past which a run is cut short: the circuit has no

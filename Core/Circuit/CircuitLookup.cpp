@@ -164,12 +164,6 @@ std::string Circuit::port_path_from_id(const std::string& id) const
         }));
 }
 
-std::string Circuit::component_path_from_id(const std::string& id) const
-{
-    return joined(search_path(*this, nothing_held,
-                              [&](const Component& part) { return part.id() == id ? Names{part.get_name()} : Names(); }));
-}
-
 std::string Circuit::net_path(const Net* net) const
 {
     return joined(search_path(

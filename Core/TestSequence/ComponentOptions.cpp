@@ -1,6 +1,5 @@
 #include "ComponentOptions.h"
 
-#include "BindingLookup.h"
 #include "Error.h"
 #include "Support/TextUtils.h"
 
@@ -34,12 +33,6 @@ void ComponentOptions::_parse_option(const std::string& piece)
         trim(value);
     }
     _options[key] = value;
-}
-
-void ComponentOptions::bind(const BindingLookup& circuit)
-{
-    if (std::optional<std::string> id = circuit.component_id(_component_name))
-        _bound_id = *id;
 }
 
 int ComponentOptions::option_count() const

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "CommentableObject.h"
+#include "EntrySerial.h"
 
 #include <map>
 #include <string>
-
-class BindingLookup;
 
 // One options line of a test sequence: a component's dotted path and the
 // parameter overrides the verifier applies to it for the length of a run.
@@ -22,10 +21,7 @@ public:
     int line_number() const { return _line_number; }
     void set_line_number(int line_number) { _line_number = line_number; }
 
-    const std::string& bound_id() const { return _bound_id; }
-    // Records the id of the named component; a name the circuit lacks keeps
-    // the earlier id.
-    void bind(const BindingLookup& circuit);
+    EntrySerial serial() const { return _serial; }
 
     const std::map<std::string, std::string>& options() const { return _options; }
     int option_count() const;
@@ -38,8 +34,9 @@ public:
 private:
     void _parse_option(const std::string& piece);
 
+    const EntrySerial _serial = next_entry_serial();
+
     std::string _component_name;
-    std::string _bound_id;
     int _line_number = 0;
     std::map<std::string, std::string> _options;
 };

@@ -1,6 +1,5 @@
 #include "PortAssignment.h"
 
-#include "BindingLookup.h"
 #include "Error.h"
 #include "Support/TextUtils.h"
 
@@ -16,10 +15,4 @@ PortAssignment::PortAssignment(const std::string& line, const std::string& comme
     trim(_port_name);
     _value = parts[1];
     trim(_value);
-}
-
-void PortAssignment::bind(const BindingLookup& circuit)
-{
-    if (std::optional<std::string> id = circuit.port_id(_port_name))
-        _bound_id = *id;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "CommentableObject.h"
+#include "EntrySerial.h"
 
 #include <string>
-
-class BindingLookup;
 
 // One assignment line of a test sequence: a port's dotted path and the value
 // the verifier drives onto it at time 0 (as written: levels or hex digits).
@@ -18,13 +17,10 @@ public:
     const std::string& value() const { return _value; }
     void set_value(const std::string& value) { _value = value; }
 
-    const std::string& bound_id() const { return _bound_id; }
-    // Records the id of the named port; a name the circuit lacks keeps the
-    // earlier id.
-    void bind(const BindingLookup& circuit);
+    EntrySerial serial() const { return _serial; }
 
 private:
+    const EntrySerial _serial = next_entry_serial();
     std::string _port_name;
-    std::string _bound_id;
     std::string _value;
 };

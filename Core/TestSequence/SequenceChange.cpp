@@ -14,7 +14,6 @@ int count(const TestSequence& sequence, List list)
     case List::inputs:
         return header ? header->input_count() : 0;
     case List::outputs:
-    case List::net_outputs:
         return header ? header->output_count() : 0;
     case List::port_assignments:
         return sequence.port_assignment_count();
@@ -24,21 +23,33 @@ int count(const TestSequence& sequence, List list)
     return 0;
 }
 
-bool named(const TestSequence& sequence, List list, int i, const std::string& name)
+// What tells entries apart beside their serial: the name, and for an
+// output whether it is a net column.
+struct Naming {
+    std::string name;
+    bool is_net = false;
+    EntrySerial serial = 0;
+
+    bool same_signal(const Naming& other) const { return name == other.name && is_net == other.is_net; }
+};
+
+Naming naming_at(const TestSequence& sequence, List list, int i)
 {
     switch (list) {
-    case List::inputs:
-        return sequence.header()->input_name(i) == name;
-    case List::outputs:
-    case List::net_outputs:
-        return sequence.header()->output_name(i) == name
-               && sequence.header()->output_is_net(i) == (list == List::net_outputs);
-    case List::port_assignments:
-        return sequence.port_assignment(i).port_name() == name;
-    case List::component_options:
-        return sequence.component_options(i).component_name() == name;
+    case List::inputs: {
+        const TestVectorField& input = sequence.header()->inputs()[static_cast<std::size_t>(i)];
+        return {input.text, false, input.serial};
     }
-    return false;
+    case List::outputs: {
+        const TestVectorField& output = sequence.header()->outputs()[static_cast<std::size_t>(i)];
+        return {output.text, output.is_net, output.serial};
+    }
+    case List::port_assignments:
+        return {sequence.port_assignment(i).port_name(), false, sequence.port_assignment(i).serial()};
+    case List::component_options:
+        return {sequence.component_options(i).component_name(), false, sequence.component_options(i).serial()};
+    }
+    return {};
 }
 
 void rename_at(TestSequence& sequence, List list, int i, const std::string& name)
@@ -48,7 +59,6 @@ void rename_at(TestSequence& sequence, List list, int i, const std::string& name
         sequence.header()->rename_input(i, name);
         break;
     case List::outputs:
-    case List::net_outputs:
         sequence.header()->rename_output(i, name);
         break;
     case List::port_assignments:
@@ -60,17 +70,46 @@ void rename_at(TestSequence& sequence, List list, int i, const std::string& name
     }
 }
 
-// The entry of that name (and kind): at `place` when it is there, else the
-// first one; -1 when there is none.
-int find(const TestSequence& sequence, List list, int place, const std::string& name)
+// The place of the entry with that serial; -1 when it is gone.
+int find(const TestSequence& sequence, List list, EntrySerial entry)
 {
     const int entries = count(sequence, list);
-    if (place >= 0 && place < entries && named(sequence, list, place, name))
-        return place;
     for (int i = 0; i < entries; ++i)
-        if (named(sequence, list, i, name))
+        if (naming_at(sequence, list, i).serial == entry)
             return i;
     return -1;
+}
+
+// Renames the entry when it still has the name the step found it with.
+void rename_entry(TestSequence& sequence, List list, EntrySerial entry, const std::string& from,
+                  const std::string& to)
+{
+    const int i = find(sequence, list, entry);
+    if (i >= 0 && naming_at(sequence, list, i).name == from)
+        rename_at(sequence, list, i, to);
+}
+
+template <typename Taken>
+Naming naming_of(const Taken& taken)
+{
+    if (const auto* column = std::get_if<TestSequence::TakenColumn>(&taken))
+        return {column->column.text, column->column.is_net, column->column.serial};
+    if (const auto* assignment = std::get_if<std::unique_ptr<PortAssignment>>(&taken))
+        return {(*assignment)->port_name(), false, (*assignment)->serial()};
+    const auto& options = std::get<std::unique_ptr<ComponentOptions>>(taken);
+    return {options->component_name(), false, options->serial()};
+}
+
+// Whether the user has made an entry like the taken one since it was taken.
+bool made_again_since(const TestSequence& sequence, List list, const Naming& taken, EntrySerial taken_at)
+{
+    const int entries = count(sequence, list);
+    for (int i = 0; i < entries; ++i) {
+        const Naming standing = naming_at(sequence, list, i);
+        if (standing.serial > taken_at && standing.same_signal(taken))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -80,14 +119,14 @@ SequenceChange::~SequenceChange() = default;
 SequenceChange::SequenceChange(SequenceChange&&) noexcept = default;
 SequenceChange& SequenceChange::operator=(SequenceChange&&) noexcept = default;
 
-void SequenceChange::rename(List list, int place, const std::string& from, const std::string& to)
+void SequenceChange::rename(List list, EntrySerial entry, const std::string& from, const std::string& to)
 {
-    _steps.push_back({list, place, from, to, std::nullopt});
+    _steps.push_back({list, entry, std::make_pair(from, to), std::nullopt});
 }
 
-void SequenceChange::remove(List list, int place, const std::string& name)
+void SequenceChange::remove(List list, EntrySerial entry)
 {
-    _steps.push_back({list, place, name, std::nullopt, std::nullopt});
+    _steps.push_back({list, entry, std::nullopt, std::nullopt});
 }
 
 void SequenceChange::apply(TestSequence& sequence)
@@ -125,23 +164,21 @@ void SequenceChange::undo_first(SequenceChange&& later)
 
 void SequenceChange::_make(TestSequence& sequence, Step& step)
 {
-    if (step.renamed_to) {
-        const int i = find(sequence, step.list, step.place, step.name);
-        if (i >= 0)
-            rename_at(sequence, step.list, i, *step.renamed_to);
+    if (step.renamed) {
+        rename_entry(sequence, step.list, step.entry, step.renamed->first, step.renamed->second);
         return;
     }
     if (step.taken)
         return;
-    const int i = find(sequence, step.list, step.place, step.name);
+    const int i = find(sequence, step.list, step.entry);
     // A header without inputs does not read back: the last input stays.
     if (i < 0 || (step.list == List::inputs && count(sequence, step.list) == 1))
         return;
     step.place = i;
+    step.taken_at = next_entry_serial();
     switch (step.list) {
     case List::inputs:
     case List::outputs:
-    case List::net_outputs:
         step.taken = sequence.take_column(step.list == List::inputs, i);
         break;
     case List::port_assignments:
@@ -155,18 +192,15 @@ void SequenceChange::_make(TestSequence& sequence, Step& step)
 
 void SequenceChange::_give_back(TestSequence& sequence, Step& step)
 {
-    if (step.renamed_to) {
-        const int i = find(sequence, step.list, step.place, *step.renamed_to);
-        if (i >= 0)
-            rename_at(sequence, step.list, i, step.name);
+    if (step.renamed) {
+        rename_entry(sequence, step.list, step.entry, step.renamed->second, step.renamed->first);
         return;
     }
     if (!step.taken)
         return;
     Taken taken = std::move(*step.taken);
     step.taken.reset();
-    // One of that name came back meanwhile (the user added it again): it stays, alone.
-    if (find(sequence, step.list, step.place, step.name) >= 0)
+    if (made_again_since(sequence, step.list, naming_of(taken), step.taken_at))
         return;
     const int place = std::min(step.place, count(sequence, step.list));
     if (auto* column = std::get_if<TestSequence::TakenColumn>(&taken))

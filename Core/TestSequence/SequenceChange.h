@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntrySerial.h"
 #include "TestSequence.h"
 
 #include <memory>
@@ -14,11 +15,14 @@
 // kept with the circuit edit that caused it, so that undoing the edit gives
 // back what it took and redoing it takes that again.
 //
-// A step finds its column, assignment or line by name, at its old place
-// first, so that edits of the sequence made in between (vectors added,
-// cells typed, columns moved) do not lead it astray; what it no longer finds
-// it leaves alone. What a step took it keeps until it is given back, with the
-// values it had when it was taken.
+// A step finds its entry by the entry's serial, never by its name: several
+// entries may share a name, and one given back must not stand for another.
+// Edits of the sequence made in between (vectors added, cells typed, columns
+// moved) do not lead it astray; an entry that is gone, or that the user has
+// renamed since, it leaves alone. What a step took it keeps until it is given
+// back, with the values it had when it was taken, and puts it back at the
+// place it left, unless the user has made an entry of that name and kind
+// since: that one stays, alone.
 class SequenceChange {
 public:
     SequenceChange();
@@ -27,15 +31,12 @@ public:
     SequenceChange& operator=(SequenceChange&&) noexcept;
 
     // The lists of a sequence whose entries a change renames or takes out.
-    // The outputs hold port columns and net columns, which may share a name
-    // (the net at an output is often named after it): a step on an output
-    // names which kind it is on, and its place counts among all outputs.
-    enum class List { inputs, outputs, net_outputs, port_assignments, component_options };
+    // The outputs hold port columns and net columns alike.
+    enum class List { inputs, outputs, port_assignments, component_options };
 
-    // Steps added to the end, to be made by `apply`. `place` is the entry's
-    // index in its list when the step is made.
-    void rename(List list, int place, const std::string& from, const std::string& to);
-    void remove(List list, int place, const std::string& name);
+    // Steps added to the end, to be made by `apply`.
+    void rename(List list, EntrySerial entry, const std::string& from, const std::string& to);
+    void remove(List list, EntrySerial entry);
 
     bool empty() const { return _steps.empty(); }
     // Makes the steps in order.
@@ -53,12 +54,14 @@ private:
         std::variant<TestSequence::TakenColumn, std::unique_ptr<PortAssignment>, std::unique_ptr<ComponentOptions>>;
     struct Step {
         List list;
-        int place;
-        std::string name;
-        // The new name of a rename; none for a removal.
-        std::optional<std::string> renamed_to;
-        // What a removal holds between taking and giving back.
+        EntrySerial entry;
+        // The names before and after a rename; none for a removal.
+        std::optional<std::pair<std::string, std::string>> renamed;
+        // What a removal holds between taking and giving back, where it was
+        // taken from, and a serial drawn then: entries made later are larger.
         std::optional<Taken> taken;
+        int place = 0;
+        EntrySerial taken_at = 0;
         // A step recorded as given back: applying it gives back, and so on.
         bool reversed = false;
     };

@@ -38,16 +38,6 @@ void TestSequence::clear()
     _port_assignments.clear();
 }
 
-void TestSequence::bind(const BindingLookup& circuit)
-{
-    if (_header)
-        _header->bind(circuit);
-    for (auto& line : _component_options)
-        line->bind(circuit);
-    for (auto& assignment : _port_assignments)
-        assignment->bind(circuit);
-}
-
 std::string TestSequence::expected_value(const std::string& output_name, int t) const
 {
     int column = -1;
@@ -121,20 +111,20 @@ void TestSequence::shift_times(int first, int delta)
     }
 }
 
-void TestSequence::insert_column(int c, const std::string& name, const std::string& bound_id, bool is_net)
+void TestSequence::insert_column(int c, const std::string& name, bool is_net)
 {
     if (!_header)
         return;
     if (_header->is_input_column(c) || c == _header->separator_column()) {
         int i = _header->input_index(c);
-        _header->insert_input(i, name, bound_id);
+        _header->insert_input(i, name);
         for (auto& vector : _vectors)
             vector->insert_input(i, "U");
     }
     // Judged on the header as it now is: the comment column appends an output.
     if (_header->is_output_column(c) || c + 1 == _header->column_count()) {
         int o = _header->output_index(c);
-        _header->insert_output(o, name, bound_id, is_net);
+        _header->insert_output(o, name, is_net);
         for (auto& vector : _vectors)
             vector->insert_output(o, "U", is_net);
     }
@@ -176,7 +166,7 @@ void TestSequence::put_column(const TakenColumn& taken)
     const int count = taken.input ? _header->input_count() : _header->output_count();
     const int place = std::clamp(taken.place, 0, count);
     taken.input ? _header->insert_input_field(place, taken.column) : _header->insert_output_field(place, taken.column);
-    const TestVectorField made_since{"U", false, {}, !taken.input && taken.column.is_net};
+    const TestVectorField made_since{"U", false, !taken.input && taken.column.is_net};
     for (auto& vector : _vectors) {
         const auto cell = taken.cells.find(vector->serial());
         const TestVectorField& field = cell != taken.cells.end() ? cell->second : made_since;

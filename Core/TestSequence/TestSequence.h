@@ -11,8 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-class BindingLookup;
-
 // The in-memory form of a .tv file: a header, the timed vectors, the
 // component options lines, the port assignment lines, a free-text description
 // and the path of its file. It owns everything it lists; vectors point at the
@@ -37,7 +35,6 @@ public:
     // Drops the header, vectors, options and assignments; the description and
     // the file path stay.
     void clear();
-    void bind(const BindingLookup& circuit);
 
     const std::string& description() const { return _description; }
     void set_description(const std::string& text) { _description = text; }
@@ -75,7 +72,7 @@ public:
 
     // Column edits by table column (see `TestVectorHeader`); each acts on the
     // header and on every vector together, and does nothing without a header.
-    void insert_column(int c, const std::string& name, const std::string& bound_id, bool is_net);
+    void insert_column(int c, const std::string& name, bool is_net);
     void remove_column(int c);
     // Moves the column at c one place left or right within its kind.
     void move_input_column(int c);

@@ -125,22 +125,22 @@ int TestVector::check_time() const
 
 void TestVector::add_input(const std::string& text)
 {
-    _inputs.push_back({text, false, {}, false});
+    _inputs.push_back({text, false, false});
 }
 
 void TestVector::add_output(const std::string& text, bool is_net)
 {
-    _outputs.push_back({text, false, {}, is_net});
+    _outputs.push_back({text, false, is_net});
 }
 
 void TestVector::insert_input(int i, const std::string& text)
 {
-    _inputs.insert(_inputs.begin() + i, {text, false, {}, false});
+    _inputs.insert(_inputs.begin() + i, {text, false, false});
 }
 
 void TestVector::insert_output(int i, const std::string& text, bool is_net)
 {
-    _outputs.insert(_outputs.begin() + i, {text, false, {}, is_net});
+    _outputs.insert(_outputs.begin() + i, {text, false, is_net});
 }
 
 void TestVector::insert_input_cell(int i, const TestVectorField& cell)

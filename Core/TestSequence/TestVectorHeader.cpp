@@ -1,6 +1,5 @@
 #include "TestVectorHeader.h"
 
-#include "BindingLookup.h"
 #include "Error.h"
 
 #include <string_view>
@@ -9,11 +8,6 @@
 static std::string name_at(const std::vector<TestVectorField>& fields, int i)
 {
     return i >= 0 && i < static_cast<int>(fields.size()) ? fields[i].text : std::string();
-}
-
-static std::string bound_id_at(const std::vector<TestVectorField>& fields, int i)
-{
-    return i >= 0 && i < static_cast<int>(fields.size()) ? fields[i].bound_id : std::string();
 }
 
 TestVectorHeader::TestVectorHeader() : CommentableObject("") {}
@@ -46,9 +40,9 @@ TestVectorHeader::TestVectorHeader(const std::vector<std::string>& tokens, int l
         if (!reading_outputs) {
             if (is_net)
                 throw Error("Error on line %d: inputs can't be nets.", line_number);
-            _inputs.push_back({std::string(rest), reversed, {}, false});
+            _inputs.push_back({std::string(rest), reversed, false, next_entry_serial()});
         } else {
-            _outputs.push_back({std::string(rest), reversed, {}, is_net});
+            _outputs.push_back({std::string(rest), reversed, is_net, next_entry_serial()});
         }
     }
     if (line_number >= 0 && _inputs.empty())
@@ -65,34 +59,24 @@ std::string TestVectorHeader::output_name(int i) const
     return name_at(_outputs, i);
 }
 
-std::string TestVectorHeader::input_bound_id(int i) const
+void TestVectorHeader::add_input(const std::string& name)
 {
-    return bound_id_at(_inputs, i);
+    _inputs.push_back({name, false, false, next_entry_serial()});
 }
 
-std::string TestVectorHeader::output_bound_id(int i) const
+void TestVectorHeader::add_output(const std::string& name, bool is_net)
 {
-    return bound_id_at(_outputs, i);
+    _outputs.push_back({name, false, is_net, next_entry_serial()});
 }
 
-void TestVectorHeader::add_input(const std::string& name, const std::string& bound_id)
+void TestVectorHeader::insert_input(int i, const std::string& name)
 {
-    _inputs.push_back({name, false, bound_id, false});
+    _inputs.insert(_inputs.begin() + i, {name, false, false, next_entry_serial()});
 }
 
-void TestVectorHeader::add_output(const std::string& name, const std::string& bound_id, bool is_net)
+void TestVectorHeader::insert_output(int i, const std::string& name, bool is_net)
 {
-    _outputs.push_back({name, false, bound_id, is_net});
-}
-
-void TestVectorHeader::insert_input(int i, const std::string& name, const std::string& bound_id)
-{
-    _inputs.insert(_inputs.begin() + i, {name, false, bound_id, false});
-}
-
-void TestVectorHeader::insert_output(int i, const std::string& name, const std::string& bound_id, bool is_net)
-{
-    _outputs.insert(_outputs.begin() + i, {name, false, bound_id, is_net});
+    _outputs.insert(_outputs.begin() + i, {name, false, is_net, next_entry_serial()});
 }
 
 void TestVectorHeader::insert_input_field(int i, const TestVectorField& field)
@@ -127,36 +111,17 @@ void TestVectorHeader::rename_output(int i, const std::string& name)
         _outputs[i].text = name;
 }
 
-void TestVectorHeader::reassign_input(int i, const std::string& name, const std::string& bound_id)
-{
-    if (i < 0 || i >= input_count())
-        return;
-    _inputs[i].text = name;
-    _inputs[i].bound_id = bound_id;
-}
-
-void TestVectorHeader::reassign_output(int i, const std::string& name, const std::string& bound_id, bool is_net)
+void TestVectorHeader::reassign_output(int i, const std::string& name, bool is_net)
 {
     if (i < 0 || i >= output_count())
         return;
     _outputs[i].text = name;
-    _outputs[i].bound_id = bound_id;
     _outputs[i].is_net = is_net;
 }
 
 int TestVectorHeader::field_count() const
 {
     return input_count() + output_count() + (_delta_time_mode ? 1 : 0);
-}
-
-void TestVectorHeader::bind(const BindingLookup& circuit)
-{
-    for (TestVectorField& input : _inputs)
-        if (std::optional<std::string> id = circuit.port_id(input.text))
-            input.bound_id = *id;
-    for (TestVectorField& output : _outputs)
-        if (std::optional<std::string> id = output.is_net ? circuit.net_id(output.text) : circuit.port_id(output.text))
-            output.bound_id = *id;
 }
 
 std::string TestVectorHeader::column_title(int c) const
@@ -174,13 +139,19 @@ std::string TestVectorHeader::column_title(int c) const
     return {};
 }
 
-bool TestVectorHeader::is_reversed_column(int c) const
+const TestVectorField* TestVectorHeader::signal_field(int c) const
 {
     if (is_input_column(c))
-        return _inputs[input_index(c)].reversed;
+        return &_inputs[input_index(c)];
     if (is_output_column(c))
-        return _outputs[output_index(c)].reversed;
-    return false;
+        return &_outputs[output_index(c)];
+    return nullptr;
+}
+
+bool TestVectorHeader::is_reversed_column(int c) const
+{
+    const TestVectorField* field = signal_field(c);
+    return field && field->reversed;
 }
 
 std::optional<TestVectorHeader::ColumnSwap> TestVectorHeader::swap_for_move_left(int c) const

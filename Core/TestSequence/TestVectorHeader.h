@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-class BindingLookup;
-
 // The columns of a test sequence: the inputs the vectors drive, the outputs
 // (ports or nets) whose expected values they state, which columns are written
 // bit-reversed, and whether vectors carry a delta time.
@@ -37,38 +35,30 @@ public:
     // Safe for any index: out of range gives the empty text.
     std::string input_name(int i) const;
     std::string output_name(int i) const;
-    std::string input_bound_id(int i) const;
-    std::string output_bound_id(int i) const;
 
     // These need a valid index.
     bool output_is_net(int i) const { return _outputs[i].is_net; }
     void set_output_is_net(int i, bool is_net) { _outputs[i].is_net = is_net; }
-    void add_input(const std::string& name, const std::string& bound_id);
-    void add_output(const std::string& name, const std::string& bound_id, bool is_net);
-    void insert_input(int i, const std::string& name, const std::string& bound_id);
-    void insert_output(int i, const std::string& name, const std::string& bound_id, bool is_net);
-    // A column put back whole: name, reversal, id and net flag.
+    void add_input(const std::string& name);
+    void add_output(const std::string& name, bool is_net);
+    void insert_input(int i, const std::string& name);
+    void insert_output(int i, const std::string& name, bool is_net);
+    // A column put back whole: name, reversal, net flag and serial.
     void insert_input_field(int i, const TestVectorField& field);
     void insert_output_field(int i, const TestVectorField& field);
     void remove_input(int i);
     void remove_output(int i);
 
-    // Ignored for an index out of range.
+    // Ignored for an index out of range; the reversal flag and the vectors'
+    // cells stay.
     void rename_input(int i, const std::string& name);
     void rename_output(int i, const std::string& name);
-    // The column names another signal from now on, found again by its id;
-    // the reversal flag and the vectors' cells stay. Ignored for an index out
-    // of range.
-    void reassign_input(int i, const std::string& name, const std::string& bound_id);
-    void reassign_output(int i, const std::string& name, const std::string& bound_id, bool is_net);
+    // The output names another signal from now on, a port or a net.
+    void reassign_output(int i, const std::string& name, bool is_net);
 
     bool delta_time_mode() const { return _delta_time_mode; }
     // Fields of a vector line after its time.
     int field_count() const;
-
-    // Inputs and plain outputs are looked up as ports, net outputs as nets,
-    // as a run finds them; a name that finds nothing keeps its earlier id.
-    void bind(const BindingLookup& circuit);
 
     int column_count() const { return input_count() + output_count() + 3; }
     std::string column_title(int c) const;
@@ -80,6 +70,8 @@ public:
     int input_index(int c) const { return c - 1; }
     int output_index(int c) const { return c - input_count() - 2; }
     bool is_reversed_column(int c) const;
+    // The input or output at c, with its kind; null for any other column.
+    const TestVectorField* signal_field(int c) const;
 
     // Which two inputs or outputs change places when the column at c moves
     // one place; nothing when it cannot move that way. The vectors move their

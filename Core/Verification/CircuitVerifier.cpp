@@ -13,6 +13,7 @@
 #include "ThreadContract.h"
 #include "Value.h"
 #include "Verification/CellFitting.h"
+#include "Verification/ColumnSignal.h"
 #include "Verification/TestSequencePrinter.h"
 
 #include <algorithm>
@@ -269,26 +270,19 @@ void CircuitVerifier::_restore_options()
 void CircuitVerifier::_bind_outputs()
 {
     const TestVectorHeader* header = _sequence->header();
-    _output_signals.assign(header ? header->output_count() : 0, OutputSignal{});
+    _output_signals.assign(header ? header->output_count() : 0, ColumnSignal{});
     for (int column = 0; column < static_cast<int>(_output_signals.size()); ++column) {
-        const std::string& name = header->output_name(column);
+        const TestVectorField& output = header->outputs()[static_cast<std::size_t>(column)];
         // A new sequence's placeholder names no signal: a run that only
         // simulates passes it by, as it does the placeholder input; a check
         // could not judge it.
-        if (!_check_outputs && name == TestVectorHeader::example_title)
+        if (!_check_outputs && output.text == TestVectorHeader::example_title)
             continue;
-        OutputSignal& signal = _output_signals[column];
-        if (header->output_is_net(column)) {
-            signal.net = _circuit->find_net_by_path(name);
-            if (!signal.net)
-                throw Error("Error in test sequence: no such net in circuit: '%s'",
-                            excerpt_for_message(name).c_str());
-        } else {
-            signal.port = _circuit->find_port_by_path(name);
-            if (!signal.port)
-                throw Error("Error in test sequence: no such port in circuit: '%s'",
-                            excerpt_for_message(name).c_str());
-        }
+        ColumnSignal& signal = _output_signals[column];
+        signal = ColumnSignal::find(*_circuit, output);
+        if (!signal.history())
+            throw Error("Error in test sequence: no such %s in circuit: '%s'", output.is_net ? "net" : "port",
+                        excerpt_for_message(output.text).c_str());
     }
 }
 
@@ -313,7 +307,7 @@ void CircuitVerifier::_compare_outputs()
 
 void CircuitVerifier::_compare(const TestVector& vector, int column)
 {
-    const OutputSignal& signal = _output_signals[column];
+    const ColumnSignal& signal = _output_signals[column];
     const int t = vector.check_time();
     const Value actual = signal.port ? signal.port->get_value(t) : signal.net->get_value_seen_by(t, nullptr);
     const std::string& cell = column < vector.output_count() ? vector.outputs()[column].text : no_text;
@@ -321,7 +315,7 @@ void CircuitVerifier::_compare(const TestVector& vector, int column)
     if (actual.matches(expected))
         return;
     ++_mismatch_count;
-    report_mismatch(t, _sequence->header()->output_name(column), Value(expected, 0), actual);
+    report_mismatch(t, _sequence->header()->outputs()[static_cast<std::size_t>(column)], Value(expected, 0), actual);
 }
 
 void CircuitVerifier::print_results(int step, const std::string& pins, const std::string& nets, bool hex)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParaMap.h"
+#include "Verification/ColumnSignal.h"
 
 #include <map>
 #include <memory>
@@ -14,7 +15,7 @@ class ComponentOptions;
 class Port;
 class TestSequence;
 class TestVector;
-class Net;
+struct TestVectorField;
 class Value;
 
 // A run drives the input columns and the static ports of a sequence: an
@@ -70,8 +71,9 @@ public:
     Circuit* circuit() const { return _circuit; } // any thread
 
 protected:
-    // Called once per mismatch; in the GUI on the simulation worker thread.
-    virtual void report_mismatch(int time, const std::string& name, const Value& expected,
+    // Called once per mismatch of an output column (its name and kind); in
+    // the GUI on the simulation worker thread.
+    virtual void report_mismatch(int time, const TestVectorField& output, const Value& expected,
                                  const Value& actual) = 0; // simulation thread
 
 private:
@@ -90,10 +92,6 @@ private:
     void _restore_options();
     // "file:line: " of an options line, as far as it is known.
     std::string _place_in_sequence(const ComponentOptions& line) const;
-    struct OutputSignal {
-        const Port* port = nullptr;
-        const Net* net = nullptr;
-    };
     void _bind_outputs();
     void _compare_outputs();
     void _compare(const TestVector& vector, int column);
@@ -113,5 +111,5 @@ private:
     // Parameters as they were before the overrides, in the order saved.
     std::vector<std::pair<Component*, ParaMap>> _saved_parameters;
     // Output signals by column.
-    std::vector<OutputSignal> _output_signals;
+    std::vector<ColumnSignal> _output_signals;
 };

@@ -14,6 +14,6 @@ public:
     ~CliCircuitVerifier() override = default; // between runs
 
 protected:
-    void report_mismatch(int time, const std::string& name, const Value& expected,
+    void report_mismatch(int time, const TestVectorField& output, const Value& expected,
                          const Value& actual) override; // simulation thread
 };

@@ -1,146 +1,201 @@
 #include "SequenceFollowing.h"
 
 #include "Circuit/Circuit.h"
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
 #include "Error.h"
+#include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
 
-#include <optional>
-#include <utility>
-#include <vector>
+#include <set>
 
 namespace {
 
+using Kind = SequenceFollowing::Kind;
 using List = SequenceChange::List;
 
-bool writable_column(const std::string& path)
-{
-    try {
-        check_column_name(path);
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
-}
-
-bool writable_line(const char* what, const std::string& path)
-{
-    try {
-        check_line_path(what, path);
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
-}
-
-// What an entry names and is bound to: a port (an input, a plain output
-// column, a static port), a net (a "%" column) or a component (an options
-// line). An entry follows only an object of its own kind: a net named as the
-// port at its end neither holds a port column in place nor takes it over.
-struct Kind {
-    bool (*names)(const Circuit& root, const std::string& path);
-    std::string (*path_of_id)(const Circuit& root, const std::string& id);
+struct Entry {
+    List list;
+    Kind kind;
+    std::string name;
+    EntrySerial serial;
 };
 
-const Kind port{[](const Circuit& root, const std::string& path) { return root.find_port_by_path(path) != nullptr; },
-                [](const Circuit& root, const std::string& id) { return root.port_path_from_id(id); }};
-const Kind net{[](const Circuit& root, const std::string& path) { return root.find_net_by_path(path) != nullptr; },
-               [](const Circuit& root, const std::string& id) { return root.net_path_from_id(id); }};
-const Kind component{
-    [](const Circuit& root, const std::string& path) { return root.find_component_by_path(path) != nullptr; },
-    [](const Circuit& root, const std::string& id) { return root.component_path_from_id(id); }};
-
-// Where an entry goes: nothing while its kind still has an object of its
-// name (ids need not be unique, and a circuit read back from a file may give
-// its objects new ones), else the path of the object it is bound to, empty
-// when that is gone too.
-std::optional<std::string> followed_path(const Kind& kind, const std::string& name, const std::string& id,
-                                         const Circuit& root)
+// Every entry that names an object, in the order of the file.
+std::vector<Entry> entries_of(const TestSequence& sequence)
 {
-    if (id.empty() || kind.names(root, name))
-        return std::nullopt;
-    return kind.path_of_id(root, id);
-}
-
-// Each list is walked from its end, so that the places of the entries still
-// to come hold while the change is applied in the same order.
-void follow_signals(const TestVectorHeader& header, const Circuit& root, SequenceChange& change)
-{
-    for (int o = header.output_count() - 1; o >= 0; --o) {
-        const std::string name = header.output_name(o);
-        if (name == TestVectorHeader::example_title)
-            continue;
-        const bool is_net = header.output_is_net(o);
-        const std::optional<std::string> path =
-            followed_path(is_net ? net : port, name, header.output_bound_id(o), root);
-        if (!path)
-            continue;
-        const List list = is_net ? List::net_outputs : List::outputs;
-        if (path->empty())
-            change.remove(list, o, name);
-        else if (writable_column(*path))
-            change.rename(list, o, name, *path);
+    std::vector<Entry> entries;
+    if (const TestVectorHeader* header = sequence.header()) {
+        for (const TestVectorField& input : header->inputs())
+            entries.push_back({List::inputs, Kind::port, input.text, input.serial});
+        for (const TestVectorField& output : header->outputs())
+            entries.push_back({List::outputs, output.is_net ? Kind::net : Kind::port, output.text, output.serial});
     }
-    int inputs_left = header.input_count();
-    for (int i = header.input_count() - 1; i >= 0; --i) {
-        const std::string name = header.input_name(i);
-        if (name == TestVectorHeader::example_title)
-            continue;
-        const std::optional<std::string> path = followed_path(port, name, header.input_bound_id(i), root);
-        if (!path)
-            continue;
-        if (path->empty()) {
-            if (inputs_left > 1) {
-                change.remove(List::inputs, i, name);
-                --inputs_left;
-            }
-        } else if (writable_column(*path)) {
-            change.rename(List::inputs, i, name, *path);
-        }
-    }
-}
-
-// `lines` holds each line's name and bound id.
-void follow_lines(List list, const char* what, const Kind& kind,
-                  const std::vector<std::pair<std::string, std::string>>& lines, const Circuit& root,
-                  SequenceChange& change)
-{
-    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
-        const auto& [name, id] = lines[static_cast<std::size_t>(i)];
-        const std::optional<std::string> path = followed_path(kind, name, id, root);
-        if (!path)
-            continue;
-        if (path->empty())
-            change.remove(list, i, name);
-        else if (writable_line(what, *path))
-            change.rename(list, i, name, *path);
-    }
-}
-
-void follow_port_assignments(const TestSequence& sequence, const Circuit& root, SequenceChange& change)
-{
-    std::vector<std::pair<std::string, std::string>> lines;
     for (const auto& assignment : sequence.port_assignments())
-        lines.emplace_back(assignment->port_name(), assignment->bound_id());
-    follow_lines(List::port_assignments, "port", port, lines, root, change);
+        entries.push_back({List::port_assignments, Kind::port, assignment->port_name(), assignment->serial()});
+    for (const auto& options : sequence.component_options_list())
+        entries.push_back({List::component_options, Kind::component, options->component_name(), options->serial()});
+    // The example columns of a new sequence name no signal.
+    std::erase_if(entries, [](const Entry& entry) { return entry.name == TestVectorHeader::example_title; });
+    return entries;
 }
 
-void follow_component_options(const TestSequence& sequence, const Circuit& root, SequenceChange& change)
+// The object of that kind at the path below the circuit, with its id.
+struct Found {
+    const void* object = nullptr;
+    std::string id;
+};
+
+Found found_at(Kind kind, const Circuit& circuit, const std::string& path)
 {
-    std::vector<std::pair<std::string, std::string>> lines;
-    for (const auto& options : sequence.component_options_list())
-        lines.emplace_back(options->component_name(), options->bound_id());
-    follow_lines(List::component_options, "component", component, lines, root, change);
+    switch (kind) {
+    case Kind::port:
+        if (const Port* port = circuit.find_port_by_path(path))
+            return {port, port->id()};
+        break;
+    case Kind::net:
+        if (const Net* net = circuit.find_net_by_path(path))
+            return {net, net->id()};
+        break;
+    case Kind::component:
+        if (const Component* component = circuit.find_component_by_path(path); component && component != &circuit)
+            return {component, component->id()};
+        break;
+    }
+    return {};
+}
+
+// Where the object at that address lies below the circuit now: "" when no
+// object of the circuit has that address, or the one there is another.
+std::string path_of(Kind kind, const Circuit& circuit, const void* object, const std::string& id)
+{
+    std::string path;
+    const BaseObject* live = nullptr;
+    switch (kind) {
+    case Kind::port: {
+        const auto* port = static_cast<const Port*>(object);
+        path = circuit.port_path(port);
+        live = port;
+        break;
+    }
+    case Kind::net: {
+        const auto* net = static_cast<const Net*>(object);
+        path = circuit.net_path(net);
+        live = net;
+        break;
+    }
+    case Kind::component: {
+        const auto* component = static_cast<const Component*>(object);
+        if (component != &circuit) {
+            for (const std::string& name : circuit.get_path_to(component))
+                path += (path.empty() ? "" : ".") + name;
+        }
+        live = component;
+        break;
+    }
+    }
+    // Found by the search, so alive: it may be read.
+    return !path.empty() && live->id() == id ? path : std::string();
+}
+
+std::string joined(const std::vector<std::string>& elements, std::size_t from, std::size_t to)
+{
+    std::string text;
+    for (std::size_t i = from; i < to; ++i)
+        text += (i == from ? "" : ".") + elements[i];
+    return text;
+}
+
+// For each circuit on the way from the root down to the edited one, the
+// names of its instances of the next one's type: each is made anew from
+// the next one when the edit is carried over.
+std::vector<std::set<std::string>> instances_on_the_way(const Circuit& root, const std::vector<std::string>& path)
+{
+    std::vector<std::set<std::string>> levels;
+    const Circuit* circuit = &root;
+    for (const std::string& name : path) {
+        const auto* next = dynamic_cast<const Circuit*>(circuit->find_component(name));
+        if (!next)
+            return {};
+        std::set<std::string>& names = levels.emplace_back();
+        for (const Component* instance : circuit->get_components())
+            if (dynamic_cast<const Circuit*>(instance) && instance->get_type() == next->get_type())
+                names.insert(instance->get_name());
+        circuit = next;
+    }
+    return levels;
+}
+
+bool writable(const Entry& entry, const std::string& path)
+{
+    try {
+        switch (entry.list) {
+        case List::inputs:
+        case List::outputs:
+            check_column_name(path);
+            break;
+        case List::port_assignments:
+            check_line_path("port", path);
+            break;
+        case List::component_options:
+            check_line_path("component", path);
+            break;
+        }
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 } // namespace
 
-SequenceChange changes_following_circuit(const TestSequence& sequence, const Circuit& root)
+SequenceFollowing::SequenceFollowing(const TestSequence& sequence, const Circuit& root, const Circuit& edited,
+                                     EntrySerial first)
+    : _edited_path(&edited == &root ? std::vector<std::string>() : edited.get_instance_path())
+{
+    const std::vector<std::set<std::string>> levels = instances_on_the_way(root, _edited_path);
+    for (const Entry& entry : entries_of(sequence)) {
+        if (entry.serial < first)
+            continue;
+        const std::vector<std::string> elements = split(entry.name, '.');
+        std::size_t mirrored = levels.empty() || elements.size() <= levels.size() ? 0 : levels.size();
+        for (std::size_t level = 0; level < mirrored; ++level)
+            if (!levels[level].count(elements[level]))
+                mirrored = 0;
+        const Found found = mirrored ? found_at(entry.kind, edited, joined(elements, mirrored, elements.size()))
+                                     : found_at(entry.kind, root, entry.name);
+        if (found.object)
+            _held.emplace(entry.serial, Held{entry.kind, found.object, found.id, mirrored});
+    }
+}
+
+SequenceChange SequenceFollowing::changes(const TestSequence& sequence, const Circuit& root) const
 {
     SequenceChange change;
-    if (const TestVectorHeader* header = sequence.header())
-        follow_signals(*header, root, change);
-    follow_port_assignments(sequence, root, change);
-    follow_component_options(sequence, root, change);
+    const auto* edited =
+        _edited_path.empty() ? &root : dynamic_cast<const Circuit*>(root.find_component_by_path(joined(
+                                           _edited_path, 0, _edited_path.size())));
+    int inputs_left = sequence.header() ? sequence.header()->input_count() : 0;
+    for (const Entry& entry : entries_of(sequence)) {
+        const auto held = _held.find(entry.serial);
+        if (held == _held.end() || found_at(entry.kind, root, entry.name).object)
+            continue;
+        const Held& was = held->second;
+        const Circuit* frame = was.mirrored ? edited : &root;
+        if (!frame)
+            continue;
+        std::string path = path_of(was.kind, *frame, was.object, was.id);
+        if (path.empty()) {
+            if (entry.list == List::inputs && inputs_left-- <= 1)
+                continue;
+            change.remove(entry.list, entry.serial);
+            continue;
+        }
+        if (was.mirrored)
+            path = joined(split(entry.name, '.'), 0, was.mirrored) + "." + path;
+        if (writable(entry, path))
+            change.rename(entry.list, entry.serial, entry.name, path);
+    }
     return change;
 }

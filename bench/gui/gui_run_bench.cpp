@@ -49,7 +49,7 @@ public:
     using CircuitVerifier::CircuitVerifier;
 
 protected:
-    void report_mismatch(int, const std::string&, const Value&, const Value&) override {}
+    void report_mismatch(int, const TestVectorField&, const Value&, const Value&) override {}
 };
 
 // Times the panel's ticks: the timer's event starts the clock, and a slot

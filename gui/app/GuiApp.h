@@ -216,7 +216,7 @@ public slots:
     void add_net_trace(Net* net) override;
     void show_net(const std::string& name) override;
     void add_port_to_sequence(const std::string& path, Port* port, bool as_output) override;
-    void add_net_to_sequence(const std::string& path, Net* net) override;
+    void add_net_to_sequence(const std::string& path) override;
     void add_static_port(const std::string& path) override;
 
 private:

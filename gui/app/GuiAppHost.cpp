@@ -142,15 +142,15 @@ void GuiApp::add_port_to_sequence(const std::string& path, Port* port, bool as_o
     TestVectorTableModel* vectors = _test_sequence_editor->test_vector_model();
     // An output goes in front of the comment column as it then stands.
     if (as_output)
-        vectors->insert_signal(vectors->grid_column_count() - 1, path, port->id(), false);
+        vectors->insert_signal(vectors->grid_column_count() - 1, path, false);
     else
         vectors->add_port_signal(1, path, port);
 }
 
-void GuiApp::add_net_to_sequence(const std::string& path, Net* net)
+void GuiApp::add_net_to_sequence(const std::string& path)
 {
     TestVectorTableModel* vectors = _test_sequence_editor->test_vector_model();
-    vectors->insert_signal(vectors->grid_column_count() - 1, path, net->id(), true);
+    vectors->insert_signal(vectors->grid_column_count() - 1, path, true);
 }
 
 void GuiApp::add_static_port(const std::string& path)

@@ -118,8 +118,8 @@ public:
     // Removal steps (GuiCircuitEditing.cpp). Each changes the document and
     // leaves the undoable edit to its caller.
     void _remove_circuit_port(GuiPort* item);
-    // The wire outside a shown sub-circuit keeps its stored shape without
-    // the port.
+    // The port of a shown sub-circuit leaves every instance of its type; the
+    // wires outside that led to it keep their stored shapes without it.
     void _forget_port_in_outer_layout(GuiPort* item);
     void _remove_port_from_circuit(GuiPort* item);
     void _delete_circuit_port_item(GuiPort* item);

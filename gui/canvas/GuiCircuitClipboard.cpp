@@ -10,6 +10,7 @@
 #include "document/CoreModel.h"
 #include "document/DictJson.h"
 #include "document/LaidOutCircuit.h"
+#include "document/NetLayoutTrees.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNet.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <unordered_set>
@@ -85,35 +85,6 @@ private:
     std::unordered_set<std::string> _taken;
     std::map<std::string, Search> _searched;
 };
-
-namespace {
-
-// The trees of a stored net layout: the one tree, or the numbered ones up to
-// the first gap.
-std::vector<Dict*> layout_trees(Dict& layout)
-{
-    if (layout.has_dict("segment_layout"))
-        return {&layout.get_dict("segment_layout")};
-    std::vector<Dict*> trees;
-    if (!layout.has_dict("segment_layouts"))
-        return trees;
-    Dict& numbered = layout.get_dict("segment_layouts");
-    for (int index = 0; numbered.has_dict(std::to_string(index)); ++index)
-        trees.push_back(&numbered.get_dict(std::to_string(index)));
-    return trees;
-}
-
-// Every tree node, each before its children.
-void visit_tree(Dict& node, const std::function<void(Dict&)>& action)
-{
-    action(node);
-    if (!node.has_list("children"))
-        return;
-    for (Dict* child : node.get_list("children"))
-        visit_tree(*child, action);
-}
-
-} // namespace
 
 GuiCircuit::FreshNames GuiCircuit::_fresh_component_names() const
 {
@@ -321,43 +292,39 @@ std::pair<Port*, Port*> GuiCircuit::_find_pasted_net_ends(Dict& layout) const
 {
     Port* first = nullptr;
     Port* second = nullptr;
-    for (Dict* tree : layout_trees(layout))
-        visit_tree(*tree, [&](Dict& node) {
-            Port* port = second ? nullptr : _pasted_port(node.get_string("port_name", true));
-            if (!port)
-                return;
-            if (!first)
-                first = port;
-            else if (port != first)
-                second = port;
-        });
+    NetLayoutTrees::visit(layout, [&](Dict& node) {
+        Port* port = second ? nullptr : _pasted_port(node.get_string("port_name", true));
+        if (port && !first)
+            first = port;
+        else if (port && port != first)
+            second = port;
+        return true;
+    });
     return {first, second};
 }
 
 void GuiCircuit::_connect_pasted_net_ports(Dict& layout, Net* net, const Port* first, const Port* second) const
 {
     LaidOutCircuit* shown = _shown_circuit();
-    for (Dict* tree : layout_trees(layout))
-        visit_tree(*tree, [&](Dict& node) {
-            const std::string name = node.get_string("port_name", true);
-            if (name.empty() || !shown->find_port_by_path(name))
-                return;
-            Port* port = _pasted_port(name);
-            if (!port || port == first || port == second)
-                return;
+    NetLayoutTrees::visit(layout, [&](Dict& node) {
+        const std::string name = node.get_string("port_name", true);
+        Port* port = name.empty() || !shown->find_port_by_path(name) ? nullptr : _pasted_port(name);
+        if (port && port != first && port != second) {
             const GuiPort* item = find_port_item(port);
             net->add_port(port, item->get_node() ? NetSide::Outside : NetSide::Inside);
-        });
+        }
+        return true;
+    });
 }
 
 void GuiCircuit::_relocate_pasted_net_layout(Dict& layout, QPointF offset) const
 {
-    for (Dict* tree : layout_trees(layout))
-        visit_tree(*tree, [&](Dict& node) {
-            node.set_string("port_name", _map_pasted_port_path(node.get_string("port_name", true)));
-            node.set_double("x", node.get_double("x", true) + offset.x());
-            node.set_double("y", node.get_double("y", true) + offset.y());
-        });
+    NetLayoutTrees::visit(layout, [&](Dict& node) {
+        node.set_string("port_name", _map_pasted_port_path(node.get_string("port_name", true)));
+        node.set_double("x", node.get_double("x", true) + offset.x());
+        node.set_double("y", node.get_double("y", true) + offset.y());
+        return true;
+    });
 }
 
 GuiNet* GuiCircuit::_paste_net(const CopiedNet& record, QPointF offset, PortConnector& connector)

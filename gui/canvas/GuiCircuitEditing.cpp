@@ -148,10 +148,22 @@ void GuiCircuit::_remove_circuit_port(GuiPort* item)
 void GuiCircuit::_forget_port_in_outer_layout(GuiPort* item)
 {
     Port* port = item->port();
-    LaidOutCircuit* parent = _shown_circuit()->get_parent_circuit();
-    Net* outside = port ? port->get_net(NetSide::Outside) : nullptr;
-    if (outside && parent)
-        GuiNet::mark_port_deleted_in_layout(*outside, parent->port_path(port));
+    LaidOutCircuit* shown = _shown_circuit();
+    LaidOutCircuit* parent = shown->get_parent_circuit();
+    if (!port || !parent)
+        return;
+    const std::string name = port->name();
+    for (Component* instance : parent->get_components()) {
+        if (instance->get_type() != shown->get_type() || !dynamic_cast<Circuit*>(instance))
+            continue;
+        Port* held = instance->find_port(name);
+        if (Net* outside = held ? held->get_net(NetSide::Outside) : nullptr)
+            GuiNet::mark_port_deleted_in_layout(*outside, parent->port_path(held));
+        // The edit renews the other instances from the shown one, keeping
+        // their places by their ports' records: none may name the port.
+        if (instance != shown)
+            remove_named_port(*instance, name);
+    }
 }
 
 void GuiCircuit::_remove_port_from_circuit(GuiPort* item)

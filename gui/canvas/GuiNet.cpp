@@ -8,6 +8,7 @@
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "document/LayoutNumber.h"
+#include "document/NetLayoutTrees.h"
 #include "common/MessageBoxes.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
@@ -30,25 +31,6 @@ std::string joined(const std::set<std::string>& names)
     for (const std::string& name : names)
         text += (text.empty() ? "" : ", ") + name;
     return text;
-}
-
-// Visits every tree-node record of the one-tree form; `visit` returns false
-// to stay out of the record's children.
-template <typename Visit>
-void walk_records(Dict& record, const Visit& visit)
-{
-    if (!visit(record) || !record.has_list("children"))
-        return;
-    for (Dict* child : record.get_list("children"))
-        walk_records(*child, visit);
-}
-
-template <typename Visit>
-void walk_single_tree(Dict& net, const Visit& visit)
-{
-    if (!net.has_dict("layout") || !net.get_dict("layout").has_dict("segment_layout"))
-        return;
-    walk_records(net.get_dict("layout").get_dict("segment_layout"), visit);
 }
 
 } // namespace
@@ -574,18 +556,11 @@ void GuiNet::move_with_selection(QPointF mouse_scene_pos)
         root->align_tree();
 }
 
-void GuiNet::rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name)
-{
-    walk_single_tree(net, [&](Dict& record) {
-        if (record.has_string("port_name") && record.get_string("port_name") == old_name)
-            record.set_string("port_name", new_name);
-        return true;
-    });
-}
-
 void GuiNet::mark_port_deleted_in_layout(Dict& net, const std::string& name)
 {
-    walk_single_tree(net, [&](Dict& record) {
+    if (!net.has_dict("layout"))
+        return;
+    NetLayoutTrees::visit(net.get_dict("layout"), [&](Dict& record) {
         if (!record.has_string("port_name") || record.get_string("port_name") != name)
             return true;
         record.set_string("port_name", deleted_port_name);

@@ -109,8 +109,7 @@ public:
     void begin_drag(QGraphicsSceneMouseEvent* event);
     void move_with_selection(QPointF mouse_scene_pos);
 
-    // Layout records of a net that is not shown, one-tree form only.
-    static void rename_port_in_layout(Dict& net, const std::string& old_name, const std::string& new_name);
+    // Layout records of a net that is not shown.
     static void mark_port_deleted_in_layout(Dict& net, const std::string& name);
 
     void on_net_deleted(Net* net);

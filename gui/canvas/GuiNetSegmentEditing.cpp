@@ -315,8 +315,7 @@ void GuiNetSegment::delete_net()
 
 void GuiNetSegment::add_to_test_sequence_as_output()
 {
-    Net* net = _net->get_net();
-    host().add_net_to_sequence(_core_model->get_root_circuit()->net_path(net), net);
+    host().add_net_to_sequence(_core_model->get_root_circuit()->net_path(_net->get_net()));
 }
 
 void GuiNetSegment::show_drive_status()

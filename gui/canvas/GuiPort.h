@@ -254,10 +254,6 @@ private:
     // Takes the name, or flashes why the circuit file could not hold it.
     void _rename_to(const std::string& name);
     void _apply_name(const std::string& name);
-    void _rename_in_sibling_instances(LaidOutCircuit* parent, const std::string& old_name,
-                                      const std::string& new_name) const;
-    void _rename_in_declaration(LaidOutCircuit* parent, const std::string& old_name,
-                                const std::string& new_name) const;
 
     static std::set<GuiPort*> _all_ports;
     static PlacedItems<GuiPort> _placed_ports;

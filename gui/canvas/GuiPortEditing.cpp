@@ -5,8 +5,8 @@
 #include "Circuit/CircuitNameRules.h"
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
-#include "TLog.h"
 #include "document/LaidOutCircuit.h"
+#include "document/SubCircuitPortRename.h"
 #include "common/MessageBoxes.h"
 #include "Error.h"
 #include "canvas/CanvasEdit.h"
@@ -351,47 +351,14 @@ void GuiPort::_apply_name(const std::string& name)
 {
     const std::string old_name = _core_port->name();
     _core_port->set_name(name);
-    if (LaidOutCircuit* parent = owning_parent()) {
-        _rename_in_sibling_instances(parent, old_name, name);
+    if (owning_parent()) {
+        SubCircuitPortRename::apply(*owning_circuit(), old_name, name);
         gui_circuit()->store_layout();
         if (QGraphicsScene* canvas_scene = scene())
             canvas_scene->update();
-        _rename_in_declaration(parent, old_name, name);
     }
-    // The outer wire of a shown sub-circuit's own port is stored, not drawn.
-    LaidOutCircuit* shown = _model->get_current_circuit();
-    if (Net* outside = _core_port->get_net(NetSide::Outside); outside && !_node && shown)
-        GuiNet::rename_port_in_layout(*outside, shown->name() + "." + old_name, shown->name() + "." + name);
     update();
     emit gui_circuit()->circuit_changed();
-}
-
-void GuiPort::_rename_in_sibling_instances(LaidOutCircuit* parent, const std::string& old_name,
-                                           const std::string& new_name) const
-{
-    LaidOutCircuit* owner = owning_circuit();
-    for (Component* instance : parent->get_components()) {
-        if (instance == owner || !dynamic_cast<Circuit*>(instance) || instance->get_type() != owner->get_type())
-            continue;
-        if (Port* port = instance->find_port(old_name))
-            port->set_name(new_name);
-        else
-            TLog("Template circuit '%s' / '%s' does not have a port name '%s' as expected.",
-                 instance->name().c_str(), instance->get_type().c_str(), old_name.c_str());
-    }
-}
-
-void GuiPort::_rename_in_declaration(LaidOutCircuit* parent, const std::string& old_name,
-                                     const std::string& new_name) const
-{
-    Circuit* declaration = parent->find_declaration(owning_circuit()->get_type());
-    if (!declaration)
-        return;
-    if (Port* port = declaration->find_port(old_name))
-        port->set_name(new_name);
-    else
-        TLog("Template circuit '%s' / '%s' does not have a port name '%s' as expected.",
-             declaration->name().c_str(), declaration->get_type().c_str(), old_name.c_str());
 }
 
 void GuiPort::rename_abort(RenameTextItem* item)

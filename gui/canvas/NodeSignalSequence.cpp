@@ -65,10 +65,10 @@ std::unique_ptr<TestSequence> make_node_signal_sequence(const std::string& insta
     for (const Port* port : ports) {
         const std::string column = instance_name + "." + port->get_name();
         if (port->get_direction() == PortDirection::Input) {
-            header->add_input(column, port->get_name());
+            header->add_input(column);
             inputs.emplace_back(*port);
         } else {
-            header->add_output(column, port->get_name(), false);
+            header->add_output(column, false);
             outputs.emplace_back(*port);
         }
     }

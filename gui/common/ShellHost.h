@@ -97,6 +97,6 @@ public:
     // the test sequence (an input or an output), or as a static port.
     virtual void add_port_to_sequence(const std::string& path, Port* port, bool as_output) = 0;
     // A net, by its path from the root, as an output column of the sequence.
-    virtual void add_net_to_sequence(const std::string& path, Net* net) = 0;
+    virtual void add_net_to_sequence(const std::string& path) = 0;
     virtual void add_static_port(const std::string& path) = 0;
 };

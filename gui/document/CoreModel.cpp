@@ -10,8 +10,6 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 #include "TestSequence/TestSequenceFileWriter.h"
-#include "Verification/CircuitBindingLookup.h"
-#include "Verification/SequenceFollowing.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/LaidOutCircuit.h"
@@ -408,42 +406,25 @@ void CoreModel::_compare_test_sequence_with_file()
     _test_sequence_changed = !_test_sequence_file_text || _test_sequence_text() != *_test_sequence_file_text;
 }
 
-void CoreModel::_bind_test_sequence()
-{
-    // Objects still found by name may have new ids (an undo rebuilds the
-    // circuit): the next rename must find them by the new one.
-    if (_test_sequence && _root)
-        _test_sequence->bind(CircuitBindingLookup(*_root));
-}
-
 void CoreModel::follow_circuit_changes()
 {
-    if (!_test_sequence || !_root || _history_step_running)
+    if (!_test_sequence || !_root || !_following)
         return;
-    SequenceChange change = changes_following_circuit(*_test_sequence, *_root);
-    if (change.empty()) {
-        _bind_test_sequence();
+    SequenceChange change = _following->changes(*_test_sequence, *_root);
+    if (change.empty())
         return;
-    }
     emit test_sequence_changing();
     _keep_test_sequence_file_text();
     change.apply(*_test_sequence);
-    _bind_test_sequence();
     _compare_test_sequence_with_file();
-    if (_edit_in_progress) {
-        const LaidOutCircuit* file = get_current_file_circuit();
-        _sequence_steps[_snapshot_key(file)][file->get_versions().current].append(std::move(change));
-    }
+    const LaidOutCircuit* file = get_current_file_circuit();
+    _sequence_steps[_snapshot_key(file)][file->get_versions().current].append(std::move(change));
     emit test_sequence_changed();
-    // The edit around it clears them at its end.
-    if (!_edit_in_progress)
-        clear_results();
 }
 
-void CoreModel::_step_test_sequence(const QString& key, int version, bool forward)
+void CoreModel::_step_test_sequence(const QString& key, int version, bool forward,
+                                    const SequenceFollowing& made_since)
 {
-    if (!_test_sequence)
-        return;
     SequenceChange* step = _sequence_step(key, version);
     bool announced = false;
     const auto announce = [this, &announced] {
@@ -457,17 +438,16 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
         announce();
         forward ? step->apply(*_test_sequence) : step->revert(*_test_sequence);
     }
-    // What the circuit of this version asks beyond that (a column added to
-    // the sequence after the edit, for a port the edit made) goes, and comes
-    // back when the step is taken the other way.
-    SequenceChange followed = changes_following_circuit(*_test_sequence, *_root);
+    // An entry made since the last step whose object this version lacks (a
+    // column added for a port that the edit made) goes, and comes back when
+    // the step is taken the other way.
+    SequenceChange followed = made_since.changes(*_test_sequence, *_root);
     if (!followed.empty()) {
         announce();
         followed.apply(*_test_sequence);
         SequenceChange& kept = _sequence_steps[key][version];
         forward ? kept.append(std::move(followed)) : kept.undo_first(std::move(followed));
     }
-    _bind_test_sequence();
     if (!announced)
         return;
     _compare_test_sequence_with_file();

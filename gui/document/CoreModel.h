@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSequence/SequenceChange.h"
+#include "Verification/SequenceFollowing.h"
 #include "document/TimeKeeper.h"
 
 #include <QObject>
@@ -47,9 +48,14 @@ class VerificationIssueList;
 //
 // The test sequence follows the circuit: a column, static port or options
 // line whose object an edit renamed takes the new name, and one whose object
-// the edit removed goes. What an edit changes so is kept with its undo step
-// (in memory: the snapshots hold circuits only), and undo gives it back as
-// redo takes it again. The sequence's unsaved mark compares it with what its
+// the edit removed goes (SequenceFollowing.h: each entry is held by its
+// object from the edit's start). What an edit changes so is kept with its
+// undo step (in memory: the snapshots hold circuits only), and undo gives
+// it back as redo takes it again, so that the sequence is as it was at that
+// point of the history, entries that named nothing included. An entry the
+// user made since the last edit, undo or redo is no part of any step: it
+// goes when a step takes its object away, and comes back when the step is
+// taken the other way. The sequence's unsaved mark compares it with what its
 // file holds, so that an undo back to the file's state leaves it unmarked.
 //
 // The results of a run (the values recorded in the circuit, the issue list,
@@ -156,12 +162,12 @@ public:
     void mark_test_sequence_changed();
     // The sequence is what its file holds now: it was just read or written.
     void set_test_sequence_saved();
-    // Brings the sequence in line with the circuit after a change of the
-    // circuit (see `changes_following_circuit`); the views hear of it through
-    // `test_sequence_changing` and `test_sequence_changed`. Inside an edit,
-    // what it changes becomes part of the edit's undo step. While undo or
-    // redo rebuilds the circuit it does nothing: the step gives back or takes
-    // again what the edit did, and then follows once.
+    // Brings the sequence in line with the circuit changed by the edit in
+    // progress; the views hear of it through `test_sequence_changing` and
+    // `test_sequence_changed`, and what it changes becomes part of the
+    // edit's undo step. Outside an edit, and in an edit started while undo
+    // or redo rebuilds the circuit, it does nothing: the step gives back or
+    // takes again what the edit did.
     void follow_circuit_changes();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown. The
@@ -255,10 +261,10 @@ private:
     // Around a change the document makes to the sequence.
     void _keep_test_sequence_file_text();
     void _compare_test_sequence_with_file();
-    void _bind_test_sequence();
     // After undo (redo) reloaded the file circuit at `key` into the step
-    // `version` leads to (from), the sequence goes back (forward) with it.
-    void _step_test_sequence(const QString& key, int version, bool forward);
+    // `version` leads to (from), the sequence goes back (forward) with it;
+    // the entries made since are held by `made_since`.
+    void _step_test_sequence(const QString& key, int version, bool forward, const SequenceFollowing& made_since);
     // What the step to `version` of the file circuit at `key` changed in
     // the test sequence; null when it changed nothing there.
     SequenceChange* _sequence_step(const QString& key, int version);
@@ -280,6 +286,10 @@ private:
     // snapshot key and the version that the edit led to.
     std::map<QString, std::map<int, SequenceChange>> _sequence_steps;
     bool _history_step_running = false;
+    // How the sequence is held through the edit in progress.
+    std::optional<SequenceFollowing> _following;
+    // Entries from this serial on were made since the last edit, undo or redo.
+    EntrySerial _entries_since = 0;
     // What a save of the sequence would have written when it was last read
     // or written; none until the document first changes it, and none when
     // the user changed it first.

@@ -124,6 +124,10 @@ bool CoreModel::begin_edit(const std::string& action_name)
     _written_snapshots[key] = version - 1;
     if (const auto steps = _sequence_steps.find(key); steps != _sequence_steps.end())
         steps->second.erase(steps->second.lower_bound(version), steps->second.end());
+    // Held by what their names find before anything moves. An edit that the
+    // rebuild of an undo or redo starts leaves the sequence to that step.
+    if (_test_sequence && !_history_step_running)
+        _following.emplace(*_test_sequence, *_root, *get_current_circuit());
     _edit_in_progress = true;
     return true;
 }
@@ -153,6 +157,8 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         _mark_snapshot_written(file);
         update_undo_redo_actions();
         _edit_in_progress = false;
+        _following.reset();
+        _entries_since = next_entry_serial();
         _root->report_degenerate_nets(action_name);
         // A run's results describe the circuit it ran; a drawing moved about
         // is still that circuit.
@@ -163,6 +169,7 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
     } catch (const std::exception& error) {
         _tell_error("Internal error", format_message("Unhandled internal error: '%s'", error.what()));
     }
+    _following.reset();
     emit edit_ended();
 }
 
@@ -234,6 +241,11 @@ void CoreModel::_step(bool forward)
         const QString key = _snapshot_key(file);
         // The version of the step taken: the one after its edit.
         const int step = file->get_versions().current + (forward ? 1 : 0);
+        // What the user's entries made since the last step name now, before
+        // the circuit is read back.
+        std::optional<SequenceFollowing> made_since;
+        if (_test_sequence)
+            made_since.emplace(*_test_sequence, *_root, *_root, _entries_since);
         forward ? file->step_version_forward() : file->step_version_back();
         // The rebuilt circuit's announcements find the sequence as the other
         // version left it: it follows once the circuit stands.
@@ -248,8 +260,10 @@ void CoreModel::_step(bool forward)
             _tell_error(forward ? "Redo error" : "Undo error", error.message);
         }
         _history_step_running = false;
-        if (reloaded)
-            _step_test_sequence(key, step, forward);
+        if (reloaded && made_since) {
+            _step_test_sequence(key, step, forward, *made_since);
+            _entries_since = next_entry_serial();
+        }
         update_undo_redo_actions();
     }
     emit history_step_running(false);

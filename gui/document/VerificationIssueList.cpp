@@ -1,6 +1,7 @@
 #include "document/VerificationIssueList.h"
 
 #include "Support/TimeUtils.h"
+#include "TestSequence/TestVectorField.h"
 #include "document/SignalValueText.h"
 
 #include <QBrush>
@@ -84,12 +85,12 @@ void VerificationIssueList::clear()
     endRemoveRows();
 }
 
-void VerificationIssueList::add_issue(int time, const std::string& port_name, const Value& expected,
+void VerificationIssueList::add_issue(int time, const TestVectorField& output, const Value& expected,
                                       const Value& actual)
 {
     {
         std::lock_guard lock(_arrivals_mutex);
-        _arrivals.push_back({time, port_name, expected, actual});
+        _arrivals.push_back({time, output.text, output.is_net, expected, actual});
         if (QThread::currentThread() != thread() && std::exchange(_append_queued, true))
             return;
     }

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+struct TestVectorField;
+
 // One mismatch of a verification run: the output column's expected value and
 // what the circuit showed at the vector's check time.
 struct VerificationIssue {
     int time = 0;
-    // The output column's name as the test sequence's header holds it.
+    // The output column's name as the test sequence's header holds it, and
+    // whether the column is a net's: a port and a net may share the name.
     std::string port_name;
+    bool is_net = false;
     Value expected;
     Value actual;
 };
@@ -51,7 +55,7 @@ public:
 
     // Any thread. On the GUI thread the row is appended at once, after any
     // issue still waiting from another thread.
-    void add_issue(int time, const std::string& port_name, const Value& expected, const Value& actual);
+    void add_issue(int time, const TestVectorField& output, const Value& expected, const Value& actual);
 
 private:
     void _append_arrivals();

@@ -50,10 +50,10 @@ std::optional<QAbstractItemDelegate::EndEditHint> ending(const QWidget& editor, 
 }
 
 // A line editor takes the keys of Undo and Redo for its own typing even
-// when it has none to undo or redo (a text typed before the tables were
-// shown anew comes back without its steps): the keys then undo and redo the
-// edits of the circuit, as the Edit menu does, and the text stays.
-// Unaccepted, the key goes on to the window's shortcuts.
+// when it has none to undo or redo (just opened, or its typing undone): the
+// keys then undo and redo the edits of the circuit, as the Edit menu does,
+// and a typed text stays. Unaccepted, the key goes on to the window's
+// shortcuts.
 bool passes_undo_on(const QObject* editor, const QKeyEvent& key)
 {
     const auto* line = qobject_cast<const QLineEdit*>(editor);
@@ -61,6 +61,14 @@ bool passes_undo_on(const QObject* editor, const QKeyEvent& key)
         return false;
     return (key.matches(QKeySequence::Undo) && !line->isUndoAvailable()) ||
            (key.matches(QKeySequence::Redo) && !line->isRedoAvailable());
+}
+
+// Whether the keyboard focus is on a widget that holds the view: the window
+// it is in, its frame.
+bool focus_is_around(const QAbstractItemView& view)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus != &view && focus->isAncestorOf(&view);
 }
 
 using NameAt = std::function<QString(int)>;
@@ -276,7 +284,7 @@ void CheckedCellDelegate::_reopen_later(QAbstractItemView& view_, const QPersist
             view->setCurrentIndex(cell);
             view->edit(cell);
             if (QWidget* editor = view->indexWidget(cell)) {
-                delegate->_retype(editor, text);
+                delegate->_type_over(editor, text);
                 editor->setFocus();
             }
         },
@@ -299,10 +307,13 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event)
         return true;
     }
     // The window closed over the editor (hidden, or another tab in front of
-    // it): the user has not left the cell, and a box would name one out of
-    // sight. A text its cell refuses waits in the editor, unsaid, until an
-    // action needs it, which shows it first.
-    if (editor->visibleRegion().isEmpty() && _refusal(*_open_entry(editor)))
+    // it), or the focus went to the window that holds the table: a press on
+    // its title bar or its close button gives it the focus, and the release
+    // may close it. The user has not left the cell for another field, and a
+    // box would name one out of sight. A text its cell refuses waits in the
+    // editor, unsaid, until an action needs it, which shows it first.
+    const OpenEditor& entry = *_open_entry(editor);
+    if ((editor->visibleRegion().isEmpty() || focus_is_around(*entry.view)) && _refusal(entry))
         return false;
     // As Qt's own: when the whole program lost the focus, it goes back to
     // the view once the editor has closed, for when the program is active

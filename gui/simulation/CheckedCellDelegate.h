@@ -22,10 +22,13 @@ class ShellHost;
 //
 // Return, Enter, Tab, Backtab and the focus going elsewhere are refused so,
 // and so is a commit asked for by the program (`commit`) before a run or a
-// save. Where the view itself commits and closes the editor, as when the
-// current cell moves (a click on another cell, an arrow key), the refused
-// text is not written, and the editor comes back on its cell with the text,
-// once the event has returned. Escape leaves the cell as it was, and so does
+// save. Where the focus went to no other field (the window closed over the
+// editor, or a press on the window itself, its title bar or close button,
+// took it) a refused text waits in its editor, unsaid, for that commit.
+// Where the view itself commits and closes the editor, as when the current
+// cell moves (a click on another cell, an arrow key), the refused text is
+// not written, and the editor comes back on its cell with the text, once
+// the event has returned. Escape leaves the cell as it was, and so does
 // an editor left with the cell's own text, which commits nothing.
 class CheckedCellDelegate : public QItemDelegate {
     Q_OBJECT
@@ -105,6 +108,10 @@ private:
     virtual QString _typed_text(const QWidget* editor) const = 0;
     // Puts a text into the editor: the cell's, or one typed before.
     virtual void _retype(QWidget* editor, const QString& text) const = 0;
+    // Puts a text typed before into an editor that holds its cell's own, as
+    // the user's typing: where the editor undoes typing, its undo then
+    // gives the cell's own text back, in one step.
+    virtual void _type_over(QWidget* editor, const QString& text) const { _retype(editor, text); }
 
     // The entry of an editor made here and not yet deleted; null for any other.
     OpenEditor* _entry(const QWidget* editor) const;

@@ -6,7 +6,6 @@
 #include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
-#include "Verification/CircuitBindingLookup.h"
 #include "common/ShellHost.h"
 
 #include <memory>
@@ -226,7 +225,6 @@ bool ComponentOptionTableModel::add_component(int row, const std::string& compon
         const auto& [key, value] = *defaults.map().begin();
         line->set_option(key, can_carry(check_option_value, value) ? value : default_value);
     }
-    line->bind(CircuitBindingLookup(*root));
     const std::optional<Location> at = locate(row);
     const int line_index = at ? at->line : sequence->component_options_count();
     const int first = at ? _first_row(at->line) : rowCount();

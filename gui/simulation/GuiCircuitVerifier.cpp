@@ -8,9 +8,9 @@ GuiCircuitVerifier::GuiCircuitVerifier(Circuit* circuit, TestSequence* sequence,
 {
 }
 
-void GuiCircuitVerifier::report_mismatch(int time, const std::string& name, const Value& expected,
+void GuiCircuitVerifier::report_mismatch(int time, const TestVectorField& output, const Value& expected,
                                          const Value& actual)
 {
     if (_issues)
-        _issues->add_issue(time, name, expected, actual);
+        _issues->add_issue(time, output, expected, actual);
 }

@@ -18,7 +18,7 @@ public:
                        int end_time); // between runs
 
 protected:
-    void report_mismatch(int time, const std::string& name, const Value& expected,
+    void report_mismatch(int time, const TestVectorField& output, const Value& expected,
                          const Value& actual) override; // simulation thread
 
 private:

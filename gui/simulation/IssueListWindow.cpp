@@ -93,7 +93,10 @@ void IssueListWindow::sync_selection()
     }
     const VerificationIssue& issue = issue_list->issue(rows.front().row());
     model->get_time_keeper().set_current_time(issue.time);
-    host.highlight_port(QString::fromStdString(issue.port_name));
+    // The canvas marks ports only; a port that shares a net column's name
+    // is not the net.
+    if (!issue.is_net)
+        host.highlight_port(QString::fromStdString(issue.port_name));
     emit issue_selected(&issue);
     emit current_time_chosen();
 }

@@ -13,8 +13,8 @@ struct VerificationIssue;
 
 // The "Issue List" dock: the mismatches of the latest verification, one row
 // each. Selecting a row walks to its mismatch: the displayed time becomes
-// the check time, the port is highlighted on the canvas, its cell is painted
-// red in the test-vector grid and the signal analyzer shows the time.
+// the check time, a port (not a net) is highlighted on the canvas, its cell is
+// painted red in the test-vector grid and the signal analyzer shows the time.
 // "Clear" clears the results of the run, the list with them.
 class IssueListWindow : public QDockWidget {
     Q_OBJECT

@@ -26,3 +26,13 @@ void LineEditDelegate::_retype(QWidget* editor, const QString& text) const
 {
     static_cast<QLineEdit*>(editor)->setText(text);
 }
+
+// A line edit's own text replaced as one edit, not set: setting it would
+// leave the editor with no typing to undo, and the user's undo key would
+// then undo an edit of the circuit instead while the typed text stayed.
+void LineEditDelegate::_type_over(QWidget* editor, const QString& text) const
+{
+    auto* line = static_cast<QLineEdit*>(editor);
+    line->selectAll();
+    line->insert(text);
+}

@@ -19,6 +19,7 @@ private:
     QWidget* _make_editor(QWidget* parent, const QModelIndex& index) const override;
     QString _typed_text(const QWidget* editor) const override;
     void _retype(QWidget* editor, const QString& text) const override;
+    void _type_over(QWidget* editor, const QString& text) const override;
 
     QValidator* _validator;
 };

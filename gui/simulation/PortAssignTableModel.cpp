@@ -6,7 +6,6 @@
 #include "Support/TextUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
-#include "Verification/CircuitBindingLookup.h"
 #include "common/ShellHost.h"
 #include "document/SignalValueText.h"
 #include "simulation/CellRefusals.h"
@@ -133,9 +132,8 @@ bool PortAssignTableModel::setData(const QModelIndex& index, const QVariant& val
     switch (index.column()) {
     case port_column:
         // The assignment follows the port the user chose from now on, also
-        // through later renames: it is bound to that port's id.
+        // through later renames.
         assignment.set_port_name(text);
-        assignment.bind(CircuitBindingLookup(*_root()));
         break;
     case value_column:
         assignment.set_value(canonical_signal_text(value.toString()).toStdString());
@@ -177,8 +175,6 @@ bool PortAssignTableModel::add_port(int row, const std::string& port_path)
     } catch (const Error& error) {
         return _refuse({"Signal Add Error", error.message});
     }
-    if (root)
-        assignment->bind(CircuitBindingLookup(*root));
     beginInsertRows(QModelIndex(), row, row);
     sequence->insert_port_assignment(row, std::move(assignment));
     endInsertRows();

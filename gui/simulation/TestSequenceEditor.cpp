@@ -182,13 +182,16 @@ bool TestSequenceEditor::_refuse_while_running() const
 }
 
 // The box that says why names the cell: the cell is in sight by then, with
-// the text, also where this window was closed over it.
+// the text, also where this window was closed over it, and the window is
+// the active one, also where it floats, so that the text has the keyboard
+// focus once the box has gone.
 bool TestSequenceEditor::commit_cell_edit()
 {
     for (CheckedCellDelegate* delegate : _delegates)
         if (!delegate->commit_open_editors()) {
             show();
             raise();
+            activateWindow();
             delegate->show_open_editors();
             return false;
         }

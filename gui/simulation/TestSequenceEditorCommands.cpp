@@ -188,8 +188,8 @@ void TestSequenceEditor::add_signals(int column, bool inputs)
     for (const std::string& path : chosen.ports)
         _vector_model->add_port_signal(column, path, root->find_port_by_path(path));
     for (const std::string& path : chosen.nets)
-        if (const Net* net = root->find_net_by_path(path))
-            _vector_model->insert_signal(column, path, net->id(), true);
+        if (root->find_net_by_path(path))
+            _vector_model->insert_signal(column, path, true);
 }
 
 void TestSequenceEditor::remove_signal()
@@ -237,11 +237,11 @@ void TestSequenceEditor::reassign_current_signal()
         return;
     // A chosen net wins over a chosen port.
     if (!input && !chosen.nets.empty()) {
-        if (const Net* net = root->find_net_by_path(chosen.nets.front()))
-            _vector_model->reassign_signal(column, chosen.nets.front(), net->id(), true);
+        if (root->find_net_by_path(chosen.nets.front()))
+            _vector_model->reassign_signal(column, chosen.nets.front(), true);
     } else if (!chosen.ports.empty()) {
-        if (const Port* port = root->find_port_by_path(chosen.ports.front()))
-            _vector_model->reassign_signal(column, chosen.ports.front(), port->id(), false);
+        if (root->find_port_by_path(chosen.ports.front()))
+            _vector_model->reassign_signal(column, chosen.ports.front(), false);
     }
 }
 

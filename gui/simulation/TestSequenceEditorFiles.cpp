@@ -8,6 +8,7 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 #include "TestSequence/TestSequenceFileWriter.h"
+#include "Verification/ColumnSignal.h"
 #include "common/AppSettings.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
@@ -133,17 +134,13 @@ void TestSequenceEditor::add_signals_to_analyzer()
     const LaidOutCircuit* root = _document.get_root_circuit();
     if (!header || !root)
         return;
-    for (int i = 0; i < header->input_count(); ++i)
-        if (Port* port = root->find_port_by_path(header->input_name(i)))
-            _host.add_port_trace(port);
-    for (int i = 0; i < header->output_count(); ++i) {
-        const std::string name = header->output_name(i);
-        if (header->output_is_net(i)) {
-            if (Net* net = root->find_net_by_path(name))
-                _host.add_net_trace(net);
-        } else if (Port* port = root->find_port_by_path(name)) {
-            _host.add_port_trace(port);
-        }
+    for (int column = 0; column < header->column_count(); ++column) {
+        const TestVectorField* field = header->signal_field(column);
+        const ColumnSignal signal = field ? ColumnSignal::find(*root, *field) : ColumnSignal{};
+        if (signal.port)
+            _host.add_port_trace(signal.port);
+        else if (signal.net)
+            _host.add_net_trace(signal.net);
     }
 }
 

@@ -1,8 +1,6 @@
 // The test-sequence editor's context menus and its single-key cell commands.
 #include "simulation/TestSequenceEditor.h"
 
-#include "Circuit/Net.h"
-#include "Circuit/Port.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
@@ -105,13 +103,18 @@ bool TestSequenceEditor::event(QEvent* event)
     return QDockWidget::event(event);
 }
 
-// Cell keys. Modifiers are not looked at: Shift+H is H.
+// Cell keys. Shift is not looked at: Shift+H is H. A key held with Ctrl,
+// Alt or Meta is a shortcut's and never a level: the user's undo key would
+// write a z into the cell, a change of the sequence that no undo takes back.
 
 bool TestSequenceEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !_sequence())
         return QDockWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto& pressed = static_cast<const QKeyEvent&>(*event);
+    if (pressed.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return QDockWidget::eventFilter(watched, event);
+    const int key = pressed.key();
     if (watched == _ui->vector_view)
         return _handle_grid_key(key);
     if (watched == _ui->port_assign_view)
@@ -164,18 +167,12 @@ bool TestSequenceEditor::_is_level_key(int key) const
 
 std::string TestSequenceEditor::fill_to_width(int column, const std::string& level) const
 {
-    const TestVectorHeader* header = _header();
-    const LaidOutCircuit* root = _document.get_root_circuit();
-    if (!header || !root)
-        return level;
-    const std::string name = header->column_title(column);
-    const bool net = header->is_output_column(column) && header->output_is_net(header->output_index(column));
-    const ValueHistory* signal = net ? static_cast<const ValueHistory*>(root->find_net_by_path(name))
-                                     : static_cast<const ValueHistory*>(root->find_port_by_path(name));
-    if (!signal)
+    // The grid's width: that of the column's own port or net.
+    const int width = _vector_model->signal_width(column);
+    if (width == 0)
         return level;
     std::string filled;
-    for (int bit = 0; bit < signal->width(); ++bit)
+    for (int bit = 0; bit < width; ++bit)
         filled += level;
     return filled;
 }

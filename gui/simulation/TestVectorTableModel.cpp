@@ -1,13 +1,12 @@
 #include "simulation/TestVectorTableModel.h"
 
 #include "Circuit/Circuit.h"
-#include "Circuit/Net.h"
 #include "Circuit/Port.h"
 #include "Support/TextUtils.h"
 #include "Support/TimeUtils.h"
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceTextRules.h"
-#include "Verification/CircuitBindingLookup.h"
+#include "Verification/ColumnSignal.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "common/ShellHost.h"
@@ -70,14 +69,12 @@ const Circuit* TestVectorTableModel::_root() const
     return _document.get_root_circuit();
 }
 
-const ValueHistory* TestVectorTableModel::_signal(const std::string& title) const
+const ValueHistory* TestVectorTableModel::_signal(int column) const
 {
+    const TestVectorHeader* header = _header();
+    const TestVectorField* field = header ? header->signal_field(column) : nullptr;
     const Circuit* root = _root();
-    if (!root)
-        return nullptr;
-    if (const Port* port = root->find_port_by_path(title))
-        return port;
-    return root->find_net_by_path(title);
+    return field && root ? ColumnSignal::find(*root, *field).history() : nullptr;
 }
 
 bool TestVectorTableModel::_running() const
@@ -208,7 +205,7 @@ int TestVectorTableModel::signal_width(int column) const
         _widths.assign(static_cast<std::size_t>(grid_column_count()), -1);
     int& width = _widths[static_cast<std::size_t>(column)];
     if (width < 0) {
-        const ValueHistory* signal = _signal(column_title(column));
+        const ValueHistory* signal = _signal(column);
         width = signal ? signal->width() : 0;
     }
     return width;
@@ -281,21 +278,22 @@ QVariant TestVectorTableModel::_background(int row, int column) const
 // compared none but those it listed as mismatches.
 QVariant TestVectorTableModel::_output_background(const TestVector& vector, int column) const
 {
-    const std::string& port = _header()->outputs()[static_cast<std::size_t>(_header()->output_index(column))].text;
+    const TestVectorField& output = *_header()->signal_field(column);
+    const OutputKey key{output.is_net, output.text};
     const Time check_time = vector.check_time();
-    if (_highlighted_issue && _highlighted_issue->first == check_time && _highlighted_issue->second == port)
+    if (_highlighted_issue && _highlighted_issue->first == check_time && _highlighted_issue->second == key)
         return solid(0xFF0000);
-    if (_has_issue(check_time, port))
+    if (_has_issue(check_time, key))
         return solid(0xFFBCC6);
     if (!_host.is_failed_run() && check_time <= _document.get_time_keeper().get_end_time())
         return solid(0x6CD76E);
     return {};
 }
 
-bool TestVectorTableModel::_has_issue(Time check_time, const std::string& port) const
+bool TestVectorTableModel::_has_issue(Time check_time, const OutputKey& output) const
 {
     _index_new_issues();
-    const auto found = _issues.find(port);
+    const auto found = _issues.find(output);
     return found != _issues.end() && found->second.count(check_time) != 0;
 }
 
@@ -308,7 +306,7 @@ void TestVectorTableModel::_index_new_issues() const
     }
     for (; _indexed_issues < list.count(); ++_indexed_issues) {
         const VerificationIssue& issue = list.issue(_indexed_issues);
-        _issues[issue.port_name].insert(issue.time);
+        _issues[{issue.is_net, issue.port_name}].insert(issue.time);
     }
 }
 
@@ -319,7 +317,8 @@ QVariant TestVectorTableModel::headerData(int section, Qt::Orientation orientati
     const TestVectorHeader* header = _header();
     if (!header || section < 0 || section >= header->column_count())
         return {};
-    const bool is_net = header->is_output_column(section) && header->output_is_net(header->output_index(section));
+    const TestVectorField* signal = header->signal_field(section);
+    const bool is_net = signal && signal->is_net;
     switch (role) {
     case Qt::DisplayRole: {
         std::string title = column_title(section);
@@ -361,7 +360,7 @@ bool TestVectorTableModel::accepts_cell_text(int column, const QString& text) co
     if (!header->is_input_column(column) && !header->is_output_column(column))
         return false;
     const QString canonical = canonical_signal_text(text);
-    const ValueHistory* signal = _signal(column_title(column));
+    const ValueHistory* signal = _signal(column);
     // The file takes levels and digits for any signal; whether they fit one
     // the circuit lacks cannot be told.
     if (!signal)
@@ -422,7 +421,7 @@ std::optional<Refusal> TestVectorTableModel::_time_refusal(int row, int column, 
 Refusal TestVectorTableModel::_value_refusal(int column, const QString& text) const
 {
     const std::string name = column_title(column);
-    const ValueHistory* signal = _signal(name);
+    const ValueHistory* signal = _signal(column);
     return not_a_value(text.toUtf8().toStdString(), signal ? name : std::string(), signal ? signal->width() : 0,
                        TypedLevels::of_vector_cell(is_input_column(column) ? PortDirection::Input
                                                                            : PortDirection::Output));
@@ -544,8 +543,6 @@ void TestVectorTableModel::reload()
     _rows_shown = true;
     if (rows > 0)
         endInsertRows();
-    if (TestSequence* shown = _sequence(); shown && _root() && !_running())
-        shown->bind(CircuitBindingLookup(*_root()));
 }
 
 void TestVectorTableModel::refresh()
@@ -556,7 +553,7 @@ void TestVectorTableModel::refresh()
 void TestVectorTableModel::set_highlighted_issue(const VerificationIssue* issue)
 {
     if (issue)
-        _highlighted_issue.emplace(issue->time, issue->port_name);
+        _highlighted_issue.emplace(issue->time, OutputKey{issue->is_net, issue->port_name});
     else
         _highlighted_issue.reset();
     refresh();

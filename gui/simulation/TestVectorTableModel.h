@@ -4,9 +4,9 @@
 
 #include <QAbstractTableModel>
 
+#include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -94,8 +94,8 @@ public:
     // "+ΔT" for the delta-time column, else the header's title ("Time", the
     // signal's dotted path, "Comment"); "-" without a sequence or header.
     std::string column_title(int column) const;
-    // The width of the root circuit's port at the column's title, else of
-    // the net there; 0 when neither exists.
+    // The width of the root circuit's port at the column's title, or of the
+    // net there for a net column; 0 when the circuit has none.
     int signal_width(int column) const;
     // The cell as shown and edited: times with units, levels through the
     // editor's Hex switch.
@@ -140,17 +140,17 @@ public:
     // A signal column at `column` (1 up to the comment column), a "U" cell in
     // every vector; example placeholders beside it then go. A name the file
     // cannot carry is refused.
-    bool insert_signal(int column, const std::string& name, const std::string& bound_id, bool is_net);
+    bool insert_signal(int column, const std::string& name, bool is_net);
     // The input or output column of a port, refused while the port is one of
     // the sequence's static ports (a port cannot be both), and as an input
     // for an output, which a run cannot drive.
     bool add_port_signal(int column, const std::string& name, const Port* port);
     // The last input stays: a header without inputs does not read back.
     bool remove_signal(int column);
-    // The input or output column names another signal from now on, bound to
-    // its id, so that a later rename of the old signal cannot take the
-    // column back. An input refuses a static port, as `add_port_signal` does.
-    bool reassign_signal(int column, const std::string& name, const std::string& bound_id, bool is_net);
+    // The input or output column names another signal from now on, and
+    // follows that one through later edits of the circuit. An input refuses
+    // a static port, as `add_port_signal` does.
+    bool reassign_signal(int column, const std::string& name, bool is_net);
     // One place within the inputs or within the outputs.
     bool move_signal_left(int column);
     bool move_signal_right(int column);
@@ -166,7 +166,8 @@ private:
     TestSequence* _sequence() const;
     const TestVectorHeader* _header() const;
     const Circuit* _root() const;
-    const ValueHistory* _signal(const std::string& title) const;
+    // The port or net of an input or output column, by the column's kind.
+    const ValueHistory* _signal(int column) const;
     bool _running() const;
     // Tells the host why, and gives false.
     bool _refuse(const Refusal& refusal) const;
@@ -182,9 +183,9 @@ private:
     void _sets_time(int row, int column, const QString& text);
     Refusal _value_refusal(int column, const QString& text) const;
     bool _refused_name(const char* title, const std::string& name) const;
-    // Says why when the port of that id is one of the sequence's static
+    // Says why when the port at that path is one of the sequence's static
     // ports.
-    bool _refused_static_port(const std::string& port_id, const std::string& shown_name) const;
+    bool _refused_static_port(const std::string& port_path) const;
     void _drop_example_columns();
     // Without checks or marks; the callers decide those.
     void _remove_column(int column);
@@ -195,14 +196,17 @@ private:
 
     QVariant _background(int row, int column) const;
     QVariant _output_background(const TestVector& vector, int column) const;
-    bool _has_issue(Time check_time, const std::string& port) const;
+    // An output column's kind (whether a net's) and name, by which a result
+    // finds its cells: a port and a net may share the name.
+    using OutputKey = std::pair<bool, std::string>;
+    bool _has_issue(Time check_time, const OutputKey& output) const;
     void _index_new_issues() const;
 
     ShellHost& _host;
     CoreModel& _document;
     TestSequenceEditor& _editor;
     bool _adjust_time = false;
-    std::optional<std::pair<Time, std::string>> _highlighted_issue;
+    std::optional<std::pair<Time, OutputKey>> _highlighted_issue;
     // Between `reload` and `clear`; the counts drop to 0 one after the other
     // as `clear` announces them gone.
     bool _columns_shown = false;
@@ -211,8 +215,8 @@ private:
     // Widths of the signal columns, -1 until looked up; dropped whenever the
     // columns or the circuit change.
     mutable std::vector<int> _widths;
-    // The issue list's mismatches by output name and check time, grown as
+    // The issue list's mismatches by output column and check time, grown as
     // issues arrive and dropped when the list is emptied.
-    mutable std::unordered_map<std::string, std::unordered_set<Time>> _issues;
+    mutable std::map<OutputKey, std::unordered_set<Time>> _issues;
     mutable int _indexed_issues = 0;
 };

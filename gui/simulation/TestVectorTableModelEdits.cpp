@@ -177,8 +177,7 @@ bool TestVectorTableModel::_refused_name(const char* title, const std::string& n
     }
 }
 
-bool TestVectorTableModel::insert_signal(int column, const std::string& name, const std::string& bound_id,
-                                         bool is_net)
+bool TestVectorTableModel::insert_signal(int column, const std::string& name, bool is_net)
 {
     TestSequence* sequence = _sequence();
     // Signals stand between the time column and the comment column.
@@ -187,7 +186,7 @@ bool TestVectorTableModel::insert_signal(int column, const std::string& name, co
     if (_refuse_while_running() || _refused_name("Signal Add Error", name))
         return false;
     beginInsertColumns(QModelIndex(), column, column);
-    sequence->insert_column(column, name, bound_id, is_net);
+    sequence->insert_column(column, name, is_net);
     endInsertColumns();
     _header_changed();
     _drop_example_columns();
@@ -213,7 +212,7 @@ void TestVectorTableModel::_drop_example_columns()
 
 bool TestVectorTableModel::add_port_signal(int column, const std::string& name, const Port* port)
 {
-    if (!_sequence() || !port || _refuse_while_running() || _refused_static_port(port->id(), port->name()) ||
+    if (!_sequence() || !port || _refuse_while_running() || _refused_static_port(name) ||
         _refused_name("Port Add Error", name))
         return false;
     // The canvas adds every selected port as an input, whatever its kind.
@@ -221,17 +220,17 @@ bool TestVectorTableModel::add_port_signal(int column, const std::string& name, 
     if (header && (header->is_input_column(column) || column == header->separator_column()))
         if (const std::optional<Refusal> refusal = not_drivable(*port, name, "Port Add Error"))
             return _refuse(*refusal);
-    return insert_signal(column, name, port->id(), false);
+    return insert_signal(column, name, false);
 }
 
-bool TestVectorTableModel::_refused_static_port(const std::string& port_id, const std::string& shown_name) const
+bool TestVectorTableModel::_refused_static_port(const std::string& port_path) const
 {
     for (const auto& assignment : _sequence()->port_assignments()) {
-        if (assignment->bound_id() == port_id)
+        if (assignment->port_name() == port_path)
             return !_refuse({"Port Add Error",
                              format_message("Port '%s' is already added as a static port. Remove it from that list "
                                             "first, can't have both.",
-                                            excerpt_for_message(shown_name).c_str())});
+                                            excerpt_for_message(port_path).c_str())});
     }
     return false;
 }
@@ -250,8 +249,7 @@ bool TestVectorTableModel::remove_signal(int column)
     return true;
 }
 
-bool TestVectorTableModel::reassign_signal(int column, const std::string& name, const std::string& bound_id,
-                                           bool is_net)
+bool TestVectorTableModel::reassign_signal(int column, const std::string& name, bool is_net)
 {
     TestSequence* sequence = _sequence();
     TestVectorHeader* header = sequence ? sequence->header() : nullptr;
@@ -259,11 +257,11 @@ bool TestVectorTableModel::reassign_signal(int column, const std::string& name, 
         _refuse_while_running() || _refused_name("Signal Reassign Error", name))
         return false;
     if (header->is_input_column(column)) {
-        if (_refused_static_port(bound_id, name))
+        if (_refused_static_port(name))
             return false;
-        header->reassign_input(header->input_index(column), name, bound_id);
+        header->rename_input(header->input_index(column), name);
     } else {
-        header->reassign_output(header->output_index(column), name, bound_id, is_net);
+        header->reassign_output(header->output_index(column), name, is_net);
     }
     _header_changed();
     emit headerDataChanged(Qt::Horizontal, column, column);

@@ -48,9 +48,9 @@ public:
     using CircuitVerifier::CircuitVerifier;
 
 protected:
-    void report_mismatch(int time, const std::string& name, const Value& expected, const Value& actual) override
+    void report_mismatch(int time, const TestVectorField& output, const Value& expected, const Value& actual) override
     {
-        std::fprintf(stderr, "mismatch at %d on %s: expected %s, got %s\n", time, name.c_str(),
+        std::fprintf(stderr, "mismatch at %d on %s: expected %s, got %s\n", time, output.text.c_str(),
                      expected.to_string().c_str(), actual.to_string().c_str());
     }
 };

@@ -1,7 +1,6 @@
 #include "TestSequence/ComponentOptions.h"
 
 #include "Error.h"
-#include "FakeBindingLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -73,17 +72,4 @@ TEST(ComponentOptions, IndexesInKeyOrderAndEdits)
     options.remove_option("a");
     options.remove_option("absent");
     EXPECT_EQ(options.options(), (OptionMap{{"m", "3"}, {"z", "9"}}));
-}
-
-TEST(ComponentOptions, BindKeepsTheEarlierIdWhenTheNameIsGone)
-{
-    FakeBindingLookup circuit;
-    circuit.components["u1.cpu"] = "c1";
-    ComponentOptions options("u1.cpu(a=1)", "");
-    EXPECT_EQ(options.bound_id(), "");
-    options.bind(circuit);
-    EXPECT_EQ(options.bound_id(), "c1");
-    circuit.components.clear();
-    options.bind(circuit);
-    EXPECT_EQ(options.bound_id(), "c1");
 }

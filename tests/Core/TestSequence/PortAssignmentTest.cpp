@@ -1,7 +1,6 @@
 #include "TestSequence/PortAssignment.h"
 
 #include "Error.h"
-#include "FakeBindingLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +34,4 @@ TEST(PortAssignment, ParsesOrRefusesTheLine)
             EXPECT_EQ(e.message, c.message);
         }
     }
-}
-
-TEST(PortAssignment, BindsThePortAndKeepsTheIdWhenItIsGone)
-{
-    FakeBindingLookup circuit;
-    circuit.ports["u1.d"] = "p7";
-    circuit.components["u1.d"] = "not a port";
-    PortAssignment assignment("u1.d = H", "");
-    assignment.bind(circuit);
-    EXPECT_EQ(assignment.bound_id(), "p7");
-    assignment.set_port_name("elsewhere");
-    assignment.bind(circuit);
-    EXPECT_EQ(assignment.bound_id(), "p7");
 }

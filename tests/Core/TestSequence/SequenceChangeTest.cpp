@@ -33,6 +33,31 @@ std::string text(const TestSequence& sequence)
     return TestSequenceFileWriter().text(sequence);
 }
 
+// The names in one list.
+std::vector<std::string> names_in(const TestSequence& sequence, List list)
+{
+    std::vector<std::string> names;
+    switch (list) {
+    case List::inputs:
+        for (const TestVectorField& input : sequence.header()->inputs())
+            names.push_back(input.text);
+        break;
+    case List::outputs:
+        for (const TestVectorField& output : sequence.header()->outputs())
+            names.push_back(output.text);
+        break;
+    case List::port_assignments:
+        for (const auto& assignment : sequence.port_assignments())
+            names.push_back(assignment->port_name());
+        break;
+    case List::component_options:
+        for (const auto& line : sequence.component_options_list())
+            names.push_back(line->component_name());
+        break;
+    }
+    return names;
+}
+
 // The names a change works on: inputs, outputs, static ports, options lines.
 std::string names(const TestSequence& sequence)
 {
@@ -51,6 +76,22 @@ std::string names(const TestSequence& sequence)
     return text;
 }
 
+// The serial of the entry at `place` in the list.
+EntrySerial serial(const TestSequence& sequence, List list, int place)
+{
+    switch (list) {
+    case List::inputs:
+        return sequence.header()->inputs()[static_cast<std::size_t>(place)].serial;
+    case List::outputs:
+        return sequence.header()->outputs()[static_cast<std::size_t>(place)].serial;
+    case List::port_assignments:
+        return sequence.port_assignment(place).serial();
+    case List::component_options:
+        return sequence.component_options(place).serial();
+    }
+    return 0;
+}
+
 } // namespace
 
 // Each kind of step, made and given back twice over: the sequence comes back
@@ -59,27 +100,29 @@ TEST(SequenceChange, EveryStepGivesBackWhatItTook)
 {
     struct Case {
         const char* name;
-        std::function<void(SequenceChange&)> record;
+        List list;
+        int place;
+        // Renamed to this; taken out when null.
+        const char* renamed_to;
         const char* names_after;
     } cases[] = {
-        {"input taken", [](SequenceChange& c) { c.remove(List::inputs, 1, "b"); }, "a | y mid | c d | g1"},
-        {"net output taken", [](SequenceChange& c) { c.remove(List::net_outputs, 1, "mid"); },
-         "a b | y | c d | g1"},
-        {"input renamed", [](SequenceChange& c) { c.rename(List::inputs, 0, "a", "a2"); }, "a2 b | y mid | c d | g1"},
-        {"assignment taken", [](SequenceChange& c) { c.remove(List::port_assignments, 0, "c"); },
-         "a b | y mid | d | g1"},
-        {"assignment renamed", [](SequenceChange& c) { c.rename(List::port_assignments, 1, "d", "d2"); },
-         "a b | y mid | c d2 | g1"},
-        {"options line taken", [](SequenceChange& c) { c.remove(List::component_options, 0, "g1"); },
-         "a b | y mid | c d |"},
-        {"options line renamed", [](SequenceChange& c) { c.rename(List::component_options, 0, "g1", "g9"); },
-         "a b | y mid | c d | g9"},
+        {"input taken", List::inputs, 1, nullptr, "a | y mid | c d | g1"},
+        {"net output taken", List::outputs, 1, nullptr, "a b | y | c d | g1"},
+        {"input renamed", List::inputs, 0, "a2", "a2 b | y mid | c d | g1"},
+        {"assignment taken", List::port_assignments, 0, nullptr, "a b | y mid | d | g1"},
+        {"assignment renamed", List::port_assignments, 1, "d2", "a b | y mid | c d2 | g1"},
+        {"options line taken", List::component_options, 0, nullptr, "a b | y mid | c d |"},
+        {"options line renamed", List::component_options, 0, "g9", "a b | y mid | c d | g9"},
     };
     for (const Case& c : cases) {
         TestSequence sequence = read(original);
         const std::string before = text(sequence);
         SequenceChange change;
-        c.record(change);
+        const EntrySerial entry = serial(sequence, c.list, c.place);
+        if (c.renamed_to)
+            change.rename(c.list, entry, names_in(sequence, c.list)[static_cast<std::size_t>(c.place)], c.renamed_to);
+        else
+            change.remove(c.list, entry);
         change.apply(sequence);
         const std::string after = text(sequence);
         EXPECT_EQ(names(sequence), c.names_after) << c.name;
@@ -99,7 +142,7 @@ TEST(SequenceChange, AColumnComesBackToItsOwnVectors)
 {
     TestSequence sequence = read(original);
     SequenceChange change;
-    change.remove(List::outputs, 0, "y");
+    change.remove(List::outputs, serial(sequence, List::outputs, 0));
     change.apply(sequence);
 
     auto added = std::make_unique<TestVector>(15);
@@ -120,43 +163,39 @@ TEST(SequenceChange, AColumnComesBackToItsOwnVectors)
     EXPECT_EQ(sequence.header()->output_name(0), "y");
 }
 
-// A step finds what it names wherever it is now, leaves alone what is gone,
-// keeps one that the user has put back himself, and never takes the last
-// input.
-TEST(SequenceChange, StepsFindTheirEntriesByName)
+// A step finds its own entry wherever it is now, leaves alone one that is
+// gone or that the user has renamed since, keeps one that the user has put
+// back himself, and never takes the last input.
+TEST(SequenceChange, StepsFindTheirOwnEntries)
 {
     TestSequence sequence = read(original);
     SequenceChange change;
-    change.rename(List::inputs, 1, "nowhere", "x");
-    change.remove(List::net_outputs, 0, "mid");
+    change.remove(List::outputs, serial(sequence, List::outputs, 1));
     change.apply(sequence);
     EXPECT_EQ(sequence.header()->output_count(), 1);
     EXPECT_EQ(sequence.header()->output_name(0), "y");
 
-    sequence.insert_column(sequence.header()->column_count() - 1, "mid", "", true);
-    change.revert(sequence);
-    EXPECT_EQ(sequence.header()->output_count(), 2);
-    EXPECT_EQ(sequence.vector(0).output(1).text, "U");
-
-    // Put back at the first place of its list, not where it was taken from.
-    for (const List list : {List::net_outputs, List::port_assignments}) {
+    // Put back by the user: it stays, alone, and the one taken is not given back.
+    for (const List list : {List::outputs, List::port_assignments}) {
         TestSequence first = read(original);
         SequenceChange taken;
-        taken.remove(list, 1, list == List::net_outputs ? "mid" : "d");
+        taken.remove(list, serial(first, list, 1));
         taken.apply(first);
-        if (list == List::net_outputs)
-            first.insert_column(first.header()->input_count() + 2, "mid", "", true);
+        if (list == List::outputs)
+            first.insert_column(first.header()->input_count() + 2, "mid", true);
         else
             first.insert_port_assignment(0, std::make_unique<PortAssignment>("d = L", ""));
         const std::string names_before = names(first);
         taken.revert(first);
         EXPECT_EQ(names(first), names_before) << "given back beside the one put back";
+        taken.apply(first);
+        EXPECT_EQ(names(first), names_before) << "the one put back taken again";
     }
 
     // Renamed back where it went since, not at the place it was renamed at.
     TestSequence moved = read(original);
     SequenceChange renamed;
-    renamed.rename(List::outputs, 0, "y", "y2");
+    renamed.rename(List::outputs, serial(moved, List::outputs, 0), "y", "y2");
     renamed.apply(moved);
     moved.move_output_column(moved.header()->input_count() + 2);
     EXPECT_EQ(names(moved), "a b | mid y2 | c d | g1");
@@ -164,10 +203,14 @@ TEST(SequenceChange, StepsFindTheirEntriesByName)
     EXPECT_EQ(names(moved), "a b | mid y | c d | g1");
     renamed.apply(moved);
     EXPECT_EQ(names(moved), "a b | mid y2 | c d | g1");
+    // The user named it otherwise since: his name stays.
+    moved.header()->rename_output(1, "z");
+    renamed.revert(moved);
+    EXPECT_EQ(names(moved), "a b | mid z | c d | g1");
 
     TestSequence one_input = read("time a ==(dT)=> y\n0 H 0 L\n");
     SequenceChange last;
-    last.remove(List::inputs, 0, "a");
+    last.remove(List::inputs, serial(one_input, List::inputs, 0));
     last.apply(one_input);
     EXPECT_EQ(one_input.header()->input_count(), 1);
 }
@@ -179,13 +222,13 @@ TEST(SequenceChange, WhatFollowedARevertIsUndoneFirst)
     TestSequence sequence = read(original);
     const std::string before = text(sequence);
     SequenceChange change;
-    change.remove(List::outputs, 1, "mid");
+    change.remove(List::outputs, serial(sequence, List::outputs, 1));
     change.apply(sequence);
     const std::string after = text(sequence);
     change.revert(sequence);
 
     SequenceChange later;
-    later.remove(List::port_assignments, 1, "d");
+    later.remove(List::port_assignments, serial(sequence, List::port_assignments, 1));
     later.apply(sequence);
     const std::string followed = text(sequence);
     change.undo_first(std::move(later));
@@ -197,26 +240,57 @@ TEST(SequenceChange, WhatFollowedARevertIsUndoneFirst)
     EXPECT_NE(followed, before);
 }
 
-// A port column and a net column of one name (the net at an output named
-// after it): each step takes, gives back and renames the column of its own
-// kind, whichever stands first.
-TEST(SequenceChange, AColumnIsFoundByItsKindToo)
+// Entries of one name: a port column and a net column of one signal, two
+// columns of one port, two options lines of one part (one parameter each,
+// the later one holds) and two static lines of one port. Each entry taken
+// comes back in its own place with its own values, whatever the order the
+// steps were recorded in; a rename renames its own entry alone.
+TEST(SequenceChange, EntriesOfOneNameEachComeBack)
 {
-    const char* const both = "time a ==(dT)=> y %y\n0 H 5 L H\n10 L 5 H L\n";
-    TestSequence sequence = read(both);
-    SequenceChange change;
-    change.remove(List::net_outputs, 1, "y");
-    change.remove(List::outputs, 0, "y");
-    change.apply(sequence);
-    EXPECT_EQ(sequence.header()->output_count(), 0);
-    change.revert(sequence);
-    EXPECT_EQ(text(sequence), text(read(both)));
+    const char* const namesakes = "inv(delay=1)\n"
+                                  "g(delay=3)\n"
+                                  "inv(delay=7)\n"
+                                  "c = L\n"
+                                  "c = H\n"
+                                  "time a ==(dT)=> y %y c y\n"
+                                  "0 H 5 L H L H\n"
+                                  "10 L 5 H L H x\n";
+    struct Case {
+        const char* name;
+        List list;
+        std::vector<int> places;
+        const char* names_after;
+    } cases[] = {
+        {"both options lines", List::component_options, {0, 2}, "a | y y c y | c c | g"},
+        {"both options lines, the later first", List::component_options, {2, 0}, "a | y y c y | c c | g"},
+        {"both static lines", List::port_assignments, {1, 0}, "a | y y c y | | inv g inv"},
+        {"both port columns y", List::outputs, {0, 3}, "a | y c | c c | inv g inv"},
+        {"the net column and a port column y", List::outputs, {1, 3}, "a | y c | c c | inv g inv"},
+        {"every output", List::outputs, {3, 0, 2, 1}, "a | | c c | inv g inv"},
+    };
+    for (const Case& c : cases) {
+        TestSequence sequence = read(namesakes);
+        const std::string before = text(sequence);
+        SequenceChange change;
+        for (const int place : c.places)
+            change.remove(c.list, serial(sequence, c.list, place));
+        change.apply(sequence);
+        const std::string after = text(sequence);
+        EXPECT_EQ(names(sequence), c.names_after) << c.name;
+        change.revert(sequence);
+        EXPECT_EQ(text(sequence), before) << c.name;
+        change.apply(sequence);
+        EXPECT_EQ(text(sequence), after) << c.name;
+        change.revert(sequence);
+        EXPECT_EQ(text(sequence), before) << c.name;
+    }
 
+    TestSequence sequence = read(namesakes);
     SequenceChange renamed;
-    renamed.rename(List::net_outputs, 1, "y", "ny");
+    renamed.rename(List::component_options, serial(sequence, List::component_options, 2), "inv", "inv2");
+    renamed.rename(List::outputs, serial(sequence, List::outputs, 1), "y", "y2");
     renamed.apply(sequence);
-    sequence.move_output_column(sequence.header()->input_count() + 2);
+    EXPECT_EQ(names(sequence), "a | y y2 c y | c c | inv g inv2");
     renamed.revert(sequence);
-    renamed.apply(sequence);
-    EXPECT_EQ(text(sequence), text(read("time a ==(dT)=> %ny y\n0 H 5 H L\n10 L 5 L H\n")));
+    EXPECT_EQ(text(sequence), text(read(namesakes)));
 }

@@ -183,7 +183,7 @@ TEST_F(TestSequenceFileWriterTest, RefusesWhatTheReaderRefusesAndKeepsTheFile)
         {"a header without inputs",
          [](TestSequence& s) {
              auto header = std::make_unique<TestVectorHeader>();
-             header->add_output("q", "", false);
+             header->add_output("q", false);
              s.set_header(std::move(header));
              for (const auto& vector : s.vectors()) {
                  vector->remove_input(0);

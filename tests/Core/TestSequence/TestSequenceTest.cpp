@@ -1,6 +1,5 @@
 #include "TestSequence/TestSequence.h"
 
-#include "FakeBindingLookup.h"
 #include "Support/TextUtils.h"
 #include "TestSequence/TestSequenceFileReader.h"
 
@@ -88,13 +87,12 @@ TEST(TestSequence, ExpectedValuesFollowTheCheckTimes)
 TEST(TestSequence, ColumnEditsKeepHeaderAndVectorsTogether)
 {
     TestSequence sequence = sequence_of("time a => q", {"0 H L", "10 L H"});
-    sequence.insert_column(2, "b", "id", false); // separator: appends an input
-    sequence.insert_column(5, "n", "", true);    // comment: appends an output
-    sequence.insert_column(1, "first", "", false);
-    sequence.insert_column(5, "mid", "", false); // output column: inserts before it
-    sequence.insert_column(0, "ignored", "", false);
+    sequence.insert_column(2, "b", false); // separator: appends an input
+    sequence.insert_column(5, "n", true);  // comment: appends an output
+    sequence.insert_column(1, "first", false);
+    sequence.insert_column(5, "mid", false); // output column: inserts before it
+    sequence.insert_column(0, "ignored", false);
     EXPECT_EQ(table(sequence), "Time first a b => mid q n% Comment \n0 U H U | U L U% \n10 U L U | U H U% ");
-    EXPECT_EQ(sequence.header()->input_bound_id(2), "id");
 
     sequence.move_input_column(3);  // b one place left
     sequence.move_output_column(5); // mid one place right
@@ -144,20 +142,4 @@ TEST(TestSequence, RowEditsShiftsAndClear)
     EXPECT_EQ(sequence.port_assignment_count(), 0);
     EXPECT_EQ(sequence.description(), "about");
     EXPECT_EQ(sequence.file_path(), "x.tv");
-}
-
-TEST(TestSequence, BindsHeaderOptionsAndAssignments)
-{
-    FakeBindingLookup circuit;
-    circuit.ports = {{"a", "pa"}, {"u1.d", "pd"}};
-    circuit.nets = {{"q", "nq"}};
-    circuit.components = {{"u1", "c1"}};
-    TestSequence sequence = sequence_of("time a => %q", {"0 H L"});
-    sequence.add_component_options(std::make_unique<ComponentOptions>("u1(x=1)", ""));
-    sequence.add_port_assignment(std::make_unique<PortAssignment>("u1.d=H", ""));
-    sequence.bind(circuit);
-    EXPECT_EQ(sequence.header()->input_bound_id(0), "pa");
-    EXPECT_EQ(sequence.header()->output_bound_id(0), "nq");
-    EXPECT_EQ(sequence.component_options(0).bound_id(), "c1");
-    EXPECT_EQ(sequence.port_assignment(0).bound_id(), "pd");
 }

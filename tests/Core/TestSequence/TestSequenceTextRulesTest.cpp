@@ -56,8 +56,8 @@ TEST(TestSequenceTextRules, ColumnNamesPassExactlyWhenTheyReadBack)
         // As the first input and as an output, where the reader looks hardest.
         TestSequence sequence;
         sequence.set_header(std::make_unique<TestVectorHeader>());
-        sequence.header()->add_input(c.name, "");
-        sequence.header()->add_output(c.name, "", false);
+        sequence.header()->add_input(c.name);
+        sequence.header()->add_output(c.name, false);
         auto vector = std::make_unique<TestVector>(0);
         vector->add_input("H");
         vector->add_output("L", false);
@@ -86,7 +86,7 @@ TEST(TestSequenceTextRules, LinePathsPassExactlyWhenTheyReadBack)
             continue;
         TestSequence sequence;
         sequence.set_header(std::make_unique<TestVectorHeader>());
-        sequence.header()->add_input("i", "");
+        sequence.header()->add_input("i");
         PortAssignment assignment("x=U", "");
         assignment.set_port_name(c.path);
         sequence.add_port_assignment(std::make_unique<PortAssignment>(assignment));
@@ -133,7 +133,7 @@ TEST(TestSequenceTextRules, OptionKeysAndValuesPassOnlyWhenTheyReadBack)
         EXPECT_EQ(passes([&] { check_option_value(c.value); }), c.value_passes) << c.value;
         TestSequence sequence;
         sequence.set_header(std::make_unique<TestVectorHeader>());
-        sequence.header()->add_input("i", "");
+        sequence.header()->add_input("i");
         auto options = std::make_unique<ComponentOptions>("u1()", "");
         options->set_option(c.key, c.value);
         sequence.add_component_options(std::move(options));

@@ -1,7 +1,6 @@
 #include "TestSequence/TestVectorHeader.h"
 
 #include "Error.h"
-#include "FakeBindingLookup.h"
 #include "TestSequence/TestSequenceFileReader.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +92,7 @@ TEST(TestVectorHeader, TableViewOfTheColumns)
     EXPECT_FALSE(header.is_reversed_column(5));
     EXPECT_TRUE(header.output_is_net(1));
     EXPECT_EQ(header.input_name(5), "");
-    EXPECT_EQ(header.output_bound_id(-1), "");
+    EXPECT_EQ(header.output_name(-1), "");
 
     EXPECT_EQ(header_of("time a ==(dT)=> q").field_count(), 3);
     EXPECT_EQ(header_of("time a ==(dT)=> q").column_title(2), "=>");
@@ -118,36 +117,12 @@ TEST(TestVectorHeader, EditsAndMovesColumnsWithinTheirKind)
     header.move_column_right(5);
     EXPECT_EQ(describe(header.inputs()) + "| " + describe(header.outputs()), "~b a c | y x ");
 
-    header.insert_input(1, "new", "id1");
-    header.add_output("last", "id2", true);
-    header.insert_output(0, "first", "", false);
+    header.insert_input(1, "new");
+    header.add_output("last", true);
+    header.insert_output(0, "first", false);
     header.remove_input(3);
     header.rename_input(0, "b2");
     header.rename_output(9, "ignored");
     header.set_output_is_net(1, true);
     EXPECT_EQ(describe(header.inputs()) + "| " + describe(header.outputs()), "~b2 new a | first %y x %last ");
-    EXPECT_EQ(header.input_bound_id(1), "id1");
-}
-
-// A plain column names a port and a "%" column a net, as a run finds them:
-// a net named as a port (the net at an output often is) binds neither to the
-// other's column.
-TEST(TestVectorHeader, BindsEachColumnToAnObjectOfItsKind)
-{
-    FakeBindingLookup circuit;
-    circuit.ports = {{"a", "pa"}, {"q", "pq"}};
-    circuit.nets = {{"a", "na"}, {"q", "nq"}, {"n", "nn"}, {"b", "nb"}};
-    TestVectorHeader header = header_of("time a b => q %n %a gone");
-    header.bind(circuit);
-    EXPECT_EQ(header.input_bound_id(0), "pa");
-    EXPECT_EQ(header.input_bound_id(1), "") << "inputs are never nets";
-    EXPECT_EQ(header.output_bound_id(0), "pq");
-    EXPECT_EQ(header.output_bound_id(1), "nn");
-    EXPECT_EQ(header.output_bound_id(2), "na");
-    EXPECT_EQ(header.output_bound_id(3), "");
-
-    circuit.ports.clear();
-    header.bind(circuit);
-    EXPECT_EQ(header.input_bound_id(0), "pa") << "a name that finds nothing keeps its id";
-    EXPECT_EQ(header.output_bound_id(0), "pq") << "a port column never binds to a net";
 }

@@ -33,9 +33,9 @@ public:
     std::vector<Mismatch> mismatches;
 
 protected:
-    void report_mismatch(int time, const std::string& name, const Value& expected, const Value& actual) override
+    void report_mismatch(int time, const TestVectorField& output, const Value& expected, const Value& actual) override
     {
-        mismatches.push_back({time, name, expected.to_string(), actual.to_string()});
+        mismatches.push_back({time, output.text, expected.to_string(), actual.to_string()});
     }
 };
 

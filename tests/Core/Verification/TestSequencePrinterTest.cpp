@@ -16,7 +16,7 @@ public:
     using CircuitVerifier::CircuitVerifier;
 
 protected:
-    void report_mismatch(int, const std::string&, const Value&, const Value&) override {}
+    void report_mismatch(int, const TestVectorField&, const Value&, const Value&) override {}
 };
 
 class TestSequencePrinterTest : public VerificationFixture {

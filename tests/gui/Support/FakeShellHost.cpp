@@ -225,7 +225,7 @@ void FakeShellHost::add_port_to_sequence(const std::string& path, Port*, bool as
     _record("add_port_to_sequence", {text(path), as_output ? QStringLiteral("output") : QStringLiteral("input")});
 }
 
-void FakeShellHost::add_net_to_sequence(const std::string& path, Net*)
+void FakeShellHost::add_net_to_sequence(const std::string& path)
 {
     _record("add_net_to_sequence", {text(path)});
 }

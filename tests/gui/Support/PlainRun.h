@@ -15,5 +15,5 @@ public:
     }
 
 private:
-    void report_mismatch(int, const std::string&, const Value&, const Value&) override {}
+    void report_mismatch(int, const TestVectorField&, const Value&, const Value&) override {}
 };

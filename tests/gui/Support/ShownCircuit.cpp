@@ -8,6 +8,7 @@
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
+#include "document/UndoScope.h"
 
 #include <QtTest>
 
@@ -24,6 +25,12 @@ ShownCircuit::~ShownCircuit()
 CoreModel& ShownCircuit::document()
 {
     return *GuiApp::instance()->get_core_model();
+}
+
+void ShownCircuit::edit(const std::function<void()>& change)
+{
+    UndoScope scope(document(), "Test edit");
+    change();
 }
 
 GuiCircuit& ShownCircuit::canvas()

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 struct TestVectorField;
@@ -36,6 +37,9 @@ public:
     void simulate(const QByteArray& sequence, int end_time) const;
 
     static CoreModel& document();
+    // Changes the circuit in one edit of the document, as a user's action
+    // does, so that the test sequence follows.
+    static void edit(const std::function<void()>& change);
     static GuiCircuit& canvas();
     static LaidOutCircuit& circuit();
     // The texts of a sequence's header names or vector fields, in order.

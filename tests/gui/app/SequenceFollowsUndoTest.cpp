@@ -73,6 +73,48 @@ const QByteArray sequence = "g1(delay=7)\n"
 
 const char* const untouched = "a b | y mid | c | g1";
 
+// Entries of one name: two options lines for g1 (the later one holds), two
+// static lines for c (the later one holds) and two columns of y. The check
+// at 220 finds y as it was, as g1 takes 40 ns to follow, and c low: a run
+// that kept only the first of either line fails there.
+const QByteArray namesakes = "g1(delay=1)\n"
+                             "g2(delay=2)\n"
+                             "g1(delay=40)\n"
+                             "c = H\n"
+                             "c = L\n"
+                             "time a b ==(dT)=> y %mid y\n"
+                             "0   L L 100 H L H\n"
+                             "200 H H 20 H L H\n"
+                             "300 H H 50 L H L\n";
+
+// A sub-circuit declared in the file and used twice, with entries naming
+// inner objects of both instances: u2's input b is held high by a static
+// line, so its output is not a.
+const QByteArray shared_cell = "Circuit Cell {\n"
+                               "   Pin Input a b\n"
+                               "   Pin Output y\n"
+                               "   Unit And g1\n"
+                               "   Unit Inv n1\n"
+                               "   Net na a g1.a\n"
+                               "   Net nb b g1.b\n"
+                               "   Net mid g1.out n1.in\n"
+                               "   Net ny n1.out y\n"
+                               "}\n"
+                               "Pin Input a b\n"
+                               "Pin Output y1 y2\n"
+                               "Unit Cell u1 u2\n"
+                               "Net na a u1.a u2.a\n"
+                               "Net nb b u1.b\n"
+                               "Net n1 u1.y y1\n"
+                               "Net n2 u2.y y2\n";
+
+const QByteArray shared_cell_sequence = "u1.n1(delay=4)\n"
+                                        "u2.b = H\n"
+                                        "time a b ==(dT)=> y1 y2 u1.g1.out %u2.mid u2.n1.out\n"
+                                        "0   L L 50 H H L L H\n"
+                                        "100 H L 50 H L L H L\n"
+                                        "200 H H 50 L L H H L\n";
+
 void trigger(const char* action)
 {
     auto* found = GuiApp::instance()->get_main_window()->findChild<QAction*>(action);
@@ -172,6 +214,49 @@ int saved_pair_verifies(const Fixture& files)
     return verifier.exitCode();
 }
 
+// A 4-bit net y and a 1-bit net w, and two ports that no net reaches: one
+// of one bit and one of four, named as the caller says.
+QByteArray nets_and_ports(const QByteArray& one_bit, const QByteArray& four_bits)
+{
+    return "Port Input 4 d\n"
+           "Port Output 4 q\n"
+           "Pin Input a\n"
+           "Pin Output e\n"
+           "Pin Output " + one_bit + "\n"
+           "Port Output 4 " + four_bits + "\n"
+           "Net y d q\n"
+           "Net w a e\n";
+}
+
+const QByteArray net_columns = "time d a ==(dT)=> %y %w\n"
+                               "0   5 L 10 5 L\n"
+                               "100 A H 10 A H\n"
+                               "200 3 L 10 3 L\n";
+
+// The net columns %y and %w as the grid has them: the cells shown, whether
+// a value as wide as the net is taken, and the refusal of a wider one.
+QStringList net_columns_in_the_grid()
+{
+    TestVectorTableModel& grid = *Fixture::editor().test_vector_model();
+    QStringList columns;
+    const struct {
+        int column;
+        QString fitting;
+        QString wider;
+    } checks[] = {{4, "F", "1F"}, {5, "H", "HL"}};
+    for (const auto& check : checks) {
+        QStringList cells;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            cells << grid.cell_text(row, check.column);
+        const std::optional<Refusal> refused = grid.cell_refusal(grid.index(0, check.column), check.wider);
+        columns << QStringLiteral("%1 | %2 %3 | %4")
+                       .arg(cells.join(' '), grid.accepts_cell_text(check.column, check.fitting) ? "takes" : "refuses",
+                            check.fitting,
+                            refused ? QString::fromStdString(refused->text).section(". ", 0, 0) : "takes it");
+    }
+    return columns;
+}
+
 } // namespace
 
 class SequenceFollowsUndoTest : public QObject {
@@ -187,24 +272,36 @@ private slots:
         QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QByteArray>("design");
-        QTest::newRow("delete g1") << "delete g1" << 1 << "a b | y | c |" << circuit;
+        QTest::addColumn<QByteArray>("tests");
+        QTest::newRow("delete g1") << "delete g1" << 1 << "a b | y | c |" << circuit << sequence;
         // The last input stays (a header without inputs does not read back),
         // whichever port went last.
-        QTest::newRow("select all, delete") << "delete all" << 1 << "* |  |  |" << circuit;
-        QTest::newRow("rename g1 to g9") << "rename part g1 g9" << 1 << "a b | y mid | c | g9" << circuit;
-        QTest::newRow("delete port c") << "delete c" << 1 << "a b | y mid |  | g1" << circuit;
+        QTest::newRow("select all, delete") << "delete all" << 1 << "* |  |  |" << circuit << sequence;
+        QTest::newRow("rename g1 to g9") << "rename part g1 g9" << 1 << "a b | y mid | c | g9" << circuit << sequence;
+        QTest::newRow("delete port c") << "delete c" << 1 << "a b | y mid |  | g1" << circuit << sequence;
         // The pasted part is a new one: only the cut's undo brings them back.
-        QTest::newRow("cut g1, paste it") << "cut g1" << 2 << "a b | y | c |" << circuit;
-        QTest::newRow("rename port y to y2") << "rename port y y2" << 1 << "a b | y2 mid | c | g1" << circuit;
-        QTest::newRow("rename net mid to mid2") << "rename net mid mid2" << 1 << "a b | y mid2 | c | g1" << circuit;
+        QTest::newRow("cut g1, paste it") << "cut g1" << 2 << "a b | y | c |" << circuit << sequence;
+        QTest::newRow("rename port y to y2") << "rename port y y2" << 1 << "a b | y2 mid | c | g1" << circuit << sequence;
+        QTest::newRow("rename net mid to mid2") << "rename net mid mid2" << 1 << "a b | y mid2 | c | g1" << circuit << sequence;
         QTest::newRow("rename port y to y2, its net named y")
-            << "rename port y y2" << 1 << "a b | y2 mid | c | g1" << named_nets;
+            << "rename port y y2" << 1 << "a b | y2 mid | c | g1" << named_nets << sequence;
         QTest::newRow("rename net mid to mid2, a port named mid")
-            << "rename net mid mid2" << 1 << "a b | y mid2 | c | g1" << named_nets;
+            << "rename net mid mid2" << 1 << "a b | y mid2 | c | g1" << named_nets << sequence;
         QTest::newRow("rename port c to c2, its net named c")
-            << "rename port c c2" << 1 << "a b | y mid | c2 | g1" << named_nets;
+            << "rename port c c2" << 1 << "a b | y mid | c2 | g1" << named_nets << sequence;
         QTest::newRow("rename g1 to g9, a net named g1")
-            << "rename part g1 g9" << 1 << "a b | y mid | c | g9" << named_nets;
+            << "rename part g1 g9" << 1 << "a b | y mid | c | g9" << named_nets << sequence;
+        // Every entry of a name comes back in its place, with its values.
+        QTest::newRow("delete g1, two lines of it")
+            << "delete g1" << 1 << "a b | y y | c c | g2" << circuit << namesakes;
+        QTest::newRow("cut g1, two lines of it, paste it")
+            << "cut g1" << 2 << "a b | y y | c c | g2" << circuit << namesakes;
+        QTest::newRow("delete port y, two columns of it")
+            << "delete y" << 1 << "a b | mid | c c | g1 g2 g1" << circuit << namesakes;
+        QTest::newRow("delete port c, two lines of it")
+            << "delete c" << 1 << "a b | y mid y |  | g1 g2 g1" << circuit << namesakes;
+        QTest::newRow("rename g1 to g9, two lines of it")
+            << "rename part g1 g9" << 1 << "a b | y mid y | c c | g9 g2 g9" << circuit << namesakes;
     }
     void undo_and_redo_give_back_and_take_again_what_the_sequence_followed()
     {
@@ -212,9 +309,11 @@ private slots:
         QFETCH(int, steps);
         QFETCH(QString, after);
         QFETCH(QByteArray, design);
-        Fixture files(design, sequence);
+        QFETCH(QByteArray, tests);
+        Fixture files(design, tests);
         const std::string original = sequence_text();
-        QCOMPARE(names(), QString(untouched));
+        const QString untouched_names = names();
+        QCOMPARE(saved_pair_verifies(files), 0);
 
         if (edit == "delete g1") {
             select_and("actionDelete", canvas_lookup::node("g1"));
@@ -223,8 +322,8 @@ private slots:
             trigger("actionDelete");
         } else if (edit.startsWith("rename")) {
             rename(edit);
-        } else if (edit == "delete c") {
-            select_and("actionDelete", canvas_lookup::port("c"));
+        } else if (edit.startsWith("delete ")) {
+            select_and("actionDelete", canvas_lookup::port(edit.mid(7).toUtf8().constData()));
         } else {
             select_and("actionCut", canvas_lookup::node("g1"));
             trigger("actionPaste");
@@ -236,7 +335,7 @@ private slots:
 
         for (int step = 0; step < steps; ++step)
             trigger("actionUndo");
-        QCOMPARE(names(), QString(untouched));
+        QCOMPARE(names(), untouched_names);
         QCOMPARE(sequence_text(), original);
         QCOMPARE(mark(), saved);
 
@@ -260,6 +359,120 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toStdString(), original);
         QCOMPARE(mark(), saved);
+    }
+
+    // A rename inside one instance of a sub-circuit changes its type, and
+    // with it every instance: the entries naming that object in any of them
+    // follow, also once the history went back and forth at the top; the
+    // saved pair verifies, as it did before.
+    void a_rename_inside_one_instance_follows_in_every_instance_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("part of u1")
+            << "u1: rename part n1 inv1" << "a b | y1 y2 u1.g1.out u2.mid u2.inv1.out | u2.b | u1.inv1";
+        QTest::newRow("part of u2")
+            << "u2: rename part g1 and1" << "a b | y1 y2 u1.and1.out u2.mid u2.n1.out | u2.b | u1.n1";
+        QTest::newRow("net of u1")
+            << "u1: rename net mid m2" << "a b | y1 y2 u1.g1.out u2.m2 u2.n1.out | u2.b | u1.n1";
+        QTest::newRow("port of u1") << "u1: rename port b bb" << "a b | y1 y2 u1.g1.out u2.mid u2.n1.out | u2.bb | u1.n1";
+        QTest::newRow("part of u1, again after undo and redo at the top")
+            << "u1: rename part n1 inv1, up, undo, redo, u1: rename part inv1 inv2"
+            << "a b | y1 y2 u1.g1.out u2.mid u2.inv2.out | u2.b | u1.inv2";
+    }
+    void a_rename_inside_one_instance_follows_in_every_instance()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, after);
+        Fixture files(shared_cell, shared_cell_sequence);
+        QCOMPARE(saved_pair_verifies(files), 0);
+        const std::string original = sequence_text();
+        MainWindow& window = *GuiApp::instance()->get_main_window();
+        int edits = 0;
+        for (const QString& step : edit.split(QStringLiteral(", "))) {
+            if (step == "up") {
+                window.leave_sub_circuit();
+            } else if (step == "undo" || step == "redo") {
+                trigger(step == "undo" ? "actionUndo" : "actionRedo");
+            } else {
+                window.enter_sub_circuit(step.section(':', 0, 0).toStdString());
+                rename(step.section(": ", 1));
+                ++edits;
+            }
+        }
+        QCOMPARE(names(), after);
+        const std::string edited = sequence_text();
+        QCOMPARE(saved_pair_verifies(files), 0);
+
+        for (int step = 0; step < edits; ++step)
+            trigger("actionUndo");
+        QCOMPARE(sequence_text(), original);
+        for (int step = 0; step < edits; ++step)
+            trigger("actionRedo");
+        QCOMPARE(sequence_text(), edited);
+        while (!ShownCircuit::document().is_at_root())
+            window.leave_sub_circuit();
+        QCOMPARE(saved_pair_verifies(files), 0);
+    }
+
+    // Undo gives back the sequence as it was, entries that named nothing
+    // before the edit included; redo as it was after. Lines that named
+    // nothing find the renamed part afterwards, and keep their names.
+    void undo_gives_back_entries_that_named_nothing()
+    {
+        Fixture files(shared_cell, "u7.n1(delay=5)\n"
+                                   "u2.n1(delay=4)\n"
+                                   "u7.b = H\n"
+                                   "u2.b = H\n"
+                                   "time a b ==(dT)=> u7.g1.out u2.g1.out y1\n"
+                                   "0 L L 50 L L H\n");
+        const std::string original = sequence_text();
+        canvas_lookup::rename_to(canvas_lookup::node("u2"), QStringLiteral("u7"));
+        QCOMPARE(names(), QString("a b | u7.g1.out u7.g1.out y1 | u7.b u7.b | u7.n1 u7.n1"));
+        const std::string edited = sequence_text();
+        for (int round = 0; round < 2; ++round) {
+            trigger("actionUndo");
+            QCOMPARE(sequence_text(), original);
+            trigger("actionRedo");
+            QCOMPARE(sequence_text(), edited);
+        }
+    }
+
+    // A net column is the net's, whatever port shares its name: at load,
+    // after the renames that make or end the namesakes, and after their
+    // undo, which builds the circuit anew.
+    void a_net_column_keeps_its_nets_width_beside_a_port_of_its_name_data()
+    {
+        QTest::addColumn<QByteArray>("design");
+        QTest::addColumn<QStringList>("renames");
+        QTest::newRow("namesakes at load") << nets_and_ports("y", "w")
+                                           << QStringList{"rename port y p", "rename port w r"};
+        QTest::newRow("namesakes by renames") << nets_and_ports("p", "r")
+                                              << QStringList{"rename port p y", "rename port r w"};
+    }
+    void a_net_column_keeps_its_nets_width_beside_a_port_of_its_name()
+    {
+        QFETCH(QByteArray, design);
+        QFETCH(QStringList, renames);
+        const QStringList expected{
+            "LHLH HLHL LLHH | takes F | '1F' is not a value of 'y', which is 4 bits wide",
+            "L H L | takes H | 'HL' is not a value of 'w', which is 1 bit wide",
+        };
+        Fixture files(design, net_columns);
+        QCOMPARE(net_columns_in_the_grid(), expected);
+        const auto has_port = [](const QString& name) {
+            return ShownCircuit::document().get_root_circuit()->find_port_by_path(name.toStdString()) != nullptr;
+        };
+        for (const QString& edit : renames) {
+            rename(edit);
+            QVERIFY(has_port(edit.section(' ', 3)));
+            QCOMPARE(net_columns_in_the_grid(), expected);
+        }
+        for (int step = 0; step < renames.size(); ++step) {
+            trigger("actionUndo");
+            QCOMPARE(net_columns_in_the_grid(), expected);
+        }
+        QVERIFY(has_port(renames[0].section(' ', 2, 2)));
     }
 
     // Undo gives back only what the edit took: a cell typed and a vector

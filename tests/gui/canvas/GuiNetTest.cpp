@@ -6,6 +6,7 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/TextUtils.h"
 #include "document/CoreModel.h"
+#include "document/NetLayoutTrees.h"
 #include "app/GuiApp.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
@@ -492,18 +493,44 @@ private slots:
         delete segment;
     }
 
-    void records_of_hidden_nets_are_corrected_in_the_one_tree_form_only()
+    // A net that is not shown is corrected in the trees that draw it: the
+    // one tree, else the numbered ones. Numbered trees left beside a one
+    // tree are not drawn and stay as they are.
+    void records_of_hidden_nets_are_corrected_in_the_trees_drawn_data()
     {
+        QTest::addColumn<bool>("one_tree");
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("one tree") << true << false;
+        QTest::newRow("numbered trees") << false << true;
+        QTest::newRow("both, the one tree drawn") << true << true;
+    }
+    void records_of_hidden_nets_are_corrected_in_the_trees_drawn()
+    {
+        QFETCH(bool, one_tree);
+        QFETCH(bool, numbered);
         Dict net;
-        write_chain(net.get_or_add_dict("layout").add_dict("segment_layout"), "a", {"b", "c"});
-        Dict& trees = net.get_dict("layout").add_dict("segment_layouts");
-        write_chain(trees.add_dict("0"), "b", {});
-        GuiNet::rename_port_in_layout(net, "b", "bee");
+        Dict& layout = net.get_or_add_dict("layout");
+        if (one_tree)
+            write_chain(layout.add_dict("segment_layout"), "a", {"b", "c"});
+        if (numbered) {
+            Dict& trees = layout.add_dict("segment_layouts");
+            write_chain(trees.add_dict("0"), "x", {});
+            write_chain(trees.add_dict("1"), "a", {"b", "c"});
+        }
+        NetLayoutTrees::rename_port(layout, "b", "bee");
         GuiNet::mark_port_deleted_in_layout(net, "c");
-        Dict& vertical = *net.get_dict("layout").get_dict("segment_layout").get_list("children")[0];
-        QCOMPARE(vertical.get_list("children")[0]->get_string("port_name"), std::string("bee"));
-        QCOMPARE(vertical.get_list("children")[1]->get_string("port_name"), std::string("!deleted!"));
-        QCOMPARE(trees.get_dict("0").get_string("port_name"), std::string("b"));
+        const auto leaves = [&](Dict& tree) {
+            std::vector<std::string> names;
+            for (Dict* leaf : tree.get_list("children")[0]->get_list("children"))
+                names.push_back(leaf->get_string("port_name"));
+            return names;
+        };
+        const std::vector<std::string> corrected{"bee", "!deleted!"};
+        const std::vector<std::string> untouched{"b", "c"};
+        if (one_tree)
+            QCOMPARE(leaves(layout.get_dict("segment_layout")), corrected);
+        if (numbered)
+            QCOMPARE(leaves(layout.get_dict("segment_layouts").get_dict("1")), one_tree ? untouched : corrected);
     }
 
     void the_net_comment_shows_where_the_record_says_and_is_stored_there()

@@ -3,10 +3,14 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ShownCircuit.h"
+#include "Support/CapturedOutput.h"
 
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
+#include "Components/Component.h"
+#include "Dict.h"
 #include "document/CoreModel.h"
+#include "document/DictJson.h"
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
@@ -18,6 +22,8 @@
 #include "canvas/GuiPort.h"
 #include "canvas/RenameTextItem.h"
 
+#include <QAction>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QtTest>
@@ -48,6 +54,34 @@ const QByteArray two_instances = "Circuit T {\n"
                                  "Unit Inv k\n"
                                  "Net nx x t1.a t2.a\n"
                                  "Net nq t1.y k.in\n";
+
+// A sub-circuit type used twice, each instance's port b on a wire of its
+// own; the same pair one level down, inside each of two instances of Wrap.
+const QByteArray cell_body = "Pin Input a b\n"
+                             "Pin Output y\n"
+                             "Unit And g\n"
+                             "Net na a g.a\n"
+                             "Net nb b g.b\n"
+                             "Net ny g.out y\n";
+const QByteArray cell_pair = "Pin Input x p q\n"
+                             "Pin Output y1 y2\n"
+                             "Unit Cell u1 u2\n"
+                             "Net nx x u1.a u2.a\n"
+                             "Net n1 p u1.b\n"
+                             "Net n2 q u2.b\n"
+                             "Net o1 u1.y y1\n"
+                             "Net o2 u2.y y2\n";
+const QByteArray cell_twice = "Circuit Cell {\n" + cell_body + "}\n" + cell_pair;
+const QByteArray cell_twice_in_wrap = "Circuit Wrap {\nCircuit Cell {\n" + cell_body + "}\n" + cell_pair
+                                      + "}\n"
+                                        "Pin Input x p q\n"
+                                        "Pin Output y1 y2\n"
+                                        "Unit Wrap w1 w2\n"
+                                        "Net tx x w1.x w2.x\n"
+                                        "Net tp p w1.p w2.p\n"
+                                        "Net tq q w1.q w2.q\n"
+                                        "Net t1 w1.y1 w2.y1 y1\n"
+                                        "Net t2 w1.y2 w2.y2 y2\n";
 
 // The same with a free port c, to grow a stub from.
 const QByteArray with_free_port = three_ports + "Pin Input c\n";
@@ -99,6 +133,74 @@ GuiNetStub& stub_on_n()
         if (stub->display_name() == "n")
             return *stub;
     qFatal("no stub on n");
+}
+
+void trigger(const char* action)
+{
+    auto* found = GuiApp::instance()->get_main_window()->findChild<QAction*>(action);
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+// The circuit at the instance path from the root ("w1"; "" for the root).
+LaidOutCircuit& level(const QString& path)
+{
+    LaidOutCircuit* circuit = ShownCircuit::document().get_root_circuit();
+    for (const QString& name : path.split('.', Qt::SkipEmptyParts))
+        circuit = circuit ? dynamic_cast<LaidOutCircuit*>(circuit->find_component(name.toStdString())) : nullptr;
+    if (!circuit)
+        qFatal("no circuit %s", qPrintable(path));
+    return *circuit;
+}
+
+// A port's place as the record of one side keeps it, under the name that
+// the record gives the port after the prefix.
+QString place(const QString& prefix, Port& port, const char* side)
+{
+    Dict& record = port.get_or_add_dict(side);
+    return QStringLiteral("%1%2 at %3 %4 side %5 id %6")
+        .arg(prefix, QString::fromStdString(record.get_string("name", true)))
+        .arg(record.get_double("x", true))
+        .arg(record.get_double("y", true))
+        .arg(record.get_double("component_side", true))
+        .arg(QString::fromStdString(record.get_string("pid", true)));
+}
+
+// The drawing of the circuit as its records keep it, those of the level
+// shown as drawn now: every wire, net by net, the place of each of its own
+// ports and of every port of its parts.
+QString drawing(const QString& path)
+{
+    LaidOutCircuit& circuit = level(path);
+    if (&circuit == &ShownCircuit::circuit())
+        ShownCircuit::canvas().store_layout();
+    QStringList texts;
+    for (Net* net : circuit.get_nets())
+        texts << QString::fromUtf8(
+            QJsonDocument(dict_to_json(net->get_or_add_dict("layout"))).toJson(QJsonDocument::Compact));
+    for (Port* port : circuit.get_ports())
+        texts << place("port ", *port, "circuit_layout");
+    for (Component* part : circuit.get_components())
+        for (Port* port : part->get_ports())
+            texts << place(QString::fromStdString(part->name()) + ".", *port, "node_layout");
+    texts.sort();
+    return texts.join('\n');
+}
+
+// An instance renewed as a copy of another carries the other's port ids in
+// its wires until it is drawn: where the drawing names ports, not which ids.
+QString without_ids(QString drawing)
+{
+    return drawing.remove(QRegularExpression(R"("port_id":"\w*",| id \w*)"));
+}
+
+// Enters the sub-circuit named on the shown canvas as a user does: its node
+// selected, then Enter Sub-Circuit.
+void enter(const char* name)
+{
+    canvas_lookup::node(name).set_selected(true);
+    trigger("actionEnter_Sub_Circuit");
+    QCOMPARE(QString::fromStdString(ShownCircuit::circuit().get_name()), QString(name));
 }
 
 } // namespace
@@ -189,6 +291,130 @@ private slots:
         QVERIFY(ShownCircuit::canvas().find_port("t1.d"));
         QVERIFY(ShownCircuit::canvas().find_port("t2.d"));
         QCOMPARE(ShownCircuit::canvas().find_net("nx")->port_count(), 3);
+    }
+
+    // A port of a sub-circuit type renamed in one instance, inside it or on
+    // its node, keeps the wires and port places of every instance in the
+    // level that holds them and in the instances' own drawings, through
+    // leaving the level, undo, redo, saving and reopening.
+    void a_renamed_sub_circuit_port_keeps_the_drawing_of_every_instance_data()
+    {
+        QTest::addColumn<QByteArray>("design");
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("inside");
+        for (const bool inside : {true, false}) {
+            const char* where = inside ? "inside u2" : "on the node u2";
+            QTest::addRow("%s, at the top", where) << cell_twice << "" << inside;
+            QTest::addRow("%s, inside another sub-circuit", where) << cell_twice_in_wrap << "w1" << inside;
+        }
+    }
+    void a_renamed_sub_circuit_port_keeps_the_drawing_of_every_instance()
+    {
+        QFETCH(QByteArray, design);
+        QFETCH(QString, holder);
+        QFETCH(bool, inside);
+        ShownCircuit shown;
+        shown.open(design);
+        if (!holder.isEmpty())
+            enter(qPrintable(holder));
+        // Bent by hand, so that a wire laid out anew would show.
+        for (const char* net : {"n1", "n2"}) {
+            GuiNetSegment& bend = *first_segment(net).child(0);
+            const QPointF from = bend.sceneBoundingRect().center();
+            canvas_input::show_around(from);
+            canvas_input::drag(from, from + QPointF(-30, 0));
+        }
+        // Drawn once, the other instance has a drawing of its own, which
+        // leaving it copies into the instance to be edited.
+        enter("u1");
+        trigger("actionLeave_Sub_Circuit");
+        const QString before = drawing(holder);
+        QString renamed = before;
+        for (const QString instance : {"u1", "u2"})
+            renamed.replace(instance + ".b\"", instance + ".bb\"").replace(instance + ".b at", instance + ".bb at");
+        QVERIFY(renamed != before);
+        const QString other = holder.isEmpty() ? QString("u1") : holder + ".u1";
+        const QString inside_before = without_ids(drawing(other));
+        QString inside_renamed = inside_before;
+        inside_renamed.replace("\"port_name\":\"b\"", "\"port_name\":\"bb\"").replace("port b at", "port bb at");
+        QVERIFY(inside_renamed != inside_before);
+
+        const CapturedTraces traces;
+        if (inside) {
+            enter("u2");
+            port("b").start_rename();
+            commit("bb");
+            // Undone and redone where it was made, before it is undone and
+            // redone in the holder below.
+            trigger("actionUndo");
+            QVERIFY(ShownCircuit::canvas().find_port("b"));
+            trigger("actionRedo");
+            QVERIFY(ShownCircuit::canvas().find_port("bb"));
+            trigger("actionLeave_Sub_Circuit");
+        } else {
+            port("u2.b").start_rename();
+            commit("bb");
+        }
+        QCOMPARE(drawing(holder), renamed);
+        QCOMPARE(without_ids(drawing(other)), inside_renamed);
+        QVERIFY(port("u1.bb").get_segment());
+        QVERIFY(port("u2.bb").get_segment());
+        // The other instance draws the port on its wire inside too.
+        enter("u1");
+        QVERIFY(port("bb").get_segment());
+        trigger("actionLeave_Sub_Circuit");
+        QCOMPARE(drawing(holder), renamed);
+
+        trigger("actionUndo");
+        QCOMPARE(drawing(holder), before);
+        trigger("actionRedo");
+        QCOMPARE(drawing(holder), renamed);
+        // The other instance of the holder takes its drawing.
+        if (!holder.isEmpty()) {
+            trigger("actionLeave_Sub_Circuit");
+            QCOMPARE(drawing("w2"), renamed);
+        }
+        QVERIFY(ShownCircuit::circuit().save());
+        shown.reopen();
+        QCOMPARE(drawing(holder), renamed);
+        for (const QString& name : (holder + ".u1").split('.', Qt::SkipEmptyParts))
+            enter(qPrintable(name));
+        QVERIFY(port("bb").get_segment());
+        QVERIFY2(!QString::fromStdString(traces.text()).contains("*** Error"), traces.text().c_str());
+    }
+
+    // A port deleted inside one instance leaves every instance: the wire
+    // that joined it in each of them keeps its shape to the ports it still
+    // joins, through leaving the level, undo and redo.
+    void a_port_deleted_inside_one_instance_leaves_the_wires_of_every_instance()
+    {
+        ShownCircuit shown;
+        // Both b on one wire that keeps two ports without them.
+        shown.open("Circuit Cell {\n" + cell_body
+                   + "}\n"
+                     "Pin Input x p q\n"
+                     "Pin Output y1 y2\n"
+                     "Unit Cell u1 u2\n"
+                     "Net nx x u1.a u2.a\n"
+                     "Net nb p u1.b u2.b q\n"
+                     "Net o1 u1.y y1\n"
+                     "Net o2 u2.y y2\n");
+        const QString before = drawing("");
+        const CapturedTraces traces;
+        enter("u2");
+        port("b").set_selected(true);
+        trigger("actionDelete");
+        trigger("actionLeave_Sub_Circuit");
+        const QString deleted = drawing("");
+        QVERIFY(!ShownCircuit::canvas().find_port("u1.b"));
+        QCOMPARE(ShownCircuit::canvas().find_net("nb")->port_count(), 2);
+        QVERIFY(port("p").get_segment());
+        QVERIFY(port("q").get_segment());
+        trigger("actionUndo");
+        QCOMPARE(drawing(""), before);
+        trigger("actionRedo");
+        QCOMPARE(drawing(""), deleted);
+        QVERIFY2(!QString::fromStdString(traces.text()).contains("*** Error"), traces.text().c_str());
     }
 
     void a_sub_circuit_port_name_is_made_unique_inside_its_own_circuit_data()

@@ -175,13 +175,8 @@ private slots:
         QCOMPARE(sorted(added), QStringList({"b", "k.in", "t1.a", "x"}));
         QCOMPARE(as_output ? added.first() : added.last(), QString("x"));
         QCOMPARE(other, QStringList{"<example>"});
-        LaidOutCircuit& root = *ShownCircuit::document().get_root_circuit();
-        for (int i = 0; i < added.size(); ++i) {
-            const std::string& bound = as_output ? header().output_bound_id(i) : header().input_bound_id(i);
-            QCOMPARE(bound, root.find_port_by_path(added[i].toStdString())->id());
-            if (as_output)
-                QVERIFY(!header().output_is_net(i));
-        }
+        for (int i = 0; as_output && i < added.size(); ++i)
+            QVERIFY(!header().output_is_net(i));
         QCOMPARE(header().column_title(header().column_count() - 1), std::string("Comment"));
         QVERIFY(app().get_test_sequence_editor()->is_modified());
     }
@@ -201,7 +196,6 @@ private slots:
         // Each goes in on top: this port, the first, ends at the bottom.
         QCOMPARE(sorted(added), QStringList({"b=U", "t1.a=U", "x=U"}));
         QCOMPARE(added.last(), QString("x=U"));
-        QCOMPARE(sequence.port_assignments().back()->bound_id(), port("x").port()->id());
     }
 
     // Inside a sub-circuit the names still start at the root.
@@ -219,7 +213,6 @@ private slots:
         QCOMPARE(ShownCircuit::texts(header().outputs()), QStringList({"t1.a", "t1.na"}));
         QVERIFY(!header().output_is_net(0));
         QVERIFY(header().output_is_net(1));
-        QCOMPARE(header().output_bound_id(1), net->get_net()->id());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Support/TestMain.h"
+#include "TestSequence/TestVectorField.h"
 #include "document/VerificationIssueList.h"
 
 #include <QAbstractItemModelTester>
@@ -14,7 +15,9 @@ namespace {
 void add(VerificationIssueList& list, int time, const char* port = "q", const char* expected = "H",
          const char* actual = "L")
 {
-    list.add_issue(time, port, Value(expected, 0), Value(actual, 0));
+    TestVectorField output;
+    output.text = port;
+    list.add_issue(time, output, Value(expected, 0), Value(actual, 0));
 }
 
 QString cell(const VerificationIssueList& list, int row, int column, int role = Qt::DisplayRole)

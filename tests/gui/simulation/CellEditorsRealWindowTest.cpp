@@ -19,8 +19,10 @@
 #include "app/MainWindow.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "document/CoreModel.h"
 #include "simulation/TestSequenceEditor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -267,8 +269,9 @@ private slots:
     // redo show the tables anew while a refused text waits in its editor: the
     // text comes back on its cell wherever the cell went (on its own row
     // where rows share a name), goes only with the cell, and is neither taken
-    // nor refused again. The keys of Undo and Redo reach the edit from the
-    // cell's editor.
+    // nor refused again. In the editor that comes back, the key of Undo
+    // first gives the cell its own text, in one step, and then reaches the
+    // edit, as the key of Redo does at once.
     void a_refused_text_outlasts_an_edit_of_the_circuit_data()
     {
         QTest::addColumn<QString>("view");
@@ -277,7 +280,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("steps");
         // Where the text is after each step: the row and the column's
-        // caption of its cell; empty where its cell went.
+        // caption of its cell, and what its editor holds where that is not
+        // the typed text ("-" for no editor); empty where its cell went.
         QTest::addColumn<QStringList>("places");
         const QStringList undone{"undo", "redo"};
         QTest::newRow("grid, a column before it goes")
@@ -289,11 +293,18 @@ private slots:
         QTest::newRow("grid, the second of two rows of one time")
             << "vector_view" << 3 << 2 << "HL" << QStringList{"delete b"} + undone << QStringList{"3 c", "3 c", "3 c"};
         QTest::newRow("grid, the keys of Undo and Redo")
-            << "vector_view" << 1 << 2 << "HL" << QStringList{"rename c", "Ctrl+Z", "Ctrl+Shift+Z"}
-            << QStringList{"1 c2", "1 c", "1 c2"};
+            << "vector_view" << 1 << 2 << "HL"
+            << QStringList{"rename c", "undo", "Ctrl+Shift+Z", "Ctrl+Z", "Ctrl+Z"}
+            << QStringList{"1 c2", "1 c", "1 c2", "1 c2 H", "1 c -"};
+        QTest::newRow("grid, the key of Undo after Undo")
+            << "vector_view" << 1 << 2 << "HL" << QStringList{"delete b", "rename c", "undo", "Ctrl+Z", "Ctrl+Z"}
+            << QStringList{"1 c", "1 c2", "1 c", "1 c H", "1 b -"};
         QTest::newRow("static ports, a row before it goes") << "port_assign_view" << 1 << 1 << "HLH"
                                                             << QStringList{"delete a"} + undone
                                                             << QStringList{"0 Value", "1 Value", "0 Value"};
+        QTest::newRow("static ports, the key of Undo")
+            << "port_assign_view" << 1 << 1 << "HLH" << QStringList{"delete a", "Ctrl+Z", "Ctrl+Z"}
+            << QStringList{"0 Value", "0 Value H", "1 Value -"};
         QTest::newRow("overrides, the rows of a part before it go")
             << "component_options_view" << 1 << 2 << "1,2" << QStringList{"delete g"} + undone
             << QStringList{"0 Value", "1 Value", "0 Value"};
@@ -357,15 +368,22 @@ private slots:
                 QVERIFY2(!any_editor_open(cells), qPrintable(edit));
                 continue;
             }
-            kept = cell_named(cells, places[step].section(' ', 0, 0).toInt(), places[step].section(' ', 1));
+            const QStringList place = places[step].split(' ');
+            kept = cell_named(cells, place[0].toInt(), place[1]);
             QVERIFY2(kept.isValid(), qPrintable(edit));
-            QTRY_VERIFY2(editor_on(cells, kept), qPrintable(edit));
-            QCOMPARE(editor_on(cells, kept)->text(), typed);
-            QCOMPARE(cells.currentIndex(), kept);
             QCOMPARE(cells.model()->index(kept.row(), 0).data().toString(), row_name);
+            const QString text = place.value(2, typed);
+            if (text == "-") {
+                QTest::qWait(100);
+                QVERIFY2(!any_editor_open(cells), qPrintable(edit));
+                continue;
+            }
+            QTRY_VERIFY2(editor_on(cells, kept), qPrintable(edit));
+            QCOMPARE(editor_on(cells, kept)->text(), text);
+            QCOMPARE(cells.currentIndex(), kept);
             QTRY_COMPARE(QApplication::focusWidget(), editor_on(cells, kept));
         }
-        if (kept.isValid() && !places.last().isEmpty()) {
+        if (kept.isValid() && editor_on(cells, kept)) {
             QTest::keyClick(editor_on(cells, kept), Qt::Key_Escape);
             QTRY_VERIFY(!editor_on(cells, kept));
             QCOMPARE(kept.data().toString(), before);
@@ -374,15 +392,96 @@ private slots:
         QCOMPARE(answers.seen().size(), 1);
     }
 
-    // A refused text left in its editor when the sequence editor was closed,
-    // or put behind another tab: that says nothing, and an action that stops
-    // at the text shows the editor with the text on its cell before its box
-    // says why; the text then has the keyboard focus.
+    // A level key with Ctrl, Alt or Meta on a selected cell of the grid or of
+    // the static ports is a shortcut, not a level: the value stays, and the
+    // user's undo key undoes the edit of the circuit before it, or nothing.
+    // A bare and a shifted letter still set the level.
+    void keys_with_a_modifier_are_no_levels_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("edit_first");
+        QTest::addColumn<bool>("sets");
+        const int ctrl = Qt::ControlModifier;
+        const struct {
+            const char* name;
+            Qt::Key key;
+            int modifiers;
+            bool edit_first = true;
+        } keys[] = {
+            {"Ctrl+Z", Qt::Key_Z, ctrl},
+            {"Ctrl+Z, nothing to undo", Qt::Key_Z, ctrl, false},
+            {"Ctrl+L", Qt::Key_L, ctrl},
+            {"Ctrl+U", Qt::Key_U, ctrl},
+            {"Ctrl+X", Qt::Key_X, ctrl},
+            {"Ctrl+Space", Qt::Key_Space, ctrl},
+            {"Ctrl+Shift+H", Qt::Key_H, ctrl | Qt::ShiftModifier},
+            {"Alt+H", Qt::Key_H, Qt::AltModifier},
+            {"Alt+Z", Qt::Key_Z, Qt::AltModifier},
+            {"Meta+L", Qt::Key_L, Qt::MetaModifier},
+            {"h", Qt::Key_H, Qt::NoModifier},
+            {"Shift+H", Qt::Key_H, Qt::ShiftModifier},
+        };
+        for (const char* view : {"vector_view", "port_assign_view"})
+            for (const auto& key : keys)
+                QTest::addRow("%s, %s", view, key.name)
+                    << view << int(key.key) << key.modifiers << key.edit_first
+                    << ((key.modifiers & ~Qt::ShiftModifier) == 0);
+    }
+    void keys_with_a_modifier_are_no_levels()
+    {
+        QFETCH(QString, view);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, edit_first);
+        QFETCH(bool, sets);
+        Fixture loaded(circuit, sequence_text);
+        GuiApp::instance()->get_test_sequence_editor()->show();
+        // An edit of the circuit that touches neither cell.
+        CoreModel& document = ShownCircuit::document();
+        if (edit_first) {
+            canvas_lookup::node("h").set_selected(true);
+            trigger("actionDelete");
+        }
+        QCOMPARE(document.can_undo(), edit_first);
+        QVERIFY(!document.can_redo());
+        // The grid's c of the first vector, or the static port d: a level
+        // other than the key's own, so that a key taken as a level shows.
+        QTableView& cells = table(view);
+        const QModelIndex cell = view == "vector_view" ? cells.model()->index(0, 2) : cells.model()->index(1, 1);
+        const QString before = key == Qt::Key_L ? "H" : "L";
+        QVERIFY(cells.model()->setData(cell, before));
+        QVERIFY(QTest::qWaitForWindowExposed(&cells));
+        QTest::mouseClick(cells.viewport(), Qt::LeftButton, Qt::NoModifier, centre_of(cells, cell));
+        QTRY_VERIFY(cells.hasFocus());
+        QCOMPARE(cells.currentIndex(), cell);
+
+        QTest::keyClick(&cells, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(cell.data().toString(), sets ? QString("H") : before);
+        // A letter opens no editor; Space goes on to the table, which opens
+        // the cell's editor with its own text, as any table does.
+        if (key == Qt::Key_Space && !sets) {
+            QTRY_VERIFY(any_editor_open(cells));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!any_editor_open(cells));
+        QCOMPARE(cell.data().toString(), sets ? QString("H") : before);
+        const bool undo_key = key == Qt::Key_Z && modifiers == Qt::ControlModifier;
+        QCOMPARE(document.can_redo(), undo_key && edit_first);
+    }
+
+    // A refused text left in its editor when the sequence editor was closed
+    // (from the menu, or with the dock's own close button, whose press gives
+    // the dock the focus first, also once a double click on its title bar
+    // made it float), or put behind another tab: that says nothing, and an
+    // action that stops at the text shows the editor with the text on its
+    // cell before its box says why; the text then has the keyboard focus.
     void a_refused_text_out_of_sight_is_shown_before_its_box_data()
     {
         QTest::addColumn<QString>("away");
         QTest::addColumn<QString>("action");
-        for (const char* away : {"closed", "behind a tab"})
+        for (const char* away : {"closed", "closed with its button", "closed floating", "behind a tab"})
             for (const char* action : {"actionRun", "actionSave_Test_Sequence", "actionQuit"})
                 QTest::addRow("%s, %s", away, action) << away << action;
     }
@@ -392,7 +491,12 @@ private slots:
         QFETCH(QString, action);
         Fixture loaded(circuit, sequence_text);
         MainWindow& window = *GuiApp::instance()->get_main_window();
-        const QByteArray docks = window.saveState();
+        // The docks as they were, however the row ends.
+        struct DocksBack {
+            MainWindow& window;
+            QByteArray state;
+            ~DocksBack() { window.restoreState(state); }
+        } const docks_back{window, window.saveState()};
         TestSequenceEditor& editor = *GuiApp::instance()->get_test_sequence_editor();
         editor.show();
         QTableView& cells = table("vector_view");
@@ -417,6 +521,17 @@ private slots:
         if (away == "closed") {
             trigger("actionEdit_Test_Sequence");
             QVERIFY(editor.isHidden());
+        } else if (away == "closed with its button" || away == "closed floating") {
+            if (away == "closed floating") {
+                // A double click on its title bar.
+                QTest::mouseDClick(&editor, Qt::LeftButton, Qt::NoModifier, QPoint(60, 8));
+                QVERIFY(editor.isFloating());
+                QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            }
+            auto* button = editor.findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(editor.isHidden());
         } else {
             QDockWidget& log = *GuiApp::instance()->get_log_window();
             log.setFloating(false);
@@ -438,7 +553,6 @@ private slots:
         QTest::keyClick(editor_on(cells, cell), Qt::Key_Escape);
         QTRY_VERIFY(!editor_on(cells, cell));
         QVERIFY(!Fixture::editor().is_modified());
-        window.restoreState(docks);
     }
 
     // A text of any length, pasted into a cell that refuses it: the box

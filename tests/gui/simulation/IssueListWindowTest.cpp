@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray and_gate = "Pin Input a b\n"
@@ -62,18 +64,20 @@ QGraphicsRectItem* highlight()
     return app().get_main_window()->highlight_item();
 }
 
-int colour(int row)
+int colour(int row, int column = y_column)
 {
     const QAbstractItemModel& grid = *SequenceEditorFixture::grid().model();
-    const QVariant brush = grid.data(grid.index(row, y_column), Qt::BackgroundRole);
+    const QVariant brush = grid.data(grid.index(row, column), Qt::BackgroundRole);
     return brush.isValid() ? int(brush.value<QBrush>().color().rgb() & 0xFFFFFF) : -1;
 }
 
-// The circuit and its sequence after a verification that found both
-// mismatches; the analyzer shows a window far from them.
+// The circuit and its sequence after a verification that found its
+// mismatches (by default both of y); the analyzer shows a window far from
+// them.
 class Verified : public SequenceEditorFixture {
 public:
-    Verified() : SequenceEditorFixture(and_gate, two_wrong)
+    explicit Verified(const QByteArray& circuit = and_gate, const QByteArray& sequence = two_wrong)
+        : SequenceEditorFixture(circuit, sequence)
     {
         QSignalSpy finished(app().get_simulation_control(), &SimulationControl::simulation_finished);
         app().get_simulation_control()->start_simulation(true);
@@ -132,6 +136,38 @@ private slots:
         QVERIFY(!highlight());
         QCOMPARE(colour(1), 0xFFBCC6);
         QCOMPARE(colour(3), 0xFFBCC6);
+    }
+
+    // A port y and the net y on it: each column's mismatch marks its own
+    // cell, and only a port's is highlighted on the canvas.
+    void a_mismatch_marks_its_own_column_whatever_shares_its_name_data()
+    {
+        QTest::addColumn<QByteArray>("sequence");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("highlighted");
+        QTest::newRow("the port's") << QByteArray("time a ==(dT)=> y %y\n0 H 10 L H\n")
+                                    << QList<int>{0xFF0000, 0x6CD76E} << true;
+        QTest::newRow("the net's") << QByteArray("time a ==(dT)=> y %y\n0 H 10 H L\n")
+                                   << QList<int>{0x6CD76E, 0xFF0000} << false;
+    }
+    void a_mismatch_marks_its_own_column_whatever_shares_its_name()
+    {
+        QFETCH(QByteArray, sequence);
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, highlighted);
+        const int port_column = 3;
+        const int net_column = 4;
+        Verified verified("Pin Input a\nPin Output y\nNet y a y\n", sequence);
+        QCOMPARE(ShownCircuit::document().get_issue_list()->count(), 1);
+        window().show();
+        table().selectRow(0);
+        QCOMPARE((QList<int>{colour(0, port_column), colour(0, net_column)}), selected);
+        QCOMPARE(highlight() != nullptr, highlighted);
+        // Unselected, the mismatch is pink.
+        table().clearSelection();
+        QList<int> listed = selected;
+        std::replace(listed.begin(), listed.end(), 0xFF0000, 0xFFBCC6);
+        QCOMPARE((QList<int>{colour(0, port_column), colour(0, net_column)}), listed);
     }
 
     void showing_the_window_again_brings_the_highlight_back()

@@ -969,7 +969,7 @@ private slots:
         {
             DialogAnswerer answers;
             answers.press("OK");
-            QVERIFY(!app().get_test_sequence_editor()->test_vector_model()->insert_signal(1, "en", "", false));
+            QVERIFY(!app().get_test_sequence_editor()->test_vector_model()->insert_signal(1, "en", false));
             QTRY_COMPARE(answers.seen().size(), 1);
             QCOMPARE(answers.seen().front().title, QString("Simulation running"));
         }

@@ -337,10 +337,11 @@ private slots:
         pick(answers, {"c"});
         editor().reassign_current_signal();
         LaidOutCircuit& root = ShownCircuit::circuit();
-        QCOMPARE(header().input_bound_id(0), root.find_port_by_path("c")->id());
-        root.find_port_by_path("a")->set_name("a_old");
-        root.find_port_by_path("c")->set_name("c_new");
-        emit ShownCircuit::canvas().circuit_changed();
+        QCOMPARE(::inputs(), (QStringList{"c", "b"}));
+        ShownCircuit::edit([&] {
+            root.find_port_by_path("a")->set_name("a_old");
+            root.find_port_by_path("c")->set_name("c_new");
+        });
         QCOMPARE(::inputs(), (QStringList{"c_new", "b"}));
     }
 
@@ -454,7 +455,7 @@ private slots:
         QCOMPARE(answers.seen()[1].enabled_entries, enabled);
     }
 
-    // Modifiers are not looked at; levels fill the signal's width, a lone x
+    // Shift is not looked at; levels fill the signal's width, a lone x
     // is a don't-care of outputs only, Space flips exactly L and H.
     void cell_keys_data()
     {

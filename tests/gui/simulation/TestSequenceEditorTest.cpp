@@ -8,6 +8,7 @@
 #include "TestSequence/TestSequence.h"
 #include "common/AppSettings.h"
 #include "document/CoreModel.h"
+#include "document/UndoScope.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "app/MainWindow.h"
@@ -676,12 +677,14 @@ private slots:
         QVERIFY(editor().isHidden());
     }
 
-    // The tables follow renames in the circuit, which the file must be saved
-    // to carry; not while a circuit is being opened.
+    // The tables follow renames in the circuit as the edit announces them,
+    // which the file must be saved to carry; not while a circuit is being
+    // opened.
     void circuit_changes_reach_the_tables()
     {
         Fixture loaded(circuit, sequence_text);
         LaidOutCircuit& root = ShownCircuit::circuit();
+        UndoScope edit(ShownCircuit::document(), "Rename");
         root.find_port_by_path("a")->set_name("a2");
         root.find_port_by_path("b")->set_name("b2");
         root.find_component("g")->set_name("g2");

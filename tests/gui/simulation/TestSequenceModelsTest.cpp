@@ -180,17 +180,13 @@ private slots:
         QVERIFY(!editor().is_modified());
         QCOMPARE(vectors().grid_column_count(), 5);
 
-        vectors().insert_signal(at_the_end ? vectors().grid_column_count() - 1 : 1, "s", "id7", is_net);
+        vectors().insert_signal(at_the_end ? vectors().grid_column_count() - 1 : 1, "s", is_net);
 
         const TestVectorHeader& header = *sequence().header();
         QCOMPARE(ShownCircuit::texts(header.inputs()), inputs);
         QCOMPARE(ShownCircuit::texts(header.outputs()), outputs);
-        if (at_the_end) {
-            QCOMPARE(header.output_bound_id(0), std::string("id7"));
+        if (at_the_end)
             QCOMPARE(header.output_is_net(0), is_net);
-        } else {
-            QCOMPARE(header.input_bound_id(0), std::string("id7"));
-        }
         QCOMPARE(ShownCircuit::texts(sequence().vector(0).inputs()), QStringList{"U"});
         QCOMPARE(ShownCircuit::texts(sequence().vector(0).outputs()), QStringList{"U"});
         QCOMPARE(vectors().columnCount(), 5);
@@ -206,7 +202,7 @@ private slots:
         ShownCircuit::document().drop_test_sequence();
         editor().set_modified(false);
 
-        vectors().insert_signal(vectors().grid_column_count() - 1, "s", "id7", false);
+        vectors().insert_signal(vectors().grid_column_count() - 1, "s", false);
         vectors().add_port_signal(1, "a", &root_port("a"));
         statics().add_port(0, "a");
         options().add_component(0, "U1");
@@ -217,7 +213,7 @@ private slots:
         QVERIFY(!editor().is_modified());
     }
 
-    void a_static_port_is_bound_and_goes_in_at_the_row()
+    void a_static_port_goes_in_at_the_row()
     {
         ShownCircuit shown;
         shown.open_with_new_sequence(ports);
@@ -233,8 +229,6 @@ private slots:
             QCOMPARE(sequence().port_assignment(row).value(), std::string("U"));
             // Shown as the one-bit level it stands for.
             QCOMPARE(text(statics(), row, 1), QString("u"));
-            QCOMPARE(sequence().port_assignment(row).bound_id(),
-                     root_port(expected[row].toLatin1().constData()).id());
         }
         QVERIFY(editor().is_modified());
         editor().set_modified(false);
@@ -455,9 +449,10 @@ private slots:
     void static_ports_follow_the_circuit()
     {
         Loaded loaded(parts, "a = 1\nb = H\nghost = L\ntime U1.a ==(dT)=> y\n0 L 0 L\n");
-        root_port("a").set_name("a2");
-        root().remove_port(&root_port("b"));
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([] {
+            root_port("a").set_name("a2");
+            root().remove_port(&root_port("b"));
+        });
         QCOMPARE(text(statics(), 0, 0), QString("a2"));
         QCOMPARE(statics().rowCount(), 2);
         QCOMPARE(text(statics(), 1, 0), QString("ghost"));
@@ -465,9 +460,10 @@ private slots:
 
         editor().set_modified(false);
         QVERIFY(statics().setData(statics().index(0, 0), "e"));
-        root_port("a2").set_name("a3");
-        root_port("e").set_name("e2");
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([] {
+            root_port("a2").set_name("a3");
+            root_port("e").set_name("e2");
+        });
         QCOMPARE(text(statics(), 0, 0), QString("e2"));
     }
 
@@ -584,7 +580,6 @@ private slots:
         QCOMPARE(sequence().component_options_count(), 3);
         const ComponentOptions& added = sequence().component_options(line);
         QCOMPARE(added.component_name(), std::string("U2"));
-        QCOMPARE(added.bound_id(), root().find_component_by_path("U2")->id());
         const ParaMap defaults = component_default_options("Inv");
         const std::string key = defaults.size() ? defaults.map().begin()->first : "<key>";
         QCOMPARE(added.option_count(), 1);
@@ -669,12 +664,10 @@ private slots:
     void option_lines_follow_the_circuit()
     {
         Loaded loaded(parts, "U1(delay=5, width=2)\nU2(level=1)\nghost(y=2)\ntime a ==(dT)=> y\n0 HL 0 L\n");
-        root().find_component_by_path("U1")->set_name("U7");
-        // Gone, as far as the line can tell: neither its name nor its id.
-        Component& u2 = *root().find_component_by_path("U2");
-        u2.set_name("U9");
-        u2.set_id("another");
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([] {
+            root().find_component_by_path("U1")->set_name("U7");
+            root().remove_component(root().find_component_by_path("U2"));
+        });
         QCOMPARE(option_lines(), (QStringList{"U7(delay=5,width=2)", "ghost(y=2)"}));
         QCOMPARE(text(options(), 1, 0), QString("U7"));
         QVERIFY(editor().is_modified());

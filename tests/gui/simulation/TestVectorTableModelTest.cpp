@@ -306,7 +306,7 @@ private slots:
         if (operation == "remove")
             changed = model().remove_signal(1);
         else if (operation == "insert")
-            changed = model().insert_signal(1, path, "", false);
+            changed = model().insert_signal(1, path, false);
         else
             changed = model().add_port_signal(1, path, root().find_port_by_path(path));
 
@@ -342,18 +342,18 @@ private slots:
         Loaded loaded("Pin Input a b\nPin Output y\nUnit Inv g\nNet bus b g.in\n",
                       "time a b ghost ==(dT)=> y %bus\n0 H L H 0 L L\n");
         LaidOutCircuit& circuit = root();
-        if (change == "rename a")
-            circuit.find_port_by_path("a")->set_name("a2");
-        else if (change == "rename y")
-            circuit.find_port_by_path("y")->set_name("y2");
-        else if (change == "rename bus")
-            circuit.rename_net(circuit.find_net_by_path("bus"), "bus2");
-        else if (change == "rename a to =a")
-            circuit.find_port_by_path("a")->set_name("=a");
-        else
-            circuit.remove_port(circuit.find_port_by_path(change.mid(7).toLatin1().constData()));
-
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([&] {
+            if (change == "rename a")
+                circuit.find_port_by_path("a")->set_name("a2");
+            else if (change == "rename y")
+                circuit.find_port_by_path("y")->set_name("y2");
+            else if (change == "rename bus")
+                circuit.rename_net(circuit.find_net_by_path("bus"), "bus2");
+            else if (change == "rename a to =a")
+                circuit.find_port_by_path("a")->set_name("=a");
+            else
+                circuit.remove_port(circuit.find_port_by_path(change.mid(7).toLatin1().constData()));
+        });
 
         QCOMPARE(names(sequence().header()->inputs()), inputs);
         QCOMPARE(names(sequence().header()->outputs()), outputs);
@@ -373,8 +373,7 @@ private slots:
     void the_last_input_stays_when_its_port_goes()
     {
         Loaded loaded("Pin Input a\nPin Output y\n", "time a ==(dT)=> y\n0 H 0 L\n");
-        root().remove_port(root().find_port_by_path("a"));
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([] { root().remove_port(root().find_port_by_path("a")); });
         QCOMPARE(names(sequence().header()->inputs()), QStringList{"a"});
         QVERIFY(!editor().is_modified());
     }
@@ -386,9 +385,7 @@ private slots:
         Loaded loaded("Pin Input a b\nPin Output y\n", "time a b ==(dT)=> y\n0 H L 0 L\n");
         Port& a = *root().find_port_by_path("a");
         a.set_id("new-id");
-        ShownCircuit::document().follow_circuit_changes();
-        a.set_name("a2");
-        ShownCircuit::document().follow_circuit_changes();
+        ShownCircuit::edit([&] { a.set_name("a2"); });
         QCOMPARE(names(sequence().header()->inputs()), (QStringList{"a2", "b"}));
     }
 
@@ -636,7 +633,7 @@ private slots:
             [] { return model().setData(model().index(0, 4), "no"); },
             [] { return model().append_vector(); },
             [] { return model().remove_vector(0); },
-            [] { return model().insert_signal(1, "x", "", false); },
+            [] { return model().insert_signal(1, "x", false); },
             [] { return model().move_vector_down(0); },
         };
         for (const std::function<bool()>& edit : edits) {

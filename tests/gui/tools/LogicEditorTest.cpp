@@ -98,7 +98,7 @@ int mismatches()
         int count = 0;
 
     protected:
-        void report_mismatch(int, const std::string&, const Value&, const Value&) override { ++count; }
+        void report_mismatch(int, const TestVectorField&, const Value&, const Value&) override { ++count; }
     };
     TestSequence* sequence = ShownCircuit::document().get_test_sequence();
     Counter verifier(&ShownCircuit::circuit(), sequence, true, sequence->end_time());
