@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    void report_mismatch(int, const std::string&, const Value&, const Value&) override {}
+    void report_mismatch(int, const TestVectorField&, const Value&, const Value&) override {}
 };
 
 WalkFailure failure(const std::string& check, const std::string& detail)
