@@ -164,6 +164,11 @@ void DialogAnswerer::act(std::function<void(QWidget& dialog)> step)
     _answers.push_back({Kind::act, QStringLiteral("<act>"), std::move(step)});
 }
 
+void DialogAnswerer::act_on_every(std::function<void(QWidget& dialog)> step)
+{
+    _every = std::move(step);
+}
+
 void DialogAnswerer::answer(QWidget& dialog)
 {
     Seen seen;
@@ -190,6 +195,10 @@ void DialogAnswerer::answer(QWidget& dialog)
     }
     _seen.append(seen);
 
+    if (_answers.empty() && _every) {
+        _every(dialog);
+        return;
+    }
     if (_answers.empty()) {
         fail(QStringLiteral("Unexpected dialog ") + describe(dialog));
         close_dialog(dialog);

@@ -62,6 +62,10 @@ public:
     // The next dialog is handed to `step`, which answers it as a user would
     // (fills it in, then closes it through one of its buttons).
     void act(std::function<void(QWidget& dialog)> step);
+    // Every dialog that comes when no answer is queued is handed to `step`,
+    // however many come, none included: for a test that does not know which
+    // dialogs its steps will bring, and takes each one for a finding.
+    void act_on_every(std::function<void(QWidget& dialog)> step);
 
     const QList<Seen>& seen() const { return _seen; }
 
@@ -79,6 +83,7 @@ private:
     void _answer_menu(QMenu& menu, const Answer& answer);
 
     std::deque<Answer> _answers;
+    std::function<void(QWidget&)> _every;
     QList<Seen> _seen;
 };
 

@@ -1,0 +1,64 @@
+#include "WalkStep.h"
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const char* const action_words[] = {"rename", "delete", "cut", "paste", "undo", "redo"};
+const char* const kind_words[] = {"port", "net", "part"};
+
+template <class Enum, std::size_t count>
+std::optional<Enum> word_to(const char* const (&words)[count], const std::string& word)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (word == words[i])
+            return static_cast<Enum>(i);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string WalkStep::text() const
+{
+    std::string text = level.empty() ? "" : "in " + level + ": ";
+    text += action_words[static_cast<int>(action)];
+    if (action == Action::rename || action == Action::remove || action == Action::cut)
+        text += std::string(" ") + kind_words[static_cast<int>(kind)] + " " + name;
+    if (action == Action::rename)
+        text += " " + new_name;
+    return text;
+}
+
+std::optional<WalkStep> WalkStep::parse(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    WalkStep step;
+    std::size_t next = 0;
+    if (words.size() >= 2 && words[0] == "in" && words[1].size() > 1 && words[1].back() == ':') {
+        step.level = words[1].substr(0, words[1].size() - 1);
+        next = 2;
+    }
+    if (next >= words.size())
+        return std::nullopt;
+    const auto action = word_to<Action>(action_words, words[next++]);
+    if (!action)
+        return std::nullopt;
+    step.action = *action;
+    const std::size_t operands = step.action == Action::rename ? 3 : step.is_edit() && step.action != Action::paste ? 2 : 0;
+    if (words.size() != next + operands || (!step.is_edit() && !step.level.empty()))
+        return std::nullopt;
+    if (operands >= 2) {
+        const auto kind = word_to<Named>(kind_words, words[next]);
+        if (!kind)
+            return std::nullopt;
+        step.kind = *kind;
+        step.name = words[next + 1];
+    }
+    if (operands == 3)
+        step.new_name = words[next + 2];
+    return step;
+}
