@@ -9,6 +9,7 @@
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalDialogs.h"
+#include "common/FieldWidth.h"
 #include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
@@ -75,6 +76,15 @@ SignalAnalyzer::SignalAnalyzer(ShellHost& host, CoreModel& document, GuiCircuit&
     _view->viewport()->setAcceptDrops(false);
     _view->viewport()->installEventFilter(this);
     _row_width = _view->viewport()->width() + 2 * _view->frameWidth();
+    for (QLineEdit* field : {_form->min_value, _form->max_value, _form->_cursor_1_value, _form->_cursor_2_value,
+                             _form->_cursor_diff_value, _form->_cursor_T_value})
+        fit_to_longest_time(*field);
+    // Markers 1 ns apart give the longest frequency.
+    fit_to_texts(*_form->_cursor_frequency, {QString::fromStdString(frequency_text(1))});
+    // The scroll bar beside the window's start and end takes the room they
+    // do not need.
+    for (QLineEdit* field : {_form->min_value, _form->max_value})
+        field->setMaximumWidth(field->minimumWidth());
     create_cursors();
     _label_width = 100;
     update_scroll_bar();

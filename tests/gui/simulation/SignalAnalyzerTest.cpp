@@ -369,6 +369,9 @@ private slots:
     {
         Shown shown;
         QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
+        // A groove long enough for a thumb shorter than the style's least.
+        analyzer().resize(1600, analyzer().height());
+        QTRY_VERIFY(bar.width() > 800);
         keeper().set_end_time(INT_MAX);
         analyzer().set_view(1000000000, 1100000000);
         QCOMPARE(bar.minimum(), 0);
