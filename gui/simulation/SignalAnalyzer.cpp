@@ -393,6 +393,13 @@ void SignalAnalyzer::update_traces()
     _scene->update();
 }
 
+void SignalAnalyzer::run_finished()
+{
+    const TimeKeeper& keeper = time_keeper();
+    const TimeWindow window = time_window::after_run(view_window(), keeper.get_start_time(), keeper.get_end_time());
+    set_view(window.start, window.end);
+}
+
 void SignalAnalyzer::live_update()
 {
     if (_live)

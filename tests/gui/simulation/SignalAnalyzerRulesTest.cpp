@@ -248,7 +248,9 @@ private slots:
         row("typed", "typed", 0, 0, 100, 200, "(100, 200)");
         row("typed, end first", "typed", 0, 0, 200, 100, "(200, 201)");
         row("typed, the same twice", "typed", 0, 0, 200, 200, "(200, 201)");
-        row("typed, the largest time", "typed", 0, 0, 2147483646, 100, "(2147483646, 2147483647)");
+        row("typed, the largest time: ends there", "typed", 0, 0, 2147483646, 100, "(2147483645, 2147483646)");
+        row("markers at the largest time: end there", "markers", 0, 0, 2147483646, 2147483646,
+            "(2147483645, 2147483646)");
         row("typed, beyond 32 bits", "typed", 0, 0, 100, INT_MIN, "unchanged");
         row("typed, one beyond the largest", "typed", 0, 0, 2147483647, 2147483647, "unchanged");
         row("typed, negative", "typed", 0, 0, -5, 100, "unchanged");
@@ -263,6 +265,19 @@ private slots:
         row("ctrl wheel in, 10 ns: no further", "wheel", 0, 10, -1, 5, "unchanged");
         row("ctrl wheel out, 10 ns", "wheel", 0, 10, 1, 5, "(0, 10)");
         row("ctrl wheel, no width", "wheel", 10, 10, 1, 10, "unchanged");
+        // A run from p to q has ended.
+        row("after a run: the end moves", "run", 500000, 600000, 0, 1000000, "(500000, 1000000)");
+        row("after a shorter run: the whole of it", "run", 500000, 600000, 0, 640, "(0, 640)");
+        row("after a run ending at the start", "run", 640, 700, 0, 640, "(580, 640)");
+        row("after a shorter run: the width kept", "run", 2147482646, 2147483646, 0, 999999, "(998999, 999999)");
+        row("after a run that ended at 0", "run", 100, 300, 0, 0, "(0, 1)");
+        // What the time keeper takes.
+        row("kept", "clamped", 100, 300, 0, 0, "(100, 300)");
+        row("before 0: moved", "clamped", -50, 50, 0, 0, "(0, 100)");
+        row("past the longest time: moved", "clamped", 2147483646, 2147483647, 0, 0, "(2147483645, 2147483646)");
+        row("end before the start: 1 ns", "clamped", 200, 100, 0, 0, "(200, 201)");
+        row("no width: 1 ns", "clamped", 200, 200, 0, 0, "(200, 201)");
+        row("wider than 32 bits", "clamped", -10, 3000000000, 0, 0, "(0, 2147483646)");
     }
     void window_changes()
     {
@@ -288,6 +303,10 @@ private slots:
             to = time_window::around(from, p);
         else if (rule == "wheel")
             to = time_window::wheel_zoomed(from, int(p), q);
+        else if (rule == "run")
+            to = time_window::after_run(from, p, q);
+        else if (rule == "clamped")
+            to = time_window::clamped(from);
         QCOMPARE(shown(to), result);
     }
 

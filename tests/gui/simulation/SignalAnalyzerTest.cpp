@@ -20,6 +20,7 @@
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SignalAnalyzerRow.h"
 #include "simulation/SignalAnalyzerVerticalCursor.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <QAction>
@@ -37,6 +38,9 @@
 #include <cstdlib>
 
 namespace {
+
+// The longest run: to the largest stop time.
+constexpr int longest_run = 2147483646;
 
 GuiApp& app()
 {
@@ -372,7 +376,7 @@ private slots:
         // A groove long enough for a thumb shorter than the style's least.
         analyzer().resize(1600, analyzer().height());
         QTRY_VERIFY(bar.width() > 800);
-        keeper().set_end_time(INT_MAX);
+        keeper().set_end_time(longest_run);
         analyzer().set_view(1000000000, 1100000000);
         QCOMPARE(bar.minimum(), 0);
         QCOMPARE(bar.maximum(), 204749);
@@ -383,12 +387,82 @@ private slots:
         bar.setValue(150000);
         QCOMPARE(window_text(), QString("1500000000..1600000000"));
         bar.setValue(bar.maximum());
-        QCOMPARE(window_text(), QString("2047483647..2147483647"));
+        QCOMPARE(window_text(), QString("2047483646..2147483646"));
         part<QPushButton>("_zoom_fit_button").click();
-        QCOMPARE(window_text(), QString("0..2147483647"));
+        QCOMPARE(window_text(), QString("0..2147483646"));
         QCOMPARE(bar.maximum(), 0);
         QCOMPARE(bar.pageStep(), 214748);
         QCOMPARE(thumb_share(bar), 1.0);
+    }
+
+    // No field is left with a time the fields refuse: a window that would
+    // end past the longest time a run reaches ends there, 1 ns long, and a
+    // start typed then is taken.
+    void a_window_ends_at_the_longest_time_at_most_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the start typed") << "typed";
+        QTest::newRow("both markers there") << "markers";
+    }
+    void a_window_ends_at_the_longest_time_at_most()
+    {
+        QFETCH(QString, how);
+        Shown shown;
+        if (how == "typed") {
+            type_into("min_value", "2.147483646 s");
+        } else {
+            analyzer().set_cursor_time('1', longest_run);
+            analyzer().set_cursor_time('2', longest_run);
+            part<QPushButton>("_zoom_to_markers").click();
+        }
+        QCOMPARE(window_text(), QString("2147483645..2147483646"));
+        QCOMPARE(text_of("min_value"), QString("2.147483645 s"));
+        QCOMPARE(text_of("max_value"), QString("2.147483646 s"));
+        // No box: an unexpected one fails the test.
+        type_into("min_value", "1 s");
+        QTest::qWait(0);
+        QCOMPARE(window_text(), QString("1000000000..2147483646"));
+    }
+
+    // The end of a run moves the window's end to the run's end and keeps
+    // its start; a start at or past the new end shows the new run instead,
+    // as wide as the window was where that fits. The window then zooms and
+    // scrolls as any other, and shows no time before 0.
+    void a_run_ends_the_window_at_its_end_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("run");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a longer run") << 1000 << 100 << 300 << 2000 << "100 ns to 2 us";
+        QTest::newRow("a run shorter than the start") << 1000000 << 500000 << 600000 << 640 << "0 ns to 640 ns";
+        QTest::newRow("after the longest run, viewed at its end")
+            << longest_run << longest_run - 1000 << longest_run << 999999 << "998.999 us to 999.999 us";
+    }
+    void a_run_ends_the_window_at_its_end()
+    {
+        QFETCH(int, before);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, run);
+        QFETCH(QString, shown);
+        Shown on_screen;
+        keeper().set_end_time(before);
+        analyzer().set_view(start, end);
+        keeper().set_end_time(run);
+        emit app().get_simulation_control()->simulation_finished();
+        QCOMPARE(text_of("min_value") + " to " + text_of("max_value"), shown);
+        const TimeWindow ran = analyzer().view_window();
+        QCOMPARE(ran.end, run);
+        part<QPushButton>("_zoom_in_button").click();
+        QVERIFY2(analyzer().view_window().width() < ran.width(), qPrintable(window_text()));
+        QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
+                          scroll_bar_part(bar, QStyle::SC_ScrollBarSubLine).center());
+        const TimeWindow scrolled = analyzer().view_window();
+        QVERIFY2(scrolled.start >= 0 && scrolled.start < scrolled.end && !text_of("min_value").startsWith('-'),
+                 qPrintable(window_text()));
     }
 
     // Zoom out and fit keep a window that nothing simulated would narrow
