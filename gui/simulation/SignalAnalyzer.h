@@ -142,6 +142,8 @@ private:
     using SignalPairs = std::vector<std::pair<Port*, Net*>>;
 
     void _set_view(std::optional<TimeWindow> window);
+    // An arrow or a page of the scroll bar, clicked.
+    void _take_scroll_action(int action);
     void update_scroll_bar();
     // The starts the scroll bar offers for the present window, in ns.
     time_window::ScrollRange _scroll_range() const;

@@ -96,9 +96,21 @@ std::int64_t row_wheel_scroll(TimeWindow shown, int direction)
     return truncated(static_cast<float>(direction * double(shown.width()) * 0.04));
 }
 
-std::int64_t dock_wheel_scroll(std::int64_t range, int direction)
+std::int64_t dock_wheel_scroll(std::int64_t range, TimeWindow shown, int direction)
 {
-    return truncated(static_cast<float>(double(range) * direction * 0.03));
+    const std::int64_t part = truncated(static_cast<float>(double(range) * direction * 0.03));
+    const std::int64_t most = std::max<std::int64_t>(shown.width(), 0);
+    return std::clamp(part, -most, most);
+}
+
+std::int64_t arrow_scroll(TimeWindow shown, int direction)
+{
+    return direction * std::max<std::int64_t>(shown.width() / 10, 1);
+}
+
+std::int64_t page_scroll(TimeWindow shown, int direction)
+{
+    return direction * std::max<std::int64_t>(shown.width(), 1);
 }
 
 ScrollRange scroll_range(std::int64_t first, std::int64_t last, TimeWindow shown)

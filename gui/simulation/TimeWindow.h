@@ -61,8 +61,16 @@ TimeWindow after_run(TimeWindow shown, std::int64_t first, std::int64_t last);
 
 // The plain wheel over a row scrolls 4 % of the width.
 std::int64_t row_wheel_scroll(TimeWindow shown, int direction);
-// The wheel off the rows scrolls 3 % of the scroll bar's range.
-std::int64_t dock_wheel_scroll(std::int64_t range, int direction);
+// The wheel off the rows scrolls 3 % of the scroll bar's range, but never
+// more than the width: a narrow window of a long run would skip what lies
+// between its places.
+std::int64_t dock_wheel_scroll(std::int64_t range, TimeWindow shown, int direction);
+// The scroll bar's arrows, and the wheel over it, move the window by a
+// tenth of its width (at least 1 ns), and its paging by the width: in
+// nanoseconds, whatever unit the bar counts in, so that no step skips a
+// stretch of the run.
+std::int64_t arrow_scroll(TimeWindow shown, int direction);
+std::int64_t page_scroll(TimeWindow shown, int direction);
 
 // What the horizontal scroll bar shows for the window over the simulated
 // range [first, last], as start times of the window, one window per page:

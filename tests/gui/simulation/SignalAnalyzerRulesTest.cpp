@@ -310,16 +310,56 @@ private slots:
         QCOMPARE(shown(to), result);
     }
 
+    // No step skips a stretch of the run: none goes further than the width,
+    // however long the run the bar's range counts.
+    void wheels_scroll_by_parts_of_the_width_and_range_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<qint64>("vs");
+        QTest::addColumn<qint64>("ve");
+        QTest::addColumn<qint64>("range");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<qint64>("delta");
+        auto row = [](const char* name, const char* rule, qint64 vs, qint64 ve, qint64 range, int direction,
+                      qint64 delta) { QTest::newRow(name) << rule << vs << ve << range << direction << delta; };
+        row("row wheel: 4 %", "row", 0, 1000, 0, 1, 40);
+        row("row wheel back", "row", 0, 1000, 0, -1, -40);
+        row("row wheel, 10 ns", "row", 0, 10, 0, 1, 0);
+        row("dock wheel: 3 % of the range", "dock", 0, 1000, 1100, 1, 33);
+        row("dock wheel, no turn", "dock", 0, 1000, 1100, 0, 0);
+        row("dock wheel over a long run: the width", "dock", 1000000000, 1000001000, 2147482646, 1, 1000);
+        row("dock wheel back over a long run", "dock", 1000000000, 1000001000, 2147482646, -1, -1000);
+        row("arrow: a tenth", "arrow", 100, 300, 0, 1, 20);
+        row("arrow at 1 us of the longest run", "arrow", 1000000000, 1000001000, 0, -1, -100);
+        row("arrow, 5 ns: 1 ns", "arrow", 0, 5, 0, 1, 1);
+        row("arrow, no turn", "arrow", 0, 1000, 0, 0, 0);
+        row("page: the width", "page", 100, 300, 0, 1, 200);
+        row("page back at 1 us of the longest run", "page", 1000000000, 1000001000, 0, -1, -1000);
+    }
     void wheels_scroll_by_parts_of_the_width_and_range()
+    {
+        QFETCH(QString, rule);
+        QFETCH(qint64, vs);
+        QFETCH(qint64, ve);
+        QFETCH(qint64, range);
+        QFETCH(int, direction);
+        QFETCH(qint64, delta);
+        const TimeWindow shown{vs, ve};
+        if (rule == "row")
+            QCOMPARE(time_window::row_wheel_scroll(shown, direction), delta);
+        else if (rule == "dock")
+            QCOMPARE(time_window::dock_wheel_scroll(range, shown, direction), delta);
+        else if (rule == "arrow")
+            QCOMPARE(time_window::arrow_scroll(shown, direction), delta);
+        else
+            QCOMPARE(time_window::page_scroll(shown, direction), delta);
+    }
+
+    void the_wheel_turns_towards_later_times()
     {
         QCOMPARE(time_window::wheel_direction(-120), 1);
         QCOMPARE(time_window::wheel_direction(120), -1);
         QCOMPARE(time_window::wheel_direction(0), 0);
-        QCOMPARE(time_window::row_wheel_scroll({0, 1000}, 1), qint64(40));
-        QCOMPARE(time_window::row_wheel_scroll({0, 1000}, -1), qint64(-40));
-        QCOMPARE(time_window::row_wheel_scroll({0, 10}, 1), qint64(0));
-        QCOMPARE(time_window::dock_wheel_scroll(1100, 1), qint64(33));
-        QCOMPARE(time_window::dock_wheel_scroll(1100, 0), qint64(0));
     }
 
     // The bar's value is the window's start, from the run's start to where

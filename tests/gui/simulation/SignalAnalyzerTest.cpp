@@ -395,6 +395,61 @@ private slots:
         QCOMPARE(thumb_share(bar), 1.0);
     }
 
+    // The bar's arrows, its paging and the wheel over it move the window by
+    // parts of its width in nanoseconds, whatever unit the bar counts the
+    // run in: a tenth of the width for an arrow or a wheel step, the width
+    // for a page. So no stretch of the run is skipped at any zoom.
+    void the_scroll_bar_steps_by_parts_of_the_window_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("moved");
+        struct View {
+            const char* name;
+            int end;
+            int start;
+            int width;
+        };
+        const View views[] = {{"1 us of the longest run", longest_run, 1000000000, 1000},
+                              {"300 ns of 1 us", 1000, 300, 300}};
+        for (const View& view : views) {
+            const int tenth = view.width / 10;
+            const std::pair<const char*, int> inputs[] = {
+                {"right arrow", tenth}, {"left arrow", -tenth}, {"page right", view.width},
+                {"page left", -view.width}, {"wheel down", tenth}, {"wheel up", -tenth}};
+            for (const auto& [input, moved] : inputs)
+                QTest::addRow("%s, %s", view.name, input)
+                    << view.end << view.start << view.width << QString(input) << moved;
+        }
+    }
+    void the_scroll_bar_steps_by_parts_of_the_window()
+    {
+        QFETCH(int, end);
+        QFETCH(int, start);
+        QFETCH(int, width);
+        QFETCH(QString, input);
+        QFETCH(int, moved);
+        Shown shown;
+        QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
+        keeper().set_end_time(end);
+        analyzer().set_view(start, start + width);
+        if (input.startsWith("wheel")) {
+            const QPoint delta(0, input.endsWith("down") ? -120 : 120);
+            QWheelEvent wheel(QPointF(5, 5), QPointF(bar.mapToGlobal(QPoint(5, 5))), QPoint(), delta, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&bar, &wheel);
+        } else {
+            const QStyle::SubControl part = input == "right arrow" ? QStyle::SC_ScrollBarAddLine
+                                            : input == "left arrow" ? QStyle::SC_ScrollBarSubLine
+                                            : input == "page right" ? QStyle::SC_ScrollBarAddPage
+                                                                    : QStyle::SC_ScrollBarSubPage;
+            QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, scroll_bar_part(bar, part).center());
+        }
+        QCOMPARE(window_text(), QStringLiteral("%1..%2").arg(start + moved).arg(start + moved + width));
+    }
+
     // No field is left with a time the fields refuse: a window that would
     // end past the longest time a run reaches ends there, 1 ns long, and a
     // start typed then is taken.
