@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+
+#include <algorithm>
 
 // Where the parts of a horizontal scroll bar stand, as its style draws
 // them, and a drag of its thumb as the window system delivers one.
@@ -30,6 +33,26 @@ inline double thumb_share(const QScrollBar& bar)
 {
     return double(scroll_bar_part(bar, QStyle::SC_ScrollBarSlider).width()) /
            scroll_bar_part(bar, QStyle::SC_ScrollBarGroove).width();
+}
+
+// Where a picture of the bar shows the thumb, across the groove's middle:
+// the columns the style draws lighter than the groove at its ends (the
+// thumb leaves at least one end bare). Empty when none is drawn.
+inline QRect painted_thumb(QScrollBar& bar)
+{
+    const QImage picture = bar.grab().toImage();
+    const QRect groove = scroll_bar_part(bar, QStyle::SC_ScrollBarGroove);
+    const int y = groove.center().y();
+    const int bare = std::min(qGray(picture.pixel(groove.left() + 2, y)), qGray(picture.pixel(groove.right() - 2, y)));
+    int first = -1;
+    int last = -1;
+    for (int x = groove.left(); x <= groove.right(); ++x) {
+        if (qGray(picture.pixel(x, y)) > bare + 8) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    return first < 0 ? QRect() : QRect(first, groove.top(), last - first + 1, groove.height());
 }
 
 // Presses the thumb in its middle and drags it `dx` pixels in four steps.

@@ -1,6 +1,7 @@
 #include "Support/CanvasInput.h"
 #include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
+#include "Support/FieldText.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
 #include "Support/SequenceEditorFixture.h"
@@ -565,7 +566,17 @@ private slots:
         QTest::keyClick(spin_box, Qt::Key_PageUp);
         QCOMPARE(keeper.get_current_time(), INT_MAX);
         QCOMPARE(slider->value(), slider->maximum());
-        QVERIFY(!spin_box->grab().isNull());
+        // Laid out anew for its range, it paints the largest int whole.
+        QTRY_VERIFY(spin_box->width() >= spin_box->minimumSizeHint().width());
+        const QLineEdit& digits = *spin_box->findChild<QLineEdit*>();
+        const QRect inside(digits.mapTo(spin_box, QPoint(2, 3)), digits.size() - QSize(4, 6));
+        const Ink ink = ink_in(spin_box->grab().toImage(), inside);
+        const int text_width = digits.fontMetrics().horizontalAdvance(digits.text());
+        QVERIFY2(digits.text() == "2147483647" && std::abs(ink.width - text_width) <= 4,
+                 qPrintable(QStringLiteral("'%1', %2 pixels wide, painted %3 wide")
+                                .arg(digits.text())
+                                .arg(text_width)
+                                .arg(ink.width)));
         window().set_time_range(1000);
         QCOMPARE(keeper.get_current_time(), 1000);
         QCOMPARE(slider->value(), 1000);

@@ -383,7 +383,15 @@ private slots:
         QCOMPARE(bar.pageStep(), 10000);
         QCOMPARE(bar.value(), 100000);
         QVERIFY2(std::abs(thumb_share(bar) - 0.0466) < 0.01, qPrintable(QString::number(thumb_share(bar))));
-        QVERIFY(!bar.grab().isNull());
+        // Painted where the style places it: the bar paints whole.
+        const QRect thumb = scroll_bar_part(bar, QStyle::SC_ScrollBarSlider);
+        const QRect painted = painted_thumb(bar);
+        QVERIFY2(std::abs(painted.left() - thumb.left()) <= 2 && std::abs(painted.right() - thumb.right()) <= 2,
+                 qPrintable(QStringLiteral("painted at %1 to %2, placed at %3 to %4")
+                                .arg(painted.left())
+                                .arg(painted.right())
+                                .arg(thumb.left())
+                                .arg(thumb.right())));
         bar.setValue(150000);
         QCOMPARE(window_text(), QString("1500000000..1600000000"));
         bar.setValue(bar.maximum());
