@@ -5,6 +5,7 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
 #include "Support/SequenceEditorFixture.h"
+#include "Support/SliderInput.h"
 #include "Support/SliderTicks.h"
 #include "BuildInfo.h"
 #include "document/CoreModel.h"
@@ -28,8 +29,6 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -59,41 +58,6 @@ QStringList names_of(const QList<QAction*>& actions)
                   : action->menu()      ? action->menu()->objectName()
                                         : action->objectName());
     return names;
-}
-
-// Where the slider's style draws its handle.
-QRect slider_handle(const QSlider& slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = slider.orientation();
-    option.state |= QStyle::State_Horizontal;
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.tickPosition = slider.tickPosition();
-    option.tickInterval = slider.tickInterval();
-    option.upsideDown = slider.invertedAppearance();
-    option.sliderPosition = slider.sliderPosition();
-    option.sliderValue = slider.value();
-    option.singleStep = slider.singleStep();
-    option.pageStep = slider.pageStep();
-    return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
-}
-
-// Presses the handle in its middle and drags it to x in four steps, as the
-// window system delivers a drag.
-void drag_handle(QSlider& slider, int to_x)
-{
-    const QPoint grip = slider_handle(slider).center();
-    const auto send = [&slider](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, at, slider.mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&slider, &event);
-    };
-    send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-    for (int step = 1; step <= 4; ++step)
-        send(QEvent::MouseMove, QPoint(grip.x() + (to_x - grip.x()) * step / 4, grip.y()), Qt::NoButton,
-             Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, QPoint(to_x, grip.y()), Qt::LeftButton, Qt::NoButton);
 }
 
 // What the action writes to standard output.
@@ -634,7 +598,7 @@ private slots:
             // size leaves it here.
             const QSize laid_out = slider->size();
             slider->resize(600, slider->height());
-            drag_handle(*slider, input == "drag right" ? 640 : -40);
+            drag_from(*slider, slider_handle(*slider).center(), input == "drag right" ? 700 : -700);
             slider->resize(laid_out);
         } else {
             QTest::keyClick(slider, keys.value(input));

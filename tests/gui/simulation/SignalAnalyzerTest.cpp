@@ -1,7 +1,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/ElementPicks.h"
 #include "Support/GuiAppTestMain.h"
-#include "Support/ScrollBarInput.h"
+#include "Support/SliderInput.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
