@@ -373,11 +373,8 @@ void GuiApp::close_all_windows()
 
 void GuiApp::simulation_finished()
 {
-    TimeKeeper& keeper = _core_model->get_time_keeper();
-    const TimeKeeper::Time end = keeper.get_end_time();
-    keeper.set_view_end(end);
-    _signal_analyzer->update_traces();
-    _main_window->set_time_range(end);
+    _signal_analyzer->run_finished();
+    _main_window->set_time_range(_core_model->get_time_keeper().get_end_time());
     _main_window->get_scene()->update_background();
     _test_sequence_editor->refresh_vectors();
 }

@@ -88,6 +88,16 @@ MainWindow::MainWindow(GuiApp* app)
     setFocusProxy(view);
     view->setFocus();
 
+    // The slider counts a long run in coarse steps, and shows a time typed
+    // into the spin box at the nearest one: its keys and paging step from the
+    // time itself, and a drag shows its step's time even where it stays on
+    // the step it started from.
+    QSlider* slider = _ui->time_slider;
+    connect(slider, &QAbstractSlider::actionTriggered, this, &MainWindow::_take_slider_action);
+    connect(slider, &QAbstractSlider::sliderPressed, this, [this] { _slider_dragged = false; });
+    connect(slider, &QAbstractSlider::sliderReleased, this, &MainWindow::_end_slider_drag);
+    slider->installEventFilter(this);
+
     _ui->menuDebug->setEnabled(false);
     _ui->actionRename->setShortcut(QKeySequence(Qt::Key_F2));
     update_circuit_path();
@@ -832,6 +842,42 @@ void MainWindow::on_time_slider_valueChanged(int value)
 void MainWindow::on_time_spin_box_valueChanged(const QString&)
 {
     _take_time_from_controls(_ui->time_spin_box->value());
+}
+
+void MainWindow::_take_slider_action(int action)
+{
+    QSlider* slider = _ui->time_slider;
+    const int time = _model->get_time_keeper().get_current_time();
+    int step = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: step = _time_scale.step_from(time, slider->singleStep()); break;
+    case QAbstractSlider::SliderSingleStepSub: step = _time_scale.step_from(time, -slider->singleStep()); break;
+    case QAbstractSlider::SliderPageStepAdd: step = _time_scale.step_from(time, slider->pageStep()); break;
+    case QAbstractSlider::SliderPageStepSub: step = _time_scale.step_from(time, -slider->pageStep()); break;
+    case QAbstractSlider::SliderToMinimum: step = slider->minimum(); break;
+    case QAbstractSlider::SliderToMaximum: step = slider->maximum(); break;
+    default:
+        // A drag or the wheel: the slider's own position.
+        return;
+    }
+    // The slider takes this position once the action is over, when it has
+    // not already shown the new time there.
+    step = std::clamp(step, slider->minimum(), slider->maximum());
+    slider->setSliderPosition(step);
+    _take_time_from_controls(int(_time_scale.time_at(step)));
+}
+
+void MainWindow::_end_slider_drag()
+{
+    if (_slider_dragged)
+        _take_time_from_controls(int(_time_scale.time_at(_ui->time_slider->sliderPosition())));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _ui->time_slider && event->type() == QEvent::MouseMove && _ui->time_slider->isSliderDown())
+        _slider_dragged = true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The spin box also moves when it shows the keeper's time: only a time the

@@ -132,6 +132,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void on_actionNew_Circuit_triggered();
@@ -206,6 +207,9 @@ private:
     void _show_find_window(void (FindWindow_::*mode)());
     void _start_simulation(bool verify);
     void _take_time_from_controls(int time);
+    // A key or a click beside the slider's handle (a QAbstractSlider action).
+    void _take_slider_action(int action);
+    void _end_slider_drag();
     QRectF _visible_scene_area() const;
     void _scroll_to(const QRectF& scene_rect);
     static std::vector<std::string> _instance_path(const LaidOutCircuit* circuit);
@@ -225,4 +229,6 @@ private:
     bool _docks_settled = false;
     // How the time slider counts the times of the last run.
     TimeScale _time_scale;
+    // The mouse moved while it held the slider's handle.
+    bool _slider_dragged = false;
 };

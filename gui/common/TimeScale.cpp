@@ -40,14 +40,24 @@ int TimeScale::tick_interval() const
     return static_cast<int>(interval / _unit);
 }
 
+int TimeScale::_step_below(std::int64_t time) const
+{
+    return clamped_step(time >= _end ? _last_step + floor_div(time - _end, _unit) : floor_div(time, _unit));
+}
+
 int TimeScale::step_at(std::int64_t time) const
 {
-    const std::int64_t below =
-        time >= _end ? _last_step + floor_div(time - _end, _unit) : floor_div(time, _unit);
-    const int step = clamped_step(below);
+    const int step = _step_below(time);
     if (step == INT_MAX)
         return step;
     return time - time_at(step) < time_at(step + 1) - time ? step : step + 1;
+}
+
+int TimeScale::step_from(std::int64_t time, int count) const
+{
+    const int below = _step_below(time);
+    const std::int64_t from = count < 0 && time_at(below) < time ? std::int64_t(below) + 1 : below;
+    return clamped_step(from + count);
 }
 
 std::int64_t TimeScale::time_at(int step) const

@@ -35,6 +35,12 @@ public:
 
     // The step that stands nearest the time; of two as near, the later.
     int step_at(std::int64_t time) const;
+    // `count` steps on from the time, as a key moves a slider: from the last
+    // step at or before it for a count above 0, from the first at or after
+    // it for one below, so that from a time between two steps one step goes
+    // to the step beside it in that direction. Not held to the steps up to
+    // the end.
+    int step_from(std::int64_t time, int count) const;
     // Where the step stands.
     std::int64_t time_at(int step) const;
     // A length, such as a page, in whole steps; at least one step for any
@@ -42,6 +48,9 @@ public:
     int steps_in(std::int64_t length) const;
 
 private:
+    // The last step at or before the time.
+    int _step_below(std::int64_t time) const;
+
     std::int64_t _end = 0;
     std::int64_t _unit = 1;
     int _last_step = 0;

@@ -9,6 +9,7 @@
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
 #include "common/ModalDialogs.h"
+#include "common/FieldWidth.h"
 #include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
@@ -74,7 +75,21 @@ SignalAnalyzer::SignalAnalyzer(ShellHost& host, CoreModel& document, GuiCircuit&
     _view->setAcceptDrops(false);
     _view->viewport()->setAcceptDrops(false);
     _view->viewport()->installEventFilter(this);
+    // The bar counts a long run in coarse steps; its arrows, paging and
+    // wheel move the window in nanoseconds instead.
+    QScrollBar* bar = _form->_horizontal_scroll_bar;
+    bar->installEventFilter(this);
+    connect(bar, &QAbstractSlider::actionTriggered, this, &SignalAnalyzer::_take_scroll_action);
     _row_width = _view->viewport()->width() + 2 * _view->frameWidth();
+    for (QLineEdit* field : {_form->min_value, _form->max_value, _form->_cursor_1_value, _form->_cursor_2_value,
+                             _form->_cursor_diff_value, _form->_cursor_T_value})
+        fit_to_longest_time(*field);
+    // Markers 1 ns apart give the longest frequency.
+    fit_to_texts(*_form->_cursor_frequency, {QString::fromStdString(frequency_text(1))});
+    // The scroll bar beside the window's start and end takes the room they
+    // do not need.
+    for (QLineEdit* field : {_form->min_value, _form->max_value})
+        field->setMaximumWidth(field->minimumWidth());
     create_cursors();
     _label_width = 100;
     update_scroll_bar();
@@ -198,6 +213,24 @@ void SignalAnalyzer::scroll_by(std::int64_t delta)
     set_view(start, start + view_width());
 }
 
+void SignalAnalyzer::_take_scroll_action(int action)
+{
+    const TimeWindow shown = view_window();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderSingleStepSub:
+        scroll_by(time_window::arrow_scroll(shown, action == QAbstractSlider::SliderSingleStepAdd ? 1 : -1));
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+    case QAbstractSlider::SliderPageStepSub:
+        scroll_by(time_window::page_scroll(shown, action == QAbstractSlider::SliderPageStepAdd ? 1 : -1));
+        break;
+    default:
+        // A drag, or a jump to where the bar is clicked: the bar's steps.
+        break;
+    }
+}
+
 void SignalAnalyzer::show_view_times(std::int64_t start, std::int64_t end)
 {
     _form->min_value->setText(time_text(start));
@@ -261,7 +294,7 @@ void SignalAnalyzer::wheelEvent(QWheelEvent* event)
 {
     const time_window::ScrollRange range = _scroll_range();
     const int direction = time_window::wheel_direction(event->angleDelta().y());
-    scroll_by(time_window::dock_wheel_scroll(std::int64_t(range.maximum) - range.minimum, direction));
+    scroll_by(time_window::dock_wheel_scroll(std::int64_t(range.maximum) - range.minimum, view_window(), direction));
     event->accept();
 }
 
@@ -383,6 +416,13 @@ void SignalAnalyzer::update_traces()
     _scene->update();
 }
 
+void SignalAnalyzer::run_finished()
+{
+    const TimeKeeper& keeper = time_keeper();
+    const TimeWindow window = time_window::after_run(view_window(), keeper.get_start_time(), keeper.get_end_time());
+    set_view(window.start, window.end);
+}
+
 void SignalAnalyzer::live_update()
 {
     if (_live)
@@ -411,6 +451,12 @@ bool SignalAnalyzer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == _view->viewport() && event->type() == QEvent::Resize)
         _take_view_width();
+    if (watched == _form->_horizontal_scroll_bar && event->type() == QEvent::Wheel) {
+        // As an arrow: the bar itself would step in its own units.
+        const int direction = time_window::wheel_direction(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        scroll_by(time_window::arrow_scroll(view_window(), direction));
+        return true;
+    }
     return QDockWidget::eventFilter(watched, event);
 }
 

@@ -57,6 +57,9 @@ public:
     void update_traces();
     // Every tick of a run: repaints when "Live" is on.
     void live_update();
+    // A run has ended: the window ends where the run ended, from where it
+    // started, or shows the run when it started past that end.
+    void run_finished();
     // Cursor T and its field follow the time keeper's current time.
     void current_time_changed();
     // Recentres the window on the current time unless it lies inside it.
@@ -89,8 +92,9 @@ public:
     // The mapping every row and cursor paints with, for the present window.
     TraceAxis axis() const;
     TimeWindow view_window() const;
-    // The one way the window changes: into the time keeper, then the
-    // cursors, the scroll bar, the fields and the rows follow.
+    // The one way the window changes: kept within the times a run reaches
+    // (time_window::clamped), into the time keeper, then the cursors, the
+    // scroll bar, the fields and the rows follow.
     void set_view(std::int64_t start, std::int64_t end);
     std::int64_t view_width() const { return view_window().width(); }
     // Moves the window by delta ns, kept within the scroll bar's range.
@@ -138,6 +142,8 @@ private:
     using SignalPairs = std::vector<std::pair<Port*, Net*>>;
 
     void _set_view(std::optional<TimeWindow> window);
+    // An arrow or a page of the scroll bar, clicked.
+    void _take_scroll_action(int action);
     void update_scroll_bar();
     // The starts the scroll bar offers for the present window, in ns.
     time_window::ScrollRange _scroll_range() const;

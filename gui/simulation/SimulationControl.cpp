@@ -8,6 +8,7 @@
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "common/MessageBoxes.h"
+#include "common/FieldWidth.h"
 #include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
 #include "simulation/CellRefusals.h"
@@ -20,8 +21,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QThread>
 #include <QTimer>
 
@@ -298,23 +297,8 @@ void SimulationControl::_fit_buttons_to_texts()
 
 void SimulationControl::_fit_time_fields_to_texts()
 {
-    // Without a width of their own the fields share what the grid leaves
-    // them, which cuts the start of a long time. The longest texts are those
-    // of the longest run in seconds and in milliseconds.
-    for (QLineEdit* field : {form->_test_sequence_max_time_display, form->_manual_stop_time_line_edit}) {
-        const QFontMetrics text = field->fontMetrics();
-        int widest = 0;
-        for (const int time : {2147483646, 999999999})
-            widest = std::max(widest, text.horizontalAdvance(shown_time(time)));
-        // A line edit keeps two pixels beside its text on each side, and
-        // room for the cursor.
-        const QMargins margins = field->textMargins();
-        const QSize contents(widest + 2 * 2 + 1 + margins.left() + margins.right(), text.height());
-        QStyleOptionFrame frame;
-        frame.initFrom(field);
-        frame.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field);
-        field->setMinimumWidth(field->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, contents, field).width());
-    }
+    for (QLineEdit* field : {form->_test_sequence_max_time_display, form->_manual_stop_time_line_edit})
+        fit_to_longest_time(*field);
 }
 
 void SimulationControl::set_running_ui(bool on)
@@ -382,8 +366,7 @@ int SimulationControl::manual_stop_time() const
 
 Refusal SimulationControl::time_limit_refusal(const std::string& what)
 {
-    std::string limit = format_time(max_stop_time, 3);
-    trim(limit);
+    const std::string limit = format_time(max_stop_time, 0);
     return {"Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), the times a run can reach.",
                                                 what.c_str(), limit.c_str(), max_stop_time)};
 }

@@ -56,17 +56,14 @@ std::optional<TimeWindow> fitted(std::int64_t first, std::int64_t last)
 
 TimeWindow between_markers(std::int64_t a, std::int64_t b)
 {
-    const std::int64_t low = std::min(a, b);
-    return {low, std::max(std::max(a, b), low + 1)};
+    return clamped({std::min(a, b), std::max(a, b)});
 }
 
 std::optional<TimeWindow> typed(std::int64_t a, std::int64_t b)
 {
     if (!is_typeable(a) || !is_typeable(b))
         return std::nullopt;
-    if (a < b)
-        return TimeWindow{a, b};
-    return TimeWindow{a, a + 1};
+    return clamped({a, b});
 }
 
 std::optional<TimeWindow> around(TimeWindow shown, std::int64_t t)
@@ -87,14 +84,33 @@ std::optional<TimeWindow> wheel_zoomed(TimeWindow shown, int direction, std::int
     return unless_empty({truncated(double(shown.start) - g * h), truncated((1 - h) * g + double(shown.end))});
 }
 
+TimeWindow after_run(TimeWindow shown, std::int64_t first, std::int64_t last)
+{
+    if (shown.start < last)
+        return {shown.start, last};
+    return clamped({std::max(last - std::max<std::int64_t>(shown.width(), 0), first), last});
+}
+
 std::int64_t row_wheel_scroll(TimeWindow shown, int direction)
 {
     return truncated(static_cast<float>(direction * double(shown.width()) * 0.04));
 }
 
-std::int64_t dock_wheel_scroll(std::int64_t range, int direction)
+std::int64_t dock_wheel_scroll(std::int64_t range, TimeWindow shown, int direction)
 {
-    return truncated(static_cast<float>(double(range) * direction * 0.03));
+    const std::int64_t part = truncated(static_cast<float>(double(range) * direction * 0.03));
+    const std::int64_t most = std::max<std::int64_t>(shown.width(), 0);
+    return std::clamp(part, -most, most);
+}
+
+std::int64_t arrow_scroll(TimeWindow shown, int direction)
+{
+    return direction * std::max<std::int64_t>(shown.width() / 10, 1);
+}
+
+std::int64_t page_scroll(TimeWindow shown, int direction)
+{
+    return direction * std::max<std::int64_t>(shown.width(), 1);
 }
 
 ScrollRange scroll_range(std::int64_t first, std::int64_t last, TimeWindow shown)
@@ -118,7 +134,9 @@ std::int64_t truncated(double time)
 
 TimeWindow clamped(TimeWindow window)
 {
-    return {clamped_time(window.start), clamped_time(window.end)};
+    const std::int64_t width = std::clamp<std::int64_t>(window.width(), 1, largest_typed_time);
+    const std::int64_t start = std::clamp<std::int64_t>(window.start, 0, largest_typed_time - width);
+    return {start, start + width};
 }
 
 std::int32_t clamped_time(std::int64_t time)

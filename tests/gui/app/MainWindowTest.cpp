@@ -1,9 +1,11 @@
 #include "Support/CanvasInput.h"
 #include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
+#include "Support/FieldText.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/ProgramProbe.h"
 #include "Support/SequenceEditorFixture.h"
+#include "Support/SliderInput.h"
 #include "Support/SliderTicks.h"
 #include "BuildInfo.h"
 #include "document/CoreModel.h"
@@ -528,10 +530,84 @@ private slots:
         QTest::keyClick(spin_box, Qt::Key_PageUp);
         QCOMPARE(keeper.get_current_time(), INT_MAX);
         QCOMPARE(slider->value(), slider->maximum());
-        QVERIFY(!spin_box->grab().isNull());
+        // Laid out anew for its range, it paints the largest int whole.
+        QTRY_VERIFY(spin_box->width() >= spin_box->minimumSizeHint().width());
+        const QLineEdit& digits = *spin_box->findChild<QLineEdit*>();
+        const QRect inside(digits.mapTo(spin_box, QPoint(2, 3)), digits.size() - QSize(4, 6));
+        const Ink ink = ink_in(spin_box->grab().toImage(), inside);
+        const int text_width = digits.fontMetrics().horizontalAdvance(digits.text());
+        QVERIFY2(digits.text() == "2147483647" && std::abs(ink.width - text_width) <= 4,
+                 qPrintable(QStringLiteral("'%1', %2 pixels wide, painted %3 wide")
+                                .arg(digits.text())
+                                .arg(text_width)
+                                .arg(ink.width)));
         window().set_time_range(1000);
         QCOMPARE(keeper.get_current_time(), 1000);
         QCOMPARE(slider->value(), 1000);
+    }
+
+    // The slider shows a time typed into the spin box at its nearest step,
+    // which is 10 ns or more on a run longer than a millisecond. Its keys
+    // step from the time itself to the steps beside it, End and Home show
+    // the run's last instant and 0, and a drag past either end reaches it,
+    // whatever step the slider stood on.
+    void slider_keys_and_drags_go_from_a_typed_time_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("time");
+        // Steps of 10 ns, the last at the end.
+        const int run = 1000009;
+        QTest::newRow("End near the end") << run << "1000008" << "End" << run;
+        QTest::newRow("Right near the end") << run << "1000008" << "Right" << run;
+        QTest::newRow("PageUp near the end") << run << "1000008" << "PageUp" << run;
+        QTest::newRow("dragged past the end") << run << "1000008" << "drag right" << run;
+        QTest::newRow("Home near the start") << run << "1" << "Home" << 0;
+        QTest::newRow("Left near the start") << run << "1" << "Left" << 0;
+        QTest::newRow("PageDown near the start") << run << "1" << "PageDown" << 0;
+        QTest::newRow("dragged past the start") << run << "1" << "drag left" << 0;
+        QTest::newRow("Right between steps") << run << "500007" << "Right" << 500010;
+        QTest::newRow("Left between steps") << run << "500007" << "Left" << 500000;
+        QTest::newRow("Right on a step") << run << "500010" << "Right" << 500020;
+        QTest::newRow("PageUp between steps") << run << "500007" << "PageUp" << 500100;
+        QTest::newRow("PageDown between steps") << run << "500007" << "PageDown" << 499910;
+        QTest::newRow("nanosecond steps") << 1000 << "500" << "Right" << 501;
+        QTest::newRow("End of the longest run") << 2147483646 << "2147480000" << "End" << 2147483646;
+    }
+    void slider_keys_and_drags_go_from_a_typed_time()
+    {
+        QFETCH(int, end);
+        QFETCH(QString, typed);
+        QFETCH(QString, input);
+        QFETCH(int, time);
+        TimeKeeper& keeper = document().get_time_keeper();
+        QSlider* slider = child<QSlider>("time_slider");
+        QSpinBox* spin_box = child<QSpinBox>("time_spin_box");
+        window().set_time_range(end);
+        keeper.set_current_time(0);
+        spin_box->selectAll();
+        QTest::keyClicks(spin_box, typed);
+        QCOMPARE(keeper.get_current_time(), typed.toInt());
+        QSignalSpy announced(&keeper, &TimeKeeper::time_has_changed);
+        const QMap<QString, Qt::Key> keys{{"End", Qt::Key_End},     {"Home", Qt::Key_Home},
+                                          {"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
+                                          {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
+        if (input.startsWith("drag")) {
+            // As wide as on a user's screen, whatever room the window's
+            // size leaves it here.
+            const QSize laid_out = slider->size();
+            slider->resize(600, slider->height());
+            drag_from(*slider, slider_handle(*slider).center(), input == "drag right" ? 700 : -700);
+            slider->resize(laid_out);
+        } else {
+            QTest::keyClick(slider, keys.value(input));
+        }
+        QCOMPARE(keeper.get_current_time(), time);
+        QCOMPARE(spin_box->value(), time);
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(slider->sliderPosition(), slider->value());
+        keeper.set_current_time(0);
     }
 
     void time_steps_move_the_time_keeper_and_the_controls()
@@ -577,35 +653,48 @@ private slots:
     // Every view that shows values refreshes on each announcement: a step
     // taken with any of the time controls is announced once, although the
     // controls themselves follow the new time.
+    // A drag's position is a step of the slider, which is a nanosecond over
+    // 1000 ns and 10 us over the longest run: its middle is about 1.07 s.
     void a_time_step_is_announced_once_data()
     {
         QTest::addColumn<std::function<void()>>("step");
+        QTest::addColumn<int>("end");
         QTest::addColumn<int>("time");
-        QTest::newRow("+ 50 ns") << std::function<void()>([] { child("action_50_ns")->trigger(); }) << 150;
-        QTest::newRow("- 10 ns") << std::function<void()>([] { child("action_10_ns_2")->trigger(); }) << 90;
-        QTest::newRow("slider dragged") << std::function<void()>([] {
-            QSlider* slider = child<QSlider>("time_slider");
-            slider->setSliderDown(true);
-            slider->setSliderPosition(420);
-            slider->setSliderDown(false);
-        }) << 420;
+        QTest::addColumn<int>("slider");
+        const auto drag_to = [](int position) {
+            return std::function<void()>([position] {
+                QSlider* slider = child<QSlider>("time_slider");
+                slider->setSliderDown(true);
+                slider->setSliderPosition(position);
+                slider->setSliderDown(false);
+            });
+        };
+        QTest::newRow("+ 50 ns") << std::function<void()>([] { child("action_50_ns")->trigger(); }) << 1000 << 150
+                                 << 150;
+        QTest::newRow("- 10 ns") << std::function<void()>([] { child("action_10_ns_2")->trigger(); }) << 1000 << 90
+                                 << 90;
+        QTest::newRow("slider dragged") << drag_to(420) << 1000 << 420 << 420;
+        QTest::newRow("slider dragged to the middle of the longest run")
+            << drag_to(107374) << 2147483646 << 1073740000 << 107374;
         QTest::newRow("spin box arrow") << std::function<void()>([] {
             QTest::keyClick(child<QSpinBox>("time_spin_box"), Qt::Key_Up);
-        }) << 101;
+        }) << 1000 << 101 << 101;
     }
 
     void a_time_step_is_announced_once()
     {
         QFETCH(std::function<void()>, step);
+        QFETCH(int, end);
         QFETCH(int, time);
+        QFETCH(int, slider);
         TimeKeeper& keeper = document().get_time_keeper();
-        window().set_time_range(1000);
+        window().set_time_range(end);
         keeper.set_current_time(100);
         QSignalSpy announced(&keeper, &TimeKeeper::time_has_changed);
         step();
         QCOMPARE(announced.count(), 1);
         QCOMPARE(keeper.get_current_time(), time);
-        QCOMPARE(child<QSlider>("time_slider")->value(), time);
+        QCOMPARE(child<QSlider>("time_slider")->value(), slider);
         QCOMPARE(child<QSpinBox>("time_spin_box")->value(), time);
     }
 

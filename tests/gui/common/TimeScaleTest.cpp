@@ -82,6 +82,41 @@ private slots:
         QCOMPARE(scale.step_at(step_time), step);
     }
 
+    // A key steps from the time itself: from a time between two steps, one
+    // step goes to the step beside it in its direction, not from the
+    // nearest step on.
+    void steps_from_a_time_data()
+    {
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qint64>("step_time");
+        // Steps of 10 ns, the last at the end.
+        const qint64 run = 1000009;
+        QTest::newRow("on to the end") << run << qint64(1000008) << 1 << run;
+        QTest::newRow("back from near the end") << run << qint64(1000008) << -1 << qint64(1000000);
+        QTest::newRow("back from near the start") << run << qint64(1) << -1 << qint64(0);
+        QTest::newRow("on from near the start") << run << qint64(1) << 1 << qint64(10);
+        QTest::newRow("on from between") << run << qint64(500007) << 1 << qint64(500010);
+        QTest::newRow("back from between") << run << qint64(500007) << -1 << qint64(500000);
+        QTest::newRow("on from a step") << run << qint64(500010) << 1 << qint64(500020);
+        QTest::newRow("back from a step") << run << qint64(500010) << -1 << qint64(500000);
+        QTest::newRow("a page on") << run << qint64(500007) << 10 << qint64(500100);
+        QTest::newRow("a page back") << run << qint64(500007) << -10 << qint64(499910);
+        QTest::newRow("ns: on") << qint64(1000) << qint64(500) << 1 << qint64(501);
+        QTest::newRow("past the end") << run << qint64(1000009) << 1 << qint64(1000019);
+        QTest::newRow("before the start") << run << qint64(-1) << 1 << qint64(0);
+    }
+    void steps_from_a_time()
+    {
+        QFETCH(qint64, end);
+        QFETCH(qint64, time);
+        QFETCH(int, count);
+        QFETCH(qint64, step_time);
+        const TimeScale scale(end);
+        QCOMPARE(scale.time_at(scale.step_from(time, count)), step_time);
+    }
+
     // A scroll bar counts its range and its page in one unit, chosen for
     // both; a page is never less than one step.
     void a_span_chooses_the_unit_for_range_and_page()

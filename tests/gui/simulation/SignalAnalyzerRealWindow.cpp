@@ -13,7 +13,7 @@
 // the path given as the only argument.
 
 #include "Support/RealWindowProgram.h"
-#include "Support/ScrollBarInput.h"
+#include "Support/SliderInput.h"
 #include "Support/ViewInput.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"

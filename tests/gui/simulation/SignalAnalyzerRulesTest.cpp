@@ -248,7 +248,9 @@ private slots:
         row("typed", "typed", 0, 0, 100, 200, "(100, 200)");
         row("typed, end first", "typed", 0, 0, 200, 100, "(200, 201)");
         row("typed, the same twice", "typed", 0, 0, 200, 200, "(200, 201)");
-        row("typed, the largest time", "typed", 0, 0, 2147483646, 100, "(2147483646, 2147483647)");
+        row("typed, the largest time: ends there", "typed", 0, 0, 2147483646, 100, "(2147483645, 2147483646)");
+        row("markers at the largest time: end there", "markers", 0, 0, 2147483646, 2147483646,
+            "(2147483645, 2147483646)");
         row("typed, beyond 32 bits", "typed", 0, 0, 100, INT_MIN, "unchanged");
         row("typed, one beyond the largest", "typed", 0, 0, 2147483647, 2147483647, "unchanged");
         row("typed, negative", "typed", 0, 0, -5, 100, "unchanged");
@@ -263,6 +265,19 @@ private slots:
         row("ctrl wheel in, 10 ns: no further", "wheel", 0, 10, -1, 5, "unchanged");
         row("ctrl wheel out, 10 ns", "wheel", 0, 10, 1, 5, "(0, 10)");
         row("ctrl wheel, no width", "wheel", 10, 10, 1, 10, "unchanged");
+        // A run from p to q has ended.
+        row("after a run: the end moves", "run", 500000, 600000, 0, 1000000, "(500000, 1000000)");
+        row("after a shorter run: the whole of it", "run", 500000, 600000, 0, 640, "(0, 640)");
+        row("after a run ending at the start", "run", 640, 700, 0, 640, "(580, 640)");
+        row("after a shorter run: the width kept", "run", 2147482646, 2147483646, 0, 999999, "(998999, 999999)");
+        row("after a run that ended at 0", "run", 100, 300, 0, 0, "(0, 1)");
+        // What the time keeper takes.
+        row("kept", "clamped", 100, 300, 0, 0, "(100, 300)");
+        row("before 0: moved", "clamped", -50, 50, 0, 0, "(0, 100)");
+        row("past the longest time: moved", "clamped", 2147483646, 2147483647, 0, 0, "(2147483645, 2147483646)");
+        row("end before the start: 1 ns", "clamped", 200, 100, 0, 0, "(200, 201)");
+        row("no width: 1 ns", "clamped", 200, 200, 0, 0, "(200, 201)");
+        row("wider than 32 bits", "clamped", -10, 3000000000, 0, 0, "(0, 2147483646)");
     }
     void window_changes()
     {
@@ -288,19 +303,63 @@ private slots:
             to = time_window::around(from, p);
         else if (rule == "wheel")
             to = time_window::wheel_zoomed(from, int(p), q);
+        else if (rule == "run")
+            to = time_window::after_run(from, p, q);
+        else if (rule == "clamped")
+            to = time_window::clamped(from);
         QCOMPARE(shown(to), result);
     }
 
+    // No step skips a stretch of the run: none goes further than the width,
+    // however long the run the bar's range counts.
+    void wheels_scroll_by_parts_of_the_width_and_range_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<qint64>("vs");
+        QTest::addColumn<qint64>("ve");
+        QTest::addColumn<qint64>("range");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<qint64>("delta");
+        auto row = [](const char* name, const char* rule, qint64 vs, qint64 ve, qint64 range, int direction,
+                      qint64 delta) { QTest::newRow(name) << rule << vs << ve << range << direction << delta; };
+        row("row wheel: 4 %", "row", 0, 1000, 0, 1, 40);
+        row("row wheel back", "row", 0, 1000, 0, -1, -40);
+        row("row wheel, 10 ns", "row", 0, 10, 0, 1, 0);
+        row("dock wheel: 3 % of the range", "dock", 0, 1000, 1100, 1, 33);
+        row("dock wheel, no turn", "dock", 0, 1000, 1100, 0, 0);
+        row("dock wheel over a long run: the width", "dock", 1000000000, 1000001000, 2147482646, 1, 1000);
+        row("dock wheel back over a long run", "dock", 1000000000, 1000001000, 2147482646, -1, -1000);
+        row("arrow: a tenth", "arrow", 100, 300, 0, 1, 20);
+        row("arrow at 1 us of the longest run", "arrow", 1000000000, 1000001000, 0, -1, -100);
+        row("arrow, 5 ns: 1 ns", "arrow", 0, 5, 0, 1, 1);
+        row("arrow, no turn", "arrow", 0, 1000, 0, 0, 0);
+        row("page: the width", "page", 100, 300, 0, 1, 200);
+        row("page back at 1 us of the longest run", "page", 1000000000, 1000001000, 0, -1, -1000);
+    }
     void wheels_scroll_by_parts_of_the_width_and_range()
+    {
+        QFETCH(QString, rule);
+        QFETCH(qint64, vs);
+        QFETCH(qint64, ve);
+        QFETCH(qint64, range);
+        QFETCH(int, direction);
+        QFETCH(qint64, delta);
+        const TimeWindow shown{vs, ve};
+        if (rule == "row")
+            QCOMPARE(time_window::row_wheel_scroll(shown, direction), delta);
+        else if (rule == "dock")
+            QCOMPARE(time_window::dock_wheel_scroll(range, shown, direction), delta);
+        else if (rule == "arrow")
+            QCOMPARE(time_window::arrow_scroll(shown, direction), delta);
+        else
+            QCOMPARE(time_window::page_scroll(shown, direction), delta);
+    }
+
+    void the_wheel_turns_towards_later_times()
     {
         QCOMPARE(time_window::wheel_direction(-120), 1);
         QCOMPARE(time_window::wheel_direction(120), -1);
         QCOMPARE(time_window::wheel_direction(0), 0);
-        QCOMPARE(time_window::row_wheel_scroll({0, 1000}, 1), qint64(40));
-        QCOMPARE(time_window::row_wheel_scroll({0, 1000}, -1), qint64(-40));
-        QCOMPARE(time_window::row_wheel_scroll({0, 10}, 1), qint64(0));
-        QCOMPARE(time_window::dock_wheel_scroll(1100, 1), qint64(33));
-        QCOMPARE(time_window::dock_wheel_scroll(1100, 0), qint64(0));
     }
 
     // The bar's value is the window's start, from the run's start to where

@@ -1,7 +1,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/ElementPicks.h"
 #include "Support/GuiAppTestMain.h"
-#include "Support/ScrollBarInput.h"
+#include "Support/SliderInput.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
@@ -20,6 +20,7 @@
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SignalAnalyzerRow.h"
 #include "simulation/SignalAnalyzerVerticalCursor.h"
+#include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <QAction>
@@ -37,6 +38,9 @@
 #include <cstdlib>
 
 namespace {
+
+// The longest run: to the largest stop time.
+constexpr int longest_run = 2147483646;
 
 GuiApp& app()
 {
@@ -369,23 +373,159 @@ private slots:
     {
         Shown shown;
         QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
-        keeper().set_end_time(INT_MAX);
+        // A groove long enough for a thumb shorter than the style's least.
+        analyzer().resize(1600, analyzer().height());
+        QTRY_VERIFY(bar.width() > 800);
+        keeper().set_end_time(longest_run);
         analyzer().set_view(1000000000, 1100000000);
         QCOMPARE(bar.minimum(), 0);
         QCOMPARE(bar.maximum(), 204749);
         QCOMPARE(bar.pageStep(), 10000);
         QCOMPARE(bar.value(), 100000);
         QVERIFY2(std::abs(thumb_share(bar) - 0.0466) < 0.01, qPrintable(QString::number(thumb_share(bar))));
-        QVERIFY(!bar.grab().isNull());
+        // Painted where the style places it: the bar paints whole.
+        const QRect thumb = scroll_bar_part(bar, QStyle::SC_ScrollBarSlider);
+        const QRect painted = painted_thumb(bar);
+        QVERIFY2(std::abs(painted.left() - thumb.left()) <= 2 && std::abs(painted.right() - thumb.right()) <= 2,
+                 qPrintable(QStringLiteral("painted at %1 to %2, placed at %3 to %4")
+                                .arg(painted.left())
+                                .arg(painted.right())
+                                .arg(thumb.left())
+                                .arg(thumb.right())));
         bar.setValue(150000);
         QCOMPARE(window_text(), QString("1500000000..1600000000"));
         bar.setValue(bar.maximum());
-        QCOMPARE(window_text(), QString("2047483647..2147483647"));
+        QCOMPARE(window_text(), QString("2047483646..2147483646"));
         part<QPushButton>("_zoom_fit_button").click();
-        QCOMPARE(window_text(), QString("0..2147483647"));
+        QCOMPARE(window_text(), QString("0..2147483646"));
         QCOMPARE(bar.maximum(), 0);
         QCOMPARE(bar.pageStep(), 214748);
         QCOMPARE(thumb_share(bar), 1.0);
+    }
+
+    // The bar's arrows, its paging and the wheel over it move the window by
+    // parts of its width in nanoseconds, whatever unit the bar counts the
+    // run in: a tenth of the width for an arrow or a wheel step, the width
+    // for a page. So no stretch of the run is skipped at any zoom.
+    void the_scroll_bar_steps_by_parts_of_the_window_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("moved");
+        struct View {
+            const char* name;
+            int end;
+            int start;
+            int width;
+        };
+        const View views[] = {{"1 us of the longest run", longest_run, 1000000000, 1000},
+                              {"300 ns of 1 us", 1000, 300, 300}};
+        for (const View& view : views) {
+            const int tenth = view.width / 10;
+            const std::pair<const char*, int> inputs[] = {
+                {"right arrow", tenth}, {"left arrow", -tenth}, {"page right", view.width},
+                {"page left", -view.width}, {"wheel down", tenth}, {"wheel up", -tenth}};
+            for (const auto& [input, moved] : inputs)
+                QTest::addRow("%s, %s", view.name, input)
+                    << view.end << view.start << view.width << QString(input) << moved;
+        }
+    }
+    void the_scroll_bar_steps_by_parts_of_the_window()
+    {
+        QFETCH(int, end);
+        QFETCH(int, start);
+        QFETCH(int, width);
+        QFETCH(QString, input);
+        QFETCH(int, moved);
+        Shown shown;
+        QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
+        keeper().set_end_time(end);
+        analyzer().set_view(start, start + width);
+        if (input.startsWith("wheel")) {
+            const QPoint delta(0, input.endsWith("down") ? -120 : 120);
+            QWheelEvent wheel(QPointF(5, 5), QPointF(bar.mapToGlobal(QPoint(5, 5))), QPoint(), delta, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&bar, &wheel);
+        } else {
+            const QStyle::SubControl part = input == "right arrow" ? QStyle::SC_ScrollBarAddLine
+                                            : input == "left arrow" ? QStyle::SC_ScrollBarSubLine
+                                            : input == "page right" ? QStyle::SC_ScrollBarAddPage
+                                                                    : QStyle::SC_ScrollBarSubPage;
+            QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, scroll_bar_part(bar, part).center());
+        }
+        QCOMPARE(window_text(), QStringLiteral("%1..%2").arg(start + moved).arg(start + moved + width));
+    }
+
+    // No field is left with a time the fields refuse: a window that would
+    // end past the longest time a run reaches ends there, 1 ns long, and a
+    // start typed then is taken.
+    void a_window_ends_at_the_longest_time_at_most_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the start typed") << "typed";
+        QTest::newRow("both markers there") << "markers";
+    }
+    void a_window_ends_at_the_longest_time_at_most()
+    {
+        QFETCH(QString, how);
+        Shown shown;
+        if (how == "typed") {
+            type_into("min_value", "2.147483646 s");
+        } else {
+            analyzer().set_cursor_time('1', longest_run);
+            analyzer().set_cursor_time('2', longest_run);
+            part<QPushButton>("_zoom_to_markers").click();
+        }
+        QCOMPARE(window_text(), QString("2147483645..2147483646"));
+        QCOMPARE(text_of("min_value"), QString("2.147483645 s"));
+        QCOMPARE(text_of("max_value"), QString("2.147483646 s"));
+        // No box: an unexpected one fails the test.
+        type_into("min_value", "1 s");
+        QTest::qWait(0);
+        QCOMPARE(window_text(), QString("1000000000..2147483646"));
+    }
+
+    // The end of a run moves the window's end to the run's end and keeps
+    // its start; a start at or past the new end shows the new run instead,
+    // as wide as the window was where that fits. The window then zooms and
+    // scrolls as any other, and shows no time before 0.
+    void a_run_ends_the_window_at_its_end_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("run");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a longer run") << 1000 << 100 << 300 << 2000 << "100 ns to 2 us";
+        QTest::newRow("a run shorter than the start") << 1000000 << 500000 << 600000 << 640 << "0 ns to 640 ns";
+        QTest::newRow("after the longest run, viewed at its end")
+            << longest_run << longest_run - 1000 << longest_run << 999999 << "998.999 us to 999.999 us";
+    }
+    void a_run_ends_the_window_at_its_end()
+    {
+        QFETCH(int, before);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, run);
+        QFETCH(QString, shown);
+        Shown on_screen;
+        keeper().set_end_time(before);
+        analyzer().set_view(start, end);
+        keeper().set_end_time(run);
+        emit app().get_simulation_control()->simulation_finished();
+        QCOMPARE(text_of("min_value") + " to " + text_of("max_value"), shown);
+        const TimeWindow ran = analyzer().view_window();
+        QCOMPARE(ran.end, run);
+        part<QPushButton>("_zoom_in_button").click();
+        QVERIFY2(analyzer().view_window().width() < ran.width(), qPrintable(window_text()));
+        QScrollBar& bar = part<QScrollBar>("_horizontal_scroll_bar");
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
+                          scroll_bar_part(bar, QStyle::SC_ScrollBarSubLine).center());
+        const TimeWindow scrolled = analyzer().view_window();
+        QVERIFY2(scrolled.start >= 0 && scrolled.start < scrolled.end && !text_of("min_value").startsWith('-'),
+                 qPrintable(window_text()));
     }
 
     // Zoom out and fit keep a window that nothing simulated would narrow

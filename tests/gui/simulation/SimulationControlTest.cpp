@@ -470,7 +470,7 @@ private slots:
             else if (!refusal.isEmpty())
                 QCOMPARE(answers.seen()[0].text, "The stop time '" +
                                                      QString::fromStdString(excerpt_for_message(text)) +
-                                                     "' is not between 0 ns and 2.147 s (2147483646 ns), the times a "
+                                                     "' is not between 0 ns and 2.147483646 s (2147483646 ns), the times a "
                                                      "run can reach.");
             if (!refusal.isEmpty())
                 QCOMPARE(answers.seen()[0].title, refusal);

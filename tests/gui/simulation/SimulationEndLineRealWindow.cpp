@@ -14,6 +14,7 @@
 // screenshot (of the longest texts) stays at (and beside) the path given as
 // the only argument.
 
+#include "Support/FieldText.h"
 #include "Support/RealWindowProgram.h"
 #include "Support/StopTimeInput.h"
 #include "app/GuiApp.h"
@@ -100,22 +101,6 @@ QString verify_to_one_microsecond(SimulationControl& panel)
     if (!finished.wait(120000))
         return QStringLiteral("The verification did not end");
     return {};
-}
-
-// Whether the field shows its whole text at once: the text's start stays in
-// view with the cursor at its end, as after typing, so that the cursor's two
-// places lie the text's width apart. The field scrolls as it paints.
-bool shows_whole_text(QLineEdit& field)
-{
-    const int kept = field.cursorPosition();
-    field.end(false);
-    field.repaint();
-    const int end = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    field.home(false);
-    field.repaint();
-    const int start = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    field.setCursorPosition(kept);
-    return std::abs(end - start - field.fontMetrics().horizontalAdvance(field.text())) <= 1;
 }
 
 // Whether the text fits the widget's width, one line high; a button draws

@@ -551,7 +551,7 @@ private slots:
         QVERIFY(!model().setData(model().index(0, column), typed));
         QTRY_COMPARE(answers.seen().size(), 1);
         QCOMPARE(answers.seen()[0].title, QString("Time Out of Range"));
-        QCOMPARE(answers.seen()[0].text, what + " is not between 0 ns and 2.147 s (2147483646 ns), the times a run "
+        QCOMPARE(answers.seen()[0].text, what + " is not between 0 ns and 2.147483646 s (2147483646 ns), the times a run "
                                                 "can reach.");
         QCOMPARE(sequence().vector(0).time(), 10);
         QCOMPARE(sequence().vector(0).delta_time(), 10);
