@@ -30,3 +30,7 @@ std::optional<std::int32_t> parse_time(std::string_view text);
 // Whether `parse_time` reads the text to a time: the check of every field
 // that takes a typed time.
 bool is_time_text(std::string_view text);
+
+// The latest stop time of a run: a run goes one nanosecond beyond it, which
+// a signed 32-bit time must still hold.
+constexpr std::int32_t longest_stop_time = 2147483646;

@@ -27,7 +27,7 @@ void fit_to_texts(QLineEdit& field, const QStringList& texts)
 void fit_to_longest_time(QLineEdit& field)
 {
     QStringList texts;
-    for (const int time : {2147483646, 999999999})
+    for (const int time : {longest_stop_time, 999999999})
         texts << QString::fromStdString(format_time(time, 0));
     fit_to_texts(field, texts);
 }

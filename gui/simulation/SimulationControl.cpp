@@ -366,9 +366,9 @@ int SimulationControl::manual_stop_time() const
 
 Refusal SimulationControl::time_limit_refusal(const std::string& what)
 {
-    const std::string limit = format_time(max_stop_time, 0);
+    const std::string limit = format_time(longest_stop_time, 0);
     return {"Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), the times a run can reach.",
-                                                what.c_str(), limit.c_str(), max_stop_time)};
+                                                what.c_str(), limit.c_str(), longest_stop_time)};
 }
 
 std::optional<Refusal> SimulationControl::typed_time_refusal(const std::string& typed, const char* what)

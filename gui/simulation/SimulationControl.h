@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MetaTypes.h"
+#include "Support/TimeUtils.h"
 #include "common/Refusal.h"
 
 #include <QDockWidget>
@@ -88,11 +89,8 @@ public:
     // taken.
     int manual_stop_time() const;
 
-    // The largest stop time: the run goes one nanosecond further, and times
-    // are signed 32-bit.
-    static constexpr int max_stop_time = 2147483646;
-    // Whether a time lies within 0 and `max_stop_time`.
-    static bool is_within_time_limit(int time) { return time >= 0 && time <= max_stop_time; }
+    // Whether a time lies within 0 and the longest stop time.
+    static bool is_within_time_limit(int time) { return time >= 0 && time <= longest_stop_time; }
     // That the time (`what` names it) lies outside what a run reaches,
     // naming the limit.
     static Refusal time_limit_refusal(const std::string& what);

@@ -410,7 +410,7 @@ std::optional<Refusal> TestVectorTableModel::_time_refusal(int row, int column, 
     const TestVector& vector = _sequence()->vector(row);
     const bool is_time = _header()->is_time_column(column);
     const std::int64_t check_time = static_cast<std::int64_t>(time) + (is_time ? vector.delta_time() : vector.time());
-    if (check_time > SimulationControl::max_stop_time)
+    if (check_time > longest_stop_time)
         return SimulationControl::time_limit_refusal(
             format_message("The check time of row %d, %s + %s,", row,
                            format_time(is_time ? time : vector.time(), 0).c_str(),

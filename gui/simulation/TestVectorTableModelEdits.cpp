@@ -57,7 +57,7 @@ bool TestVectorTableModel::append_vector()
     const TestVector& last = sequence->vector(count - 1);
     const std::int64_t gap =
         count == 1 ? single_vector_gap : static_cast<std::int64_t>(last.time()) - sequence->vector(count - 2).time();
-    const std::int64_t time = std::clamp<std::int64_t>(last.time() + gap, 0, SimulationControl::max_stop_time);
+    const std::int64_t time = std::clamp<std::int64_t>(last.time() + gap, 0, longest_stop_time);
     auto vector = std::make_unique<TestVector>(static_cast<int>(time));
     for (const TestVectorField& cell : last.inputs())
         vector->add_input(cell.text);
@@ -95,8 +95,8 @@ bool TestVectorTableModel::insert_vector(int row)
     sequence->insert_vector(row, std::move(vector));
     endInsertRows();
     if (_adjust_time)
-        _shift_times(row + 1, static_cast<Time>(std::clamp<std::int64_t>(gap, -SimulationControl::max_stop_time,
-                                                                         SimulationControl::max_stop_time)));
+        _shift_times(row + 1, static_cast<Time>(std::clamp<std::int64_t>(gap, -longest_stop_time,
+                                                                         longest_stop_time)));
     _mark_modified();
     return true;
 }
@@ -114,8 +114,8 @@ bool TestVectorTableModel::remove_vector(int row)
     sequence->remove_vector(row);
     endRemoveRows();
     if (_adjust_time && gap != 0)
-        _shift_times(row, static_cast<Time>(std::clamp<std::int64_t>(-gap, -SimulationControl::max_stop_time,
-                                                                       SimulationControl::max_stop_time)));
+        _shift_times(row, static_cast<Time>(std::clamp<std::int64_t>(-gap, -longest_stop_time,
+                                                                       longest_stop_time)));
     _mark_modified();
     return true;
 }
@@ -129,7 +129,7 @@ void TestVectorTableModel::_shift_times(int first, Time delta)
         // there, nor a check time past the end of a run.
         const std::int64_t lowest = std::min(vector.time(), 0);
         const std::int64_t latest =
-            std::max<std::int64_t>(SimulationControl::max_stop_time - std::max(vector.delta_time(), 0), lowest);
+            std::max<std::int64_t>(longest_stop_time - std::max(vector.delta_time(), 0), lowest);
         const std::int64_t shifted = std::int64_t(vector.time()) + delta;
         vector.set_time(static_cast<int>(std::clamp(shifted, lowest, latest)));
     }

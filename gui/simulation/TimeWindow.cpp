@@ -22,7 +22,7 @@ int clamped_int(std::int64_t value)
 
 bool is_typeable(std::int64_t time)
 {
-    return time >= 0 && time <= largest_typed_time;
+    return time >= 0 && time <= longest_stop_time;
 }
 
 } // namespace
@@ -134,8 +134,8 @@ std::int64_t truncated(double time)
 
 TimeWindow clamped(TimeWindow window)
 {
-    const std::int64_t width = std::clamp<std::int64_t>(window.width(), 1, largest_typed_time);
-    const std::int64_t start = std::clamp<std::int64_t>(window.start, 0, largest_typed_time - width);
+    const std::int64_t width = std::clamp<std::int64_t>(window.width(), 1, longest_stop_time);
+    const std::int64_t start = std::clamp<std::int64_t>(window.start, 0, longest_stop_time - width);
     return {start, start + width};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Support/TimeUtils.h"
 #include "common/TimeScale.h"
 
 #include <cstdint>
@@ -26,10 +27,6 @@ struct TimeWindow {
 
 namespace time_window {
 
-// Times a user may type: a run goes 1 ns beyond its stop time, and times are
-// signed 32-bit.
-constexpr std::int64_t largest_typed_time = 2147483646;
-
 // +1 for a wheel turned towards the user (later times, a wider window),
 // -1 away from the user, 0 for no turn.
 int wheel_direction(int angle_delta);
@@ -44,7 +41,7 @@ std::optional<TimeWindow> fitted(std::int64_t first, std::int64_t last);
 // at one time, as `clamped` keeps it.
 TimeWindow between_markers(std::int64_t a, std::int64_t b);
 // The two typed times: (a, b), or 1 ns from a when b is not after it, as
-// `clamped` keeps it. None when either lies outside 0 to largest_typed_time.
+// `clamped` keeps it. None when either lies outside 0 to longest_stop_time.
 std::optional<TimeWindow> typed(std::int64_t a, std::int64_t b);
 // Centred on t when t does not lie strictly inside the window, the width
 // kept (at least 1 ns); none when it does.
@@ -95,7 +92,7 @@ TimeScale scroll_scale(const ScrollRange& range);
 std::int64_t truncated(double time);
 // The window as the time keeper holds it: at least 1 ns wide (a window
 // that ends at or before its start goes 1 ns from its start), and within 0
-// to largest_typed_time, the longest run, moved there with its width kept.
+// to longest_stop_time, the longest run, moved there with its width kept.
 TimeWindow clamped(TimeWindow window);
 // A time as the time keeper and the cursors hold it.
 std::int32_t clamped_time(std::int64_t time);
