@@ -3,6 +3,8 @@
 #include "TestSequence/TestSequenceFileReader.h"
 #include "TestSequence/TestSequenceFileWriter.h"
 
+#include "Support/SequenceEntryNames.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,24 +60,6 @@ std::vector<std::string> names_in(const TestSequence& sequence, List list)
     return names;
 }
 
-// The names a change works on: inputs, outputs, static ports, options lines.
-std::string names(const TestSequence& sequence)
-{
-    std::string text;
-    for (const TestVectorField& input : sequence.header()->inputs())
-        text += input.text + " ";
-    text += "|";
-    for (const TestVectorField& output : sequence.header()->outputs())
-        text += " " + output.text;
-    text += " |";
-    for (const auto& assignment : sequence.port_assignments())
-        text += " " + assignment->port_name();
-    text += " |";
-    for (const auto& line : sequence.component_options_list())
-        text += " " + line->component_name();
-    return text;
-}
-
 // The serial of the entry at `place` in the list.
 EntrySerial serial(const TestSequence& sequence, List list, int place)
 {
@@ -92,10 +76,27 @@ EntrySerial serial(const TestSequence& sequence, List list, int place)
     return 0;
 }
 
+// Makes the change and gives it back twice over: the names after it are as
+// expected, and the sequence comes back to the same text each time, as a
+// save would write it.
+void made_and_given_back_twice(TestSequence& sequence, SequenceChange& change, const std::string& names_after,
+                               const char* name)
+{
+    const std::string before = text(sequence);
+    change.apply(sequence);
+    const std::string after = text(sequence);
+    EXPECT_EQ(entry_names(sequence), names_after) << name;
+    change.revert(sequence);
+    EXPECT_EQ(text(sequence), before) << name;
+    change.apply(sequence);
+    EXPECT_EQ(text(sequence), after) << name;
+    change.revert(sequence);
+    EXPECT_EQ(text(sequence), before) << name;
+}
+
 } // namespace
 
-// Each kind of step, made and given back twice over: the sequence comes back
-// to the same text each time, as a save would write it.
+// Each kind of step, made and given back twice over.
 TEST(SequenceChange, EveryStepGivesBackWhatItTook)
 {
     struct Case {
@@ -116,22 +117,13 @@ TEST(SequenceChange, EveryStepGivesBackWhatItTook)
     };
     for (const Case& c : cases) {
         TestSequence sequence = read(original);
-        const std::string before = text(sequence);
         SequenceChange change;
         const EntrySerial entry = serial(sequence, c.list, c.place);
         if (c.renamed_to)
             change.rename(c.list, entry, names_in(sequence, c.list)[static_cast<std::size_t>(c.place)], c.renamed_to);
         else
             change.remove(c.list, entry);
-        change.apply(sequence);
-        const std::string after = text(sequence);
-        EXPECT_EQ(names(sequence), c.names_after) << c.name;
-        change.revert(sequence);
-        EXPECT_EQ(text(sequence), before) << c.name;
-        change.apply(sequence);
-        EXPECT_EQ(text(sequence), after) << c.name;
-        change.revert(sequence);
-        EXPECT_EQ(text(sequence), before) << c.name;
+        made_and_given_back_twice(sequence, change, c.names_after, c.name);
     }
 }
 
@@ -185,11 +177,11 @@ TEST(SequenceChange, StepsFindTheirOwnEntries)
             first.insert_column(first.header()->input_count() + 2, "mid", true);
         else
             first.insert_port_assignment(0, std::make_unique<PortAssignment>("d = L", ""));
-        const std::string names_before = names(first);
+        const std::string names_before = entry_names(first);
         taken.revert(first);
-        EXPECT_EQ(names(first), names_before) << "given back beside the one put back";
+        EXPECT_EQ(entry_names(first), names_before) << "given back beside the one put back";
         taken.apply(first);
-        EXPECT_EQ(names(first), names_before) << "the one put back taken again";
+        EXPECT_EQ(entry_names(first), names_before) << "the one put back taken again";
     }
 
     // Renamed back where it went since, not at the place it was renamed at.
@@ -198,15 +190,15 @@ TEST(SequenceChange, StepsFindTheirOwnEntries)
     renamed.rename(List::outputs, serial(moved, List::outputs, 0), "y", "y2");
     renamed.apply(moved);
     moved.move_output_column(moved.header()->input_count() + 2);
-    EXPECT_EQ(names(moved), "a b | mid y2 | c d | g1");
+    EXPECT_EQ(entry_names(moved), "a b | mid y2 | c d | g1");
     renamed.revert(moved);
-    EXPECT_EQ(names(moved), "a b | mid y | c d | g1");
+    EXPECT_EQ(entry_names(moved), "a b | mid y | c d | g1");
     renamed.apply(moved);
-    EXPECT_EQ(names(moved), "a b | mid y2 | c d | g1");
+    EXPECT_EQ(entry_names(moved), "a b | mid y2 | c d | g1");
     // The user named it otherwise since: his name stays.
     moved.header()->rename_output(1, "z");
     renamed.revert(moved);
-    EXPECT_EQ(names(moved), "a b | mid z | c d | g1");
+    EXPECT_EQ(entry_names(moved), "a b | mid z | c d | g1");
 
     TestSequence one_input = read("time a ==(dT)=> y\n0 H 0 L\n");
     SequenceChange last;
@@ -270,19 +262,10 @@ TEST(SequenceChange, EntriesOfOneNameEachComeBack)
     };
     for (const Case& c : cases) {
         TestSequence sequence = read(namesakes);
-        const std::string before = text(sequence);
         SequenceChange change;
         for (const int place : c.places)
             change.remove(c.list, serial(sequence, c.list, place));
-        change.apply(sequence);
-        const std::string after = text(sequence);
-        EXPECT_EQ(names(sequence), c.names_after) << c.name;
-        change.revert(sequence);
-        EXPECT_EQ(text(sequence), before) << c.name;
-        change.apply(sequence);
-        EXPECT_EQ(text(sequence), after) << c.name;
-        change.revert(sequence);
-        EXPECT_EQ(text(sequence), before) << c.name;
+        made_and_given_back_twice(sequence, change, c.names_after, c.name);
     }
 
     TestSequence sequence = read(namesakes);
@@ -290,7 +273,7 @@ TEST(SequenceChange, EntriesOfOneNameEachComeBack)
     renamed.rename(List::component_options, serial(sequence, List::component_options, 2), "inv", "inv2");
     renamed.rename(List::outputs, serial(sequence, List::outputs, 1), "y", "y2");
     renamed.apply(sequence);
-    EXPECT_EQ(names(sequence), "a | y y2 c y | c c | inv g inv2");
+    EXPECT_EQ(entry_names(sequence), "a | y y2 c y | c c | inv g inv2");
     renamed.revert(sequence);
     EXPECT_EQ(text(sequence), text(read(namesakes)));
 }

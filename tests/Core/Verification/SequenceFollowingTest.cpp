@@ -8,6 +8,8 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 
+#include "Support/SequenceEntryNames.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -63,24 +65,6 @@ const char* const sequence_text = "u1.n1(delay=4)\n"
                                   "u7.b = L\n"
                                   "time a u1.b ==(dT)=> u1.g1.out %u2.mid u2.n1.out %p2.c2.mid u7.n1.out y1\n"
                                   "0 L L 0 L L L L L L\n";
-
-// The names an edit can change: inputs | outputs | static ports | options lines.
-std::string names(const TestSequence& sequence)
-{
-    std::string text;
-    for (const TestVectorField& input : sequence.header()->inputs())
-        text += input.text + " ";
-    text += "|";
-    for (const TestVectorField& output : sequence.header()->outputs())
-        text += " " + output.text;
-    text += " |";
-    for (const auto& assignment : sequence.port_assignments())
-        text += " " + assignment->port_name();
-    text += " |";
-    for (const auto& line : sequence.component_options_list())
-        text += " " + line->component_name();
-    return text;
-}
 
 // What the document does after an edit inside a sub-circuit: every
 // circuit on the way up makes its instances of the edited type anew.
@@ -147,7 +131,7 @@ TEST(SequenceFollowing, EntriesOfEveryInstanceFollowAnEditOfOne)
         carry_over(*edited);
         SequenceChange change = following.changes(sequence, root);
         change.apply(sequence);
-        EXPECT_EQ(names(sequence), c.names_after) << c.name;
+        EXPECT_EQ(entry_names(sequence), c.names_after) << c.name;
         // What the circuit shows: the edit reached the other instances.
         EXPECT_TRUE(root.find_component_by_path("p2")) << c.name;
     }
