@@ -23,10 +23,16 @@
 #include "canvas/RenameTextItem.h"
 
 #include <QAction>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -169,6 +175,41 @@ QString place(const QString& prefix, Port& port, const char* side)
 // The drawing of the circuit as its records keep it, those of the level
 // shown as drawn now: every wire, net by net, the place of each of its own
 // ports and of every port of its parts.
+// A stored wire as the segments it draws, each between two points with
+// what lies there, in an order of their own: the same wire rooted at
+// another of its ends draws the same.
+void add_segments(const QJsonObject& from, QStringList& segments)
+{
+    const auto end = [](const QJsonObject& point) {
+        QJsonObject kept = point;
+        kept.remove(QStringLiteral("children"));
+        return QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+    };
+    for (const QJsonValue child : from.value(QStringLiteral("children")).toArray()) {
+        QStringList both{end(from), end(child.toObject())};
+        both.sort();
+        segments << both.join(QStringLiteral(" - "));
+        add_segments(child.toObject(), segments);
+    }
+}
+
+QString wire_text(const QJsonObject& layout)
+{
+    QJsonObject rest = layout;
+    QStringList segments;
+    if (layout.contains(QStringLiteral("segment_layout"))) {
+        rest.remove(QStringLiteral("segment_layout"));
+        add_segments(layout.value(QStringLiteral("segment_layout")).toObject(), segments);
+        // In the order of what they draw: the port ids that a renewed
+        // instance carries differ (without_ids).
+        const QRegularExpression port_id(QStringLiteral(R"("port_id":"\w*",)"));
+        std::sort(segments.begin(), segments.end(), [&](const QString& left, const QString& right) {
+            return std::pair(QString(left).remove(port_id), left) < std::pair(QString(right).remove(port_id), right);
+        });
+    }
+    return QString::fromUtf8(QJsonDocument(rest).toJson(QJsonDocument::Compact)) + " " + segments.join(QStringLiteral("; "));
+}
+
 QString drawing(const QString& path)
 {
     LaidOutCircuit& circuit = level(path);
@@ -176,8 +217,7 @@ QString drawing(const QString& path)
         ShownCircuit::canvas().store_layout();
     QStringList texts;
     for (Net* net : circuit.get_nets())
-        texts << QString::fromUtf8(
-            QJsonDocument(dict_to_json(net->get_or_add_dict("layout"))).toJson(QJsonDocument::Compact));
+        texts << wire_text(dict_to_json(net->get_or_add_dict("layout")));
     for (Port* port : circuit.get_ports())
         texts << place("port ", *port, "circuit_layout");
     for (Component* part : circuit.get_components())
