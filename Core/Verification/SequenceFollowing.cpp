@@ -66,6 +66,14 @@ Found found_at(Kind kind, const Circuit& circuit, const std::string& path)
     return {};
 }
 
+std::string joined(const std::vector<std::string>& elements, std::size_t from, std::size_t to)
+{
+    std::string text;
+    for (std::size_t i = from; i < to; ++i)
+        text += (i == from ? "" : ".") + elements[i];
+    return text;
+}
+
 // Where the object at that address lies below the circuit now: "" when no
 // object of the circuit has that address, or the one there is another.
 std::string path_of(Kind kind, const Circuit& circuit, const void* object, const std::string& id)
@@ -88,8 +96,8 @@ std::string path_of(Kind kind, const Circuit& circuit, const void* object, const
     case Kind::component: {
         const auto* component = static_cast<const Component*>(object);
         if (component != &circuit) {
-            for (const std::string& name : circuit.get_path_to(component))
-                path += (path.empty() ? "" : ".") + name;
+            const std::vector<std::string> names = circuit.get_path_to(component);
+            path = joined(names, 0, names.size());
         }
         live = component;
         break;
@@ -97,14 +105,6 @@ std::string path_of(Kind kind, const Circuit& circuit, const void* object, const
     }
     // Found by the search, so alive: it may be read.
     return !path.empty() && live->id() == id ? path : std::string();
-}
-
-std::string joined(const std::vector<std::string>& elements, std::size_t from, std::size_t to)
-{
-    std::string text;
-    for (std::size_t i = from; i < to; ++i)
-        text += (i == from ? "" : ".") + elements[i];
-    return text;
 }
 
 // For each circuit on the way from the root down to the edited one, the
@@ -125,6 +125,20 @@ std::vector<std::set<std::string>> instances_on_the_way(const Circuit& root, con
         circuit = next;
     }
     return levels;
+}
+
+// How many leading elements of a name lead through instances that stand
+// for the edited circuit: all the levels on the way down when each names
+// one and something inside follows, else none.
+std::size_t mirrored_levels(const std::vector<std::set<std::string>>& levels,
+                            const std::vector<std::string>& elements)
+{
+    if (levels.empty() || elements.size() <= levels.size())
+        return 0;
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        if (!levels[level].count(elements[level]))
+            return 0;
+    return levels.size();
 }
 
 bool writable(const Entry& entry, const std::string& path)
@@ -159,10 +173,7 @@ SequenceFollowing::SequenceFollowing(const TestSequence& sequence, const Circuit
         if (entry.serial < first)
             continue;
         const std::vector<std::string> elements = split(entry.name, '.');
-        std::size_t mirrored = levels.empty() || elements.size() <= levels.size() ? 0 : levels.size();
-        for (std::size_t level = 0; level < mirrored; ++level)
-            if (!levels[level].count(elements[level]))
-                mirrored = 0;
+        const std::size_t mirrored = mirrored_levels(levels, elements);
         const Found found = mirrored ? found_at(entry.kind, edited, joined(elements, mirrored, elements.size()))
                                      : found_at(entry.kind, root, entry.name);
         if (found.object)
