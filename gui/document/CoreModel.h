@@ -298,8 +298,9 @@ private:
     LaidOutCircuit* _file_circuit_with_key(const QString& key) const;
     // The file circuits of the levels above the file circuit, nearest first.
     static std::vector<LaidOutCircuit*> _file_circuits_above(const LaidOutCircuit& file);
-    // Writes the snapshot of the file's version unless this run has written it.
-    void _write_snapshot_of_version(LaidOutCircuit& file);
+    // The state of a file that the edit about to start, or in progress, may
+    // change though made on another level: the snapshot of its version.
+    void _write_state_before(LaidOutCircuit& file);
     // After the edit: the file's step, written and kept where it changed the
     // file (or with `keep`), else taken back. Says what it changed.
     LaidOutCircuit::StepChange _close_file_step(LaidOutCircuit& file, bool keep, EditHistory::Step& step);

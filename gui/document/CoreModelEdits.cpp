@@ -118,19 +118,20 @@ std::vector<LaidOutCircuit*> CoreModel::_file_circuits_above(const LaidOutCircui
     return above;
 }
 
-void CoreModel::_write_snapshot_of_version(LaidOutCircuit& file)
+void CoreModel::_write_state_before(LaidOutCircuit& file)
 {
-    const QString key = _snapshot_key(&file);
-    const int version = file.get_versions().current;
-    const auto written = _written_snapshots.find(key);
-    if (written != _written_snapshots.end() && version <= written->second)
-        return;
+    // Written anew, not taken from an earlier edit: what is not edited (the
+    // view of a level left) may have moved since, and would count as the
+    // edit's change.
     const bool untitled = _untitled_for(&file);
     {
         ImportPathsForSnapshot imports(file, file.get_current_snapshot_path(untitled));
         file.write_current_snapshot("-", untitled);
     }
-    _written_snapshots[key] = version;
+    const QString key = _snapshot_key(&file);
+    const int version = file.get_versions().current;
+    if (!_written_snapshots.count(key) || _written_snapshots[key] < version)
+        _written_snapshots[key] = version;
 }
 
 bool CoreModel::begin_edit(const std::string& action_name)
@@ -154,7 +155,7 @@ bool CoreModel::begin_edit(const std::string& action_name)
         // changes those, their states before it are at hand.
         for (LaidOutCircuit* outer : above) {
             writing = outer;
-            _write_snapshot_of_version(*outer);
+            _write_state_before(*outer);
         }
         writing = file;
         const bool untitled = _untitled_for(file);
@@ -210,7 +211,7 @@ void CoreModel::edit_also_changes(LaidOutCircuit& circuit)
     const QString key = _snapshot_key(file);
     if (_edit_files.count(key))
         return;
-    _write_snapshot_of_version(*file);
+    _write_state_before(*file);
     _edit_files.insert(key);
 }
 

@@ -9,6 +9,7 @@
 #include "TestSequence/TestSequence.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
+#include "canvas/CircuitScene.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "document/CoreModel.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -282,6 +284,26 @@ private slots:
         QCOMPARE(FixtureFolder::read(files.path("c.ctc")), top);
         QCOMPARE(FixtureFolder::read(files.path("cell.ctc")), cell);
         QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+    }
+
+    // An edit inside the cell that leaves its ports changes the cell's file
+    // alone, also after the view of the top has moved since the top's last
+    // edit: a view is no edit.
+    void an_edit_inside_that_keeps_the_ports_marks_the_cell_alone()
+    {
+        CellFiles files;
+        ShownCircuit::edit([] {
+            LaidOutCircuit& root = ShownCircuit::circuit();
+            root.rename_net(root.find_net_by_path("n1"), "m1");
+        });
+        trigger("actionSave_Circuit");
+        QCOMPARE(unsaved_files(), QString());
+        window().get_scene()->get_view()->scale(2, 2);
+        window().enter_sub_circuit("u1");
+        canvas_lookup::rename_to(canvas_lookup::node("n1"), "k");
+        QCOMPARE(unsaved_files(), QString("cell.ctc"));
+        trigger("actionUndo");
+        QCOMPARE(unsaved_files(), QString());
     }
 
     // Before any save, undo and redo give back and take again both files:
