@@ -11,7 +11,8 @@
 #include <algorithm>
 
 // Where the parts of a horizontal slider or scroll bar stand, as its style
-// draws them, and a drag of its handle as the window system delivers one.
+// draws them, and a drag or a click of its handle as the window system
+// delivers one.
 
 // The style's description of the slider or scroll bar as it stands.
 inline QStyleOptionSlider horizontal_slider_option(const QAbstractSlider& slider)
@@ -44,17 +45,27 @@ inline QRect slider_handle(const QSlider& slider)
     return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
 }
 
+inline void send_slider_mouse(QAbstractSlider& slider, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                              Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, at, slider.mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&slider, &event);
+}
+
 // Presses at `grip` and drags `dx` pixels in four steps.
 inline void drag_from(QAbstractSlider& slider, QPoint grip, int dx)
 {
-    const auto send = [&slider](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, at, slider.mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&slider, &event);
-    };
-    send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    send_slider_mouse(slider, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
     for (int step = 1; step <= 4; ++step)
-        send(QEvent::MouseMove, grip + QPoint(dx * step / 4, 0), Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, grip + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
+        send_slider_mouse(slider, QEvent::MouseMove, grip + QPoint(dx * step / 4, 0), Qt::NoButton, Qt::LeftButton);
+    send_slider_mouse(slider, QEvent::MouseButtonRelease, grip + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
+}
+
+// Presses at `at` and lets go there, the mouse still between.
+inline void click_without_moving(QAbstractSlider& slider, QPoint at)
+{
+    send_slider_mouse(slider, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send_slider_mouse(slider, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 // The thumb's length as a share of the groove's.
