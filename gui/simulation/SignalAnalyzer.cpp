@@ -455,6 +455,9 @@ bool SignalAnalyzer::eventFilter(QObject* watched, QEvent* event)
         // As an arrow: the bar itself would step in its own units.
         const int direction = time_window::wheel_direction(static_cast<QWheelEvent*>(event)->angleDelta().y());
         scroll_by(time_window::arrow_scroll(view_window(), direction));
+        // Not accepted, the event would go on to the dock, which scrolls
+        // once more by its own rule.
+        event->accept();
         return true;
     }
     return QDockWidget::eventFilter(watched, event);

@@ -5,14 +5,16 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 // Where the parts of a horizontal slider or scroll bar stand, as its style
-// draws them, and a drag or a click of its handle as the window system
-// delivers one.
+// draws them, and a drag or a click of its handle and a turn of the wheel
+// over it as the window system delivers them.
 
 // The style's description of the slider or scroll bar as it stands.
 inline QStyleOptionSlider horizontal_slider_option(const QAbstractSlider& slider)
@@ -66,6 +68,17 @@ inline void click_without_moving(QAbstractSlider& slider, QPoint at)
 {
     send_slider_mouse(slider, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     send_slider_mouse(slider, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+// One notch of the wheel at `at` (towards the user for `angle` below 0). As
+// from the window system, a widget that leaves it unaccepted hands it on to
+// its parent; an event sent from the program would stop at the first.
+inline void turn_wheel(QWidget& widget, QPoint at, int angle)
+{
+    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(&widget, &wheel);
 }
 
 // The thumb's length as a share of the groove's.

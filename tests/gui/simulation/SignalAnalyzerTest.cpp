@@ -406,7 +406,9 @@ private slots:
     // The bar's arrows, its paging and the wheel over it move the window by
     // parts of its width in nanoseconds, whatever unit the bar counts the
     // run in: a tenth of the width for an arrow or a wheel step, the width
-    // for a page. So no stretch of the run is skipped at any zoom.
+    // for a page. So no stretch of the run is skipped at any zoom. The dock
+    // around the bar, whose own wheel rule scrolls by a part of the run,
+    // does not take the bar's wheel step again.
     void the_scroll_bar_steps_by_parts_of_the_window_data()
     {
         QTest::addColumn<int>("end");
@@ -444,10 +446,7 @@ private slots:
         keeper().set_end_time(end);
         analyzer().set_view(start, start + width);
         if (input.startsWith("wheel")) {
-            const QPoint delta(0, input.endsWith("down") ? -120 : 120);
-            QWheelEvent wheel(QPointF(5, 5), QPointF(bar.mapToGlobal(QPoint(5, 5))), QPoint(), delta, Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(&bar, &wheel);
+            turn_wheel(bar, bar.rect().center(), input.endsWith("down") ? -120 : 120);
         } else {
             const QStyle::SubControl part = input == "right arrow" ? QStyle::SC_ScrollBarAddLine
                                             : input == "left arrow" ? QStyle::SC_ScrollBarSubLine
