@@ -265,17 +265,19 @@ void SignalAnalyzer::on__zoom_to_markers_clicked()
     set_view(window.start, window.end);
 }
 
+// Each field reads only its own text, with the other end of the window as it
+// is shown: a text the other field refused (and reported) stops nothing, and
+// the window taken shows in both fields.
 void SignalAnalyzer::on_min_value_editingFinished()
 {
-    const std::optional<std::int32_t> start = _typed_time(*_form->min_value);
-    const std::optional<std::int32_t> end = start ? _typed_time(*_form->max_value) : std::nullopt;
-    if (start && end)
-        _set_view(time_window::typed(*start, *end));
+    if (const std::optional<std::int32_t> start = _typed_time(*_form->min_value))
+        _set_view(time_window::typed(*start, view_window().end));
 }
 
 void SignalAnalyzer::on_max_value_editingFinished()
 {
-    on_min_value_editingFinished();
+    if (const std::optional<std::int32_t> end = _typed_time(*_form->max_value))
+        _set_view(time_window::typed(view_window().start, *end));
 }
 
 void SignalAnalyzer::on__horizontal_scroll_bar_sliderMoved(int position)

@@ -661,6 +661,43 @@ private slots:
                  times);
     }
 
+    // Return in one end of the window reads that field alone, with the other
+    // end as the window has it: a text refused in the other field (its box
+    // was shown) stops nothing, and once a time is taken both fields show
+    // the window. The window starts at (100, 300).
+    void a_refused_window_end_blocks_nothing_else_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the start past a run, then the end")
+            << "min_value=2.147483647 s" << "Time Out of Range" << "max_value=800 ns" << "100 ns to 800 ns";
+        QTest::newRow("the end no time, then the start")
+            << "max_value=x" << "Invalid Time" << "min_value=50" << "50 ns to 300 ns";
+    }
+    void a_refused_window_end_blocks_nothing_else()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, box);
+        QFETCH(QString, taken);
+        QFETCH(QString, shown);
+        Shown on_screen;
+        analyzer().set_view(100, 300);
+        DialogAnswerer answers;
+        answers.press("OK");
+        type_into(refused.section('=', 0, 0), refused.section('=', 1));
+        QTRY_COMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, box);
+        // No second box: an unexpected one fails the test.
+        type_into(taken.section('=', 0, 0), taken.section('=', 1));
+        QTest::qWait(0);
+        QCOMPARE(text_of("min_value") + " to " + text_of("max_value"), shown);
+        QCOMPARE(QString::fromStdString(format_time(keeper().get_view_start(), 0)) + " to " +
+                     QString::fromStdString(format_time(keeper().get_view_end(), 0)),
+                 shown);
+    }
+
     // T goes only through the time keeper, whose change moves the cursor.
     void cursor_t_is_the_current_time()
     {
