@@ -390,17 +390,19 @@ void SignalAnalyzer::on__cursor_2_value_editingFinished()
 
 void SignalAnalyzer::on__cursor_T_value_editingFinished()
 {
-    if (const std::optional<std::int32_t> time = _typed_time(*_form->_cursor_T_value))
-        time_keeper().set_current_time(*time);
+    TimeKeeper& keeper = time_keeper();
+    if (const std::optional<std::int32_t> time =
+            _typed_time(*_form->_cursor_T_value, keeper.get_latest_displayed_time()))
+        keeper.set_current_time(*time);
 }
 
-std::optional<std::int32_t> SignalAnalyzer::_typed_time(const QLineEdit& field)
+std::optional<std::int32_t> SignalAnalyzer::_typed_time(const QLineEdit& field, int latest)
 {
     const std::string typed = field.text().toUtf8().toStdString();
     // The box comes once this event has returned; it takes the focus, which
     // finishes the editing once more and reports the same refusal, which is
     // shown once.
-    if (const std::optional<Refusal> refusal = SimulationControl::typed_time_refusal(typed, "The time")) {
+    if (const std::optional<Refusal> refusal = SimulationControl::typed_time_refusal(typed, "The time", latest)) {
         _host.report_refusal(*refusal);
         return std::nullopt;
     }

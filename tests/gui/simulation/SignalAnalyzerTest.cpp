@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <climits>
@@ -80,6 +81,12 @@ void type_into(const QString& field, const QString& text)
 {
     part<QLineEdit>(field).setText(text);
     emit part<QLineEdit>(field).editingFinished();
+}
+
+// What the main window's field beside the time slider shows.
+int time_beside_the_slider()
+{
+    return app().get_main_window()->findChild<QSpinBox*>("time_spin_box")->value();
 }
 
 QString window_text()
@@ -262,6 +269,19 @@ private slots:
         for (const char* button : {"_add_button", "_detele_button", "_move_up_button", "_move_down_button",
                                    "_zoom_to_markers", "_zoom_in_button", "_zoom_out_button", "_zoom_fit_button"})
             QVERIFY(part(button).isEnabled());
+    }
+
+    // Nothing has run yet in this process: the displayed time takes every
+    // time a run can reach, and the main window's time controls do not move
+    // one typed into T to a range of their own.
+    void before_any_run_cursor_t_takes_every_time_a_run_reaches()
+    {
+        keeper().set_current_time(7);
+        type_into("_cursor_T_value", "999.999999 ms");
+        QCOMPARE(keeper().get_current_time(), 999999999);
+        QCOMPARE(text_of("_cursor_T_value"), QString("999.999999 ms"));
+        QCOMPARE(time_beside_the_slider(), 999999999);
+        keeper().set_current_time(0);
     }
 
     void live_is_a_setting()
@@ -696,6 +716,55 @@ private slots:
         QCOMPARE(QString::fromStdString(format_time(keeper().get_view_start(), 0)) + " to " +
                      QString::fromStdString(format_time(keeper().get_view_end(), 0)),
                  shown);
+    }
+
+    // T takes a typed time up to the end of the last run exactly, and shows
+    // it as the main window's time field does, or refuses one past it in a
+    // box that names the range; the text stays, and so does the time. A
+    // sequence shown anew has not run: every time a run reaches is taken.
+    void cursor_t_takes_the_times_of_the_run_data()
+    {
+        QTest::addColumn<int>("run");
+        QTest::addColumn<bool>("new_sequence");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("time");
+        QTest::addColumn<QString>("refusal");
+        const int kept = 7;
+        QTest::newRow("past the end of a 20 us run")
+            << 20000 << false << "1 s" << kept
+            << "Time Out of Range: The time '1 s' is not between 0 ns and 20 us (20000 ns), the times the last run "
+               "reached.";
+        QTest::newRow("one past the end of a run") << 20000 << false << "20001" << kept
+                                                   << "Time Out of Range: The time '20001' is not between 0 ns and "
+                                                      "20 us (20000 ns), the times the last run reached.";
+        QTest::newRow("at the end of a run") << 20000 << false << "20 us" << 20000 << "";
+        QTest::newRow("the end of the longest run") << longest_run << false << "2.147483646 s" << longest_run << "";
+        QTest::newRow("a new sequence after a run") << 20000 << true << "999.999999 ms" << 999999999 << "";
+    }
+    void cursor_t_takes_the_times_of_the_run()
+    {
+        QFETCH(int, run);
+        QFETCH(bool, new_sequence);
+        QFETCH(QString, typed);
+        QFETCH(int, time);
+        QFETCH(QString, refusal);
+        Shown shown;
+        keeper().set_end_time(run);
+        emit app().get_simulation_control()->simulation_finished();
+        if (new_sequence)
+            app().new_test_sequence();
+        keeper().set_current_time(7);
+        DialogAnswerer answers;
+        if (!refusal.isEmpty())
+            answers.press("OK");
+        type_into("_cursor_T_value", typed);
+        QTRY_COMPARE(answers.seen().size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QCOMPARE(answers.seen()[0].title + ": " + answers.seen()[0].text, refusal);
+        QCOMPARE(keeper().get_current_time(), time);
+        QCOMPARE(time_beside_the_slider(), time);
+        QCOMPARE(text_of("_cursor_T_value"),
+                 refusal.isEmpty() ? QString::fromStdString(format_time(time, 0)) : typed);
     }
 
     // T goes only through the time keeper, whose change moves the cursor.
