@@ -175,6 +175,7 @@ void SequenceChange::_make(TestSequence& sequence, Step& step)
     if (i < 0 || (step.list == List::inputs && count(sequence, step.list) == 1))
         return;
     step.place = i;
+    step.follows = i > 0 ? naming_at(sequence, step.list, i - 1).serial : 0;
     step.taken_at = next_entry_serial();
     switch (step.list) {
     case List::inputs:
@@ -202,11 +203,19 @@ void SequenceChange::_give_back(TestSequence& sequence, Step& step)
     step.taken.reset();
     if (made_again_since(sequence, step.list, naming_of(taken), step.taken_at))
         return;
-    const int place = std::min(step.place, count(sequence, step.list));
-    if (auto* column = std::get_if<TestSequence::TakenColumn>(&taken))
+    // Right after the entry it followed, wherever that stands now; where
+    // that is gone, at the place it left.
+    int place = 0;
+    if (step.follows != 0) {
+        const int followed = find(sequence, step.list, step.follows);
+        place = followed >= 0 ? followed + 1 : std::min(step.place, count(sequence, step.list));
+    }
+    if (auto* column = std::get_if<TestSequence::TakenColumn>(&taken)) {
+        column->place = place;
         sequence.put_column(*column);
-    else if (auto* assignment = std::get_if<std::unique_ptr<PortAssignment>>(&taken))
+    } else if (auto* assignment = std::get_if<std::unique_ptr<PortAssignment>>(&taken)) {
         sequence.insert_port_assignment(place, std::move(*assignment));
-    else
+    } else {
         sequence.insert_component_options(place, std::move(std::get<std::unique_ptr<ComponentOptions>>(taken)));
+    }
 }

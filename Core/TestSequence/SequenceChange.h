@@ -20,9 +20,11 @@
 // Edits of the sequence made in between (vectors added, cells typed, columns
 // moved) do not lead it astray; an entry that is gone, or that the user has
 // renamed since, it leaves alone. What a step took it keeps until it is given
-// back, with the values it had when it was taken, and puts it back at the
-// place it left, unless the user has made an entry of that name and kind
-// since: that one stays, alone.
+// back, with the values it had when it was taken, and puts it back right
+// after the entry it followed in its list (first when it was first), however
+// many entries the user has added or moved around it since; at the place it
+// left when that entry is gone. Unless the user has made an entry of that
+// name and kind since: that one stays, alone.
 class SequenceChange {
 public:
     SequenceChange();
@@ -58,9 +60,11 @@ private:
         // The names before and after a rename; none for a removal.
         std::optional<std::pair<std::string, std::string>> renamed;
         // What a removal holds between taking and giving back, where it was
-        // taken from, and a serial drawn then: entries made later are larger.
+        // taken from and the entry it followed there (0 when none), and a
+        // serial drawn then: entries made later are larger.
         std::optional<Taken> taken;
         int place = 0;
+        EntrySerial follows = 0;
         EntrySerial taken_at = 0;
         // A step recorded as given back: applying it gives back, and so on.
         bool reversed = false;

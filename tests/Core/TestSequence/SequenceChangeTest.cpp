@@ -155,6 +155,36 @@ TEST(SequenceChange, AColumnComesBackToItsOwnVectors)
     EXPECT_EQ(sequence.header()->output_name(0), "y");
 }
 
+// The user added an entry in front of one that a step took: given back, the
+// entry returns right after the one it followed, its neighbours as they were.
+TEST(SequenceChange, AnEntryComesBackAfterTheOneItFollowed)
+{
+    struct Case {
+        const char* name;
+        List list;
+        std::function<void(TestSequence&)> add_first;
+        const char* names_after;
+    } cases[] = {
+        {"input", List::inputs, [](TestSequence& sequence) { sequence.insert_column(1, "n", false); },
+         "n a b | y mid | c d | g1"},
+        {"output", List::outputs,
+         [](TestSequence& sequence) { sequence.insert_column(sequence.header()->input_count() + 2, "n", true); },
+         "a b | n y mid | c d | g1"},
+        {"static line", List::port_assignments,
+         [](TestSequence& sequence) { sequence.insert_port_assignment(0, std::make_unique<PortAssignment>("n = L", "")); },
+         "a b | y mid | n c d | g1"},
+    };
+    for (const Case& c : cases) {
+        TestSequence sequence = read(original);
+        SequenceChange change;
+        change.remove(c.list, serial(sequence, c.list, 1));
+        change.apply(sequence);
+        c.add_first(sequence);
+        change.revert(sequence);
+        EXPECT_EQ(entry_names(sequence), c.names_after) << c.name;
+    }
+}
+
 // A step finds its own entry wherever it is now, leaves alone one that is
 // gone or that the user has renamed since, keeps one that the user has put
 // back himself, and never takes the last input.
