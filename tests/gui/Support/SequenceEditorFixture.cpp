@@ -8,8 +8,11 @@
 #include <QTableView>
 #include <QtTest>
 
-SequenceEditorFixture::SequenceEditorFixture(const QByteArray& circuit, const QByteArray& sequence)
+SequenceEditorFixture::SequenceEditorFixture(const QByteArray& circuit, const QByteArray& sequence,
+                                             const QMap<QString, QByteArray>& imported)
 {
+    for (auto file = imported.begin(); file != imported.end(); ++file)
+        write(file.key(), file.value());
     open(circuit);
     GuiApp::instance()->load_test_sequence(write("s.tv", sequence));
     editor().set_modified(false);

@@ -3,6 +3,7 @@
 #include "Support/ShownCircuit.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,12 @@ class TestSequenceEditor;
 
 // The test-sequence editor over a circuit and a sequence file, loaded as the
 // Open actions leave them: the canvas shows the circuit, the editor the
-// sequence, which is unmodified. The editor's widgets by object name.
+// sequence, which is unmodified. The files the circuit imports are written
+// beside it first, by name. The editor's widgets by object name.
 class SequenceEditorFixture : public ShownCircuit {
 public:
-    SequenceEditorFixture(const QByteArray& circuit, const QByteArray& sequence);
+    SequenceEditorFixture(const QByteArray& circuit, const QByteArray& sequence,
+                          const QMap<QString, QByteArray>& imported = {});
 
     static TestSequenceEditor& editor();
     static TestSequence& sequence();

@@ -146,7 +146,8 @@ Outcome walk(int seed, int length, const std::vector<WalkStep>* given, bool stop
     if (!outcome.failure) {
         journal = "the walk of seed " + std::to_string(seed) + " died in its final checks after these steps:\n"
                   + listed(outcome.steps);
-        outcome.failure = program.finish();
+        // Half the walks save the sub-circuit's own file when leaving it.
+        outcome.failure = program.finish(seed % 2 == 0);
     }
     journal.clear();
     return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,11 @@ std::vector<CircuitObject> circuit_objects(const Circuit& root,
 // type, a port with the nets inside and outside it): what an undo must give
 // back, whatever objects it rebuilds them with.
 std::string circuit_outline(const Circuit& root);
+
+// The outline of each file's share of the hierarchy, by the name of the file
+// ("c.ctc", "cell.ctc"): a sub-circuit imported from a file of its own holds
+// its inside there, and the file that uses it the part and the nets its ports
+// reach. One instance stands for its file; where none is left, its
+// declaration does. An edit must mark as unsaved the files whose share it
+// changed.
+std::map<std::string, std::string> file_outlines(const Circuit& root);

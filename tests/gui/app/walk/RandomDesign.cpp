@@ -102,11 +102,12 @@ struct Cell {
                 {net_o, {"g1.out", "o"}, gate->function(mid, b)}};
     }
 
-    std::string text() const
+    // The cell's body: what a file of its own holds, and what the circuit
+    // that declares it holds between braces.
+    std::string body() const
     {
         std::ostringstream out;
-        out << "Circuit Cell {\n"
-            << "Pin Input a b\n"
+        out << "Pin Input a b\n"
             << "Pin Output o\n";
         const std::string gate_line = std::string("Unit ") + gate->name + " g1\n";
         out << (gate_first ? gate_line : "") << "Unit Inv n1\n" << (gate_first ? "" : gate_line);
@@ -116,7 +117,6 @@ struct Cell {
                 out << " " << port;
             out << "\n";
         }
-        out << "}\n";
         return out.str();
     }
 
@@ -167,9 +167,13 @@ public:
         _wire();
         _name_nets();
         RandomDesign design;
-        design.circuit = _circuit_text();
         design.names_nothing = draws::chance(_random, 0.35);
         design.sequence = _sequence_text(design.names_nothing);
+        if (draws::chance(_random, 0.35))
+            design.cell_file = _cell.body();
+        design.circuit = (design.cell_file.empty() ? "Circuit Cell {\n" + _cell.body() + "}\n"
+                                                   : "Circuit Cell \"cell.ctc\"\n")
+                         + _circuit_text();
         return design;
     }
 
@@ -258,7 +262,6 @@ private:
     std::string _circuit_text() const
     {
         std::ostringstream out;
-        out << _cell.text();
         out << "Pin Input";
         for (const std::string& input : _inputs)
             out << " " << input;
@@ -334,6 +337,14 @@ private:
         return paths;
     }
 
+    // An output of the circuit or of a part at the top.
+    bool _is_output(const std::string& path) const
+    {
+        return std::find(_outputs.begin(), _outputs.end(), path) != _outputs.end()
+               || std::any_of(_parts.begin(), _parts.end(),
+                              [&](const Part& part) { return path == part.name + "." + part.output; });
+    }
+
     std::vector<std::string> _net_paths() const
     {
         std::vector<std::string> paths;
@@ -377,6 +388,14 @@ private:
         for (const std::string& port : ports)
             if (std::find(nets.begin(), nets.end(), port) != nets.end())
                 pairs.push_back(port);
+        // Mostly one of an output, whose port's column a user can add where
+        // the net's went.
+        std::vector<std::string> outputs;
+        for (const std::string& name : pairs)
+            if (_is_output(name))
+                outputs.push_back(name);
+        if (!outputs.empty() && draws::chance(_random, 0.7))
+            pairs = outputs;
         if (!pairs.empty() && draws::chance(_random, 0.8)) {
             const std::string& name = draws::one_of(_random, pairs);
             columns.push_back({name, false});

@@ -20,6 +20,8 @@ struct RandomDesign {
     std::string circuit;
     std::string sequence;
     bool names_nothing = false;
+    // The text of "cell.ctc"; empty where the circuit declares the cell.
+    std::string cell_file;
 };
 
 RandomDesign random_design(std::mt19937& random);

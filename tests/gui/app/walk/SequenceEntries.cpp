@@ -21,16 +21,6 @@ std::string cells(const TestSequence& sequence, bool input, int index)
     return text;
 }
 
-const BaseObject* named_object(const Circuit& root, Named kind, const std::string& path)
-{
-    switch (kind) {
-    case Named::port: return root.find_port_by_path(path);
-    case Named::net: return root.find_net_by_path(path);
-    case Named::part: return root.find_component_by_path(path);
-    }
-    return nullptr;
-}
-
 // Whether a sequence file can carry the path for the entry.
 bool writable(const SequenceEntry& entry, const std::string& path)
 {
@@ -60,6 +50,16 @@ std::string prefix_of(const Circuit& circuit)
 
 } // namespace
 
+const BaseObject* named_object(const Circuit& root, Named kind, const std::string& path)
+{
+    switch (kind) {
+    case Named::port: return root.find_port_by_path(path);
+    case Named::net: return root.find_net_by_path(path);
+    case Named::part: return root.find_component_by_path(path);
+    }
+    return nullptr;
+}
+
 Named SequenceEntry::named() const
 {
     if (list == List::options)
@@ -83,18 +83,19 @@ std::vector<SequenceEntry> sequence_entries(const TestSequence& sequence)
     std::vector<SequenceEntry> entries;
     if (const TestVectorHeader* header = sequence.header()) {
         for (int i = 0; i < header->input_count(); ++i)
-            entries.push_back({List::inputs, header->input_name(i), false, cells(sequence, true, i)});
+            entries.push_back({List::inputs, header->input_name(i), false, cells(sequence, true, i),
+                               header->inputs()[static_cast<std::size_t>(i)].serial});
         for (int o = 0; o < header->output_count(); ++o)
-            entries.push_back(
-                {List::outputs, header->output_name(o), header->output_is_net(o), cells(sequence, false, o)});
+            entries.push_back({List::outputs, header->output_name(o), header->output_is_net(o),
+                               cells(sequence, false, o), header->outputs()[static_cast<std::size_t>(o)].serial});
     }
     for (const auto& assignment : sequence.port_assignments())
-        entries.push_back({List::assignments, assignment->port_name(), false, assignment->value()});
+        entries.push_back({List::assignments, assignment->port_name(), false, assignment->value(), assignment->serial()});
     for (const auto& options : sequence.component_options_list()) {
         std::string held = "(";
         for (const auto& [key, value] : options->options())
             held += (held.size() > 1 ? ", " : "") + key + "=" + value;
-        entries.push_back({List::options, options->component_name(), false, held + ")"});
+        entries.push_back({List::options, options->component_name(), false, held + ")", options->serial()});
     }
     return entries;
 }

@@ -2,26 +2,34 @@
 
 #include "CircuitObjects.h"
 
+#include "TestSequence/EntrySerial.h"
+
 #include <string>
 #include <vector>
 
+class BaseObject;
 class Circuit;
 class TestSequence;
 
 // An entry of a test sequence that follows the circuit, with what it holds:
 // a column with its cells, an assignment line with its value, an options
-// line with its options.
+// line with its options; and the serial that tells it from its namesakes
+// (a step gives back the entry it took, not another of that name).
 struct SequenceEntry {
     enum class List { inputs, outputs, assignments, options };
     List list;
     std::string name;
     bool net = false;
     std::string held;
+    EntrySerial serial = 0;
 
     Named named() const;
     // "output %mid: HHL", "assignment c = H", "options g1(delay=7)".
     std::string text() const;
 };
+
+// The object of that kind at the path from the root, or null.
+const BaseObject* named_object(const Circuit& root, Named kind, const std::string& path);
 
 std::vector<SequenceEntry> sequence_entries(const TestSequence& sequence);
 std::string entries_text(const std::vector<SequenceEntry>& entries);

@@ -2,6 +2,7 @@
 
 #include "CircuitObjects.h"
 #include "Draws.h"
+#include "EditorAdditions.h"
 #include "SequenceEntries.h"
 
 #include "Support/CanvasLookup.h"
@@ -22,6 +23,8 @@
 #include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
+#include "document/FileCircuitStates.h"
+#include "document/LaidOutCircuit.h"
 #include "document/VerificationIssueList.h"
 #include "simulation/SimulationControl.h"
 
@@ -33,6 +36,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -125,10 +129,86 @@ std::vector<std::string> names_at(const Circuit& shown, bool at_top, Named kind)
     return names;
 }
 
+// Those of the names (at the level) that entries of that kind hold; with
+// `beside_namesakes`, only those an entry of another kind holds too.
+std::vector<std::string> held_names(const std::vector<std::string>& names, const std::string& level, Named kind,
+                                    bool beside_namesakes)
+{
+    const std::string prefix = level.empty() ? "" : level + ".";
+    const std::vector<SequenceEntry> entries = sequence_entries(SequenceEditorFixture::sequence());
+    const auto held = [&](const std::string& name, bool other_kind) {
+        return std::any_of(entries.begin(), entries.end(), [&](const SequenceEntry& entry) {
+            return entry.name == prefix + name && (entry.named() == kind) != other_kind;
+        });
+    };
+    std::vector<std::string> chosen;
+    for (const std::string& name : names)
+        if (held(name, false) && (!beside_namesakes || held(name, true)))
+            chosen.push_back(name);
+    return chosen;
+}
+
 std::string compared(const std::string& expected, const std::string& actual)
 {
     return "expected:\n" + expected + "actual:\n" + actual;
 }
+
+// The entries by list and name, a line each.
+std::string entry_names(const std::vector<SequenceEntry>& entries)
+{
+    std::string text;
+    for (SequenceEntry entry : entries) {
+        entry.held.clear();
+        text += entry.text() + "\n";
+    }
+    return text;
+}
+
+// The entries with the serials that tell namesakes apart.
+std::string entries_with_serials(const std::vector<SequenceEntry>& entries)
+{
+    std::string text;
+    for (const SequenceEntry& entry : entries)
+        text += entry.text() + " #" + std::to_string(entry.serial) + "\n";
+    return text;
+}
+
+bool holds_serial(const std::vector<SequenceEntry>& entries, EntrySerial serial)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [serial](const SequenceEntry& entry) { return entry.serial == serial; });
+}
+
+// The entries of `from` that `to` does not hold.
+std::vector<SequenceEntry> left_out(const std::vector<SequenceEntry>& from, const std::vector<SequenceEntry>& to)
+{
+    std::vector<SequenceEntry> gone;
+    for (const SequenceEntry& entry : from)
+        if (!holds_serial(to, entry.serial))
+            gone.push_back(entry);
+    return gone;
+}
+
+std::string file_name(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+// The files the document marks unsaved, by name, each once.
+std::string unsaved_files()
+{
+    std::set<std::string> names;
+    for (const LaidOutCircuit* circuit : document().get_unsaved_file_circuits())
+        names.insert(file_name(circuit->get_file_path()));
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : " ") + name;
+    return text;
+}
+
+const QString save_external = QStringLiteral("Save external circuit?");
+const QString save_together = QStringLiteral("Save files together?");
+const QString keep_unsaved = QStringLiteral("Keep, but don't save");
 
 } // namespace
 
@@ -139,15 +219,28 @@ std::string SequenceWalk::Verdict::describe() const
 
 SequenceWalk::SequenceWalk(const RandomDesign& design)
     : _design(design),
-      _files(std::make_unique<SequenceEditorFixture>(QByteArray::fromStdString(design.circuit),
-                                                     QByteArray::fromStdString(design.sequence))),
+      _files(std::make_unique<SequenceEditorFixture>(
+          QByteArray::fromStdString(design.circuit), QByteArray::fromStdString(design.sequence),
+          design.cell_file.empty() ? QMap<QString, QByteArray>()
+                                   : QMap<QString, QByteArray>{{"cell.ctc", QByteArray::fromStdString(design.cell_file)}})),
       _boxes(std::make_unique<DialogAnswerer>())
 {
-    // Every box is a finding: none of the steps asks the user anything, and
-    // the program refuses what it refuses without a box.
+    // Every box but those a user is asked when leaving or saving changed
+    // files is a finding: none of the steps asks the user anything, and the
+    // program refuses what it refuses without a box.
     _boxes->act_on_every([this](QWidget& dialog) {
         QString text = dialog.windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (box && !_expected_boxes.empty() && _expected_boxes.front().first == text) {
+            const QString answer = _expected_boxes.front().second;
+            _expected_boxes.pop_front();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == answer) {
+                    button->click();
+                    return;
+                }
+        }
+        if (box) {
             text += ": " + box->text();
             QAbstractButton* button = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
             if (button)
@@ -169,12 +262,23 @@ SequenceWalk::~SequenceWalk()
 
 SequenceWalk::Point SequenceWalk::_now() const
 {
-    return {sequence_text(), circuit_outline(root())};
+    return {sequence_text(), {sequence_entries(SequenceEditorFixture::sequence()), _clock}, circuit_outline(root()),
+            {}};
 }
 
-int SequenceWalk::_version() const
+std::map<std::string, int> SequenceWalk::_versions() const
 {
-    return document().get_current_file_circuit()->get_versions().current;
+    std::map<std::string, int> versions;
+    for_each_file_circuit(*document().get_root_circuit(), [&](LaidOutCircuit& file) {
+        const std::string name = file_name(file.get_file_path());
+        versions.emplace(name, file.get_versions().current - (_first_versions.count(name) ? _first_versions.at(name) : 0));
+    });
+    return versions;
+}
+
+bool SequenceWalk::_unsaved(const std::string& file) const
+{
+    return _history[_at].versions.at(file) != _saved.at(file);
 }
 
 std::optional<WalkFailure> SequenceWalk::start()
@@ -182,20 +286,30 @@ std::optional<WalkFailure> SequenceWalk::start()
     settle();
     if (auto found = _boxes_shown("loading the design"))
         return found;
+    _first_versions = _versions();
     _history = {_now()};
+    _history[0].versions = _versions();
+    _saved = _history[0].versions;
     _at = 0;
-    _first_version = _version();
+    _loaded_sequence = _history[0].sequence;
     if (!_design.names_nothing) {
         const Verdict verdict = _program_verdict();
         if (verdict.error || verdict.mismatches != 0)
             return failure("the design as drawn does not verify (a fault of the walk's design or of the program)",
                            verdict.describe() + "\ncircuit:\n" + _design.circuit + "sequence:\n" + _design.sequence);
     }
+    if (auto found = _files_as_at(_history[0]))
+        return found;
     return _history_offered();
 }
 
 WalkStep SequenceWalk::draw(std::mt19937& random) const
 {
+    // Right after a step that took entries out, often an entry of one of
+    // their names.
+    if (!_taken_last.empty() && draws::chance(random, 0.7))
+        if (const std::optional<WalkStep> addition = _draw_addition(random))
+            return *addition;
     WalkStep step;
     const double roll = draws::fraction(random);
     if (roll < 0.2 && offered("actionUndo")) {
@@ -206,6 +320,9 @@ WalkStep SequenceWalk::draw(std::mt19937& random) const
         step.action = Action::redo;
         return step;
     }
+    if (roll >= 0.32 && roll < 0.45)
+        if (const std::optional<WalkStep> addition = _draw_addition(random))
+            return *addition;
 
     std::vector<std::string> instances;
     for (const Component* part : root().get_components())
@@ -235,7 +352,15 @@ WalkStep SequenceWalk::draw(std::mt19937& random) const
     if (kinds.empty())
         return paste();
     step.kind = draws::one_of(random, kinds);
-    step.name = draws::one_of(random, names_at(shown, step.level.empty(), step.kind));
+    std::vector<std::string> names = names_at(shown, step.level.empty(), step.kind);
+    // A removal takes out an entry as often as not, mostly one beside a
+    // namesake of another kind (a net's column beside its port's).
+    if (step.action != Action::rename && draws::chance(random, 0.6)) {
+        const std::vector<std::string> held = held_names(names, step.level, step.kind, draws::chance(random, 0.8));
+        if (!held.empty())
+            names = held;
+    }
+    step.name = draws::one_of(random, names);
     if (step.action != Action::rename)
         return step;
 
@@ -262,6 +387,60 @@ WalkStep SequenceWalk::draw(std::mt19937& random) const
     return step;
 }
 
+// Mostly of a name an entry holds: one the last step took out (a port's
+// column where a net's column of that name went, as often as there is such a
+// port) or one standing now (a second options line of a part). Never of the
+// name and kind of an entry that some point of the history holds and the
+// sequence does not now: the step that gives it back would find the user's
+// entry standing in its place, and leave it alone.
+std::optional<WalkStep> SequenceWalk::_draw_addition(std::mt19937& random) const
+{
+    const TestSequence& sequence = SequenceEditorFixture::sequence();
+    const std::vector<SequenceEntry> now = sequence_entries(sequence);
+    std::vector<SequenceEntry> elsewhere;
+    for (const Point& point : _history)
+        for (const SequenceEntry& entry : left_out(point.record.entries, now))
+            elsewhere.push_back(entry);
+    const auto in = [](const std::vector<SequenceEntry>& entries, const WalkStep& step, bool same_kind) {
+        return std::any_of(entries.begin(), entries.end(), [&](const SequenceEntry& entry) {
+            return entry.list == step.list && entry.name == step.name && (entry.named() == step.kind) == same_kind;
+        });
+    };
+    const auto additions = [&](const std::vector<std::string>& names) {
+        std::vector<WalkStep> steps;
+        for (const std::string& name : names)
+            for (const WalkStep& step : additions_for(root(), sequence, name))
+                if (!in(elsewhere, step, true))
+                    steps.push_back(step);
+        return steps;
+    };
+    std::vector<std::string> names;
+    const double pool = draws::fraction(random);
+    for (const SequenceEntry& entry : pool < 0.8 ? _taken_last : pool < 0.95 ? now : std::vector<SequenceEntry>())
+        names.push_back(entry.name);
+    std::vector<WalkStep> steps = additions(names);
+    std::vector<WalkStep> beside;
+    for (const WalkStep& step : steps)
+        if (in(_taken_last, step, false))
+            beside.push_back(step);
+    if (!beside.empty() && draws::chance(random, 0.9))
+        steps = beside;
+    if (steps.empty()) {
+        names.clear();
+        for (const CircuitObject& object : circuit_objects(root()))
+            names.push_back(object.path);
+        steps = additions(names);
+    }
+    if (steps.empty())
+        return std::nullopt;
+    WalkStep step = draws::one_of(random, steps);
+    const auto in_list = std::count_if(now.begin(), now.end(), [&](const SequenceEntry& entry) {
+        return entry.list == step.list;
+    });
+    step.place = draws::number(random, 0, static_cast<int>(in_list));
+    return step;
+}
+
 std::optional<WalkFailure> SequenceWalk::take(const WalkStep& step, bool& taken)
 {
     taken = false;
@@ -269,10 +448,14 @@ std::optional<WalkFailure> SequenceWalk::take(const WalkStep& step, bool& taken)
     std::optional<WalkFailure> found;
     if (step.action == Action::undo || step.action == Action::redo)
         found = _step_in_history(step.action == Action::redo, taken);
+    else if (step.action == Action::add)
+        found = _add(step, taken);
     else
         found = _edit(step, taken);
     if (found || !taken)
         return found;
+    if (auto files = _files_as_at(_history[_at]))
+        return files;
     return _history_offered();
 }
 
@@ -285,24 +468,65 @@ std::optional<WalkFailure> SequenceWalk::_step_in_history(bool forward, bool& ta
     // Undo and redo are offered only where the history goes on (checked
     // after every step).
     const std::size_t target = forward ? _at + 1 : _at - 1;
+    const std::vector<SequenceEntry> before = sequence_entries(SequenceEditorFixture::sequence());
     action->trigger();
     settle();
     const std::string what = forward ? "redo" : "undo";
     if (auto found = _boxes_shown(what))
         return found;
+    ++_clock;
     _at = target;
-    if (auto found = _compare_with_point(what + " gives back another", _history[_at]))
-        return found;
-    if (_version() != _first_version + static_cast<int>(_at))
-        return failure(what + " leads to another version than the history's",
-                       std::to_string(_version() - _first_version) + " instead of " + std::to_string(_at));
+    Point& point = _history[_at];
+    const Point now = _now();
+    if (now.circuit != point.circuit)
+        return failure(what + " gives back another circuit", compared(point.circuit, now.circuit));
+    const std::vector<SequenceEntry> expected = _added.take_step(before, point.record, _at, forward, root());
+    const std::vector<SequenceEntry>& actual = now.record.entries;
+    if (entries_with_serials(expected) != entries_with_serials(actual))
+        return failure(what + " gives back another sequence",
+                       compared(entries_with_serials(expected), entries_with_serials(actual))
+                           + "sequence before:\n" + entries_with_serials(before));
+    // Where nothing the user added since moves, all of the text comes back.
+    if (entries_with_serials(expected) == entries_with_serials(point.record.entries) && now.sequence != point.sequence)
+        return failure(what + " gives back another sequence", compared(point.sequence, now.sequence));
+    _taken_last = left_out(before, actual);
+    point.sequence = now.sequence;
+    point.record = now.record;
     return std::nullopt;
+}
+
+void SequenceWalk::_unlock(const WalkStep& step) const
+{
+    GuiCircuit& canvas = ShownCircuit::canvas();
+    if (!step.level.empty()) {
+        // The lock button of the level shown.
+        if (canvas.is_read_only())
+            program_probe::child<QAbstractButton>("_readonly_button")->click();
+        return;
+    }
+    const std::size_t dot = step.name.find('.');
+    if (step.kind != Named::port || dot == std::string::npos)
+        return;
+    GuiNode* node = canvas.find_node(step.name.substr(0, dot));
+    const LaidOutCircuit* instance = node ? node->as_laid_out_circuit() : nullptr;
+    if (instance && instance->is_read_only())
+        node->set_sub_circuit_locked(false);
+}
+
+void SequenceWalk::_new_branch()
+{
+    _history.resize(_at + 1);
+    // A version saved on the branch left is none of the new one.
+    for (auto& [file, version] : _saved)
+        if (version > _history[_at].versions.at(file))
+            version = -1;
 }
 
 std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken)
 {
-    if (!_go_to(step.level))
-        return std::nullopt;
+    if (!_go_to(step.level, keep_unsaved))
+        return _boxes_shown("leaving for " + step.text());
+    _unlock(step);
     GuiCircuit& canvas = ShownCircuit::canvas();
     GuiNode* node = nullptr;
     GuiPort* port = nullptr;
@@ -321,8 +545,10 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
 
     const FollowingModel following(SequenceEditorFixture::sequence(), root(), *document().get_current_circuit());
     const Point before = _now();
-    const int version = _version();
+    const std::map<std::string, std::string> files = file_outlines(root());
+    const std::map<std::string, int> versions = _versions();
     const bool cuts_sub_circuit = node && node->is_circuit();
+    QSignalSpy began(&document(), &CoreModel::edit_ended);
     canvas.clear_selection();
     switch (step.action) {
     case Action::rename:
@@ -344,7 +570,8 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
         break;
     case Action::paste: program_probe::child("actionPaste")->trigger(); break;
     case Action::undo:
-    case Action::redo: break;
+    case Action::redo:
+    case Action::add: break;
     }
     settle();
     if (auto found = _boxes_shown(step.text()))
@@ -353,26 +580,91 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
         _clipboard_filled = true;
         _clipboard_holds_sub_circuit = cuts_sub_circuit;
     }
-
-    const int now = _version();
-    if (now == version) {
-        // A begun edit ends the redo branch even when it then changes
-        // nothing; one that never began (nothing to paste) leaves it.
-        if (!offered("actionRedo"))
-            _history.resize(_at + 1);
-        return _compare_with_point("an edit that made no step changed the", before);
+    // A begun edit ends the redo branch even when it then changes nothing,
+    // and follows the entries added since as the sequence holds them; one
+    // that never began (nothing to paste) leaves both.
+    if (!began.isEmpty()) {
+        _added.edit_begun();
+        _new_branch();
     }
-    if (now != version + 1)
-        return failure("an edit moved the history by more than one step", std::to_string(now - version));
+    ++_clock;
+    if (_versions() == versions)
+        return _compare_with_point("an edit that made no step changed the", before);
     const std::string expected = entries_text(following.expected(root()));
     const std::string actual = entries_text(sequence_entries(SequenceEditorFixture::sequence()));
     if (expected != actual)
         return failure("the sequence did not follow the edit as its circuit asks",
                        compared(expected, actual) + "sequence before the edit:\n" + before.sequence
                            + "sequence after it:\n" + sequence_text());
-    _history.resize(_at + 1);
-    _history.push_back(_now());
+    return _edit_stepped(before, files, versions);
+}
+
+std::optional<WalkFailure> SequenceWalk::_edit_stepped(const Point& before,
+                                                       const std::map<std::string, std::string>& files,
+                                                       const std::map<std::string, int>& versions)
+{
+    // The files whose share the edit changed take a step, and so does the
+    // level's own where the edit changed the sequence only.
+    std::string changed;
+    const std::map<std::string, std::string> now = file_outlines(root());
+    for (const auto& [file, outline] : files)
+        if (!now.count(file) || now.at(file) != outline)
+            changed += file + " ";
+    Point point = _now();
+    if (changed.empty() && point.sequence != before.sequence)
+        changed = file_name(document().get_current_file_circuit()->get_file_path()) + " ";
+    std::string stepped;
+    point.versions = _history[_at].versions;
+    for (const auto& [file, version] : _versions()) {
+        if (version == versions.at(file))
+            continue;
+        stepped += file + (version == versions.at(file) + 1 ? " " : "(by " + std::to_string(version - versions.at(file)) + ") ");
+        ++point.versions[file];
+    }
+    if (stepped != changed)
+        return failure("an edit stepped other files than it changed",
+                       "changed: " + changed + "\nstepped: " + stepped);
+    _taken_last = left_out(before.record.entries, point.record.entries);
+    _history.push_back(point);
     ++_at;
+    return std::nullopt;
+}
+
+std::optional<WalkFailure> SequenceWalk::_add(const WalkStep& step, bool& taken)
+{
+    const std::vector<SequenceEntry> before = sequence_entries(SequenceEditorFixture::sequence());
+    if (!add_in_editor(step, root(), SequenceEditorFixture::sequence()))
+        return _boxes_shown(step.text());
+    taken = true;
+    settle();
+    if (auto found = _boxes_shown(step.text()))
+        return found;
+    const std::vector<SequenceEntry> after = sequence_entries(SequenceEditorFixture::sequence());
+    const std::vector<SequenceEntry> made = left_out(after, before);
+    // Only the one entry is new, under its name and at its place in its
+    // list; every other entry stays as it was.
+    std::vector<SequenceEntry> expected = before;
+    if (made.size() == 1) {
+        auto place = std::find_if(expected.begin(), expected.end(),
+                                  [&](const SequenceEntry& entry) { return entry.list >= step.list; });
+        for (int skipped = 0; skipped < step.place && place != expected.end() && place->list == step.list; ++skipped)
+            ++place;
+        SequenceEntry entry = made.front();
+        entry.list = step.list;
+        entry.name = step.name;
+        entry.net = step.kind == Named::net;
+        expected.insert(place, entry);
+    }
+    if (made.size() != 1 || entries_with_serials(expected) != entries_with_serials(after))
+        return failure("an entry added in the editor is not the one asked for, or not alone",
+                       step.text() + "\n" + compared(entries_with_serials(expected), entries_with_serials(after)));
+    if (_versions() != _history[_at].versions)
+        return failure("an entry added in the editor changed the files", step.text());
+    ++_clock;
+    _added.made(made.front().serial, _clock);
+    Point& point = _history[_at];
+    point.sequence = sequence_text();
+    point.record = {after, _clock};
     return std::nullopt;
 }
 
@@ -386,8 +678,39 @@ std::optional<WalkFailure> SequenceWalk::_compare_with_point(const std::string& 
     return std::nullopt;
 }
 
+std::optional<WalkFailure> SequenceWalk::_files_as_at(const Point& point) const
+{
+    const std::map<std::string, int> versions = _versions();
+    std::string expected;
+    std::string actual;
+    for (const auto& [file, version] : point.versions) {
+        expected += file + " " + std::to_string(version) + "\n";
+        actual += file + " " + (versions.count(file) ? std::to_string(versions.at(file)) : "none") + "\n";
+    }
+    if (expected != actual || versions.size() != point.versions.size())
+        return failure("the files stand at other versions than the history's", compared(expected, actual));
+    std::string unsaved;
+    for (const auto& [file, version] : point.versions)
+        if (version != _saved.at(file))
+            unsaved += (unsaved.empty() ? "" : " ") + file;
+    if (unsaved_files() != unsaved)
+        return failure("the document says other files are unsaved than those changed since they were saved",
+                       compared(unsaved + "\n", unsaved_files() + "\n"));
+    return std::nullopt;
+}
+
+void SequenceWalk::_expect_box(const QString& title, const QString& button)
+{
+    _expected_boxes.emplace_back(title, button);
+}
+
 std::optional<WalkFailure> SequenceWalk::_boxes_shown(const std::string& during)
 {
+    if (!_expected_boxes.empty()) {
+        const QString title = _expected_boxes.front().first;
+        _expected_boxes.clear();
+        return failure("the box '" + title.toStdString() + "' did not come", "during " + during);
+    }
     if (_box_texts.isEmpty())
         return std::nullopt;
     const QString first = _box_texts.first();
@@ -409,13 +732,30 @@ std::optional<WalkFailure> SequenceWalk::_history_offered() const
     return std::nullopt;
 }
 
-bool SequenceWalk::_go_to(const std::string& level) const
+bool SequenceWalk::_go_to(const std::string& level, const QString& answer)
 {
     CoreModel& model = document();
     if (!model.is_at_root() && model.get_current_circuit()->get_instance_path() == std::vector<std::string>{level})
         return true;
-    while (!model.is_at_root())
+    while (!model.is_at_root()) {
+        // Leaving a sub-circuit of a file of its own that is unsaved asks
+        // whether to save it; saved, the files that go with it are saved too.
+        const LaidOutCircuit& shown = *model.get_current_circuit();
+        const std::string file = file_name(shown.get_file_path());
+        const bool asks = shown.is_external_subcircuit() && _unsaved(file);
+        if (asks)
+            _expect_box(save_external, answer);
+        const bool saves = asks && answer != keep_unsaved;
+        if (saves && std::any_of(_history[_at].versions.begin(), _history[_at].versions.end(),
+                                 [&](const auto& other) { return other.first != file && _unsaved(other.first); }))
+            _expect_box(save_together, "Save All");
         program_probe::window().leave_sub_circuit();
+        settle();
+        if (!_expected_boxes.empty() || !_box_texts.isEmpty())
+            return false;
+        if (saves)
+            _saved = _history[_at].versions;
+    }
     if (level.empty())
         return true;
     if (!sub_circuit(root().find_component_by_path(level)) || level.find('.') != std::string::npos)
@@ -424,14 +764,26 @@ bool SequenceWalk::_go_to(const std::string& level) const
     return !model.is_at_root();
 }
 
-std::optional<WalkFailure> SequenceWalk::_save_and_read_back()
+std::optional<WalkFailure> SequenceWalk::_save_and_read_back(bool save_when_leaving)
 {
-    _go_to("");
     _box_texts.clear();
+    if (!_go_to("", save_when_leaving ? QStringLiteral("Save") : keep_unsaved))
+        return _boxes_shown("leaving the sub-circuit to save");
+    // The circuit saved with the files it imports that are unsaved, once the
+    // user agrees.
+    const std::string top = file_name(root().get_file_path());
+    for (const auto& [file, version] : _history[_at].versions)
+        if (file != top && _unsaved(file)) {
+            _expect_box(save_together, "Save All");
+            break;
+        }
     program_probe::child("actionSave_Circuit")->trigger();
     GuiApp::instance()->save_test_sequence();
     settle();
     if (auto found = _boxes_shown("saving"))
+        return found;
+    _saved = _history[_at].versions;
+    if (auto found = _files_as_at(_history[_at]))
         return found;
     const Point now = _now();
     try {
@@ -444,10 +796,25 @@ std::optional<WalkFailure> SequenceWalk::_save_and_read_back()
         return failure("the saved circuit does not read back", error.message);
     }
     try {
+        CoreModel fresh;
+        const std::unique_ptr<LaidOutCircuit> read = fresh.load_circuit_file(_files->file("c.ctc"));
+        if (circuit_outline(*read) != now.circuit)
+            return failure("the saved circuit opens in a new document as another",
+                           compared(now.circuit, circuit_outline(*read)));
+    } catch (const Error& error) {
+        return failure("the saved circuit does not open in a new document", error.message);
+    }
+    // The file holds the document's sequence as it writes it, and reads
+    // back with its entries (a cell typed "U" reads back as the four bits
+    // it stands for, written alike).
+    const std::string on_disk = SequenceEditorFixture::read(_files->path("s.tv")).toStdString();
+    if (on_disk != now.sequence)
+        return failure("the saved sequence is not the document's", compared(now.sequence, on_disk));
+    try {
         const TestSequence read(_files->file("s.tv"));
-        if (TestSequenceFileWriter().text(read) != now.sequence)
-            return failure("the saved sequence reads back as another",
-                           compared(now.sequence, TestSequenceFileWriter().text(read)));
+        if (entry_names(sequence_entries(read)) != entry_names(now.record.entries))
+            return failure("the saved sequence reads back with other entries",
+                           compared(entry_names(now.record.entries), entry_names(sequence_entries(read))));
     } catch (const Error& error) {
         return failure("the saved sequence does not read back", error.message + "\n" + now.sequence);
     }
@@ -488,20 +855,27 @@ SequenceWalk::Verdict SequenceWalk::_console_verdict() const
     return verdict;
 }
 
-std::optional<WalkFailure> SequenceWalk::finish()
+std::optional<WalkFailure> SequenceWalk::finish(bool save_when_leaving)
 {
-    if (auto found = _save_and_read_back())
+    if (auto found = _save_and_read_back(save_when_leaving))
         return found;
-    const Verdict program = _program_verdict();
-    const Verdict console = _console_verdict();
-    if (program.error != console.error || (!program.error && program.mismatches != console.mismatches))
-        return failure("the program's verification and the console's disagree on the saved pair",
-                       "program: " + program.describe() + "\nconsole: " + console.describe() + "\nsequence:\n"
-                           + sequence_text());
+    const auto agree = [this](const std::string& when) -> std::optional<WalkFailure> {
+        const Verdict program = _program_verdict();
+        const Verdict console = _console_verdict();
+        if (program.error != console.error || (!program.error && program.mismatches != console.mismatches))
+            return failure("the program's verification and the console's disagree on the saved pair" + when,
+                           "program: " + program.describe() + "\nconsole: " + console.describe() + "\nsequence:\n"
+                               + sequence_text());
+        return std::nullopt;
+    };
+    if (auto found = agree(""))
+        return found;
 
     while (offered("actionUndo")) {
         bool taken = false;
         auto found = _step_in_history(false, taken);
+        if (!found)
+            found = _files_as_at(_history[_at]);
         if (!found)
             found = _history_offered();
         if (found) {
@@ -511,12 +885,17 @@ std::optional<WalkFailure> SequenceWalk::finish()
     }
     if (_at != 0)
         return failure("undo stops before the start", "at point " + std::to_string(_at));
-    if (auto found = _save_and_read_back())
+    if (auto found = _save_and_read_back(save_when_leaving))
         return found;
+    // The user's entries that stayed at the start are checked as the
+    // history holds them; without them, the sequence is the one loaded.
+    const std::vector<SequenceEntry>& start = _history.front().record.entries;
+    if (std::any_of(start.begin(), start.end(), [this](const SequenceEntry& entry) { return _added.made_by_user(entry.serial); }))
+        return agree(", undone to the start");
     const std::string saved = SequenceEditorFixture::read(_files->path("s.tv")).toStdString();
-    if (saved != _history.front().sequence)
+    if (saved != _loaded_sequence)
         return failure("undone to the start, the saved sequence is not the one loaded",
-                       compared(_history.front().sequence, saved));
+                       compared(_loaded_sequence, saved));
     if (!_design.names_nothing) {
         const Verdict back = _console_verdict();
         if (back.error || back.mismatches != 0)

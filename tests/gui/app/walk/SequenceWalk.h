@@ -1,14 +1,19 @@
 #pragma once
 
+#include "AddedEntries.h"
 #include "RandomDesign.h"
 #include "WalkStep.h"
 
+#include <QString>
 #include <QStringList>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DialogAnswerer;
@@ -26,14 +31,19 @@ struct WalkFailure {
 // circuit that the test sequence follows and through their undo and redo,
 // as a user makes them: renamed in place on the canvas, selected and deleted
 // or cut, pasted, undone and redone with the menu's actions, at the top and
-// inside an instance of the sub-circuit.
+// inside an instance of the sub-circuit (unlocked first where it comes from
+// a file of its own); and between them entries added to the sequence in its
+// editor.
 //
-// It keeps the history as the program should: the sequence's text and the
-// circuit's outline at every point. An edit must change the sequence as
-// following the circuit does (FollowingModel), an edit the program makes no
+// It keeps the history as the program should: the sequence, the circuit's
+// outline and the version of each file at every point. An edit must change
+// the sequence as following the circuit does (FollowingModel) and mark the
+// files whose share of the circuit it changed, an edit the program makes no
 // step of must change nothing, an undo must give back exactly the point
-// before and a redo the point after, and undo and redo are offered exactly
-// where the history has somewhere to go.
+// before and a redo the point after, with the entries added since as
+// AddedEntries says, and undo and redo are offered exactly where the history
+// has somewhere to go. The files unsaved are those whose version differs
+// from the one last saved.
 class SequenceWalk {
 public:
     explicit SequenceWalk(const RandomDesign& design);
@@ -49,16 +59,22 @@ public:
     // Takes the step and checks what it did; `taken` is false when it did
     // not apply (what it names is gone, the action is not offered).
     std::optional<WalkFailure> take(const WalkStep& step, bool& taken);
-    // Both files saved as the menus save them read back; the program's own
+    // The files saved as the menus save them (the sub-circuit's own file
+    // saved when leaving it, or kept then and saved with the circuit) read
+    // back as the console and a new document read them; the program's own
     // verification and the console's agree on them; undone all the way back
-    // and saved again, the sequence is the one loaded, and the console
-    // verifies the pair as the program did at the start.
-    std::optional<WalkFailure> finish();
+    // and saved again, the sequence is the one loaded unless the user's
+    // entries stayed, and the console verifies the pair as the program did
+    // at the start.
+    std::optional<WalkFailure> finish(bool save_when_leaving);
 
 private:
     struct Point {
         std::string sequence;
+        AddedEntries::Record record;
         std::string circuit;
+        // Each file's version, counted from the one loaded.
+        std::map<std::string, int> versions;
     };
     struct Verdict {
         bool error = false;
@@ -67,25 +83,47 @@ private:
         std::string describe() const;
     };
 
+    std::optional<WalkStep> _draw_addition(std::mt19937& random) const;
     std::optional<WalkFailure> _step_in_history(bool forward, bool& taken);
     std::optional<WalkFailure> _edit(const WalkStep& step, bool& taken);
+    std::optional<WalkFailure> _add(const WalkStep& step, bool& taken);
+    // What an edit that made a step changed, against the point before it.
+    std::optional<WalkFailure> _edit_stepped(const Point& before, const std::map<std::string, std::string>& files,
+                                             const std::map<std::string, int>& versions);
     std::optional<WalkFailure> _compare_with_point(const std::string& what, const Point& point) const;
+    std::optional<WalkFailure> _files_as_at(const Point& point) const;
+    // The boxes that came during the action: none but those expected, in
+    // their order, and all of those.
     std::optional<WalkFailure> _boxes_shown(const std::string& during);
+    void _expect_box(const QString& title, const QString& button);
     std::optional<WalkFailure> _history_offered() const;
-    std::optional<WalkFailure> _save_and_read_back();
+    std::optional<WalkFailure> _save_and_read_back(bool save_when_leaving);
     Verdict _program_verdict();
     Verdict _console_verdict() const;
     Point _now() const;
-    int _version() const;
-    bool _go_to(const std::string& level) const;
+    std::map<std::string, int> _versions() const;
+    bool _unsaved(const std::string& file) const;
+    // The document shows the level; leaving one whose file is unsaved is
+    // answered with `answer`.
+    bool _go_to(const std::string& level, const QString& answer);
+    void _unlock(const WalkStep& step) const;
+    void _new_branch();
 
     RandomDesign _design;
     std::unique_ptr<SequenceEditorFixture> _files;
     std::unique_ptr<DialogAnswerer> _boxes;
     QStringList _box_texts;
+    std::deque<std::pair<QString, QString>> _expected_boxes;
     std::vector<Point> _history;
     std::size_t _at = 0;
-    int _first_version = 0;
+    std::map<std::string, int> _first_versions;
+    // The version of each file on disk, -1 for one of a branch undone and left.
+    std::map<std::string, int> _saved;
+    int _clock = 0;
+    AddedEntries _added;
+    // What the last edit, undo or redo took out of the sequence.
+    std::vector<SequenceEntry> _taken_last;
+    std::string _loaded_sequence;
     // Names given up by renames, for renames back into them.
     std::vector<std::string> _given_up;
     bool _clipboard_filled = false;

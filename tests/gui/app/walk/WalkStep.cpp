@@ -5,8 +5,9 @@
 
 namespace {
 
-const char* const action_words[] = {"rename", "delete", "cut", "paste", "undo", "redo"};
+const char* const action_words[] = {"rename", "delete", "cut", "paste", "undo", "redo", "add"};
 const char* const kind_words[] = {"port", "net", "part"};
+const char* const list_words[] = {"input", "output", "static", "options"};
 
 template <class Enum, std::size_t count>
 std::optional<Enum> word_to(const char* const (&words)[count], const std::string& word)
@@ -17,10 +18,39 @@ std::optional<Enum> word_to(const char* const (&words)[count], const std::string
     return std::nullopt;
 }
 
+// "add output %mid at 2": the list, the entry's name ("%" for a net's
+// column) and its place.
+std::optional<WalkStep> addition(const std::vector<std::string>& words)
+{
+    if (words.size() != 5 || words[3] != "at" || words[2].empty())
+        return std::nullopt;
+    WalkStep step;
+    step.action = WalkStep::Action::add;
+    const auto list = word_to<SequenceEntry::List>(list_words, words[1]);
+    if (!list)
+        return std::nullopt;
+    step.list = *list;
+    step.name = words[2];
+    step.kind = step.list == SequenceEntry::List::options ? Named::part : Named::port;
+    if (step.name[0] == '%') {
+        if (step.list != SequenceEntry::List::outputs || step.name.size() == 1)
+            return std::nullopt;
+        step.name.erase(0, 1);
+        step.kind = Named::net;
+    }
+    std::istringstream place(words[4]);
+    if (!(place >> step.place) || !place.eof() || step.place < 0)
+        return std::nullopt;
+    return step;
+}
+
 } // namespace
 
 std::string WalkStep::text() const
 {
+    if (action == Action::add)
+        return std::string("add ") + list_words[static_cast<int>(list)] + " " + (kind == Named::net ? "%" : "") + name
+               + " at " + std::to_string(place);
     std::string text = level.empty() ? "" : "in " + level + ": ";
     text += action_words[static_cast<int>(action)];
     if (action == Action::rename || action == Action::remove || action == Action::cut)
@@ -36,6 +66,8 @@ std::optional<WalkStep> WalkStep::parse(const std::string& text)
     std::vector<std::string> words;
     for (std::string word; in >> word;)
         words.push_back(word);
+    if (!words.empty() && words[0] == "add")
+        return addition(words);
     WalkStep step;
     std::size_t next = 0;
     if (words.size() >= 2 && words[0] == "in" && words[1].size() > 1 && words[1].back() == ':') {
@@ -45,7 +77,7 @@ std::optional<WalkStep> WalkStep::parse(const std::string& text)
     if (next >= words.size())
         return std::nullopt;
     const auto action = word_to<Action>(action_words, words[next++]);
-    if (!action)
+    if (!action || *action == Action::add)
         return std::nullopt;
     step.action = *action;
     const std::size_t operands = step.action == Action::rename ? 3 : step.is_edit() && step.action != Action::paste ? 2 : 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CircuitObjects.h"
+#include "SequenceEntries.h"
 
 #include <optional>
 #include <string>
@@ -9,15 +9,23 @@
 // that a developer reads and that replay it: "rename part g1 y", "in u1:
 // delete net mid", "cut port c", "paste", "undo", "redo". An edit is made in
 // the circuit shown: the root, or the instance "in" names.
+//
+// Between them the user adds entries to the test sequence, as in its editor,
+// at a place of their list (0 the first): "add input c at 0", "add output
+// %mid at 2" (a net's column), "add output y at 1", "add static u2.b at 0",
+// "add options g1 at 1".
 struct WalkStep {
-    enum class Action { rename, remove, cut, paste, undo, redo };
+    enum class Action { rename, remove, cut, paste, undo, redo, add };
     Action action = Action::undo;
     std::string level;
     Named kind = Named::part;
     std::string name;
     std::string new_name;
+    // Where an addition goes.
+    SequenceEntry::List list = SequenceEntry::List::inputs;
+    int place = 0;
 
-    bool is_edit() const { return action != Action::undo && action != Action::redo; }
+    bool is_edit() const { return action != Action::undo && action != Action::redo && action != Action::add; }
     std::string text() const;
     // The step the text names; none for a text that names no step.
     static std::optional<WalkStep> parse(const std::string& text);
