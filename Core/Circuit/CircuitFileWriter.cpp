@@ -98,7 +98,10 @@ static std::string port_token(const Port* port)
     return port->get_name();
 }
 
-CircuitFileWriter::CircuitFileWriter(Circuit* circuit) : _circuit(circuit) {}
+CircuitFileWriter::CircuitFileWriter(Circuit* circuit, Declarations declarations)
+    : _circuit(circuit), _declarations(declarations)
+{
+}
 
 void CircuitFileWriter::write(const std::string& path, bool with_header)
 {
@@ -193,7 +196,7 @@ void CircuitFileWriter::_write_declarations()
     bool written = false;
     for (Circuit* declaration : _circuit->get_declarations()) {
         const std::string& type = declaration->get_type();
-        if (!used_types.contains(type))
+        if (_declarations == Declarations::used && !used_types.contains(type))
             continue;
         check_token_before_quote("sub-circuit type", type);
         if (declaration->is_local_subcircuit()) {

@@ -8,8 +8,9 @@ class Component;
 // Writes a live circuit as a .ctc file that the circuit reader turns back
 // into a circuit of the same structure: metadata, comment blocks, import
 // paths, the declarations its instances use (inline blocks or references to
-// their own files), pins, ports, units and nets, in that order, one level of
-// indentation (three blanks) per nested block.
+// their own files; every one it holds, for an undo snapshot), pins, ports,
+// units and nets, in that order, one level of indentation (three blanks) per
+// nested block.
 //
 // The whole text is composed before the file is touched, and every name, key
 // and path is checked on the way: one that the reader would split, cut at a
@@ -17,7 +18,13 @@ class Component;
 // that reads back differently.
 class CircuitFileWriter {
 public:
-    explicit CircuitFileWriter(Circuit* circuit);
+    // A file the user saves holds the declarations its instances use. An
+    // undo snapshot holds all the circuit keeps: one of a sub-circuit from a
+    // file of its own stands for that file, with its unsaved changes, also
+    // where the edits left no instance of it.
+    enum class Declarations { used, all };
+
+    explicit CircuitFileWriter(Circuit* circuit, Declarations declarations = Declarations::used);
     virtual ~CircuitFileWriter() = default;
     CircuitFileWriter(const CircuitFileWriter&) = delete;
     CircuitFileWriter& operator=(const CircuitFileWriter&) = delete;
@@ -45,6 +52,7 @@ private:
     void _comment_lines(const std::string& comment);
 
     Circuit* _circuit;
+    Declarations _declarations;
     std::string _text;
     int _indent = 0;
 };

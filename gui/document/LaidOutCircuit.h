@@ -166,7 +166,8 @@ public:
 
 private:
     void _require_file_circuit() const;
-    void _write_circuit_file(const std::string& path);
+    // An undo snapshot holds every declaration, a saved file those in use.
+    void _write_circuit_file(const std::string& path, bool snapshot);
     std::string _signal_analyzer_ports_text() const;
     void _read_signal_analyzer_ports();
     void _register_net_stub(std::unique_ptr<NetStub> stub);

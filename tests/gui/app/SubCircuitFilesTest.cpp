@@ -110,6 +110,14 @@ QString port_names(const Component& holder)
     return names.join(' ');
 }
 
+QString part_names(const Component& holder)
+{
+    QStringList names;
+    for (const Component* part : dynamic_cast<const Circuit&>(holder).get_components())
+        names << QString::fromStdString(part->get_name());
+    return names.join(' ');
+}
+
 // The ports of both instances, and the static lines of the sequence.
 QString cell_ports()
 {
@@ -356,6 +364,33 @@ private slots:
             QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
             QCOMPARE(QString::fromStdString(ShownCircuit::document().get_circuit_path_text()), level);
         }
+    }
+
+    // An edit inside the cell outlives its instances: undo past a point
+    // where none is left still knows the cell's file and its unsaved change,
+    // and gives the instances back as the cell was edited, not as its file
+    // lies on disk.
+    void an_edit_inside_outlives_the_instances_through_undo()
+    {
+        CellFiles files;
+        window().enter_sub_circuit("u1");
+        canvas_lookup::rename_to(canvas_lookup::node("g"), "k");
+        {
+            DialogAnswerer answers;
+            answers.press("Keep, but don't save");
+            window().leave_sub_circuit();
+        }
+        for (const char* instance : {"u1", "u2"})
+            canvas_lookup::node(instance).set_selected(true);
+        trigger("actionDelete");
+        canvas_lookup::port("a").delete_item();
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+
+        trigger("actionUndo");
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+        trigger("actionUndo");
+        QCOMPARE(part_names(*ShownCircuit::document().get_root_circuit()->find_component("u2")), QString("k n1"));
+        QCOMPARE(unsaved_files(), QString("cell.ctc"));
     }
 
 private:
