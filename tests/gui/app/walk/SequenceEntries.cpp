@@ -159,27 +159,16 @@ std::vector<SequenceEntry> FollowingModel::expected(const Circuit& root) const
     int inputs_left = 0;
     for (const SequenceEntry& entry : _entries)
         inputs_left += entry.list == List::inputs;
-    // Inputs go from the last, as the header keeps the first one left.
-    std::vector<bool> gone(_entries.size());
-    for (std::size_t i = _entries.size(); i-- > 0;) {
-        const SequenceEntry& entry = _entries[i];
-        const Before& before = _before[i];
-        if (!before.object || named_object(root, entry.named(), entry.name))
-            continue;
-        if (paths.count({before.object, before.id}))
-            continue;
-        if (entry.list == List::inputs) {
-            if (inputs_left == 1)
-                continue;
-            --inputs_left;
-        }
-        gone[i] = true;
-    }
+    // Inputs go from the first, as the header keeps the last one left.
     for (std::size_t i = 0; i < _entries.size(); ++i) {
-        if (gone[i])
-            continue;
         SequenceEntry entry = _entries[i];
         const Before& before = _before[i];
+        const bool lost = before.object && !named_object(root, entry.named(), entry.name)
+                          && !paths.count({before.object, before.id});
+        if (lost && (entry.list != List::inputs || inputs_left > 1)) {
+            inputs_left -= entry.list == List::inputs;
+            continue;
+        }
         const auto found = before.object ? paths.find({before.object, before.id}) : paths.end();
         if (found != paths.end() && !named_object(root, entry.named(), entry.name)) {
             std::string path = found->second;
