@@ -10,6 +10,7 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 #include "TestSequence/TestSequenceFileWriter.h"
+#include "document/AnalyzerTraces.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/LaidOutCircuit.h"
@@ -67,9 +68,9 @@ void CoreModel::set_log_sink(SimLog* sink)
         _root->set_log_sink(sink);
 }
 
-void CoreModel::set_signal_names_source(std::function<std::vector<std::string>()> source)
+void CoreModel::set_analyzer_traces(AnalyzerTraces* traces)
 {
-    _signal_names = std::move(source);
+    _traces = traces;
 }
 
 void CoreModel::_show_layout_file()
@@ -214,8 +215,11 @@ std::string CoreModel::signal_analyzer_key() const
 
 void CoreModel::_record_signal_analyzer_ports()
 {
-    _root->set_signal_analyzer_ports(signal_analyzer_key(),
-                                     _signal_names ? _signal_names() : std::vector<std::string>());
+    std::vector<std::string> names;
+    if (_traces)
+        for (const AnalyzerTraces::Trace& trace : _traces->traces())
+            names.push_back(trace.stored_name());
+    _root->set_signal_analyzer_ports(signal_analyzer_key(), names);
 }
 
 bool CoreModel::save_as()
@@ -408,6 +412,7 @@ void CoreModel::_compare_test_sequence_with_file()
 
 void CoreModel::follow_circuit_changes()
 {
+    _follow_traces();
     if (!_test_sequence || !_root || !_following)
         return;
     SequenceChange change = _following->changes(*_test_sequence, *_root);
@@ -418,14 +423,26 @@ void CoreModel::follow_circuit_changes()
     change.apply(*_test_sequence);
     _compare_test_sequence_with_file();
     const LaidOutCircuit* file = get_current_file_circuit();
-    _sequence_steps[_snapshot_key(file)][file->get_versions().current].append(std::move(change));
+    _sequence_steps[_snapshot_key(file)][file->get_versions().current].sequence.append(std::move(change));
     emit test_sequence_changed();
+}
+
+void CoreModel::_follow_traces()
+{
+    if (!_traces || !_root || !_trace_following)
+        return;
+    TraceChange change = _trace_following->changes(*_traces, *_root);
+    if (change.empty())
+        return;
+    change.apply(*_traces);
+    const LaidOutCircuit* file = get_current_file_circuit();
+    _sequence_steps[_snapshot_key(file)][file->get_versions().current].traces.append(std::move(change));
 }
 
 void CoreModel::_step_test_sequence(const QString& key, int version, bool forward,
                                     const SequenceFollowing& made_since)
 {
-    SequenceChange* step = _sequence_step(key, version);
+    FollowingStep* step = _sequence_step(key, version);
     bool announced = false;
     const auto announce = [this, &announced] {
         if (!announced) {
@@ -434,9 +451,9 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
         }
         announced = true;
     };
-    if (step && !step->empty()) {
+    if (step && !step->sequence.empty()) {
         announce();
-        forward ? step->apply(*_test_sequence) : step->revert(*_test_sequence);
+        forward ? step->sequence.apply(*_test_sequence) : step->sequence.revert(*_test_sequence);
     }
     // An entry made since the last step whose object this version lacks (a
     // column added for a port that the edit made) goes, and comes back when
@@ -445,11 +462,25 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
     if (!followed.empty()) {
         announce();
         followed.apply(*_test_sequence);
-        SequenceChange& kept = _sequence_steps[key][version];
+        SequenceChange& kept = _sequence_steps[key][version].sequence;
         forward ? kept.append(std::move(followed)) : kept.undo_first(std::move(followed));
     }
     if (!announced)
         return;
     _compare_test_sequence_with_file();
     emit test_sequence_changed();
+}
+
+void CoreModel::_step_traces(const QString& key, int version, bool forward, const TraceFollowing& made_since)
+{
+    if (FollowingStep* step = _sequence_step(key, version))
+        forward ? step->traces.apply(*_traces) : step->traces.revert(*_traces);
+    // A trace made since the last step whose object this version lacks goes,
+    // and comes back when the step is taken the other way.
+    TraceChange followed = made_since.changes(*_traces, *_root);
+    if (followed.empty())
+        return;
+    followed.apply(*_traces);
+    TraceChange& kept = _sequence_steps[key][version].traces;
+    forward ? kept.append(std::move(followed)) : kept.undo_first(std::move(followed));
 }

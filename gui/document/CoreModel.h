@@ -3,6 +3,8 @@
 #include "TestSequence/SequenceChange.h"
 #include "Verification/SequenceFollowing.h"
 #include "document/TimeKeeper.h"
+#include "document/TraceChange.h"
+#include "document/TraceFollowing.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class AnalyzerTraces;
 class Circuit;
 class Component;
 class DocumentUser;
@@ -57,6 +60,9 @@ class VerificationIssueList;
 // goes when a step takes its object away, and comes back when the step is
 // taken the other way. The sequence's unsaved mark compares it with what its
 // file holds, so that an undo back to the file's state leaves it unmarked.
+// The signal analyzer's traces, which a save at the root records with the
+// circuit, follow the circuit in the same way (TraceFollowing.h), their
+// changes kept with the same steps.
 //
 // The results of a run (the values recorded in the circuit, the issue list,
 // the time keeper's end time) stand until something makes them describe
@@ -77,9 +83,9 @@ public:
     // Where the circuits' parts log, from now on and for every circuit the
     // document reads.
     void set_log_sink(SimLog* sink);
-    // The signal analyzer's signals, which a save at the root records with
-    // the circuit.
-    void set_signal_names_source(std::function<std::vector<std::string>()> source);
+    // The signal analyzer's traces, which follow the circuit and which a
+    // save at the root records with it.
+    void set_analyzer_traces(AnalyzerTraces* traces);
 
     LaidOutCircuit* get_root_circuit() const { return _root.get(); }
     TestSequence* get_test_sequence() const { return _test_sequence.get(); }
@@ -102,8 +108,8 @@ public:
     Port* find_port(const std::string& name) const;
     Net* find_net(const std::string& name) const;
     std::string get_port_path(const Port* port) const;
-    std::string get_port_path_by_id(const std::string& id) const;
-    std::string get_net_path_by_id(const std::string& id) const;
+    // The name of what lies at that path from the root, as above.
+    std::string shown_name(const std::string& path) const;
     // "a.b.c": the shown circuit's instance path and the component's name,
     // also for a component that has just left the shown circuit.
     std::string shown_component_path(const Component& component) const;
@@ -162,10 +168,10 @@ public:
     void mark_test_sequence_changed();
     // The sequence is what its file holds now: it was just read or written.
     void set_test_sequence_saved();
-    // Brings the sequence in line with the circuit changed by the edit in
-    // progress; the views hear of it through `test_sequence_changing` and
-    // `test_sequence_changed`, and what it changes becomes part of the
-    // edit's undo step. Outside an edit, and in an edit started while undo
+    // Brings the sequence and the analyzer's traces in line with the circuit
+    // changed by the edit in progress; the sequence's views hear of it
+    // through `test_sequence_changing` and `test_sequence_changed`, and what
+    // it changes becomes part of the edit's undo step. Outside an edit, and in an edit started while undo
     // or redo rebuilds the circuit, it does nothing: the step gives back or
     // takes again what the edit did.
     void follow_circuit_changes();
@@ -224,8 +230,6 @@ signals:
     // from their files is known only now (an edit that changed nothing is
     // no step, and leaves the marks as they were before it).
     void edit_ended();
-    // An undo or redo step runs; views keep what they would prune meanwhile.
-    void history_step_running(bool running);
     // The document is about to change the test sequence's columns or lines
     // (following the circuit, or in an undo or redo step): views let go of
     // what they show of it.
@@ -265,13 +269,23 @@ private:
     // `version` leads to (from), the sequence goes back (forward) with it;
     // the entries made since are held by `made_since`.
     void _step_test_sequence(const QString& key, int version, bool forward, const SequenceFollowing& made_since);
+    // What an edit's following of the circuit changed in the test sequence
+    // and in the analyzer's traces.
+    struct FollowingStep {
+        SequenceChange sequence;
+        TraceChange traces;
+        bool empty() const { return sequence.empty() && traces.empty(); }
+    };
     // What the step to `version` of the file circuit at `key` changed in
-    // the test sequence; null when it changed nothing there.
-    SequenceChange* _sequence_step(const QString& key, int version);
+    // the test sequence and the traces; null when it changed nothing there.
+    FollowingStep* _sequence_step(const QString& key, int version);
+    void _follow_traces();
+    // As `_step_test_sequence`, for the analyzer's traces.
+    void _step_traces(const QString& key, int version, bool forward, const TraceFollowing& made_since);
 
     DocumentUser* _user = nullptr;
     SimLog* _log_sink = nullptr;
-    std::function<std::vector<std::string>()> _signal_names;
+    AnalyzerTraces* _traces = nullptr;
     std::unique_ptr<LaidOutCircuit> _root;
     std::vector<LaidOutCircuit*> _navigation;
     std::unique_ptr<TestSequence> _test_sequence;
@@ -282,12 +296,13 @@ private:
     // The newest snapshot this run wrote for each file circuit: undo and redo
     // never load snapshots of an earlier session that lie beside the file.
     std::map<QString, int> _written_snapshots;
-    // What each edit changed in the test sequence, by the file circuit's
-    // snapshot key and the version that the edit led to.
-    std::map<QString, std::map<int, SequenceChange>> _sequence_steps;
+    // What each edit changed in the test sequence and the traces, by the
+    // file circuit's snapshot key and the version that the edit led to.
+    std::map<QString, std::map<int, FollowingStep>> _sequence_steps;
     bool _history_step_running = false;
-    // How the sequence is held through the edit in progress.
+    // How the sequence and the traces are held through the edit in progress.
     std::optional<SequenceFollowing> _following;
+    std::optional<TraceFollowing> _trace_following;
     // Entries from this serial on were made since the last edit, undo or redo.
     EntrySerial _entries_since = 0;
     // What a save of the sequence would have written when it was last read

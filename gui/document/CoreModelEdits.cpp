@@ -128,6 +128,8 @@ bool CoreModel::begin_edit(const std::string& action_name)
     // rebuild of an undo or redo starts leaves the sequence to that step.
     if (_test_sequence && !_history_step_running)
         _following.emplace(*_test_sequence, *_root, *get_current_circuit());
+    if (_traces && !_history_step_running)
+        _trace_following.emplace(*_traces, *_root, *get_current_circuit());
     _edit_in_progress = true;
     return true;
 }
@@ -149,15 +151,17 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
             file->write_current_snapshot("-", untitled);
         }
         // An edit that changed nothing is no step to undo; one that changed
-        // the sequence is, as it changed what a run uses.
-        const SequenceChange* sequence_step = _sequence_step(_snapshot_key(file), file->get_versions().current);
-        const LaidOutCircuit::StepChange change = sequence_step && !sequence_step->empty()
+        // the sequence or the traces is, as it changed what a run uses or
+        // what the user chose to look at.
+        const FollowingStep* following_step = _sequence_step(_snapshot_key(file), file->get_versions().current);
+        const LaidOutCircuit::StepChange change = following_step && !following_step->empty()
                                                       ? LaidOutCircuit::StepChange::circuit
                                                       : file->drop_step_if_unchanged(untitled);
         _mark_snapshot_written(file);
         update_undo_redo_actions();
         _edit_in_progress = false;
         _following.reset();
+        _trace_following.reset();
         _entries_since = next_entry_serial();
         _root->report_degenerate_nets(action_name);
         // A run's results describe the circuit it ran; a drawing moved about
@@ -170,6 +174,7 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         _tell_error("Internal error", format_message("Unhandled internal error: '%s'", error.what()));
     }
     _following.reset();
+    _trace_following.reset();
     emit edit_ended();
 }
 
@@ -218,7 +223,6 @@ void CoreModel::redo()
 
 void CoreModel::_step(bool forward)
 {
-    emit history_step_running(true);
     if (_step_written(forward) && !(forward ? can_redo() : can_undo())) {
         // Written this session, and gone since: another program on the same
         // file removed it. The step cannot be made, and the action, which
@@ -246,6 +250,9 @@ void CoreModel::_step(bool forward)
         std::optional<SequenceFollowing> made_since;
         if (_test_sequence)
             made_since.emplace(*_test_sequence, *_root, *_root, _entries_since);
+        std::optional<TraceFollowing> traces_made_since;
+        if (_traces)
+            traces_made_since.emplace(*_traces, *_root, *_root, _entries_since);
         forward ? file->step_version_forward() : file->step_version_back();
         // The rebuilt circuit's announcements find the sequence as the other
         // version left it: it follows once the circuit stands.
@@ -260,13 +267,15 @@ void CoreModel::_step(bool forward)
             _tell_error(forward ? "Redo error" : "Undo error", error.message);
         }
         _history_step_running = false;
-        if (reloaded && made_since) {
-            _step_test_sequence(key, step, forward, *made_since);
+        if (reloaded) {
+            if (made_since)
+                _step_test_sequence(key, step, forward, *made_since);
+            if (traces_made_since)
+                _step_traces(key, step, forward, *traces_made_since);
             _entries_since = next_entry_serial();
         }
         update_undo_redo_actions();
     }
-    emit history_step_running(false);
 }
 
 void CoreModel::reload_from_snapshot()
@@ -367,7 +376,7 @@ void CoreModel::remove_undo_snapshots()
     _sequence_steps.clear();
 }
 
-SequenceChange* CoreModel::_sequence_step(const QString& key, int version)
+CoreModel::FollowingStep* CoreModel::_sequence_step(const QString& key, int version)
 {
     const auto steps = _sequence_steps.find(key);
     if (steps == _sequence_steps.end())
