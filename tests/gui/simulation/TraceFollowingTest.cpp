@@ -243,6 +243,14 @@ private slots:
         QCOMPARE(names(), after);
         trigger("actionSave_Circuit");
         QCOMPARE(saved_traces(files), listed(after));
+        // The instances were made anew from the edited one: inside u1, each
+        // mid's trace still shows its own instance.
+        const QStringList mids = after.split(' ').filter(QStringLiteral("#"));
+        if (mids.size() == 2) {
+            window().enter_sub_circuit("u1");
+            each_shows_its_own_instance(mids[0], mids[1]);
+            window().leave_sub_circuit();
+        }
 
         for (int step = 0; step < steps; ++step)
             take("undo");
