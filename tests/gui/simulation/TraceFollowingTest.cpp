@@ -2,16 +2,14 @@
 #include "Support/GuiAppTestMain.h"
 #include "Support/PlainRun.h"
 #include "Support/SequenceEditorFixture.h"
+#include "Support/SharedCell.h"
 
 #include "Error.h"
 #include "Value.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
 #include "canvas/GuiCircuit.h"
-#include "canvas/GuiNet.h"
-#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
-#include "canvas/GuiPort.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "document/TimeKeeper.h"
@@ -33,23 +31,7 @@ using Fixture = SequenceEditorFixture;
 // A sub-circuit used twice, with the net "mid" inside: u2's input b is held
 // high, so where a is high and b low (from 100 ns on) u1's mid is low and
 // u2's high, and their outputs the other way round.
-const QByteArray shared_cell = "Circuit Cell {\n"
-                               "   Pin Input a b\n"
-                               "   Pin Output y\n"
-                               "   Unit And g1\n"
-                               "   Unit Inv n1\n"
-                               "   Net na a g1.a\n"
-                               "   Net nb b g1.b\n"
-                               "   Net mid g1.out n1.in\n"
-                               "   Net ny n1.out y\n"
-                               "}\n"
-                               "Pin Input a b\n"
-                               "Pin Output y1 y2\n"
-                               "Unit Cell u1 u2\n"
-                               "Net na a u1.a u2.a\n"
-                               "Net nb b u1.b\n"
-                               "Net n1 u1.y y1\n"
-                               "Net n2 u2.y y2\n";
+const QByteArray shared_cell = QByteArray(cell_declaration) + cell_used_twice;
 
 const QByteArray sequence = "u2.b = H\n"
                             "time a b ==(dT)=> u1.y u2.y %u1.mid %u2.mid\n"
@@ -107,21 +89,11 @@ void take(const QString& step)
         window().enter_sub_circuit(step.section(':', 0, 0).toStdString());
         edit = step.section(": ", 1);
     }
-    const QStringList words = edit.split(' ');
-    const QByteArray name = words[2].toUtf8();
-    if (words[0] == "delete") {
-        canvas_lookup::node(name.constData()).set_selected(true);
+    if (edit.startsWith(QStringLiteral("delete part "))) {
+        canvas_lookup::node(edit.section(' ', 2).toUtf8().constData()).set_selected(true);
         trigger("actionDelete");
-    } else if (words[1] == "port") {
-        canvas_lookup::port(name.constData()).start_rename();
-        canvas_lookup::commit_rename(words[3]);
-    } else if (words[1] == "net") {
-        GuiNet* net = ShownCircuit::canvas().find_net(name.toStdString());
-        QVERIFY(net && net->first_segment());
-        net->first_segment()->start_rename();
-        canvas_lookup::commit_rename(words[3]);
     } else {
-        canvas_lookup::rename_to(canvas_lookup::node(name.constData()), words[3]);
+        canvas_lookup::rename(edit);
     }
 }
 
