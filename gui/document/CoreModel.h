@@ -171,9 +171,9 @@ public:
     // Brings the sequence and the analyzer's traces in line with the circuit
     // changed by the edit in progress; the sequence's views hear of it
     // through `test_sequence_changing` and `test_sequence_changed`, and what
-    // it changes becomes part of the edit's undo step. Outside an edit, and in an edit started while undo
-    // or redo rebuilds the circuit, it does nothing: the step gives back or
-    // takes again what the edit did.
+    // it changes becomes part of the edit's undo step. Outside an edit, and
+    // in an edit started while undo or redo rebuilds the circuit, it does
+    // nothing: the step gives back or takes again what the edit did.
     void follow_circuit_changes();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown. The

@@ -8,8 +8,8 @@ namespace {
 std::optional<AnalyzerTraces::Trace> standing(const AnalyzerTraces& traces, EntrySerial serial)
 {
     const std::vector<AnalyzerTraces::Trace> all = traces.traces();
-    const auto found =
-        std::find_if(all.begin(), all.end(), [serial](const AnalyzerTraces::Trace& trace) { return trace.serial == serial; });
+    const auto found = std::find_if(all.begin(), all.end(),
+                                    [serial](const AnalyzerTraces::Trace& trace) { return trace.serial == serial; });
     return found == all.end() ? std::nullopt : std::optional(*found);
 }
 
