@@ -13,8 +13,13 @@
 template <typename Step>
 class ReversibleSteps {
 public:
-    // Added to the end, to be made by `apply`.
-    void add(Step step) { _steps.push_back({std::move(step), false}); }
+    // A step made of its parts (the step's own members, in order) added to
+    // the end, to be made by `apply`.
+    template <typename... Parts>
+    void add(Parts&&... parts)
+    {
+        _steps.emplace_back(std::forward<Parts>(parts)...);
+    }
     bool empty() const { return _steps.empty(); }
 
     // Makes the steps in order.
@@ -57,9 +62,14 @@ public:
 
 private:
     struct Held {
+        template <typename... Parts>
+        explicit Held(Parts&&... parts) : step{std::forward<Parts>(parts)...}
+        {
+        }
+
         Step step;
         // A step recorded as given back: making it gives back, and so on.
-        bool reversed;
+        bool reversed = false;
     };
 
     std::vector<Held> _steps;

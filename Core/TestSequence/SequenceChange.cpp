@@ -120,12 +120,12 @@ SequenceChange& SequenceChange::operator=(SequenceChange&&) noexcept = default;
 
 void SequenceChange::rename(List list, EntrySerial entry, const std::string& from, const std::string& to)
 {
-    _steps.add({list, entry, std::make_pair(from, to), std::nullopt});
+    _steps.add(list, entry, std::make_pair(from, to), std::nullopt);
 }
 
 void SequenceChange::remove(List list, EntrySerial entry)
 {
-    _steps.add({list, entry, std::nullopt, std::nullopt});
+    _steps.add(list, entry, std::nullopt, std::nullopt);
 }
 
 void SequenceChange::apply(TestSequence& sequence)

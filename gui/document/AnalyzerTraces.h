@@ -19,7 +19,12 @@ public:
         EntrySerial serial = 0;
 
         // As the circuit file stores it: a port's path, or "#" and a net's.
-        std::string stored_name() const { return (net ? "#" : "") + path; }
+        std::string stored_name() const
+        {
+            std::string name = net ? "#" : "";
+            name += path;
+            return name;
+        }
     };
 
     // In display order.

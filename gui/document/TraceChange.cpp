@@ -25,12 +25,12 @@ void rename_trace(AnalyzerTraces& traces, EntrySerial serial, const std::string&
 
 void TraceChange::rename(EntrySerial trace, const std::string& from, const std::string& to)
 {
-    _steps.add({trace, std::make_pair(from, to), std::nullopt});
+    _steps.add(trace, std::make_pair(from, to), std::nullopt);
 }
 
 void TraceChange::remove(EntrySerial trace)
 {
-    _steps.add({trace, std::nullopt, std::nullopt});
+    _steps.add(trace, std::nullopt, std::nullopt);
 }
 
 void TraceChange::apply(AnalyzerTraces& traces)

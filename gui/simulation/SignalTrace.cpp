@@ -18,7 +18,9 @@ SignalTrace::SignalTrace(SignalAnalyzer* analyzer, CoreModel* model, AnalyzerTra
 
 std::string SignalTrace::display_name() const
 {
-    return (_trace.net ? "#" : "") + _model->shown_name(_trace.path);
+    std::string name = _trace.net ? "#" : "";
+    name += _model->shown_name(_trace.path);
+    return name;
 }
 
 void SignalTrace::set_path(const std::string& path)
