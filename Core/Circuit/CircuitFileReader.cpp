@@ -2,6 +2,7 @@
 
 #include "CircuitFileTokenizer.h"
 #include "Error.h"
+#include "Support/FileUtils.h"
 #include "Support/TextUtils.h"
 
 #include <fstream>
@@ -14,7 +15,10 @@ static bool is_regular_file(const std::string& path)
     return std::filesystem::is_regular_file(path, error);
 }
 
-CircuitFileReader::CircuitFileReader(CircuitSpec& root) : _root(root) {}
+CircuitFileReader::CircuitFileReader(CircuitSpec& root, const FileSubstitutes& substitutes)
+    : _root(root), _substitutes(substitutes)
+{
+}
 
 void CircuitFileReader::read()
 {
@@ -24,7 +28,13 @@ void CircuitFileReader::read()
 
 void CircuitFileReader::_import_file(const std::string& path, bool included)
 {
-    const std::string resolved = _resolve_path(path);
+    std::string resolved = _resolve_path(path);
+    // A substitute stands where the file is named, and is what is read and
+    // what messages and the paths it names itself start from.
+    const auto substitute = _substitutes.empty() ? _substitutes.end() : _substitutes.find(file_identity(resolved));
+    const bool substituted = substitute != _substitutes.end();
+    if (substituted)
+        resolved = substitute->second;
     std::error_code error;
     std::filesystem::path canonical_path;
     std::ifstream stream;
@@ -43,7 +53,9 @@ void CircuitFileReader::_import_file(const std::string& path, bool included)
     const std::size_t block = _blocks.size() - 1;
     const int saved_line_number = _blocks[block].line_number;
     _blocks[block].line_number = 0;
-    _files.push_back(OpenFile{path, canonical_path, block, included});
+    if (substituted && !included)
+        _blocks[block].spec->_substitute_path = resolved;
+    _files.push_back(OpenFile{substituted ? resolved : path, canonical_path, block, included});
     std::string line;
     while (std::getline(stream, line))
         _parse_line(line);

@@ -14,7 +14,7 @@
 // into a free comment block.
 class CircuitFileReader : public FileParser {
 public:
-    explicit CircuitFileReader(CircuitSpec& root);
+    explicit CircuitFileReader(CircuitSpec& root, const FileSubstitutes& substitutes = {});
 
     // Reads the root's file. Throws Error at the first problem.
     void read();
@@ -65,6 +65,7 @@ private:
     int _line() const { return _blocks.back().line_number; }
 
     CircuitSpec& _root;
+    const FileSubstitutes& _substitutes;
     std::vector<Block> _blocks;
     std::vector<OpenFile> _files;
     // The ImportPath directories, each joined to the directory of the file

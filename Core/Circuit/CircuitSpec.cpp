@@ -2,9 +2,9 @@
 
 #include "CircuitFileReader.h"
 
-CircuitSpec::CircuitSpec(const std::string& path) : _name(path), _file_path(path)
+CircuitSpec::CircuitSpec(const std::string& path, const FileSubstitutes& substitutes) : _name(path), _file_path(path)
 {
-    CircuitFileReader(*this).read();
+    CircuitFileReader(*this, substitutes).read();
 }
 
 CircuitSpec::CircuitSpec(const std::string& name, const std::string& file_path, CircuitSpec* parent)

@@ -6,9 +6,16 @@
 #include "PortLine.h"
 #include "UnitLine.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Files whose text is read from other files: keyed by the `file_identity` of
+// the file a circuit names, the file that holds the text to read instead. The
+// replacement is read as if it were the file it replaces, but for the paths it
+// names itself, which are taken from its own folder.
+using FileSubstitutes = std::map<std::string, std::string>;
 
 // A circuit file read into a tree: one node per file circuit or Circuit
 // declaration, with one record per statement. It is the whole hand-over from
@@ -20,7 +27,7 @@ class CircuitSpec {
 public:
     // Reads the file and everything it includes. Any problem throws Error and
     // no spec is made.
-    explicit CircuitSpec(const std::string& path);
+    explicit CircuitSpec(const std::string& path, const FileSubstitutes& substitutes = {});
     ~CircuitSpec();
     CircuitSpec(const CircuitSpec&) = delete;
     CircuitSpec& operator=(const CircuitSpec&) = delete;
@@ -34,6 +41,9 @@ public:
     // path, or a file declaration's path as written in its statement
     // (relative to the directory of the file holding that statement).
     std::string get_file_path() const;
+    // The file this spec's own text was read from when a substitute took the
+    // place of the file it names; empty otherwise.
+    const std::string& substitute_path() const { return _substitute_path; }
     // An inline declaration: it lives in the file of its parent.
     bool is_nested() const { return _file_path.empty(); }
     const CircuitSpec* get_parent() const { return _parent; }
@@ -65,5 +75,6 @@ private:
     std::vector<std::string> _comment_blocks;
     std::string _name;
     std::string _file_path;
+    std::string _substitute_path;
     CircuitSpec* _parent = nullptr;
 };

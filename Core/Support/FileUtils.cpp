@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "Support/TextUtils.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -29,4 +30,14 @@ std::int64_t file_mtime_ns(const std::string& path)
     if (stat(path.c_str(), &status) != 0)
         return 0;
     return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+std::string file_identity(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return path;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return (error ? absolute.lexically_normal() : resolved).generic_string();
 }

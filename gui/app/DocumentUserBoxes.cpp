@@ -2,6 +2,7 @@
 
 #include "common/MessageBoxes.h"
 #include "common/ModalDialogs.h"
+#include "Support/TextUtils.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,4 +47,21 @@ bool DocumentUserBoxes::recover_changes()
 QString DocumentUserBoxes::save_path(const QString& current)
 {
     return _choose_save_path ? _choose_save_path(current) : QString();
+}
+
+bool DocumentUserBoxes::save_together(const std::string& file, const std::vector<std::string>& others)
+{
+    QString list;
+    for (const std::string& other : others)
+        list += QString::fromStdString(visible_text(other)) + QStringLiteral("\n");
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save files together?"),
+                    QStringLiteral("The changes to '%1' go with unsaved changes to other files:\n\n%2\n"
+                                   "Saved alone, it might not open with them as they are on disk. Save them all?")
+                        .arg(QString::fromStdString(visible_text(file)), list));
+    QPushButton* save = box.addButton(QStringLiteral("Save All"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    run_modal_dialog(box);
+    return box.clickedButton() == save;
 }

@@ -17,6 +17,7 @@ public:
     void warning(const std::string& title, const std::string& text) override;
     bool recover_changes() override;
     QString save_path(const QString& current) override;
+    bool save_together(const std::string& file, const std::vector<std::string>& others) override;
 
 private:
     std::function<QString(const QString&)> _choose_save_path;

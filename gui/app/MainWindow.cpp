@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "Support/FileSystemHelpers.h"
 #include "Support/TextUtils.h"
+#include "Support/TimeUtils.h"
 #include "TLog.h"
 #include "document/CoreModel.h"
 #include "app/DockRoom.h"
@@ -97,6 +98,9 @@ MainWindow::MainWindow(GuiApp* app)
     connect(slider, &QAbstractSlider::sliderPressed, this, [this] { _slider_dragged = false; });
     connect(slider, &QAbstractSlider::sliderReleased, this, &MainWindow::_end_slider_drag);
     slider->installEventFilter(this);
+    // Until a run ends, the controls take every time the document's keeper
+    // does; Qt's own range would move a time typed elsewhere to 99 ns.
+    set_time_range(_model->get_time_keeper().get_latest_displayed_time());
 
     _ui->menuDebug->setEnabled(false);
     _ui->actionRename->setShortcut(QKeySequence(Qt::Key_F2));
@@ -227,7 +231,8 @@ void MainWindow::update_test_sequence_actions()
     TestSequence* sequence = _model->get_test_sequence();
     if (!sequence)
         return;
-    set_time_range(sequence->end_time());
+    // No run of this sequence yet: any time a run can reach may be shown.
+    set_time_range(longest_stop_time);
     _ui->actionReload_Test_Sequence->setEnabled(true);
     _ui->actionOpen_Sequence_In_Text_Editor->setEnabled(true);
 }
@@ -257,6 +262,7 @@ void MainWindow::refresh_all()
 void MainWindow::set_time_range(int end)
 {
     _time_scale = TimeScale(end);
+    _model->get_time_keeper().set_latest_displayed_time(end);
     QSlider* slider = _ui->time_slider;
     {
         // The slider's value counts in the steps of the previous scale:

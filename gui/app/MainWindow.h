@@ -59,6 +59,8 @@ public:
     void refresh();
     void refresh_all();
 
+    // The time controls go from 0 to `end`, which becomes the latest time
+    // that every field of the displayed time takes.
     void set_time_range(int end);
     void show_current_time(int time);
     void step_time(int delta);

@@ -213,6 +213,9 @@ void GuiCircuit::_remove_net(GuiNet* net)
 
 void GuiCircuit::remove_sub_circuit_port(GuiNode* node, const std::string& port_name)
 {
+    // A sub-circuit from a file of its own loses the port in that file.
+    if (LaidOutCircuit* sub_circuit = node->as_laid_out_circuit())
+        _document.edit_also_changes(*sub_circuit);
     LaidOutCircuit* shown = _shown_circuit();
     const std::string type = node->get_component()->get_type();
     for (GuiNode* instance : _nodes) {

@@ -349,6 +349,10 @@ void GuiPort::_rename_to(const std::string& name)
 
 void GuiPort::_apply_name(const std::string& name)
 {
+    // A port at the node of a sub-circuit from a file of its own is that
+    // file's port.
+    if (LaidOutCircuit* owner = owning_circuit())
+        _model->edit_also_changes(*owner);
     const std::string old_name = _core_port->name();
     _core_port->set_name(name);
     if (owning_parent()) {

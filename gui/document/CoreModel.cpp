@@ -13,6 +13,8 @@
 #include "document/AnalyzerTraces.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
+#include "document/FileCircuitStates.h"
+#include "document/FileSetSave.h"
 #include "document/LaidOutCircuit.h"
 #include "document/VerificationIssueList.h"
 
@@ -137,30 +139,25 @@ void CoreModel::_put_root_in_place(std::unique_ptr<LaidOutCircuit> root)
     _install_root(std::move(root));
 }
 
-LaidOutCircuit* CoreModel::replace_circuit(const QString& path)
+LaidOutCircuit* CoreModel::_put_in_place(LaidOutCircuit& old, std::unique_ptr<LaidOutCircuit> loaded)
 {
-    LaidOutCircuit* old = get_current_file_circuit();
-    // Loaded first: a file that cannot be read leaves the document as it was.
-    std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString());
-    if (!old || old->is_root()) {
+    if (old.is_root()) {
         _put_root_in_place(std::move(loaded));
         return _root.get();
     }
-    loaded->set_type(old->get_type());
-    loaded->set_name(old->get_name());
-    loaded->set_locked(old->is_locked());
-    const LaidOutCircuit::Versions versions = old->get_versions();
-    loaded->set_versions(versions.current, versions.saved);
+    loaded->set_type(old.get_type());
+    loaded->set_name(old.get_name());
     emit leaving_shown_circuit();
-    LaidOutCircuit* parent = old->get_parent_circuit();
+    LaidOutCircuit* parent = old.get_parent_circuit();
     // The levels from the old circuit down go with it.
-    _navigation.erase(std::find(_navigation.begin(), _navigation.end(), old), _navigation.end());
-    return static_cast<LaidOutCircuit*>(parent->replace_owned_component(old, std::move(loaded)));
+    _navigation.erase(std::find(_navigation.begin(), _navigation.end(), &old), _navigation.end());
+    return static_cast<LaidOutCircuit*>(parent->replace_owned_component(&old, std::move(loaded)));
 }
 
-std::unique_ptr<LaidOutCircuit> CoreModel::load_circuit_file(const std::string& path)
+std::unique_ptr<LaidOutCircuit> CoreModel::load_circuit_file(const std::string& path,
+                                                             const FileSubstitutes& substitutes)
 {
-    CircuitSpec spec(path);
+    CircuitSpec spec(path, substitutes);
     return LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr, _log_sink, _user);
 }
 
@@ -186,19 +183,52 @@ bool CoreModel::save()
     if (_untitled_for(file))
         return save_as();
     get_current_circuit()->propagate_to_instances();
-    if (!_write_file_circuit(*file))
+    std::vector<LaidOutCircuit*> together;
+    if (!_files_to_save_with(*file, true, together))
         return false;
+    FileSetSave save;
+    if (!_write_file_circuits(together, *file, save))
+        return false;
+    save.commit();
     _show_layout_file();
     emit saved();
     return true;
 }
 
-bool CoreModel::_write_file_circuit(LaidOutCircuit& file)
+bool CoreModel::_files_to_save_with(LaidOutCircuit& file, bool above, std::vector<LaidOutCircuit*>& together)
+{
+    // A file stands for every circuit of it: one unsaved instance of a
+    // sub-circuit file ties it, wherever it lies.
+    std::set<QString> tied;
+    for_each_file_circuit(file, [this, &tied](LaidOutCircuit& below) { tied.insert(_snapshot_key(&below)); });
+    if (above)
+        for (const LaidOutCircuit* outer : _file_circuits_above(file))
+            tied.insert(_snapshot_key(outer));
+    tied.erase(_snapshot_key(&file));
+    std::vector<std::string> names;
+    for (LaidOutCircuit* unsaved : get_unsaved_file_circuits()) {
+        // An untitled root has no file to open with the others.
+        if (_untitled_for(unsaved) || !tied.count(_snapshot_key(unsaved)))
+            continue;
+        together.push_back(unsaved);
+        names.push_back(QFileInfo(QString::fromStdString(unsaved->get_file_path())).fileName().toStdString());
+    }
+    if (together.empty())
+        return true;
+    const std::string name = QFileInfo(QString::fromStdString(file.get_file_path())).fileName().toStdString();
+    return _user && _user->save_together(name, names);
+}
+
+bool CoreModel::_write_file_circuits(const std::vector<LaidOutCircuit*>& together, LaidOutCircuit& file,
+                                     FileSetSave& save)
 {
     if (is_at_root())
         _record_signal_analyzer_ports();
     emit layout_wanted();
-    return file.save();
+    for (LaidOutCircuit* other : together)
+        if (!save.save(*other))
+            return false;
+    return save.save(file);
 }
 
 std::string CoreModel::signal_analyzer_key() const
@@ -233,6 +263,11 @@ bool CoreModel::save_as()
     // The other instances of the shown level take its edits under the name
     // they know, whatever becomes of the new one.
     get_current_circuit()->propagate_to_instances();
+    // The files above still open with the file under its old name; the files
+    // it imports are named from the new one and must be there as they are.
+    std::vector<LaidOutCircuit*> together;
+    if (!_files_to_save_with(*file, false, together))
+        return false;
     // The circuit takes the new name only with its files written there: a
     // save that fails leaves it, its history and every window naming the
     // old one.
@@ -241,9 +276,10 @@ bool CoreModel::save_as()
     file->rebase_declaration_paths(path);
     file->set_file_path(path);
     file->set_metadata("Layout", "");
+    FileSetSave save;
     bool written = false;
     try {
-        written = _write_file_circuit(*file);
+        written = _write_file_circuits(together, *file, save);
     } catch (...) {
         old_place.restore();
         throw;
@@ -252,13 +288,15 @@ bool CoreModel::save_as()
         old_place.restore();
         return false;
     }
+    save.commit();
     {
-        // The undo history of the old name goes, its snapshots found where
-        // that name puts them: they would bring the old name back.
+        // The undo history goes with the old name, its snapshots found where
+        // that name puts them: they would bring the old name back, and the
+        // steps of the other files name this one as it was.
         const FileCircuitPlace new_place(*file);
         old_place.restore();
         _written_snapshots.erase(_snapshot_key(file));
-        _sequence_steps.erase(_snapshot_key(file));
+        _history.clear();
         try {
             file->discard_undo_history(_untitled_for(file));
         } catch (const Error&) {
@@ -269,8 +307,11 @@ bool CoreModel::save_as()
     file->set_versions(0, 0);
     if (file == _root.get())
         _untitled = false;
-    // The new name holds: the levels above take it for their instances.
+    // The new name holds: the levels above take it for their instances, and
+    // so differ from their files, which name the old one.
     get_current_circuit()->propagate_to_instances();
+    for (LaidOutCircuit* outer : _file_circuits_above(*file))
+        outer->set_versions(outer->get_versions().current, -1);
     update_undo_redo_actions();
     _show_layout_file();
     emit saved();
@@ -280,17 +321,24 @@ bool CoreModel::save_as()
 std::vector<LaidOutCircuit*> CoreModel::get_unsaved_file_circuits() const
 {
     std::vector<LaidOutCircuit*> circuits;
+    std::set<QString> files;
     if (_root)
-        _root->collect_unsaved_file_circuits(circuits);
+        for_each_file_circuit(*_root, [this, &circuits, &files](LaidOutCircuit& circuit) {
+            if (circuit.has_unsaved_changes() && files.insert(_snapshot_key(&circuit)).second)
+                circuits.push_back(&circuit);
+        });
     return circuits;
 }
 
 bool CoreModel::save_all_unsaved()
 {
-    bool saved = true;
+    emit layout_wanted();
+    FileSetSave save;
     for (LaidOutCircuit* circuit : get_unsaved_file_circuits())
-        saved = circuit->save() && saved;
-    return saved;
+        if (!save.save(*circuit))
+            return false;
+    save.commit();
+    return true;
 }
 
 void CoreModel::propagate_edits(LaidOutCircuit* circuit)
@@ -308,7 +356,7 @@ void CoreModel::propagate_edits(LaidOutCircuit* circuit)
 void CoreModel::new_test_sequence()
 {
     _test_sequence = std::make_unique<TestSequence>(true);
-    _sequence_steps.clear();
+    _history.forget_sequence_changes();
     set_test_sequence_saved();
     clear_results();
 }
@@ -316,7 +364,7 @@ void CoreModel::new_test_sequence()
 void CoreModel::drop_test_sequence()
 {
     _test_sequence.reset();
-    _sequence_steps.clear();
+    _history.forget_sequence_changes();
     clear_results();
 }
 
@@ -371,7 +419,7 @@ void CoreModel::replace_test_sequence_contents(std::unique_ptr<TestSequence> rea
     if (!_test_sequence || !read)
         return;
     *_test_sequence = std::move(*read);
-    _sequence_steps.clear();
+    _history.forget_sequence_changes();
     set_test_sequence_saved();
     clear_results();
 }
@@ -422,8 +470,7 @@ void CoreModel::follow_circuit_changes()
     _keep_test_sequence_file_text();
     change.apply(*_test_sequence);
     _compare_test_sequence_with_file();
-    const LaidOutCircuit* file = get_current_file_circuit();
-    _sequence_steps[_snapshot_key(file)][file->get_versions().current].sequence.append(std::move(change));
+    _edit_sequence.append(std::move(change));
     emit test_sequence_changed();
 }
 
@@ -432,17 +479,12 @@ void CoreModel::_follow_traces()
     if (!_traces || !_root || !_trace_following)
         return;
     TraceChange change = _trace_following->changes(*_traces, *_root);
-    if (change.empty())
-        return;
     change.apply(*_traces);
-    const LaidOutCircuit* file = get_current_file_circuit();
-    _sequence_steps[_snapshot_key(file)][file->get_versions().current].traces.append(std::move(change));
+    _edit_traces.append(std::move(change));
 }
 
-void CoreModel::_step_test_sequence(const QString& key, int version, bool forward,
-                                    const SequenceFollowing& made_since)
+void CoreModel::_step_test_sequence(SequenceChange& step, bool forward, const SequenceFollowing& made_since)
 {
-    FollowingStep* step = _sequence_step(key, version);
     bool announced = false;
     const auto announce = [this, &announced] {
         if (!announced) {
@@ -451,9 +493,9 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
         }
         announced = true;
     };
-    if (step && !step->sequence.empty()) {
+    if (!step.empty()) {
         announce();
-        forward ? step->sequence.apply(*_test_sequence) : step->sequence.revert(*_test_sequence);
+        forward ? step.apply(*_test_sequence) : step.revert(*_test_sequence);
     }
     // An entry made since the last step whose object this version lacks (a
     // column added for a port that the edit made) goes, and comes back when
@@ -462,8 +504,7 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
     if (!followed.empty()) {
         announce();
         followed.apply(*_test_sequence);
-        SequenceChange& kept = _sequence_steps[key][version].sequence;
-        forward ? kept.append(std::move(followed)) : kept.undo_first(std::move(followed));
+        forward ? step.append(std::move(followed)) : step.undo_first(std::move(followed));
     }
     if (!announced)
         return;
@@ -471,16 +512,12 @@ void CoreModel::_step_test_sequence(const QString& key, int version, bool forwar
     emit test_sequence_changed();
 }
 
-void CoreModel::_step_traces(const QString& key, int version, bool forward, const TraceFollowing& made_since)
+void CoreModel::_step_traces(TraceChange& step, bool forward, const TraceFollowing& made_since)
 {
-    if (FollowingStep* step = _sequence_step(key, version))
-        forward ? step->traces.apply(*_traces) : step->traces.revert(*_traces);
+    forward ? step.apply(*_traces) : step.revert(*_traces);
     // A trace made since the last step whose object this version lacks goes,
     // and comes back when the step is taken the other way.
     TraceChange followed = made_since.changes(*_traces, *_root);
-    if (followed.empty())
-        return;
     followed.apply(*_traces);
-    TraceChange& kept = _sequence_steps[key][version].traces;
-    forward ? kept.append(std::move(followed)) : kept.undo_first(std::move(followed));
+    forward ? step.append(std::move(followed)) : step.undo_first(std::move(followed));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Circuit/CircuitSpec.h"
 #include "TestSequence/SequenceChange.h"
 #include "Verification/SequenceFollowing.h"
+#include "document/EditHistory.h"
+#include "document/LaidOutCircuit.h"
 #include "document/TimeKeeper.h"
 #include "document/TraceChange.h"
 #include "document/TraceFollowing.h"
@@ -13,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +24,7 @@ class AnalyzerTraces;
 class Circuit;
 class Component;
 class DocumentUser;
-class LaidOutCircuit;
+class FileSetSave;
 class Net;
 class SimLog;
 class Port;
@@ -47,7 +51,17 @@ class VerificationIssueList;
 // Every change to the circuit is one named edit between `begin_edit` and
 // `end_edit` (usually an `UndoScope`), which writes the file circuit before
 // and after the edit as numbered snapshots; undo and redo load them back into
-// fresh circuits.
+// fresh circuits. An edit may change other files than the shown level's: a
+// port of a sub-circuit imported from a file of its own renamed inside it
+// changes the wires of the circuits above, one renamed at its node changes
+// the file it comes from. Each file it changed takes a step with it, and
+// undo and redo take them back together (EditHistory.h): the history is one
+// for the whole document, as edits are undone in the order they were made
+// whatever level they were made on. A file read back has the files it
+// imports as they stand at that point of the history, not as they lie on
+// disk. A save writes with a file the unsaved files that it imports or that
+// import it, once the user has agreed, so that the files on disk open
+// together.
 //
 // The test sequence follows the circuit: a column, static port or options
 // line whose object an edit renamed takes the new name, and one whose object
@@ -121,16 +135,18 @@ public:
     void drop_circuit();
     // Throws the reader's Error and leaves the document as it was.
     void open_file(const QString& path);
-    // Gives the circuit that took the file circuit's place.
-    LaidOutCircuit* replace_circuit(const QString& path);
-    std::unique_ptr<LaidOutCircuit> load_circuit_file(const std::string& path);
+    // Files named in `substitutes` are read from the files they map to.
+    std::unique_ptr<LaidOutCircuit> load_circuit_file(const std::string& path,
+                                                      const FileSubstitutes& substitutes = {});
     void show_circuit();
     // False when the user cancelled or a file could not be written (already
     // shown); a circuit file that cannot be written throws its Error. A
     // save under a new name that fails leaves the circuit with its old name,
-    // layout file and undo history.
+    // layout file and undo history. A save that fails writes none of the
+    // files it was to write together.
     bool save();
     bool save_as();
+    // One circuit for each file, parents before children.
     std::vector<LaidOutCircuit*> get_unsaved_file_circuits() const;
     bool save_all_unsaved();
     // The circuit must be on the navigation stack (the shown circuit or one
@@ -190,14 +206,21 @@ public:
     // Reports every failure in a box; never throws.
     void end_edit(const std::string& action_name) noexcept;
     bool is_edit_in_progress() const { return _edit_in_progress; }
+    // The edit in progress is about to change the file that holds the
+    // circuit, though it is not the shown level's (a sub-circuit imported
+    // from a file of its own, edited at its node). Throws Error when the
+    // file's state before cannot be written; the edit must then not change it.
+    void edit_also_changes(LaidOutCircuit& circuit);
     bool can_undo() const;
     bool can_redo() const;
     // A snapshot that cannot be loaded is shown in a box, and the document
     // stays as it was.
     void undo();
     void redo();
-    // Throws Error; the file circuit then stays in place.
-    void reload_from_snapshot();
+    // Reads the file circuit back from the snapshot of its version, with the
+    // files below it that have a history of their own as they stand now, and
+    // puts it in place of the old one. Throws Error; the old one then stays.
+    void reload_from_snapshot(LaidOutCircuit& file);
     void update_undo_redo_actions();
     std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path);
     bool crash_data_found(const std::string& path);
@@ -247,41 +270,57 @@ private:
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
     void _record_signal_analyzer_ports();
-    // Writes the file circuit with what the views hold of its drawing; false
-    // when its layout file could not be written (the user has been told).
-    // The circuit file's Error goes to the caller.
-    bool _write_file_circuit(LaidOutCircuit& file);
+    // The unsaved files that are to be saved with the file so that the files
+    // on disk open together: with `above`, those that import it as well as
+    // those it imports. False when the user would not have them saved.
+    bool _files_to_save_with(LaidOutCircuit& file, bool above, std::vector<LaidOutCircuit*>& together);
+    // Writes the files, then the file circuit with what the views hold of
+    // its drawing; false when a layout file could not be written (the user
+    // has been told). The circuit file's Error goes to the caller. Nothing is
+    // saved unless `save` is committed.
+    bool _write_file_circuits(const std::vector<LaidOutCircuit*>& together, LaidOutCircuit& file,
+                              FileSetSave& save);
     void _install_root(std::unique_ptr<LaidOutCircuit> root);
     void _put_root_in_place(std::unique_ptr<LaidOutCircuit> root);
+    // Gives the circuit that took the old one's place.
+    LaidOutCircuit* _put_in_place(LaidOutCircuit& old, std::unique_ptr<LaidOutCircuit> loaded);
     void _tell_error(const std::string& title, const std::string& text) const;
-    // Undo (redo) has a snapshot written in this session to go to, whether
-    // or not it is still on disk.
-    bool _step_written(bool forward) const;
     void _step(bool forward);
+    void _take_step(std::size_t index, bool forward);
+    // The snapshot of a file that undo (redo) of the step needs and that is
+    // gone (another program may have removed it); empty when none is.
+    QString _missing_snapshot(const EditHistory::Step& step, bool forward) const;
+    // The file circuit that undo or redo of the step reads back: the one file
+    // the step changed, or the root, which holds all it changed.
+    LaidOutCircuit& _step_top(const EditHistory::Step& step) const;
+    void _set_step_versions(const EditHistory::Step& step, bool forward) const;
     QString _snapshot_key(const LaidOutCircuit* circuit) const;
     static QString _file_key(const QString& path);
     void _mark_snapshot_written(const LaidOutCircuit* circuit);
+    // The circuit of the file, a level shown or above if one is; null when
+    // the hierarchy has none.
+    LaidOutCircuit* _file_circuit_with_key(const QString& key) const;
+    // The file circuits of the levels above the file circuit, nearest first.
+    static std::vector<LaidOutCircuit*> _file_circuits_above(const LaidOutCircuit& file);
+    // The state of a file that the edit about to start, or in progress, may
+    // change though made on another level: the snapshot of its version.
+    void _write_state_before(LaidOutCircuit& file);
+    // After the edit: the file's step, written and kept where it changed the
+    // file (or with `keep`), else taken back. Says what it changed.
+    LaidOutCircuit::StepChange _close_file_step(LaidOutCircuit& file, bool keep, EditHistory::Step& step);
+    // A new branch of the history: the steps left for redo go, and the
+    // snapshots of every file they changed after the file's version.
+    void _drop_redo_steps();
     std::string _test_sequence_text() const;
     // Around a change the document makes to the sequence.
     void _keep_test_sequence_file_text();
     void _compare_test_sequence_with_file();
-    // After undo (redo) reloaded the file circuit at `key` into the step
-    // `version` leads to (from), the sequence goes back (forward) with it;
-    // the entries made since are held by `made_since`.
-    void _step_test_sequence(const QString& key, int version, bool forward, const SequenceFollowing& made_since);
-    // What an edit's following of the circuit changed in the test sequence
-    // and in the analyzer's traces.
-    struct FollowingStep {
-        SequenceChange sequence;
-        TraceChange traces;
-        bool empty() const { return sequence.empty() && traces.empty(); }
-    };
-    // What the step to `version` of the file circuit at `key` changed in
-    // the test sequence and the traces; null when it changed nothing there.
-    FollowingStep* _sequence_step(const QString& key, int version);
+    // After undo (redo) read back the circuit of the step, the sequence goes
+    // back (forward) with it; the entries made since are held by `made_since`.
+    void _step_test_sequence(SequenceChange& step, bool forward, const SequenceFollowing& made_since);
     void _follow_traces();
     // As `_step_test_sequence`, for the analyzer's traces.
-    void _step_traces(const QString& key, int version, bool forward, const TraceFollowing& made_since);
+    void _step_traces(TraceChange& step, bool forward, const TraceFollowing& made_since);
 
     DocumentUser* _user = nullptr;
     SimLog* _log_sink = nullptr;
@@ -296,9 +335,13 @@ private:
     // The newest snapshot this run wrote for each file circuit: undo and redo
     // never load snapshots of an earlier session that lie beside the file.
     std::map<QString, int> _written_snapshots;
-    // What each edit changed in the test sequence and the traces, by the
-    // file circuit's snapshot key and the version that the edit led to.
-    std::map<QString, std::map<int, FollowingStep>> _sequence_steps;
+    EditHistory _history;
+    // The files besides the shown level's that the edit in progress may
+    // change, by key, and what it changed in the test sequence and the
+    // traces so far.
+    std::set<QString> _edit_files;
+    SequenceChange _edit_sequence;
+    TraceChange _edit_traces;
     bool _history_step_running = false;
     // How the sequence and the traces are held through the edit in progress.
     std::optional<SequenceFollowing> _following;

@@ -2,17 +2,21 @@
 
 #include "Circuit/Port.h"
 #include "Error.h"
+#include "Support/FileUtils.h"
 #include "document/DictJson.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
+#include "document/FileCircuitStates.h"
 #include "document/LaidOutCircuit.h"
 #include "document/SnapshotFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -67,16 +71,6 @@ private:
     const FileCircuitPlace _place;
 };
 
-// Every circuit of the hierarchy that has a file of its own, the root first.
-void collect_file_circuits(LaidOutCircuit& circuit, std::vector<LaidOutCircuit*>& circuits)
-{
-    if (circuit.get_enclosing_file_circuit() == &circuit)
-        circuits.push_back(&circuit);
-    for (Component* component : circuit.get_components())
-        if (auto* sub_circuit = dynamic_cast<LaidOutCircuit*>(component))
-            collect_file_circuits(*sub_circuit, circuits);
-}
-
 }
 
 QString CoreModel::_snapshot_key(const LaidOutCircuit* circuit) const
@@ -96,21 +90,84 @@ void CoreModel::_mark_snapshot_written(const LaidOutCircuit* circuit)
     _written_snapshots[_snapshot_key(circuit)] = circuit->get_versions().current;
 }
 
+LaidOutCircuit* CoreModel::_file_circuit_with_key(const QString& key) const
+{
+    // A level shown, or one above, first: propagation keeps those objects.
+    for (auto level = _navigation.rbegin(); level != _navigation.rend(); ++level) {
+        auto* file = dynamic_cast<LaidOutCircuit*>((*level)->get_enclosing_file_circuit());
+        if (file && _snapshot_key(file) == key)
+            return file;
+    }
+    LaidOutCircuit* found = nullptr;
+    if (_root)
+        for_each_file_circuit(*_root, [this, &key, &found](LaidOutCircuit& file) {
+            if (!found && _snapshot_key(&file) == key)
+                found = &file;
+        });
+    return found;
+}
+
+std::vector<LaidOutCircuit*> CoreModel::_file_circuits_above(const LaidOutCircuit& file)
+{
+    std::vector<LaidOutCircuit*> above;
+    for (LaidOutCircuit* parent = file.get_parent_circuit(); parent;) {
+        auto* outer = static_cast<LaidOutCircuit*>(parent->get_enclosing_file_circuit());
+        above.push_back(outer);
+        parent = outer->get_parent_circuit();
+    }
+    return above;
+}
+
+void CoreModel::_write_state_before(LaidOutCircuit& file)
+{
+    // Written anew, not taken from an earlier edit: what is not edited (the
+    // view of a level left) may have moved since, and would count as the
+    // edit's change.
+    const bool untitled = _untitled_for(&file);
+    {
+        ImportPathsForSnapshot imports(file, file.get_current_snapshot_path(untitled));
+        file.write_current_snapshot("-", untitled);
+    }
+    const QString key = _snapshot_key(&file);
+    const int version = file.get_versions().current;
+    if (!_written_snapshots.count(key) || _written_snapshots[key] < version)
+        _written_snapshots[key] = version;
+}
+
 bool CoreModel::begin_edit(const std::string& action_name)
 {
     emit layout_wanted();
     get_current_circuit()->propagate_to_instances();
     LaidOutCircuit* file = get_current_file_circuit();
-    const bool untitled = _untitled_for(file);
+    const std::vector<LaidOutCircuit*> above = _file_circuits_above(*file);
+    // A scope inside a scope: what stood at the outer one's start is a step
+    // of its own, the state before the inner one its end.
+    if (_edit_in_progress) {
+        const int version = file->get_versions().current;
+        EditHistory::Step outer;
+        outer.files[_snapshot_key(file)] = {version - 1, version};
+        outer.sequence = std::exchange(_edit_sequence, SequenceChange());
+        outer.traces = std::exchange(_edit_traces, TraceChange());
+        _history.add(std::move(outer));
+    }
+    LaidOutCircuit* writing = file;
     try {
+        // The files above hold the wires of this one's ports: where the edit
+        // changes those, their states before it are at hand.
+        for (LaidOutCircuit* outer : above) {
+            writing = outer;
+            _write_state_before(*outer);
+        }
+        writing = file;
+        const bool untitled = _untitled_for(file);
         ImportPathsForSnapshot imports(*file, file->get_current_snapshot_path(untitled));
         file->push_undo_state(action_name, untitled);
     } catch (const Error& error) {
         QString snapshot;
         try {
-            snapshot = file->get_current_snapshot_path(untitled);
+            snapshot = writing->get_current_snapshot_path(_untitled_for(writing));
         } catch (const Error&) {
-            snapshot = QString::fromStdString(file->get_resolved_file_path());
+            snapshot = QString::fromStdString(writing->get_resolved_file_path());
         }
         _tell_error("Edit refused",
                     format_message("The undo snapshot '%s' cannot be written: %s\nThe edit was not made.",
@@ -118,12 +175,14 @@ bool CoreModel::begin_edit(const std::string& action_name)
         return false;
     }
     // The snapshot before the edit is now the newest: the redo branch is gone,
-    // and with it what its steps did to the test sequence.
-    const QString key = _snapshot_key(file);
-    const int version = file->get_versions().current;
-    _written_snapshots[key] = version - 1;
-    if (const auto steps = _sequence_steps.find(key); steps != _sequence_steps.end())
-        steps->second.erase(steps->second.lower_bound(version), steps->second.end());
+    // and with it what its steps did to other files and to the test sequence.
+    _written_snapshots[_snapshot_key(file)] = file->get_versions().current - 1;
+    _drop_redo_steps();
+    _edit_files.clear();
+    for (const LaidOutCircuit* outer : above)
+        _edit_files.insert(_snapshot_key(outer));
+    _edit_sequence = SequenceChange();
+    _edit_traces = TraceChange();
     // Held by what their names find before anything moves. An edit that the
     // rebuild of an undo or redo starts leaves the sequence to that step.
     if (_test_sequence && !_history_step_running)
@@ -132,6 +191,49 @@ bool CoreModel::begin_edit(const std::string& action_name)
         _trace_following.emplace(*_traces, *_root, *get_current_circuit());
     _edit_in_progress = true;
     return true;
+}
+
+void CoreModel::_drop_redo_steps()
+{
+    for (const EditHistory::Step& dropped : _history.drop_redo_steps())
+        for (const auto& [key, versions] : dropped.files) {
+            LaidOutCircuit* file = _file_circuit_with_key(key);
+            if (!file)
+                continue;
+            file->drop_redo_branch(_untitled_for(file));
+            const int current = file->get_versions().current;
+            if (_written_snapshots.count(key) && _written_snapshots[key] > current)
+                _written_snapshots[key] = current;
+        }
+}
+
+void CoreModel::edit_also_changes(LaidOutCircuit& circuit)
+{
+    auto* file = dynamic_cast<LaidOutCircuit*>(circuit.get_enclosing_file_circuit());
+    if (!_edit_in_progress || !file || file == get_current_file_circuit())
+        return;
+    const QString key = _snapshot_key(file);
+    if (_edit_files.count(key))
+        return;
+    _write_state_before(*file);
+    _edit_files.insert(key);
+}
+
+LaidOutCircuit::StepChange CoreModel::_close_file_step(LaidOutCircuit& file, bool keep, EditHistory::Step& step)
+{
+    const bool untitled = _untitled_for(&file);
+    {
+        ImportPathsForSnapshot imports(file, file.get_current_snapshot_path(untitled));
+        file.write_current_snapshot("-", untitled);
+    }
+    const LaidOutCircuit::StepChange change =
+        keep ? LaidOutCircuit::StepChange::circuit : file.drop_step_if_unchanged(untitled);
+    _mark_snapshot_written(&file);
+    if (change != LaidOutCircuit::StepChange::nothing) {
+        const int version = file.get_versions().current;
+        step.files[_snapshot_key(&file)] = {version - 1, version};
+    }
+    return change;
 }
 
 void CoreModel::end_edit(const std::string& action_name) noexcept
@@ -144,20 +246,24 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         // Whatever the edit's own signals told, the sequence has followed the
         // circuit before the step closes, so the step holds all it changed.
         follow_circuit_changes();
-        LaidOutCircuit* file = get_current_file_circuit();
-        const bool untitled = _untitled_for(file);
-        {
-            ImportPathsForSnapshot imports(*file, file->get_current_snapshot_path(untitled));
-            file->write_current_snapshot("-", untitled);
-        }
+        EditHistory::Step step;
+        step.sequence = std::exchange(_edit_sequence, SequenceChange());
+        step.traces = std::exchange(_edit_traces, TraceChange());
         // An edit that changed nothing is no step to undo; one that changed
         // the sequence or the traces is, as it changed what a run uses or
         // what the user chose to look at.
-        const FollowingStep* following_step = _sequence_step(_snapshot_key(file), file->get_versions().current);
-        const LaidOutCircuit::StepChange change = following_step && !following_step->empty()
-                                                      ? LaidOutCircuit::StepChange::circuit
-                                                      : file->drop_step_if_unchanged(untitled);
-        _mark_snapshot_written(file);
+        LaidOutCircuit* file = get_current_file_circuit();
+        LaidOutCircuit::StepChange change =
+            _close_file_step(*file, !step.sequence.empty() || !step.traces.empty(), step);
+        for (const QString& key : std::exchange(_edit_files, {})) {
+            LaidOutCircuit* other = _file_circuit_with_key(key);
+            if (!other || other == file)
+                continue;
+            other->count_undo_state(action_name, _untitled_for(other));
+            change = std::max(change, _close_file_step(*other, false, step));
+        }
+        if (!step.files.empty())
+            _history.add(std::move(step));
         update_undo_redo_actions();
         _edit_in_progress = false;
         _following.reset();
@@ -184,26 +290,57 @@ void CoreModel::_tell_error(const std::string& title, const std::string& text) c
         _user->error(title, text);
 }
 
-bool CoreModel::_step_written(bool forward) const
+LaidOutCircuit& CoreModel::_step_top(const EditHistory::Step& step) const
 {
-    const LaidOutCircuit* file = get_current_file_circuit();
-    if (!file)
-        return false;
-    const auto written = _written_snapshots.find(_snapshot_key(file));
-    const int target = file->get_versions().current + (forward ? 1 : -1);
-    return written != _written_snapshots.end() && target >= 0 && target <= written->second;
+    if (step.files.size() == 1) {
+        // An instance: a declaration alone stands for no place to read into.
+        LaidOutCircuit* file = _file_circuit_with_key(step.files.begin()->first);
+        LaidOutCircuit* parent = file ? file->get_parent_circuit() : nullptr;
+        if (file && (!parent || parent->find_component(file->get_name()) == file))
+            return *file;
+    }
+    return *_root;
+}
+
+QString CoreModel::_missing_snapshot(const EditHistory::Step& step, bool forward) const
+{
+    for (const auto& [key, versions] : step.files) {
+        const LaidOutCircuit* file = _file_circuit_with_key(key);
+        if (!file)
+            return key;
+        const int version = forward ? versions.after : versions.before;
+        QString snapshot;
+        try {
+            snapshot = file->get_snapshot_path(_untitled_for(file), version);
+        } catch (const Error&) {
+            return QString::fromStdString(file->get_resolved_file_path());
+        }
+        if (!QFileInfo::exists(snapshot))
+            return snapshot;
+    }
+    // The root read back for a step that did not change it reads its own
+    // version's snapshot.
+    const LaidOutCircuit& top = _step_top(step);
+    if (!step.files.count(_snapshot_key(&top))) {
+        try {
+            const QString snapshot = top.get_current_snapshot_path(_untitled_for(&top));
+            if (!QFileInfo::exists(snapshot))
+                return snapshot;
+        } catch (const Error&) {
+            return QString::fromStdString(top.get_resolved_file_path());
+        }
+    }
+    return {};
 }
 
 bool CoreModel::can_undo() const
 {
-    const LaidOutCircuit* file = get_current_file_circuit();
-    return _step_written(false) && file->can_undo(_untitled_for(file));
+    return _history.can_step(false) && _missing_snapshot(_history.at(_history.next(false)), false).isEmpty();
 }
 
 bool CoreModel::can_redo() const
 {
-    const LaidOutCircuit* file = get_current_file_circuit();
-    return _step_written(true) && file->can_redo(_untitled_for(file));
+    return _history.can_step(true) && _missing_snapshot(_history.at(_history.next(true)), true).isEmpty();
 }
 
 void CoreModel::update_undo_redo_actions()
@@ -223,86 +360,113 @@ void CoreModel::redo()
 
 void CoreModel::_step(bool forward)
 {
-    if (_step_written(forward) && !(forward ? can_redo() : can_undo())) {
-        // Written this session, and gone since: another program on the same
-        // file removed it. The step cannot be made, and the action, which
-        // asks for the file, turns off.
-        LaidOutCircuit* file = get_current_file_circuit();
-        const bool untitled = _untitled_for(file);
-        QString snapshot;
-        try {
-            snapshot = file->get_snapshot_path(untitled, file->get_versions().current + (forward ? 1 : -1));
-        } catch (const Error&) {
-            snapshot = QString::fromStdString(file->get_resolved_file_path());
-        }
-        _tell_error(forward ? "Redo error" : "Undo error",
-                    format_message("The snapshot '%s' of this step is no longer there: another program may have "
-                                   "removed it. The circuit stays as it is.",
-                                   snapshot.toUtf8().constData()));
-        update_undo_redo_actions();
-    } else if (forward ? can_redo() : can_undo()) {
-        LaidOutCircuit* file = get_current_file_circuit();
-        const QString key = _snapshot_key(file);
-        // The version of the step taken: the one after its edit.
-        const int step = file->get_versions().current + (forward ? 1 : 0);
-        // What the user's entries made since the last step name now, before
-        // the circuit is read back.
-        std::optional<SequenceFollowing> made_since;
-        if (_test_sequence)
-            made_since.emplace(*_test_sequence, *_root, *_root, _entries_since);
-        std::optional<TraceFollowing> traces_made_since;
-        if (_traces)
-            traces_made_since.emplace(*_traces, *_root, *_root, _entries_since);
-        forward ? file->step_version_forward() : file->step_version_back();
-        // The rebuilt circuit's announcements find the sequence as the other
-        // version left it: it follows once the circuit stands.
-        _history_step_running = true;
-        bool reloaded = false;
-        try {
-            reload_from_snapshot();
-            reloaded = true;
-        } catch (const Error& error) {
-            // Nothing was replaced: the circuit goes back to the version it shows.
-            forward ? file->step_version_back() : file->step_version_forward();
-            _tell_error(forward ? "Redo error" : "Undo error", error.message);
-        }
-        _history_step_running = false;
-        if (reloaded) {
-            if (made_since)
-                _step_test_sequence(key, step, forward, *made_since);
-            if (traces_made_since)
-                _step_traces(key, step, forward, *traces_made_since);
-            _entries_since = next_entry_serial();
-        }
+    if (_history.can_step(forward)) {
+        const std::size_t index = _history.next(forward);
+        const QString missing = _missing_snapshot(_history.at(index), forward);
+        if (!missing.isEmpty())
+            // Written this session, and gone since: another program on the
+            // same file removed it. The step cannot be made, and the action,
+            // which asks for the file, turns off.
+            _tell_error(forward ? "Redo error" : "Undo error",
+                        format_message("The snapshot '%s' of this step is no longer there: another program may have "
+                                       "removed it. The circuit stays as it is.",
+                                       missing.toUtf8().constData()));
+        else
+            _take_step(index, forward);
         update_undo_redo_actions();
     }
 }
 
-void CoreModel::reload_from_snapshot()
+void CoreModel::_set_step_versions(const EditHistory::Step& step, bool forward) const
 {
-    LaidOutCircuit* file = get_current_file_circuit();
-    const QString snapshot = file->get_current_snapshot_path(_untitled_for(file));
-    const std::string layout = file->get_metadata("Layout");
-    const std::string file_path = file->get_file_path();
-    const std::string resolved_file_path = file->get_resolved_file_path();
-    const LaidOutCircuit::Versions versions = file->get_versions();
-    const std::vector<std::string> levels = get_current_circuit()->get_instance_path();
-    const NodeRecord record = keep_node_layout(*file);
-    const QString layout_file = file->get_layout_file_path();
+    for (const auto& [key, versions] : step.files)
+        if (LaidOutCircuit* file = _file_circuit_with_key(key))
+            file->set_versions(forward ? versions.after : versions.before, file->get_versions().saved);
+}
 
-    LaidOutCircuit* fresh = replace_circuit(snapshot);
-    navigate_to_path(levels);
-    restore_node_layout(*fresh, record);
-    // Set before the canvas is shown: its net check may start an edit, which
-    // must count on from the version shown and snapshot the circuit's own file.
-    fresh->set_versions(versions.current, versions.saved);
-    fresh->restore_layout_metadata(layout);
-    fresh->rebase_declaration_paths(resolved_file_path);
-    fresh->set_file_path(file_path);
+void CoreModel::_take_step(std::size_t index, bool forward)
+{
+    // What the user's entries made since the last step name now, before
+    // the circuit is read back.
+    std::optional<SequenceFollowing> made_since;
+    if (_test_sequence)
+        made_since.emplace(*_test_sequence, *_root, *_root, _entries_since);
+    std::optional<TraceFollowing> traces_made_since;
+    if (_traces)
+        traces_made_since.emplace(*_traces, *_root, *_root, _entries_since);
+    LaidOutCircuit& top = _step_top(_history.at(index));
+    _set_step_versions(_history.at(index), forward);
+    _history.stepped(forward);
+    // Held apart while the circuit is read back: an edit that the rebuild
+    // starts (the net check) begins another branch, which drops the step.
+    const EditHistory::Step taken{_history.at(index).files, {}, {}};
+    SequenceChange sequence = std::move(_history.at(index).sequence);
+    TraceChange traces = std::move(_history.at(index).traces);
+    const std::size_t revision = _history.revision();
+    // The rebuilt circuit's announcements find the sequence as the other
+    // version left it: it follows once the circuit stands.
+    _history_step_running = true;
+    bool reloaded = false;
+    try {
+        reload_from_snapshot(top);
+        reloaded = true;
+    } catch (const Error& error) {
+        // Nothing was replaced: the files go back to the versions they show.
+        _history.stepped(!forward);
+        _set_step_versions(taken, !forward);
+        _tell_error(forward ? "Redo error" : "Undo error", error.message);
+    }
+    _history_step_running = false;
+    if (reloaded) {
+        if (made_since)
+            _step_test_sequence(sequence, forward, *made_since);
+        if (traces_made_since)
+            _step_traces(traces, forward, *traces_made_since);
+        _entries_since = next_entry_serial();
+    }
+    if (_history.revision() == revision) {
+        _history.at(index).sequence = std::move(sequence);
+        _history.at(index).traces = std::move(traces);
+    }
+}
+
+void CoreModel::reload_from_snapshot(LaidOutCircuit& file)
+{
+    const QString snapshot = file.get_current_snapshot_path(_untitled_for(&file));
+    const std::string file_path = file.get_file_path();
+    const std::string resolved_file_path = file.get_resolved_file_path();
+    const std::vector<std::string> levels = get_current_circuit()->get_instance_path();
+    const NodeRecord record = keep_node_layout(file);
+    const FileCircuitStates states(file, [this](const LaidOutCircuit& circuit) { return _snapshot_key(&circuit); });
+    // The files below it that have a history of their own are read as they
+    // stand at this point of it, from the snapshots of their versions, not
+    // from disk.
+    std::map<QString, QString> substituted;
+    FileSubstitutes substitutes;
+    for_each_file_circuit(file, [&](LaidOutCircuit& below) {
+        const QString key = _snapshot_key(&below);
+        if (&below == &file || !_written_snapshots.count(key) || substituted.count(key))
+            return;
+        const QString below_snapshot = below.get_current_snapshot_path(false);
+        substituted[key] = below_snapshot;
+        substitutes[file_identity(below.get_resolved_file_path())] = QFile::encodeName(below_snapshot).toStdString();
+    });
+
+    std::unique_ptr<LaidOutCircuit> loaded = load_circuit_file(snapshot.toStdString(), substitutes);
     // The drawing came from the snapshot's layout half, a hidden file that
     // goes with the history; the circuit's layout file is still the user's.
-    const bool layout_read = !fresh->get_layout_file_path().isEmpty();
-    fresh->set_layout_file_path(layout_file);
+    const bool layout_read = !loaded->get_layout_file_path().isEmpty();
+    loaded->rebase_declaration_paths(resolved_file_path);
+    loaded->set_file_path(file_path);
+    LaidOutCircuit* fresh = _put_in_place(file, std::move(loaded));
+    // Before the canvas is shown: its net check may start an edit, which must
+    // count on from the versions shown and snapshot the files' own names.
+    states.restore(*fresh, substituted);
+    restore_node_layout(*fresh, record);
+    // The other instances of a sub-circuit read back take it over.
+    if (!fresh->is_root())
+        fresh->propagate_to_instances();
+    navigate_to_path(levels);
     _show_circuit(layout_read);
     // The circuit read back has recorded nothing.
     clear_results();
@@ -359,28 +523,18 @@ void CoreModel::remove_undo_snapshots()
 {
     if (!_root)
         return;
-    std::vector<LaidOutCircuit*> file_circuits;
-    collect_file_circuits(*_root, file_circuits);
-    const std::vector<LaidOutCircuit*> unsaved = get_unsaved_file_circuits();
-    for (LaidOutCircuit* circuit : file_circuits) {
+    std::set<QString> unsaved;
+    for (const LaidOutCircuit* circuit : get_unsaved_file_circuits())
+        unsaved.insert(_snapshot_key(circuit));
+    for_each_file_circuit(*_root, [this, &unsaved](LaidOutCircuit& circuit) {
         try {
-            circuit->discard_undo_history(_untitled_for(circuit));
+            circuit.discard_undo_history(_untitled_for(&circuit));
         } catch (const Error&) {
             // No snapshot folder can be had, so there are no snapshots to remove.
         }
         // The versions start again at 0; unsaved work must still count as unsaved.
-        const bool was_unsaved = std::find(unsaved.begin(), unsaved.end(), circuit) != unsaved.end();
-        circuit->set_versions(0, was_unsaved ? -1 : 0);
-    }
+        circuit.set_versions(0, unsaved.count(_snapshot_key(&circuit)) ? -1 : 0);
+    });
     _written_snapshots.clear();
-    _sequence_steps.clear();
-}
-
-CoreModel::FollowingStep* CoreModel::_sequence_step(const QString& key, int version)
-{
-    const auto steps = _sequence_steps.find(key);
-    if (steps == _sequence_steps.end())
-        return nullptr;
-    const auto step = steps->second.find(version);
-    return step != steps->second.end() ? &step->second : nullptr;
+    _history.clear();
 }

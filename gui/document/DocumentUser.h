@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // What the document tells the user, or asks of him, in the middle of an
 // operation: a fault that must be seen at once, before the operation goes
@@ -23,4 +24,7 @@ public:
     // Where to save the circuit whose file is `current`; empty when the user
     // cancelled.
     virtual QString save_path(const QString& current) = 0;
+    // The file is to be saved, and the other files, whose changes go with
+    // it, are not: true saves them all, false none.
+    virtual bool save_together(const std::string& file, const std::vector<std::string>& others) = 0;
 };

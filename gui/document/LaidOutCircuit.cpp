@@ -57,6 +57,8 @@ LaidOutCircuit::LaidOutCircuit(const Circuit& source, Circuit* parent)
     : Circuit(source, parent)
 {
     const auto* laid_out = dynamic_cast<const LaidOutCircuit*>(&source);
+    if (laid_out && source.is_external_subcircuit())
+        _versions = laid_out->_versions;
     if (!laid_out || !laid_out->has_dict("view"))
         return;
     // Converting the layout only makes missing empty records present in the
@@ -170,7 +172,7 @@ bool LaidOutCircuit::has_unsaved_changes() const
             break;
         circuit = parent;
     }
-    return circuit->_versions.current != circuit->_versions.saved;
+    return circuit->_versions->current != circuit->_versions->saved;
 }
 
 bool LaidOutCircuit::has_unsaved_changes_below() const
@@ -253,7 +255,7 @@ bool LaidOutCircuit::save()
         replaced.put_back();
         return false;
     }
-    _versions.saved = _versions.current;
+    _versions->saved = _versions->current;
     return true;
 }
 

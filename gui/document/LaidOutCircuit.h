@@ -69,10 +69,13 @@ public:
     // Id to stub, in ascending id order; the stubs stay owned by the circuit.
     std::map<std::string, NetStub*> get_net_stubs() const;
 
-    Versions get_versions() const { return _versions; }
-    void set_versions(int current, int saved) { _versions = {current, saved}; }
-    void step_version_back() { --_versions.current; }
-    void step_version_forward() { ++_versions.current; }
+    // Every copy of a sub-circuit imported from a file stands for that file:
+    // the copies share one count of its versions, so that an instance made
+    // again from an edited one still knows what its file holds.
+    Versions get_versions() const { return *_versions; }
+    void set_versions(int current, int saved) { *_versions = {current, saved}; }
+    void step_version_back() { --_versions->current; }
+    void step_version_forward() { ++_versions->current; }
     // Answers for the circuit that owns the file this one is written in.
     bool has_unsaved_changes() const;
     bool has_unsaved_changes_below() const;
@@ -142,6 +145,10 @@ public:
     // Drops the redo branch, writes the state before the action and counts it.
     // A write failure throws one Error.
     void push_undo_state(const std::string& action_name, bool untitled);
+    // The same for a file that an action made on another level changed,
+    // whose state before is the snapshot of its version, written already: the
+    // action is counted, to be written by write_current_snapshot.
+    void count_undo_state(const std::string& action_name, bool untitled);
     void write_current_snapshot(const std::string& action_name, bool untitled);
     // What an action changed, as its two snapshots tell.
     enum class StepChange { nothing, layout_only, circuit };
@@ -150,6 +157,9 @@ public:
     // undo step. Tells what the action changed; without a state before it,
     // the circuit counts as changed.
     StepChange drop_step_if_unchanged(bool untitled);
+    // Another branch of the history starts at this version: the snapshots
+    // after it go, and a saved version among them is no longer one to reach.
+    void drop_redo_branch(bool untitled);
     void discard_undo_history(bool untitled);
     void remove_undo_snapshots(bool untitled);
     void restore_layout_metadata(const std::string& layout);
@@ -174,13 +184,14 @@ private:
     void _alert_layout_load_error(const std::string& text) const;
 
     void _write_snapshot(const std::string& action_name, bool untitled);
+    void _count_action(const std::string& action_name);
     void _delete_snapshots_from(bool untitled, int first) const;
     // False, not an Error, where no snapshot folder can be had.
     bool _snapshot_exists(bool untitled, int n) const;
 
     bool _lock_flag = true;
     DocumentUser* _user = nullptr;
-    Versions _versions;
+    std::shared_ptr<Versions> _versions = std::make_shared<Versions>();
     std::string _last_action;
     std::map<std::string, std::unique_ptr<NetStub>> _net_stubs;
     SignalAnalyzerLists _signal_analyzer_ports;

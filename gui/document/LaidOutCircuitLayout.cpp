@@ -321,7 +321,10 @@ void LaidOutCircuit::_import_layout(const CircuitSpec* spec)
     if (get_metadata("Layout").empty())
         return;
     const std::string layout = _layout_name();
-    const QString folder = QFileInfo(from_utf8(get_resolved_file_path())).absoluteDir().path();
+    // A file read from a substitute names the layout beside the substitute.
+    const std::string read_from =
+        spec->substitute_path().empty() ? get_resolved_file_path() : spec->substitute_path();
+    const QString folder = QFileInfo(from_utf8(read_from)).absoluteDir().path();
     const QString path = QFileInfo(folder + "/" + from_utf8(layout)).absoluteFilePath();
     if (!layout.empty() && QFileInfo(path).isFile()) {
         set_layout_file_path(path);

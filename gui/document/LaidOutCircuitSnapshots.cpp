@@ -56,17 +56,17 @@ QString LaidOutCircuit::get_snapshot_path(bool untitled, int n) const
 
 QString LaidOutCircuit::get_current_snapshot_path(bool untitled) const
 {
-    return get_snapshot_path(untitled, _versions.current);
+    return get_snapshot_path(untitled, _versions->current);
 }
 
 bool LaidOutCircuit::can_undo(bool untitled) const
 {
-    return _snapshot_exists(untitled, _versions.current - 1);
+    return _snapshot_exists(untitled, _versions->current - 1);
 }
 
 bool LaidOutCircuit::can_redo(bool untitled) const
 {
-    return _snapshot_exists(untitled, _versions.current + 1);
+    return _snapshot_exists(untitled, _versions->current + 1);
 }
 
 bool LaidOutCircuit::_snapshot_exists(bool untitled, int n) const
@@ -83,14 +83,33 @@ bool LaidOutCircuit::_snapshot_exists(bool untitled, int n) const
 void LaidOutCircuit::push_undo_state(const std::string& action_name, bool untitled)
 {
     _require_file_circuit();
-    _delete_snapshots_from(untitled, _versions.current);
+    _delete_snapshots_from(untitled, _versions->current);
     _write_snapshot(action_name, untitled);
-    // A saved version on the redo branch that this edit cuts off is gone:
-    // the versions of the new branch take its numbers, but none of them is
-    // what the file holds.
-    if (_versions.saved > _versions.current)
-        _versions.saved = -1;
-    ++_versions.current;
+    _count_action(action_name);
+}
+
+void LaidOutCircuit::count_undo_state(const std::string& action_name, bool untitled)
+{
+    _require_file_circuit();
+    drop_redo_branch(untitled);
+    _count_action(action_name);
+}
+
+void LaidOutCircuit::drop_redo_branch(bool untitled)
+{
+    _delete_snapshots_from(untitled, _versions->current + 1);
+    // The versions of the new branch take the numbers of the old one, but
+    // none of them is what the file holds.
+    if (_versions->saved > _versions->current)
+        _versions->saved = -1;
+}
+
+void LaidOutCircuit::_count_action(const std::string& action_name)
+{
+    // A saved version on the redo branch that this edit cuts off is gone.
+    if (_versions->saved > _versions->current)
+        _versions->saved = -1;
+    ++_versions->current;
     _last_action = action_name;
 }
 
@@ -103,7 +122,7 @@ void LaidOutCircuit::write_current_snapshot(const std::string& action_name, bool
 void LaidOutCircuit::_write_snapshot(const std::string& action_name, bool untitled)
 {
     _require_file_circuit();
-    const QString circuit_half = get_snapshot_path(untitled, _versions.current);
+    const QString circuit_half = get_snapshot_path(untitled, _versions->current);
     const QString layout_half = snapshot_layout_path(circuit_half);
     SnapshotMetadataGuard guard(*this);
     set_metadata("PrevAction", _last_action);
@@ -118,17 +137,17 @@ void LaidOutCircuit::_write_snapshot(const std::string& action_name, bool untitl
 LaidOutCircuit::StepChange LaidOutCircuit::drop_step_if_unchanged(bool untitled)
 {
     _require_file_circuit();
-    if (_versions.current < 1)
+    if (_versions->current < 1)
         return StepChange::circuit;
-    const QString before = get_snapshot_path(untitled, _versions.current - 1);
-    const QString after = get_snapshot_path(untitled, _versions.current);
+    const QString before = get_snapshot_path(untitled, _versions->current - 1);
+    const QString after = get_snapshot_path(untitled, _versions->current);
     if (circuit_state(before) != circuit_state(after))
         return StepChange::circuit;
     if (file_bytes(snapshot_layout_path(before)) != file_bytes(snapshot_layout_path(after)))
         return StepChange::layout_only;
     QFile::remove(after);
     QFile::remove(snapshot_layout_path(after));
-    --_versions.current;
+    --_versions->current;
     return StepChange::nothing;
 }
 
@@ -155,7 +174,7 @@ void LaidOutCircuit::discard_undo_history(bool untitled)
     if (get_enclosing_file_circuit() != this)
         return;
     _delete_snapshots_from(untitled, 0);
-    _versions.current = 0;
+    _versions->current = 0;
 }
 
 void LaidOutCircuit::remove_undo_snapshots(bool untitled)

@@ -269,17 +269,19 @@ void SignalAnalyzer::on__zoom_to_markers_clicked()
     set_view(window.start, window.end);
 }
 
+// Each field reads only its own text, with the other end of the window as it
+// is shown: a text the other field refused (and reported) stops nothing, and
+// the window taken shows in both fields.
 void SignalAnalyzer::on_min_value_editingFinished()
 {
-    const std::optional<std::int32_t> start = _typed_time(*_form->min_value);
-    const std::optional<std::int32_t> end = start ? _typed_time(*_form->max_value) : std::nullopt;
-    if (start && end)
-        _set_view(time_window::typed(*start, *end));
+    if (const std::optional<std::int32_t> start = _typed_time(*_form->min_value))
+        _set_view(time_window::typed(*start, view_window().end));
 }
 
 void SignalAnalyzer::on_max_value_editingFinished()
 {
-    on_min_value_editingFinished();
+    if (const std::optional<std::int32_t> end = _typed_time(*_form->max_value))
+        _set_view(time_window::typed(view_window().start, *end));
 }
 
 void SignalAnalyzer::on__horizontal_scroll_bar_sliderMoved(int position)
@@ -392,17 +394,19 @@ void SignalAnalyzer::on__cursor_2_value_editingFinished()
 
 void SignalAnalyzer::on__cursor_T_value_editingFinished()
 {
-    if (const std::optional<std::int32_t> time = _typed_time(*_form->_cursor_T_value))
-        time_keeper().set_current_time(*time);
+    TimeKeeper& keeper = time_keeper();
+    if (const std::optional<std::int32_t> time =
+            _typed_time(*_form->_cursor_T_value, keeper.get_latest_displayed_time()))
+        keeper.set_current_time(*time);
 }
 
-std::optional<std::int32_t> SignalAnalyzer::_typed_time(const QLineEdit& field)
+std::optional<std::int32_t> SignalAnalyzer::_typed_time(const QLineEdit& field, int latest)
 {
     const std::string typed = field.text().toUtf8().toStdString();
     // The box comes once this event has returned; it takes the focus, which
     // finishes the editing once more and reports the same refusal, which is
     // shown once.
-    if (const std::optional<Refusal> refusal = SimulationControl::typed_time_refusal(typed, "The time")) {
+    if (const std::optional<Refusal> refusal = SimulationControl::typed_time_refusal(typed, "The time", latest)) {
         _host.report_refusal(*refusal);
         return std::nullopt;
     }
@@ -459,6 +463,9 @@ bool SignalAnalyzer::eventFilter(QObject* watched, QEvent* event)
         // As an arrow: the bar itself would step in its own units.
         const int direction = time_window::wheel_direction(static_cast<QWheelEvent*>(event)->angleDelta().y());
         scroll_by(time_window::arrow_scroll(view_window(), direction));
+        // Not accepted, the event would go on to the dock, which scrolls
+        // once more by its own rule.
+        event->accept();
         return true;
     }
     return QDockWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include "document/AnalyzerTraces.h"
 #include "simulation/TimeWindow.h"
 #include "simulation/TraceAxis.h"
+#include "Support/TimeUtils.h"
 
 #include <QDockWidget>
 
@@ -182,9 +183,10 @@ private:
     // refuses stays in it, and the marker where it was.
     void _take_typed_cursor_time(char cursor);
     // The time typed into a field, or none when the field refuses the text
-    // (the host shows why): the text stays for the user to mend, and the
-    // window and the cursors stay as they were.
-    std::optional<std::int32_t> _typed_time(const QLineEdit& field);
+    // (the host shows why): no time, or one past `latest`. The text then
+    // stays for the user to mend, and the window and the cursors stay as
+    // they were.
+    std::optional<std::int32_t> _typed_time(const QLineEdit& field, int latest = longest_stop_time);
     // The view's width changed: the rows' extent and the cursors follow.
     void _take_view_width();
 

@@ -364,22 +364,24 @@ int SimulationControl::manual_stop_time() const
     return stop_time_refusal(typed) ? manual_time : *parse_time(typed);
 }
 
-Refusal SimulationControl::time_limit_refusal(const std::string& what)
+Refusal SimulationControl::time_limit_refusal(const std::string& what, int latest)
 {
-    const std::string limit = format_time(longest_stop_time, 0);
-    return {"Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), the times a run can reach.",
-                                                what.c_str(), limit.c_str(), longest_stop_time)};
+    const std::string limit = format_time(latest, 0);
+    const char* whose = latest < longest_stop_time ? "the times the last run reached" : "the times a run can reach";
+    return {"Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), %s.", what.c_str(),
+                                                limit.c_str(), latest, whose)};
 }
 
-std::optional<Refusal> SimulationControl::typed_time_refusal(const std::string& typed, const char* what)
+std::optional<Refusal> SimulationControl::typed_time_refusal(const std::string& typed, const char* what, int latest)
 {
     // A time too large for the reader is as far beyond a run as one that
     // it reads: the box names the limit for both.
     const TimeTextFault fault = time_text_fault(typed);
     if (fault != TimeTextFault::none && fault != TimeTextFault::too_large)
         return not_a_time(typed);
-    if (fault == TimeTextFault::too_large || !is_within_time_limit(*parse_time(typed)))
-        return time_limit_refusal(format_message("%s '%s'", what, excerpt_for_message(typed).c_str()));
+    latest = std::clamp(latest, 0, longest_stop_time);
+    if (fault == TimeTextFault::too_large || *parse_time(typed) > latest)
+        return time_limit_refusal(format_message("%s '%s'", what, excerpt_for_message(typed).c_str()), latest);
     return std::nullopt;
 }
 

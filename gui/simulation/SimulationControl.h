@@ -89,16 +89,16 @@ public:
     // taken.
     int manual_stop_time() const;
 
-    // Whether a time lies within 0 and the longest stop time.
-    static bool is_within_time_limit(int time) { return time >= 0 && time <= longest_stop_time; }
-    // That the time (`what` names it) lies outside what a run reaches,
-    // naming the limit.
-    static Refusal time_limit_refusal(const std::string& what);
-    // Why a field of a time that a run reaches refuses the typed text: it is
-    // no time, or one beyond the limit, which the box names `what` ("The
-    // stop time") and quotes. Nothing when the field takes it as
-    // `parse_time` reads it.
-    static std::optional<Refusal> typed_time_refusal(const std::string& typed, const char* what);
+    // That the time (`what` names it) lies outside 0 to `latest`, what a run
+    // reaches or, for a field of the displayed time, what the last run
+    // reached, naming the limit.
+    static Refusal time_limit_refusal(const std::string& what, int latest = longest_stop_time);
+    // Why a field of a time up to `latest` refuses the typed text: it is no
+    // time, or one beyond the limit, which the box names `what` ("The stop
+    // time") and quotes. Nothing when the field takes it as `parse_time`
+    // reads it.
+    static std::optional<Refusal> typed_time_refusal(const std::string& typed, const char* what,
+                                                     int latest = longest_stop_time);
 
 signals:
     // Once at the end of every run, also of one that failed to start.

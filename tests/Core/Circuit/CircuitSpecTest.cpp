@@ -1,6 +1,7 @@
 #include "Support/TempFolder.h"
 #include "Circuit/CircuitSpec.h"
 #include "Error.h"
+#include "Support/FileUtils.h"
 #include "Support/ShortQuote.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,36 @@ TEST(CircuitSpec, ImportPathsAreSearchedInOrderByFileName)
                                                 "Import \"sub/x.ctc\"\n"));
     EXPECT_EQ(names_of(spec.units()), Texts{"from_two"});
     EXPECT_EQ(spec.units()[0].file_path, files.file("sub/x.ctc"));
+}
+
+// A file read from a substitute keeps the name it has where it is declared;
+// what it names itself is found beside the substitute, whose name the
+// records carry for their messages. A file gone from disk is read from its
+// substitute all the same.
+TEST(CircuitSpec, ASubstituteIsReadInPlaceOfTheFileItStandsFor)
+{
+    const TempFolder files;
+    files.write("lib/cell.ctc", "Unit And on_disk\n");
+    const std::string snapshot = files.write("keep/.temp.3.cell.ctc", "Circuit Deep \"deep.ctc\"\nUnit And kept\n");
+    files.write("keep/deep.ctc", "Unit Or beside_the_substitute\n");
+    const std::string gone = files.write("keep/.temp.1.gone.ctc", "Unit Xor of_the_gone_file\n");
+    const std::string main = files.write("main.ctc", "Circuit Cell \"lib/cell.ctc\"\nCircuit Gone \"lib/gone.ctc\"\n");
+
+    const CircuitSpec spec(main, {{file_identity(files.file("lib/cell.ctc")), snapshot},
+                                  {file_identity(files.file("lib/gone.ctc")), gone}});
+    ASSERT_EQ(spec.children().size(), 2u);
+    const CircuitSpec& cell = *spec.children()[0];
+    EXPECT_EQ(cell.get_file_path(), "lib/cell.ctc");
+    EXPECT_EQ(cell.substitute_path(), snapshot);
+    EXPECT_EQ(names_of(cell.units()), Texts{"kept"});
+    EXPECT_EQ(cell.units()[0].file_path, snapshot);
+    ASSERT_EQ(cell.children().size(), 1u);
+    EXPECT_EQ(names_of(cell.children()[0]->units()), Texts{"beside_the_substitute"});
+    EXPECT_EQ(names_of(spec.children()[1]->units()), Texts{"of_the_gone_file"});
+
+    const CircuitSpec plain(files.write("plain.ctc", "Circuit Cell \"lib/cell.ctc\"\n"));
+    EXPECT_EQ(names_of(plain.children()[0]->units()), Texts{"on_disk"});
+    EXPECT_EQ(plain.children()[0]->substitute_path(), "");
 }
 
 TEST(CircuitSpec, MetaDataValuesUndoTheWritersEscapes)

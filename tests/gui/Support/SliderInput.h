@@ -5,13 +5,16 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 // Where the parts of a horizontal slider or scroll bar stand, as its style
-// draws them, and a drag of its handle as the window system delivers one.
+// draws them, and a drag or a click of its handle and a turn of the wheel
+// over it as the window system delivers them.
 
 // The style's description of the slider or scroll bar as it stands.
 inline QStyleOptionSlider horizontal_slider_option(const QAbstractSlider& slider)
@@ -44,17 +47,38 @@ inline QRect slider_handle(const QSlider& slider)
     return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
 }
 
+inline void send_slider_mouse(QAbstractSlider& slider, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                              Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, at, slider.mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&slider, &event);
+}
+
 // Presses at `grip` and drags `dx` pixels in four steps.
 inline void drag_from(QAbstractSlider& slider, QPoint grip, int dx)
 {
-    const auto send = [&slider](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, at, slider.mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&slider, &event);
-    };
-    send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    send_slider_mouse(slider, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
     for (int step = 1; step <= 4; ++step)
-        send(QEvent::MouseMove, grip + QPoint(dx * step / 4, 0), Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, grip + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
+        send_slider_mouse(slider, QEvent::MouseMove, grip + QPoint(dx * step / 4, 0), Qt::NoButton, Qt::LeftButton);
+    send_slider_mouse(slider, QEvent::MouseButtonRelease, grip + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
+}
+
+// Presses at `at` and lets go there, the mouse still between.
+inline void click_without_moving(QAbstractSlider& slider, QPoint at)
+{
+    send_slider_mouse(slider, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send_slider_mouse(slider, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+// One notch of the wheel at `at` (towards the user for `angle` below 0). As
+// from the window system, a widget that leaves it unaccepted hands it on to
+// its parent; an event sent from the program would stop at the first.
+inline void turn_wheel(QWidget& widget, QPoint at, int angle)
+{
+    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(&widget, &wheel);
 }
 
 // The thumb's length as a share of the groove's.

@@ -550,7 +550,8 @@ private slots:
     // which is 10 ns or more on a run longer than a millisecond. Its keys
     // step from the time itself to the steps beside it, End and Home show
     // the run's last instant and 0, and a drag past either end reaches it,
-    // whatever step the slider stood on.
+    // whatever step the slider stood on. A click on the handle that does not
+    // move it is no drag: the typed time stays, and nothing is announced.
     void slider_keys_and_drags_go_from_a_typed_time_data()
     {
         QTest::addColumn<int>("end");
@@ -567,6 +568,7 @@ private slots:
         QTest::newRow("Left near the start") << run << "1" << "Left" << 0;
         QTest::newRow("PageDown near the start") << run << "1" << "PageDown" << 0;
         QTest::newRow("dragged past the start") << run << "1" << "drag left" << 0;
+        QTest::newRow("still click between steps") << run << "500007" << "still click" << 500007;
         QTest::newRow("Right between steps") << run << "500007" << "Right" << 500010;
         QTest::newRow("Left between steps") << run << "500007" << "Left" << 500000;
         QTest::newRow("Right on a step") << run << "500010" << "Right" << 500020;
@@ -593,19 +595,23 @@ private slots:
         const QMap<QString, Qt::Key> keys{{"End", Qt::Key_End},     {"Home", Qt::Key_Home},
                                           {"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
                                           {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
-        if (input.startsWith("drag")) {
+        if (keys.contains(input)) {
+            QTest::keyClick(slider, keys.value(input));
+        } else {
             // As wide as on a user's screen, whatever room the window's
             // size leaves it here.
             const QSize laid_out = slider->size();
             slider->resize(600, slider->height());
-            drag_from(*slider, slider_handle(*slider).center(), input == "drag right" ? 700 : -700);
+            const QPoint grip = slider_handle(*slider).center();
+            if (input == "still click")
+                click_without_moving(*slider, grip);
+            else
+                drag_from(*slider, grip, input == "drag right" ? 700 : -700);
             slider->resize(laid_out);
-        } else {
-            QTest::keyClick(slider, keys.value(input));
         }
         QCOMPARE(keeper.get_current_time(), time);
         QCOMPARE(spin_box->value(), time);
-        QCOMPARE(announced.count(), 1);
+        QCOMPARE(announced.count(), time == typed.toInt() ? 0 : 1);
         QCOMPARE(slider->sliderPosition(), slider->value());
         keeper.set_current_time(0);
     }

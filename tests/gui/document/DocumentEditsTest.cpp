@@ -164,6 +164,7 @@ private slots:
         document().undo();
         QCOMPARE(comments_shown(), 0);
         QVERIFY(!document().can_undo());
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
     }
 
     void undo_inside_an_imported_sub_circuit_keeps_its_level_and_its_place()

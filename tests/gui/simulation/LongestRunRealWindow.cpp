@@ -11,8 +11,10 @@
 #include "Support/RealWindowProgram.h"
 #include "Support/SliderTicks.h"
 #include "Support/StopTimeInput.h"
+#include "Support/TimeUtils.h"
 #include "app/GuiApp.h"
 #include "app/MainWindow.h"
+#include "common/TimeScale.h"
 #include "simulation/SimulationControl.h"
 
 #include <QDockWidget>
@@ -67,7 +69,6 @@ int main(int argc, char** argv)
             if (!QTest::qWaitForWindowExposed(&panel))
                 return QStringLiteral("The panel was never shown");
             auto* slider = window.findChild<QSlider*>(QStringLiteral("time_slider"));
-            const QImage before = slider->grab().toImage();
             if (const QString failed = run_to_the_longest_time(panel); !failed.isEmpty())
                 return failed;
             // The window answers and repaints: a queued call runs, and the
@@ -80,8 +81,15 @@ int main(int argc, char** argv)
             auto* line = panel.findChild<QLabel*>(QStringLiteral("end_line_label"));
             if (!line->isVisible() || line->text() != line_text)
                 return QStringLiteral("The panel says '%1'%2").arg(line->text(), line->isVisible() ? "" : " (hidden)");
-            if (slider->grab().toImage() == before)
-                return QStringLiteral("The slider looks as it did before the run");
+            // Before the run it counted every time a run reaches too: what it
+            // shows is checked for itself, not against how it looked then.
+            const TimeScale run(longest_stop_time);
+            if (slider->maximum() != run.last_step() || slider->tickInterval() != run.tick_interval())
+                return QStringLiteral("The slider counts %1 steps with a mark every %2, not the run's %3 and %4")
+                    .arg(slider->maximum())
+                    .arg(slider->tickInterval())
+                    .arg(run.last_step())
+                    .arg(run.tick_interval());
             slider_on_screen = QRect(slider->mapToGlobal(QPoint(0, 0)), slider->size());
             background = slider->palette().color(QPalette::Window);
             return QString();

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <climits>
@@ -81,6 +82,12 @@ void type_into(const QString& field, const QString& text)
 {
     part<QLineEdit>(field).setText(text);
     emit part<QLineEdit>(field).editingFinished();
+}
+
+// What the main window's field beside the time slider shows.
+int time_beside_the_slider()
+{
+    return app().get_main_window()->findChild<QSpinBox*>("time_spin_box")->value();
 }
 
 QString window_text()
@@ -265,6 +272,19 @@ private slots:
             QVERIFY(part(button).isEnabled());
     }
 
+    // Nothing has run yet in this process: the displayed time takes every
+    // time a run can reach, and the main window's time controls do not move
+    // one typed into T to a range of their own.
+    void before_any_run_cursor_t_takes_every_time_a_run_reaches()
+    {
+        keeper().set_current_time(7);
+        type_into("_cursor_T_value", "999.999999 ms");
+        QCOMPARE(keeper().get_current_time(), 999999999);
+        QCOMPARE(text_of("_cursor_T_value"), QString("999.999999 ms"));
+        QCOMPARE(time_beside_the_slider(), 999999999);
+        keeper().set_current_time(0);
+    }
+
     void live_is_a_setting()
     {
         QCheckBox& live = part<QCheckBox>("live_checkbox");
@@ -407,7 +427,9 @@ private slots:
     // The bar's arrows, its paging and the wheel over it move the window by
     // parts of its width in nanoseconds, whatever unit the bar counts the
     // run in: a tenth of the width for an arrow or a wheel step, the width
-    // for a page. So no stretch of the run is skipped at any zoom.
+    // for a page. So no stretch of the run is skipped at any zoom. The dock
+    // around the bar, whose own wheel rule scrolls by a part of the run,
+    // does not take the bar's wheel step again.
     void the_scroll_bar_steps_by_parts_of_the_window_data()
     {
         QTest::addColumn<int>("end");
@@ -445,10 +467,7 @@ private slots:
         keeper().set_end_time(end);
         analyzer().set_view(start, start + width);
         if (input.startsWith("wheel")) {
-            const QPoint delta(0, input.endsWith("down") ? -120 : 120);
-            QWheelEvent wheel(QPointF(5, 5), QPointF(bar.mapToGlobal(QPoint(5, 5))), QPoint(), delta, Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(&bar, &wheel);
+            turn_wheel(bar, bar.rect().center(), input.endsWith("down") ? -120 : 120);
         } else {
             const QStyle::SubControl part = input == "right arrow" ? QStyle::SC_ScrollBarAddLine
                                             : input == "left arrow" ? QStyle::SC_ScrollBarSubLine
@@ -661,6 +680,92 @@ private slots:
                      .arg(analyzer().cursor('2')->time())
                      .arg(keeper().get_current_time()),
                  times);
+    }
+
+    // Return in one end of the window reads that field alone, with the other
+    // end as the window has it: a text refused in the other field (its box
+    // was shown) stops nothing, and once a time is taken both fields show
+    // the window. The window starts at (100, 300).
+    void a_refused_window_end_blocks_nothing_else_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the start past a run, then the end")
+            << "min_value=2.147483647 s" << "Time Out of Range" << "max_value=800 ns" << "100 ns to 800 ns";
+        QTest::newRow("the end no time, then the start")
+            << "max_value=x" << "Invalid Time" << "min_value=50" << "50 ns to 300 ns";
+    }
+    void a_refused_window_end_blocks_nothing_else()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, box);
+        QFETCH(QString, taken);
+        QFETCH(QString, shown);
+        Shown on_screen;
+        analyzer().set_view(100, 300);
+        DialogAnswerer answers;
+        answers.press("OK");
+        type_into(refused.section('=', 0, 0), refused.section('=', 1));
+        QTRY_COMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen()[0].title, box);
+        // No second box: an unexpected one fails the test.
+        type_into(taken.section('=', 0, 0), taken.section('=', 1));
+        QTest::qWait(0);
+        QCOMPARE(text_of("min_value") + " to " + text_of("max_value"), shown);
+        QCOMPARE(QString::fromStdString(format_time(keeper().get_view_start(), 0)) + " to " +
+                     QString::fromStdString(format_time(keeper().get_view_end(), 0)),
+                 shown);
+    }
+
+    // T takes a typed time up to the end of the last run exactly, and shows
+    // it as the main window's time field does, or refuses one past it in a
+    // box that names the range; the text stays, and so does the time. A
+    // sequence shown anew has not run: every time a run reaches is taken.
+    void cursor_t_takes_the_times_of_the_run_data()
+    {
+        QTest::addColumn<int>("run");
+        QTest::addColumn<bool>("new_sequence");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("time");
+        QTest::addColumn<QString>("refusal");
+        const int kept = 7;
+        QTest::newRow("past the end of a 20 us run")
+            << 20000 << false << "1 s" << kept
+            << "Time Out of Range: The time '1 s' is not between 0 ns and 20 us (20000 ns), the times the last run "
+               "reached.";
+        QTest::newRow("one past the end of a run") << 20000 << false << "20001" << kept
+                                                   << "Time Out of Range: The time '20001' is not between 0 ns and "
+                                                      "20 us (20000 ns), the times the last run reached.";
+        QTest::newRow("at the end of a run") << 20000 << false << "20 us" << 20000 << "";
+        QTest::newRow("the end of the longest run") << longest_run << false << "2.147483646 s" << longest_run << "";
+        QTest::newRow("a new sequence after a run") << 20000 << true << "999.999999 ms" << 999999999 << "";
+    }
+    void cursor_t_takes_the_times_of_the_run()
+    {
+        QFETCH(int, run);
+        QFETCH(bool, new_sequence);
+        QFETCH(QString, typed);
+        QFETCH(int, time);
+        QFETCH(QString, refusal);
+        Shown shown;
+        keeper().set_end_time(run);
+        emit app().get_simulation_control()->simulation_finished();
+        if (new_sequence)
+            app().new_test_sequence();
+        keeper().set_current_time(7);
+        DialogAnswerer answers;
+        if (!refusal.isEmpty())
+            answers.press("OK");
+        type_into("_cursor_T_value", typed);
+        QTRY_COMPARE(answers.seen().size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QCOMPARE(answers.seen()[0].title + ": " + answers.seen()[0].text, refusal);
+        QCOMPARE(keeper().get_current_time(), time);
+        QCOMPARE(time_beside_the_slider(), time);
+        QCOMPARE(text_of("_cursor_T_value"),
+                 refusal.isEmpty() ? QString::fromStdString(format_time(time, 0)) : typed);
     }
 
     // T goes only through the time keeper, whose change moves the cursor.

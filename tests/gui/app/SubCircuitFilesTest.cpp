@@ -1,0 +1,366 @@
+#include "Support/CanvasLookup.h"
+#include "Support/DialogAnswerer.h"
+#include "Support/GuiAppTestMain.h"
+#include "Support/ShownCircuit.h"
+
+#include "Circuit/Net.h"
+#include "Circuit/Port.h"
+#include "Error.h"
+#include "TestSequence/TestSequence.h"
+#include "app/GuiApp.h"
+#include "app/MainWindow.h"
+#include "canvas/CircuitScene.h"
+#include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
+#include "document/CoreModel.h"
+#include "document/LaidOutCircuit.h"
+#include "simulation/TestSequenceEditor.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace {
+
+// A cell from a file of its own, used twice: y = not (a and b); x is read by
+// nothing inside.
+const QByteArray cell = "Pin Input a b x\n"
+                        "Pin Output y\n"
+                        "Unit And g\n"
+                        "Unit Inv n1\n"
+                        "Net na a g.a\n"
+                        "Net nb b g.b\n"
+                        "Net mid g.out n1.in\n"
+                        "Net ny n1.out y\n";
+
+const QByteArray top = "Circuit Cell \"cell.ctc\"\n"
+                       "Pin Input a b\n"
+                       "Pin Output y1 y2\n"
+                       "Unit Cell u1 u2\n"
+                       "Net na a u1.a u2.a\n"
+                       "Net nb b u1.b\n"
+                       "Net n1 u1.y y1\n"
+                       "Net n2 u2.y y2\n";
+
+// u2's input b is held high by a static line, so that its output is not a.
+const QByteArray sequence = "u2.b = H\n"
+                            "u2.x = H\n"
+                            "time a b ==(dT)=> y1 y2\n"
+                            "0   L L 50 H H\n"
+                            "100 H L 50 H L\n"
+                            "200 H H 50 L L\n";
+
+// The top circuit "c.ctc" with "cell.ctc" beside it and the sequence "s.tv",
+// opened as a user opens them, the cell unlocked for editing.
+class CellFiles : public ShownCircuit {
+public:
+    CellFiles()
+    {
+        write("cell.ctc", cell);
+        open(top);
+        GuiApp::instance()->load_test_sequence(write("s.tv", sequence));
+        GuiApp::instance()->get_test_sequence_editor()->set_modified(false);
+        canvas_lookup::node("u1").set_sub_circuit_locked(false);
+    }
+};
+
+MainWindow& window()
+{
+    return *GuiApp::instance()->get_main_window();
+}
+
+void trigger(const char* action)
+{
+    auto* found = window().findChild<QAction*>(action);
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+// The files with unsaved changes, by name, each once.
+QString unsaved_files()
+{
+    QStringList names;
+    for (const LaidOutCircuit* circuit : ShownCircuit::document().get_unsaved_file_circuits())
+        names << QFileInfo(QString::fromStdString(circuit->get_file_path())).fileName();
+    return names.join(' ');
+}
+
+// What the canvas and the title say of the files at the top: the nodes'
+// file lines and whether the title has its " *".
+QString marks()
+{
+    return QStringLiteral("u1 %1, u2 %2, title %3")
+        .arg(canvas_lookup::node("u1").file_line(), canvas_lookup::node("u2").file_line(),
+             window().windowTitle().endsWith(" *") ? "*" : "-");
+}
+
+QString port_names(const Component& holder)
+{
+    QStringList names;
+    for (const Port* port : holder.get_ports())
+        names << QString::fromStdString(port->name());
+    return names.join(' ');
+}
+
+// The ports of both instances, and the static lines of the sequence.
+QString cell_ports()
+{
+    const LaidOutCircuit& root = *ShownCircuit::document().get_root_circuit();
+    QStringList statics;
+    for (const auto& assignment : ShownCircuit::document().get_test_sequence()->port_assignments())
+        statics << QString::fromStdString(assignment->port_name());
+    return QStringLiteral("u1 %1, u2 %2 | %3")
+        .arg(port_names(*root.find_component("u1")), port_names(*root.find_component("u2")), statics.join(' '));
+}
+
+// What a new program finds in the files on disk: the ports of both
+// instances, or why it cannot read them.
+QString ports_on_disk(const CellFiles& files)
+{
+    try {
+        CoreModel fresh;
+        const std::unique_ptr<LaidOutCircuit> read = fresh.load_circuit_file(files.file("c.ctc"));
+        return QStringLiteral("u1 %1, u2 %2")
+            .arg(port_names(*read->find_component("u1")), port_names(*read->find_component("u2")));
+    } catch (const Error& error) {
+        return QString::fromStdString(error.message);
+    }
+}
+
+// The console verifier's exit code on the files on disk, the number of
+// mismatches.
+int console_verifies(const CellFiles& files)
+{
+    QProcess verifier;
+    verifier.start(QStringLiteral(TAVRION_CONSOLE_PROGRAM),
+                   {QStringLiteral("-q"), QStringLiteral("-v"), files.path("c.ctc"), files.path("s.tv")});
+    if (!verifier.waitForFinished(60000))
+        return -1;
+    if (verifier.exitCode() != 0)
+        qWarning("%s%s", verifier.readAllStandardOutput().constData(), verifier.readAllStandardError().constData());
+    return verifier.exitCode();
+}
+
+// "rename", "delete": the port at u2's node, from the top; "rename inside":
+// the port inside u1, then Up with the answer given to "Save external
+// circuit?".
+void make_edit(const QString& edit, const QString& answer_at_up)
+{
+    if (edit == "rename") {
+        canvas_lookup::port("u2.b").start_rename();
+        canvas_lookup::commit_rename("c");
+    } else if (edit == "delete") {
+        canvas_lookup::port("u2.x").delete_item();
+    } else {
+        window().enter_sub_circuit("u1");
+        if (edit == "rename inside") {
+            canvas_lookup::port("b").start_rename();
+            canvas_lookup::commit_rename("c");
+        } else {
+            canvas_lookup::port("x").delete_item();
+        }
+        DialogAnswerer answers;
+        answers.press(answer_at_up);
+        // The top circuit's wires changed with the cell's ports: saved
+        // alone, the cell would not open with it.
+        if (answer_at_up == "Save")
+            answers.press("Save All");
+        window().leave_sub_circuit();
+        QCOMPARE(answers.seen().front().title, QString("Save external circuit?"));
+        if (answer_at_up == "Save")
+            QCOMPARE(answers.seen().back().text,
+                     QString("The changes to 'cell.ctc' go with unsaved changes to other files:\n\nc.ctc\n\n"
+                             "Saved alone, it might not open with them as they are on disk. Save them all?"));
+    }
+    QVERIFY(ShownCircuit::document().is_at_root());
+}
+
+} // namespace
+
+class SubCircuitFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // The per-user snapshot folder of this test program, away from the user's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(_data_home.path()));
+    }
+
+    // An edit that changes the cell's file, from its node or from inside,
+    // marks every file it changes; Save and Quit write them together, and
+    // what they write opens and verifies together. Undo and redo give back
+    // and take again both files.
+    void files_changed_together_are_saved_together_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("answer_at_up");
+        QTest::addColumn<QString>("save_by");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString renamed = "u1 a c x y, u2 a c x y | u2.c u2.x";
+        const QString deleted = "u1 a b y, u2 a b y | u2.b";
+        QTest::newRow("rename at the node, Save") << "rename" << "" << "Save" << "c.ctc cell.ctc" << renamed;
+        QTest::newRow("rename at the node, Quit") << "rename" << "" << "Quit" << "c.ctc cell.ctc" << renamed;
+        QTest::newRow("delete at the node, Save") << "delete" << "" << "Save" << "c.ctc cell.ctc" << deleted;
+        QTest::newRow("rename inside, Save at Up") << "rename inside" << "Save" << "" << "" << renamed;
+        QTest::newRow("rename inside, Keep at Up, Save")
+            << "rename inside" << "Keep, but don't save" << "Save" << "c.ctc cell.ctc" << renamed;
+        QTest::newRow("rename inside, Keep at Up, Quit")
+            << "rename inside" << "Keep, but don't save" << "Quit" << "c.ctc cell.ctc" << renamed;
+        QTest::newRow("delete inside, Keep at Up, Save")
+            << "delete inside" << "Keep, but don't save" << "Save" << "c.ctc cell.ctc" << deleted;
+    }
+    void files_changed_together_are_saved_together()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, answer_at_up);
+        QFETCH(QString, save_by);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        CellFiles files;
+        QCOMPARE(console_verifies(files), 0);
+        const QString untouched = cell_ports();
+
+        make_edit(edit, answer_at_up);
+        QCOMPARE(cell_ports(), after);
+        QCOMPARE(unsaved_files(), before);
+        const bool cell_marked = before.contains("cell.ctc");
+        QCOMPARE(marks(), QString("u1 cell.ctc%1, u2 cell.ctc%1, title %2")
+                              .arg(cell_marked ? "*" : "", before.contains("c.ctc ") ? "*" : "-"));
+
+        if (save_by == "Save") {
+            DialogAnswerer answers;
+            answers.press("Save All");
+            trigger("actionSave_Circuit");
+            QCOMPARE(answers.seen().front().title, QString("Save files together?"));
+            GuiApp::instance()->save_test_sequence();
+        } else if (save_by == "Quit") {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            answers.press("Yes");
+            QCOMPARE(window().unsaved_changes_prompt(), QMessageBox::Ok);
+            QCOMPARE(answers.seen().front().text,
+                     "There are unsaved circuit changes: \n\n" + before.split(' ').join('\n')
+                         + "\n\nDo you want to save them?");
+        } else {
+            GuiApp::instance()->save_test_sequence();
+        }
+        QCOMPARE(unsaved_files(), QString());
+        QCOMPARE(marks(), QString("u1 cell.ctc, u2 cell.ctc, title -"));
+        QCOMPARE(ports_on_disk(files), after.section(" |", 0, 0));
+        QCOMPARE(console_verifies(files), 0);
+
+        // Both files come back as they were, the top's wire to u1 with them,
+        // and both go forward again, with nothing to say.
+        trigger("actionUndo");
+        QCOMPARE(cell_ports(), untouched);
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+        const LaidOutCircuit& root = *ShownCircuit::document().get_root_circuit();
+        const PortList& nb = root.find_net_by_path("nb")->get_ports();
+        QVERIFY(std::find(nb.begin(), nb.end(), root.find_port_by_path("u1.b")) != nb.end());
+        trigger("actionRedo");
+        QCOMPARE(cell_ports(), after);
+        QCOMPARE(unsaved_files(), QString());
+        QCOMPARE(marks(), QString("u1 cell.ctc, u2 cell.ctc, title -"));
+    }
+
+    // A save that the user does not let take the other file along writes
+    // nothing.
+    void a_save_cancelled_for_the_other_file_writes_none()
+    {
+        CellFiles files;
+        make_edit("rename", {});
+        DialogAnswerer answers;
+        answers.press("Cancel");
+        trigger("actionSave_Circuit");
+        QCOMPARE(FixtureFolder::read(files.path("c.ctc")), top);
+        QCOMPARE(FixtureFolder::read(files.path("cell.ctc")), cell);
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+    }
+
+    // An edit inside the cell that leaves its ports changes the cell's file
+    // alone, also after the view of the top has moved since the top's last
+    // edit: a view is no edit.
+    void an_edit_inside_that_keeps_the_ports_marks_the_cell_alone()
+    {
+        CellFiles files;
+        ShownCircuit::edit([] {
+            LaidOutCircuit& root = ShownCircuit::circuit();
+            root.rename_net(root.find_net_by_path("n1"), "m1");
+        });
+        trigger("actionSave_Circuit");
+        QCOMPARE(unsaved_files(), QString());
+        window().get_scene()->get_view()->scale(2, 2);
+        window().enter_sub_circuit("u1");
+        canvas_lookup::rename_to(canvas_lookup::node("n1"), "k");
+        QCOMPARE(unsaved_files(), QString("cell.ctc"));
+        trigger("actionUndo");
+        QCOMPARE(unsaved_files(), QString());
+    }
+
+    // Before any save, undo and redo give back and take again both files:
+    // the cell's ports and the top's wires to them, at the level shown.
+    void undo_and_redo_take_both_files_before_a_save_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("at the node") << "rename" << QString("c.ctc  ::  ");
+        QTest::newRow("inside u1") << "rename inside" << QString("c.ctc  ::  u1");
+        // The cell's snapshots lie in the user's own folder, and are read
+        // from there as the cell.
+        QTest::newRow("inside u1, its folder not writable") << "rename inside, unwritable" << QString("c.ctc  ::  u1");
+    }
+    void undo_and_redo_take_both_files_before_a_save()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, level);
+        CellFiles files;
+        if (edit.endsWith("unwritable")) {
+            const QString unwritable = "/proc/self";
+            if (access(QFile::encodeName(unwritable).constData(), W_OK) == 0)
+                QSKIP("no folder that this user cannot write");
+            LaidOutCircuit& root = *ShownCircuit::document().get_root_circuit();
+            for (Circuit* declaration : root.get_declarations())
+                declaration->set_file_path((unwritable + "/cell.ctc").toStdString());
+            for (Component* instance : root.get_components())
+                dynamic_cast<Circuit&>(*instance).set_file_path((unwritable + "/cell.ctc").toStdString());
+        }
+        const QString untouched = cell_ports();
+        if (edit == "rename") {
+            make_edit(edit, {});
+        } else {
+            window().enter_sub_circuit("u1");
+            canvas_lookup::port("b").start_rename();
+            canvas_lookup::commit_rename("c");
+        }
+        const QString after = cell_ports();
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+        for (int round = 0; round < 2; ++round) {
+            trigger("actionUndo");
+            QCOMPARE(cell_ports(), untouched);
+            QCOMPARE(unsaved_files(), QString());
+            const LaidOutCircuit& root = *ShownCircuit::document().get_root_circuit();
+            const PortList& nb = root.find_net_by_path("nb")->get_ports();
+            QVERIFY(std::find(nb.begin(), nb.end(), root.find_port_by_path("u1.b")) != nb.end());
+            QCOMPARE(QString::fromStdString(ShownCircuit::document().get_circuit_path_text()), level);
+            trigger("actionRedo");
+            QCOMPARE(cell_ports(), after);
+            QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+            QCOMPARE(QString::fromStdString(ShownCircuit::document().get_circuit_path_text()), level);
+        }
+    }
+
+private:
+    QTemporaryDir _data_home;
+};
+
+TAVRION_GUI_APP_TEST_MAIN(SubCircuitFilesTest)
+#include "SubCircuitFilesTest.moc"
