@@ -20,7 +20,7 @@ namespace {
 
 // A cell used twice at the top, and a pair of bits (a type declared inside
 // it) used twice, each bit used twice inside it.
-const std::string design = std::string(cell_declaration) +
+const std::string design = cell_declaration +
                            "Circuit Pair {\n"
                            "   Circuit Bit {\n"
                            "      Pin Input a b\n"

@@ -89,7 +89,7 @@ const QByteArray namesakes = "g1(delay=1)\n"
 // A sub-circuit declared in the file and used twice, with entries naming
 // inner objects of both instances: u2's input b is held high by a static
 // line, so its output is not a.
-const QByteArray shared_cell = QByteArray(cell_declaration) + cell_used_twice;
+const QByteArray shared_cell = QByteArray::fromStdString(cell_declaration + cell_used_twice);
 
 const QByteArray shared_cell_sequence = "u1.n1(delay=4)\n"
                                         "u2.b = H\n"

@@ -1,4 +1,5 @@
 #include "Support/CanvasLookup.h"
+#include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/PlainRun.h"
 #include "Support/SequenceEditorFixture.h"
@@ -22,6 +23,7 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -31,7 +33,10 @@ using Fixture = SequenceEditorFixture;
 // A sub-circuit used twice, with the net "mid" inside: u2's input b is held
 // high, so where a is high and b low (from 100 ns on) u1's mid is low and
 // u2's high, and their outputs the other way round.
-const QByteArray shared_cell = QByteArray(cell_declaration) + cell_used_twice;
+const QByteArray shared_cell = QByteArray::fromStdString(cell_declaration + cell_used_twice);
+
+// The same with the cell in a file of its own beside the top.
+const QByteArray imported_cell = QByteArray::fromStdString("Circuit Cell \"cell.ctc\"\n" + cell_used_twice);
 
 const QByteArray sequence = "u2.b = H\n"
                             "time a b ==(dT)=> u1.y u2.y %u1.mid %u2.mid\n"
@@ -166,7 +171,15 @@ QByteArray listed(const QString& names)
 class TraceFollowingTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir _data_home;
+
 private slots:
+    void initTestCase()
+    {
+        // The snapshot folder of this test program, away from the user's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(_data_home.path()));
+    }
+
     void init()
     {
         analyzer().setFloating(true);
@@ -231,6 +244,46 @@ private slots:
         for (int step = 0; step < steps; ++step)
             take("redo");
         QCOMPARE(names(), after);
+    }
+
+    // An edit of a cell that has a file of its own changes that file and
+    // the top's wires: the traces follow the port renamed at u2's node or
+    // inside u1, in both instances, and undo and redo move them with both
+    // files.
+    void traces_follow_edits_of_an_imported_sub_circuit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("port renamed at u2's node") << "at the node";
+        QTest::newRow("port renamed inside u1, kept at Up") << "inside";
+    }
+    void traces_follow_edits_of_an_imported_sub_circuit()
+    {
+        QFETCH(QString, edit);
+        Fixture files(shared_cell, sequence);
+        files.write("cell.ctc", QByteArray::fromStdString(cell_body));
+        files.open(imported_cell);
+        canvas_lookup::node("u1").set_sub_circuit_locked(false);
+        analyzer().set_signals({});
+        Fixture::widget<QPushButton>("add_to_tse_button").click();
+        QCOMPARE(names(), added);
+
+        if (edit == "at the node") {
+            take("rename port u2.y z");
+        } else {
+            take("u1: rename port y z");
+            DialogAnswerer answers;
+            answers.press("Keep, but don't save");
+            take("up");
+            QCOMPARE(answers.seen().size(), 1);
+        }
+        const QString renamed = QStringLiteral("a b u1.z u2.z #u1.mid #u2.mid");
+        QCOMPARE(names(), renamed);
+        take("undo");
+        QCOMPARE(names(), added);
+        each_shows_its_own_instance("#u1.mid", "#u2.mid");
+        take("redo");
+        QCOMPARE(names(), renamed);
+        each_shows_its_own_instance("#u1.mid", "#u2.mid");
     }
 };
 
