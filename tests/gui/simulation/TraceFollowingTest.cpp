@@ -2,6 +2,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/PlainRun.h"
+#include "Support/ProgramProbe.h"
 #include "Support/SequenceEditorFixture.h"
 #include "Support/SharedCell.h"
 
@@ -50,21 +51,12 @@ SignalAnalyzer& analyzer()
     return *GuiApp::instance()->get_signal_analyzer();
 }
 
-CoreModel& document()
-{
-    return ShownCircuit::document();
-}
-
-MainWindow& window()
-{
-    return *GuiApp::instance()->get_main_window();
-}
+using program_probe::document;
+using program_probe::window;
 
 void trigger(const char* action)
 {
-    auto* found = window().findChild<QAction*>(action);
-    QVERIFY2(found, action);
-    found->trigger();
+    program_probe::child(action)->trigger();
 }
 
 // The traces as the analyzer stores them with the circuit.
