@@ -125,6 +125,32 @@ QMap<QString, QPointF> drawn_places()
     return places;
 }
 
+// Selections of nodes: none, a gate, a gate and a sub-circuit, two
+// sub-circuits.
+void add_selection_rows()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("a gate only") << QStringList{"g"};
+    QTest::newRow("one sub-circuit and a gate") << QStringList{"g", "s2"};
+    QTest::newRow("two sub-circuits") << QStringList{"s1", "s2"};
+}
+
+// Selects the named nodes alone and tells the main window, as a click does;
+// the selected sub-circuits, in the canvas's order.
+QStringList select_nodes(const QStringList& names)
+{
+    QStringList sub_circuits;
+    for (GuiNode* node : canvas().nodes()) {
+        const QString name = QString::fromStdString(node->instance_name());
+        node->set_selected(names.contains(name));
+        if (names.contains(name) && node->is_circuit())
+            sub_circuits << name;
+    }
+    window().update_sub_circuit_actions();
+    return sub_circuits;
+}
+
 int edit_count()
 {
     return document().get_current_circuit()->get_versions().current;
@@ -350,23 +376,12 @@ private slots:
 
     void enter_takes_the_first_selected_sub_circuit_in_the_canvas_order_data()
     {
-        QTest::addColumn<QStringList>("selected");
-        QTest::newRow("none") << QStringList{};
-        QTest::newRow("a gate only") << QStringList{"g"};
-        QTest::newRow("one sub-circuit and a gate") << QStringList{"g", "s2"};
-        QTest::newRow("two sub-circuits") << QStringList{"s1", "s2"};
+        add_selection_rows();
     }
     void enter_takes_the_first_selected_sub_circuit_in_the_canvas_order()
     {
         QFETCH(QStringList, selected);
-        QString expected;
-        for (GuiNode* node : canvas().nodes()) {
-            const QString name = QString::fromStdString(node->instance_name());
-            node->set_selected(selected.contains(name));
-            if (expected.isEmpty() && selected.contains(name) && node->is_circuit())
-                expected = name;
-        }
-        window().update_sub_circuit_actions();
+        const QString expected = select_nodes(selected).value(0);
         QAction* enter = child("actionEnter_Sub_Circuit");
         QCOMPARE(enter->isEnabled(), !expected.isEmpty());
         enter->trigger();
@@ -381,11 +396,7 @@ private slots:
     // each shows what its node held, drawn where it was drawn inside.
     void export_writes_each_selected_sub_circuit_to_files_of_its_own_data()
     {
-        QTest::addColumn<QStringList>("selected");
-        QTest::newRow("none") << QStringList{};
-        QTest::newRow("a gate only") << QStringList{"g"};
-        QTest::newRow("one sub-circuit and a gate") << QStringList{"g", "s1"};
-        QTest::newRow("two sub-circuits") << QStringList{"s1", "s2"};
+        add_selection_rows();
     }
     void export_writes_each_selected_sub_circuit_to_files_of_its_own()
     {
@@ -398,14 +409,7 @@ private slots:
         });
         const QMap<QString, QPointF> inside = drawn_places();
         window().leave_sub_circuit();
-        QStringList exported;
-        for (GuiNode* node : canvas().nodes()) {
-            const QString name = QString::fromStdString(node->instance_name());
-            node->set_selected(selected.contains(name));
-            if (selected.contains(name) && node->is_circuit())
-                exported << name;
-        }
-        window().update_sub_circuit_actions();
+        const QStringList exported = select_nodes(selected);
         QAction* export_circuit = child("actionExport_Circuit_to_File");
         QCOMPARE(export_circuit->isEnabled(), !exported.isEmpty());
         {
