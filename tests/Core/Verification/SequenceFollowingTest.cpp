@@ -9,6 +9,7 @@
 #include "TestSequence/TestSequenceFileReader.h"
 
 #include "Support/SequenceEntryNames.h"
+#include "Support/SharedCell.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,7 @@ namespace {
 
 // A cell used twice at the top, and a pair of bits (a type declared inside
 // it) used twice, each bit used twice inside it.
-const char* const design = "Circuit Cell {\n"
-                           "   Pin Input a b\n"
-                           "   Pin Output y\n"
-                           "   Unit And g1\n"
-                           "   Unit Inv n1\n"
-                           "   Net na a g1.a\n"
-                           "   Net nb b g1.b\n"
-                           "   Net mid g1.out n1.in\n"
-                           "   Net ny n1.out y\n"
-                           "}\n"
+const std::string design = cell_declaration +
                            "Circuit Pair {\n"
                            "   Circuit Bit {\n"
                            "      Pin Input a b\n"

@@ -23,6 +23,7 @@
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "document/VerificationIssueList.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 
 #include <QAbstractButton>
@@ -51,6 +52,33 @@ const Circuit& root()
 std::string sequence_text()
 {
     return TestSequenceFileWriter().text(SequenceEditorFixture::sequence());
+}
+
+std::vector<SequenceEntry> traces()
+{
+    return trace_entries(GuiApp::instance()->get_signal_analyzer()->signal_names());
+}
+
+// A trace of every port and net of the hierarchy, as the analyzer's menus
+// add them.
+void trace_everything()
+{
+    SignalAnalyzer& analyzer = *GuiApp::instance()->get_signal_analyzer();
+    for (const CircuitObject& object : circuit_objects(root())) {
+        if (object.kind == Named::port)
+            analyzer.add_port_trace(root().find_port_by_path(object.path));
+        else if (object.kind == Named::net)
+            analyzer.add_net_trace(root().find_net_by_path(object.path));
+    }
+}
+
+// How the circuit file stores the traces for the sequence "s.tv".
+std::string stored_traces(const std::vector<SequenceEntry>& entries)
+{
+    std::string text = "s.tv:";
+    for (const SequenceEntry& entry : entries)
+        text += (entry.net ? "#" : "") + entry.name + ",";
+    return text + ";";
 }
 
 bool offered(const char* action)
@@ -169,7 +197,7 @@ SequenceWalk::~SequenceWalk()
 
 SequenceWalk::Point SequenceWalk::_now() const
 {
-    return {sequence_text(), circuit_outline(root())};
+    return {sequence_text(), entries_text(traces()), circuit_outline(root())};
 }
 
 int SequenceWalk::_version() const
@@ -182,6 +210,7 @@ std::optional<WalkFailure> SequenceWalk::start()
     settle();
     if (auto found = _boxes_shown("loading the design"))
         return found;
+    trace_everything();
     _history = {_now()};
     _at = 0;
     _first_version = _version();
@@ -320,6 +349,7 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
     taken = true;
 
     const FollowingModel following(SequenceEditorFixture::sequence(), root(), *document().get_current_circuit());
+    const FollowingModel traces_following(traces(), root(), *document().get_current_circuit());
     const Point before = _now();
     const int version = _version();
     const bool cuts_sub_circuit = node && node->is_circuit();
@@ -370,6 +400,10 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
         return failure("the sequence did not follow the edit as its circuit asks",
                        compared(expected, actual) + "sequence before the edit:\n" + before.sequence
                            + "sequence after it:\n" + sequence_text());
+    const std::string traces_expected = entries_text(traces_following.expected(root()));
+    if (traces_expected != entries_text(traces()))
+        return failure("the traces did not follow the edit as its circuit asks",
+                       compared(traces_expected, entries_text(traces())) + "traces before the edit:\n" + before.traces);
     _history.resize(_at + 1);
     _history.push_back(_now());
     ++_at;
@@ -381,6 +415,8 @@ std::optional<WalkFailure> SequenceWalk::_compare_with_point(const std::string& 
     const Point now = _now();
     if (now.sequence != point.sequence)
         return failure(what + " sequence", compared(point.sequence, now.sequence));
+    if (now.traces != point.traces)
+        return failure(what + " traces", compared(point.traces, now.traces));
     if (now.circuit != point.circuit)
         return failure(what + " circuit", compared(point.circuit, now.circuit));
     return std::nullopt;
@@ -440,6 +476,10 @@ std::optional<WalkFailure> SequenceWalk::_save_and_read_back()
         read.build_from_spec(&spec);
         if (circuit_outline(read) != now.circuit)
             return failure("the saved circuit reads back as another", compared(now.circuit, circuit_outline(read)));
+        const std::string stored = stored_traces(traces());
+        if (read.get_metadata("SignalAnalyzerPorts") != stored)
+            return failure("the saved circuit holds other traces than the analyzer shows",
+                           compared(stored + "\n", read.get_metadata("SignalAnalyzerPorts") + "\n"));
     } catch (const Error& error) {
         return failure("the saved circuit does not read back", error.message);
     }

@@ -28,12 +28,15 @@ struct WalkFailure {
 // or cut, pasted, undone and redone with the menu's actions, at the top and
 // inside an instance of the sub-circuit.
 //
-// It keeps the history as the program should: the sequence's text and the
-// circuit's outline at every point. An edit must change the sequence as
-// following the circuit does (FollowingModel), an edit the program makes no
-// step of must change nothing, an undo must give back exactly the point
-// before and a redo the point after, and undo and redo are offered exactly
-// where the history has somewhere to go.
+// The signal analyzer shows a trace of every port and net from the start,
+// which follow the circuit as the sequence does.
+//
+// It keeps the history as the program should: the sequence's text, the
+// traces and the circuit's outline at every point. An edit must change the
+// sequence and the traces as following the circuit does (FollowingModel),
+// an edit the program makes no step of must change nothing, an undo must
+// give back exactly the point before and a redo the point after, and undo
+// and redo are offered exactly where the history has somewhere to go.
 class SequenceWalk {
 public:
     explicit SequenceWalk(const RandomDesign& design);
@@ -49,7 +52,8 @@ public:
     // Takes the step and checks what it did; `taken` is false when it did
     // not apply (what it names is gone, the action is not offered).
     std::optional<WalkFailure> take(const WalkStep& step, bool& taken);
-    // Both files saved as the menus save them read back; the program's own
+    // Both files saved as the menus save them read back, the traces with the
+    // circuit; the program's own
     // verification and the console's agree on them; undone all the way back
     // and saved again, the sequence is the one loaded, and the console
     // verifies the pair as the program did at the start.
@@ -58,6 +62,7 @@ public:
 private:
     struct Point {
         std::string sequence;
+        std::string traces;
         std::string circuit;
     };
     struct Verdict {
