@@ -128,6 +128,8 @@ void LaidOutCircuit::_write_snapshot(const std::string& action_name, bool untitl
     set_metadata("PrevAction", _last_action);
     set_metadata("NextAction", action_name);
     set_metadata("Layout", QFileInfo(layout_half).fileName().toStdString());
+    make_way_for_snapshot_file(circuit_half);
+    make_way_for_snapshot_file(layout_half);
     _write_circuit_file(QFile::encodeName(circuit_half).toStdString());
     _write_layout_file(layout_half);
     make_file_hidden(QFile::encodeName(circuit_half).toStdString());

@@ -1,6 +1,7 @@
 #include "document/SnapshotFiles.h"
 
 #include "Error.h"
+#include "Support/AtomicFile.h"
 #include "Support/FileUtils.h"
 #include "Support/TextUtils.h"
 
@@ -108,4 +109,10 @@ bool snapshot_newer_than_file(const QString& circuit_file_path, int n)
     if (file_time == 0)
         return false;
     return file_time < file_mtime_ns(QFile::encodeName(snapshot_path_for_file(n, circuit_file_path)).toStdString());
+}
+
+void make_way_for_snapshot_file(const QString& path)
+{
+    if (!file_may_be_replaced(QFile::encodeName(path).toStdString()))
+        QFile::remove(path);
 }

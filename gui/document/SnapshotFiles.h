@@ -28,3 +28,8 @@ int newest_snapshot_index(const QString& circuit_file_path);
 // True when snapshot n was written after the circuit file was last changed,
 // compared at the file system's full time resolution.
 bool snapshot_newer_than_file(const QString& circuit_file_path, int n);
+
+// A snapshot is the program's own hidden file, which no user edits: one left
+// read-only (by hand, or copied from a read-only medium) makes way for the
+// new one rather than refuse every edit from then on.
+void make_way_for_snapshot_file(const QString& path);

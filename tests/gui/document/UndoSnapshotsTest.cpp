@@ -107,6 +107,23 @@ private slots:
         QCOMPARE(QDir(files.path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{"gr\xC3\xB6\xC3\x9F" "e.ctc"}));
     }
 
+    // Snapshots are the program's own files: a half left read-only by
+    // someone (here a layout half without its circuit half) never refuses
+    // the edits after it.
+    void a_snapshot_left_read_only_makes_way()
+    {
+        CircuitFixture files;
+        files.write("alu.ctc", "MetaData Layout \"alu.clt\"\nPin Input a\n");
+        files.write("alu.clt", "{}");
+        QVERIFY(QFile(files.write(".temp.0.alu.clt", "theirs")).setPermissions(QFile::ReadOwner));
+        auto circuit = files.open("alu.ctc");
+        circuit->push_undo_state("Edit", false);
+        circuit->write_current_snapshot("-", false);
+        QVERIFY(FixtureFolder::read(files.path(".temp.0.alu.clt")) != "theirs");
+        QVERIFY(circuit->can_undo(false));
+        circuit->remove_undo_snapshots(false);
+    }
+
     void discarding_keeps_the_saved_mark()
     {
         CircuitFixture files;
