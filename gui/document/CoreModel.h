@@ -285,6 +285,8 @@ private:
     // Gives the circuit that took the old one's place.
     LaidOutCircuit* _put_in_place(LaidOutCircuit& old, std::unique_ptr<LaidOutCircuit> loaded);
     void _tell_error(const std::string& title, const std::string& text) const;
+    // The opened root's history is this copy's from now on (HistoryLocks.h).
+    void _claim_opened_history();
     void _step(bool forward);
     void _take_step(std::size_t index, bool forward);
     // The snapshot of a file that undo (redo) of the step needs and that is

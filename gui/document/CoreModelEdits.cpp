@@ -3,10 +3,12 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Support/FileUtils.h"
+#include "Support/TextUtils.h"
 #include "document/DictJson.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/FileCircuitStates.h"
+#include "document/HistoryLocks.h"
 #include "document/LaidOutCircuit.h"
 #include "document/SnapshotFiles.h"
 
@@ -490,8 +492,24 @@ bool CoreModel::crash_data_found(const std::string& path)
     // same file opened again finds them newer than itself.
     if (_written_snapshots.count(_file_key(file)))
         return false;
+    // What another running copy keeps there is its history, not a crash's.
+    if (const std::optional<ProcessLockFile::Holder> other = HistoryLocks::other_holder(file)) {
+        if (_user)
+            _user->warning("File in use",
+                           format_message("'%s' is being edited by another copy of Tavrion (process %lld%s%s).\n\n"
+                                          "This copy keeps an undo history of its own and leaves the other's as it "
+                                          "is. Whichever copy saves last replaces the file.",
+                                          path_for_message(path).c_str(), static_cast<long long>(other->process),
+                                          other->host.isEmpty() ? "" : " on ", other->host.toUtf8().constData()));
+        return false;
+    }
     const int newest = newest_snapshot_index(file);
     return snapshot_newer_than_file(file, newest) && _user && _user->recover_changes();
+}
+
+void CoreModel::_claim_opened_history()
+{
+    HistoryLocks::claim(QString::fromStdString(_root->get_resolved_file_path()));
 }
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, int n)
