@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "Support/FileSystemHelpers.h"
 #include "document/HistoryLocks.h"
+#include "document/HistoryPositionRecord.h"
 #include "document/SnapshotFiles.h"
 
 #include <QFile>
@@ -203,8 +204,10 @@ void LaidOutCircuit::discard_undo_history(bool untitled)
     // work a crash left for recovery: they stay.
     if (_keeps_history(untitled)) {
         _delete_snapshots_from(untitled, 0);
-        if (const QString file = _history_file(untitled); !file.isEmpty())
+        if (const QString file = _history_file(untitled); !file.isEmpty()) {
+            HistoryPositionRecord(file).remove();
             HistoryLocks::release(file);
+        }
     }
     _versions->current = 0;
 }

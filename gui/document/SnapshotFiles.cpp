@@ -2,7 +2,6 @@
 
 #include "Error.h"
 #include "Support/AtomicFile.h"
-#include "Support/FileUtils.h"
 #include "Support/TextUtils.h"
 #include "document/HistoryLocks.h"
 
@@ -111,19 +110,14 @@ int newest_snapshot_index(const QString& circuit_file_path)
     return n - 1;
 }
 
-bool snapshot_newer_than_file(const QString& circuit_file_path, int n)
-{
-    if (n < 0 || !snapshot_exists(n, circuit_file_path))
-        return false;
-    const std::int64_t file_time = file_mtime_ns(QFile::encodeName(circuit_file_path).toStdString());
-    if (file_time == 0)
-        return false;
-    return file_time < file_mtime_ns(QFile::encodeName(snapshot_path_for_file(n, circuit_file_path)).toStdString());
-}
-
 QString snapshot_lock_path(const QString& circuit_file_path)
 {
     return shared_snapshot_folder(circuit_file_path) + "/.temp.lock." + QFileInfo(circuit_file_path).fileName();
+}
+
+QString snapshot_version_path(const QString& circuit_file_path)
+{
+    return snapshot_folder_for_file(circuit_file_path) + "/.temp.version." + QFileInfo(circuit_file_path).fileName();
 }
 
 void make_way_for_snapshot_file(const QString& path)

@@ -5,8 +5,9 @@
 // Where the undo snapshots of a circuit file lie. A snapshot n is a pair of
 // hidden files: the circuit half "<folder>/.temp.<n>.<name>" and its layout
 // half with ".clt" in place of a last ".ctc", else with ".clt" added, as the
-// file's own layout is named. Beside them lies the lock of the copy of the
-// program that keeps them (".temp.lock.<name>", HistoryLocks).
+// file's own layout is named. Beside them lie the lock of the copy of the
+// program that keeps them (".temp.lock.<name>", HistoryLocks) and the
+// version that copy shows (".temp.version.<name>", HistoryPositionRecord).
 //
 // They lie beside the circuit file, or, when that folder cannot be written
 // (an installed example, a read-only share), in a private folder of the user
@@ -33,11 +34,10 @@ QString snapshot_path_for_file(int n, const QString& circuit_file_path);
 bool snapshot_exists(int n, const QString& circuit_file_path);
 // The number before the first missing snapshot: -1 when snapshot 0 is missing.
 int newest_snapshot_index(const QString& circuit_file_path);
-// True when snapshot n was written after the circuit file was last changed,
-// compared at the file system's full time resolution.
-bool snapshot_newer_than_file(const QString& circuit_file_path, int n);
 // The lock file in the shared folder; throws Error as above.
 QString snapshot_lock_path(const QString& circuit_file_path);
+// The record of the version shown, beside this copy's snapshots; throws Error as above.
+QString snapshot_version_path(const QString& circuit_file_path);
 
 // A snapshot is the program's own hidden file, which no user edits: one left
 // read-only (by hand, or copied from a read-only medium) makes way for the

@@ -6,6 +6,7 @@
 #include "Support/ShortQuote.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
+#include "document/HistoryPositionRecord.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "app/LogWindow.h"
@@ -152,6 +153,7 @@ void leave_crash_data(const DocumentFixture& files)
     crashed->push_undo_state("Add circuit comment", false);
     crashed->add_comment("crashed work");
     crashed->write_current_snapshot("-", false);
+    HistoryPositionRecord(files.path("main.ctc")).write(1);
     set_mtime(files.path("main.ctc"), time(nullptr) - 100);
 }
 

@@ -245,6 +245,9 @@ private slots:
         QTest::newRow("recover") << "Recover Changes";
         QTest::newRow("discard") << "Discard Changes";
     }
+    // A copy that stopped without saving had added three comments and taken
+    // two back: the newest snapshot is the state to redo, and recovery gives
+    // back what the user had.
     void crash_data_is_offered_and_counts_as_unsaved()
     {
         QFETCH(QString, answer);
@@ -252,17 +255,7 @@ private slots:
         open_with_layout(files);
         document().drop_circuit();
         document().new_circuit();
-        {
-            // A session that wrote two actions and never ended.
-            CircuitSpec spec(files.path("main.ctc").toStdString());
-            auto crashed = LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr);
-            crashed->push_undo_state("One", false);
-            crashed->add_comment("crashed work");
-            crashed->write_current_snapshot("-", false);
-            crashed->push_undo_state("Two", false);
-            crashed->write_current_snapshot("-", false);
-        }
-        set_mtime(files.path("main.ctc"), time(nullptr) - 100);
+        leave_stopped_copy(files, 3, 2);
 
         DialogAnswerer answerer;
         answerer.press(answer);
@@ -280,17 +273,19 @@ private slots:
         QCOMPARE(QString::fromStdString(root->get_file_path()), files.path("main.ctc"));
         QCOMPARE(root->get_metadata("Layout"), std::string("main.clt"));
         QVERIFY(!has_action_metadata(*root));
-        // The old session's snapshots stay on disk but are not this session's steps.
-        QVERIFY(QFileInfo::exists(files.path(".temp.2.main.ctc")));
+        // The stopped copy's snapshots stay on disk but are no steps of this
+        // one: which of them changed which file only that copy knew.
+        QVERIFY(QFileInfo::exists(files.path(".temp.3.main.ctc")));
         QVERIFY(!document().can_undo());
         QVERIFY(!document().can_redo());
         document().undo();
         document().redo();
         QCOMPARE(document().get_root_circuit(), root);
 
-        // Its first action starts a new history.
+        // Its first action starts a new history from what is shown.
         add_comment("After", "new work");
-        QVERIFY(!QFileInfo::exists(files.path(".temp.2.main.ctc")));
+        QVERIFY(!QFileInfo::exists(files.path(".temp.3.main.ctc")));
+        QVERIFY(!document().can_redo());
         document().undo();
         QCOMPARE(comments_shown(), recovered ? 1 : 0);
     }
@@ -393,6 +388,7 @@ private slots:
         document().new_circuit();
         LaidOutCircuit* untitled = document().get_root_circuit();
         files.write(".temp.0.main.ctc", "Pin Input a\nUnit NoSuchType x\n");
+        files.write(".temp.version.main.ctc", "0\n");
         set_mtime(files.path("main.ctc"), time(nullptr) - 100);
 
         DialogAnswerer answerer;
@@ -418,8 +414,9 @@ private slots:
         document().new_circuit();
         files.write(".temp.0.main.ctc", DocumentFixture::read(files.path("main.ctc")));
         files.write(".temp.1.main.ctc", DocumentFixture::read(files.path("main.ctc")));
-        set_mtime(files.path(".temp.0.main.ctc"), time(nullptr) - 100);
-        set_mtime(files.path(".temp.1.main.ctc"), time(nullptr) - 100);
+        files.write(".temp.version.main.ctc", "1\n");
+        for (const char* name : {".temp.0.main.ctc", ".temp.1.main.ctc", ".temp.version.main.ctc"})
+            set_mtime(files.path(name), time(nullptr) - 100);
 
         DialogAnswerer no_dialog;
         document().open_file(files.path("main.ctc"));
