@@ -289,7 +289,9 @@ private:
     // The version that crash recovery takes back, when the user wants it;
     // a file that another running copy edits is said to be so instead.
     std::optional<int> _version_to_recover(const std::string& path);
-    // The opened root's history is this copy's from now on (HistoryLocks.h).
+    // A history that a copy which stopped left beside the opened root is
+    // this copy's from the recovery question on, whatever the answer: it
+    // goes at the first edit or at Quit (HistoryLocks.h).
     void _claim_opened_history();
     // Every file circuit with a history here records the version it shows,
     // for crash recovery: after every edit, undo and redo.

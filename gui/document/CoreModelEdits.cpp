@@ -517,7 +517,11 @@ std::optional<int> CoreModel::_version_to_recover(const std::string& path)
 
 void CoreModel::_claim_opened_history()
 {
-    HistoryLocks::claim(QString::fromStdString(_root->get_resolved_file_path()));
+    // Any other history is claimed at the first edit: copies that only look
+    // at a file leave it to each other.
+    const QString file = QString::fromStdString(_root->get_resolved_file_path());
+    if (HistoryPositionRecord(file).unsaved_version())
+        HistoryLocks::claim(file);
 }
 
 void CoreModel::_record_history_positions() const

@@ -7,12 +7,13 @@
 #include <optional>
 
 // Which copy of the program keeps a circuit file's undo history where every
-// copy looks for it (SnapshotFiles.h). The copy that claims the file first
-// holds a lock there for as long as it keeps that history; a second copy on
-// the same file keeps its own history apart, so that nothing it does, no
-// edit, undo or quit, writes into or removes the first's. A copy that
-// crashed holds nothing: the next copy takes the lock over with the history
-// the crash left, which crash recovery offers.
+// copy looks for it (SnapshotFiles.h). A copy claims a file at its first edit
+// of it, or when it takes over the history a crashed copy left; the first to
+// claim holds a lock there for as long as it keeps that history. A second
+// copy on the same file keeps its own history apart, so that nothing it
+// does, no edit, undo or quit, writes into or removes the first's. A copy
+// that crashed holds nothing: the next copy takes the lock over with the
+// history the crash left, which crash recovery offers.
 //
 // Claims are the process's own, for every document in it, from the first
 // claim of a file until its release.

@@ -380,6 +380,29 @@ private slots:
         QCOMPARE(holder->process, qint64(getpid()));
     }
 
+    // A copy claims a file's history at its first edit of it, or when it
+    // answers for the history a stopped copy left: one that only looks at a
+    // file leaves it to the others, and a history discarded goes at Quit.
+    void a_copy_claims_a_history_when_it_edits_or_answers_for_one()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        const QString lock = files.path(".temp.lock.main.ctc");
+        QVERIFY(ProcessLockFile::take(lock));
+        add_comment("Edit", "mine");
+        QVERIFY(!ProcessLockFile::take(lock));
+        document().drop_circuit();
+        document().new_circuit();
+
+        leave_stopped_copy(files, 1, 0);
+        DialogAnswerer answerer;
+        answerer.press("Discard Changes");
+        document().open_file(files.path("main.ctc"));
+        QVERIFY(!ProcessLockFile::take(lock));
+        document().remove_undo_snapshots();
+        QCOMPARE(QDir(files.path("")).entryList(QStringList{".temp.*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void a_damaged_crash_snapshot_fails_the_open_and_stays_on_disk()
     {
         DocumentFixture files;
