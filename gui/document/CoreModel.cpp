@@ -127,6 +127,7 @@ void CoreModel::open_file(const QString& path)
     // Only here: an undo reads the circuit back and has nothing new to say.
     _root->log_file_warnings();
     _untitled = false;
+    _claim_opened_history();
     emit document_replaced();
     show_circuit();
     update_undo_redo_actions();

@@ -222,8 +222,9 @@ public:
     // puts it in place of the old one. Throws Error; the old one then stays.
     void reload_from_snapshot(LaidOutCircuit& file);
     void update_undo_redo_actions();
+    // The file, or the version of its history that a copy which stopped
+    // without saving showed, when the user takes it back.
     std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path);
-    bool crash_data_found(const std::string& path);
     std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n);
     void remove_undo_snapshots();
 
@@ -285,6 +286,16 @@ private:
     // Gives the circuit that took the old one's place.
     LaidOutCircuit* _put_in_place(LaidOutCircuit& old, std::unique_ptr<LaidOutCircuit> loaded);
     void _tell_error(const std::string& title, const std::string& text) const;
+    // The version that crash recovery takes back, when the user wants it;
+    // a file that another running copy edits is said to be so instead.
+    std::optional<int> _version_to_recover(const std::string& path);
+    // A history that a copy which stopped left beside the opened root is
+    // this copy's from the recovery question on, whatever the answer: it
+    // goes at the first edit or at Quit (HistoryLocks.h).
+    void _claim_opened_history();
+    // Every file circuit with a history here records the version it shows,
+    // for crash recovery: after every edit, undo and redo.
+    void _record_history_positions() const;
     void _step(bool forward);
     void _take_step(std::size_t index, bool forward);
     // The snapshot of a file that undo (redo) of the step needs and that is

@@ -3,10 +3,13 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Support/FileUtils.h"
+#include "Support/TextUtils.h"
 #include "document/DictJson.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/FileCircuitStates.h"
+#include "document/HistoryLocks.h"
+#include "document/HistoryPositionRecord.h"
 #include "document/LaidOutCircuit.h"
 #include "document/SnapshotFiles.h"
 
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <utility>
 
 namespace {
@@ -264,6 +268,7 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         }
         if (!step.files.empty())
             _history.add(std::move(step));
+        _record_history_positions();
         update_undo_redo_actions();
         _edit_in_progress = false;
         _following.reset();
@@ -373,6 +378,7 @@ void CoreModel::_step(bool forward)
                                        missing.toUtf8().constData()));
         else
             _take_step(index, forward);
+        _record_history_positions();
         update_undo_redo_actions();
     }
 }
@@ -474,24 +480,59 @@ void CoreModel::reload_from_snapshot(LaidOutCircuit& file)
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string& path)
 {
-    if (!crash_data_found(path))
+    const std::optional<int> version = _version_to_recover(path);
+    if (!version)
         return load_circuit_file(path);
-    std::unique_ptr<LaidOutCircuit> recovered =
-        load_snapshot(path, newest_snapshot_index(QString::fromStdString(path)));
-    // Work taken back from a crash is not in the file yet.
+    std::unique_ptr<LaidOutCircuit> recovered = load_snapshot(path, *version);
+    // Work taken back from a crash is not in the file yet. The steps around
+    // it stay behind: which of them changed which file, the root's or one it
+    // imports, only the copy that crashed knew.
     recovered->set_versions(0, -1);
     return recovered;
 }
 
-bool CoreModel::crash_data_found(const std::string& path)
+std::optional<int> CoreModel::_version_to_recover(const std::string& path)
 {
     const QString file = QString::fromStdString(path);
     // Snapshots this run wrote are the open document's undo history: the
     // same file opened again finds them newer than itself.
     if (_written_snapshots.count(_file_key(file)))
-        return false;
-    const int newest = newest_snapshot_index(file);
-    return snapshot_newer_than_file(file, newest) && _user && _user->recover_changes();
+        return std::nullopt;
+    // What another running copy keeps there is its history, not a crash's.
+    if (const std::optional<ProcessLockFile::Holder> other = HistoryLocks::other_holder(file)) {
+        if (_user)
+            _user->warning("File in use",
+                           format_message("'%s' is being edited by another copy of Tavrion (process %lld%s%s).\n\n"
+                                          "This copy keeps an undo history of its own and leaves the other's as it "
+                                          "is. Whichever copy saves last replaces the file.",
+                                          path_for_message(path).c_str(), static_cast<long long>(other->process),
+                                          other->host.isEmpty() ? "" : " on ", other->host.toUtf8().constData()));
+        return std::nullopt;
+    }
+    const std::optional<int> version = HistoryPositionRecord(file).unsaved_version();
+    if (!version || !_user || !_user->recover_changes())
+        return std::nullopt;
+    return version;
+}
+
+void CoreModel::_claim_opened_history()
+{
+    // Any other history is claimed at the first edit: copies that only look
+    // at a file leave it to each other.
+    const QString file = QString::fromStdString(_root->get_resolved_file_path());
+    if (HistoryPositionRecord(file).unsaved_version())
+        HistoryLocks::claim(file);
+}
+
+void CoreModel::_record_history_positions() const
+{
+    // A file's instances and its declaration share its version: one record.
+    std::set<QString> recorded;
+    for_each_file_circuit(*_root, [this, &recorded](LaidOutCircuit& circuit) {
+        const QString key = _snapshot_key(&circuit);
+        if (!_untitled_for(&circuit) && _written_snapshots.count(key) && recorded.insert(key).second)
+            HistoryPositionRecord(key).write(circuit.get_versions().current);
+    });
 }
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, int n)
