@@ -20,15 +20,6 @@
 #include <unordered_map>
 #include <vector>
 
-// A token in a statement that also holds a quoted field, which the reader
-// finds at the first quote character of either kind.
-static void check_token_before_quote(const char* what, const std::string& text)
-{
-    check_file_token(what, text);
-    if (text.find('\'') != std::string::npos)
-        throw Error("the %s '%s' holds a quote.", what, excerpt_for_message(text).c_str());
-}
-
 // A path between double quotes, taken without escapes up to the next one.
 static void check_quoted_path(const char* what, const std::string& text)
 {
@@ -198,7 +189,7 @@ void CircuitFileWriter::_write_declarations()
         const std::string& type = declaration->get_type();
         if (_declarations == Declarations::used && !used_types.contains(type))
             continue;
-        check_token_before_quote("sub-circuit type", type);
+        check_sub_circuit_type(type);
         if (declaration->is_local_subcircuit()) {
             _line("Circuit " + type + " {");
             Circuit* outer = _circuit;

@@ -20,6 +20,18 @@ void check_file_token(const char* what, const std::string& text)
         throw Error("a %s is empty.", what);
 }
 
+void check_token_before_quote(const char* what, const std::string& text)
+{
+    check_file_token(what, text);
+    if (text.find('\'') != std::string::npos)
+        throw Error("the %s '%s' holds a quote.", what, excerpt_for_message(text).c_str());
+}
+
+void check_sub_circuit_type(const std::string& type)
+{
+    check_token_before_quote("sub-circuit type", type);
+}
+
 void check_instance_name(const std::string& name, bool table_part)
 {
     check_file_token("instance name", name);

@@ -14,6 +14,15 @@ bool is_control_byte(char c);
 // token, unchanged, and for an empty one.
 void check_file_token(const char* what, const std::string& text);
 
+// A bare token on a line that also holds a quoted field, which the reader
+// finds at the first quote of either kind: no single quote either.
+void check_token_before_quote(const char* what, const std::string& text);
+
+// A sub-circuit's type as its declaration, "Circuit T {" or "Circuit T"
+// with a quoted path, and its "Unit" lines hold it. Throws Error naming the
+// fault.
+void check_sub_circuit_type(const std::string& type);
+
 // An instance name as a "Unit" line holds it. A part of the component-type
 // table (`table_part`) is named by the text before its first "(", so it may
 // hold none. Throws Error naming the fault.

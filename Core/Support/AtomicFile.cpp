@@ -27,8 +27,18 @@ static std::string error_text(int error_number)
     return std::generic_category().message(error_number);
 }
 
+bool file_may_be_replaced(const std::string& path)
+{
+    struct stat target;
+    if (::stat(path.c_str(), &target) != 0)
+        return true;
+    return (target.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 AtomicFile::AtomicFile(std::string path) : _path(std::move(path))
 {
+    if (!file_may_be_replaced(_path))
+        throw Error("File '%s' is read-only.", path_for_message(_path).c_str());
     // The process id and a per-process counter keep concurrent writers apart;
     // a name left over from a crashed run is skipped.
     static std::atomic<unsigned> counter{0};

@@ -38,5 +38,11 @@ private:
     int _fd = -1;
 };
 
+// False when a file stands at the path that its permissions keep this user
+// from writing, or that no one may write at all: the superuser, whom no
+// permission binds, is held back by a file its owner marked read-only too.
+// True where no file stands.
+bool file_may_be_replaced(const std::string& path);
+
 // The whole text to the path through an `AtomicFile`.
 void write_file_atomically(const std::string& path, std::string_view contents);

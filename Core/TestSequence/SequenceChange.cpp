@@ -1,7 +1,6 @@
 #include "SequenceChange.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -121,45 +120,34 @@ SequenceChange& SequenceChange::operator=(SequenceChange&&) noexcept = default;
 
 void SequenceChange::rename(List list, EntrySerial entry, const std::string& from, const std::string& to)
 {
-    _steps.push_back({list, entry, std::make_pair(from, to), std::nullopt});
+    _steps.add(list, entry, std::make_pair(from, to), std::nullopt);
 }
 
 void SequenceChange::remove(List list, EntrySerial entry)
 {
-    _steps.push_back({list, entry, std::nullopt, std::nullopt});
+    _steps.add(list, entry, std::nullopt, std::nullopt);
 }
 
 void SequenceChange::apply(TestSequence& sequence)
 {
-    for (Step& step : _steps)
-        step.reversed ? _give_back(sequence, step) : _make(sequence, step);
+    _steps.apply([&sequence](Step& step) { _make(sequence, step); },
+                 [&sequence](Step& step) { _give_back(sequence, step); });
 }
 
 void SequenceChange::revert(TestSequence& sequence)
 {
-    for (auto step = _steps.rbegin(); step != _steps.rend(); ++step)
-        step->reversed ? _make(sequence, *step) : _give_back(sequence, *step);
+    _steps.revert([&sequence](Step& step) { _make(sequence, step); },
+                  [&sequence](Step& step) { _give_back(sequence, step); });
 }
 
 void SequenceChange::append(SequenceChange&& later)
 {
-    _steps.insert(_steps.end(), std::make_move_iterator(later._steps.begin()),
-                  std::make_move_iterator(later._steps.end()));
-    later._steps.clear();
+    _steps.append(std::move(later._steps));
 }
 
 void SequenceChange::undo_first(SequenceChange&& later)
 {
-    // Giving `later` back is its steps given back in the opposite order.
-    std::vector<Step> steps;
-    steps.reserve(later._steps.size() + _steps.size());
-    for (auto step = later._steps.rbegin(); step != later._steps.rend(); ++step) {
-        steps.push_back(std::move(*step));
-        steps.back().reversed = !steps.back().reversed;
-    }
-    steps.insert(steps.end(), std::make_move_iterator(_steps.begin()), std::make_move_iterator(_steps.end()));
-    _steps = std::move(steps);
-    later._steps.clear();
+    _steps.undo_first(std::move(later._steps));
 }
 
 void SequenceChange::_make(TestSequence& sequence, Step& step)

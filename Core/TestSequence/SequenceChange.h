@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntrySerial.h"
+#include "Support/ReversibleSteps.h"
 #include "TestSequence.h"
 
 #include <memory>
@@ -66,11 +67,9 @@ private:
         int place = 0;
         EntrySerial follows = 0;
         EntrySerial taken_at = 0;
-        // A step recorded as given back: applying it gives back, and so on.
-        bool reversed = false;
     };
     static void _make(TestSequence& sequence, Step& step);
     static void _give_back(TestSequence& sequence, Step& step);
 
-    std::vector<Step> _steps;
+    ReversibleSteps<Step> _steps;
 };

@@ -131,7 +131,7 @@ void GuiApp::_create_windows()
 
     _issue_list_window = new IssueListWindow(*this, *_core_model, _main_window);
     _simulation_control = new SimulationControl(*this, *_core_model, _main_window);
-    _signal_analyzer = new SignalAnalyzer(*this, *_core_model, *_gui_circuit, _main_window);
+    _signal_analyzer = new SignalAnalyzer(*this, *_core_model, _main_window);
     _find_window = new FindWindow_(*this, _main_window);
     _component_browser = new ComponentBrowser(*_core_model, *_gui_circuit, _main_window);
     _net_list_window = new NetListWindow(*this, *_core_model, *_gui_circuit, _main_window);

@@ -50,8 +50,7 @@ void GuiApp::_connect_document()
     // Not at the canvas's signals: an edit need not send one (a note
     // deleted), and during the edit its step may still be dropped.
     connect(document, &CoreModel::edit_ended, _main_window, &MainWindow::update_window_title);
-    connect(document, &CoreModel::history_step_running, _signal_analyzer, &SignalAnalyzer::suspend_row_pruning);
-    document->set_signal_names_source([this] { return _signal_analyzer->signal_names(); });
+    document->set_analyzer_traces(_signal_analyzer);
 }
 
 void GuiApp::_check_nets()

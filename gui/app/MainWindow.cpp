@@ -208,11 +208,16 @@ void MainWindow::update_navigation_controls()
 void MainWindow::update_sub_circuit_actions()
 {
     bool sub_circuit_selected = false;
+    bool exportable_selected = false;
     if (GuiCircuit* canvas = _app->get_gui_circuit())
-        for (GuiNode* node : canvas->nodes())
-            sub_circuit_selected = sub_circuit_selected || (node->is_selected() && node->is_circuit());
+        for (GuiNode* node : canvas->nodes()) {
+            if (!node->is_selected())
+                continue;
+            sub_circuit_selected = sub_circuit_selected || node->is_circuit();
+            exportable_selected = exportable_selected || node->can_export_circuit();
+        }
     _ui->actionEnter_Sub_Circuit->setEnabled(sub_circuit_selected);
-    _ui->actionExport_Circuit_to_File->setEnabled(false);
+    _ui->actionExport_Circuit_to_File->setEnabled(exportable_selected);
 }
 
 void MainWindow::set_undo_redo_enabled(bool undo, bool redo)
@@ -446,6 +451,13 @@ void MainWindow::on_actionEnter_Sub_Circuit_triggered()
                 enter_sub_circuit(node->instance_name());
             return;
         }
+}
+
+void MainWindow::on_actionExport_Circuit_to_File_triggered()
+{
+    for (GuiNode* node : _app->get_gui_circuit()->nodes())
+        if (node->is_selected() && node->can_export_circuit())
+            node->export_circuit();
 }
 
 void MainWindow::on_actionMake_sub_circuit_triggered()

@@ -142,6 +142,7 @@ private slots:
     void on_actionOpen_Input_Vectors_triggered();
     void on_actionLeave_Sub_Circuit_triggered();
     void on_actionEnter_Sub_Circuit_triggered();
+    void on_actionExport_Circuit_to_File_triggered();
     void on_actionMake_sub_circuit_triggered();
     void on__circuit_move_up_clicked();
     void on_actionReload_Test_Sequence_triggered();

@@ -1,5 +1,6 @@
 #include "canvas/ElementCreator.h"
 
+#include "Circuit/CircuitNameRules.h"
 #include "Circuit/CircuitSpec.h"
 #include "Circuit/Port.h"
 #include "Comment.h"
@@ -164,6 +165,15 @@ std::string ElementCreator::_ask_type_name(const QString& label, const QString& 
     const QByteArray suggestion_text = suggestion.toUtf8();
     ValidatedLineInputDialog dialog(label_text.constData(), suggestion_text.constData());
     dialog.setWindowTitle(label);
+    // The type names the part's declaration in the circuit file: a name the
+    // file cannot hold would leave a part that no save can write.
+    dialog.check_before_accepting("Sub-Circuit Type Name", [](const std::string& type) {
+        try {
+            check_sub_circuit_type(type);
+        } catch (const Error& error) {
+            throw Error("A circuit file cannot hold this type name: %s", error.message.c_str());
+        }
+    });
     if (run_modal_dialog(dialog) != QDialog::Accepted)
         return std::string();
     const std::string type = dialog.text().toUtf8().toStdString();

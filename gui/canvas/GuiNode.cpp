@@ -203,6 +203,12 @@ LaidOutCircuit* GuiNode::as_laid_out_circuit() const
     return dynamic_cast<LaidOutCircuit*>(_component);
 }
 
+bool GuiNode::can_export_circuit() const
+{
+    const LaidOutCircuit* sub_circuit = as_laid_out_circuit();
+    return sub_circuit && sub_circuit->is_local_subcircuit();
+}
+
 GuiPort* GuiNode::find_port(const std::string& name) const
 {
     for (GuiPort* item : _port_items)

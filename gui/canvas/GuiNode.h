@@ -101,7 +101,7 @@ public:
     void replace_component(LaidOutCircuit* circuit, const ParaMap& parameters);
     void sync_port_items(Component* old_component, Component* new_component);
     // A sub-circuit declared in its parent's file, to a circuit file and
-    // layout file of its own; nothing for other parts.
+    // layout file of its own; nothing for other parts (can_export_circuit).
     void export_circuit();
     // The signals the last run left in the node's ports, as a test sequence.
     void export_test_sequence();
@@ -135,6 +135,9 @@ public slots:
     const std::string& type_name() const;
     bool is_circuit() const;
     LaidOutCircuit* as_laid_out_circuit() const;
+    // A sub-circuit declared in its parent's file, which `export_circuit`
+    // writes to files of its own; one that has its own file already is not.
+    bool can_export_circuit() const;
     const std::set<GuiPort*>& port_items() const { return _port_items; }
     GuiPort* find_port(const std::string& name) const;
     const QRect& box() const { return _box; }

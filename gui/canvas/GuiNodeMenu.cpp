@@ -43,8 +43,7 @@ void GuiNode::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     std::vector<PopupMenuEntry> entries{
         PopupMenuEntry("Edit parameters...", [this, shown] { edit_parameters(shown); }, editable && !circuit),
         PopupMenuEntry(),
-        PopupMenuEntry("Export Circuit...", [this] { export_circuit(); },
-                       circuit && circuit->is_local_subcircuit()),
+        PopupMenuEntry("Export Circuit...", [this] { export_circuit(); }, can_export_circuit()),
         PopupMenuEntry(),
         PopupMenuEntry("Export Test Sequence...", [this] { export_test_sequence(); },
                        document().get_time_keeper().get_end_time() > 1),
@@ -165,7 +164,7 @@ QString GuiNode::_ask_export_path(const QString& caption, const QString& filter,
 void GuiNode::export_circuit()
 {
     LaidOutCircuit* sub_circuit = as_laid_out_circuit();
-    if (!sub_circuit)
+    if (!can_export_circuit())
         return;
     const QString path = _ask_export_path(QObject::tr("Save Circuit File As..."),
                                           QObject::tr("Circuit Files (*.ctc)"), type_name() + ".ctc");

@@ -1,5 +1,8 @@
 #include "canvas/ValidatedLineInputDialog.h"
 
+#include "Error.h"
+#include "common/MessageBoxes.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,4 +27,24 @@ ValidatedLineInputDialog::ValidatedLineInputDialog(const char* message, const ch
 QString ValidatedLineInputDialog::text() const
 {
     return _line_edit->text();
+}
+
+void ValidatedLineInputDialog::check_before_accepting(const std::string& title, Check check)
+{
+    _check_title = title;
+    _check = std::move(check);
+}
+
+void ValidatedLineInputDialog::accept()
+{
+    const QString answer = text();
+    if (_check && !answer.isEmpty()) {
+        try {
+            _check(answer.toUtf8().toStdString());
+        } catch (const Error& error) {
+            DisplayCritical(_check_title, error.message);
+            return;
+        }
+    }
+    QDialog::accept();
 }

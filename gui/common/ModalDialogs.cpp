@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -14,29 +16,52 @@ ModalDialogObserver& observer()
     return current;
 }
 
-// The window the last dialog gave the keyboard back to. It becomes active
-// only once the window system says so, after a dialog that follows at once
-// (a file dialog, then the name of what it chose) has already opened.
-QPointer<QWidget>& returned_to()
+// The window the program last asked to make active, until some window has
+// become active since. The window system answers such a request later: till
+// then the window active before (or a dialog just closed) still counts as
+// active, and a dialog opened meanwhile (a box about what the window was
+// raised to show, the question about what a file dialog just chose) belongs
+// over the window asked for.
+QPointer<QWidget>& asked_active()
 {
     static QPointer<QWidget> window;
     return window;
 }
 
-// The window a dialog is opened over: the active one, else its parent's, else
-// the one the dialog before it returned to. A dialog just closed may still
-// count as active until the window system says otherwise.
+// The window a dialog is opened over: the one asked to become active, else
+// the active one, else its parent's.
 QWidget* window_under(QDialog& dialog)
 {
+    if (QWidget* asked = asked_active(); asked && asked->isVisible())
+        return asked;
     QWidget* active = QApplication::activeWindow();
     if (active && active != &dialog && active->isVisible())
         return active;
     if (QWidget* parent = dialog.parentWidget(); parent && parent->window()->isVisible())
         return parent->window();
-    return returned_to();
+    return nullptr;
 }
 
 } // namespace
+
+void activate_window(QWidget& widget)
+{
+    static const bool answers_watched = [] {
+        // A window of the program that has become active is the window
+        // system's answer, to this request or to the user. Losing the focus
+        // to another program is none.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* now) {
+            if (now)
+                asked_active() = nullptr;
+        });
+        return true;
+    }();
+    (void)answers_watched;
+    QWidget* window = widget.window();
+    window->activateWindow();
+    if (!window->isActiveWindow())
+        asked_active() = window;
+}
 
 void set_modal_dialog_observer(ModalDialogObserver new_observer)
 {
@@ -61,9 +86,7 @@ int run_modal_dialog(QDialog& dialog)
     // A closed dialog hands the keyboard to nobody unless a window manager
     // gives it to the dialog's parent, and the window's shortcuts (Ctrl+S)
     // would do nothing until it is clicked.
-    if (under && under->isVisible()) {
-        under->activateWindow();
-        returned_to() = under;
-    }
+    if (under && under->isVisible())
+        activate_window(*under);
     return result;
 }

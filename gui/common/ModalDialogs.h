@@ -3,6 +3,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 // Every message box and file dialog of the program runs through here: one
 // place where a dialog becomes application-modal and waits for its answer,
@@ -15,6 +16,11 @@ using ModalDialogObserver = std::function<void(QDialog& dialog)>;
 
 // Replaces the observer; an empty one removes it.
 void set_modal_dialog_observer(ModalDialogObserver observer);
+
+// Makes the widget's window the active one, as QWidget::activateWindow does.
+// The window system answers later: a dialog shown before it has is opened
+// over this window all the same, and gives the keyboard back to it.
+void activate_window(QWidget& widget);
 
 // Shows the dialog application-modal and returns its result when it closes;
 // the window it was opened over then has the keyboard again.

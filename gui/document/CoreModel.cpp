@@ -10,6 +10,7 @@
 #include "TestSequence/TestSequence.h"
 #include "TestSequence/TestSequenceFileReader.h"
 #include "TestSequence/TestSequenceFileWriter.h"
+#include "document/AnalyzerTraces.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/FileCircuitStates.h"
@@ -69,9 +70,9 @@ void CoreModel::set_log_sink(SimLog* sink)
         _root->set_log_sink(sink);
 }
 
-void CoreModel::set_signal_names_source(std::function<std::vector<std::string>()> source)
+void CoreModel::set_analyzer_traces(AnalyzerTraces* traces)
 {
-    _signal_names = std::move(source);
+    _traces = traces;
 }
 
 void CoreModel::_show_layout_file()
@@ -126,6 +127,7 @@ void CoreModel::open_file(const QString& path)
     // Only here: an undo reads the circuit back and has nothing new to say.
     _root->log_file_warnings();
     _untitled = false;
+    _claim_opened_history();
     emit document_replaced();
     show_circuit();
     update_undo_redo_actions();
@@ -244,8 +246,11 @@ std::string CoreModel::signal_analyzer_key() const
 
 void CoreModel::_record_signal_analyzer_ports()
 {
-    _root->set_signal_analyzer_ports(signal_analyzer_key(),
-                                     _signal_names ? _signal_names() : std::vector<std::string>());
+    std::vector<std::string> names;
+    if (_traces)
+        for (const AnalyzerTraces::Trace& trace : _traces->traces())
+            names.push_back(trace.stored_name());
+    _root->set_signal_analyzer_ports(signal_analyzer_key(), names);
 }
 
 bool CoreModel::save_as()
@@ -456,6 +461,7 @@ void CoreModel::_compare_test_sequence_with_file()
 
 void CoreModel::follow_circuit_changes()
 {
+    _follow_traces();
     if (!_test_sequence || !_root || !_following)
         return;
     SequenceChange change = _following->changes(*_test_sequence, *_root);
@@ -467,6 +473,15 @@ void CoreModel::follow_circuit_changes()
     _compare_test_sequence_with_file();
     _edit_sequence.append(std::move(change));
     emit test_sequence_changed();
+}
+
+void CoreModel::_follow_traces()
+{
+    if (!_traces || !_root || !_trace_following)
+        return;
+    TraceChange change = _trace_following->changes(*_traces, *_root);
+    change.apply(*_traces);
+    _edit_traces.append(std::move(change));
 }
 
 void CoreModel::_step_test_sequence(SequenceChange& step, bool forward, const SequenceFollowing& made_since)
@@ -496,4 +511,14 @@ void CoreModel::_step_test_sequence(SequenceChange& step, bool forward, const Se
         return;
     _compare_test_sequence_with_file();
     emit test_sequence_changed();
+}
+
+void CoreModel::_step_traces(TraceChange& step, bool forward, const TraceFollowing& made_since)
+{
+    forward ? step.apply(*_traces) : step.revert(*_traces);
+    // A trace made since the last step whose object this version lacks goes,
+    // and comes back when the step is taken the other way.
+    TraceChange followed = made_since.changes(*_traces, *_root);
+    followed.apply(*_traces);
+    forward ? step.append(std::move(followed)) : step.undo_first(std::move(followed));
 }

@@ -6,6 +6,8 @@
 #include "document/EditHistory.h"
 #include "document/LaidOutCircuit.h"
 #include "document/TimeKeeper.h"
+#include "document/TraceChange.h"
+#include "document/TraceFollowing.h"
 
 #include <QObject>
 #include <QString>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class AnalyzerTraces;
 class Circuit;
 class Component;
 class DocumentUser;
@@ -71,6 +74,9 @@ class VerificationIssueList;
 // goes when a step takes its object away, and comes back when the step is
 // taken the other way. The sequence's unsaved mark compares it with what its
 // file holds, so that an undo back to the file's state leaves it unmarked.
+// The signal analyzer's traces, which a save at the root records with the
+// circuit, follow the circuit in the same way (TraceFollowing.h), their
+// changes kept with the same steps.
 //
 // The results of a run (the values recorded in the circuit, the issue list,
 // the time keeper's end time) stand until something makes them describe
@@ -91,9 +97,9 @@ public:
     // Where the circuits' parts log, from now on and for every circuit the
     // document reads.
     void set_log_sink(SimLog* sink);
-    // The signal analyzer's signals, which a save at the root records with
-    // the circuit.
-    void set_signal_names_source(std::function<std::vector<std::string>()> source);
+    // The signal analyzer's traces, which follow the circuit and which a
+    // save at the root records with it.
+    void set_analyzer_traces(AnalyzerTraces* traces);
 
     LaidOutCircuit* get_root_circuit() const { return _root.get(); }
     TestSequence* get_test_sequence() const { return _test_sequence.get(); }
@@ -116,8 +122,8 @@ public:
     Port* find_port(const std::string& name) const;
     Net* find_net(const std::string& name) const;
     std::string get_port_path(const Port* port) const;
-    std::string get_port_path_by_id(const std::string& id) const;
-    std::string get_net_path_by_id(const std::string& id) const;
+    // The name of what lies at that path from the root, as above.
+    std::string shown_name(const std::string& path) const;
     // "a.b.c": the shown circuit's instance path and the component's name,
     // also for a component that has just left the shown circuit.
     std::string shown_component_path(const Component& component) const;
@@ -178,12 +184,12 @@ public:
     void mark_test_sequence_changed();
     // The sequence is what its file holds now: it was just read or written.
     void set_test_sequence_saved();
-    // Brings the sequence in line with the circuit changed by the edit in
-    // progress; the views hear of it through `test_sequence_changing` and
-    // `test_sequence_changed`, and what it changes becomes part of the
-    // edit's undo step. Outside an edit, and in an edit started while undo
-    // or redo rebuilds the circuit, it does nothing: the step gives back or
-    // takes again what the edit did.
+    // Brings the sequence and the analyzer's traces in line with the circuit
+    // changed by the edit in progress; the sequence's views hear of it
+    // through `test_sequence_changing` and `test_sequence_changed`, and what
+    // it changes becomes part of the edit's undo step. Outside an edit, and
+    // in an edit started while undo or redo rebuilds the circuit, it does
+    // nothing: the step gives back or takes again what the edit did.
     void follow_circuit_changes();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown. The
@@ -216,8 +222,9 @@ public:
     // puts it in place of the old one. Throws Error; the old one then stays.
     void reload_from_snapshot(LaidOutCircuit& file);
     void update_undo_redo_actions();
+    // The file, or the version of its history that a copy which stopped
+    // without saving showed, when the user takes it back.
     std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path);
-    bool crash_data_found(const std::string& path);
     std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n);
     void remove_undo_snapshots();
 
@@ -247,8 +254,6 @@ signals:
     // from their files is known only now (an edit that changed nothing is
     // no step, and leaves the marks as they were before it).
     void edit_ended();
-    // An undo or redo step runs; views keep what they would prune meanwhile.
-    void history_step_running(bool running);
     // The document is about to change the test sequence's columns or lines
     // (following the circuit, or in an undo or redo step): views let go of
     // what they show of it.
@@ -281,6 +286,16 @@ private:
     // Gives the circuit that took the old one's place.
     LaidOutCircuit* _put_in_place(LaidOutCircuit& old, std::unique_ptr<LaidOutCircuit> loaded);
     void _tell_error(const std::string& title, const std::string& text) const;
+    // The version that crash recovery takes back, when the user wants it;
+    // a file that another running copy edits is said to be so instead.
+    std::optional<int> _version_to_recover(const std::string& path);
+    // A history that a copy which stopped left beside the opened root is
+    // this copy's from the recovery question on, whatever the answer: it
+    // goes at the first edit or at Quit (HistoryLocks.h).
+    void _claim_opened_history();
+    // Every file circuit with a history here records the version it shows,
+    // for crash recovery: after every edit, undo and redo.
+    void _record_history_positions() const;
     void _step(bool forward);
     void _take_step(std::size_t index, bool forward);
     // The snapshot of a file that undo (redo) of the step needs and that is
@@ -314,10 +329,13 @@ private:
     // After undo (redo) read back the circuit of the step, the sequence goes
     // back (forward) with it; the entries made since are held by `made_since`.
     void _step_test_sequence(SequenceChange& step, bool forward, const SequenceFollowing& made_since);
+    void _follow_traces();
+    // As `_step_test_sequence`, for the analyzer's traces.
+    void _step_traces(TraceChange& step, bool forward, const TraceFollowing& made_since);
 
     DocumentUser* _user = nullptr;
     SimLog* _log_sink = nullptr;
-    std::function<std::vector<std::string>()> _signal_names;
+    AnalyzerTraces* _traces = nullptr;
     std::unique_ptr<LaidOutCircuit> _root;
     std::vector<LaidOutCircuit*> _navigation;
     std::unique_ptr<TestSequence> _test_sequence;
@@ -330,12 +348,15 @@ private:
     std::map<QString, int> _written_snapshots;
     EditHistory _history;
     // The files besides the shown level's that the edit in progress may
-    // change, by key, and what it changed in the test sequence so far.
+    // change, by key, and what it changed in the test sequence and the
+    // traces so far.
     std::set<QString> _edit_files;
     SequenceChange _edit_sequence;
+    TraceChange _edit_traces;
     bool _history_step_running = false;
-    // How the sequence is held through the edit in progress.
+    // How the sequence and the traces are held through the edit in progress.
     std::optional<SequenceFollowing> _following;
+    std::optional<TraceFollowing> _trace_following;
     // Entries from this serial on were made since the last edit, undo or redo.
     EntrySerial _entries_since = 0;
     // What a save of the sequence would have written when it was last read

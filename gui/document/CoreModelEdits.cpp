@@ -3,10 +3,13 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Support/FileUtils.h"
+#include "Support/TextUtils.h"
 #include "document/DictJson.h"
 #include "document/DocumentUser.h"
 #include "document/FileCircuitPlace.h"
 #include "document/FileCircuitStates.h"
+#include "document/HistoryLocks.h"
+#include "document/HistoryPositionRecord.h"
 #include "document/LaidOutCircuit.h"
 #include "document/SnapshotFiles.h"
 
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <utility>
 
 namespace {
@@ -147,6 +151,7 @@ bool CoreModel::begin_edit(const std::string& action_name)
         EditHistory::Step outer;
         outer.files[_snapshot_key(file)] = {version - 1, version};
         outer.sequence = std::exchange(_edit_sequence, SequenceChange());
+        outer.traces = std::exchange(_edit_traces, TraceChange());
         _history.add(std::move(outer));
     }
     LaidOutCircuit* writing = file;
@@ -181,10 +186,13 @@ bool CoreModel::begin_edit(const std::string& action_name)
     for (const LaidOutCircuit* outer : above)
         _edit_files.insert(_snapshot_key(outer));
     _edit_sequence = SequenceChange();
+    _edit_traces = TraceChange();
     // Held by what their names find before anything moves. An edit that the
     // rebuild of an undo or redo starts leaves the sequence to that step.
     if (_test_sequence && !_history_step_running)
         _following.emplace(*_test_sequence, *_root, *get_current_circuit());
+    if (_traces && !_history_step_running)
+        _trace_following.emplace(*_traces, *_root, *get_current_circuit());
     _edit_in_progress = true;
     return true;
 }
@@ -243,12 +251,14 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         // circuit before the step closes, so the step holds all it changed.
         follow_circuit_changes();
         EditHistory::Step step;
-        step.sequence = std::move(_edit_sequence);
-        _edit_sequence = SequenceChange();
+        step.sequence = std::exchange(_edit_sequence, SequenceChange());
+        step.traces = std::exchange(_edit_traces, TraceChange());
         // An edit that changed nothing is no step to undo; one that changed
-        // the sequence is, as it changed what a run uses.
+        // the sequence or the traces is, as it changed what a run uses or
+        // what the user chose to look at.
         LaidOutCircuit* file = get_current_file_circuit();
-        LaidOutCircuit::StepChange change = _close_file_step(*file, !step.sequence.empty(), step);
+        LaidOutCircuit::StepChange change =
+            _close_file_step(*file, !step.sequence.empty() || !step.traces.empty(), step);
         for (const QString& key : std::exchange(_edit_files, {})) {
             LaidOutCircuit* other = _file_circuit_with_key(key);
             if (!other || other == file)
@@ -258,9 +268,11 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         }
         if (!step.files.empty())
             _history.add(std::move(step));
+        _record_history_positions();
         update_undo_redo_actions();
         _edit_in_progress = false;
         _following.reset();
+        _trace_following.reset();
         _entries_since = next_entry_serial();
         _root->report_degenerate_nets(action_name);
         // A run's results describe the circuit it ran; a drawing moved about
@@ -273,6 +285,7 @@ void CoreModel::end_edit(const std::string& action_name) noexcept
         _tell_error("Internal error", format_message("Unhandled internal error: '%s'", error.what()));
     }
     _following.reset();
+    _trace_following.reset();
     emit edit_ended();
 }
 
@@ -352,7 +365,6 @@ void CoreModel::redo()
 
 void CoreModel::_step(bool forward)
 {
-    emit history_step_running(true);
     if (_history.can_step(forward)) {
         const std::size_t index = _history.next(forward);
         const QString missing = _missing_snapshot(_history.at(index), forward);
@@ -366,9 +378,9 @@ void CoreModel::_step(bool forward)
                                        missing.toUtf8().constData()));
         else
             _take_step(index, forward);
+        _record_history_positions();
         update_undo_redo_actions();
     }
-    emit history_step_running(false);
 }
 
 void CoreModel::_set_step_versions(const EditHistory::Step& step, bool forward) const
@@ -385,13 +397,17 @@ void CoreModel::_take_step(std::size_t index, bool forward)
     std::optional<SequenceFollowing> made_since;
     if (_test_sequence)
         made_since.emplace(*_test_sequence, *_root, *_root, _entries_since);
+    std::optional<TraceFollowing> traces_made_since;
+    if (_traces)
+        traces_made_since.emplace(*_traces, *_root, *_root, _entries_since);
     LaidOutCircuit& top = _step_top(_history.at(index));
     _set_step_versions(_history.at(index), forward);
     _history.stepped(forward);
     // Held apart while the circuit is read back: an edit that the rebuild
     // starts (the net check) begins another branch, which drops the step.
-    const EditHistory::Step taken{_history.at(index).files, {}};
+    const EditHistory::Step taken{_history.at(index).files, {}, {}};
     SequenceChange sequence = std::move(_history.at(index).sequence);
+    TraceChange traces = std::move(_history.at(index).traces);
     const std::size_t revision = _history.revision();
     // The rebuilt circuit's announcements find the sequence as the other
     // version left it: it follows once the circuit stands.
@@ -407,12 +423,17 @@ void CoreModel::_take_step(std::size_t index, bool forward)
         _tell_error(forward ? "Redo error" : "Undo error", error.message);
     }
     _history_step_running = false;
-    if (reloaded && made_since) {
-        _step_test_sequence(sequence, forward, *made_since);
+    if (reloaded) {
+        if (made_since)
+            _step_test_sequence(sequence, forward, *made_since);
+        if (traces_made_since)
+            _step_traces(traces, forward, *traces_made_since);
         _entries_since = next_entry_serial();
     }
-    if (_history.revision() == revision)
+    if (_history.revision() == revision) {
         _history.at(index).sequence = std::move(sequence);
+        _history.at(index).traces = std::move(traces);
+    }
 }
 
 void CoreModel::reload_from_snapshot(LaidOutCircuit& file)
@@ -459,24 +480,59 @@ void CoreModel::reload_from_snapshot(LaidOutCircuit& file)
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string& path)
 {
-    if (!crash_data_found(path))
+    const std::optional<int> version = _version_to_recover(path);
+    if (!version)
         return load_circuit_file(path);
-    std::unique_ptr<LaidOutCircuit> recovered =
-        load_snapshot(path, newest_snapshot_index(QString::fromStdString(path)));
-    // Work taken back from a crash is not in the file yet.
+    std::unique_ptr<LaidOutCircuit> recovered = load_snapshot(path, *version);
+    // Work taken back from a crash is not in the file yet. The steps around
+    // it stay behind: which of them changed which file, the root's or one it
+    // imports, only the copy that crashed knew.
     recovered->set_versions(0, -1);
     return recovered;
 }
 
-bool CoreModel::crash_data_found(const std::string& path)
+std::optional<int> CoreModel::_version_to_recover(const std::string& path)
 {
     const QString file = QString::fromStdString(path);
     // Snapshots this run wrote are the open document's undo history: the
     // same file opened again finds them newer than itself.
     if (_written_snapshots.count(_file_key(file)))
-        return false;
-    const int newest = newest_snapshot_index(file);
-    return snapshot_newer_than_file(file, newest) && _user && _user->recover_changes();
+        return std::nullopt;
+    // What another running copy keeps there is its history, not a crash's.
+    if (const std::optional<ProcessLockFile::Holder> other = HistoryLocks::other_holder(file)) {
+        if (_user)
+            _user->warning("File in use",
+                           format_message("'%s' is being edited by another copy of Tavrion (process %lld%s%s).\n\n"
+                                          "This copy keeps an undo history of its own and leaves the other's as it "
+                                          "is. Whichever copy saves last replaces the file.",
+                                          path_for_message(path).c_str(), static_cast<long long>(other->process),
+                                          other->host.isEmpty() ? "" : " on ", other->host.toUtf8().constData()));
+        return std::nullopt;
+    }
+    const std::optional<int> version = HistoryPositionRecord(file).unsaved_version();
+    if (!version || !_user || !_user->recover_changes())
+        return std::nullopt;
+    return version;
+}
+
+void CoreModel::_claim_opened_history()
+{
+    // Any other history is claimed at the first edit: copies that only look
+    // at a file leave it to each other.
+    const QString file = QString::fromStdString(_root->get_resolved_file_path());
+    if (HistoryPositionRecord(file).unsaved_version())
+        HistoryLocks::claim(file);
+}
+
+void CoreModel::_record_history_positions() const
+{
+    // A file's instances and its declaration share its version: one record.
+    std::set<QString> recorded;
+    for_each_file_circuit(*_root, [this, &recorded](LaidOutCircuit& circuit) {
+        const QString key = _snapshot_key(&circuit);
+        if (!_untitled_for(&circuit) && _written_snapshots.count(key) && recorded.insert(key).second)
+            HistoryPositionRecord(key).write(circuit.get_versions().current);
+    });
 }
 
 std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, int n)

@@ -122,14 +122,14 @@ std::string CoreModel::get_port_path(const Port* port) const
     return _element_name([port](const Circuit& circuit) { return circuit.port_path(port); });
 }
 
-std::string CoreModel::get_port_path_by_id(const std::string& id) const
+std::string CoreModel::shown_name(const std::string& path) const
 {
-    return _element_name([&id](const Circuit& circuit) { return circuit.port_path_from_id(id); });
-}
-
-std::string CoreModel::get_net_path_by_id(const std::string& id) const
-{
-    return _element_name([&id](const Circuit& circuit) { return circuit.net_path_from_id(id); });
+    if (_navigation.size() <= 1)
+        return path;
+    std::string shown;
+    for (const std::string& level : get_current_circuit()->get_instance_path())
+        shown += level + ".";
+    return path.starts_with(shown) ? path.substr(shown.size()) : "::" + path;
 }
 
 std::string CoreModel::shown_component_path(const Component& component) const

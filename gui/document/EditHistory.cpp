@@ -30,6 +30,8 @@ void EditHistory::clear()
 
 void EditHistory::forget_sequence_changes()
 {
-    for (Step& step : _steps)
+    for (Step& step : _steps) {
         step.sequence = SequenceChange();
+        step.traces = TraceChange();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSequence/SequenceChange.h"
+#include "document/TraceChange.h"
 
 #include <QString>
 
@@ -18,8 +19,8 @@
 // all of them together, so the files always stand at the same point of the
 // history.
 //
-// A step also holds what its edit changed in the test sequence, which the
-// snapshots do not.
+// A step also holds what its edit changed in the test sequence and in the
+// signal analyzer's traces, which the snapshots do not.
 class EditHistory {
 public:
     struct FileStep {
@@ -30,6 +31,7 @@ public:
         // By the file's snapshot key.
         std::map<QString, FileStep> files;
         SequenceChange sequence;
+        TraceChange traces;
     };
 
     bool can_step(bool forward) const { return forward ? _done < _steps.size() : _done > 0; }
@@ -45,7 +47,8 @@ public:
     std::vector<Step> drop_redo_steps();
     void add(Step step);
     void clear();
-    // Another test sequence: what the steps did to the old one is no use.
+    // Another test sequence, and with it the traces stored for it: what the
+    // steps did to the old ones is no use.
     void forget_sequence_changes();
     // Changes whenever steps are added or dropped: a step held apart while
     // it is taken goes back only where the history is still the one it left.

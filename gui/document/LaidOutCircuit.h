@@ -142,8 +142,9 @@ public:
     QString get_current_snapshot_path(bool untitled) const;
     bool can_undo(bool untitled) const;
     bool can_redo(bool untitled) const;
-    // Drops the redo branch, writes the state before the action and counts it.
-    // A write failure throws one Error.
+    // Claims the file's history for this copy (HistoryLocks.h), drops the
+    // redo branch, writes the state before the action and counts it. A write
+    // failure throws one Error.
     void push_undo_state(const std::string& action_name, bool untitled);
     // The same for a file that an action made on another level changed,
     // whose state before is the snapshot of its version, written already: the
@@ -160,6 +161,8 @@ public:
     // Another branch of the history starts at this version: the snapshots
     // after it go, and a saved version among them is no longer one to reach.
     void drop_redo_branch(bool untitled);
+    // Removes this copy's history of the file and lets go of its claim; the
+    // snapshots of a file this copy never claimed stay.
     void discard_undo_history(bool untitled);
     void remove_undo_snapshots(bool untitled);
     void restore_layout_metadata(const std::string& layout);
@@ -184,6 +187,14 @@ private:
     QJsonObject _read_layout_json(const QString& path) const;
     void _alert_layout_load_error(const std::string& text) const;
 
+    // The file whose history this circuit's snapshots are; empty for the
+    // root of an untitled document, whose history is the run's own.
+    QString _history_file(bool untitled) const;
+    // Claims the file's history for this copy (HistoryLocks.h) before any of
+    // its snapshots is written or removed.
+    void _claim_history(bool untitled) const;
+    // This copy claimed the history, or it is the run's own.
+    bool _keeps_history(bool untitled) const;
     void _write_snapshot(const std::string& action_name, bool untitled);
     void _count_action(const std::string& action_name);
     void _delete_snapshots_from(bool untitled, int first) const;

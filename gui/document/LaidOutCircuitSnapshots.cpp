@@ -2,6 +2,8 @@
 
 #include "Error.h"
 #include "Support/FileSystemHelpers.h"
+#include "document/HistoryLocks.h"
+#include "document/HistoryPositionRecord.h"
 #include "document/SnapshotFiles.h"
 
 #include <QFile>
@@ -45,13 +47,32 @@ private:
 
 QString LaidOutCircuit::get_snapshot_path(bool untitled, int n) const
 {
+    const QString file = _history_file(untitled);
+    if (file.isEmpty())
+        return snapshot_file_path(n, untitled_snapshot_folder(), "Unsaved.ctc");
+    return snapshot_path_for_file(n, file);
+}
+
+QString LaidOutCircuit::_history_file(bool untitled) const
+{
     // Only the root of an untitled document lacks a file: a sub-circuit
     // imported into it has one and keeps its history beside it, apart from
     // the root's.
-    const std::string file = get_resolved_file_path();
-    if ((untitled && is_root()) || file.empty())
-        return snapshot_file_path(n, untitled_snapshot_folder(), "Unsaved.ctc");
-    return snapshot_path_for_file(n, QString::fromStdString(file));
+    if (untitled && is_root())
+        return {};
+    return QString::fromStdString(get_resolved_file_path());
+}
+
+void LaidOutCircuit::_claim_history(bool untitled) const
+{
+    if (const QString file = _history_file(untitled); !file.isEmpty())
+        HistoryLocks::claim(file);
+}
+
+bool LaidOutCircuit::_keeps_history(bool untitled) const
+{
+    const QString file = _history_file(untitled);
+    return file.isEmpty() || HistoryLocks::place(file) != HistoryLocks::Place::unclaimed;
 }
 
 QString LaidOutCircuit::get_current_snapshot_path(bool untitled) const
@@ -83,6 +104,8 @@ bool LaidOutCircuit::_snapshot_exists(bool untitled, int n) const
 void LaidOutCircuit::push_undo_state(const std::string& action_name, bool untitled)
 {
     _require_file_circuit();
+    // Before anything is deleted: the redo branch may be another copy's.
+    _claim_history(untitled);
     _delete_snapshots_from(untitled, _versions->current);
     _write_snapshot(action_name, untitled);
     _count_action(action_name);
@@ -122,12 +145,16 @@ void LaidOutCircuit::write_current_snapshot(const std::string& action_name, bool
 void LaidOutCircuit::_write_snapshot(const std::string& action_name, bool untitled)
 {
     _require_file_circuit();
+    // Also the state of a file above the level edited, written before any push.
+    _claim_history(untitled);
     const QString circuit_half = get_snapshot_path(untitled, _versions->current);
     const QString layout_half = snapshot_layout_path(circuit_half);
     SnapshotMetadataGuard guard(*this);
     set_metadata("PrevAction", _last_action);
     set_metadata("NextAction", action_name);
     set_metadata("Layout", QFileInfo(layout_half).fileName().toStdString());
+    make_way_for_snapshot_file(circuit_half);
+    make_way_for_snapshot_file(layout_half);
     _write_circuit_file(QFile::encodeName(circuit_half).toStdString(), true);
     _write_layout_file(layout_half);
     make_file_hidden(QFile::encodeName(circuit_half).toStdString());
@@ -173,7 +200,15 @@ void LaidOutCircuit::discard_undo_history(bool untitled)
 {
     if (get_enclosing_file_circuit() != this)
         return;
-    _delete_snapshots_from(untitled, 0);
+    // Snapshots this copy never claimed are another copy's history, or the
+    // work a crash left for recovery: they stay.
+    if (_keeps_history(untitled)) {
+        _delete_snapshots_from(untitled, 0);
+        if (const QString file = _history_file(untitled); !file.isEmpty()) {
+            HistoryPositionRecord(file).remove();
+            HistoryLocks::release(file);
+        }
+    }
     _versions->current = 0;
 }
 

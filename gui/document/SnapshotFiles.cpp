@@ -1,8 +1,9 @@
 #include "document/SnapshotFiles.h"
 
 #include "Error.h"
-#include "Support/FileUtils.h"
+#include "Support/AtomicFile.h"
 #include "Support/TextUtils.h"
+#include "document/HistoryLocks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,12 +22,12 @@ bool is_writable_folder(const QString& folder)
     return access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
-// One folder per absolute circuit path, readable by its owner only. It is made
-// with mkdir, which never follows a symbolic link in the last step, and then
-// checked, so that nobody else can point the snapshots somewhere else.
-QString private_snapshot_folder(const QString& absolute_file_path)
+// One folder per absolute circuit path below the base, readable by its owner
+// only. It is made with mkdir, which never follows a symbolic link in the last
+// step, and then checked, so that nobody else can point the snapshots
+// somewhere else.
+QString private_snapshot_folder(const QString& base, const QString& absolute_file_path)
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/snapshots";
     const QByteArray key = QCryptographicHash::hash(absolute_file_path.toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString folder = base + "/" + QString::fromLatin1(key);
     const QByteArray native = QFile::encodeName(folder);
@@ -59,12 +60,21 @@ QString snapshot_layout_path(const QString& circuit_half)
 
 QString snapshot_folder_for_file(const QString& circuit_file_path)
 {
+    if (HistoryLocks::place(circuit_file_path) == HistoryLocks::Place::apart)
+        return private_snapshot_folder(untitled_snapshot_folder(), QFileInfo(circuit_file_path).absoluteFilePath());
+    return shared_snapshot_folder(circuit_file_path);
+}
+
+QString shared_snapshot_folder(const QString& circuit_file_path)
+{
     // A path without a folder names a file in the current folder.
     const QFileInfo file(circuit_file_path);
     const QString beside = file.absolutePath();
     if (is_writable_folder(beside))
         return beside;
-    return private_snapshot_folder(file.absoluteFilePath());
+    return private_snapshot_folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                       + "/snapshots",
+                                   file.absoluteFilePath());
 }
 
 QString untitled_snapshot_folder()
@@ -100,12 +110,18 @@ int newest_snapshot_index(const QString& circuit_file_path)
     return n - 1;
 }
 
-bool snapshot_newer_than_file(const QString& circuit_file_path, int n)
+QString snapshot_lock_path(const QString& circuit_file_path)
 {
-    if (n < 0 || !snapshot_exists(n, circuit_file_path))
-        return false;
-    const std::int64_t file_time = file_mtime_ns(QFile::encodeName(circuit_file_path).toStdString());
-    if (file_time == 0)
-        return false;
-    return file_time < file_mtime_ns(QFile::encodeName(snapshot_path_for_file(n, circuit_file_path)).toStdString());
+    return shared_snapshot_folder(circuit_file_path) + "/.temp.lock." + QFileInfo(circuit_file_path).fileName();
+}
+
+QString snapshot_version_path(const QString& circuit_file_path)
+{
+    return snapshot_folder_for_file(circuit_file_path) + "/.temp.version." + QFileInfo(circuit_file_path).fileName();
+}
+
+void make_way_for_snapshot_file(const QString& path)
+{
+    if (!file_may_be_replaced(QFile::encodeName(path).toStdString()))
+        QFile::remove(path);
 }

@@ -12,7 +12,6 @@
 #include "common/FieldWidth.h"
 #include "common/ShellHost.h"
 #include "document/TimeKeeper.h"
-#include "canvas/GuiCircuit.h"
 #include "simulation/DroppedTestSequence.h"
 #include "simulation/GuiTimeLine.h"
 #include "simulation/SignalAnalyzerVerticalCursor.h"
@@ -56,7 +55,7 @@ bool is_own_key(int key)
 
 } // namespace
 
-SignalAnalyzer::SignalAnalyzer(ShellHost& host, CoreModel& document, GuiCircuit& circuit, QWidget* parent)
+SignalAnalyzer::SignalAnalyzer(ShellHost& host, CoreModel& document, QWidget* parent)
     : QDockWidget(parent), _host(host), _model(&document), _form(std::make_unique<Ui_SignalAnalyzer>())
 {
     _form->setupUi(this);
@@ -103,8 +102,13 @@ SignalAnalyzer::SignalAnalyzer(ShellHost& host, CoreModel& document, GuiCircuit&
         _form->live_checkbox->setChecked(_live);
     }
     update_enabled();
-    connect(&circuit, &GuiCircuit::circuit_changed, this, &SignalAnalyzer::circuit_changed);
     connect(_model, &CoreModel::results_cleared, this, &SignalAnalyzer::update_traces);
+    // Another circuit has none of the old one's signals; an opened one
+    // brings its own list.
+    connect(_model, &CoreModel::document_replaced, this, [this] {
+        if (_remove_rows_if([](const SignalAnalyzerRow& row) { return row.trace() != nullptr; }) > 0)
+            relayout();
+    });
     show_view_times(0, 100);
 }
 
@@ -538,56 +542,60 @@ void SignalAnalyzer::clear_rows()
 
 void SignalAnalyzer::add_port_trace(Port* port)
 {
-    if (!port)
-        return;
-    _add_trace(new SignalTracePort(this, _model, port));
+    const LaidOutCircuit* root = _model->get_root_circuit();
+    if (port && root)
+        _add_trace(false, root->port_path(port));
 }
 
 void SignalAnalyzer::add_net_trace(Net* net)
 {
-    if (!net)
-        return;
-    _add_trace(new SignalTraceNet(this, _model, net));
+    const LaidOutCircuit* root = _model->get_root_circuit();
+    if (net && root)
+        _add_trace(true, root->net_path(net));
 }
 
 // A trace is asked for to be looked at: a hidden or covered dock comes up
 // with it.
-void SignalAnalyzer::_add_trace(SignalAnalyzerRow* trace)
+void SignalAnalyzer::_add_trace(bool net, const std::string& path)
 {
-    insert_row(trace);
+    if (path.empty())
+        return;
+    insert_row(_new_trace_row({net, path, next_entry_serial()}));
     update_size();
     show();
     raise();
 }
 
+SignalAnalyzerRow* SignalAnalyzer::_new_trace_row(const Trace& trace)
+{
+    if (trace.net)
+        return new SignalTraceNet(this, _model, trace.path, trace.serial);
+    return new SignalTracePort(this, _model, trace.path, trace.serial);
+}
+
 std::vector<std::string> SignalAnalyzer::signal_names() const
 {
     std::vector<std::string> names;
-    for (const SignalAnalyzerRow* row : _rows) {
-        std::string name = row->stored_name();
-        if (!name.empty())
-            names.push_back(std::move(name));
-    }
+    for (const Trace& trace : traces())
+        names.push_back(trace.stored_name());
     return names;
 }
 
 void SignalAnalyzer::set_signals(const std::vector<std::string>& names)
 {
-    SignalPairs pairs;
+    std::vector<Trace> traces;
     if (const LaidOutCircuit* root = _model->get_root_circuit()) {
         for (const std::string& name : names) {
-            if (name.starts_with('#')) {
-                if (Net* net = root->find_net_by_path(name.substr(1)))
-                    pairs.emplace_back(nullptr, net);
-            } else if (Port* port = root->find_port_by_path(name)) {
-                pairs.emplace_back(port, nullptr);
-            }
+            const bool net = name.starts_with('#');
+            const std::string path = net ? name.substr(1) : name;
+            if (net ? root->find_net_by_path(path) != nullptr : root->find_port_by_path(path) != nullptr)
+                traces.push_back({net, path, next_entry_serial()});
         }
     }
-    rebuild_rows(pairs);
+    rebuild_rows(traces);
 }
 
-void SignalAnalyzer::rebuild_rows(const SignalPairs& pairs)
+void SignalAnalyzer::rebuild_rows(const std::vector<Trace>& traces)
 {
     update_enabled();
     if (!_model->get_root_circuit())
@@ -595,17 +603,63 @@ void SignalAnalyzer::rebuild_rows(const SignalPairs& pairs)
     set_view(0, 100);
     clear_rows();
     append_row(new GuiTimeLine(this, _model, false));
-    for (const auto& [port, net] : pairs) {
-        if (port)
-            append_row(new SignalTracePort(this, _model, port));
-        else
-            append_row(new SignalTraceNet(this, _model, net));
-    }
+    for (const Trace& trace : traces)
+        append_row(_new_trace_row(trace));
     append_row(new GuiTimeLine(this, _model, true));
     _view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     update_size();
     update_cursor_readouts();
     update_scroll_bar();
+}
+
+std::vector<AnalyzerTraces::Trace> SignalAnalyzer::traces() const
+{
+    std::vector<Trace> traces;
+    for (const SignalAnalyzerRow* row : _rows)
+        if (const Trace* trace = row->trace())
+            traces.push_back(*trace);
+    return traces;
+}
+
+int SignalAnalyzer::_trace_row(EntrySerial serial) const
+{
+    for (int i = 0; i < row_count(); ++i)
+        if (const Trace* trace = _rows[std::size_t(i)]->trace(); trace && trace->serial == serial)
+            return i;
+    return -1;
+}
+
+void SignalAnalyzer::rename_trace(EntrySerial serial, const std::string& path)
+{
+    const int row = _trace_row(serial);
+    if (auto* trace = row < 0 ? nullptr : dynamic_cast<SignalTrace*>(_rows[std::size_t(row)]))
+        trace->set_path(path);
+}
+
+// The traces stand between the two rulers: a trace's place is its row less
+// the top ruler.
+int SignalAnalyzer::take_trace(EntrySerial serial)
+{
+    const int row = _trace_row(serial);
+    if (row < 0)
+        return -1;
+    SignalAnalyzerRow* taken = _rows[std::size_t(row)];
+    _rows.erase(_rows.begin() + row);
+    _scene->removeItem(taken);
+    delete taken;
+    relayout();
+    return row - 1;
+}
+
+void SignalAnalyzer::put_trace(int place, const Trace& trace)
+{
+    if (_rows.size() < 2)
+        return;
+    const int row = 1 + std::clamp(place, 0, row_count() - 2);
+    SignalAnalyzerRow* given = _new_trace_row(trace);
+    _scene->addItem(given);
+    _rows.insert(_rows.begin() + row, given);
+    relayout();
 }
 
 void SignalAnalyzer::update_enabled()
@@ -617,12 +671,12 @@ void SignalAnalyzer::update_enabled()
         button->setEnabled(has_circuit);
 }
 
-int SignalAnalyzer::_remove_rows_if(bool (SignalAnalyzerRow::*test)() const)
+int SignalAnalyzer::_remove_rows_if(const std::function<bool(const SignalAnalyzerRow&)>& test)
 {
     std::vector<SignalAnalyzerRow*> kept;
     int removed = 0;
     for (SignalAnalyzerRow* row : _rows) {
-        if ((row->*test)()) {
+        if (test(*row)) {
             _scene->removeItem(row);
             delete row;
             ++removed;
@@ -636,14 +690,8 @@ int SignalAnalyzer::_remove_rows_if(bool (SignalAnalyzerRow::*test)() const)
 
 void SignalAnalyzer::delete_selected()
 {
-    _remove_rows_if(&SignalAnalyzerRow::is_selected);
+    _remove_rows_if([](const SignalAnalyzerRow& row) { return row.is_selected(); });
     relayout();
-}
-
-void SignalAnalyzer::remove_missing_rows()
-{
-    if (_remove_rows_if(&SignalAnalyzerRow::is_missing) > 0)
-        relayout();
 }
 
 std::vector<int> SignalAnalyzer::selected_indices() const
@@ -687,19 +735,6 @@ void SignalAnalyzer::escape_pressed()
         close();
     else
         deselect_all();
-}
-
-void SignalAnalyzer::circuit_changed()
-{
-    if (!_pruning_suspended)
-        remove_missing_rows();
-}
-
-void SignalAnalyzer::suspend_row_pruning(bool suspend)
-{
-    _pruning_suspended = suspend;
-    if (!suspend)
-        remove_missing_rows();
 }
 
 void SignalAnalyzer::on__detele_button_clicked()

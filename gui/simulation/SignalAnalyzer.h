@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/AnalyzerTraces.h"
 #include "simulation/TimeWindow.h"
 #include "simulation/TraceAxis.h"
 #include "Support/TimeUtils.h"
@@ -7,14 +8,13 @@
 #include <QDockWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CoreModel;
-class GuiCircuit;
 class GuiTimeLine;
 class Net;
 class Port;
@@ -37,16 +37,19 @@ class Ui_SignalAnalyzer;
 // the fields, the scroll bar and the wheel change through `set_view`; the
 // simulated range is the time keeper's start and end time. Rows are items of
 // one scene, each 30 pixels high, stacked in display order; a trace keeps
-// only its signal's id and finds it through the document when it paints.
+// its signal's path from the root and finds it there when it paints. The
+// traces are the user's choice, which the document keeps following the
+// circuit through every edit, undo and redo, and saves with it: the
+// analyzer lends it its rows as the document's AnalyzerTraces.
 //
 // Threads: everything runs on the GUI thread. During a run the traces read
 // the histories the worker records (never writing into them) when `Live` is
 // on, every tick of the run control.
-class SignalAnalyzer : public QDockWidget {
+class SignalAnalyzer : public QDockWidget, public AnalyzerTraces {
     Q_OBJECT
 
 public:
-    SignalAnalyzer(ShellHost& host, CoreModel& document, GuiCircuit& circuit, QWidget* parent);
+    SignalAnalyzer(ShellHost& host, CoreModel& document, QWidget* parent);
     ~SignalAnalyzer() override;
 
     static constexpr double row_height = 30.0;
@@ -65,11 +68,6 @@ public:
     void current_time_changed();
     // Recentres the window on the current time unless it lies inside it.
     void keep_current_time_visible();
-    // Drops the rows whose signals are gone, unless pruning is suspended.
-    void circuit_changed();
-    // While suspended, rows whose signals disappear stay (undo and redo
-    // rebuild the circuit); resuming prunes at once.
-    void suspend_row_pruning(bool suspend);
     // The traces in display order, as the document stores them with the
     // circuit: a port's path from the root, or "#" and a net's path.
     std::vector<std::string> signal_names() const;
@@ -77,9 +75,16 @@ public:
     // the window becomes 0 to 100 ns.
     void set_signals(const std::vector<std::string>& names);
     // A new trace just above the bottom ruler, as often as it is asked for;
-    // the dock shows and comes to the front.
+    // the dock shows and comes to the front. A port or net that is not
+    // below the root circuit gives none.
     void add_port_trace(Port* port);
     void add_net_trace(Net* net);
+
+    // The rows as the document keeps them following the circuit.
+    std::vector<Trace> traces() const override;
+    void rename_trace(EntrySerial serial, const std::string& path) override;
+    int take_trace(EntrySerial serial) override;
+    void put_trace(int place, const Trace& trace) override;
 
     // For the rows and cursors.
     CoreModel* model() const { return _model; }
@@ -140,8 +145,6 @@ private slots:
     void on_max_value_editingFinished();
 
 private:
-    using SignalPairs = std::vector<std::pair<Port*, Net*>>;
-
     void _set_view(std::optional<TimeWindow> window);
     // An arrow or a page of the scroll bar, clicked.
     void _take_scroll_action(int action);
@@ -160,7 +163,7 @@ private:
     void clear_rows();
     void append_row(SignalAnalyzerRow* row);
     void insert_row(SignalAnalyzerRow* row);
-    void rebuild_rows(const SignalPairs& pairs);
+    void rebuild_rows(const std::vector<Trace>& traces);
     void update_enabled();
     void create_cursors();
     void delete_selected();
@@ -168,10 +171,12 @@ private:
     void move_selected_up();
     void move_selected_down();
     void escape_pressed();
-    void remove_missing_rows();
-    void _add_trace(SignalAnalyzerRow* trace);
+    SignalAnalyzerRow* _new_trace_row(const Trace& trace);
+    void _add_trace(bool net, const std::string& path);
     // Takes out and deletes the rows that pass the test; gives how many.
-    int _remove_rows_if(bool (SignalAnalyzerRow::*test)() const);
+    int _remove_rows_if(const std::function<bool(const SignalAnalyzerRow&)>& test);
+    // The row's place in display order, or -1.
+    int _trace_row(EntrySerial serial) const;
     // The scene's extent and the cursors' height follow the rows.
     void _rows_changed();
     // The marker goes to the time typed into its field; a text the field
@@ -201,6 +206,5 @@ private:
     int _label_width = 100;
     // The rows' width: the view's, less a vertical scroll bar when one shows.
     int _row_width = 0;
-    bool _pruning_suspended = false;
     bool _live = false;
 };

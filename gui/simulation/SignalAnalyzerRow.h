@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/AnalyzerTraces.h"
+
 #include <QGraphicsItem>
 
 #include <string>
@@ -19,16 +21,12 @@ public:
 
     QRectF boundingRect() const override;
 
-    // The name the analyzer lists and stores; empty for a ruler and for a
-    // trace whose signal is gone.
+    // The name the row shows; empty for a ruler.
     virtual std::string display_name() const = 0;
-    // The name the document stores with the circuit: the path from the
-    // root, whatever circuit is shown; empty as display_name is.
-    virtual std::string stored_name() const { return {}; }
+    // The trace the row shows; null for a ruler.
+    virtual const AnalyzerTraces::Trace* trace() const { return nullptr; }
     virtual bool is_selected() const { return false; }
     virtual void deselect() {}
-    // Whether the row shows a signal the document no longer has.
-    virtual bool is_missing() const { return false; }
 
     // The cursor ('1', '2' or 'T') to the time at x, in row coordinates.
     void move_cursor_here(char cursor, double x);

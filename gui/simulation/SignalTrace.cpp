@@ -1,5 +1,6 @@
 #include "simulation/SignalTrace.h"
 
+#include "document/CoreModel.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/TraceAxis.h"
 #include "simulation/TraceTexts.h"
@@ -9,10 +10,23 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
-SignalTrace::SignalTrace(SignalAnalyzer* analyzer, CoreModel* model, std::string id)
-    : SignalAnalyzerRow(analyzer, model), _id(std::move(id))
+SignalTrace::SignalTrace(SignalAnalyzer* analyzer, CoreModel* model, AnalyzerTraces::Trace trace)
+    : SignalAnalyzerRow(analyzer, model), _trace(std::move(trace))
 {
     setAcceptHoverEvents(true);
+}
+
+std::string SignalTrace::display_name() const
+{
+    std::string name = _trace.net ? "#" : "";
+    name += _model->shown_name(_trace.path);
+    return name;
+}
+
+void SignalTrace::set_path(const std::string& path)
+{
+    _trace.path = path;
+    update();
 }
 
 void SignalTrace::deselect()
@@ -23,8 +37,8 @@ void SignalTrace::deselect()
 
 void SignalTrace::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const std::string name = display_name();
-    if (name.empty())
+    const std::optional<TraceSignal> signal = find_signal();
+    if (!signal)
         return;
     const TraceAxis axis = _analyzer->axis();
     const int x0 = int(axis.name_width);
@@ -38,9 +52,8 @@ void SignalTrace::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         painter->fillRect(area, QColor(_selected ? 0xC0C0CF : 0xF0F0FF));
     painter->fillRect(QRect(0, 0, x0 - 1, height), _selected ? QBrush(QColor(0xD0D0DF)) : background_brush());
     painter->setPen(frame_pen);
-    _paint_name(*painter, name, x0);
-    if (const std::optional<TraceSignal> signal = find_signal(name))
-        WaveformPainter(*painter, axis).paint(*signal);
+    _paint_name(*painter, display_name(), x0);
+    WaveformPainter(*painter, axis).paint(*signal);
     painter->setPen(frame_pen);
     painter->setBrush(Qt::NoBrush);
     if (!area.isEmpty())

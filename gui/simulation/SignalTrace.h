@@ -13,17 +13,22 @@
 // selection or takes it out; the analyzer's delete and move act on the
 // selected traces.
 //
-// A trace keeps only its signal's id. It finds the signal again through the
-// document once per paint, so a renamed signal keeps its trace, and one the
-// circuit lost paints nothing until the analyzer removes the row.
+// A trace keeps its signal's path from the root and finds the signal there
+// once per paint: the document renames the path as the signal is renamed
+// (AnalyzerTraces.h). While an edit, undo or redo rebuilds the circuit, the
+// path may find nothing for a moment; the row paints nothing then.
 class SignalTrace : public SignalAnalyzerRow {
 public:
-    SignalTrace(SignalAnalyzer* analyzer, CoreModel* model, std::string id);
+    SignalTrace(SignalAnalyzer* analyzer, CoreModel* model, AnalyzerTraces::Trace trace);
 
+    // The path as the shown circuit names it (CoreModel::shown_name), after
+    // "#" for a net.
+    std::string display_name() const override;
+    const AnalyzerTraces::Trace* trace() const override { return &_trace; }
+    void set_path(const std::string& path);
     bool is_selected() const override { return _selected; }
     void deselect() override;
-    bool is_missing() const override { return display_name().empty(); }
-    const std::string& id() const { return _id; }
+    bool is_missing() const { return !find_signal(); }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -32,11 +37,10 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
     virtual QBrush background_brush() const = 0;
-    // The signal of this display name, or none when the document has none
-    // by that name.
-    virtual std::optional<TraceSignal> find_signal(const std::string& name) const = 0;
+    // The signal at the trace's path, or none when the circuit has none there.
+    virtual std::optional<TraceSignal> find_signal() const = 0;
 
-    std::string _id;
+    AnalyzerTraces::Trace _trace;
 
 private:
     void _paint_name(QPainter& painter, const std::string& name, int name_width) const;

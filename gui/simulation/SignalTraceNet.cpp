@@ -4,15 +4,9 @@
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 
-SignalTraceNet::SignalTraceNet(SignalAnalyzer* analyzer, CoreModel* model, const Net* net)
-    : SignalTrace(analyzer, model, net->id())
+SignalTraceNet::SignalTraceNet(SignalAnalyzer* analyzer, CoreModel* model, std::string path, EntrySerial serial)
+    : SignalTrace(analyzer, model, {true, std::move(path), serial})
 {
-}
-
-std::string SignalTraceNet::display_name() const
-{
-    const std::string path = _model->get_net_path_by_id(_id);
-    return path.empty() ? path : "#" + path;
 }
 
 QBrush SignalTraceNet::background_brush() const
@@ -20,17 +14,11 @@ QBrush SignalTraceNet::background_brush() const
     return QBrush(QColor(0xE0FFE0));
 }
 
-std::optional<TraceSignal> SignalTraceNet::find_signal(const std::string& name) const
+std::optional<TraceSignal> SignalTraceNet::find_signal() const
 {
-    const Net* net = name.starts_with('#') ? _model->find_net(name.substr(1)) : nullptr;
+    const LaidOutCircuit* root = _model->get_root_circuit();
+    const Net* net = root ? root->find_net_by_path(_trace.path) : nullptr;
     if (!net)
         return std::nullopt;
     return TraceSignal::of_net(*net);
-}
-
-std::string SignalTraceNet::stored_name() const
-{
-    const LaidOutCircuit* root = _model->get_root_circuit();
-    const std::string path = root ? root->net_path_from_id(_id) : std::string();
-    return path.empty() ? path : "#" + path;
 }

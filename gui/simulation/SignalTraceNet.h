@@ -2,17 +2,12 @@
 
 #include "simulation/SignalTrace.h"
 
-class Net;
-
 // The trace of a net, named "#" and the net's path.
 class SignalTraceNet : public SignalTrace {
 public:
-    SignalTraceNet(SignalAnalyzer* analyzer, CoreModel* model, const Net* net);
-
-    std::string display_name() const override;
-    std::string stored_name() const override;
+    SignalTraceNet(SignalAnalyzer* analyzer, CoreModel* model, std::string path, EntrySerial serial);
 
 protected:
     QBrush background_brush() const override;
-    std::optional<TraceSignal> find_signal(const std::string& name) const override;
+    std::optional<TraceSignal> find_signal() const override;
 };

@@ -4,14 +4,9 @@
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 
-SignalTracePort::SignalTracePort(SignalAnalyzer* analyzer, CoreModel* model, const Port* port)
-    : SignalTrace(analyzer, model, port->id())
+SignalTracePort::SignalTracePort(SignalAnalyzer* analyzer, CoreModel* model, std::string path, EntrySerial serial)
+    : SignalTrace(analyzer, model, {false, std::move(path), serial})
 {
-}
-
-std::string SignalTracePort::display_name() const
-{
-    return _model->get_port_path_by_id(_id);
 }
 
 QBrush SignalTracePort::background_brush() const
@@ -19,17 +14,12 @@ QBrush SignalTracePort::background_brush() const
     return QBrush(QColor(0xFFFFF0));
 }
 
-std::optional<TraceSignal> SignalTracePort::find_signal(const std::string& name) const
+std::optional<TraceSignal> SignalTracePort::find_signal() const
 {
-    const Port* port = _model->find_port(name);
+    const LaidOutCircuit* root = _model->get_root_circuit();
+    const Port* port = root ? root->find_port_by_path(_trace.path) : nullptr;
     if (!port)
         return std::nullopt;
     const LaidOutCircuit* shown = _model->get_current_circuit();
     return TraceSignal::of_port(*port, shown && shown->has_port(port));
-}
-
-std::string SignalTracePort::stored_name() const
-{
-    const LaidOutCircuit* root = _model->get_root_circuit();
-    return root ? root->port_path_from_id(_id) : std::string();
 }

@@ -191,7 +191,7 @@ bool TestSequenceEditor::commit_cell_edit()
         if (!delegate->commit_open_editors()) {
             show();
             raise();
-            activateWindow();
+            activate_window(*this);
             delegate->show_open_editors();
             return false;
         }

@@ -7,7 +7,7 @@ class Port;
 class ValueHistory;
 
 // The port or net a trace shows, as found in the document for one paint:
-// traces keep only an id and find their object again every time they paint,
+// traces keep only a path and find their object again every time they paint,
 // but never once per sample. It reads histories only, so the GUI thread may
 // use it while a run records them.
 class TraceSignal {

@@ -46,6 +46,33 @@ TEST(AtomicFile, AnAbandonedWriteLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(folder.entry_count(), 1u);
 }
 
+// The rename needs only the folder's permission: a file marked read-only is
+// refused before anything is written, whoever runs the test (no write bit
+// binds the superuser too).
+TEST(AtomicFile, AReadOnlyTargetIsRefusedAndKeptWhole)
+{
+    struct Case {
+        mode_t mode;
+        bool replaced;
+    } cases[] = {{0444, false}, {0400, false}, {0000, false}, {0644, true}, {0600, true}, {0200, true}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::string path = folder.write("kept.ctc", "old\n");
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        std::string message;
+        try {
+            write_file_atomically(path, "new\n");
+        } catch (const Error& e) {
+            message = e.message;
+        }
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        EXPECT_EQ(TempFolder::read(path), c.replaced ? "new\n" : "old\n") << std::oct << c.mode;
+        EXPECT_EQ(message, c.replaced ? "" : "File '" + path + "' is read-only.") << std::oct << c.mode;
+        EXPECT_EQ(folder.entry_count(), 1u) << std::oct << c.mode;
+        EXPECT_EQ(file_may_be_replaced(path + ".none"), true);
+    }
+}
+
 TEST(AtomicFile, ATargetInAMissingFolderCannotBeCreated)
 {
     TempFolder folder;

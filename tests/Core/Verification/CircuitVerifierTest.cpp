@@ -1,6 +1,7 @@
 #include "Verification/CircuitVerifier.h"
 
 #include "Core/Verification/VerificationFixture.h"
+#include "Kernel/ValueChangeSubscriber.h"
 #include "Support/KernelParts.h"
 #include "Support/ShortQuote.h"
 
@@ -343,6 +344,36 @@ TEST_F(CircuitVerifierTest, LongNamesAreQuotedByTheirStart)
     } catch (const Error& error) {
         EXPECT_EQ(short_quote_fault(error.message, "cannot be found.", missing), "") << "a pin to print";
     }
+}
+
+// A part that refuses every change of the input it listens to, as a part
+// whose model fails on a value does.
+class RefusingListener : public ValueChangeSubscriber {
+public:
+    void value_changed(ValueHistory*, const ValueChange&) override { throw Error("the part refuses the value."); }
+};
+
+// An input that cannot take its cell's value is named with its column and the
+// sequence's file, whose long path is quoted by its end, where the file's
+// name is; the reason after it is still read.
+TEST_F(CircuitVerifierTest, AnInputThatCannotBeSetNamesTheSequenceFileByItsEnd)
+{
+    auto tv = std::make_unique<TestSequence>(
+        folder.write(std::string(200, 'd') + "/" + std::string(200, 'd') + "/inputs.tv", "time a s => y\n0 5 H 5\n"));
+    RefusingListener refusing;
+    Port* s = root.find_port("s");
+    s->add_subscriber(&refusing);
+    try {
+        RecordingVerifier verifier(&root, tv.get(), true, 10);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message.rfind("Error when initializing input 's' at time = 0 (column 3 in '", 0), 0u)
+            << error.message;
+        EXPECT_EQ(short_quote_fault(error.message, "'): the part refuses the value.", tv->file_path(), KeptEnd::end),
+                  "");
+    }
+    s->remove_subscriber(&refusing);
+    EXPECT_EQ(EventSimulator::instance()->top_component(), nullptr);
 }
 
 TEST_F(CircuitVerifierTest, ASinkInstalledAfterSetUpHearsTheStartOfTheRun)

@@ -9,26 +9,19 @@
 #include "TestSequence/TestSequenceFileReader.h"
 
 #include "Support/SequenceEntryNames.h"
+#include "Support/SharedCell.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <sstream>
 
 namespace {
 
 // A cell used twice at the top, and a pair of bits (a type declared inside
 // it) used twice, each bit used twice inside it.
-const char* const design = "Circuit Cell {\n"
-                           "   Pin Input a b\n"
-                           "   Pin Output y\n"
-                           "   Unit And g1\n"
-                           "   Unit Inv n1\n"
-                           "   Net na a g1.a\n"
-                           "   Net nb b g1.b\n"
-                           "   Net mid g1.out n1.in\n"
-                           "   Net ny n1.out y\n"
-                           "}\n"
+const std::string design = cell_declaration +
                            "Circuit Pair {\n"
                            "   Circuit Bit {\n"
                            "      Pin Input a b\n"
@@ -78,6 +71,12 @@ void carry_over(Circuit& edited)
     }
 }
 
+// Whether a part, a port or a net lies at the path.
+bool has_object(const Circuit& root, const std::string& path)
+{
+    return root.find_component_by_path(path) || root.find_port_by_path(path) || root.find_net_by_path(path);
+}
+
 } // namespace
 
 // An edit made in one instance is carried over to the others of its type,
@@ -93,28 +92,39 @@ TEST(SequenceFollowing, EntriesOfEveryInstanceFollowAnEditOfOne)
         const char* edited;
         std::function<void(Circuit&)> edit;
         const char* names_after;
+        // What the other instances of the edited type show, as paths from
+        // the top: "!" before a path that must be gone.
+        const char* elsewhere;
     } cases[] = {
         {"part renamed in u1", "u1", [](Circuit& c) { c.find_component("n1")->set_name("inv1"); },
-         "a u1.b | u1.g1.out u2.mid u2.inv1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u1.inv1 u2.inv1 u7.n1 p2.c1.n1"},
+         "a u1.b | u1.g1.out u2.mid u2.inv1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u1.inv1 u2.inv1 u7.n1 p2.c1.n1",
+         "u2.inv1 !u2.n1"},
         {"part renamed in u2", "u2", [](Circuit& c) { c.find_component("g1")->set_name("and1"); },
-         "a u1.b | u1.and1.out u2.mid u2.n1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u1.n1 u2.n1 u7.n1 p2.c1.n1"},
+         "a u1.b | u1.and1.out u2.mid u2.n1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u1.n1 u2.n1 u7.n1 p2.c1.n1",
+         "u1.and1 !u1.g1"},
         {"net renamed in u1", "u1", [](Circuit& c) { c.rename_net(c.find_net_by_path("mid"), "m2"); },
-         "a u1.b | u1.g1.out u2.m2 u2.n1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u1.n1 u2.n1 u7.n1 p2.c1.n1"},
+         "a u1.b | u1.g1.out u2.m2 u2.n1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u1.n1 u2.n1 u7.n1 p2.c1.n1",
+         "u2.m2 !u2.mid"},
         {"port renamed in u1", "u1", [](Circuit& c) { c.find_port("b")->set_name("bb"); },
-         "a u1.bb | u1.g1.out u2.mid u2.n1.out p2.c2.mid u7.n1.out y1 | u2.bb u7.b | u1.n1 u2.n1 u7.n1 p2.c1.n1"},
+         "a u1.bb | u1.g1.out u2.mid u2.n1.out p2.c2.mid u7.n1.out y1 | u2.bb u7.b | u1.n1 u2.n1 u7.n1 p2.c1.n1",
+         "u2.bb !u2.b"},
         // The net between the two parts goes with the second one.
         {"part deleted in u2", "u2", [](Circuit& c) { c.remove_component(c.find_component("n1")); },
-         "a u1.b | u1.g1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u7.n1 p2.c1.n1"},
+         "a u1.b | u1.g1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u7.n1 p2.c1.n1", "u1.g1 !u1.n1 !u1.mid"},
         {"part renamed two levels down", "p1.c2", [](Circuit& c) { c.find_component("n1")->set_name("inv1"); },
-         "a u1.b | u1.g1.out u2.mid u2.n1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u1.n1 u2.n1 u7.n1 p2.c1.inv1"},
+         "a u1.b | u1.g1.out u2.mid u2.n1.out p2.c2.mid u7.n1.out y1 | u2.b u7.b | u1.n1 u2.n1 u7.n1 p2.c1.inv1",
+         "p1.c1.inv1 p2.c1.inv1 p2.c2.inv1 !p2.c1.n1"},
         {"net renamed two levels down", "p1.c1", [](Circuit& c) { c.rename_net(c.find_net_by_path("mid"), "m2"); },
-         "a u1.b | u1.g1.out u2.mid u2.n1.out p2.c2.m2 u7.n1.out y1 | u2.b u7.b | u1.n1 u2.n1 u7.n1 p2.c1.n1"},
+         "a u1.b | u1.g1.out u2.mid u2.n1.out p2.c2.m2 u7.n1.out y1 | u2.b u7.b | u1.n1 u2.n1 u7.n1 p2.c1.n1",
+         "p1.c2.m2 p2.c1.m2 p2.c2.m2 !p2.c2.mid"},
         // u1 and u2 were made from one declaration: a rename of one takes
         // the entries of that one alone.
         {"instance renamed at the top", "", [](Circuit& c) { c.find_component("u2")->set_name("u9"); },
-         "a u1.b | u1.g1.out u9.mid u9.n1.out p2.c2.mid u7.n1.out y1 | u9.b u7.b | u1.n1 u9.n1 u7.n1 p2.c1.n1"},
+         "a u1.b | u1.g1.out u9.mid u9.n1.out p2.c2.mid u7.n1.out y1 | u9.b u7.b | u1.n1 u9.n1 u7.n1 p2.c1.n1",
+         "u1 u9 !u2"},
         {"instance renamed to what lines named", "", [](Circuit& c) { c.find_component("u2")->set_name("u7"); },
-         "a u1.b | u1.g1.out u7.mid u7.n1.out p2.c2.mid u7.n1.out y1 | u7.b u7.b | u1.n1 u7.n1 u7.n1 p2.c1.n1"},
+         "a u1.b | u1.g1.out u7.mid u7.n1.out p2.c2.mid u7.n1.out y1 | u7.b u7.b | u1.n1 u7.n1 u7.n1 p2.c1.n1",
+         "u1 u7 !u2"},
     };
     for (const Case& c : cases) {
         TempFolder folder;
@@ -133,6 +143,12 @@ TEST(SequenceFollowing, EntriesOfEveryInstanceFollowAnEditOfOne)
         change.apply(sequence);
         EXPECT_EQ(entry_names(sequence), c.names_after) << c.name;
         // What the circuit shows: the edit reached the other instances.
-        EXPECT_TRUE(root.find_component_by_path("p2")) << c.name;
+        std::istringstream paths(c.elsewhere);
+        for (std::string path; paths >> path;) {
+            const bool gone = path.front() == '!';
+            if (gone)
+                path.erase(0, 1);
+            EXPECT_EQ(has_object(root, path), !gone) << c.name << ": " << path;
+        }
     }
 }

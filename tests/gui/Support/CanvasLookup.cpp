@@ -6,8 +6,11 @@
 #include "app/MainWindow.h"
 #include "canvas/CircuitScene.h"
 #include "canvas/GuiCircuit.h"
+#include "canvas/GuiNet.h"
+#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNetStub.h"
 #include "canvas/GuiNode.h"
+#include "canvas/GuiPort.h"
 #include "canvas/RenameTextItem.h"
 
 #include <QGraphicsScene>
@@ -68,6 +71,24 @@ void rename_to(GuiNode& node, const QString& text)
 {
     node.start_rename();
     commit_rename(text);
+}
+
+void rename(const QString& edit)
+{
+    const QStringList words = edit.split(' ');
+    QCOMPARE(words.size(), 4);
+    const QByteArray name = words[2].toUtf8();
+    if (words[1] == "port") {
+        port(name.constData()).start_rename();
+        commit_rename(words[3]);
+    } else if (words[1] == "net") {
+        GuiNet* net = ShownCircuit::canvas().find_net(name.toStdString());
+        QVERIFY(net && net->first_segment());
+        net->first_segment()->start_rename();
+        commit_rename(words[3]);
+    } else {
+        rename_to(node(name.constData()), words[3]);
+    }
 }
 
 } // namespace canvas_lookup

@@ -26,5 +26,8 @@ void commit_rename(const QString& text);
 // Starts the node's rename in place, puts the text in the editor and
 // commits it with Return; fails the test when no editor opened.
 void rename_to(GuiNode& node, const QString& text);
+// "rename port y y2", "rename net mid mid2", "rename part g1 g9": renamed
+// in place on the canvas, as a user does.
+void rename(const QString& edit);
 
 } // namespace canvas_lookup

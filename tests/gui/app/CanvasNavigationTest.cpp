@@ -114,6 +114,43 @@ QRectF inner_area()
                   0.3 * extent.height());
 }
 
+// Where the shown circuit draws its parts and its own ports, by name.
+QMap<QString, QPointF> drawn_places()
+{
+    QMap<QString, QPointF> places;
+    for (GuiNode* node : canvas().nodes())
+        places.insert(QString::fromStdString(node->instance_name()), node->pos());
+    for (GuiPort* item : canvas().ports())
+        places.insert(QString::fromStdString(item->get_name()), item->pos());
+    return places;
+}
+
+// Selections of nodes: none, a gate, a gate and a sub-circuit, two
+// sub-circuits.
+void add_selection_rows()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("a gate only") << QStringList{"g"};
+    QTest::newRow("one sub-circuit and a gate") << QStringList{"g", "s2"};
+    QTest::newRow("two sub-circuits") << QStringList{"s1", "s2"};
+}
+
+// Selects the named nodes alone and tells the main window, as a click does;
+// the selected sub-circuits, in the canvas's order.
+QStringList select_nodes(const QStringList& names)
+{
+    QStringList sub_circuits;
+    for (GuiNode* node : canvas().nodes()) {
+        const QString name = QString::fromStdString(node->instance_name());
+        node->set_selected(names.contains(name));
+        if (names.contains(name) && node->is_circuit())
+            sub_circuits << name;
+    }
+    window().update_sub_circuit_actions();
+    return sub_circuits;
+}
+
 int edit_count()
 {
     return document().get_current_circuit()->get_versions().current;
@@ -339,23 +376,12 @@ private slots:
 
     void enter_takes_the_first_selected_sub_circuit_in_the_canvas_order_data()
     {
-        QTest::addColumn<QStringList>("selected");
-        QTest::newRow("none") << QStringList{};
-        QTest::newRow("a gate only") << QStringList{"g"};
-        QTest::newRow("one sub-circuit and a gate") << QStringList{"g", "s2"};
-        QTest::newRow("two sub-circuits") << QStringList{"s1", "s2"};
+        add_selection_rows();
     }
     void enter_takes_the_first_selected_sub_circuit_in_the_canvas_order()
     {
         QFETCH(QStringList, selected);
-        QString expected;
-        for (GuiNode* node : canvas().nodes()) {
-            const QString name = QString::fromStdString(node->instance_name());
-            node->set_selected(selected.contains(name));
-            if (expected.isEmpty() && selected.contains(name) && node->is_circuit())
-                expected = name;
-        }
-        window().update_sub_circuit_actions();
+        const QString expected = select_nodes(selected).value(0);
         QAction* enter = child("actionEnter_Sub_Circuit");
         QCOMPARE(enter->isEnabled(), !expected.isEmpty());
         enter->trigger();
@@ -363,6 +389,47 @@ private slots:
                  expected.isEmpty() ? QString::fromStdString(document().get_root_circuit()->get_name()) : expected);
         if (!expected.isEmpty())
             window().leave_sub_circuit();
+    }
+
+    // Each selected sub-circuit goes to a circuit file and a layout file of
+    // its own, as its node's menu writes them, in the canvas's order: opened,
+    // each shows what its node held, drawn where it was drawn inside.
+    void export_writes_each_selected_sub_circuit_to_files_of_its_own_data()
+    {
+        add_selection_rows();
+    }
+    void export_writes_each_selected_sub_circuit_to_files_of_its_own()
+    {
+        QFETCH(QStringList, selected);
+        // Drawn apart from where a new drawing would put it.
+        window().enter_sub_circuit("s1");
+        ShownCircuit::edit([] {
+            canvas().find_node("g")->setPos(321, 123);
+            canvas().store_layout();
+        });
+        const QMap<QString, QPointF> inside = drawn_places();
+        window().leave_sub_circuit();
+        const QStringList exported = select_nodes(selected);
+        QAction* export_circuit = child("actionExport_Circuit_to_File");
+        QCOMPARE(export_circuit->isEnabled(), !exported.isEmpty());
+        {
+            DialogAnswerer answers;
+            for (const QString& name : exported)
+                answers.type_path(_shown->path(name + ".ctc"));
+            export_circuit->trigger();
+            for (const auto& seen : answers.seen())
+                QCOMPARE(seen.title, QString("Save Circuit File As..."));
+        }
+        for (const QString& name : exported) {
+            QVERIFY(QFileInfo::exists(_shown->path(name + ".clt")));
+            document().open_file(_shown->path(name + ".ctc"));
+            QCOMPARE(document().get_root_circuit()->get_ports().size(), std::size_t(2));
+            QCOMPARE(document().get_root_circuit()->get_nets().size(), std::size_t(2));
+            if (name == "s1")
+                QCOMPARE(drawn_places(), inside);
+            else
+                QCOMPARE(drawn_places().keys(), inside.keys());
+        }
     }
 
     void a_sub_circuit_node_taken_into_the_selection_offers_enter()

@@ -6,6 +6,7 @@
 #include "Support/ShortQuote.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
+#include "document/HistoryPositionRecord.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "app/LogWindow.h"
@@ -152,6 +153,7 @@ void leave_crash_data(const DocumentFixture& files)
     crashed->push_undo_state("Add circuit comment", false);
     crashed->add_comment("crashed work");
     crashed->write_current_snapshot("-", false);
+    HistoryPositionRecord(files.path("main.ctc")).write(1);
     set_mtime(files.path("main.ctc"), time(nullptr) - 100);
 }
 
@@ -737,6 +739,61 @@ private slots:
         QCOMPARE(answers.seen().last().title, QString("File Write Failure"));
         QCOMPARE(DocumentFixture::read(files.path("out/new.ctc")), theirs);
         QCOMPARE(document().get_root_circuit()->get_file_path(), files.file("main.ctc"));
+    }
+
+    void a_file_the_user_may_not_write_is_not_replaced_data()
+    {
+        QTest::addColumn<QString>("read_only");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("circuit") << "main.ctc" << "actionSave_Circuit" << "Save Error";
+        QTest::newRow("layout") << "main.clt" << "actionSave_Circuit" << "File Write Failure";
+        QTest::newRow("sequence") << "good.tv" << "actionSave_Test_Sequence" << "Save Error";
+    }
+    // The rename that replaces a file needs only its folder's permission: a
+    // file marked read-only in a folder the user may write is refused in a
+    // box, nothing of the save is written, and the unsaved marks stay.
+    void a_file_the_user_may_not_write_is_not_replaced()
+    {
+        QFETCH(QString, read_only);
+        QFETCH(QString, action);
+        QFETCH(QString, box);
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.save_all();
+        QString path = files.path("main.ctc");
+        app().open_circuit(path);
+        app().load_test_sequence(files.write("good.tv", good_sequence));
+        edit_circuit();
+        edit_sequence();
+        QFile locked(files.path(read_only));
+        QVERIFY(locked.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        std::map<QString, QByteArray> on_disk;
+        for (const char* name : {"main.ctc", "main.clt", "good.tv"})
+            on_disk[name] = DocumentFixture::read(files.path(name));
+        const QStringList shown = files_shown();
+        {
+            DialogAnswerer answers;
+            answers.press("OK");
+            child(qPrintable(action))->trigger();
+            QCOMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen().front().title, box);
+            const QString told = answers.seen().front().text;
+            QVERIFY2(told.contains("'" + files.path(read_only) + "' is read-only."), qPrintable(told));
+        }
+        for (const auto& [name, bytes] : on_disk)
+            QVERIFY2(DocumentFixture::read(files.path(name)) == bytes, qPrintable(name));
+        QCOMPARE(files_shown(), shown);
+        QVERIFY(document().get_root_circuit()->has_unsaved_changes());
+        QVERIFY(app().get_test_sequence_editor()->is_modified());
+        QCOMPARE(locked.permissions() & QFile::WriteOwner, QFile::Permissions());
+
+        // Writable again, the same save goes through.
+        QVERIFY(locked.setPermissions(locked.permissions() | QFile::WriteOwner));
+        child(qPrintable(action))->trigger();
+        QVERIFY(action == "actionSave_Test_Sequence" ? !app().get_test_sequence_editor()->is_modified()
+                                                     : !document().get_root_circuit()->has_unsaved_changes());
+        app().get_test_sequence_editor()->set_modified(false);
     }
 
     // A save under the circuit's own name whose layout file fails leaves the

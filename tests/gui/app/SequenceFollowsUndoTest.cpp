@@ -2,6 +2,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/SequenceEditorFixture.h"
+#include "Support/SharedCell.h"
 
 #include "Circuit/Port.h"
 #include "TestSequence/TestSequence.h"
@@ -12,8 +13,6 @@
 #include "document/LaidOutCircuit.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
-#include "canvas/GuiNet.h"
-#include "canvas/GuiNetSegment.h"
 #include "canvas/GuiNode.h"
 #include "canvas/GuiPort.h"
 #include "Support/CanvasInput.h"
@@ -90,23 +89,7 @@ const QByteArray namesakes = "g1(delay=1)\n"
 // A sub-circuit declared in the file and used twice, with entries naming
 // inner objects of both instances: u2's input b is held high by a static
 // line, so its output is not a.
-const QByteArray shared_cell = "Circuit Cell {\n"
-                               "   Pin Input a b\n"
-                               "   Pin Output y\n"
-                               "   Unit And g1\n"
-                               "   Unit Inv n1\n"
-                               "   Net na a g1.a\n"
-                               "   Net nb b g1.b\n"
-                               "   Net mid g1.out n1.in\n"
-                               "   Net ny n1.out y\n"
-                               "}\n"
-                               "Pin Input a b\n"
-                               "Pin Output y1 y2\n"
-                               "Unit Cell u1 u2\n"
-                               "Net na a u1.a u2.a\n"
-                               "Net nb b u1.b\n"
-                               "Net n1 u1.y y1\n"
-                               "Net n2 u2.y y2\n";
+const QByteArray shared_cell = QByteArray::fromStdString(cell_declaration + cell_used_twice);
 
 const QByteArray shared_cell_sequence = "u1.n1(delay=4)\n"
                                         "u2.b = H\n"
@@ -156,26 +139,6 @@ void select_and(const char* action, SelectableObject& item)
 {
     item.set_selected(true);
     trigger(action);
-}
-
-// "rename port y y2", "rename net mid mid2", "rename part g1 g9": renamed
-// in place on the canvas, as a user does.
-void rename(const QString& edit)
-{
-    const QStringList words = edit.split(' ');
-    QCOMPARE(words.size(), 4);
-    const QByteArray name = words[2].toUtf8();
-    if (words[1] == "port") {
-        canvas_lookup::port(name.constData()).start_rename();
-        canvas_lookup::commit_rename(words[3]);
-    } else if (words[1] == "net") {
-        GuiNet* net = ShownCircuit::canvas().find_net(name.toStdString());
-        QVERIFY(net && net->first_segment());
-        net->first_segment()->start_rename();
-        canvas_lookup::commit_rename(words[3]);
-    } else {
-        canvas_lookup::rename_to(canvas_lookup::node(name.constData()), words[3]);
-    }
 }
 
 // Whether the sequence is marked unsaved, and whether the editor's title
@@ -321,7 +284,7 @@ private slots:
             trigger("actionSelect_All");
             trigger("actionDelete");
         } else if (edit.startsWith("rename")) {
-            rename(edit);
+            canvas_lookup::rename(edit);
         } else if (edit.startsWith("delete ")) {
             select_and("actionDelete", canvas_lookup::port(edit.mid(7).toUtf8().constData()));
         } else {
@@ -396,7 +359,7 @@ private slots:
                 trigger(step == "undo" ? "actionUndo" : "actionRedo");
             } else {
                 window.enter_sub_circuit(step.section(':', 0, 0).toStdString());
-                rename(step.section(": ", 1));
+                canvas_lookup::rename(step.section(": ", 1));
                 ++edits;
             }
         }
@@ -464,7 +427,7 @@ private slots:
             return ShownCircuit::document().get_root_circuit()->find_port_by_path(name.toStdString()) != nullptr;
         };
         for (const QString& edit : renames) {
-            rename(edit);
+            canvas_lookup::rename(edit);
             QVERIFY(has_port(edit.section(' ', 3)));
             QCOMPARE(net_columns_in_the_grid(), expected);
         }
@@ -511,7 +474,7 @@ private slots:
         TestVectorTableModel& grid = *Fixture::editor().test_vector_model();
         QVERIFY(grid.setData(grid.index(0, 1), QStringLiteral("H")));
         QCOMPARE(mark(), unsaved);
-        rename("rename port y y2");
+        canvas_lookup::rename("rename port y y2");
         QCOMPARE(names(), QString("a b | y2 mid | c | g1"));
         QCOMPARE(mark(), unsaved);
         trigger("actionUndo");
@@ -538,7 +501,7 @@ private slots:
         select_and("actionDelete", canvas_lookup::node("g1"));
         trigger("actionUndo");
         QCOMPARE(names(), QString(untouched));
-        rename("rename port c c2");
+        canvas_lookup::rename("rename port c c2");
         QCOMPARE(names(), QString("a b | y mid | c2 | g1"));
         trigger("actionUndo");
         QCOMPARE(names(), QString(untouched));
@@ -581,7 +544,7 @@ private slots:
         QFETCH(QString, edit);
         Fixture files(circuit, sequence);
         const std::string original = sequence_text();
-        rename(edit);
+        canvas_lookup::rename(edit);
         QCOMPARE(names(), QString(untouched));
         QCOMPARE(sequence_text(), original);
         QCOMPARE(mark(), saved);

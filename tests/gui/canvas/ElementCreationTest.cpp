@@ -21,8 +21,12 @@
 #include "canvas/GuiPort.h"
 #include "canvas/PortConnector.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -94,6 +98,25 @@ QJsonObject drawing()
         nets.insert(QString::fromStdString(item->get_net()->get_name()), layout);
     }
     return {{"nodes", nodes}, {"ports", ports}, {"nets", nets}};
+}
+
+// Puts the text into the dialog's field as assistive tools do, through the
+// field's accessible interface, which no validator stands in front of.
+void type_in_as_a_screen_reader(QWidget& dialog, const QString& text)
+{
+    auto* field = dialog.findChild<QLineEdit*>();
+    QVERIFY(field);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(accessible && accessible->editableTextInterface());
+    accessible->editableTextInterface()->replaceText(0, static_cast<int>(field->text().size()), text);
+    QCOMPARE(field->text(), text);
+}
+
+void press_button(QWidget& dialog, QDialogButtonBox::StandardButton which)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons && buttons->button(which));
+    buttons->button(which)->click();
 }
 
 int versions()
@@ -254,6 +277,72 @@ private slots:
         QVERIFY(read_back->is_external_subcircuit());
         QCOMPARE(QFileInfo(QString::fromStdString(read_back->get_resolved_file_path())).canonicalFilePath(),
                  QFileInfo(shown.path("parts/half adder.ctc")).canonicalFilePath());
+    }
+
+    // The field filters what is typed; a text set otherwise is checked at OK
+    // by the rule the circuit file's writer applies: a name it refuses is
+    // said in a box, the dialog stays open, and once it is cancelled nothing
+    // has been added and the circuit still saves.
+    void a_type_name_the_file_cannot_hold_is_refused_at_ok_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        const QString holds = "' holds a blank, a control character, a double quote or '#'.";
+        QTest::newRow("made, a blank and '!'") << false << "bad name!" << "the sub-circuit type 'bad name!" + holds;
+        QTest::newRow("made, a blank") << false << "my cell" << "the sub-circuit type 'my cell" + holds;
+        QTest::newRow("made, a double quote") << false << "q\"x" << "the sub-circuit type 'q\"x" + holds;
+        QTest::newRow("made, a quote") << false << "it's" << "the sub-circuit type 'it's' holds a quote.";
+        QTest::newRow("imported, '#'") << true << "a#b" << "the sub-circuit type 'a#b" + holds;
+        QTest::newRow("made, a name the file holds") << false << "cell-2" << QString();
+    }
+    void a_type_name_the_file_cannot_hold_is_refused_at_ok()
+    {
+        QFETCH(bool, imported);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        ShownCircuit shown;
+        shown.open("Pin Input a\n");
+        shown.write("cell.ctc", half_adder);
+        const int before = versions();
+        bool stayed_open = false;
+        {
+            DialogAnswerer answers;
+            if (imported)
+                answers.type_path(shown.path("cell.ctc"));
+            answers.act([&](QWidget& dialog) {
+                type_in_as_a_screen_reader(dialog, name);
+                press_button(dialog, QDialogButtonBox::Ok);
+                stayed_open = dialog.isVisible();
+                if (stayed_open)
+                    press_button(dialog, QDialogButtonBox::Cancel);
+            });
+            if (!reason.isEmpty())
+                answers.press("OK");
+            if (imported)
+                trigger_import();
+            else
+                GuiApp::instance()->get_main_window()->findChild<QAction*>("actionMake_sub_circuit")->trigger();
+            if (!reason.isEmpty()) {
+                QCOMPARE(answers.seen().size(), imported ? 3 : 2);
+                QCOMPARE(answers.seen().back().title, QString("Sub-Circuit Type Name"));
+                QCOMPARE(answers.seen().back().text, "A circuit file cannot hold this type name: " + reason);
+                QCOMPARE(answers.seen().back().icon, QMessageBox::Critical);
+            }
+        }
+        QCOMPARE(stayed_open, !reason.isEmpty());
+        QVERIFY(!ShownCircuit::document().is_edit_in_progress());
+        if (reason.isEmpty()) {
+            QCOMPARE(node(node_of_type(name.toStdString())).type_name(), name.toStdString());
+            QCOMPARE(versions() - before, 1);
+        } else {
+            QVERIFY(ShownCircuit::circuit().get_components().empty());
+            QVERIFY(ShownCircuit::canvas().nodes().empty());
+            QCOMPARE(versions() - before, 0);
+        }
+        QVERIFY(ShownCircuit::document().save());
+        shown.reopen();
+        QCOMPARE(ShownCircuit::circuit().get_components().size(), std::size_t(reason.isEmpty() ? 1 : 0));
     }
 
     void importing_from_the_main_window_into_an_untitled_circuit_asks_to_save_it_first()

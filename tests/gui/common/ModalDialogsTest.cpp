@@ -2,6 +2,7 @@
 #include "Support/TestMain.h"
 #include "common/ModalDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +41,33 @@ private slots:
         QCOMPARE(ask(), QMessageBox::Yes);
         QCOMPARE(answerer.seen().size(), 2);
         QCOMPARE(answerer.seen()[1].text, QStringLiteral("Keep it?"));
+    }
+
+    // The window system makes a window active only later: a box opened
+    // before it has (one about what the window was raised to show) belongs
+    // over the window asked for, not over the one still counted active, and
+    // gives the keyboard back to it once closed.
+    void a_box_right_after_an_activation_gives_the_keyboard_to_the_window_asked_for()
+    {
+        QWidget first;
+        QWidget second;
+        for (QWidget* window : {&first, &second}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        first.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&first));
+
+        activate_window(second);
+        QCOMPARE(QApplication::activeWindow(), &first);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Refused"), QStringLiteral("Not taken."));
+        DialogAnswerer answerer;
+        answerer.press(QStringLiteral("OK"));
+        run_modal_dialog(box);
+
+        QTRY_COMPARE(QApplication::activeWindow(), &second);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &second);
     }
 };
 

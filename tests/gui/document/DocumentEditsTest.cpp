@@ -8,7 +8,9 @@
 #include "Support/GuiAppTestMain.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
+#include "document/HistoryLocks.h"
 #include "document/LaidOutCircuit.h"
+#include "document/ProcessLockFile.h"
 #include "app/MainWindow.h"
 #include "document/UndoScope.h"
 #include "canvas/GuiCircuit.h"
@@ -62,6 +64,25 @@ QString layout_status()
 int comments_shown()
 {
     return static_cast<int>(document().get_current_circuit()->comment_count());
+}
+
+// A copy of the program on main.ctc that stopped without saving: it added
+// the comments and took the last `undone` of them back.
+void leave_stopped_copy(const DocumentFixture& files, int added, int undone)
+{
+    {
+        CoreModel stopped;
+        stopped.open_file(files.path("main.ctc"));
+        for (int n = 0; n < added; ++n) {
+            UndoScope scope(stopped, "Add comment");
+            stopped.get_root_circuit()->add_comment("work " + std::to_string(n));
+        }
+        for (int n = 0; n < undone; ++n)
+            stopped.undo();
+    }
+    // Its lock goes with it, as the system lets go of a process that ends.
+    HistoryLocks::release(files.path("main.ctc"));
+    set_mtime(files.path("main.ctc"), time(nullptr) - 100);
 }
 
 bool has_action_metadata(const LaidOutCircuit& circuit)
@@ -224,6 +245,9 @@ private slots:
         QTest::newRow("recover") << "Recover Changes";
         QTest::newRow("discard") << "Discard Changes";
     }
+    // A copy that stopped without saving had added three comments and taken
+    // two back: the newest snapshot is the state to redo, and recovery gives
+    // back what the user had.
     void crash_data_is_offered_and_counts_as_unsaved()
     {
         QFETCH(QString, answer);
@@ -231,17 +255,7 @@ private slots:
         open_with_layout(files);
         document().drop_circuit();
         document().new_circuit();
-        {
-            // A session that wrote two actions and never ended.
-            CircuitSpec spec(files.path("main.ctc").toStdString());
-            auto crashed = LaidOutCircuit::create_from_spec(&spec, spec.get_name(), nullptr);
-            crashed->push_undo_state("One", false);
-            crashed->add_comment("crashed work");
-            crashed->write_current_snapshot("-", false);
-            crashed->push_undo_state("Two", false);
-            crashed->write_current_snapshot("-", false);
-        }
-        set_mtime(files.path("main.ctc"), time(nullptr) - 100);
+        leave_stopped_copy(files, 3, 2);
 
         DialogAnswerer answerer;
         answerer.press(answer);
@@ -259,19 +273,134 @@ private slots:
         QCOMPARE(QString::fromStdString(root->get_file_path()), files.path("main.ctc"));
         QCOMPARE(root->get_metadata("Layout"), std::string("main.clt"));
         QVERIFY(!has_action_metadata(*root));
-        // The old session's snapshots stay on disk but are not this session's steps.
-        QVERIFY(QFileInfo::exists(files.path(".temp.2.main.ctc")));
+        // The stopped copy's snapshots stay on disk but are no steps of this
+        // one: which of them changed which file only that copy knew.
+        QVERIFY(QFileInfo::exists(files.path(".temp.3.main.ctc")));
         QVERIFY(!document().can_undo());
         QVERIFY(!document().can_redo());
         document().undo();
         document().redo();
         QCOMPARE(document().get_root_circuit(), root);
 
-        // Its first action starts a new history.
+        // Its first action starts a new history from what is shown.
         add_comment("After", "new work");
-        QVERIFY(!QFileInfo::exists(files.path(".temp.2.main.ctc")));
+        QVERIFY(!QFileInfo::exists(files.path(".temp.3.main.ctc")));
+        QVERIFY(!document().can_redo());
         document().undo();
         QCOMPARE(comments_shown(), recovered ? 1 : 0);
+    }
+
+    void another_running_copy_keeps_its_history_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("the opened file") << "main.ctc" << true;
+        QTest::newRow("an imported file") << "lib/alu.ctc" << true;
+        QTest::newRow("an imported file left alone") << "lib/alu.ctc" << false;
+    }
+    // Another running copy edits a file (it holds the lock, its steps and
+    // the version it shows are newer than the file): nothing this copy does
+    // to it, no edit, undo, redo or quit, touches that history, and the file
+    // opened says so in a box of its own, not as crash data.
+    void another_running_copy_keeps_its_history()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, edited);
+        DocumentFixture files;
+        open_with_layout(files);
+        document().drop_circuit();
+        document().new_circuit();
+        const QString folder = QFileInfo(files.path(held)).absolutePath() + "/";
+        const QString name = QFileInfo(held).fileName();
+        const std::unique_ptr<ProcessLockFile> lock = ProcessLockFile::take(folder + ".temp.lock." + name);
+        QVERIFY(lock);
+        const QByteArray text = DocumentFixture::read(files.path(held));
+        std::map<QString, QByteArray> theirs = {{".temp.0." + name, text},
+                                                {".temp.1." + name, text + "# their work\n"},
+                                                {".temp.version." + name, "1\n"}};
+        for (const auto& [file, bytes] : theirs)
+            files.write(QFileInfo(held).path() + "/" + file, bytes);
+        set_mtime(files.path(held), time(nullptr) - 100);
+
+        DialogAnswerer answerer;
+        if (held == "main.ctc")
+            answerer.press("OK");
+        document().open_file(files.path("main.ctc"));
+        if (held == "main.ctc") {
+            QCOMPARE(answerer.seen().size(), 1);
+            QCOMPARE(answerer.seen().front().title, QString("File in use"));
+            const QString told = answerer.seen().front().text;
+            QVERIFY2(told.startsWith("'" + files.path("main.ctc") + "' is being edited by another copy of Tavrion "
+                                     "(process " + QString::number(getpid())),
+                     qPrintable(told));
+        } else {
+            QVERIFY(answerer.seen().isEmpty());
+        }
+        if (held != "main.ctc" && edited)
+            document().enter_sub_circuit("u1");
+        QCOMPARE(comments_shown(), 0);
+        add_comment("Mine", "first");
+        add_comment("Mine", "second");
+        document().undo();
+        QCOMPARE(comments_shown(), 1);
+        document().redo();
+        QCOMPARE(comments_shown(), 2);
+        document().remove_undo_snapshots();
+
+        QStringList left = QDir(folder).entryList(QStringList{".temp.*"}, QDir::Files | QDir::Hidden);
+        QStringList expected{".temp.lock." + name};
+        for (const auto& [file, bytes] : theirs) {
+            expected << file;
+            QCOMPARE(DocumentFixture::read(folder + file), bytes);
+        }
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(ProcessLockFile::holder(folder + ".temp.lock." + name));
+    }
+
+    // A copy that crashed holds no lock: the file it leaves names a process
+    // that is gone, and the next copy offers its work and takes the lock over.
+    void a_crashed_copy_leaves_no_lock()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        document().drop_circuit();
+        document().new_circuit();
+        leave_stopped_copy(files, 1, 0);
+        files.write(".temp.lock.main.ctc", "2147483646\nsomewhere\n");
+
+        DialogAnswerer answerer;
+        answerer.press("Recover Changes");
+        document().open_file(files.path("main.ctc"));
+        QCOMPARE(answerer.seen().front().text, QString("Crash data found"));
+        QCOMPARE(comments_shown(), 1);
+        const std::optional<ProcessLockFile::Holder> holder = ProcessLockFile::holder(files.path(".temp.lock.main.ctc"));
+        QVERIFY(holder);
+        QCOMPARE(holder->process, qint64(getpid()));
+    }
+
+    // A copy claims a file's history at its first edit of it, or when it
+    // answers for the history a stopped copy left: one that only looks at a
+    // file leaves it to the others, and a history discarded goes at Quit.
+    void a_copy_claims_a_history_when_it_edits_or_answers_for_one()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        const QString lock = files.path(".temp.lock.main.ctc");
+        QVERIFY(ProcessLockFile::take(lock));
+        add_comment("Edit", "mine");
+        QVERIFY(!ProcessLockFile::take(lock));
+        document().drop_circuit();
+        document().new_circuit();
+
+        leave_stopped_copy(files, 1, 0);
+        DialogAnswerer answerer;
+        answerer.press("Discard Changes");
+        document().open_file(files.path("main.ctc"));
+        QVERIFY(!ProcessLockFile::take(lock));
+        document().remove_undo_snapshots();
+        QCOMPARE(QDir(files.path("")).entryList(QStringList{".temp.*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void a_damaged_crash_snapshot_fails_the_open_and_stays_on_disk()
@@ -282,6 +411,7 @@ private slots:
         document().new_circuit();
         LaidOutCircuit* untitled = document().get_root_circuit();
         files.write(".temp.0.main.ctc", "Pin Input a\nUnit NoSuchType x\n");
+        files.write(".temp.version.main.ctc", "0\n");
         set_mtime(files.path("main.ctc"), time(nullptr) - 100);
 
         DialogAnswerer answerer;
@@ -307,8 +437,9 @@ private slots:
         document().new_circuit();
         files.write(".temp.0.main.ctc", DocumentFixture::read(files.path("main.ctc")));
         files.write(".temp.1.main.ctc", DocumentFixture::read(files.path("main.ctc")));
-        set_mtime(files.path(".temp.0.main.ctc"), time(nullptr) - 100);
-        set_mtime(files.path(".temp.1.main.ctc"), time(nullptr) - 100);
+        files.write(".temp.version.main.ctc", "1\n");
+        for (const char* name : {".temp.0.main.ctc", ".temp.1.main.ctc", ".temp.version.main.ctc"})
+            set_mtime(files.path(name), time(nullptr) - 100);
 
         DialogAnswerer no_dialog;
         document().open_file(files.path("main.ctc"));

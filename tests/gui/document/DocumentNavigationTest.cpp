@@ -106,16 +106,18 @@ private slots:
 
         QCOMPARE(document.get_port_path(root_port), std::string("a"));
         QCOMPARE(document.get_port_path(alu_gate_port), std::string("u1.g.a"));
-        QCOMPARE(document.get_net_path_by_id(alu_net->id()), std::string("u1.na"));
+        QCOMPARE(document.shown_name("u1.na"), std::string("u1.na"));
 
         document.enter_sub_circuit("u1");
         QCOMPARE(document.get_port_path(alu_port), std::string("a"));
         QCOMPARE(document.get_port_path(alu_gate_port), std::string("g.a"));
         QCOMPARE(document.get_port_path(root_port), std::string("::a"));
-        QCOMPARE(document.get_port_path_by_id(root_port->id()), std::string("::a"));
-        QCOMPARE(document.get_port_path_by_id(alu_gate_port->id()), std::string("g.a"));
-        QCOMPARE(document.get_net_path_by_id(root_net->id()), std::string("::n_mid"));
-        QCOMPARE(document.get_net_path_by_id(alu_net->id()), std::string("na"));
+        QCOMPARE(document.shown_name("a"), std::string("::a"));
+        QCOMPARE(document.shown_name("u1.g.a"), std::string("g.a"));
+        QCOMPARE(document.shown_name("n_mid"), std::string("::n_mid"));
+        QCOMPARE(document.shown_name("u1.na"), std::string("na"));
+        // Another instance whose name begins with the shown one's.
+        QCOMPARE(document.shown_name("u10.na"), std::string("::u10.na"));
 
         // Every name leads back to its element from here, and a rooted one from anywhere.
         QCOMPARE(document.find_port("::a"), root_port);
@@ -140,8 +142,6 @@ private slots:
         LaidOutCircuit stranger("Other", "other", nullptr);
         Port* outside = stranger.create_port(1, PortDirection::Input, "x");
         QCOMPARE(document.get_port_path(outside), std::string());
-        QCOMPARE(document.get_port_path_by_id("no such id"), std::string());
-        QCOMPARE(document.get_net_path_by_id("no such id"), std::string());
     }
 };
 

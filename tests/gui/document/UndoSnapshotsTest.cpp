@@ -4,6 +4,7 @@
 #include "Circuit/CircuitSpec.h"
 #include "Error.h"
 #include "document/LaidOutCircuit.h"
+#include "document/HistoryPositionRecord.h"
 #include "document/SnapshotFiles.h"
 
 #include <QDir>
@@ -107,6 +108,23 @@ private slots:
         QCOMPARE(QDir(files.path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{"gr\xC3\xB6\xC3\x9F" "e.ctc"}));
     }
 
+    // Snapshots are the program's own files: a half left read-only by
+    // someone (here a layout half without its circuit half) never refuses
+    // the edits after it.
+    void a_snapshot_left_read_only_makes_way()
+    {
+        CircuitFixture files;
+        files.write("alu.ctc", "MetaData Layout \"alu.clt\"\nPin Input a\n");
+        files.write("alu.clt", "{}");
+        QVERIFY(QFile(files.write(".temp.0.alu.clt", "theirs")).setPermissions(QFile::ReadOwner));
+        auto circuit = files.open("alu.ctc");
+        circuit->push_undo_state("Edit", false);
+        circuit->write_current_snapshot("-", false);
+        QVERIFY(FixtureFolder::read(files.path(".temp.0.alu.clt")) != "theirs");
+        QVERIFY(circuit->can_undo(false));
+        circuit->remove_undo_snapshots(false);
+    }
+
     void discarding_keeps_the_saved_mark()
     {
         CircuitFixture files;
@@ -119,7 +137,7 @@ private slots:
         QVERIFY(circuit->has_unsaved_changes());
     }
 
-    void recovery_finds_the_newest_snapshot()
+    void the_newest_snapshot_is_the_last_before_a_gap()
     {
         CircuitFixture files;
         const QString file = files.write("alu.ctc", "Pin Input a\n");
@@ -130,16 +148,45 @@ private slots:
         QVERIFY(snapshot_exists(3, file));
         QVERIFY(!snapshot_exists(-1, file));
         QCOMPARE(snapshot_path_for_file(2, file), files.path(".temp.2.alu.ctc"));
+    }
 
-        const QString snapshot = files.path(".temp.1.alu.ctc");
+    // After an undo the newest snapshot is the state to redo: recovery takes
+    // the version the record names, and only while the file does not hold
+    // the work.
+    void recovery_takes_the_recorded_version_newer_than_the_file()
+    {
+        CircuitFixture files;
+        const QString file = files.write("alu.ctc", "Pin Input a\n");
+        for (int n : {0, 1, 2})
+            files.write(QString(".temp.%1.alu.ctc").arg(n), "Pin Input a\n");
+        const HistoryPositionRecord record(file);
+        QCOMPARE(record.unsaved_version(), std::nullopt);
+        record.write(1);
+        QCOMPARE(FixtureFolder::read(files.path(".temp.version.alu.ctc")), QByteArray("1\n"));
+
+        const QString written = files.path(".temp.version.alu.ctc");
         set_mtime(file, 1700000000, 250);
-        set_mtime(snapshot, 1700000000, 250);
-        QVERIFY(!snapshot_newer_than_file(file, 1));
+        set_mtime(written, 1700000000, 250);
+        QCOMPARE(record.unsaved_version(), std::nullopt);
         // An edit within the second of the last save still counts.
-        set_mtime(snapshot, 1700000000, 900000000);
-        QVERIFY(snapshot_newer_than_file(file, 1));
-        QVERIFY(!snapshot_newer_than_file(file, -1));
-        QVERIFY(!snapshot_newer_than_file(files.path("none.ctc"), 1));
+        set_mtime(written, 1700000000, 900000000);
+        QCOMPARE(record.unsaved_version(), std::optional<int>(1));
+        QCOMPARE(HistoryPositionRecord(files.path("none.ctc")).unsaved_version(), std::nullopt);
+
+        // A record that names no snapshot, or nothing, takes nothing back.
+        for (const QByteArray& text : {QByteArray("3\n"), QByteArray("-1\n"), QByteArray("one\n"), QByteArray()}) {
+            files.write(".temp.version.alu.ctc", text);
+            set_mtime(written, 1700000000, 900000000);
+            QVERIFY2(!record.unsaved_version(), text.constData());
+        }
+
+        // One made read-only by someone makes way; a removed one takes nothing back.
+        record.write(2);
+        QVERIFY(QFile(written).setPermissions(QFile::ReadOwner));
+        record.write(0);
+        QCOMPARE(FixtureFolder::read(written), QByteArray("0\n"));
+        record.remove();
+        QVERIFY(!QFileInfo::exists(written));
     }
 
     void a_path_without_a_folder_means_the_current_folder()

@@ -491,11 +491,19 @@ private slots:
         QFETCH(QString, action);
         Fixture loaded(circuit, sequence_text);
         MainWindow& window = *GuiApp::instance()->get_main_window();
-        // The docks as they were, however the row ends.
+        // The docks as they were, however the row ends, and the window
+        // active again: an editor that floated may have had the keyboard,
+        // and without a window manager no one gives it to the window once
+        // the editor is docked again.
         struct DocksBack {
             MainWindow& window;
             QByteArray state;
-            ~DocksBack() { window.restoreState(state); }
+            ~DocksBack()
+            {
+                window.restoreState(state);
+                window.activateWindow();
+                (void)QTest::qWaitForWindowActive(&window);
+            }
         } const docks_back{window, window.saveState()};
         TestSequenceEditor& editor = *GuiApp::instance()->get_test_sequence_editor();
         editor.show();

@@ -1,3 +1,4 @@
+#include "Support/CanvasLookup.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/ElementPicks.h"
 #include "Support/GuiAppTestMain.h"
@@ -892,46 +893,51 @@ private slots:
         QCOMPARE(names(), (QStringList{"y", "s.i", "#na", "#s.m"}));
     }
 
-    // Rows of signals that go stay while pruning is suspended (undo and
-    // redo rebuild the circuit), and go when it resumes or the circuit
-    // changes.
-    void rows_of_lost_signals_are_pruned()
+    // A trace goes when an edit takes its signal away, and the rows below
+    // move up; undo gives it back in its place.
+    void a_trace_goes_with_its_signal_and_undo_gives_it_back()
     {
         Shown shown;
-        analyzer().suspend_row_pruning(true);
         ShownCircuit::canvas().find_net("na")->first_segment()->delete_net();
-        QCOMPARE(analyzer().row_count(), 5);
-        QVERIFY(analyzer().rows()[2]->is_missing());
         QCOMPARE(names(), (QStringList{"a", "s.i"}));
-        analyzer().suspend_row_pruning(false);
-        QCOMPARE(analyzer().row_count(), 4);
         ShownCircuit::canvas().find_port("a")->delete_item();
         QCOMPARE(names(), QStringList{"s.i"});
         QCOMPARE(analyzer().rows().back()->y(), 60.0);
+        document().undo();
+        QCOMPARE(names(), (QStringList{"a", "s.i"}));
+        document().undo();
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i"}));
+        QCOMPARE(analyzer().rows().back()->y(), 120.0);
     }
 
-    // Undo and redo load the circuit anew; the traces find their signals
-    // again, and one whose signal the step takes away goes.
-    void traces_survive_undo_and_redo()
+    // Undo and redo load the circuit anew: the traces find their signals
+    // again, and one whose signal a step takes away goes with it, also one
+    // added since the step, and comes back when the step is taken back.
+    void traces_follow_undo_and_redo()
     {
         Shown shown;
         analyzer().add_net_trace(root_net("ny"));
         ShownCircuit::canvas().find_net("ny")->first_segment()->delete_net();
         QCOMPARE(names(), (QStringList{"a", "#na", "s.i"}));
         document().undo();
-        analyzer().add_net_trace(root_net("ny"));
         QCOMPARE(names(), (QStringList{"a", "#na", "s.i", "#ny"}));
+        analyzer().add_net_trace(root_net("ny"));
         document().redo();
         QCOMPARE(names(), (QStringList{"a", "#na", "s.i"}));
+        document().undo();
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i", "#ny", "#ny"}));
     }
 
-    // A trace follows its signal through a rename: it keeps only the id.
+    // A trace follows its signal through a rename in place, and undo gives
+    // it its old name back.
     void a_renamed_signal_keeps_its_trace()
     {
         Shown shown;
-        document().get_root_circuit()->rename_net(root_net("na"), "nb");
-        emit app().get_gui_circuit()->circuit_changed();
+        ShownCircuit::canvas().find_net("na")->first_segment()->start_rename();
+        canvas_lookup::commit_rename("nb");
         QCOMPARE(names(), (QStringList{"a", "#nb", "s.i"}));
+        document().undo();
+        QCOMPARE(names(), (QStringList{"a", "#na", "s.i"}));
     }
 
     // What the analyzer lists is stored with the circuit for the loaded

@@ -15,6 +15,7 @@
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/SignalAnalyzerRow.h"
 #include "simulation/SignalAnalyzerVerticalCursor.h"
+#include "simulation/SignalTrace.h"
 #include "simulation/WaveformPainter.h"
 
 #include <QContextMenuEvent>
@@ -207,23 +208,19 @@ private slots:
         QCOMPARE(image.pixel(x, 90 + 27) & 0xFFFFFF, QRgb(0xF0F0FF));
     }
 
-    // A trace whose port is gone draws nothing at all until it is pruned.
+    // A trace whose port the circuit lacks for a moment (while a step
+    // rebuilds it) draws nothing at all.
     void a_missing_trace_paints_nothing()
     {
         Traces traces;
-        analyzer().suspend_row_pruning(true);
-        ShownCircuit::canvas().find_port("a")->delete_item();
-        QVERIFY(analyzer().rows()[1]->is_missing());
-        // The edit cleared the results, and the view went back into the
-        // range that is left, where the cursors stand.
-        keeper().set_end_time(20000);
-        analyzer().set_view(1000, 11000);
+        ShownCircuit::circuit().find_port("a")->set_name("gone");
+        QVERIFY(static_cast<SignalTrace*>(analyzer().rows()[1])->is_missing());
         const QImage image = rendered();
         for (int y = 31; y < 60; ++y)
             for (int x = 0; x < image.width(); ++x)
                 QCOMPARE(image.pixel(x, y) & 0xFFFFFF, QRgb(0xFFFFFF));
-        analyzer().suspend_row_pruning(false);
-        QCOMPARE(analyzer().row_count(), 4);
+        ShownCircuit::circuit().find_port("gone")->set_name("a");
+        QVERIFY(!static_cast<SignalTrace*>(analyzer().rows()[1])->is_missing());
     }
 
     // The name column grows to the widest name plus 15 pixels, for every

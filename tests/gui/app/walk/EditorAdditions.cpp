@@ -103,6 +103,9 @@ bool add_in_editor(const WalkStep& step, const Circuit& root, const TestSequence
             return false;
         break;
     }
+    case List::traces:
+        // The analyzer's, not the editor's.
+        return false;
     }
     editor.set_modified(true);
     return true;

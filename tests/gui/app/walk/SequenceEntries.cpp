@@ -21,9 +21,12 @@ std::string cells(const TestSequence& sequence, bool input, int index)
     return text;
 }
 
-// Whether a sequence file can carry the path for the entry.
+// Whether a sequence file can carry the path for the entry; the circuit
+// file carries any path of a trace.
 bool writable(const SequenceEntry& entry, const std::string& path)
 {
+    if (entry.list == List::traces)
+        return true;
     try {
         if (entry.list == List::inputs || entry.list == List::outputs)
             check_column_name(path);
@@ -74,6 +77,7 @@ std::string SequenceEntry::text() const
     case List::outputs: return "output " + std::string(net ? "%" : "") + name + ": " + held;
     case List::assignments: return "assignment " + name + " = " + held;
     case List::options: return "options " + name + held;
+    case List::traces: return "trace " + std::string(net ? "#" : "") + name;
     }
     return {};
 }
@@ -100,6 +104,16 @@ std::vector<SequenceEntry> sequence_entries(const TestSequence& sequence)
     return entries;
 }
 
+std::vector<SequenceEntry> trace_entries(const std::vector<std::string>& names)
+{
+    std::vector<SequenceEntry> entries;
+    for (const std::string& name : names) {
+        const bool net = name.starts_with('#');
+        entries.push_back({List::traces, net ? name.substr(1) : name, net, {}});
+    }
+    return entries;
+}
+
 std::string entries_text(const std::vector<SequenceEntry>& entries)
 {
     std::string text;
@@ -109,8 +123,12 @@ std::string entries_text(const std::vector<SequenceEntry>& entries)
 }
 
 FollowingModel::FollowingModel(const TestSequence& sequence, const Circuit& root, const Circuit& shown)
-    : _entries(sequence_entries(sequence)), _shown(&shown), _shown_type(shown.get_type()),
-      _shown_is_root(&shown == &root)
+    : FollowingModel(sequence_entries(sequence), root, shown)
+{
+}
+
+FollowingModel::FollowingModel(std::vector<SequenceEntry> entries, const Circuit& root, const Circuit& shown)
+    : _entries(std::move(entries)), _shown(&shown), _shown_type(shown.get_type()), _shown_is_root(&shown == &root)
 {
     const std::string shown_prefix = prefix_of(shown);
     // The other instances of the shown circuit's type, by their paths.

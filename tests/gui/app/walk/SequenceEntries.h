@@ -13,10 +13,11 @@ class TestSequence;
 
 // An entry of a test sequence that follows the circuit, with what it holds:
 // a column with its cells, an assignment line with its value, an options
-// line with its options; and the serial that tells it from its namesakes
-// (a step gives back the entry it took, not another of that name).
+// line with its options; or a trace of the signal analyzer, which follows
+// the circuit as the entries do. The serial tells an entry from its
+// namesakes (a step gives back the entry it took, not another of that name).
 struct SequenceEntry {
-    enum class List { inputs, outputs, assignments, options };
+    enum class List { inputs, outputs, assignments, options, traces };
     List list;
     std::string name;
     bool net = false;
@@ -24,7 +25,8 @@ struct SequenceEntry {
     EntrySerial serial = 0;
 
     Named named() const;
-    // "output %mid: HHL", "assignment c = H", "options g1(delay=7)".
+    // "output %mid: HHL", "assignment c = H", "options g1(delay=7)",
+    // "trace #mid".
     std::string text() const;
 };
 
@@ -32,15 +34,17 @@ struct SequenceEntry {
 const BaseObject* named_object(const Circuit& root, Named kind, const std::string& path);
 
 std::vector<SequenceEntry> sequence_entries(const TestSequence& sequence);
+// The traces from the names the analyzer stores: "#" before a net's path.
+std::vector<SequenceEntry> trace_entries(const std::vector<std::string>& names);
 std::string entries_text(const std::vector<SequenceEntry>& entries);
 
 // Where the entries must go when one edit of the shown circuit changes it,
 // worked out apart from the program: an entry whose name still names an
 // object of its kind stays; one whose object the edit renamed (or moved, as
-// a part renamed moves what it holds) takes the object's new path; one whose
-// object the edit removed goes, but for the last input column (a header
-// needs one); and an entry that named nothing before the edit stays as it
-// was. Objects are told apart by identity, not by id: the shown circuit and
+// a part renamed moves what it holds) takes the object's new path, where a
+// sequence file can carry it; one whose object the edit removed goes, but
+// for the last input column (a header needs one); and an entry that named
+// nothing before the edit stays as it was. Objects are told apart by identity, not by id: the shown circuit and
 // the levels above it keep theirs through an edit. The other instances of
 // the shown circuit's type are rebuilt by the edit, so an entry inside one
 // of them follows its counterpart in the shown instance.
@@ -48,6 +52,7 @@ class FollowingModel {
 public:
     // Before the edit; `shown` is the circuit the edit is made in.
     FollowingModel(const TestSequence& sequence, const Circuit& root, const Circuit& shown);
+    FollowingModel(std::vector<SequenceEntry> entries, const Circuit& root, const Circuit& shown);
     // After it: what the sequence must hold.
     std::vector<SequenceEntry> expected(const Circuit& root) const;
 

@@ -26,6 +26,7 @@
 #include "document/FileCircuitStates.h"
 #include "document/LaidOutCircuit.h"
 #include "document/VerificationIssueList.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/SimulationControl.h"
 
 #include <QAbstractButton>
@@ -55,6 +56,33 @@ const Circuit& root()
 std::string sequence_text()
 {
     return TestSequenceFileWriter().text(SequenceEditorFixture::sequence());
+}
+
+std::vector<SequenceEntry> traces()
+{
+    return trace_entries(GuiApp::instance()->get_signal_analyzer()->signal_names());
+}
+
+// A trace of every port and net of the hierarchy, as the analyzer's menus
+// add them.
+void trace_everything()
+{
+    SignalAnalyzer& analyzer = *GuiApp::instance()->get_signal_analyzer();
+    for (const CircuitObject& object : circuit_objects(root())) {
+        if (object.kind == Named::port)
+            analyzer.add_port_trace(root().find_port_by_path(object.path));
+        else if (object.kind == Named::net)
+            analyzer.add_net_trace(root().find_net_by_path(object.path));
+    }
+}
+
+// How the circuit file stores the traces for the sequence "s.tv".
+std::string stored_traces(const std::vector<SequenceEntry>& entries)
+{
+    std::string text = "s.tv:";
+    for (const SequenceEntry& entry : entries)
+        text += (entry.net ? "#" : "") + entry.name + ",";
+    return text + ";";
 }
 
 bool offered(const char* action)
@@ -262,8 +290,8 @@ SequenceWalk::~SequenceWalk()
 
 SequenceWalk::Point SequenceWalk::_now() const
 {
-    return {sequence_text(), {sequence_entries(SequenceEditorFixture::sequence()), _clock}, circuit_outline(root()),
-            {}};
+    return {sequence_text(), {sequence_entries(SequenceEditorFixture::sequence()), _clock}, entries_text(traces()),
+            circuit_outline(root()), {}};
 }
 
 std::map<std::string, int> SequenceWalk::_versions() const
@@ -286,6 +314,7 @@ std::optional<WalkFailure> SequenceWalk::start()
     settle();
     if (auto found = _boxes_shown("loading the design"))
         return found;
+    trace_everything();
     _first_versions = _versions();
     _history = {_now()};
     _history[0].versions = _versions();
@@ -480,6 +509,8 @@ std::optional<WalkFailure> SequenceWalk::_step_in_history(bool forward, bool& ta
     const Point now = _now();
     if (now.circuit != point.circuit)
         return failure(what + " gives back another circuit", compared(point.circuit, now.circuit));
+    if (now.traces != point.traces)
+        return failure(what + " gives back other traces", compared(point.traces, now.traces));
     const std::vector<SequenceEntry> expected = _added.take_step(before, point.record, _at, forward, root());
     const std::vector<SequenceEntry>& actual = now.record.entries;
     if (entries_with_serials(expected) != entries_with_serials(actual))
@@ -544,6 +575,7 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
     taken = true;
 
     const FollowingModel following(SequenceEditorFixture::sequence(), root(), *document().get_current_circuit());
+    const FollowingModel traces_following(traces(), root(), *document().get_current_circuit());
     const Point before = _now();
     const std::map<std::string, std::string> files = file_outlines(root());
     const std::map<std::string, int> versions = _versions();
@@ -596,6 +628,10 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
         return failure("the sequence did not follow the edit as its circuit asks",
                        compared(expected, actual) + "sequence before the edit:\n" + before.sequence
                            + "sequence after it:\n" + sequence_text());
+    const std::string traces_expected = entries_text(traces_following.expected(root()));
+    if (traces_expected != entries_text(traces()))
+        return failure("the traces did not follow the edit as its circuit asks",
+                       compared(traces_expected, entries_text(traces())) + "traces before the edit:\n" + before.traces);
     return _edit_stepped(before, files, versions);
 }
 
@@ -604,14 +640,14 @@ std::optional<WalkFailure> SequenceWalk::_edit_stepped(const Point& before,
                                                        const std::map<std::string, int>& versions)
 {
     // The files whose share the edit changed take a step, and so does the
-    // level's own where the edit changed the sequence only.
+    // level's own where the edit changed the sequence or the traces only.
     std::string changed;
     const std::map<std::string, std::string> now = file_outlines(root());
     for (const auto& [file, outline] : files)
         if (!now.count(file) || now.at(file) != outline)
             changed += file + " ";
     Point point = _now();
-    if (changed.empty() && point.sequence != before.sequence)
+    if (changed.empty() && (point.sequence != before.sequence || point.traces != before.traces))
         changed = file_name(document().get_current_file_circuit()->get_file_path()) + " ";
     std::string stepped;
     point.versions = _history[_at].versions;
@@ -673,6 +709,8 @@ std::optional<WalkFailure> SequenceWalk::_compare_with_point(const std::string& 
     const Point now = _now();
     if (now.sequence != point.sequence)
         return failure(what + " sequence", compared(point.sequence, now.sequence));
+    if (now.traces != point.traces)
+        return failure(what + " traces", compared(point.traces, now.traces));
     if (now.circuit != point.circuit)
         return failure(what + " circuit", compared(point.circuit, now.circuit));
     return std::nullopt;
@@ -792,6 +830,10 @@ std::optional<WalkFailure> SequenceWalk::_save_and_read_back(bool save_when_leav
         read.build_from_spec(&spec);
         if (circuit_outline(read) != now.circuit)
             return failure("the saved circuit reads back as another", compared(now.circuit, circuit_outline(read)));
+        const std::string stored = stored_traces(traces());
+        if (read.get_metadata("SignalAnalyzerPorts") != stored)
+            return failure("the saved circuit holds other traces than the analyzer shows",
+                           compared(stored + "\n", read.get_metadata("SignalAnalyzerPorts") + "\n"));
     } catch (const Error& error) {
         return failure("the saved circuit does not read back", error.message);
     }

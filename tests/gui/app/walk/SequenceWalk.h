@@ -35,15 +35,18 @@ struct WalkFailure {
 // a file of its own); and between them entries added to the sequence in its
 // editor.
 //
-// It keeps the history as the program should: the sequence, the circuit's
-// outline and the version of each file at every point. An edit must change
-// the sequence as following the circuit does (FollowingModel) and mark the
-// files whose share of the circuit it changed, an edit the program makes no
-// step of must change nothing, an undo must give back exactly the point
-// before and a redo the point after, with the entries added since as
-// AddedEntries says, and undo and redo are offered exactly where the history
-// has somewhere to go. The files unsaved are those whose version differs
-// from the one last saved.
+// The signal analyzer shows a trace of every port and net from the start,
+// which follow the circuit as the sequence does.
+//
+// It keeps the history as the program should: the sequence, the traces, the
+// circuit's outline and the version of each file at every point. An edit
+// must change the sequence and the traces as following the circuit does
+// (FollowingModel) and mark the files whose share of the circuit it changed,
+// an edit the program makes no step of must change nothing, an undo must
+// give back exactly the point before and a redo the point after, with the
+// entries added since as AddedEntries says, and undo and redo are offered
+// exactly where the history has somewhere to go. The files unsaved are those
+// whose version differs from the one last saved.
 class SequenceWalk {
 public:
     explicit SequenceWalk(const RandomDesign& design);
@@ -61,17 +64,18 @@ public:
     std::optional<WalkFailure> take(const WalkStep& step, bool& taken);
     // The files saved as the menus save them (the sub-circuit's own file
     // saved when leaving it, or kept then and saved with the circuit) read
-    // back as the console and a new document read them; the program's own
-    // verification and the console's agree on them; undone all the way back
-    // and saved again, the sequence is the one loaded unless the user's
-    // entries stayed, and the console verifies the pair as the program did
-    // at the start.
+    // back as the console and a new document read them, the traces with the
+    // circuit; the program's own verification and the console's agree on
+    // them; undone all the way back and saved again, the sequence is the one
+    // loaded unless the user's entries stayed, and the console verifies the
+    // pair as the program did at the start.
     std::optional<WalkFailure> finish(bool save_when_leaving);
 
 private:
     struct Point {
         std::string sequence;
         AddedEntries::Record record;
+        std::string traces;
         std::string circuit;
         // Each file's version, counted from the one loaded.
         std::map<std::string, int> versions;
