@@ -171,7 +171,9 @@ TEST(SequenceChange, AnEntryComesBackAfterTheOneItFollowed)
          [](TestSequence& sequence) { sequence.insert_column(sequence.header()->input_count() + 2, "n", true); },
          "a b | n y mid | c d | g1"},
         {"static line", List::port_assignments,
-         [](TestSequence& sequence) { sequence.insert_port_assignment(0, std::make_unique<PortAssignment>("n = L", "")); },
+         [](TestSequence& sequence) {
+             sequence.insert_port_assignment(0, std::make_unique<PortAssignment>("n = L", ""));
+         },
          "a b | y mid | n c d | g1"},
     };
     for (const Case& c : cases) {

@@ -44,8 +44,8 @@ WalkStep addition(List list, Named kind, const std::string& path)
 
 int count_in(const std::vector<SequenceEntry>& entries, List list)
 {
-    return static_cast<int>(
-        std::count_if(entries.begin(), entries.end(), [list](const SequenceEntry& entry) { return entry.list == list; }));
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [list](const SequenceEntry& entry) { return entry.list == list; }));
 }
 
 } // namespace

@@ -94,7 +94,8 @@ std::vector<SequenceEntry> sequence_entries(const TestSequence& sequence)
                                cells(sequence, false, o), header->outputs()[static_cast<std::size_t>(o)].serial});
     }
     for (const auto& assignment : sequence.port_assignments())
-        entries.push_back({List::assignments, assignment->port_name(), false, assignment->value(), assignment->serial()});
+        entries.push_back(
+            {List::assignments, assignment->port_name(), false, assignment->value(), assignment->serial()});
     for (const auto& options : sequence.component_options_list()) {
         std::string held = "(";
         for (const auto& [key, value] : options->options())

@@ -249,8 +249,9 @@ SequenceWalk::SequenceWalk(const RandomDesign& design)
     : _design(design),
       _files(std::make_unique<SequenceEditorFixture>(
           QByteArray::fromStdString(design.circuit), QByteArray::fromStdString(design.sequence),
-          design.cell_file.empty() ? QMap<QString, QByteArray>()
-                                   : QMap<QString, QByteArray>{{"cell.ctc", QByteArray::fromStdString(design.cell_file)}})),
+          design.cell_file.empty()
+              ? QMap<QString, QByteArray>()
+              : QMap<QString, QByteArray>{{"cell.ctc", QByteArray::fromStdString(design.cell_file)}})),
       _boxes(std::make_unique<DialogAnswerer>())
 {
     // Every box but those a user is asked when leaving or saving changed
@@ -299,7 +300,8 @@ std::map<std::string, int> SequenceWalk::_versions() const
     std::map<std::string, int> versions;
     for_each_file_circuit(*document().get_root_circuit(), [&](LaidOutCircuit& file) {
         const std::string name = file_name(file.get_file_path());
-        versions.emplace(name, file.get_versions().current - (_first_versions.count(name) ? _first_versions.at(name) : 0));
+        const int first = _first_versions.count(name) ? _first_versions.at(name) : 0;
+        versions.emplace(name, file.get_versions().current - first);
     });
     return versions;
 }
@@ -654,7 +656,8 @@ std::optional<WalkFailure> SequenceWalk::_edit_stepped(const Point& before,
     for (const auto& [file, version] : _versions()) {
         if (version == versions.at(file))
             continue;
-        stepped += file + (version == versions.at(file) + 1 ? " " : "(by " + std::to_string(version - versions.at(file)) + ") ");
+        const int by = version - versions.at(file);
+        stepped += file + (by == 1 ? " " : "(by " + std::to_string(by) + ") ");
         ++point.versions[file];
     }
     if (stepped != changed)
@@ -694,8 +697,8 @@ std::optional<WalkFailure> SequenceWalk::_add(const WalkStep& step, bool& taken)
     if (made.size() != 1 || entries_with_serials(expected) != entries_with_serials(after))
         return failure("an entry added in the editor is not the one asked for, or not alone",
                        step.text() + "\n" + compared(entries_with_serials(expected), entries_with_serials(after)));
-    if (_versions() != _history[_at].versions)
-        return failure("an entry added in the editor changed the files", step.text());
+    if (_versions() != _history[_at].versions || entries_text(traces()) != _history[_at].traces)
+        return failure("an entry added in the editor changed the files or the traces", step.text());
     ++_clock;
     _added.made(made.front().serial, _clock);
     Point& point = _history[_at];
@@ -932,7 +935,8 @@ std::optional<WalkFailure> SequenceWalk::finish(bool save_when_leaving)
     // The user's entries that stayed at the start are checked as the
     // history holds them; without them, the sequence is the one loaded.
     const std::vector<SequenceEntry>& start = _history.front().record.entries;
-    if (std::any_of(start.begin(), start.end(), [this](const SequenceEntry& entry) { return _added.made_by_user(entry.serial); }))
+    if (std::any_of(start.begin(), start.end(),
+                    [this](const SequenceEntry& entry) { return _added.made_by_user(entry.serial); }))
         return agree(", undone to the start");
     const std::string saved = SequenceEditorFixture::read(_files->path("s.tv")).toStdString();
     if (saved != _loaded_sequence)
