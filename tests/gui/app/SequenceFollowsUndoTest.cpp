@@ -1,4 +1,5 @@
 #include "Support/CanvasLookup.h"
+#include "Support/ConsoleVerdict.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/SequenceEditorFixture.h"
@@ -22,7 +23,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
@@ -167,14 +167,7 @@ int saved_pair_verifies(const Fixture& files)
 {
     trigger("actionSave_Circuit");
     GuiApp::instance()->save_test_sequence();
-    QProcess verifier;
-    verifier.start(QStringLiteral(TAVRION_CONSOLE_PROGRAM),
-                   {QStringLiteral("-q"), QStringLiteral("-v"), files.path("c.ctc"), files.path("s.tv")});
-    if (!verifier.waitForFinished(60000))
-        return -1;
-    if (verifier.exitCode() != 0)
-        qWarning("%s", verifier.readAllStandardOutput().constData());
-    return verifier.exitCode();
+    return console_mismatches(files.path("c.ctc"), files.path("s.tv"));
 }
 
 // A 4-bit net y and a 1-bit net w, and two ports that no net reaches: one

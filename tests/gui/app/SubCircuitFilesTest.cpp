@@ -1,6 +1,8 @@
 #include "Support/CanvasLookup.h"
+#include "Support/ConsoleVerdict.h"
 #include "Support/DialogAnswerer.h"
 #include "Support/GuiAppTestMain.h"
+#include "Support/SharedCell.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
@@ -20,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,14 +42,7 @@ const QByteArray cell = "Pin Input a b x\n"
                         "Net mid g.out n1.in\n"
                         "Net ny n1.out y\n";
 
-const QByteArray top = "Circuit Cell \"cell.ctc\"\n"
-                       "Pin Input a b\n"
-                       "Pin Output y1 y2\n"
-                       "Unit Cell u1 u2\n"
-                       "Net na a u1.a u2.a\n"
-                       "Net nb b u1.b\n"
-                       "Net n1 u1.y y1\n"
-                       "Net n2 u2.y y2\n";
+const QByteArray top = QByteArray::fromStdString("Circuit Cell \"cell.ctc\"\n" + cell_used_twice);
 
 // u2's input b is held high by a static line, so that its output is not a.
 const QByteArray sequence = "u2.b = H\n"
@@ -147,14 +141,7 @@ QString ports_on_disk(const CellFiles& files)
 // mismatches.
 int console_verifies(const CellFiles& files)
 {
-    QProcess verifier;
-    verifier.start(QStringLiteral(TAVRION_CONSOLE_PROGRAM),
-                   {QStringLiteral("-q"), QStringLiteral("-v"), files.path("c.ctc"), files.path("s.tv")});
-    if (!verifier.waitForFinished(60000))
-        return -1;
-    if (verifier.exitCode() != 0)
-        qWarning("%s%s", verifier.readAllStandardOutput().constData(), verifier.readAllStandardError().constData());
-    return verifier.exitCode();
+    return console_mismatches(files.path("c.ctc"), files.path("s.tv"));
 }
 
 // "rename", "delete": the port at u2's node, from the top; "rename inside":
