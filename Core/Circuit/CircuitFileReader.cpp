@@ -53,8 +53,11 @@ void CircuitFileReader::_import_file(const std::string& path, bool included)
     const std::size_t block = _blocks.size() - 1;
     const int saved_line_number = _blocks[block].line_number;
     _blocks[block].line_number = 0;
-    if (substituted && !included)
-        _blocks[block].spec->_substitute_path = resolved;
+    if (!included) {
+        _blocks[block].spec->_read_path = resolved;
+        if (substituted)
+            _blocks[block].spec->_substitute_path = resolved;
+    }
     _files.push_back(OpenFile{substituted ? resolved : path, canonical_path, block, included});
     std::string line;
     while (std::getline(stream, line))

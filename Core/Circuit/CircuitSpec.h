@@ -44,6 +44,10 @@ public:
     // The file this spec's own text was read from when a substitute took the
     // place of the file it names; empty otherwise.
     const std::string& substitute_path() const { return _substitute_path; }
+    // Where this spec's own text was read from: its file, as the reader found
+    // it, or the substitute read in its place; empty for an inline
+    // declaration.
+    const std::string& read_path() const { return _read_path; }
     // An inline declaration: it lives in the file of its parent.
     bool is_nested() const { return _file_path.empty(); }
     const CircuitSpec* get_parent() const { return _parent; }
@@ -76,5 +80,6 @@ private:
     std::string _name;
     std::string _file_path;
     std::string _substitute_path;
+    std::string _read_path;
     CircuitSpec* _parent = nullptr;
 };

@@ -128,6 +128,7 @@ void CoreModel::open_file(const QString& path)
     _root->log_file_warnings();
     _untitled = false;
     _claim_opened_history();
+    _snapshot_recovered_imports();
     emit document_replaced();
     show_circuit();
     update_undo_redo_actions();

@@ -225,7 +225,8 @@ public:
     // The file, or the version of its history that a copy which stopped
     // without saving showed, when the user takes it back.
     std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path);
-    std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n);
+    std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n,
+                                                  const FileSubstitutes& substitutes = {});
     void remove_undo_snapshots();
 
 signals:
@@ -289,6 +290,13 @@ private:
     // The version that crash recovery takes back, when the user wants it;
     // a file that another running copy edits is said to be so instead.
     std::optional<int> _version_to_recover(const std::string& path);
+    // The files that a recovered snapshot imports, at any depth, for which
+    // the copy that stopped left unsaved work of their own: each read from
+    // the snapshot of the version it recorded.
+    FileSubstitutes _recovered_imports(const std::string& snapshot);
+    // Recovered work in a file below the root is on no disk: its snapshot
+    // stands for it from now on, as an edit's would.
+    void _snapshot_recovered_imports();
     // A history that a copy which stopped left beside the opened root is
     // this copy's from the recovery question on, whatever the answer: it
     // goes at the first edit or at Quit (HistoryLocks.h).

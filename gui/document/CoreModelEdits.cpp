@@ -1,5 +1,6 @@
 #include "document/CoreModel.h"
 
+#include "Circuit/CircuitSpec.h"
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "Support/FileUtils.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -43,6 +45,16 @@ NodeRecord keep_node_layout(LaidOutCircuit& circuit)
     for (Port* port : circuit.get_ports())
         record.ports[port->get_name()] = dict_to_json(port->get_dict("node_layout", true));
     return record;
+}
+
+// Every declaration read from a file of its own, at any depth below the spec.
+void for_each_file_spec(const CircuitSpec& spec, const std::function<void(const CircuitSpec&)>& visit)
+{
+    for (const std::unique_ptr<CircuitSpec>& child : spec.children()) {
+        for_each_file_spec(*child, visit);
+        if (!child->is_nested())
+            visit(*child);
+    }
 }
 
 void restore_node_layout(LaidOutCircuit& circuit, const NodeRecord& record)
@@ -483,12 +495,67 @@ std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string&
     const std::optional<int> version = _version_to_recover(path);
     if (!version)
         return load_circuit_file(path);
-    std::unique_ptr<LaidOutCircuit> recovered = load_snapshot(path, *version);
-    // Work taken back from a crash is not in the file yet. The steps around
+    // The snapshot's wires may need work on a sub-circuit's own file that
+    // was not saved either: it comes back with them. Where the two do not
+    // fit (such work left by another session), the files on disk stand.
+    const std::string snapshot = snapshot_path_for_file(*version, QString::fromStdString(path)).toStdString();
+    FileSubstitutes below = _recovered_imports(snapshot);
+    std::unique_ptr<LaidOutCircuit> recovered;
+    try {
+        recovered = load_snapshot(path, *version, below);
+    } catch (const Error&) {
+        if (below.empty())
+            throw;
+        below.clear();
+        recovered = load_snapshot(path, *version);
+    }
+    // Work taken back from a crash is not in the files yet. The steps around
     // it stay behind: which of them changed which file, the root's or one it
     // imports, only the copy that crashed knew.
     recovered->set_versions(0, -1);
+    for_each_file_circuit(*recovered, [&below](LaidOutCircuit& file) {
+        if (below.count(file_identity(file.get_resolved_file_path())))
+            file.set_versions(0, -1);
+    });
     return recovered;
+}
+
+FileSubstitutes CoreModel::_recovered_imports(const std::string& snapshot)
+{
+    FileSubstitutes substitutes;
+    // A substitute may import files of its own: read again until none
+    // turns up. A text that cannot be read is the caller's to report.
+    try {
+        for (bool found = true; found;) {
+            found = false;
+            for_each_file_spec(CircuitSpec(snapshot, substitutes), [&](const CircuitSpec& spec) {
+                const QString file = QString::fromStdString(spec.read_path());
+                if (!spec.substitute_path().empty() || _written_snapshots.count(_file_key(file))
+                    || HistoryLocks::other_holder(file))
+                    return;
+                if (const std::optional<int> version = HistoryPositionRecord(file).unsaved_version()) {
+                    substitutes[file_identity(spec.read_path())] = snapshot_path_for_file(*version, file).toStdString();
+                    found = true;
+                }
+            });
+        }
+    } catch (const Error&) {
+    }
+    return substitutes;
+}
+
+void CoreModel::_snapshot_recovered_imports()
+{
+    for_each_file_circuit(*_root, [this](LaidOutCircuit& file) {
+        if (&file == _root.get() || !file.has_unsaved_changes() || _written_snapshots.count(_snapshot_key(&file)))
+            return;
+        try {
+            _write_state_before(file);
+        } catch (const Error&) {
+            // No snapshot can be had: an undo reads this file from disk, as
+            // it would without the recovery.
+        }
+    });
 }
 
 std::optional<int> CoreModel::_version_to_recover(const std::string& path)
@@ -535,10 +602,11 @@ void CoreModel::_record_history_positions() const
     });
 }
 
-std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, int n)
+std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, int n,
+                                                         const FileSubstitutes& substitutes)
 {
     const QString snapshot = snapshot_path_for_file(n, QString::fromStdString(path));
-    std::unique_ptr<LaidOutCircuit> circuit = load_circuit_file(snapshot.toStdString());
+    std::unique_ptr<LaidOutCircuit> circuit = load_circuit_file(snapshot.toStdString(), substitutes);
     circuit->remove_metadata("NextAction");
     circuit->remove_metadata("PrevAction");
     // The snapshot names its layout half with the prefix its own name has in

@@ -352,6 +352,13 @@ TEST(CircuitSpec, ASubstituteIsReadInPlaceOfTheFileItStandsFor)
     const CircuitSpec plain(files.write("plain.ctc", "Circuit Cell \"lib/cell.ctc\"\n"));
     EXPECT_EQ(names_of(plain.children()[0]->units()), Texts{"on_disk"});
     EXPECT_EQ(plain.children()[0]->substitute_path(), "");
+
+    // Where each text was read from, for a caller that looks for substitutes
+    // of its own.
+    EXPECT_EQ(cell.read_path(), snapshot);
+    EXPECT_EQ(file_identity(cell.children()[0]->read_path()), file_identity(files.file("keep/deep.ctc")));
+    EXPECT_EQ(file_identity(plain.children()[0]->read_path()), file_identity(files.file("lib/cell.ctc")));
+    EXPECT_EQ(file_identity(plain.read_path()), file_identity(files.file("plain.ctc")));
 }
 
 TEST(CircuitSpec, MetaDataValuesUndoTheWritersEscapes)

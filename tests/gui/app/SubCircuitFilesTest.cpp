@@ -19,6 +19,8 @@
 #include "simulation/TestSequenceEditor.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -378,6 +380,53 @@ private slots:
         trigger("actionUndo");
         QCOMPARE(part_names(*ShownCircuit::document().get_root_circuit()->find_component("u2")), QString("k n1"));
         QCOMPARE(unsaved_files(), QString("cell.ctc"));
+    }
+
+    // A crash after an edit inside the cell that changed its ports: both
+    // files' work comes back together, unsaved, and holds through an edit
+    // at the top and its undo; saved, the pair opens as a new program
+    // opens it.
+    void recovery_brings_back_the_cells_unsaved_work_with_the_top()
+    {
+        QTemporaryDir crashed;
+        {
+            CellFiles files;
+            window().enter_sub_circuit("u1");
+            canvas_lookup::port("b").start_rename();
+            canvas_lookup::commit_rename("c");
+            // What a kill leaves on disk, in a folder that no running copy edits.
+            for (const QFileInfo& file : QDir(files.path(".")).entryInfoList(QDir::Files | QDir::Hidden))
+                QVERIFY(QFile::copy(file.absoluteFilePath(), crashed.filePath(file.fileName())));
+            for (const char* saved : {"c.ctc", "cell.ctc"}) {
+                QFile file(crashed.filePath(saved));
+                QVERIFY(file.open(QFile::ReadWrite));
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-100), QFileDevice::FileModificationTime);
+            }
+            trigger("actionUndo");
+        }
+        DialogAnswerer answers;
+        answers.press("Recover Changes");
+        QString path = crashed.filePath("c.ctc");
+        GuiApp::instance()->open_circuit(path);
+        QCOMPARE(QString::fromStdString(ShownCircuit::document().get_root_circuit()->get_file_path()), path);
+        const QString recovered = "u1 a c x y, u2 a c x y";
+        QCOMPARE(cell_ports().section(" |", 0, 0), recovered);
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+
+        ShownCircuit::edit([] {
+            LaidOutCircuit& root = ShownCircuit::circuit();
+            root.rename_net(root.find_net_by_path("n1"), "m1");
+        });
+        trigger("actionUndo");
+        QCOMPARE(cell_ports().section(" |", 0, 0), recovered);
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+
+        answers.press("Save All");
+        trigger("actionSave_Circuit");
+        QCOMPARE(unsaved_files(), QString());
+        CoreModel fresh;
+        const std::unique_ptr<LaidOutCircuit> read = fresh.load_circuit_file(path.toStdString());
+        QCOMPARE(port_names(*read->find_component("u2")), QString("a c x y"));
     }
 
 private:
