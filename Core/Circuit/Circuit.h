@@ -173,9 +173,7 @@ public:
     // Reverse lookups: the dotted path of an object below this circuit, found
     // depth first in instance order; "" when it is not below.
     std::string port_path(const Port* port) const; // any thread
-    std::string port_path_from_id(const std::string& id) const; // any thread
     std::string net_path(const Net* net) const; // any thread
-    std::string net_path_from_id(const std::string& id) const; // any thread
     // The instance names from below this circuit down to the target; this
     // circuit's own name when the target is this circuit; empty when the
     // target is not below.

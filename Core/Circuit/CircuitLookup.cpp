@@ -150,38 +150,12 @@ std::string Circuit::port_path(const Port* port) const
         }));
 }
 
-std::string Circuit::port_path_from_id(const std::string& id) const
-{
-    return joined(search_path(
-        *this,
-        [&](const Circuit& c) {
-            const Port* port = c.find_port_by_id(id);
-            return port ? Names{port->name()} : Names();
-        },
-        [&](const Component& part) {
-            const Port* port = dynamic_cast<const Circuit*>(&part) ? nullptr : part.find_port_by_id(id);
-            return port ? Names{part.get_name(), port->name()} : Names();
-        }));
-}
-
 std::string Circuit::net_path(const Net* net) const
 {
     return joined(search_path(
         *this,
         [&](const Circuit& c) {
             return std::find(c._nets.begin(), c._nets.end(), net) != c._nets.end() ? Names{net->name()} : Names();
-        },
-        not_an_instance));
-}
-
-std::string Circuit::net_path_from_id(const std::string& id) const
-{
-    return joined(search_path(
-        *this,
-        [&](const Circuit& c) {
-            const auto found =
-                std::find_if(c._nets.begin(), c._nets.end(), [&](const Net* net) { return net->id() == id; });
-            return found == c._nets.end() ? Names() : Names{(*found)->name()};
         },
         not_an_instance));
 }

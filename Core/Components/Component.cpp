@@ -213,14 +213,6 @@ Port* Component::find_port(const std::string& name) const
     return nullptr;
 }
 
-Port* Component::find_port_by_id(const std::string& id) const
-{
-    for (Port* port : _ports)
-        if (port->id() == id)
-            return port;
-    return nullptr;
-}
-
 Pin* Component::find_pin(const std::string& name) const
 {
     return dynamic_cast<Pin*>(find_port(name));

@@ -102,7 +102,6 @@ public:
     std::vector<Port*> copy_ports() const { return _ports.to_vector(); } // any thread
     bool has_port(const Port* port) const; // any thread
     Port* find_port(const std::string& name) const; // any thread
-    Port* find_port_by_id(const std::string& id) const; // any thread
     // Only a port made as a Pin.
     Pin* find_pin(const std::string& name) const; // any thread
     int count_ports_named(const std::string& name) const; // any thread

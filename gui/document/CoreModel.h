@@ -321,6 +321,8 @@ private:
     LaidOutCircuit* _file_circuit_with_key(const QString& key) const;
     // The file circuits of the levels above the file circuit, nearest first.
     static std::vector<LaidOutCircuit*> _file_circuits_above(const LaidOutCircuit& file);
+    // The file's current state, its imports named from where the snapshot lies.
+    void _write_current_snapshot(LaidOutCircuit& file) const;
     // The state of a file that the edit about to start, or in progress, may
     // change though made on another level: the snapshot of its version.
     void _write_state_before(LaidOutCircuit& file);

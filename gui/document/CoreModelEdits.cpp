@@ -134,16 +134,19 @@ std::vector<LaidOutCircuit*> CoreModel::_file_circuits_above(const LaidOutCircui
     return above;
 }
 
+void CoreModel::_write_current_snapshot(LaidOutCircuit& file) const
+{
+    const bool untitled = _untitled_for(&file);
+    ImportPathsForSnapshot imports(file, file.get_current_snapshot_path(untitled));
+    file.write_current_snapshot("-", untitled);
+}
+
 void CoreModel::_write_state_before(LaidOutCircuit& file)
 {
     // Written anew, not taken from an earlier edit: what is not edited (the
     // view of a level left) may have moved since, and would count as the
     // edit's change.
-    const bool untitled = _untitled_for(&file);
-    {
-        ImportPathsForSnapshot imports(file, file.get_current_snapshot_path(untitled));
-        file.write_current_snapshot("-", untitled);
-    }
+    _write_current_snapshot(file);
     const QString key = _snapshot_key(&file);
     const int version = file.get_versions().current;
     if (!_written_snapshots.count(key) || _written_snapshots[key] < version)
@@ -237,13 +240,9 @@ void CoreModel::edit_also_changes(LaidOutCircuit& circuit)
 
 LaidOutCircuit::StepChange CoreModel::_close_file_step(LaidOutCircuit& file, bool keep, EditHistory::Step& step)
 {
-    const bool untitled = _untitled_for(&file);
-    {
-        ImportPathsForSnapshot imports(file, file.get_current_snapshot_path(untitled));
-        file.write_current_snapshot("-", untitled);
-    }
+    _write_current_snapshot(file);
     const LaidOutCircuit::StepChange change =
-        keep ? LaidOutCircuit::StepChange::circuit : file.drop_step_if_unchanged(untitled);
+        keep ? LaidOutCircuit::StepChange::circuit : file.drop_step_if_unchanged(_untitled_for(&file));
     _mark_snapshot_written(&file);
     if (change != LaidOutCircuit::StepChange::nothing) {
         const int version = file.get_versions().current;

@@ -175,27 +175,6 @@ bool LaidOutCircuit::has_unsaved_changes() const
     return circuit->_versions->current != circuit->_versions->saved;
 }
 
-bool LaidOutCircuit::has_unsaved_changes_below() const
-{
-    if (has_unsaved_changes())
-        return true;
-    for (const Component* component : get_components()) {
-        const auto* circuit = dynamic_cast<const LaidOutCircuit*>(component);
-        if (circuit && circuit->has_unsaved_changes_below())
-            return true;
-    }
-    return false;
-}
-
-void LaidOutCircuit::collect_unsaved_file_circuits(std::vector<LaidOutCircuit*>& circuits)
-{
-    if (get_enclosing_file_circuit() == this && has_unsaved_changes())
-        circuits.push_back(this);
-    for (Component* component : get_components())
-        if (auto* circuit = dynamic_cast<LaidOutCircuit*>(component))
-            circuit->collect_unsaved_file_circuits(circuits);
-}
-
 std::vector<std::string>& LaidOutCircuit::get_signal_analyzer_ports(const std::string& key)
 {
     return _signal_analyzer_ports[key];

@@ -74,13 +74,8 @@ public:
     // again from an edited one still knows what its file holds.
     Versions get_versions() const { return *_versions; }
     void set_versions(int current, int saved) { *_versions = {current, saved}; }
-    void step_version_back() { --_versions->current; }
-    void step_version_forward() { ++_versions->current; }
     // Answers for the circuit that owns the file this one is written in.
     bool has_unsaved_changes() const;
-    bool has_unsaved_changes_below() const;
-    // File circuits with unsaved changes, parents before children.
-    void collect_unsaved_file_circuits(std::vector<LaidOutCircuit*>& circuits);
 
     // An absent key is created with an empty list.
     std::vector<std::string>& get_signal_analyzer_ports(const std::string& key);
@@ -140,8 +135,6 @@ public:
     // folder for an untitled document.
     QString get_snapshot_path(bool untitled, int n) const;
     QString get_current_snapshot_path(bool untitled) const;
-    bool can_undo(bool untitled) const;
-    bool can_redo(bool untitled) const;
     // Claims the file's history for this copy (HistoryLocks.h), drops the
     // redo branch, writes the state before the action and counts it. A write
     // failure throws one Error.
@@ -198,8 +191,6 @@ private:
     void _write_snapshot(const std::string& action_name, bool untitled);
     void _count_action(const std::string& action_name);
     void _delete_snapshots_from(bool untitled, int first) const;
-    // False, not an Error, where no snapshot folder can be had.
-    bool _snapshot_exists(bool untitled, int n) const;
 
     bool _lock_flag = true;
     DocumentUser* _user = nullptr;

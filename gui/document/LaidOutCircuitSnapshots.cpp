@@ -80,27 +80,6 @@ QString LaidOutCircuit::get_current_snapshot_path(bool untitled) const
     return get_snapshot_path(untitled, _versions->current);
 }
 
-bool LaidOutCircuit::can_undo(bool untitled) const
-{
-    return _snapshot_exists(untitled, _versions->current - 1);
-}
-
-bool LaidOutCircuit::can_redo(bool untitled) const
-{
-    return _snapshot_exists(untitled, _versions->current + 1);
-}
-
-bool LaidOutCircuit::_snapshot_exists(bool untitled, int n) const
-{
-    if (n < 0)
-        return false;
-    try {
-        return QFileInfo::exists(get_snapshot_path(untitled, n));
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 void LaidOutCircuit::push_undo_state(const std::string& action_name, bool untitled)
 {
     _require_file_circuit();

@@ -102,14 +102,6 @@ bool snapshot_exists(int n, const QString& circuit_file_path)
     }
 }
 
-int newest_snapshot_index(const QString& circuit_file_path)
-{
-    int n = 0;
-    while (snapshot_exists(n, circuit_file_path))
-        ++n;
-    return n - 1;
-}
-
 QString snapshot_lock_path(const QString& circuit_file_path)
 {
     return shared_snapshot_folder(circuit_file_path) + "/.temp.lock." + QFileInfo(circuit_file_path).fileName();

@@ -32,8 +32,6 @@ QString untitled_snapshot_folder();
 QString snapshot_path_for_file(int n, const QString& circuit_file_path);
 // False for negative numbers and where no snapshot folder can be had.
 bool snapshot_exists(int n, const QString& circuit_file_path);
-// The number before the first missing snapshot: -1 when snapshot 0 is missing.
-int newest_snapshot_index(const QString& circuit_file_path);
 // The lock file in the shared folder; throws Error as above.
 QString snapshot_lock_path(const QString& circuit_file_path);
 // The record of the version shown, beside this copy's snapshots; throws Error as above.

@@ -152,13 +152,8 @@ TEST_F(CircuitHierarchyTest, ReversePaths)
         {"sub-circuit port", root.port_path(sub->find_port("a")), "sub.a"},
         {"port two levels down", root.port_path(gate->find_port("y")), "sub.g.y"},
         {"stray port", root.port_path(stray), ""},
-        {"own port by id", root.port_path_from_id(root.find_port("in")->id()), "in"},
-        {"deep port by id", root.port_path_from_id(gate->find_port("a")->id()), "sub.g.a"},
-        {"unknown port id", root.port_path_from_id("no such id"), ""},
         {"own net", root.net_path(root.find_net_by_path("n_in")), "n_in"},
         {"inner net", root.net_path(inner), "sub.in"},
-        {"inner net by id", root.net_path_from_id(inner->id()), "sub.in"},
-        {"unknown net id", root.net_path_from_id("no such id"), ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;

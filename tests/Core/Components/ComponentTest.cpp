@@ -70,7 +70,6 @@ TEST(ComponentTest, TypeNameIsNormalisedAndPortsAreFoundByNameIdAndKind)
     EXPECT_EQ(part.find_pin("a"), part.a);
     EXPECT_EQ(part.find_pin("c"), nullptr) << "c was made as a one-bit port, not as a pin";
     EXPECT_EQ(part.find_port("x"), nullptr);
-    EXPECT_EQ(part.find_port_by_id(part.b->id()), part.b);
     EXPECT_EQ(part.count_ports_with_id(part.b->id()), 1);
     part.b->set_name("a");
     EXPECT_EQ(part.count_ports_named("a"), 2);

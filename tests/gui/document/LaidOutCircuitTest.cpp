@@ -148,12 +148,6 @@ private slots:
         root->set_versions(1, 1);
         u1.set_versions(1, 0);
         QVERIFY(in1.has_unsaved_changes() && !s1.has_unsaved_changes() && !root->has_unsaved_changes());
-        QVERIFY(root->has_unsaved_changes_below());
-
-        root->set_versions(2, 1);
-        std::vector<LaidOutCircuit*> unsaved;
-        root->collect_unsaved_file_circuits(unsaved);
-        QCOMPARE(unsaved, (std::vector<LaidOutCircuit*>{root.get(), &u1}));
     }
 
     void signal_analyzer_lists_travel_in_the_file_data()

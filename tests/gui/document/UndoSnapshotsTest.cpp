@@ -26,6 +26,22 @@ std::string metadata_of(const QString& circuit_file, const char* key)
 }
 
 // Sets a file's modification time to the nanosecond.
+// The number before the first missing snapshot: -1 when snapshot 0 is missing.
+int newest_snapshot_index(const QString& circuit_file_path)
+{
+    int n = 0;
+    while (snapshot_exists(n, circuit_file_path))
+        ++n;
+    return n - 1;
+}
+
+// Whether the snapshot of the version before, or after, the one shown is there.
+bool snapshot_beside(const LaidOutCircuit& circuit, int step)
+{
+    return snapshot_exists(circuit.get_versions().current + step,
+                           QString::fromStdString(circuit.get_resolved_file_path()));
+}
+
 void set_mtime(const QString& path, time_t seconds, long nanoseconds)
 {
     const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
@@ -50,8 +66,8 @@ private slots:
         files.write("alu.ctc", "MetaData Layout \"alu.clt\"\nPin Input a\n");
         files.write("alu.clt", "{}");
         auto circuit = files.open("alu.ctc");
-        QVERIFY(!circuit->can_undo(false));
-        QVERIFY(!circuit->can_redo(false));
+        QVERIFY(!snapshot_beside(*circuit, -1));
+        QVERIFY(!snapshot_beside(*circuit, 1));
 
         circuit->push_undo_state("Move", false);
         circuit->add_comment("moved");
@@ -78,7 +94,7 @@ private slots:
         auto restored = LaidOutCircuit::create_from_spec(&spec, "alu", nullptr);
         QCOMPARE(restored->comment_count(), std::size_t(1));
         QCOMPARE(restored->get_layout_file_path(), files.path(".temp.1.alu.clt"));
-        QVERIFY(circuit->can_undo(false));
+        QVERIFY(snapshot_beside(*circuit, -1));
     }
 
     void a_new_action_after_undo_drops_the_redo_branch()
@@ -92,15 +108,14 @@ private slots:
             circuit->write_current_snapshot("-", false);
         }
         QCOMPARE(newest_snapshot_index(files.path("gr\xC3\xB6\xC3\x9F" "e.ctc")), 3);
-        circuit->step_version_back();
-        circuit->step_version_back();
-        QVERIFY(circuit->can_undo(false) && circuit->can_redo(false));
+        circuit->set_versions(circuit->get_versions().current - 2, circuit->get_versions().saved);
+        QVERIFY(snapshot_beside(*circuit, -1) && snapshot_beside(*circuit, 1));
 
         circuit->push_undo_state("Four", false);
         QCOMPARE(newest_snapshot_index(files.path("gr\xC3\xB6\xC3\x9F" "e.ctc")), 1);
         QVERIFY(!QFileInfo::exists(files.path(".temp.2.gr\xC3\xB6\xC3\x9F" "e.clt")));
         QCOMPARE(metadata_of(files.path(".temp.1.gr\xC3\xB6\xC3\x9F" "e.ctc"), "NextAction"), std::string("Four"));
-        QVERIFY(!circuit->can_redo(false));
+        QVERIFY(!snapshot_beside(*circuit, 1));
 
         circuit->remove_undo_snapshots(false);
         QCOMPARE(newest_snapshot_index(files.path("gr\xC3\xB6\xC3\x9F" "e.ctc")), -1);
@@ -121,7 +136,7 @@ private slots:
         circuit->push_undo_state("Edit", false);
         circuit->write_current_snapshot("-", false);
         QVERIFY(FixtureFolder::read(files.path(".temp.0.alu.clt")) != "theirs");
-        QVERIFY(circuit->can_undo(false));
+        QVERIFY(snapshot_beside(*circuit, -1));
         circuit->remove_undo_snapshots(false);
     }
 
