@@ -1,12 +1,10 @@
 #include "document/FileSetSave.h"
 
+#include "document/DocumentUser.h"
+
 FileSetSave::~FileSetSave()
 {
-    for (auto kept = _kept.rbegin(); kept != _kept.rend(); ++kept) {
-        kept->circuit_file.put_back();
-        kept->layout_file.put_back();
-        kept->circuit->set_versions(kept->versions.current, kept->versions.saved);
-    }
+    _put_back();
 }
 
 bool FileSetSave::save(LaidOutCircuit& circuit)
@@ -14,5 +12,21 @@ bool FileSetSave::save(LaidOutCircuit& circuit)
     const std::string path = circuit.get_resolved_file_path();
     _kept.push_back(Kept{&circuit, circuit.get_versions(), ReplacedFile(QString::fromStdString(path)),
                          ReplacedFile(circuit.get_layout_path(path))});
-    return circuit.save();
+    const std::optional<std::string> failure = circuit.write_files();
+    if (!failure)
+        return true;
+    _put_back();
+    if (DocumentUser* told = circuit.user())
+        told->error("File Write Failure", *failure);
+    return false;
+}
+
+void FileSetSave::_put_back()
+{
+    for (auto kept = _kept.rbegin(); kept != _kept.rend(); ++kept) {
+        kept->circuit_file.put_back();
+        kept->layout_file.put_back();
+        kept->circuit->set_versions(kept->versions.current, kept->versions.saved);
+    }
+    _kept.clear();
 }

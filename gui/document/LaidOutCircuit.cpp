@@ -7,9 +7,9 @@
 #include "Circuit/Port.h"
 #include "Error.h"
 #include "document/DocumentUser.h"
+#include "document/FileSetSave.h"
 #include "document/NodeLayout.h"
 #include "document/NetStub.h"
-#include "document/ReplacedFile.h"
 
 #include <ctime>
 
@@ -223,18 +223,30 @@ void LaidOutCircuit::propagate_to_instances()
     }
 }
 
-bool LaidOutCircuit::save()
+std::optional<std::string> LaidOutCircuit::write_files()
 {
     _require_file_circuit();
     const std::string path = get_resolved_file_path();
     const QString layout_path = get_layout_path(path);
-    const ReplacedFile replaced(QString::fromStdString(path));
     _write_circuit_file(path, false);
-    if (!save_layout_file(layout_path)) {
-        replaced.put_back();
-        return false;
+    std::optional<std::string> failure;
+    try {
+        _write_layout_file(layout_path);
+    } catch (const Error& error) {
+        failure = error.message;
     }
-    _versions->saved = _versions->current;
+    set_layout_file_path(layout_path);
+    if (!failure)
+        _versions->saved = _versions->current;
+    return failure;
+}
+
+bool LaidOutCircuit::save()
+{
+    FileSetSave alone;
+    if (!alone.save(*this))
+        return false;
+    alone.commit();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,11 +92,15 @@ public:
     // are deleted; this circuit and its ancestors stay the same objects.
     void propagate_to_instances();
 
-    // Writes the circuit file and then its layout file. A failed circuit write
-    // throws its Error; a failed layout write has been shown to the user and
-    // gives false, with the circuit file put back as it was (or removed, when
-    // there was none), so that the two files on disk still belong together.
-    // Only when both are written is the circuit marked saved.
+    // Writes the circuit file and then its layout file, and marks the circuit
+    // saved once both are written. A failed circuit write throws its Error; a
+    // failed layout write gives its message and leaves the circuit file as
+    // written, for the caller to put back before the user hears of it: no box
+    // stands over two files on disk that do not belong together.
+    std::optional<std::string> write_files();
+    // The files of this circuit alone, saved as a set (FileSetSave): a failed
+    // layout write puts the circuit file back, then tells the user and gives
+    // false; a failed circuit write throws its Error.
     bool save();
     void save_circuit_file(const QString& path);
 

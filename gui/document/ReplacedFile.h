@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ctime>
 #include <optional>
 
 // The file at a path as it stood before a save that writes more than one
@@ -12,13 +13,14 @@ class ReplacedFile {
 public:
     explicit ReplacedFile(const QString& path);
 
-    // Removes the file the save made there, or writes the old bytes back. A
-    // file that was there but could not be read is left as the save wrote
-    // it: nothing known could be put back.
+    // Removes the file the save made there, or writes the old bytes back
+    // with their old modification time. A file that was there but could not
+    // be read is left as the save wrote it: nothing known could be put back.
     void put_back() const;
 
 private:
     QString _path;
     bool _existed;
     std::optional<QByteArray> _bytes;
+    timespec _modified{};
 };

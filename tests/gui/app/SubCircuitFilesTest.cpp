@@ -18,6 +18,7 @@
 #include "document/LaidOutCircuit.h"
 #include "simulation/TestSequenceEditor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -28,7 +29,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <ctime>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -267,6 +271,91 @@ private slots:
         QCOMPARE(cell_ports(), after);
         QCOMPARE(unsaved_files(), QString());
         QCOMPARE(marks(), QString("u1 cell.ctc, u2 cell.ctc, title -"));
+    }
+
+    // A set of which a file fails (Save writes the top last, Quit first): the
+    // files written are put back before the box tells of the failure, so that
+    // the files on disk belong together while it stands open, and the work
+    // and every mark stay; Quit answered Yes stays open.
+    void a_failed_set_is_put_back_before_the_box_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("save_by");
+        QTest::addColumn<bool>("cell_linked");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("the top's circuit file, Save") << "c.ctc" << "Save" << false << "Save Error";
+        QTest::newRow("the top's layout file, Save") << "c.clt" << "Save" << false << "File Write Failure";
+        QTest::newRow("the top's layout file, Quit") << "c.clt" << "Quit" << false << "File Write Failure";
+    }
+    void a_failed_set_is_put_back_before_the_box()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, save_by);
+        QFETCH(bool, cell_linked);
+        QFETCH(QString, box);
+        CellFiles files;
+        // Shown, so that a Quit that went through would show in its closing.
+        window().show();
+        const QString cell_file = cell_linked ? "lib/cell.ctc" : "cell.ctc";
+        if (cell_linked) {
+            QVERIFY(QDir().mkpath(files.path("lib")));
+            QVERIFY(QFile::rename(files.path("cell.ctc"), files.path(cell_file)));
+            QCOMPARE(symlink("lib/cell.ctc", qPrintable(files.path("cell.ctc"))), 0);
+        }
+        // Older than the save, so that a file put back with a new time shows.
+        const timespec old[2] = {{time(nullptr) - 100, 0}, {time(nullptr) - 100, 0}};
+        QCOMPARE(utimensat(AT_FDCWD, qPrintable(files.path(cell_file)), old, 0), 0);
+        make_edit("rename", {});
+        const QString after = cell_ports();
+        if (failing == "c.ctc")
+            QVERIFY(QFile(files.path("c.ctc")).setPermissions(QFile::ReadOwner));
+        else
+            QVERIFY(QDir().mkpath(files.path("c.clt")));
+        // The files of the set as they lie: bytes and time, or "-".
+        const auto on_disk = [&files, &cell_file] {
+            QStringList state;
+            for (const QString& name : {QString("c.ctc"), QString("c.clt"), cell_file, QString("cell.clt")}) {
+                const QFileInfo file(files.path(name));
+                state << name + " "
+                             + (file.isFile() ? QString::fromUtf8(FixtureFolder::read(file.filePath())) + " at "
+                                                    + QString::number(file.lastModified().toMSecsSinceEpoch())
+                                              : QString("-"));
+            }
+            return state.join('\n');
+        };
+        const QString before = on_disk();
+        QString while_told;
+        {
+            DialogAnswerer answers;
+            answers.press(save_by == "Save" ? "Save All" : "Yes");
+            answers.act([&while_told, &on_disk](QWidget& told) {
+                while_told = on_disk();
+                told.findChild<QAbstractButton*>()->click();
+            });
+            trigger(save_by == "Save" ? "actionSave_Circuit" : "actionQuit");
+            QCOMPARE(answers.seen().size(), 2);
+            QCOMPARE(answers.seen().back().title, box);
+        }
+        QCOMPARE(while_told, before);
+        QCOMPARE(on_disk(), before);
+        QVERIFY(window().isVisible());
+        QVERIFY(ShownCircuit::document().can_undo());
+        QCOMPARE(cell_ports(), after);
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+        QCOMPARE(marks(), QString("u1 cell.ctc*, u2 cell.ctc*, title *"));
+        window().hide();
+
+        // With the way clear the same save writes the set, the cell through its link.
+        if (failing == "c.ctc")
+            QVERIFY(QFile(files.path("c.ctc")).setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        else
+            QVERIFY(QDir().rmdir(files.path("c.clt")));
+        DialogAnswerer answers;
+        answers.press("Save All");
+        trigger("actionSave_Circuit");
+        QCOMPARE(unsaved_files(), QString());
+        QCOMPARE(ports_on_disk(files), after.section(" |", 0, 0));
+        QCOMPARE(QFileInfo(files.path("cell.ctc")).isSymLink(), cell_linked);
     }
 
     // A save that the user does not let take the other file along writes
