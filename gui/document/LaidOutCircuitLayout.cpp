@@ -150,8 +150,9 @@ void LaidOutCircuit::_write_layout_file(const QString& path)
     try {
         file.emplace(target);
     } catch (const Error&) {
-        // A file marked read-only says so; any other refusal is one of opening.
-        if (!file_may_be_replaced(target))
+        // A file marked read-only says so, and a link says where it leads;
+        // any other refusal is one of opening.
+        if (!file_may_be_replaced(target) || QFileInfo(path).isSymLink())
             throw;
         throw Error("Failed to open the file '%s' for writing.", path_for_message(target).c_str());
     }

@@ -9,7 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-ReplacedFile::ReplacedFile(const QString& path) : _path(path), _existed(QFileInfo::exists(path))
+ReplacedFile::ReplacedFile(const QString& path)
+    : _path(path), _existed(QFileInfo::exists(path) || QFileInfo(path).isSymLink())
 {
     QFile file(path);
     struct stat status;

@@ -114,6 +114,6 @@ QString snapshot_version_path(const QString& circuit_file_path)
 
 void make_way_for_snapshot_file(const QString& path)
 {
-    if (!file_may_be_replaced(QFile::encodeName(path).toStdString()))
+    if (QFileInfo(path).isSymLink() || !file_may_be_replaced(QFile::encodeName(path).toStdString()))
         QFile::remove(path);
 }

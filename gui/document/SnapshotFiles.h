@@ -39,5 +39,7 @@ QString snapshot_version_path(const QString& circuit_file_path);
 
 // A snapshot is the program's own hidden file, which no user edits: one left
 // read-only (by hand, or copied from a read-only medium) makes way for the
-// new one rather than refuse every edit from then on.
+// new one rather than refuse every edit from then on. So does a link in its
+// place: the writer would follow it and replace whatever file it names, in a
+// shared folder one that someone else chose.
 void make_way_for_snapshot_file(const QString& path);

@@ -41,9 +41,11 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace program_probe;
 
@@ -813,6 +815,111 @@ private slots:
         QCOMPARE(answers.seen().last().title, QString("File Write Failure"));
         QCOMPARE(DocumentFixture::read(files.path("main.ctc")), saved);
         QVERIFY(document().get_root_circuit()->has_unsaved_changes());
+    }
+
+    // The design's folder holds links to the user's files in "store": a save
+    // writes the files they name and keeps the links. A link that leads to
+    // no file, round in a loop, or into a folder no one may write is refused
+    // in a box that says so, and every file, link and unsaved mark stays.
+    void saves_go_through_links_to_the_files_they_name_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("points_to");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("told");
+        const QString circuit = "actionSave_Circuit";
+        const QString sequence = "actionSave_Test_Sequence";
+        const QString nothing = "', which does not exist.";
+        const QString loop = "' is a link that leads round in a loop.";
+        QTest::newRow("circuit and layout") << "" << "" << circuit << "" << "";
+        QTest::newRow("sequence") << "" << "" << sequence << "" << "";
+        QTest::newRow("circuit to nothing") << "main.ctc" << "store/gone.ctc" << circuit << "Save Error" << nothing;
+        QTest::newRow("layout to nothing") << "main.clt" << "store/gone.clt" << circuit << "File Write Failure"
+                                           << nothing;
+        QTest::newRow("sequence to nothing") << "good.tv" << "gone.tv" << sequence << "Save Error" << nothing;
+        QTest::newRow("layout round a loop") << "main.clt" << "main.clt" << circuit << "File Write Failure" << loop;
+        QTest::newRow("sequence round a loop") << "good.tv" << "good.tv" << sequence << "Save Error" << loop;
+        QTest::newRow("layout into a folder no one may write")
+            << "main.clt" << "/proc/self/comm" << circuit << "File Write Failure"
+            << "' (a link to '/proc/self/comm') cannot be created.";
+    }
+    void saves_go_through_links_to_the_files_they_name()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, points_to);
+        QFETCH(QString, action);
+        QFETCH(QString, box);
+        QFETCH(QString, told);
+        if (points_to.startsWith("/proc/") && access("/proc/self", W_OK) == 0)
+            QSKIP("no folder that this user cannot write");
+        DocumentFixture files;
+        files.open("main.ctc");
+        files.save_all();
+        files.write("good.tv", good_sequence);
+        QVERIFY(QDir().mkpath(files.path("store")));
+        const QStringList names = {"main.ctc", "main.clt", "good.tv"};
+        for (const QString& name : names) {
+            QVERIFY(QFile::rename(files.path(name), files.path("store/" + name)));
+            QCOMPARE(symlink(qPrintable("store/" + name), qPrintable(files.path(name))), 0);
+            // Older than the save, so that a file put back with a new time shows.
+            set_mtime(files.path("store/" + name), time(nullptr) - 100);
+        }
+        QString path = files.path("main.ctc");
+        app().open_circuit(path);
+        app().load_test_sequence(files.path("good.tv"));
+        edit_circuit();
+        edit_sequence();
+        if (!link.isEmpty()) {
+            QVERIFY(QFile::remove(files.path(link)));
+            QCOMPARE(symlink(qPrintable(points_to), qPrintable(files.path(link))), 0);
+        }
+        // Every entry of both folders: where a link points, or a file's bytes and time.
+        const auto on_disk = [&files] {
+            QStringList entries;
+            for (const QString& folder : {QString(""), QString("store")})
+                for (const QFileInfo& entry :
+                     QDir(files.path(folder)).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                    entries << folder + "/" + entry.fileName() + " "
+                                   + (entry.isSymLink() ? "-> " + QFile::symLinkTarget(entry.filePath())
+                                      : entry.isFile()
+                                          ? QString::fromUtf8(DocumentFixture::read(entry.filePath())) + " at "
+                                                + QString::number(entry.lastModified().toMSecsSinceEpoch())
+                                          : QString("folder"));
+            return entries.join('\n');
+        };
+        const QString before = on_disk();
+        {
+            DialogAnswerer answers;
+            if (!box.isEmpty())
+                answers.press("OK");
+            child(qPrintable(action))->trigger();
+            QCOMPARE(answers.seen().size(), box.isEmpty() ? 0 : 1);
+            if (!box.isEmpty()) {
+                QCOMPARE(answers.seen().front().title, box);
+                const QString text = answers.seen().front().text;
+                QVERIFY2(text.contains("'" + files.path(link) + "'") && text.contains(told), qPrintable(text));
+            }
+        }
+        const bool circuit_saved = box.isEmpty() && action == "actionSave_Circuit";
+        const bool sequence_saved = box.isEmpty() && action == "actionSave_Test_Sequence";
+        QCOMPARE(document().get_root_circuit()->has_unsaved_changes(), !circuit_saved);
+        QCOMPARE(app().get_test_sequence_editor()->is_modified(), !sequence_saved);
+        app().get_test_sequence_editor()->set_modified(false);
+        if (!box.isEmpty()) {
+            QCOMPARE(on_disk(), before);
+            return;
+        }
+        for (const QString& name : names)
+            QCOMPARE(QFile::symLinkTarget(files.path(name)), files.path("store/" + name));
+        QCOMPARE(QDir(files.path("store")).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"good.tv", "main.clt", "main.ctc"}));
+        for (const QString& folder : {QString(""), QString("store")})
+            QCOMPARE(QDir(files.path(folder)).entryList({"*.tmp.*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(DocumentFixture::read(files.path("store/good.tv")).contains("Edited, not saved"), sequence_saved);
+        // The files read back through the links as a new program reads them.
+        CoreModel fresh;
+        QCOMPARE(fresh.load_circuit_file(files.file("main.ctc"))->comment_count(), std::size_t(circuit_saved ? 1 : 0));
     }
 
     void only_circuits_of_the_design_are_entered()

@@ -276,7 +276,8 @@ private slots:
     // A set of which a file fails (Save writes the top last, Quit first): the
     // files written are put back before the box tells of the failure, so that
     // the files on disk belong together while it stands open, and the work
-    // and every mark stay; Quit answered Yes stays open.
+    // and every mark stay; Quit answered Yes stays open. A file of the set
+    // that is a link is written, and put back, through it.
     void a_failed_set_is_put_back_before_the_box_data()
     {
         QTest::addColumn<QString>("failing");
@@ -286,6 +287,8 @@ private slots:
         QTest::newRow("the top's circuit file, Save") << "c.ctc" << "Save" << false << "Save Error";
         QTest::newRow("the top's layout file, Save") << "c.clt" << "Save" << false << "File Write Failure";
         QTest::newRow("the top's layout file, Quit") << "c.clt" << "Quit" << false << "File Write Failure";
+        QTest::newRow("the top's layout file, the cell a link")
+            << "c.clt" << "Save" << true << "File Write Failure";
     }
     void a_failed_set_is_put_back_before_the_box()
     {

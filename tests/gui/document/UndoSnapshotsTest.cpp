@@ -125,17 +125,32 @@ private slots:
 
     // Snapshots are the program's own files: a half left read-only by
     // someone (here a layout half without its circuit half) never refuses
-    // the edits after it.
-    void a_snapshot_left_read_only_makes_way()
+    // the edits after it, and a half that someone made a link is not
+    // followed to write over the file it names.
+    void a_snapshot_left_in_the_way_makes_way_data()
     {
+        QTest::addColumn<QString>("half");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("a read-only layout half") << ".temp.0.alu.clt" << false;
+        QTest::newRow("a layout half linked to another file") << ".temp.0.alu.clt" << true;
+    }
+    void a_snapshot_left_in_the_way_makes_way()
+    {
+        QFETCH(QString, half);
+        QFETCH(bool, linked);
         CircuitFixture files;
         files.write("alu.ctc", "MetaData Layout \"alu.clt\"\nPin Input a\n");
         files.write("alu.clt", "{}");
-        QVERIFY(QFile(files.write(".temp.0.alu.clt", "theirs")).setPermissions(QFile::ReadOwner));
+        if (linked)
+            QCOMPARE(symlink(qPrintable(files.write("theirs.txt", "theirs")), qPrintable(files.path(half))), 0);
+        else
+            QVERIFY(QFile(files.write(half, "theirs")).setPermissions(QFile::ReadOwner));
         auto circuit = files.open("alu.ctc");
         circuit->push_undo_state("Edit", false);
         circuit->write_current_snapshot("-", false);
-        QVERIFY(FixtureFolder::read(files.path(".temp.0.alu.clt")) != "theirs");
+        QVERIFY(!QFileInfo(files.path(half)).isSymLink());
+        QVERIFY(FixtureFolder::read(files.path(half)) != "theirs");
+        QCOMPARE(FixtureFolder::read(files.path("theirs.txt")), QByteArray(linked ? "theirs" : ""));
         QVERIFY(snapshot_beside(*circuit, -1));
         circuit->remove_undo_snapshots(false);
     }
