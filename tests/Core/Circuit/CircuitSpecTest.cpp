@@ -426,3 +426,37 @@ TEST(CircuitSpec, DeeplyNestedBlocksAreReadAndFreed)
     EXPECT_EQ(read_error(files.write("open.ctc", text)),
               in_folder("Error in {dir}/open.ctc:1: Circuit 'C' is not closed by '}' in this file.", files));
 }
+
+// A chain of files is read a file at a time, each a level of recursion: past
+// its limit, the statement that would open the next file is refused, before
+// the stack can run out and before that file is read (here it is no circuit
+// file at all).
+TEST(CircuitSpec, ChainsOfFilesStopAtTheirLimitBeforeTheNextFileIsRead)
+{
+    struct Case {
+        const char* statement; // names the next file, "%d" its number
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Import \"f%d.ctc\"\n", "Error in {dir}/f100.ctc:1: '{dir}/f101.ctc' is imported more than 100 files deep."},
+        {"Circuit L%d \"f%d.ctc\"\n", "Error in f101.ctc: Circuit 'L101' is nested more than 100 levels deep."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const TempFolder files;
+        const auto naming = [&](int next) {
+            std::string text = c.statement;
+            for (std::size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d"))
+                text.replace(at, 2, std::to_string(next));
+            return text;
+        };
+        for (int file = 0; file < 100; ++file)
+            files.write("f" + std::to_string(file) + ".ctc", naming(file + 1));
+        files.write("f100.ctc", "Unit And last\n");
+        EXPECT_EQ(read_error(files.file("f0.ctc")), "no error");
+
+        files.write("f100.ctc", naming(101));
+        files.write("f101.ctc", "not a circuit\n");
+        EXPECT_EQ(read_error(files.file("f0.ctc")), in_folder(c.message, files));
+    }
+}
