@@ -125,7 +125,7 @@ void Circuit::add_units_from_line(const UnitLine& line)
         const bool check_keys = part && name.find('(') != std::string::npos;
         if (!part) {
             if (const Circuit* declaration = _first_declaration_of_type(line.type)) {
-                part = _owned_components.append(std::unique_ptr<Component>(clone(*declaration, this)));
+                part = _owned_components.append(std::unique_ptr<Component>(clone(*declaration, this, this)));
                 part->set_name(name);
             }
         }
