@@ -445,9 +445,12 @@ TEST(CircuitSpec, ChainsOfFilesStopAtTheirLimitBeforeTheNextFileIsRead)
         SCOPED_TRACE(c.statement);
         const TempFolder files;
         const auto naming = [&](int next) {
-            std::string text = c.statement;
-            for (std::size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d"))
-                text.replace(at, 2, std::to_string(next));
+            std::string text;
+            for (const char* at = c.statement; *at; ++at) {
+                const bool number = at[0] == '%' && at[1] == 'd';
+                text += number ? std::to_string(next) : std::string(1, *at);
+                at += number ? 1 : 0;
+            }
             return text;
         };
         for (int file = 0; file < 100; ++file)
