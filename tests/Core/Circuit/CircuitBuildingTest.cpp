@@ -197,21 +197,30 @@ TEST_F(CircuitBuildingTest, RefusesDeclarationsNestedBeyondAHundredLevels)
 // again (a one-use chain of 12 levels made 8,000 circuits).
 TEST_F(CircuitBuildingTest, EachLevelIsBuiltOncePerUse)
 {
+    // Appended rather than concatenated: g++ 12 misreads a literal put in
+    // front of a temporary string as an overlapping copy.
+    const auto numbered = [](const char* prefix, int number) {
+        std::string text = prefix;
+        text += std::to_string(number);
+        return text;
+    };
     const auto write_level = [&](int level, int levels, int uses) {
+        const std::string file = numbered("l", level) + ".ctc";
         std::string text = "Pin Input a\nPin Output y\n";
-        if (level == levels)
-            return folder.write("l" + std::to_string(level) + ".ctc",
-                                text + "Unit Buf g\nNet n1 a g.a\nNet n2 g.y y\n");
-        const std::string next = "L" + std::to_string(level + 1);
-        text = "Circuit " + next + " \"l" + std::to_string(level + 1) + ".ctc\"\n" + text;
-        for (int use = 0; use < uses; ++use) {
-            const std::string u = std::to_string(use);
-            text += "Unit " + next + " s" + u + "\nUnit Buf g" + u + "\n";
-            text += "Net a" + u + " " + (use == 0 ? std::string("a") : "g" + std::to_string(use - 1) + ".y") +
-                    " s" + u + ".a\nNet b" + u + " s" + u + ".y g" + u + ".a\n";
+        if (level == levels) {
+            folder.write(file, text + "Unit Buf g\nNet n1 a g.a\nNet n2 g.y y\n");
+            return;
         }
-        text += "Net out g" + std::to_string(uses - 1) + ".y y\n";
-        return folder.write("l" + std::to_string(level) + ".ctc", text);
+        const std::string next = numbered("L", level + 1);
+        text = "Circuit " + next + " \"" + numbered("l", level + 1) + ".ctc\"\n" + text;
+        std::string from = "a";
+        for (int use = 0; use < uses; ++use) {
+            const std::string u = numbered("", use);
+            text += "Unit " + next + " s" + u + "\nUnit Buf g" + u + "\n";
+            text += "Net a" + u + " " + from + " s" + u + ".a\nNet b" + u + " s" + u + ".y g" + u + ".a\n";
+            from = "g" + u + ".y";
+        }
+        folder.write(file, text + "Net out " + from + " y\n");
     };
     const std::function<int(const Circuit&)> circuits_made = [&](const Circuit& circuit) {
         int count = 0;

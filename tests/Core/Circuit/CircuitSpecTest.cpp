@@ -453,8 +453,13 @@ TEST(CircuitSpec, ChainsOfFilesStopAtTheirLimitBeforeTheNextFileIsRead)
             }
             return text;
         };
-        for (int file = 0; file < 100; ++file)
-            files.write("f" + std::to_string(file) + ".ctc", naming(file + 1));
+        for (int file = 0; file < 100; ++file) {
+            // Appended rather than concatenated: g++ 12 misreads a literal
+            // put in front of a temporary string as an overlapping copy.
+            std::string name = "f";
+            name += std::to_string(file);
+            files.write(name + ".ctc", naming(file + 1));
+        }
         files.write("f100.ctc", "Unit And last\n");
         EXPECT_EQ(read_error(files.file("f0.ctc")), "no error");
 
