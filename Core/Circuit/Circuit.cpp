@@ -104,9 +104,9 @@ SimLog* Circuit::log_sink() const
     return _log_sink;
 }
 
-Circuit* Circuit::clone(const Circuit& source, Circuit* parent) const
+Circuit* Circuit::clone(const Circuit& source, Circuit* parent, const Circuit* maker) const
 {
-    return new Circuit(source, parent);
+    return new Circuit(source, parent, maker);
 }
 
 Circuit* Circuit::find_declaration(const std::string& type_name) const
@@ -116,16 +116,32 @@ Circuit* Circuit::find_declaration(const std::string& type_name) const
 
 Circuit* Circuit::_first_declaration_of_type(const std::string& type_name) const
 {
-    for (Circuit* declaration : _declarations) {
+    for (Circuit* declaration : get_declarations()) {
         if (declaration->get_type() == type_name)
             return declaration;
     }
     return nullptr;
 }
 
+const std::vector<Circuit*>& Circuit::get_declarations() const
+{
+    return _declaring_circuit()->_declarations;
+}
+
+const Circuit* Circuit::_declaring_circuit() const
+{
+    if (!_maker)
+        return this;
+    // A declaration holds its own (add_declaration), so one step reaches a
+    // circuit that does.
+    const Circuit* declaration = _maker->find_declaration(get_type());
+    return declaration ? declaration : this;
+}
+
 bool Circuit::has_declaration_object(const Circuit* declaration) const
 {
-    return std::find(_declarations.begin(), _declarations.end(), declaration) != _declarations.end();
+    const std::vector<Circuit*>& declarations = get_declarations();
+    return std::find(declarations.begin(), declarations.end(), declaration) != declarations.end();
 }
 
 bool Circuit::is_same_or_ancestor(const Component* a, const Component* b)

@@ -31,6 +31,10 @@ class UnitLine;
 // instance inside another is a sub-circuit; a declaration is a circuit its
 // parent keeps as the template from which instances of its type are cloned.
 //
+// A declaration is held once: an instance cloned from it reads the
+// declarations below from it instead of holding copies of its own (see the
+// copy constructor), so a level costs its own parts however deep it lies.
+//
 // Ownership: a circuit owns every component and declaration it created or
 // cloned (its owned-components list), whether or not it is still an instance
 // or a declaration, its comments and, through its net factory, its nets.
@@ -55,8 +59,14 @@ public:
     Circuit(const std::string& type_name, const std::string& instance_name, Circuit* parent); // between runs
     // A copy of the source's instances, nets, declarations, comments, import
     // paths and file path under the given parent; not its metadata nor its
-    // log sink.
-    Circuit(const Circuit& source, Circuit* parent); // between runs
+    // log sink. A copy that `maker` makes and keeps, as an instance of a type
+    // the maker declares, reads its declarations from that declaration, as
+    // every instance of the type does, instead of holding copies of them:
+    // otherwise each level would copy the declarations below it once more
+    // for every instance, and a copy would cost twice the level below.
+    // Without a maker, or when the maker declares no such type, the copy
+    // holds copies of the source's declarations.
+    Circuit(const Circuit& source, Circuit* parent, const Circuit* maker = nullptr); // between runs
     Circuit& operator=(const Circuit&) = delete;
     ~Circuit() override; // between runs
 
@@ -78,8 +88,9 @@ public:
     // circuit's own.
     SimLog* log_sink() const override; // any thread
 
-    // A copy of the source under the parent, of the receiver's class.
-    virtual Circuit* clone(const Circuit& source, Circuit* parent) const; // between runs
+    // A copy of the source under the parent, of the receiver's class (see
+    // the copy constructor for the maker).
+    virtual Circuit* clone(const Circuit& source, Circuit* parent, const Circuit* maker) const; // between runs
     // A new declaration built from an inline or imported circuit of a file;
     // the caller owns it.
     virtual Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent); // between runs
@@ -106,7 +117,17 @@ public:
     const std::vector<Component*>& get_components() const { return _instances; } // any thread
     std::size_t component_count() const { return _instances.size(); } // any thread
     const std::vector<Net*>& get_nets() const { return _nets; } // any thread
-    const std::vector<Circuit*>& get_declarations() const { return _declarations; } // any thread
+    // The declarations that serve this circuit: its own, or, for an instance
+    // that reads them from the declaration of its type, that declaration's.
+    const std::vector<Circuit*>& get_declarations() const; // any thread
+    // Only those this circuit holds itself, each held by exactly one circuit:
+    // a walk over these meets every declaration once.
+    const std::vector<Circuit*>& held_declarations() const { return _declarations; } // any thread
+    // Gives an instance that reads its declarations from its type's
+    // declaration copies of them to hold, before an edit that must change
+    // them for this circuit alone (until a refresh makes it the declaration).
+    // Every edit of the declaration list does this itself.
+    void hold_own_declarations(); // between runs
     bool has_declaration(const std::string& type_name) const // any thread
     {
         return find_declaration(type_name) != nullptr;
@@ -230,7 +251,9 @@ public:
     void remove_declaration(Circuit* declaration); // between runs
     // Replaces the declaration of the edited circuit's type by a fresh copy
     // of it and makes every instance of that type a fresh clone of the copy,
-    // with the old instance's name and connections.
+    // with the old instance's name and connections. An edited instance that
+    // this circuit made reads its declarations from the copy afterwards; the
+    // ones it held are deleted as below.
     //
     // The old declaration and the old instances are deleted when this circuit
     // made them, except the edited circuit and what holds it, and a circuit
@@ -291,7 +314,13 @@ private:
     void _purge_nets();
     void _add_contents(const CircuitSpec* spec);
     void _copy_contents_of(const Circuit& source);
+    void _copy_declarations(const std::vector<Circuit*>& declarations);
+    // The circuit whose declaration list serves this one (get_declarations).
+    const Circuit* _declaring_circuit() const;
     void _copy_instances_and_nets_of(const Circuit& source);
+    // After a refresh from the instance: it reads its declarations from its
+    // type's again, and the copies it held go.
+    void _lend_declarations_to(Circuit* instance);
     // Deletes a declaration or instance that a refresh replaced (see there).
     void _delete_replaced(Component* replaced, const Circuit* edited);
     static PortDirection _direction_of(const char* what, const std::string& direction, int line_number);
@@ -315,6 +344,12 @@ private:
     NetFactory _net_factory;
     std::set<std::string> _import_paths{"./"};
     std::vector<Circuit*> _declarations;
+    // The circuit that made this one as an instance of a type it declares,
+    // whose declaration of that type serves this circuit's declarations;
+    // null when the circuit holds its own. The maker owns this circuit, so
+    // it outlives it, and a refresh that replaces the declaration is seen
+    // at once.
+    const Circuit* _maker = nullptr;
     SimLog* _log_sink = nullptr;
     std::vector<std::string> _file_warnings;
     // Present only while `with_name_index` runs; an edit of the lists other

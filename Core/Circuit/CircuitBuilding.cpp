@@ -40,21 +40,6 @@ int port_width(const PortLine& line)
     return static_cast<int>(width);
 }
 
-// Circuits are built, copied, attached and freed recursively, so a file
-// nesting declarations by the thousand would overflow the stack; real designs
-// stay far below this.
-constexpr int max_declaration_depth = 100;
-
-// How many declarations enclose the spec's own, counted up to just past the limit.
-int declaration_depth(const CircuitSpec* spec)
-{
-    int depth = 0;
-    for (const CircuitSpec* parent = spec->get_parent(); parent && depth <= max_declaration_depth;
-         parent = parent->get_parent())
-        ++depth;
-    return depth;
-}
-
 }
 
 void Circuit::build_from_spec(const CircuitSpec* spec)
@@ -111,9 +96,7 @@ void Circuit::_add_contents(const CircuitSpec* spec)
 void Circuit::add_declaration_from_spec(const CircuitSpec* spec)
 {
     const std::string& name = spec->get_name();
-    if (declaration_depth(spec) > max_declaration_depth)
-        throw Error("Error in %s: Circuit '%s' is nested more than %d levels deep.", spec->get_file_path().c_str(),
-                    name.c_str(), max_declaration_depth);
+    spec->check_declaration_depth();
     if (is_component_type(name))
         throw Error("Error: Circuit name '%s' (within '%s') identical to a component.", name.c_str(),
                     get_name().c_str());
@@ -142,7 +125,7 @@ void Circuit::add_units_from_line(const UnitLine& line)
         const bool check_keys = part && name.find('(') != std::string::npos;
         if (!part) {
             if (const Circuit* declaration = _first_declaration_of_type(line.type)) {
-                part = _owned_components.append(std::unique_ptr<Component>(clone(*declaration, this)));
+                part = _owned_components.append(std::unique_ptr<Component>(clone(*declaration, this, this)));
                 part->set_name(name);
             }
         }

@@ -28,8 +28,9 @@ bool holds_only_made_parts(const Circuit& circuit, const std::set<const Componen
         const auto* sub = dynamic_cast<const Circuit*>(part);
         return made.contains(part) && (!sub || holds_only_made_parts(*sub, made));
     };
+    // Declarations read from the type's declaration are that declaration's.
     return std::all_of(circuit.get_components().begin(), circuit.get_components().end(), held_below)
-           && std::all_of(circuit.get_declarations().begin(), circuit.get_declarations().end(), held_below);
+           && std::all_of(circuit.held_declarations().begin(), circuit.held_declarations().end(), held_below);
 }
 
 // Whether the circuit made every instance and declaration below it and lent
@@ -48,31 +49,48 @@ bool is_self_contained(const Circuit& circuit)
 
 }
 
-Circuit::Circuit(const Circuit& source, Circuit* parent)
+Circuit::Circuit(const Circuit& source, Circuit* parent, const Circuit* maker)
     : Component(CopyOf{}, source), _file_path(source._file_path), _import_paths(source._import_paths)
 {
     set_parent(parent);
+    if (maker && maker->find_declaration(get_type()))
+        _maker = maker;
     _copy_contents_of(source);
 }
 
 void Circuit::_copy_contents_of(const Circuit& source)
 {
+    // The declarations come first: the copies of sub-circuit instances read
+    // theirs from them.
+    if (!_maker)
+        _copy_declarations(source.get_declarations());
+
     // A copy looks up every instance and net by name, as a build from a file
     // does: without the index a large circuit copies in quadratic time.
     with_name_index([&] { _copy_instances_and_nets_of(source); });
 
-    for (const Circuit* original : source._declarations) {
-        Circuit* copy = _owned_components.append_clone(original, this);
-        if (!copy)
-            throw Error("Cannot make a copy of circuit declaration '%s' in circuit '%s'.",
-                        original->get_name().c_str(), get_name().c_str());
+    for (const auto& comment : source._comments)
+        add_comment(comment->text());
+}
+
+void Circuit::_copy_declarations(const std::vector<Circuit*>& declarations)
+{
+    for (const Circuit* original : declarations) {
+        Circuit* copy = _owned_components.append_clone(original, this, nullptr);
         for (std::size_t i = 0; i < original->comment_count() && i < copy->comment_count(); ++i)
             copy->set_comment_text_at(i, original->get_comment(i)->text());
         add_declaration(copy);
     }
+}
 
-    for (const auto& comment : source._comments)
-        add_comment(comment->text());
+void Circuit::hold_own_declarations()
+{
+    if (!_maker)
+        return;
+    // A copy of the list: the lent declarations stay where they are.
+    const std::vector<Circuit*> lent = get_declarations();
+    _maker = nullptr;
+    _copy_declarations(lent);
 }
 
 void Circuit::_copy_instances_and_nets_of(const Circuit& source)
@@ -84,7 +102,7 @@ void Circuit::_copy_instances_and_nets_of(const Circuit& source)
             if (part)
                 part->copy_state_from(*original);
         } else if (const auto* sub = dynamic_cast<const Circuit*>(original)) {
-            part = _owned_components.append_clone(sub, this);
+            part = _owned_components.append_clone(sub, this, this);
         }
         if (!part)
             throw Error("Cannot make a copy of component '%s' in circuit '%s'.", original->get_name().c_str(),
@@ -120,7 +138,7 @@ Component* Circuit::instantiate_declaration(const std::string& type_name, const 
     const Circuit* declaration = _first_declaration_of_type(type_name);
     if (!declaration)
         return nullptr;
-    Circuit* instance = _owned_components.append_clone(declaration, nullptr);
+    Circuit* instance = _owned_components.append_clone(declaration, nullptr, this);
     instance->set_name(name.empty() ? declaration->get_name() + "_copy" : name);
     return instance;
 }
@@ -128,6 +146,9 @@ Component* Circuit::instantiate_declaration(const std::string& type_name, const 
 Circuit* Circuit::add_declaration(Circuit* declaration)
 {
     thread_contract::check_between_runs("Circuit::add_declaration");
+    hold_own_declarations();
+    // A declaration is what its instances read their declarations from.
+    declaration->hold_own_declarations();
     if (find_declaration(declaration->get_type()))
         throw Error("Ooops, already has that type pf declaration '%s'", declaration->get_type().c_str());
     declaration->set_parent(this);
@@ -137,29 +158,58 @@ Circuit* Circuit::add_declaration(Circuit* declaration)
 
 Circuit* Circuit::add_declaration_copy(const Circuit* source)
 {
-    return add_declaration(_owned_components.append_clone(source, this));
+    return add_declaration(_owned_components.append_clone(source, this, nullptr));
 }
 
 void Circuit::remove_declaration(Circuit* declaration)
 {
     thread_contract::check_between_runs("Circuit::remove_declaration");
-    std::erase(_declarations, declaration);
+    // The declaration may be one this circuit reads from its type's: the
+    // copy in the same place goes.
+    const std::vector<Circuit*>& declarations = get_declarations();
+    const auto found = std::find(declarations.begin(), declarations.end(), declaration);
+    if (found == declarations.end())
+        return;
+    const auto place = found - declarations.begin();
+    hold_own_declarations();
+    _declarations.erase(_declarations.begin() + place);
 }
 
 void Circuit::refresh_declaration(Circuit* edited)
 {
     replace_declaration(edited);
     reinstantiate_declaration(edited);
+    _lend_declarations_to(edited);
+}
+
+void Circuit::_lend_declarations_to(Circuit* instance)
+{
+    // Only an instance this circuit keeps can read from it for its whole life.
+    const bool kept = std::find(_instances.begin(), _instances.end(), instance) != _instances.end()
+                      && _owned_components.contains(instance);
+    if (instance->_maker || !kept)
+        return;
+    // The new declaration of its type holds copies of them: an edit leaves
+    // one copy of a declaration per type, not one more per edited instance.
+    std::vector<Circuit*> held;
+    held.swap(instance->_declarations);
+    instance->_maker = this;
+    for (Circuit* declaration : held)
+        instance->_delete_replaced(declaration, instance);
 }
 
 void Circuit::replace_declaration(Circuit* edited)
 {
+    hold_own_declarations();
     Circuit* old_declaration = find_declaration(edited->get_type());
     // The copy takes the old declaration's place, where the file lists it.
     const auto place = std::find(_declarations.begin(), _declarations.end(), old_declaration) - _declarations.begin();
+    // Copied while the old declaration is still in place: the edited
+    // instance may read its own declarations through it.
+    Circuit* copy = _owned_components.append_clone(edited, this, nullptr);
     if (old_declaration)
         remove_declaration(old_declaration);
-    add_declaration_copy(edited);
+    add_declaration(copy);
     std::rotate(_declarations.begin() + place, _declarations.end() - 1, _declarations.end());
     if (old_declaration)
         _delete_replaced(old_declaration, edited);
@@ -197,7 +247,7 @@ Component* Circuit::reinstantiate(Component* old_instance, Circuit* declaration)
     // A name no instance can carry (instance names are words without blanks),
     // held only while both the old and the new instance are in the circuit.
     static const char* const temporary_name = "reinstantiation in progress 7f3c9a2e5b81";
-    Circuit* fresh = _owned_components.append_clone(declaration, nullptr);
+    Circuit* fresh = _owned_components.append_clone(declaration, nullptr, this);
     fresh->set_name(temporary_name);
     replace_component(old_instance, fresh);
     fresh->set_name(old_instance->get_name());

@@ -125,6 +125,9 @@ void Circuit::rebase_declaration_paths(const std::string& new_file_path)
         const std::string relative = relative_path(full_path, new_directory);
         circuit->_file_path = relative.empty() ? full_path : relative;
     };
+    // The paths are this circuit's alone, whatever the other instances of
+    // its type name.
+    hold_own_declarations();
     // A chip circuit of the component table has no file to point at.
     for (Circuit* declaration : _declarations) {
         if (!declaration->is_local_subcircuit() && !declaration->_file_path.empty())

@@ -149,7 +149,13 @@ void CircuitFileReader::_parse_statement(const std::string& statement)
 void CircuitFileReader::_parse_import(const std::string& statement)
 {
     _flush_comment();
-    _import_file(_relative_to_current_file(_path_field(statement)), true);
+    const std::string path = _relative_to_current_file(_path_field(statement));
+    if (_open_imports == CircuitSpec::max_import_depth)
+        throw Error("Error in %s:%d: '%s' is imported more than %d files deep.", _file().c_str(), _line(),
+                    path_for_message(path).c_str(), CircuitSpec::max_import_depth);
+    ++_open_imports;
+    _import_file(path, true);
+    --_open_imports;
 }
 
 void CircuitFileReader::_parse_import_path(const std::string& statement)
@@ -186,6 +192,7 @@ void CircuitFileReader::_parse_circuit(const std::string& statement, const std::
         const std::string text = _path_field(statement);
         const std::string path = _relative_to_current_file(text);
         _open_nested(name, _declared_file_path(text, path));
+        _current().check_declaration_depth();
         _import_file(path, false);
         _blocks.pop_back();
         break;

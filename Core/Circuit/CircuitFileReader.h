@@ -71,4 +71,6 @@ private:
     // The ImportPath directories, each joined to the directory of the file
     // that named it.
     std::vector<std::string> _search_dirs;
+    // The files open through Import statements, each inside the one before.
+    int _open_imports = 0;
 };

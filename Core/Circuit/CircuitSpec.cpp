@@ -1,6 +1,7 @@
 #include "CircuitSpec.h"
 
 #include "CircuitFileReader.h"
+#include "Error.h"
 
 CircuitSpec::CircuitSpec(const std::string& path, const FileSubstitutes& substitutes) : _name(path), _file_path(path)
 {
@@ -25,6 +26,17 @@ CircuitSpec::~CircuitSpec()
             doomed.push_back(std::move(child));
         spec->_children.clear();
     }
+}
+
+void CircuitSpec::check_declaration_depth() const
+{
+    // Counted up to just past the limit, whatever the depth.
+    int depth = 0;
+    for (const CircuitSpec* parent = _parent; parent && depth <= max_declaration_depth; parent = parent->_parent)
+        ++depth;
+    if (depth > max_declaration_depth)
+        throw Error("Error in %s: Circuit '%s' is nested more than %d levels deep.", get_file_path().c_str(),
+                    _name.c_str(), max_declaration_depth);
 }
 
 std::string CircuitSpec::get_file_path() const

@@ -25,6 +25,16 @@ using FileSubstitutes = std::map<std::string, std::string>;
 // root owns the tree; freeing it frees every child.
 class CircuitSpec {
 public:
+    // Reading a file, and building, copying and freeing a circuit, each take
+    // a level of recursion per level of declarations or of imported files, so
+    // a chain of them by the thousand would overflow the stack. A chain of
+    // files deeper than these is refused as the reader is about to open the
+    // file that passes the limit; inline declarations, which the reader
+    // keeps without recursion, are refused as they are built. Real designs
+    // stay far below.
+    static constexpr int max_declaration_depth = 100;
+    static constexpr int max_import_depth = 100;
+
     // Reads the file and everything it includes. Any problem throws Error and
     // no spec is made.
     explicit CircuitSpec(const std::string& path, const FileSubstitutes& substitutes = {});
@@ -51,6 +61,9 @@ public:
     // An inline declaration: it lives in the file of its parent.
     bool is_nested() const { return _file_path.empty(); }
     const CircuitSpec* get_parent() const { return _parent; }
+    // Throws the Error that names the spec when more than
+    // max_declaration_depth declarations enclose it.
+    void check_declaration_depth() const;
 
     const std::vector<UnitLine>& units() const { return _units; }
     const std::vector<NetLine>& nets() const { return _nets; }

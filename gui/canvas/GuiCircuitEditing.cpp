@@ -225,7 +225,10 @@ void GuiCircuit::remove_sub_circuit_port(GuiNode* node, const std::string& port_
             instance->remove_port_item(item);
         remove_named_port(*instance->get_component(), port_name);
     }
-    // The declaration is what a save writes and a reopen builds from.
+    // The declaration is what a save writes and a reopen builds from; the
+    // other instances of the shown level take it when the edit is refreshed
+    // into theirs.
+    shown->hold_own_declarations();
     if (Circuit* declaration = shown->find_declaration(type)) {
         remove_named_port(*declaration, port_name);
         declaration->remove_small_nets(2);

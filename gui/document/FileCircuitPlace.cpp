@@ -7,7 +7,9 @@ FileCircuitPlace::FileCircuitPlace(LaidOutCircuit& circuit)
       _layout_file(circuit.get_layout_file_path()),
       _signal_analyzer_lists(circuit.signal_analyzer_lists())
 {
-    // The same circuits that rebasing the declaration paths renames.
+    // The same circuits that rebasing the declaration paths renames, which
+    // are the circuit's own and no other instance's of its type.
+    circuit.hold_own_declarations();
     for (Circuit* declaration : circuit.get_declarations())
         _keep_import_path(declaration);
     for (Component* component : circuit.get_components())

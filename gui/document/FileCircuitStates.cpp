@@ -13,7 +13,8 @@ void visit_circuits(LaidOutCircuit& circuit, const std::string& place,
     for (Component* component : circuit.get_components())
         if (auto* laid_out = dynamic_cast<LaidOutCircuit*>(component))
             visit_circuits(*laid_out, place + "." + laid_out->get_name(), visit);
-    for (Circuit* declaration : circuit.get_declarations())
+    // An instance's declarations are its type's, met where that is held.
+    for (Circuit* declaration : circuit.held_declarations())
         if (auto* laid_out = dynamic_cast<LaidOutCircuit*>(declaration))
             visit_circuits(*laid_out, place + ":" + laid_out->get_type(), visit);
 }

@@ -53,8 +53,8 @@ LaidOutCircuit::LaidOutCircuit(const std::string& type_name, const std::string& 
 {
 }
 
-LaidOutCircuit::LaidOutCircuit(const Circuit& source, Circuit* parent)
-    : Circuit(source, parent)
+LaidOutCircuit::LaidOutCircuit(const Circuit& source, Circuit* parent, const Circuit* maker)
+    : Circuit(source, parent, maker)
 {
     const auto* laid_out = dynamic_cast<const LaidOutCircuit*>(&source);
     if (laid_out && source.is_external_subcircuit())
@@ -95,9 +95,9 @@ LaidOutCircuit* LaidOutCircuit::get_parent_circuit() const
     return dynamic_cast<LaidOutCircuit*>(get_parent());
 }
 
-Circuit* LaidOutCircuit::clone(const Circuit& source, Circuit* parent) const
+Circuit* LaidOutCircuit::clone(const Circuit& source, Circuit* parent, const Circuit* maker) const
 {
-    return new LaidOutCircuit(source, parent);
+    return new LaidOutCircuit(source, parent, maker);
 }
 
 Circuit* LaidOutCircuit::create_declaration(const CircuitSpec* spec, Circuit* parent)

@@ -35,7 +35,7 @@ public:
     LaidOutCircuit(const std::string& type_name, const std::string& instance_name, Circuit* parent);
     // Takes the layout and the lock only from a laid-out source that has been
     // shown (it has a "view" record); any other copy is locked and has no stubs.
-    LaidOutCircuit(const Circuit& source, Circuit* parent);
+    LaidOutCircuit(const Circuit& source, Circuit* parent, const Circuit* maker = nullptr);
     ~LaidOutCircuit() override;
 
     // A circuit built from a parsed circuit file, with its layout file and its
@@ -52,7 +52,7 @@ public:
     void set_user(DocumentUser* user) { _user = user; }
 
     LaidOutCircuit* get_parent_circuit() const override;
-    Circuit* clone(const Circuit& source, Circuit* parent) const override;
+    Circuit* clone(const Circuit& source, Circuit* parent, const Circuit* maker) const override;
     Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent) override;
     Circuit* find_declaration(const std::string& type_name) const override;
 

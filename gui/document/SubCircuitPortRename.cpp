@@ -31,6 +31,9 @@ void SubCircuitPortRename::apply(LaidOutCircuit& renamed, const std::string& old
             _rename_port(*circuit, old_name, new_name);
         _rename_records(*circuit, old_name, new_name);
     }
+    // Renamed in the parent's own copy; its other instances take it when
+    // the edit is refreshed into theirs.
+    parent->hold_own_declarations();
     if (Circuit* declaration = parent->find_declaration(type)) {
         _rename_port(*declaration, old_name, new_name);
         _rename_records(*declaration, old_name, new_name);

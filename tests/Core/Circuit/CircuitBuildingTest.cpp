@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -186,6 +187,75 @@ TEST_F(CircuitBuildingTest, RefusesDeclarationsNestedBeyondAHundredLevels)
                                             ": Circuit 'C101' is nested more than 100 levels deep.");
     EXPECT_EQ(build_error(nested(100000)), "Error in " + folder.file("bad.ctc") +
                                                ": Circuit 'C101' is nested more than 100 levels deep.");
+}
+
+// Each level declares the next from a file of its own and uses it `uses`
+// times, each use beside one buffer: "in" reaches "out" through a buffer per
+// level. Every circuit made is counted, in use or kept by a declaration: a
+// level costs its own parts, and those of its declaration once, however deep
+// it lies, where a copy of a level used to copy every declaration below it
+// again (a one-use chain of 12 levels made 8,000 circuits).
+TEST_F(CircuitBuildingTest, EachLevelIsBuiltOncePerUse)
+{
+    // Appended rather than concatenated: g++ 12 misreads a literal put in
+    // front of a temporary string as an overlapping copy.
+    const auto numbered = [](const char* prefix, int number) {
+        std::string text = prefix;
+        text += std::to_string(number);
+        return text;
+    };
+    const auto write_level = [&](int level, int levels, int uses) {
+        const std::string file = numbered("l", level) + ".ctc";
+        std::string text = "Pin Input a\nPin Output y\n";
+        if (level == levels) {
+            folder.write(file, text + "Unit Buf g\nNet n1 a g.a\nNet n2 g.y y\n");
+            return;
+        }
+        const std::string next = numbered("L", level + 1);
+        text = "Circuit " + next + " \"" + numbered("l", level + 1) + ".ctc\"\n" + text;
+        std::string from = "a";
+        for (int use = 0; use < uses; ++use) {
+            const std::string u = numbered("", use);
+            text += "Unit " + next + " s" + u + "\nUnit Buf g" + u + "\n";
+            text += "Net a" + u + " " + from + " s" + u + ".a\nNet b" + u + " s" + u + ".y g" + u + ".a\n";
+            from = "g" + u + ".y";
+        }
+        folder.write(file, text + "Net out " + from + " y\n");
+    };
+    const std::function<int(const Circuit&)> circuits_made = [&](const Circuit& circuit) {
+        int count = 0;
+        for (std::size_t i = 0; i < circuit.get_owned_components().size(); ++i)
+            if (const auto* made = dynamic_cast<const Circuit*>(circuit.get_owned_components().at(i)))
+                count += 1 + circuits_made(*made);
+        return count;
+    };
+    struct Case {
+        int levels;
+        int uses;
+        int circuits;
+        int buffers_in_series;
+    };
+    // One use: each level once in the design (n), each declaration once (n),
+    // and in the declaration of level k the levels below it once (n - k).
+    // Two uses: 2 + 4 + ... + 2^n in the design, about as many in the
+    // declarations, where copying every declaration into each level made 3^n.
+    const Case cases[] = {{12, 1, 12 + 12 + 66, 13}, {6, 2, 126 + 6 + 114, 190}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.levels << " levels used " << c.uses << " times");
+        for (int level = 0; level <= c.levels; ++level)
+            write_level(level, c.levels, c.uses);
+        const auto root = build(folder.file("l0.ctc"));
+        EXPECT_EQ(circuits_made(*root), c.circuits);
+
+        EventSimulator::delete_instance();
+        EventSimulator* simulator = EventSimulator::create(root.get());
+        const int rise = 10 + 5 * c.buffers_in_series;
+        simulator->reset(rise + 10);
+        root->find_port("a")->set_value(Value('H', 1), 10);
+        simulator->run_until(rise + 10);
+        EXPECT_EQ(root->find_port("y")->get_value(rise - 1).to_string(), "u");
+        EXPECT_EQ(root->find_port("y")->get_value(rise).to_string(), "H");
+    }
 }
 
 }

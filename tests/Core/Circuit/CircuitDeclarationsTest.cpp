@@ -221,6 +221,44 @@ TEST_F(CircuitDeclarationsTest, ARefreshKeepsTheOrderOfDeclarationsInstancesAndN
     EXPECT_EQ(wiring(root), wiring_before);
 }
 
+// An instance reads the declarations below it from its type's declaration,
+// held there once; an edit of them inside one instance is that instance's
+// alone until the refresh makes it the declaration of every instance.
+TEST_F(CircuitDeclarationsTest, InstancesShareTheirTypesDeclarationsUntilOneEditsThem)
+{
+    Circuit outer("Outer", "Outer", nullptr);
+    outer.create_port(1, PortDirection::Input, "a");
+    outer.create_port(1, PortDirection::Output, "y");
+    declare_stage(outer);
+    add_part(outer, "Stage", "s");
+    connect(outer, "in", {"a", "s.a"});
+    connect(outer, "out", {"s.y", "y"});
+    Circuit top("Top", nullptr);
+    top.add_declaration_copy(&outer);
+    auto* o1 = dynamic_cast<Circuit*>(add_part(top, "Outer", "o1"));
+    add_part(top, "Outer", "o2");
+    const Circuit* stage = top.find_declaration("Outer")->find_declaration("Stage");
+    EXPECT_EQ(o1->find_declaration("Stage"), stage);
+    EXPECT_TRUE(o1->held_declarations().empty());
+
+    Circuit relay("Relay", "Relay", nullptr);
+    o1->add_declaration_copy(&relay);
+    EXPECT_NE(o1->find_declaration("Relay"), nullptr);
+    EXPECT_NE(o1->find_declaration("Stage"), stage);
+    EXPECT_NE(o1->find_declaration("Stage"), nullptr);
+    EXPECT_EQ(dynamic_cast<Circuit*>(top.find_component("o2"))->find_declaration("Relay"), nullptr);
+    EXPECT_EQ(top.find_declaration("Outer")->find_declaration("Relay"), nullptr);
+
+    const std::size_t owned_before = top.get_owned_components().size();
+    top.refresh_declaration(o1);
+    const Circuit* declaration = top.find_declaration("Outer");
+    auto* o2 = dynamic_cast<Circuit*>(top.find_component("o2"));
+    EXPECT_NE(declaration->find_declaration("Relay"), nullptr);
+    EXPECT_EQ(o2->find_declaration("Relay"), declaration->find_declaration("Relay"));
+    EXPECT_TRUE(o2->held_declarations().empty());
+    EXPECT_EQ(top.get_owned_components().size(), owned_before) << "the replaced o2 and declaration are deleted";
+}
+
 TEST_F(CircuitDeclarationsTest, RefreshingAnUnknownTypeFails)
 {
     Circuit stranger("Stranger", "x", nullptr);

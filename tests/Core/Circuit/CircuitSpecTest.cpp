@@ -426,3 +426,45 @@ TEST(CircuitSpec, DeeplyNestedBlocksAreReadAndFreed)
     EXPECT_EQ(read_error(files.write("open.ctc", text)),
               in_folder("Error in {dir}/open.ctc:1: Circuit 'C' is not closed by '}' in this file.", files));
 }
+
+// A chain of files is read a file at a time, each a level of recursion: past
+// its limit, the statement that would open the next file is refused, before
+// the stack can run out and before that file is read (here it is no circuit
+// file at all).
+TEST(CircuitSpec, ChainsOfFilesStopAtTheirLimitBeforeTheNextFileIsRead)
+{
+    struct Case {
+        const char* statement; // names the next file, "%d" its number
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Import \"f%d.ctc\"\n", "Error in {dir}/f100.ctc:1: '{dir}/f101.ctc' is imported more than 100 files deep."},
+        {"Circuit L%d \"f%d.ctc\"\n", "Error in f101.ctc: Circuit 'L101' is nested more than 100 levels deep."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const TempFolder files;
+        const auto naming = [&](int next) {
+            std::string text;
+            for (const char* at = c.statement; *at; ++at) {
+                const bool number = at[0] == '%' && at[1] == 'd';
+                text += number ? std::to_string(next) : std::string(1, *at);
+                at += number ? 1 : 0;
+            }
+            return text;
+        };
+        for (int file = 0; file < 100; ++file) {
+            // Appended rather than concatenated: g++ 12 misreads a literal
+            // put in front of a temporary string as an overlapping copy.
+            std::string name = "f";
+            name += std::to_string(file);
+            files.write(name + ".ctc", naming(file + 1));
+        }
+        files.write("f100.ctc", "Unit And last\n");
+        EXPECT_EQ(read_error(files.file("f0.ctc")), "no error");
+
+        files.write("f100.ctc", naming(101));
+        files.write("f101.ctc", "not a circuit\n");
+        EXPECT_EQ(read_error(files.file("f0.ctc")), in_folder(c.message, files));
+    }
+}
