@@ -104,9 +104,9 @@ SimLog* Circuit::log_sink() const
     return _log_sink;
 }
 
-Circuit* Circuit::clone(const Circuit& source, Circuit* parent, const Circuit* maker) const
+Circuit* Circuit::clone(const Circuit& source, Circuit* parent, CircuitCopyRole role) const
 {
-    return new Circuit(source, parent, maker);
+    return new Circuit(source, parent, role);
 }
 
 Circuit* Circuit::find_declaration(const std::string& type_name) const
@@ -128,13 +128,16 @@ const std::vector<Circuit*>& Circuit::get_declarations() const
     return _declaring_circuit()->_declarations;
 }
 
+const Circuit* Circuit::type_declaration() const
+{
+    return _maker ? _maker->find_declaration(get_type()) : nullptr;
+}
+
 const Circuit* Circuit::_declaring_circuit() const
 {
-    if (!_maker)
-        return this;
     // A declaration holds its own (add_declaration), so one step reaches a
     // circuit that does.
-    const Circuit* declaration = _maker->find_declaration(get_type());
+    const Circuit* declaration = type_declaration();
     return declaration ? declaration : this;
 }
 

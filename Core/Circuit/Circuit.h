@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Circuit/CircuitCopyRole.h"
 #include "Circuit/CircuitNameIndex.h"
 #include "Circuit/ComponentList.h"
 #include "Circuit/NetFactory.h"
@@ -33,7 +34,11 @@ class UnitLine;
 //
 // A declaration is held once: an instance cloned from it reads the
 // declarations below from it instead of holding copies of its own (see the
-// copy constructor), so a level costs its own parts however deep it lies.
+// copy constructor). A declaration holds its instances of the types it
+// declares as stand-ins: circuits with the ports of their type and nothing
+// inside, which a copy of the declaration made for use builds from the
+// declarations of their types. So a declaration costs its own parts and a
+// level in use its own parts, however deep either lies.
 //
 // Ownership: a circuit owns every component and declaration it created or
 // cloned (its owned-components list), whether or not it is still an instance
@@ -59,14 +64,20 @@ public:
     Circuit(const std::string& type_name, const std::string& instance_name, Circuit* parent); // between runs
     // A copy of the source's instances, nets, declarations, comments, import
     // paths and file path under the given parent; not its metadata nor its
-    // log sink. A copy that `maker` makes and keeps, as an instance of a type
-    // the maker declares, reads its declarations from that declaration, as
-    // every instance of the type does, instead of holding copies of them:
-    // otherwise each level would copy the declarations below it once more
-    // for every instance, and a copy would cost twice the level below.
-    // Without a maker, or when the maker declares no such type, the copy
-    // holds copies of the source's declarations.
-    Circuit(const Circuit& source, Circuit* parent, const Circuit* maker = nullptr); // between runs
+    // log sink. The contents of a stand-in are those of its type's
+    // declaration. The role says what the copy is to be:
+    // - an instance that the role's maker keeps, of a type the maker
+    //   declares: it reads its declarations from that declaration, as every
+    //   instance of the type does, instead of holding copies of them
+    //   (otherwise each level would copy the declarations below it once more
+    //   for every instance, and a copy would cost twice the level below); and
+    //   when the maker is a declaration, the copy is a stand-in;
+    // - a declaration: it holds copies of the source's declarations, and its
+    //   instances of the types it declares are stand-ins;
+    // - anything else (no maker, or one that declares no such type): it
+    //   holds copies of the source's declarations and builds its instances
+    //   whole.
+    Circuit(const Circuit& source, Circuit* parent, CircuitCopyRole role = {}); // between runs
     Circuit& operator=(const Circuit&) = delete;
     ~Circuit() override; // between runs
 
@@ -89,8 +100,8 @@ public:
     SimLog* log_sink() const override; // any thread
 
     // A copy of the source under the parent, of the receiver's class (see
-    // the copy constructor for the maker).
-    virtual Circuit* clone(const Circuit& source, Circuit* parent, const Circuit* maker) const; // between runs
+    // the copy constructor for the role).
+    virtual Circuit* clone(const Circuit& source, Circuit* parent, CircuitCopyRole role) const; // between runs
     // A new declaration built from an inline or imported circuit of a file;
     // the caller owns it.
     virtual Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent); // between runs
@@ -126,8 +137,17 @@ public:
     // Gives an instance that reads its declarations from its type's
     // declaration copies of them to hold, before an edit that must change
     // them for this circuit alone (until a refresh makes it the declaration).
-    // Every edit of the declaration list does this itself.
+    // Every edit of the declaration list does this itself. A stand-in has
+    // no declarations to change and keeps reading its type's.
     void hold_own_declarations(); // between runs
+    // A sub-circuit instance inside a declaration that holds only the ports
+    // of its type (see the class comment): it is never simulated, and a path
+    // ends at its ports.
+    bool is_stand_in() const { return _stand_in; } // any thread
+    // For an instance that reads its declarations from its maker's
+    // declaration of its type, a stand-in among them, that declaration;
+    // null for any other circuit.
+    const Circuit* type_declaration() const; // any thread
     bool has_declaration(const std::string& type_name) const // any thread
     {
         return find_declaration(type_name) != nullptr;
@@ -344,6 +364,10 @@ private:
     NetFactory _net_factory;
     std::set<std::string> _import_paths{"./"};
     std::vector<Circuit*> _declarations;
+    // A declaration, built from a Circuit statement or copied to be one: its
+    // instances of declared types are made as stand-ins.
+    bool _keeps_stand_ins = false;
+    bool _stand_in = false;
     // The circuit that made this one as an instance of a type it declares,
     // whose declaration of that type serves this circuit's declarations;
     // null when the circuit holds its own. The maker owns this circuit, so

@@ -45,6 +45,8 @@ int port_width(const PortLine& line)
 void Circuit::build_from_spec(const CircuitSpec* spec)
 {
     _built_from_file = spec->get_file_path();
+    // Every spec but the file's own is a Circuit statement: a declaration.
+    _keeps_stand_ins = spec->get_parent() != nullptr;
     _file_path = spec->is_nested() ? std::string() : spec->get_file_path();
     set_name(spec->get_name());
     build_contents(spec);
@@ -125,7 +127,7 @@ void Circuit::add_units_from_line(const UnitLine& line)
         const bool check_keys = part && name.find('(') != std::string::npos;
         if (!part) {
             if (const Circuit* declaration = _first_declaration_of_type(line.type)) {
-                part = _owned_components.append(std::unique_ptr<Component>(clone(*declaration, this, this)));
+                part = _owned_components.append(std::unique_ptr<Component>(clone(*declaration, this, {.maker = this})));
                 part->set_name(name);
             }
         }

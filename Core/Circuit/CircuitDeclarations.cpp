@@ -49,13 +49,30 @@ bool is_self_contained(const Circuit& circuit)
 
 }
 
-Circuit::Circuit(const Circuit& source, Circuit* parent, const Circuit* maker)
-    : Component(CopyOf{}, source), _file_path(source._file_path), _import_paths(source._import_paths)
+Circuit::Circuit(const Circuit& source, Circuit* parent, CircuitCopyRole role)
+    : Component(CopyOf{}, source),
+      _file_path(source._file_path),
+      _import_paths(source._import_paths),
+      _keeps_stand_ins(role.declaration)
 {
     set_parent(parent);
-    if (maker && maker->find_declaration(get_type()))
-        _maker = maker;
-    _copy_contents_of(source);
+    if (role.maker && role.maker->find_declaration(get_type()))
+        _maker = role.maker;
+    // Inside a declaration a copy of each level below would make every
+    // declaration cost the whole tree under it: the maker's declaration of
+    // the type stands for the contents until a copy is made for use.
+    _stand_in = _maker && _maker->_keeps_stand_ins;
+    if (_stand_in)
+        return;
+    if (!source._stand_in) {
+        _copy_contents_of(source);
+        return;
+    }
+    const Circuit* declaration = source.type_declaration();
+    if (!declaration)
+        throw Error("Cannot make a copy of sub-circuit '%s': its type '%s' is no longer declared.",
+                    source.get_name().c_str(), source.get_type().c_str());
+    _copy_contents_of(*declaration);
 }
 
 void Circuit::_copy_contents_of(const Circuit& source)
@@ -76,7 +93,7 @@ void Circuit::_copy_contents_of(const Circuit& source)
 void Circuit::_copy_declarations(const std::vector<Circuit*>& declarations)
 {
     for (const Circuit* original : declarations) {
-        Circuit* copy = _owned_components.append_clone(original, this, nullptr);
+        Circuit* copy = _owned_components.append_clone(original, this, {.declaration = true});
         for (std::size_t i = 0; i < original->comment_count() && i < copy->comment_count(); ++i)
             copy->set_comment_text_at(i, original->get_comment(i)->text());
         add_declaration(copy);
@@ -85,7 +102,7 @@ void Circuit::_copy_declarations(const std::vector<Circuit*>& declarations)
 
 void Circuit::hold_own_declarations()
 {
-    if (!_maker)
+    if (!_maker || _stand_in)
         return;
     // A copy of the list: the lent declarations stay where they are.
     const std::vector<Circuit*> lent = get_declarations();
@@ -102,7 +119,7 @@ void Circuit::_copy_instances_and_nets_of(const Circuit& source)
             if (part)
                 part->copy_state_from(*original);
         } else if (const auto* sub = dynamic_cast<const Circuit*>(original)) {
-            part = _owned_components.append_clone(sub, this, this);
+            part = _owned_components.append_clone(sub, this, {.maker = this});
         }
         if (!part)
             throw Error("Cannot make a copy of component '%s' in circuit '%s'.", original->get_name().c_str(),
@@ -138,7 +155,7 @@ Component* Circuit::instantiate_declaration(const std::string& type_name, const 
     const Circuit* declaration = _first_declaration_of_type(type_name);
     if (!declaration)
         return nullptr;
-    Circuit* instance = _owned_components.append_clone(declaration, nullptr, this);
+    Circuit* instance = _owned_components.append_clone(declaration, nullptr, {.maker = this});
     instance->set_name(name.empty() ? declaration->get_name() + "_copy" : name);
     return instance;
 }
@@ -158,7 +175,7 @@ Circuit* Circuit::add_declaration(Circuit* declaration)
 
 Circuit* Circuit::add_declaration_copy(const Circuit* source)
 {
-    return add_declaration(_owned_components.append_clone(source, this, nullptr));
+    return add_declaration(_owned_components.append_clone(source, this, {.declaration = true}));
 }
 
 void Circuit::remove_declaration(Circuit* declaration)
@@ -206,7 +223,7 @@ void Circuit::replace_declaration(Circuit* edited)
     const auto place = std::find(_declarations.begin(), _declarations.end(), old_declaration) - _declarations.begin();
     // Copied while the old declaration is still in place: the edited
     // instance may read its own declarations through it.
-    Circuit* copy = _owned_components.append_clone(edited, this, nullptr);
+    Circuit* copy = _owned_components.append_clone(edited, this, {.declaration = true});
     if (old_declaration)
         remove_declaration(old_declaration);
     add_declaration(copy);
@@ -247,7 +264,7 @@ Component* Circuit::reinstantiate(Component* old_instance, Circuit* declaration)
     // A name no instance can carry (instance names are words without blanks),
     // held only while both the old and the new instance are in the circuit.
     static const char* const temporary_name = "reinstantiation in progress 7f3c9a2e5b81";
-    Circuit* fresh = _owned_components.append_clone(declaration, nullptr, this);
+    Circuit* fresh = _owned_components.append_clone(declaration, nullptr, {.maker = this});
     fresh->set_name(temporary_name);
     replace_component(old_instance, fresh);
     fresh->set_name(old_instance->get_name());

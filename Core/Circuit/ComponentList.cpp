@@ -30,9 +30,9 @@ Component* ComponentList::create_component(const std::string& type_name, const s
     return append(std::move(part));
 }
 
-Circuit* ComponentList::append_clone(const Circuit* source, Circuit* parent, const Circuit* maker)
+Circuit* ComponentList::append_clone(const Circuit* source, Circuit* parent, CircuitCopyRole role)
 {
-    std::unique_ptr<Circuit> copy(source->clone(*source, parent, maker));
+    std::unique_ptr<Circuit> copy(source->clone(*source, parent, role));
     Circuit* result = copy.get();
     append(std::move(copy));
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Circuit/CircuitCopyRole.h"
 #include "ParaMap.h"
 
 #include <cstddef>
@@ -25,10 +26,9 @@ public:
     // nothing appended, for a type that is not in the table.
     Component* create_component(const std::string& type_name, const std::string& instance_text);
     // A copy of the source made by the source's own class (so a subclass of
-    // Circuit copies into its own kind), under the given parent; `maker` is
-    // the circuit that holds this list when the copy is an instance of a
-    // type it declares (see Circuit's copy constructor), else null.
-    Circuit* append_clone(const Circuit* source, Circuit* parent, const Circuit* maker);
+    // Circuit copies into its own kind), under the given parent, to be what
+    // the role says (see Circuit's copy constructor).
+    Circuit* append_clone(const Circuit* source, Circuit* parent, CircuitCopyRole role);
     Component* append(std::unique_ptr<Component> part);
     void delete_all();
     // Deletes one part; nothing when the list does not hold it.

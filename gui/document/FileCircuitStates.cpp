@@ -36,8 +36,10 @@ void name_imports_from_own_folder(LaidOutCircuit& circuit, const QString& substi
 
 void for_each_file_circuit(LaidOutCircuit& top, const std::function<void(LaidOutCircuit&)>& visit)
 {
+    // A stand-in holds nothing of its file to write or read back; the
+    // declaration of its type, held beside it, is visited too.
     visit_circuits(top, {}, [&visit](LaidOutCircuit& circuit, const std::string&) {
-        if (circuit.get_enclosing_file_circuit() == &circuit)
+        if (!circuit.is_stand_in() && circuit.get_enclosing_file_circuit() == &circuit)
             visit(circuit);
     });
 }

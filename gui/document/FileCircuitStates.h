@@ -11,7 +11,8 @@
 // Visits every circuit of the hierarchy below and with `top` that has a file
 // of its own, parents before children and instances before declarations, the
 // declarations too: a sub-circuit imported from a file stands for its file in
-// its declaration even where no instance of it is left.
+// its declaration even where no instance of it is left. Stand-ins are passed
+// over (Circuit.h).
 void for_each_file_circuit(LaidOutCircuit& top, const std::function<void(LaidOutCircuit&)>& visit);
 
 // What a circuit read back from a snapshot does not know of the circuits it

@@ -53,18 +53,36 @@ LaidOutCircuit::LaidOutCircuit(const std::string& type_name, const std::string& 
 {
 }
 
-LaidOutCircuit::LaidOutCircuit(const Circuit& source, Circuit* parent, const Circuit* maker)
-    : Circuit(source, parent, maker)
+LaidOutCircuit::LaidOutCircuit(const Circuit& source, Circuit* parent, CircuitCopyRole role)
+    : Circuit(source, parent, role)
 {
-    const auto* laid_out = dynamic_cast<const LaidOutCircuit*>(&source);
+    auto* laid_out = const_cast<LaidOutCircuit*>(dynamic_cast<const LaidOutCircuit*>(&source));
     if (laid_out && source.is_external_subcircuit())
         _versions = laid_out->_versions;
     if (!laid_out || !laid_out->has_dict("view"))
         return;
+    _lock_flag = laid_out->_lock_flag;
+    if (is_stand_in()) {
+        if (laid_out->is_stand_in())
+            _stand_in_layout = laid_out->_stand_in_layout;
+        else if (laid_out != type_declaration())
+            _stand_in_layout = laid_out->layout_to_json();
+        return;
+    }
+    if (laid_out->is_stand_in()) {
+        // The contents are the declaration's, drawn as it draws them unless
+        // the stand-in says otherwise.
+        auto* declaration = const_cast<LaidOutCircuit*>(
+            dynamic_cast<const LaidOutCircuit*>(laid_out->type_declaration()));
+        if (declaration && declaration->has_dict("view"))
+            load_layout(declaration->layout_to_json());
+        if (!laid_out->_stand_in_layout.isEmpty())
+            load_layout(laid_out->_stand_in_layout);
+        return;
+    }
     // Converting the layout only makes missing empty records present in the
     // source; nothing the source shows changes.
-    load_layout(const_cast<LaidOutCircuit*>(laid_out)->layout_to_json());
-    _lock_flag = laid_out->_lock_flag;
+    load_layout(laid_out->layout_to_json());
 }
 
 LaidOutCircuit::~LaidOutCircuit() = default;
@@ -95,9 +113,9 @@ LaidOutCircuit* LaidOutCircuit::get_parent_circuit() const
     return dynamic_cast<LaidOutCircuit*>(get_parent());
 }
 
-Circuit* LaidOutCircuit::clone(const Circuit& source, Circuit* parent, const Circuit* maker) const
+Circuit* LaidOutCircuit::clone(const Circuit& source, Circuit* parent, CircuitCopyRole role) const
 {
-    return new LaidOutCircuit(source, parent, maker);
+    return new LaidOutCircuit(source, parent, role);
 }
 
 Circuit* LaidOutCircuit::create_declaration(const CircuitSpec* spec, Circuit* parent)

@@ -35,7 +35,10 @@ public:
     LaidOutCircuit(const std::string& type_name, const std::string& instance_name, Circuit* parent);
     // Takes the layout and the lock only from a laid-out source that has been
     // shown (it has a "view" record); any other copy is locked and has no stubs.
-    LaidOutCircuit(const Circuit& source, Circuit* parent, const Circuit* maker = nullptr);
+    // A stand-in keeps the layout of what it stands for until a copy is made
+    // from it for use, which is drawn as its type's declaration is and then
+    // as the stand-in says.
+    LaidOutCircuit(const Circuit& source, Circuit* parent, CircuitCopyRole role = {});
     ~LaidOutCircuit() override;
 
     // A circuit built from a parsed circuit file, with its layout file and its
@@ -52,7 +55,7 @@ public:
     void set_user(DocumentUser* user) { _user = user; }
 
     LaidOutCircuit* get_parent_circuit() const override;
-    Circuit* clone(const Circuit& source, Circuit* parent, const Circuit* maker) const override;
+    Circuit* clone(const Circuit& source, Circuit* parent, CircuitCopyRole role) const override;
     Circuit* create_declaration(const CircuitSpec* spec, Circuit* parent) override;
     Circuit* find_declaration(const std::string& type_name) const override;
 
@@ -203,4 +206,8 @@ private:
     std::string _last_action;
     std::map<std::string, std::unique_ptr<NetStub>> _net_stubs;
     SignalAnalyzerLists _signal_analyzer_ports;
+    // A stand-in's layout of the contents it stands for, as last loaded into
+    // it or taken from the circuit it was copied from; empty when that is
+    // the layout of its type's declaration.
+    QJsonObject _stand_in_layout;
 };

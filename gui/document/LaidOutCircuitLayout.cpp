@@ -93,6 +93,8 @@ const Dict* LaidOutCircuit::node_record(const Component& component)
 
 QJsonObject LaidOutCircuit::layout_to_json()
 {
+    if (is_stand_in())
+        return _stand_in_layout;
     QJsonArray nodes;
     SharedInteriorLayouts interiors;
     for (Component* component : in_layout_order(get_components())) {
@@ -215,6 +217,14 @@ QJsonObject LaidOutCircuit::_read_layout_json(const QString& path) const
 
 void LaidOutCircuit::load_layout(const QJsonObject& layout)
 {
+    // A stand-in has none of the objects the records name: they are drawn
+    // in the copies made from it for use.
+    if (is_stand_in()) {
+        get_or_add_dict("view");
+        if (!layout.isEmpty())
+            _stand_in_layout = layout;
+        return;
+    }
     const LayoutTargets targets(*this);
     SharedInteriorLayouts interiors;
     for (const QJsonValue element : layout.value("nodes").toArray()) {

@@ -125,7 +125,14 @@ void LayoutTextWriter::_node_record(Component& component, const Dict& node, Shar
     if (has_circuit) {
         _next_element(true);
         _key("circuit");
-        _circuit_layout(*circuit);
+        // A stand-in holds none of the objects its drawing places; a copy
+        // made from it for use does, drawn as every such copy is.
+        if (circuit->is_stand_in()) {
+            LaidOutCircuit whole(*circuit, nullptr);
+            _circuit_layout(whole);
+        } else {
+            _circuit_layout(*circuit);
+        }
     }
     _next_element(!has_circuit);
     _key("node");

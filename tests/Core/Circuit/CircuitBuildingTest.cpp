@@ -194,7 +194,8 @@ TEST_F(CircuitBuildingTest, RefusesDeclarationsNestedBeyondAHundredLevels)
 // level. Every circuit made is counted, in use or kept by a declaration: a
 // level costs its own parts, and those of its declaration once, however deep
 // it lies, where a copy of a level used to copy every declaration below it
-// again (a one-use chain of 12 levels made 8,000 circuits).
+// again (a one-use chain of 12 levels made 8,000 circuits), and a declaration
+// used to hold a whole copy of every level below it.
 TEST_F(CircuitBuildingTest, EachLevelIsBuiltOncePerUse)
 {
     // Appended rather than concatenated: g++ 12 misreads a literal put in
@@ -235,11 +236,10 @@ TEST_F(CircuitBuildingTest, EachLevelIsBuiltOncePerUse)
         int circuits;
         int buffers_in_series;
     };
-    // One use: each level once in the design (n), each declaration once (n),
-    // and in the declaration of level k the levels below it once (n - k).
-    // Two uses: 2 + 4 + ... + 2^n in the design, about as many in the
-    // declarations, where copying every declaration into each level made 3^n.
-    const Case cases[] = {{12, 1, 12 + 12 + 66, 13}, {6, 2, 126 + 6 + 114, 190}};
+    // Each level once per use in the design (n, or 2 + 4 + ... + 2^n), each
+    // declaration once (n), and in every declaration but the last a stand-in
+    // per use of the level below (n - 1, or 2(n - 1)).
+    const Case cases[] = {{12, 1, 12 + 12 + 11, 13}, {6, 2, 126 + 6 + 10, 190}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.levels << " levels used " << c.uses << " times");
         for (int level = 0; level <= c.levels; ++level)

@@ -2,24 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A root "Root" with own ports in and out and two Stage instances in a chain:
 // in -> s1 -> s2 -> out, each stage a 5 ns buffer.
 class CircuitDeclarationsTest : public testing::Test {
 protected:
-    CircuitDeclarationsTest()
-    {
-        root.create_port(1, PortDirection::Input, "in");
-        root.create_port(1, PortDirection::Output, "out");
-        declare_stage(root);
-        add_part(root, "Stage", "s1");
-        add_part(root, "Stage", "s2");
-        connect(root, "n_in", {"in", "s1.a"});
-        connect(root, "mid", {"s1.y", "s2.a"});
-        connect(root, "n_out", {"s2.y", "out"});
-    }
+    CircuitDeclarationsTest() { build_two_stages(root); }
     ~CircuitDeclarationsTest() override { EventSimulator::delete_instance(); }
+
+    static void build_two_stages(Circuit& circuit)
+    {
+        circuit.create_port(1, PortDirection::Input, "in");
+        circuit.create_port(1, PortDirection::Output, "out");
+        declare_stage(circuit);
+        add_part(circuit, "Stage", "s1");
+        add_part(circuit, "Stage", "s2");
+        connect(circuit, "n_in", {"in", "s1.a"});
+        connect(circuit, "mid", {"s1.y", "s2.a"});
+        connect(circuit, "n_out", {"s2.y", "out"});
+    }
 
     // The time at which "out" first reads H after "in" rises at 10.
     static int rise_time_at_out(Circuit& circuit)
@@ -257,6 +261,47 @@ TEST_F(CircuitDeclarationsTest, InstancesShareTheirTypesDeclarationsUntilOneEdit
     EXPECT_EQ(o2->find_declaration("Relay"), declaration->find_declaration("Relay"));
     EXPECT_TRUE(o2->held_declarations().empty());
     EXPECT_EQ(top.get_owned_components().size(), owned_before) << "the replaced o2 and declaration are deleted";
+}
+
+// A declaration holds its instances of declared types as stand-ins, with
+// their ports and nothing inside; a copy made for use builds each from the
+// declaration of its type as it is then, so an edit refreshed into the
+// declarations reaches every use.
+TEST_F(CircuitDeclarationsTest, CopiesForUseBuildTheStandInsOfADeclaration)
+{
+    // The fixture's root as a type of its own.
+    Circuit pair("Pair", "Pair", nullptr);
+    build_two_stages(pair);
+    Circuit top("Top", nullptr);
+    top.add_declaration_copy(&pair);
+    auto* r1 = dynamic_cast<Circuit*>(add_part(top, "Pair", "r1"));
+    add_part(top, "Pair", "r2");
+    Circuit* declaration = top.find_declaration("Pair");
+    const auto* stand_in = dynamic_cast<const Circuit*>(declaration->find_component("s1"));
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_TRUE(stand_in->is_stand_in());
+    EXPECT_TRUE(stand_in->get_components().empty());
+    EXPECT_EQ(wiring(*declaration), wiring(pair));
+    EXPECT_FALSE(dynamic_cast<Circuit*>(r1->find_component("s1"))->is_stand_in());
+    EXPECT_EQ(rise_time_at_out(*std::make_unique<Circuit>(*declaration, nullptr)), 20);
+
+    auto* inner = dynamic_cast<Circuit*>(r1->find_component("s1"));
+    inner->find_component("g")->set_parameters(ParaMap("(delay=20)"));
+    r1->refresh_declaration(inner);
+    top.refresh_declaration(r1);
+    declaration = top.find_declaration("Pair");
+    EXPECT_TRUE(dynamic_cast<Circuit*>(declaration->find_component("s2"))->is_stand_in());
+    const auto* r2 = dynamic_cast<Circuit*>(top.find_component("r2"));
+    EXPECT_EQ(dynamic_cast<SingleDelayComponent*>(r2->find_component_by_path("s2.g"))->delay(), 20);
+    EXPECT_EQ(rise_time_at_out(*std::make_unique<Circuit>(*declaration, nullptr)), 50);
+
+    declaration->remove_declaration(declaration->find_declaration("Stage"));
+    try {
+        Circuit copy(*declaration, nullptr);
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message, "Cannot make a copy of sub-circuit 's1': its type 'Stage' is no longer declared.");
+    }
 }
 
 TEST_F(CircuitDeclarationsTest, RefreshingAnUnknownTypeFails)

@@ -5,6 +5,7 @@
 #include "Support/DialogAnswerer.h"
 #include "Support/TestMain.h"
 #include "Error.h"
+#include "document/FileCircuitStates.h"
 #include "document/LaidOutCircuit.h"
 #include "document/NetStub.h"
 
@@ -260,6 +261,46 @@ private slots:
                  QString("An internal bug caused the operation (Merge) the leave the net 'lone' with only one port "
                          "('a') in circuit 's1'\nI've printed that net to stdout. You may want to manually "
                          "disconnect that port."));
+    }
+
+    // A declaration holds its sub-circuit instances as stand-ins: an
+    // instance made from it for use draws their insides as the files do, and
+    // a file met only inside a declaration is written whole from there.
+    void stand_ins_keep_the_drawing_of_what_they_stand_for()
+    {
+        CircuitFixture files;
+        files.write("lib/alu.ctc", alu);
+        {
+            auto drawn = files.open("lib/alu.ctc");
+            LaidOutCircuit& in1 = sub(*drawn, "in1");
+            for (Component* part : {static_cast<Component*>(&in1), in1.find_component("g")}) {
+                Dict& node = part->get_or_add_dict("layout").get_or_add_dict("node");
+                node.set_string("name", part->get_name());
+                node.set_double("x", part == &in1 ? 10 : 77);
+            }
+            QVERIFY(drawn->save());
+        }
+        files.write("main.ctc", "Circuit D {\nCircuit alu \"lib/alu.ctc\"\nPin Input a\nUnit alu u\nNet n a u.a\n}\n"
+                                "Pin Input a\n");
+        auto root = files.open("main.ctc");
+        const auto* stand_in = dynamic_cast<const Circuit*>(root->find_declaration("D")->find_component("u"));
+        QVERIFY(stand_in && stand_in->is_stand_in() && stand_in->component_count() == 0);
+
+        LaidOutCircuit* alu_file = nullptr;
+        for_each_file_circuit(*root, [&alu_file](LaidOutCircuit& file) {
+            if (!alu_file && file.get_resolved_file_path().ends_with("lib/alu.ctc"))
+                alu_file = &file;
+        });
+        QVERIFY(alu_file);
+        alu_file->set_versions(1, 0);
+        QVERIFY(alu_file->save());
+        QVERIFY(CircuitFixture::read(files.path("lib/alu.ctc")).contains("Unit Inner in1"));
+        QVERIFY(CircuitFixture::read(files.path("lib/alu.clt")).contains("77"));
+
+        const auto* used = dynamic_cast<Circuit*>(root->instantiate_declaration("D", "d"));
+        Component* gate = used->find_component_by_path("u.in1.g");
+        QVERIFY(gate && gate->has_dict("layout"));
+        QCOMPARE(gate->get_dict("layout").get_dict("node").get_double("x"), 77.0);
     }
 
     void propagation_keeps_the_ancestors_node_layouts()
