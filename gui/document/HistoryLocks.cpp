@@ -34,21 +34,26 @@ QString name_of(const QString& identity)
     return QFileInfo(identity).fileName();
 }
 
+// The user's own folder for the file where there is one; one that is not a
+// private folder of this user is not looked into.
+QString existing_user_folder(const QString& identity)
+{
+    try {
+        return user_history_folder(identity, false);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
 // The folders where every copy looks for the file's history under a lock:
-// beside the file, and the user's own folder where one is there already (or
-// made, with `make`).
-std::vector<QString> shared_folders(const QString& circuit_file_path, bool make)
+// beside the file, and the user's own folder where there is one.
+std::vector<QString> shared_folders(const QString& identity)
 {
     std::vector<QString> folders;
-    if (const QString beside = folder_beside(circuit_file_path); !beside.isEmpty())
+    if (const QString beside = folder_beside(identity); !beside.isEmpty())
         folders.push_back(beside);
-    try {
-        if (const QString own = user_history_folder(circuit_file_path, make); !own.isEmpty())
-            folders.push_back(own);
-    } catch (const Error&) {
-        if (folders.empty())
-            throw;
-    }
+    if (const QString own = existing_user_folder(identity); !own.isEmpty())
+        folders.push_back(own);
     return folders;
 }
 
@@ -66,18 +71,20 @@ QString HistoryLocks::claim(const QString& circuit_file_path)
     if (const QString known = claimed_folder(key); !known.isEmpty())
         return known;
     Claim claim;
-    for (const QString& folder : shared_folders(key, true)) {
-        const QString lock = HistoryPlace(folder, name_of(key)).lock();
-        claim.lock = ProcessLockFile::take(lock);
-        if (claim.lock) {
+    const auto take = [&claim, &key](const QString& folder) {
+        claim.lock = ProcessLockFile::take(HistoryPlace(folder, name_of(key)).lock());
+        if (claim.lock)
             claim.folder = folder;
-            break;
-        }
-        // A running copy keeps the history there; otherwise the lock is no
-        // one's but cannot be taken over, and the next folder may serve.
-        if (ProcessLockFile::holder(lock))
-            break;
-    }
+        return claim.lock != nullptr;
+    };
+    // A running copy that keeps the history beside the file sends this one's
+    // apart. A lock there that is no one's but cannot be taken over leaves
+    // the user's own folder, made only then.
+    const QString beside = folder_beside(key);
+    const bool held_beside =
+        !beside.isEmpty() && !take(beside) && ProcessLockFile::holder(HistoryPlace(beside, name_of(key)).lock());
+    if (!claim.lock && !held_beside)
+        take(user_history_folder(key, true));
     if (!claim.lock) {
         claim.run = RunFolder::make(user_history_folder(key, true), apart_prefix);
         claim.folder = claim.run->path();
@@ -100,13 +107,10 @@ std::optional<ProcessLockFile::Holder> HistoryLocks::other_holder(const QString&
 {
     const QString key = history_identity(circuit_file_path);
     const QString mine = claimed_folder(key);
-    try {
-        for (const QString& folder : shared_folders(key, false))
-            if (folder != mine)
-                if (auto holder = ProcessLockFile::holder(HistoryPlace(folder, name_of(key)).lock()))
-                    return holder;
-    } catch (const Error&) {
-    }
+    for (const QString& folder : shared_folders(key))
+        if (folder != mine)
+            if (auto holder = ProcessLockFile::holder(HistoryPlace(folder, name_of(key)).lock()))
+                return holder;
     return std::nullopt;
 }
 
@@ -115,24 +119,19 @@ std::vector<StoppedHistory> HistoryLocks::stopped_histories(const QString& circu
     const QString key = history_identity(circuit_file_path);
     const QString name = name_of(key);
     std::vector<StoppedHistory> stopped;
-    try {
-        for (const QString& folder : shared_folders(key, false)) {
-            HistoryPlace place(folder, name);
-            // Held by a running copy, this one included, it is no stopped
-            // one's; one whose lock file another user made and this one may
-            // not take over is that user's to take. A lock alone is one too,
-            // to be cleared.
-            if (!place.holds_history() && !QFileInfo::exists(place.lock()))
-                continue;
-            if (std::unique_ptr<ProcessLockFile> lock = ProcessLockFile::take(place.lock()))
-                stopped.emplace_back(place, std::move(lock), nullptr);
-        }
-        if (const QString own = user_history_folder(key, false); !own.isEmpty())
-            for (std::unique_ptr<RunFolder>& run : RunFolder::left_behind(own, apart_prefix))
-                stopped.emplace_back(HistoryPlace(run->path(), name), nullptr, std::move(run));
-    } catch (const Error&) {
-        // The user's own folder is not a private one: nothing there is looked at.
+    for (const QString& folder : shared_folders(key)) {
+        HistoryPlace place(folder, name);
+        // Held by a running copy, this one included, it is no stopped one's;
+        // one whose lock file another user made and this one may not take
+        // over is that user's to take. A lock alone is one too, to be cleared.
+        if (!place.holds_history() && !QFileInfo::exists(place.lock()))
+            continue;
+        if (std::unique_ptr<ProcessLockFile> lock = ProcessLockFile::take(place.lock()))
+            stopped.emplace_back(place, std::move(lock), nullptr);
     }
+    if (const QString own = existing_user_folder(key); !own.isEmpty())
+        for (std::unique_ptr<RunFolder>& run : RunFolder::left_behind(own, apart_prefix))
+            stopped.emplace_back(HistoryPlace(run->path(), name), nullptr, std::move(run));
     std::stable_sort(stopped.begin(), stopped.end(), [](const StoppedHistory& a, const StoppedHistory& b) {
         return last_change(a.place()) > last_change(b.place());
     });

@@ -410,6 +410,8 @@ private slots:
         QVERIFY(ProcessLockFile::take(lock));
         add_comment("Edit", "mine");
         QVERIFY(!ProcessLockFile::take(lock));
+        // Kept beside the file, the history needs no folder of the user's.
+        QCOMPARE(user_history_folder(files.path("main.ctc"), false), QString());
         document().drop_circuit();
         document().new_circuit();
 
