@@ -127,6 +127,12 @@ public:
         _process.kill();
         _process.waitForFinished(120000);
     }
+    // Opens the file and makes one edit: the answers of both.
+    QString edit(const QString& file, const QString& comment)
+    {
+        const QString opened = ask("open " + file);
+        return opened + "; " + ask("comment " + comment);
+    }
     void quit()
     {
         ask("quit");
@@ -201,11 +207,9 @@ private slots:
         give_layout(files, "main.ctc");
         const QString main = files.path("main.ctc");
         OtherCopy a;
-        QCOMPARE(a.ask("open " + main), QString("opened"));
-        QCOMPARE(a.ask("comment work of A"), QString("done"));
+        QCOMPARE(a.edit(main, "work of A"), QString("opened; done"));
         OtherCopy b;
-        QCOMPARE(b.ask("open " + main), QString("opened told File in use"));
-        QCOMPARE(b.ask("comment work of B"), QString("done"));
+        QCOMPARE(b.edit(main, "work of B"), QString("opened told File in use; done"));
         QCOMPARE(b.ask("save"), QString("saved"));
         a.kill();
 
@@ -256,12 +260,10 @@ private slots:
         give_layout(files, "main.ctc");
         const QString main = files.path("main.ctc");
         OtherCopy first;
-        QCOMPARE(first.ask("open " + main), QString("opened"));
-        QCOMPARE(first.ask("comment first"), QString("done"));
+        QCOMPARE(first.edit(main, "first"), QString("opened; done"));
         {
             OtherCopy second;
-            QCOMPARE(second.ask("open " + main), QString("opened told File in use"));
-            QCOMPARE(second.ask("comment bee"), QString("done"));
+            QCOMPARE(second.edit(main, "bee"), QString("opened told File in use; done"));
             second.kill();
         }
         first.quit();
@@ -291,8 +293,7 @@ private slots:
         const QString link = files.path("work/cell.ctc");
 
         OtherCopy copy;
-        QCOMPARE(copy.ask("open " + files.path("lib/cell.ctc")), QString("opened"));
-        QCOMPARE(copy.ask("comment in lib"), QString("done"));
+        QCOMPARE(copy.edit(files.path("lib/cell.ctc"), "in lib"), QString("opened; done"));
         {
             DialogAnswerer answerer;
             answerer.press("OK");

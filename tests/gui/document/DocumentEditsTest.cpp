@@ -70,6 +70,14 @@ int comments_shown()
     return static_cast<int>(document().get_current_circuit()->comment_count());
 }
 
+// main.ctc with a layout file of its own, the document back to a new circuit.
+void leave_with_layout(const DocumentFixture& files)
+{
+    open_with_layout(files);
+    document().drop_circuit();
+    document().new_circuit();
+}
+
 // A copy of the program on main.ctc that stopped without Quit after `work`.
 void leave_stopped_copy(const DocumentFixture& files, const std::function<void(CoreModel&)>& work)
 {
@@ -100,6 +108,24 @@ void leave_stopped_copy(const DocumentFixture& files, int added, int undone)
 QStringList history_files(const DocumentFixture& files)
 {
     return QDir(files.path("")).entryList(QStringList{".temp.*"}, QDir::Files | QDir::Hidden | QDir::Dirs);
+}
+
+// Opens main.ctc, which asks the recovery question once: its work is taken back.
+void recover_main(const DocumentFixture& files)
+{
+    DialogAnswerer answerer;
+    answerer.press("Recover Changes");
+    document().open_file(files.path("main.ctc"));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().front().text, QString("Crash data found"));
+}
+
+// Rows for either answer to the recovery question.
+void recovery_answer_rows()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("recover") << "Recover Changes";
+    QTest::newRow("discard") << "Discard Changes";
 }
 
 bool has_action_metadata(const LaidOutCircuit& circuit)
@@ -258,9 +284,7 @@ private slots:
 
     void crash_data_is_offered_and_counts_as_unsaved_data()
     {
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("recover") << "Recover Changes";
-        QTest::newRow("discard") << "Discard Changes";
+        recovery_answer_rows();
     }
     // A copy that stopped without saving had added three comments and taken
     // two back: the newest snapshot is the state to redo, and recovery gives
@@ -269,9 +293,7 @@ private slots:
     {
         QFETCH(QString, answer);
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         leave_stopped_copy(files, 3, 2);
 
         DialogAnswerer answerer;
@@ -326,9 +348,7 @@ private slots:
         QFETCH(QString, held);
         QFETCH(bool, edited);
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         const QString folder = QFileInfo(files.path(held)).absolutePath() + "/";
         const QString name = QFileInfo(held).fileName();
         const std::unique_ptr<ProcessLockFile> lock = ProcessLockFile::take(folder + ".temp.lock." + name);
@@ -383,16 +403,11 @@ private slots:
     void a_crashed_copy_leaves_no_lock()
     {
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         leave_stopped_copy(files, 1, 0);
         files.write(".temp.lock.main.ctc", "2147483646\nsomewhere\n");
 
-        DialogAnswerer answerer;
-        answerer.press("Recover Changes");
-        document().open_file(files.path("main.ctc"));
-        QCOMPARE(answerer.seen().front().text, QString("Crash data found"));
+        recover_main(files);
         QCOMPARE(comments_shown(), 1);
         const std::optional<ProcessLockFile::Holder> holder = ProcessLockFile::holder(files.path(".temp.lock.main.ctc"));
         QVERIFY(holder);
@@ -426,9 +441,7 @@ private slots:
     void a_damaged_crash_snapshot_fails_the_open_and_stays_on_disk()
     {
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         LaidOutCircuit* untitled = document().get_root_circuit();
         files.write(".temp.0.main.ctc", "Pin Input a\nUnit NoSuchType x\n");
         files.write(".temp.version.main.ctc", "0\n");
@@ -472,9 +485,7 @@ private slots:
     void snapshots_without_a_record_offer_the_newest_before_a_gap()
     {
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         leave_stopped_copy(files, 3, 0);
         for (const char* gone : {".temp.version.main.ctc", ".temp.2.main.ctc", ".temp.2.main.clt"})
             QVERIFY(QFile::remove(files.path(gone)));
@@ -483,11 +494,7 @@ private slots:
         layout["comments"] = QJsonArray{QJsonObject{{"x", 4321}, {"y", 7}}};
         files.write(".temp.1.main.clt", QJsonDocument(layout).toJson());
 
-        DialogAnswerer answerer;
-        answerer.press("Recover Changes");
-        document().open_file(files.path("main.ctc"));
-        QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().front().text, QString("Crash data found"));
+        recover_main(files);
         QCOMPARE(comments_shown(), 1);
         LaidOutCircuit* root = document().get_root_circuit();
         QCOMPARE(root->get_comment(0)->get_dict("layout").doubles().at("x"), 4321.0);
@@ -512,9 +519,7 @@ private slots:
         QFETCH(int, undone);
         QFETCH(bool, saved_last);
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         leave_stopped_copy(files, [&](CoreModel& stopped) {
             for (int n = 0; n < added; ++n) {
                 UndoScope scope(stopped, "Add comment");
@@ -541,9 +546,7 @@ private slots:
 
     void recovered_work_inside_an_imported_file_is_that_files_own_data()
     {
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("recover") << "Recover Changes";
-        QTest::newRow("discard") << "Discard Changes";
+        recovery_answer_rows();
     }
     // Work a stopped copy did inside a sub-circuit imported from a file of
     // its own comes back with the circuit that imports it, under the file's
@@ -553,9 +556,7 @@ private slots:
     {
         QFETCH(QString, answer);
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         leave_stopped_copy(files, [](CoreModel& stopped) {
             stopped.enter_sub_circuit("u1");
             UndoScope scope(stopped, "Add comment");
@@ -602,17 +603,11 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         leave_stopped_copy(files, 1, 0);
         files.write(file, bytes);
 
-        DialogAnswerer answerer;
-        answerer.press("Recover Changes");
-        document().open_file(files.path("main.ctc"));
-        QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().front().text, QString("Crash data found"));
+        recover_main(files);
         QCOMPARE(comments_shown(), 1);
         QCOMPARE(ProcessLockFile::holder(files.path(".temp.lock.main.ctc"))->process, qint64(getpid()));
     }
@@ -634,10 +629,7 @@ private slots:
         document().drop_circuit();
         document().new_circuit();
 
-        DialogAnswerer answerer;
-        answerer.press("Recover Changes");
-        document().open_file(files.path("main.ctc"));
-        QCOMPARE(answerer.seen().size(), 1);
+        recover_main(files);
         QCOMPARE(comments_shown(), 1);
     }
 
