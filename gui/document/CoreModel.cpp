@@ -121,14 +121,14 @@ void CoreModel::open_file(const QString& path)
 {
     // Read whole before anything of the open document goes: a file that
     // cannot be read leaves the circuit, its level and its undo history.
-    std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString());
+    std::vector<StoppedHistory> recovered_from;
+    std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString(), recovered_from);
     remove_undo_snapshots();
     _put_root_in_place(std::move(loaded));
     // Only here: an undo reads the circuit back and has nothing new to say.
     _root->log_file_warnings();
     _untitled = false;
-    _claim_opened_history();
-    _snapshot_recovered_imports();
+    _keep_recovered_work(std::move(recovered_from));
     emit document_replaced();
     show_circuit();
     update_undo_redo_actions();
@@ -192,6 +192,8 @@ bool CoreModel::save()
     if (!_write_file_circuits(together, *file, save))
         return false;
     save.commit();
+    // A copy that stops now has left no work the files lack.
+    _record_history_positions();
     _show_layout_file();
     emit saved();
     return true;
@@ -314,6 +316,7 @@ bool CoreModel::save_as()
     get_current_circuit()->propagate_to_instances();
     for (LaidOutCircuit* outer : _file_circuits_above(*file))
         outer->set_versions(outer->get_versions().current, -1);
+    _record_history_positions();
     update_undo_redo_actions();
     _show_layout_file();
     emit saved();
@@ -340,6 +343,7 @@ bool CoreModel::save_all_unsaved()
         if (!save.save(*circuit))
             return false;
     save.commit();
+    _record_history_positions();
     return true;
 }
 

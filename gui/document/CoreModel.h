@@ -4,7 +4,9 @@
 #include "TestSequence/SequenceChange.h"
 #include "Verification/SequenceFollowing.h"
 #include "document/EditHistory.h"
+#include "document/HistoryPositionRecord.h"
 #include "document/LaidOutCircuit.h"
+#include "document/StoppedHistory.h"
 #include "document/TimeKeeper.h"
 #include "document/TraceChange.h"
 #include "document/TraceFollowing.h"
@@ -223,9 +225,13 @@ public:
     void reload_from_snapshot(LaidOutCircuit& file);
     void update_undo_redo_actions();
     // The file, or the version of its history that a copy which stopped
-    // without saving showed, when the user takes it back.
-    std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path);
-    std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n,
+    // without saving showed, when the user takes it back; the stopped
+    // copies' histories it was read from are added to `recovered_from`.
+    std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path,
+                                                       std::vector<StoppedHistory>& recovered_from);
+    // The file's circuit as the snapshot holds it, under the file's path
+    // and layout name.
+    std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, const QString& snapshot,
                                                   const FileSubstitutes& substitutes = {});
     void remove_undo_snapshots();
 
@@ -287,22 +293,22 @@ private:
     // Gives the circuit that took the old one's place.
     LaidOutCircuit* _put_in_place(LaidOutCircuit& old, std::unique_ptr<LaidOutCircuit> loaded);
     void _tell_error(const std::string& title, const std::string& text) const;
-    // The version that crash recovery takes back, when the user wants it;
-    // a file that another running copy edits is said to be so instead.
-    std::optional<int> _version_to_recover(const std::string& path);
+    // The version that crash recovery takes back, when the user wants it,
+    // and the stopped copy's history that holds it. Histories that hold no
+    // work, or that the user discards, go; a file that another running copy
+    // edits is said to be so.
+    std::optional<HistoryPositionRecord::Shown> _version_to_recover(const std::string& path,
+                                                                    std::optional<StoppedHistory>& chosen);
     // The files that a recovered snapshot imports, at any depth, for which
-    // the copy that stopped left unsaved work of their own: each read from
-    // the snapshot of the version it recorded.
-    FileSubstitutes _recovered_imports(const std::string& snapshot);
-    // Recovered work in a file below the root is on no disk: its snapshot
-    // stands for it from now on, as an edit's would.
-    void _snapshot_recovered_imports();
-    // A history that a copy which stopped left beside the opened root is
-    // this copy's from the recovery question on, whatever the answer: it
-    // goes at the first edit or at Quit (HistoryLocks.h).
-    void _claim_opened_history();
-    // Every file circuit with a history here records the version it shows,
-    // for crash recovery: after every edit, undo and redo.
+    // a copy that stopped left unsaved work of their own: each read from
+    // the snapshot of the version it recorded, its history added to `imports`.
+    FileSubstitutes _recovered_imports(const std::string& snapshot, std::vector<StoppedHistory>& imports);
+    // The histories recovered work was read from go; the work is this
+    // copy's, in snapshots of its own (HistoryLocks.h).
+    void _keep_recovered_work(std::vector<StoppedHistory> recovered_from);
+    // Every file circuit with a history here records the version it shows
+    // and the one it saved, for crash recovery: after every edit, undo, redo
+    // and save.
     void _record_history_positions() const;
     void _step(bool forward);
     void _take_step(std::size_t index, bool forward);

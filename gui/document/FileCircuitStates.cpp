@@ -19,8 +19,8 @@ void visit_circuits(LaidOutCircuit& circuit, const std::string& place,
             visit_circuits(*laid_out, place + ":" + laid_out->get_type(), visit);
 }
 
-// The snapshot lies in another folder than the file it stands for: the files
-// it imports are named from there, and are named from the file's folder again.
+} // namespace
+
 void name_imports_from_own_folder(LaidOutCircuit& circuit, const QString& substitute)
 {
     const std::string file = circuit.get_resolved_file_path();
@@ -31,8 +31,6 @@ void name_imports_from_own_folder(LaidOutCircuit& circuit, const QString& substi
     circuit.rebase_declaration_paths(file);
     circuit.set_file_path(declared);
 }
-
-} // namespace
 
 void for_each_file_circuit(LaidOutCircuit& top, const std::function<void(LaidOutCircuit&)>& visit)
 {

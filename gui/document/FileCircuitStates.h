@@ -14,6 +14,11 @@
 // its declaration even where no instance of it is left.
 void for_each_file_circuit(LaidOutCircuit& top, const std::function<void(LaidOutCircuit&)>& visit);
 
+// A file circuit read from a substitute (a snapshot of its file) that lies in
+// another folder than the file names the files it imports from there: they
+// are named from the file's folder again.
+void name_imports_from_own_folder(LaidOutCircuit& circuit, const QString& substitute);
+
 // What a circuit read back from a snapshot does not know of the circuits it
 // replaces: the versions of each file, the layout file each names, and
 // whether each sub-circuit is locked. Kept from the circuit about to be

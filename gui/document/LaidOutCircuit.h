@@ -189,7 +189,8 @@ private:
     // root of an untitled document, whose history is the run's own.
     QString _history_file(bool untitled) const;
     // Claims the file's history for this copy (HistoryLocks.h) before any of
-    // its snapshots is written or removed.
+    // its snapshots is written or removed; throws Error where no folder for
+    // it can be had.
     void _claim_history(bool untitled) const;
     // This copy claimed the history, or it is the run's own.
     bool _keeps_history(bool untitled) const;

@@ -72,7 +72,7 @@ void LaidOutCircuit::_claim_history(bool untitled) const
 bool LaidOutCircuit::_keeps_history(bool untitled) const
 {
     const QString file = _history_file(untitled);
-    return file.isEmpty() || HistoryLocks::place(file) != HistoryLocks::Place::unclaimed;
+    return file.isEmpty() || !HistoryLocks::claimed_folder(file).isEmpty();
 }
 
 QString LaidOutCircuit::get_current_snapshot_path(bool untitled) const
@@ -184,7 +184,7 @@ void LaidOutCircuit::discard_undo_history(bool untitled)
     if (_keeps_history(untitled)) {
         _delete_snapshots_from(untitled, 0);
         if (const QString file = _history_file(untitled); !file.isEmpty()) {
-            HistoryPositionRecord(file).remove();
+            HistoryPositionRecord(history_place_for_file(file)).remove();
             HistoryLocks::release(file);
         }
     }
