@@ -53,11 +53,14 @@ std::unique_ptr<ProcessLockFile> ProcessLockFile::take(const QString& path)
     // A holder that lets go removes the file between our open and our lock:
     // the file then locked is no one's lock any more, and a new one is made.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int descriptor = open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // A link at the lock's name is never followed: in a shared folder
+        // anyone could point it at a file of this user's, which the names
+        // written below would overwrite. Such a name holds no lock.
+        int descriptor = open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         // Another user's file: its lock can still be had to look at it.
         const bool writable = descriptor >= 0;
         if (!writable && errno == EACCES)
-            descriptor = open(native.constData(), O_RDONLY | O_CLOEXEC);
+            descriptor = open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (descriptor < 0)
             return nullptr;
         if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {

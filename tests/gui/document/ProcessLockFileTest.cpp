@@ -118,6 +118,19 @@ private slots:
         QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{".lock"});
     }
 
+    // A link planted at the lock's name takes no lock and leaves the file it
+    // names as it was.
+    void a_link_at_the_name_is_not_followed()
+    {
+        FixtureFolder folder;
+        const QString victim = folder.write("notes.txt", "mine\n");
+        const QString path = folder.path(".lock");
+        QVERIFY(QFile::link(victim, path));
+        QVERIFY(!ProcessLockFile::take(path));
+        QCOMPARE(FixtureFolder::read(victim), QByteArray("mine\n"));
+        QVERIFY(QFileInfo(path).isSymLink());
+    }
+
     // A lock whose file someone removed, and another process took anew,
     // leaves the new holder's file when it goes.
     void a_lock_lets_go_of_its_own_file_only()
