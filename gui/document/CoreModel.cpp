@@ -15,6 +15,7 @@
 #include "document/FileCircuitPlace.h"
 #include "document/FileCircuitStates.h"
 #include "document/FileSetSave.h"
+#include "document/ImportedFile.h"
 #include "document/LaidOutCircuit.h"
 #include "document/VerificationIssueList.h"
 
@@ -231,6 +232,16 @@ bool CoreModel::_write_file_circuits(const std::vector<LaidOutCircuit*>& togethe
         if (!save.save(*other))
             return false;
     return save.save(file);
+}
+
+void CoreModel::check_import(const std::string& path) const
+{
+    if (!_root || !ImportedFile(*_root, path).unsaved())
+        return;
+    const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    throw Error("'%s' has changes here that are not saved. Save them before you import the file again: it would be "
+                "read as it lies on disk, without them.",
+                name.c_str());
 }
 
 std::string CoreModel::signal_analyzer_key() const

@@ -61,7 +61,9 @@ class VerificationIssueList;
 // imports as they stand at that point of the history, not as they lie on
 // disk. A save writes with a file the unsaved files that it imports or that
 // import it, once the user has agreed, so that the files on disk open
-// together.
+// together. An edit keeps the circuits of one file together only where they
+// stand at one place of the hierarchy: a file imported under two type names,
+// or by two files, is not changed here at all (ImportedFile.h).
 //
 // The test sequence follows the circuit: a column, static port or options
 // line whose object an edit renamed takes the new name, and one whose object
@@ -152,6 +154,10 @@ public:
     // The circuit must be on the navigation stack (the shown circuit or one
     // of its ancestors); any other throws Error and propagates nothing.
     void propagate_edits(LaidOutCircuit* circuit);
+    // Throws Error when the hierarchy holds the sub-circuit file at the path
+    // with changes not saved: imported again, it would be read as it lies on
+    // disk, and the two would differ.
+    void check_import(const std::string& path) const;
     // Where save records the signal analyzer's signals: the test sequence's
     // file relative to the root's folder, "" without a sequence file.
     std::string signal_analyzer_key() const;
@@ -199,8 +205,9 @@ public:
 
     // Edits, undo and redo (CoreModelEdits.cpp).
     //
-    // False when the snapshot before the edit cannot be written anywhere: the
-    // user has been told, and the edit must not be made. Other Errors of
+    // False when the snapshot before the edit cannot be written anywhere, or
+    // when the shown level's file may not be changed here (ImportedFile.h):
+    // the user has been told, and the edit must not be made. Other Errors of
     // storing the drawing go to the caller.
     [[nodiscard]] bool begin_edit(const std::string& action_name);
     // Reports every failure in a box; never throws.
@@ -209,7 +216,8 @@ public:
     // The edit in progress is about to change the file that holds the
     // circuit, though it is not the shown level's (a sub-circuit imported
     // from a file of its own, edited at its node). Throws Error when the
-    // file's state before cannot be written; the edit must then not change it.
+    // file's state before cannot be written, or when the file may not be
+    // changed here (ImportedFile.h); the edit must then not change it.
     void edit_also_changes(LaidOutCircuit& circuit);
     bool can_undo() const;
     bool can_redo() const;
@@ -319,6 +327,9 @@ private:
     // The circuit of the file, a level shown or above if one is; null when
     // the hierarchy has none.
     LaidOutCircuit* _file_circuit_with_key(const QString& key) const;
+    // Why an edit may not change the file, when it may not: a sub-circuit
+    // file that the hierarchy holds in more than one place.
+    std::optional<std::string> _refusal_to_change(const LaidOutCircuit& file) const;
     // The file circuits of the levels above the file circuit, nearest first.
     static std::vector<LaidOutCircuit*> _file_circuits_above(const LaidOutCircuit& file);
     // The file's current state, its imports named from where the snapshot lies.
