@@ -76,9 +76,11 @@ class VerificationIssueList;
 // goes when a step takes its object away, and comes back when the step is
 // taken the other way. The sequence's unsaved mark compares it with what its
 // file holds, so that an undo back to the file's state leaves it unmarked.
-// The signal analyzer's traces, which a save at the root records with the
-// circuit, follow the circuit in the same way (TraceFollowing.h), their
-// changes kept with the same steps.
+// The signal analyzer's traces, which the root keeps for the sequence in use
+// and its file stores, follow the circuit in the same way (TraceFollowing.h),
+// their changes kept with the same steps. The user's own changes of them are
+// no step, as the user's entries are none, but the root differs from its
+// file until a save writes them.
 //
 // The results of a run (the values recorded in the circuit, the issue list,
 // the time keeper's end time) stand until something makes them describe
@@ -102,6 +104,11 @@ public:
     // The signal analyzer's traces, which follow the circuit and which a
     // save at the root records with it.
     void set_analyzer_traces(AnalyzerTraces* traces);
+    // The user added, removed or moved traces. They are no edit of the
+    // circuit and no step of its history (as the user's own entries of the
+    // test sequence are none): the root keeps them for the sequence in use at
+    // once, and counts as unsaved while its file holds others.
+    void user_changed_traces();
 
     LaidOutCircuit* get_root_circuit() const { return _root.get(); }
     TestSequence* get_test_sequence() const { return _test_sequence.get(); }
@@ -258,6 +265,9 @@ signals:
     void status_changed(const QString& text);
     // The file circuit was saved under its path.
     void saved();
+    // The root keeps other traces than before: whether it differs from its
+    // file may have changed.
+    void traces_kept();
     void undo_redo_changed(bool can_undo, bool can_redo);
     // An edit is over, whatever it changed: whether the file circuits differ
     // from their files is known only now (an edit that changed nothing is
@@ -279,6 +289,9 @@ private:
     void _show_circuit(bool layout_read);
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
+    // The root keeps the analyzer's traces under the key of the sequence in
+    // use, from now on: they are part of what its file is to hold, saved or
+    // not (and of its snapshots, so that a crash keeps them).
     void _record_signal_analyzer_ports();
     // The unsaved files that are to be saved with the file so that the files
     // on disk open together: with `above`, those that import it as well as

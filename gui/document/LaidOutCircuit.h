@@ -74,7 +74,8 @@ public:
     // again from an edited one still knows what its file holds.
     Versions get_versions() const { return *_versions; }
     void set_versions(int current, int saved) { *_versions = {current, saved}; }
-    // Answers for the circuit that owns the file this one is written in.
+    // Answers for the circuit that owns the file this one is written in: its
+    // versions, and its signal analyzer lists.
     bool has_unsaved_changes() const;
 
     // An absent key is created with an empty list.
@@ -84,6 +85,15 @@ public:
     using SignalAnalyzerLists = std::map<std::string, std::vector<std::string>>;
     const SignalAnalyzerLists& signal_analyzer_lists() const { return _signal_analyzer_ports; }
     void set_signal_analyzer_lists(SignalAnalyzerLists lists) { _signal_analyzer_ports = std::move(lists); }
+    // The lists as the circuit's own file holds them: those read with it, or
+    // those of the last save that went through. Lists that differ from them
+    // are unsaved work of the file, as a change of the circuit is; an empty
+    // list is as good as none, since the file gives none back.
+    const SignalAnalyzerLists& stored_signal_analyzer_lists() const { return _stored_signal_analyzer_ports; }
+    void set_stored_signal_analyzer_lists(SignalAnalyzerLists lists)
+    {
+        _stored_signal_analyzer_ports = std::move(lists);
+    }
 
     // Makes every ancestor use this edited definition, keeping the positions
     // of the ancestors' instances. The other instances of each edited type are
@@ -95,7 +105,8 @@ public:
     // throws its Error; a failed layout write has been shown to the user and
     // gives false, with the circuit file put back as it was (or removed, when
     // there was none), so that the two files on disk still belong together.
-    // Only when both are written is the circuit marked saved.
+    // Only when both are written is the circuit marked saved: its versions
+    // and its signal analyzer lists.
     bool save();
     void save_circuit_file(const QString& path);
 
@@ -198,4 +209,5 @@ private:
     std::string _last_action;
     std::map<std::string, std::unique_ptr<NetStub>> _net_stubs;
     SignalAnalyzerLists _signal_analyzer_ports;
+    SignalAnalyzerLists _stored_signal_analyzer_ports;
 };
