@@ -17,8 +17,10 @@
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
 #include "document/UndoScope.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/TestSequenceEditor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -569,6 +571,37 @@ private slots:
                          "again: it would be read as it lies on disk, without them."));
         QCOMPARE(part_names(*ShownCircuit::document().get_root_circuit()), QString("u1 u2"));
         QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+    }
+
+    // Quit answered Yes writes the top first; where a later file of the set
+    // cannot be written, the top is put back and stays marked, also when
+    // its only change is a trace added to the analyzer.
+    void a_failed_save_keeps_the_mark_of_the_traces()
+    {
+        CellFiles files;
+        window().enter_sub_circuit("u1");
+        canvas_lookup::rename_to(canvas_lookup::node("n1"), "k");
+        {
+            DialogAnswerer answers;
+            answers.press("Keep, but don't save");
+            window().leave_sub_circuit();
+        }
+        SignalAnalyzer& analyzer = *GuiApp::instance()->get_signal_analyzer();
+        analyzer.add_port_trace(ShownCircuit::document().get_root_circuit()->find_port_by_path("y1"));
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+        const QByteArray top_on_disk = FixtureFolder::read(files.path("c.ctc"));
+        // The cell's layout file cannot be written where a folder stands.
+        QVERIFY(QDir().mkpath(files.path("cell.clt")));
+        {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            answers.act_on_every([](QWidget& box) { box.findChild<QAbstractButton*>()->click(); });
+            QCOMPARE(window().unsaved_changes_prompt(), QMessageBox::Cancel);
+        }
+        QCOMPARE(FixtureFolder::read(files.path("c.ctc")), top_on_disk);
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+        QVERIFY(window().windowTitle().endsWith(" *"));
+        analyzer.hide();
     }
 
 private:
