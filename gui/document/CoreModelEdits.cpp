@@ -11,6 +11,7 @@
 #include "document/FileCircuitStates.h"
 #include "document/HistoryLocks.h"
 #include "document/HistoryPositionRecord.h"
+#include "document/ImportedFile.h"
 #include "document/LaidOutCircuit.h"
 #include "document/SnapshotFiles.h"
 
@@ -173,6 +174,10 @@ void CoreModel::_write_state_before(LaidOutCircuit& file)
 
 bool CoreModel::begin_edit(const std::string& action_name)
 {
+    if (const std::optional<std::string> refusal = _refusal_to_change(*get_current_file_circuit())) {
+        _tell_error("Edit refused", *refusal);
+        return false;
+    }
     emit layout_wanted();
     get_current_circuit()->propagate_to_instances();
     LaidOutCircuit* file = get_current_file_circuit();
@@ -252,8 +257,20 @@ void CoreModel::edit_also_changes(LaidOutCircuit& circuit)
     const QString key = _snapshot_key(file);
     if (_edit_files.count(key))
         return;
+    if (const std::optional<std::string> refusal = _refusal_to_change(*file))
+        throw Error("%s", refusal->c_str());
     _write_state_before(*file);
     _edit_files.insert(key);
+}
+
+std::optional<std::string> CoreModel::_refusal_to_change(const LaidOutCircuit& file) const
+{
+    if (file.is_root())
+        return std::nullopt;
+    const ImportedFile imported(*_root, file.get_resolved_file_path());
+    if (!imported.held_apart())
+        return std::nullopt;
+    return imported.refusal();
 }
 
 LaidOutCircuit::StepChange CoreModel::_close_file_step(LaidOutCircuit& file, bool keep, EditHistory::Step& step)

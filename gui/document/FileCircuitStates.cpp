@@ -47,7 +47,8 @@ FileCircuitStates::FileCircuitStates(LaidOutCircuit& replaced, Key key) : _key(s
         if (circuit.get_enclosing_file_circuit() == &circuit)
             _files.try_emplace(_key(circuit),
                                FileState{circuit.get_versions(), circuit.get_metadata("Layout"),
-                                         circuit.get_layout_file_path()});
+                                         circuit.get_layout_file_path(), circuit.signal_analyzer_lists(),
+                                         circuit.stored_signal_analyzer_lists()});
     });
 }
 
@@ -67,5 +68,7 @@ void FileCircuitStates::restore(LaidOutCircuit& read_back, const std::map<QStrin
         circuit.set_versions(state->second.versions.current, state->second.versions.saved);
         circuit.restore_layout_metadata(state->second.layout);
         circuit.set_layout_file_path(state->second.layout_file);
+        circuit.set_signal_analyzer_lists(state->second.lists);
+        circuit.set_stored_signal_analyzer_lists(state->second.stored_lists);
     });
 }

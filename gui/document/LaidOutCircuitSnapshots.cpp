@@ -18,13 +18,17 @@ QByteArray file_bytes(const QString& path)
 }
 
 // A circuit half without the lines that every snapshot writes anew: the
-// actions around it, its layout half's name and the time it was made.
+// actions around it, its layout half's name and the time it was made; nor
+// the analyzer's traces, which are the user's choice and no step of the
+// history: whether the file holds them is the circuit's own to tell
+// (LaidOutCircuit::has_unsaved_changes).
 QByteArray circuit_state(const QString& path)
 {
     QByteArray state;
     for (const QByteArray& line : file_bytes(path).split('\n'))
         if (!line.startsWith("MetaData PrevAction ") && !line.startsWith("MetaData NextAction ")
-            && !line.startsWith("MetaData Layout ") && !line.startsWith("MetaData CreateInfo "))
+            && !line.startsWith("MetaData Layout ") && !line.startsWith("MetaData CreateInfo ")
+            && !line.startsWith("MetaData SignalAnalyzerPorts "))
             state += line + '\n';
     return state;
 }

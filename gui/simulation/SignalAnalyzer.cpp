@@ -562,6 +562,7 @@ void SignalAnalyzer::_add_trace(bool net, const std::string& path)
         return;
     insert_row(_new_trace_row({net, path, next_entry_serial()}));
     update_size();
+    _model->user_changed_traces();
     show();
     raise();
 }
@@ -690,7 +691,8 @@ int SignalAnalyzer::_remove_rows_if(const std::function<bool(const SignalAnalyze
 
 void SignalAnalyzer::delete_selected()
 {
-    _remove_rows_if([](const SignalAnalyzerRow& row) { return row.is_selected(); });
+    if (_remove_rows_if([](const SignalAnalyzerRow& row) { return row.is_selected(); }) > 0)
+        _model->user_changed_traces();
     relayout();
 }
 
@@ -711,6 +713,7 @@ void SignalAnalyzer::move_selected_up()
     for (const int i : selected)
         std::swap(_rows[std::size_t(i)], _rows[std::size_t(i - 1)]);
     relayout();
+    _model->user_changed_traces();
 }
 
 void SignalAnalyzer::move_selected_down()
@@ -721,6 +724,7 @@ void SignalAnalyzer::move_selected_down()
     for (auto i = selected.rbegin(); i != selected.rend(); ++i)
         std::swap(_rows[std::size_t(*i)], _rows[std::size_t(*i + 1)]);
     relayout();
+    _model->user_changed_traces();
 }
 
 void SignalAnalyzer::deselect_all()

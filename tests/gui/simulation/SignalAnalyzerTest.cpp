@@ -1016,6 +1016,72 @@ private slots:
             QVERIFY(app().get_test_sequence_editor()->isHidden());
         }
     }
+
+    // A change of the traces is unsaved work of the circuit, whose file
+    // stores them: the title shows it, Quit asks and saves it, and the file
+    // then holds the traces shown.
+    void a_change_of_the_traces_is_unsaved_work_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("added") << "add" << ":a,#na,s.i,y,;";
+        // Undo gives back the circuit's versions, not the traces.
+        QTest::newRow("added, then an edit and its undo") << "add, edit, undo" << ":a,#na,s.i,y,;";
+        QTest::newRow("removed") << "remove" << ":a,s.i,;";
+        QTest::newRow("moved") << "move" << ":a,s.i,#na,;";
+    }
+    void a_change_of_the_traces_is_unsaved_work()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, stored);
+        Shown shown;
+        MainWindow& window = *app().get_main_window();
+        QVERIFY(!window.windowTitle().endsWith(" *"));
+        if (change.startsWith("add")) {
+            analyzer().add_port_trace(root_port("y"));
+        } else {
+            select_rows({change == "remove" ? 2 : 3});
+            part<QPushButton>(change == "remove" ? "_detele_button" : "_move_up_button").click();
+        }
+        if (change.endsWith("undo")) {
+            ShownCircuit::edit([] {
+                LaidOutCircuit& root = ShownCircuit::circuit();
+                root.rename_net(root.find_net_by_path("no"), "m");
+            });
+            window.findChild<QAction*>("actionUndo")->trigger();
+            QVERIFY(root_net("no"));
+        }
+        QVERIFY(window.windowTitle().endsWith(" *"));
+        {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            QCOMPARE(window.unsaved_changes_prompt(), QMessageBox::Ok);
+            QCOMPARE(answers.seen().front().text,
+                     QString("There are unsaved circuit changes: \n\nc.ctc\n\nDo you want to save them?"));
+        }
+        QVERIFY(!window.windowTitle().endsWith(" *"));
+        QVERIFY(document().get_unsaved_file_circuits().empty());
+        CoreModel fresh;
+        QCOMPARE(QString::fromStdString(fresh.load_circuit_file(shown.file("c.ctc"))->get_metadata("SignalAnalyzerPorts")),
+                 stored);
+    }
+
+    // Saved in another folder, the circuit names each sequence from there,
+    // once: the traces kept for it under its old name go under the new one.
+    void save_as_keeps_one_list_per_sequence()
+    {
+        Shown shown;
+        app().load_test_sequence(shown.write("seq/s.tv", "time a => y\n0 H L\n"));
+        analyzer().add_port_trace(root_port("y"));
+        app().get_main_window()->findChild<QAction*>("actionSave_Circuit")->trigger();
+        DialogAnswerer answers;
+        answers.type_path(shown.path("seq/c2.ctc"));
+        app().get_main_window()->findChild<QAction*>("actionSave_Circuit_As")->trigger();
+        QVERIFY(document().get_unsaved_file_circuits().empty());
+        CoreModel fresh;
+        QCOMPARE(fresh.load_circuit_file(shown.file("seq/c2.ctc"))->get_metadata("SignalAnalyzerPorts"),
+                 std::string(":;s.tv:y,;"));
+    }
 };
 
 TAVRION_GUI_APP_TEST_MAIN(SignalAnalyzerTest)
