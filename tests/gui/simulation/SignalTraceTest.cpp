@@ -28,6 +28,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 GuiApp& app()
@@ -206,6 +208,51 @@ private slots:
                 > 800);
     }
 
+    // Past the end of the last run no trace draws a value: its waveform area
+    // is hatched there, and a line across every row, the rulers too, marks
+    // the end. Before any run nothing is drawn at all. (Port a turns low at
+    // 8 us, as the circuit would after the run.)
+    void nothing_is_drawn_past_the_run_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::newRow("a run to 5 us") << 5000;
+        QTest::newRow("before any run") << 0;
+    }
+    void nothing_is_drawn_past_the_run()
+    {
+        QFETCH(int, end);
+        Traces traces;
+        Traces::ran_until(end);
+        analyzer().set_view(0, 10000);
+        port("a").record(Value('H', 1), 0);
+        port("a").record(Value('L', 1), 8000);
+        port("bus").record(Value("HLHLHL", 6), 0);
+        const QImage image = rendered();
+        const TraceAxis axis = analyzer().axis();
+        const int end_x = int(axis.time_to_x(end));
+        const int right = int(axis.name_width + axis.area());
+        // Pixels of the trace rows between the two x, inside their frames.
+        const auto pixels = [&image](int from, int to, const std::function<bool(QRgb)>& is) {
+            int count = 0;
+            for (int y = 30 + 2; y < 4 * 30; ++y)
+                for (int x = from; x < to; ++x)
+                    count += y % 30 >= 2 && y % 30 <= 27 && is(image.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+            return count;
+        };
+        const auto is_value = [](QRgb rgb) {
+            return rgb == 0x90EE90 || rgb == 0xFFB6C1 || rgb == 0xFFA500 || is_dark(rgb);
+        };
+        if (end > 0)
+            QVERIFY(pixels(int(axis.name_width) + 2, end_x - 2, is_value) > 1000);
+        // Right of the cursors, which stand at 0.
+        const int after = std::max(end_x, int(axis.time_to_x(0)) + 12);
+        QCOMPARE(pixels(after, right - 1, is_value), 0);
+        QVERIFY(pixels(after, right - 1, [](QRgb rgb) { return rgb != 0xF0F0FF; }) > 1000);
+        // (At 0 the cursors stand over it.)
+        for (int row = 0; end > 0 && row < analyzer().row_count(); ++row)
+            QCOMPARE(image.pixel(end_x - 1, 30 * row + 11) & 0xFFFFFF, QRgb(0x303078));
+    }
+
     void a_bus_is_a_band_in_its_colour()
     {
         Traces traces;
@@ -269,6 +316,7 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, end);
         Traces traces;
+        keeper().set_end_time(2147483647);
         port("a").record(Value('H', 1), 0);
         port("a").record(Value('L', 1), 2147483600);
         keeper().set_view_start(start);
