@@ -29,14 +29,18 @@ void DocumentUserBoxes::warning(const std::string& title, const std::string& tex
     DisplayWarning(title, "%s", text.c_str());
 }
 
-bool DocumentUserBoxes::recover_changes()
+bool DocumentUserBoxes::recover_changes(bool file_changed_since)
 {
     QMessageBox box;
     box.setText(QStringLiteral("Crash data found"));
-    box.setInformativeText(QStringLiteral(
-        "The program seems to have crashed last time this circuit was edited,\n\n"
-        " - OR - there is another instance of Tavrion editing this file right now.\n\n"
-        "Most unsaved changes can be recovered.\n\nDo you want to recover these changes?"));
+    // No running copy holds that work (the lock says so): it is a crash's.
+    box.setInformativeText(
+        QStringLiteral("The program seems to have crashed last time this circuit was edited.\n\n")
+        + (file_changed_since ? QStringLiteral("The file has been saved since, by another copy of Tavrion or another "
+                                               "program; recovering these changes and saving them replaces that "
+                                               "version.\n\n")
+                              : QString())
+        + QStringLiteral("Most unsaved changes can be recovered.\n\nDo you want to recover these changes?"));
     QPushButton* recover = box.addButton(QStringLiteral("Recover Changes"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Discard Changes"), QMessageBox::RejectRole);
     box.setDefaultButton(recover);

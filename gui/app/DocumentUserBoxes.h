@@ -15,7 +15,7 @@ public:
     void alert(const std::string& title, const std::string& text) override;
     void error(const std::string& title, const std::string& text) override;
     void warning(const std::string& title, const std::string& text) override;
-    bool recover_changes() override;
+    bool recover_changes(bool file_changed_since) override;
     QString save_path(const QString& current) override;
     bool save_together(const std::string& file, const std::vector<std::string>& others) override;
 

@@ -50,6 +50,7 @@ void GuiApp::_connect_document()
     // Not at the canvas's signals: an edit need not send one (a note
     // deleted), and during the edit its step may still be dropped.
     connect(document, &CoreModel::edit_ended, _main_window, &MainWindow::update_window_title);
+    connect(document, &CoreModel::traces_kept, _main_window, &MainWindow::update_window_title);
     document->set_analyzer_traces(_signal_analyzer);
 }
 

@@ -203,13 +203,14 @@ Component* ElementCreator::_create_local_circuit(const std::string& name)
 Component* ElementCreator::_import_circuit_file(const std::string& file, const std::string& name)
 {
     LaidOutCircuit* shown = _canvas.document().get_current_circuit();
+    const std::string folder = QFileInfo(QString::fromStdString(shown->get_resolved_file_path())).path().toStdString();
+    const bool joined = folder.empty() || folder.back() == '/' || file.front() == '/';
+    const std::string path = joined ? folder + file : folder + "/" + file;
+    _canvas.document().check_import(path);
     const QString suggestion = QFileInfo(QString::fromStdString(file)).completeBaseName().replace(' ', '_');
     const std::string type = _ask_type_name(QStringLiteral("Type Name:"), suggestion);
     if (type.empty())
         return nullptr;
-    const std::string folder = QFileInfo(QString::fromStdString(shown->get_resolved_file_path())).path().toStdString();
-    const bool joined = folder.empty() || folder.back() == '/' || file.front() == '/';
-    const std::string path = joined ? folder + file : folder + "/" + file;
     CircuitSpec spec(path);
     spec.set_name(type);
     std::unique_ptr<LaidOutCircuit> circuit =

@@ -15,6 +15,7 @@
 #include "document/FileCircuitPlace.h"
 #include "document/FileCircuitStates.h"
 #include "document/FileSetSave.h"
+#include "document/ImportedFile.h"
 #include "document/LaidOutCircuit.h"
 #include "document/VerificationIssueList.h"
 
@@ -39,6 +40,36 @@ void read_test_sequence_file(const std::string& path, TestSequence& sequence)
             throw Error("The test sequence file %s cannot be read:\n%s", quoted.c_str(), error.message.c_str());
         throw;
     }
+}
+
+QString clean_path(const std::string& path)
+{
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+}
+
+// The folder of a circuit file, from which the keys of its signal analyzer
+// lists name the sequence files.
+QString key_folder(const std::string& circuit_file)
+{
+    return QFileInfo(clean_path(circuit_file)).absolutePath();
+}
+
+// The lists under the keys that name the same sequence files from another
+// folder, so that a circuit saved elsewhere keeps one list per sequence.
+LaidOutCircuit::SignalAnalyzerLists lists_named_from(const LaidOutCircuit::SignalAnalyzerLists& lists,
+                                                     const QString& old_folder, const QString& new_folder)
+{
+    LaidOutCircuit::SignalAnalyzerLists renamed;
+    for (const auto& [key, list] : lists) {
+        // The list of a sequence without a file names none.
+        if (key.empty()) {
+            renamed[key] = list;
+            continue;
+        }
+        const QString sequence = QDir::cleanPath(QDir(old_folder).absoluteFilePath(QString::fromStdString(key)));
+        renamed[relative_path(sequence.toStdString(), new_folder.toStdString())] = list;
+    }
+    return renamed;
 }
 
 } // namespace
@@ -73,6 +104,14 @@ void CoreModel::set_log_sink(SimLog* sink)
 void CoreModel::set_analyzer_traces(AnalyzerTraces* traces)
 {
     _traces = traces;
+}
+
+void CoreModel::user_changed_traces()
+{
+    if (!_root)
+        return;
+    _record_signal_analyzer_ports();
+    emit traces_kept();
 }
 
 void CoreModel::_show_layout_file()
@@ -121,14 +160,14 @@ void CoreModel::open_file(const QString& path)
 {
     // Read whole before anything of the open document goes: a file that
     // cannot be read leaves the circuit, its level and its undo history.
-    std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString());
+    std::vector<StoppedHistory> recovered_from;
+    std::unique_ptr<LaidOutCircuit> loaded = load_with_recovery(path.toUtf8().toStdString(), recovered_from);
     remove_undo_snapshots();
     _put_root_in_place(std::move(loaded));
     // Only here: an undo reads the circuit back and has nothing new to say.
     _root->log_file_warnings();
     _untitled = false;
-    _claim_opened_history();
-    _snapshot_recovered_imports();
+    _keep_recovered_work(std::move(recovered_from));
     emit document_replaced();
     show_circuit();
     update_undo_redo_actions();
@@ -192,6 +231,8 @@ bool CoreModel::save()
     if (!_write_file_circuits(together, *file, save))
         return false;
     save.commit();
+    // A copy that stops now has left no work the files lack.
+    _record_history_positions();
     _show_layout_file();
     emit saved();
     return true;
@@ -233,16 +274,22 @@ bool CoreModel::_write_file_circuits(const std::vector<LaidOutCircuit*>& togethe
     return save.save(file);
 }
 
+void CoreModel::check_import(const std::string& path) const
+{
+    if (!_root || !ImportedFile(*_root, path).unsaved())
+        return;
+    const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    throw Error("'%s' has changes here that are not saved. Save them before you import the file again: it would be "
+                "read as it lies on disk, without them.",
+                name.c_str());
+}
+
 std::string CoreModel::signal_analyzer_key() const
 {
     if (!_test_sequence || _test_sequence->file_path().empty() || !_root)
         return {};
-    const auto clean = [](const std::string& path) {
-        return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
-    };
-    const QString sequence = clean(_test_sequence->file_path());
-    const QString folder = QFileInfo(clean(_root->get_resolved_file_path())).absolutePath();
-    return relative_path(sequence.toStdString(), folder.toStdString());
+    const QString sequence = clean_path(_test_sequence->file_path());
+    return relative_path(sequence.toStdString(), key_folder(_root->get_resolved_file_path()).toStdString());
 }
 
 void CoreModel::_record_signal_analyzer_ports()
@@ -275,6 +322,9 @@ bool CoreModel::save_as()
     // old one.
     const FileCircuitPlace old_place(*file);
     const std::string path = chosen.toUtf8().toStdString();
+    if (file == _root.get())
+        file->set_signal_analyzer_lists(lists_named_from(file->signal_analyzer_lists(),
+                                                         key_folder(file->get_resolved_file_path()), key_folder(path)));
     file->rebase_declaration_paths(path);
     file->set_file_path(path);
     file->set_metadata("Layout", "");
@@ -314,6 +364,7 @@ bool CoreModel::save_as()
     get_current_circuit()->propagate_to_instances();
     for (LaidOutCircuit* outer : _file_circuits_above(*file))
         outer->set_versions(outer->get_versions().current, -1);
+    _record_history_positions();
     update_undo_redo_actions();
     _show_layout_file();
     emit saved();
@@ -340,6 +391,7 @@ bool CoreModel::save_all_unsaved()
         if (!save.save(*circuit))
             return false;
     save.commit();
+    _record_history_positions();
     return true;
 }
 
@@ -481,7 +533,10 @@ void CoreModel::_follow_traces()
     if (!_traces || !_root || !_trace_following)
         return;
     TraceChange change = _trace_following->changes(*_traces, *_root);
+    if (change.empty())
+        return;
     change.apply(*_traces);
+    _record_signal_analyzer_ports();
     _edit_traces.append(std::move(change));
 }
 
@@ -520,6 +575,9 @@ void CoreModel::_step_traces(TraceChange& step, bool forward, const TraceFollowi
     // A trace made since the last step whose object this version lacks goes,
     // and comes back when the step is taken the other way.
     TraceChange followed = made_since.changes(*_traces, *_root);
+    const bool changed = !step.empty() || !followed.empty();
     followed.apply(*_traces);
     forward ? step.append(std::move(followed)) : step.undo_first(std::move(followed));
+    if (changed)
+        _record_signal_analyzer_ports();
 }

@@ -4,7 +4,9 @@
 #include "TestSequence/SequenceChange.h"
 #include "Verification/SequenceFollowing.h"
 #include "document/EditHistory.h"
+#include "document/HistoryPositionRecord.h"
 #include "document/LaidOutCircuit.h"
+#include "document/StoppedHistory.h"
 #include "document/TimeKeeper.h"
 #include "document/TraceChange.h"
 #include "document/TraceFollowing.h"
@@ -61,7 +63,9 @@ class VerificationIssueList;
 // imports as they stand at that point of the history, not as they lie on
 // disk. A save writes with a file the unsaved files that it imports or that
 // import it, once the user has agreed, so that the files on disk open
-// together.
+// together. An edit keeps the circuits of one file together only where they
+// stand at one place of the hierarchy: a file imported under two type names,
+// or by two files, is not changed here at all (ImportedFile.h).
 //
 // The test sequence follows the circuit: a column, static port or options
 // line whose object an edit renamed takes the new name, and one whose object
@@ -74,9 +78,11 @@ class VerificationIssueList;
 // goes when a step takes its object away, and comes back when the step is
 // taken the other way. The sequence's unsaved mark compares it with what its
 // file holds, so that an undo back to the file's state leaves it unmarked.
-// The signal analyzer's traces, which a save at the root records with the
-// circuit, follow the circuit in the same way (TraceFollowing.h), their
-// changes kept with the same steps.
+// The signal analyzer's traces, which the root keeps for the sequence in use
+// and its file stores, follow the circuit in the same way (TraceFollowing.h),
+// their changes kept with the same steps. The user's own changes of them are
+// no step, as the user's entries are none, but the root differs from its
+// file until a save writes them.
 //
 // The results of a run (the values recorded in the circuit, the issue list,
 // the time keeper's end time) stand until something makes them describe
@@ -100,6 +106,11 @@ public:
     // The signal analyzer's traces, which follow the circuit and which a
     // save at the root records with it.
     void set_analyzer_traces(AnalyzerTraces* traces);
+    // The user added, removed or moved traces. They are no edit of the
+    // circuit and no step of its history (as the user's own entries of the
+    // test sequence are none): the root keeps them for the sequence in use at
+    // once, and counts as unsaved while its file holds others.
+    void user_changed_traces();
 
     LaidOutCircuit* get_root_circuit() const { return _root.get(); }
     TestSequence* get_test_sequence() const { return _test_sequence.get(); }
@@ -152,6 +163,10 @@ public:
     // The circuit must be on the navigation stack (the shown circuit or one
     // of its ancestors); any other throws Error and propagates nothing.
     void propagate_edits(LaidOutCircuit* circuit);
+    // Throws Error when the hierarchy holds the sub-circuit file at the path
+    // with changes not saved: imported again, it would be read as it lies on
+    // disk, and the two would differ.
+    void check_import(const std::string& path) const;
     // Where save records the signal analyzer's signals: the test sequence's
     // file relative to the root's folder, "" without a sequence file.
     std::string signal_analyzer_key() const;
@@ -199,8 +214,9 @@ public:
 
     // Edits, undo and redo (CoreModelEdits.cpp).
     //
-    // False when the snapshot before the edit cannot be written anywhere: the
-    // user has been told, and the edit must not be made. Other Errors of
+    // False when the snapshot before the edit cannot be written anywhere, or
+    // when the shown level's file may not be changed here (ImportedFile.h):
+    // the user has been told, and the edit must not be made. Other Errors of
     // storing the drawing go to the caller.
     [[nodiscard]] bool begin_edit(const std::string& action_name);
     // Reports every failure in a box; never throws.
@@ -209,7 +225,8 @@ public:
     // The edit in progress is about to change the file that holds the
     // circuit, though it is not the shown level's (a sub-circuit imported
     // from a file of its own, edited at its node). Throws Error when the
-    // file's state before cannot be written; the edit must then not change it.
+    // file's state before cannot be written, or when the file may not be
+    // changed here (ImportedFile.h); the edit must then not change it.
     void edit_also_changes(LaidOutCircuit& circuit);
     bool can_undo() const;
     bool can_redo() const;
@@ -223,9 +240,13 @@ public:
     void reload_from_snapshot(LaidOutCircuit& file);
     void update_undo_redo_actions();
     // The file, or the version of its history that a copy which stopped
-    // without saving showed, when the user takes it back.
-    std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path);
-    std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, int n,
+    // without saving showed, when the user takes it back; the stopped
+    // copies' histories it was read from are added to `recovered_from`.
+    std::unique_ptr<LaidOutCircuit> load_with_recovery(const std::string& path,
+                                                       std::vector<StoppedHistory>& recovered_from);
+    // The file's circuit as the snapshot holds it, under the file's path
+    // and layout name.
+    std::unique_ptr<LaidOutCircuit> load_snapshot(const std::string& path, const QString& snapshot,
                                                   const FileSubstitutes& substitutes = {});
     void remove_undo_snapshots();
 
@@ -250,6 +271,9 @@ signals:
     void status_changed(const QString& text);
     // The file circuit was saved under its path.
     void saved();
+    // The root keeps other traces than before: whether it differs from its
+    // file may have changed.
+    void traces_kept();
     void undo_redo_changed(bool can_undo, bool can_redo);
     // An edit is over, whatever it changed: whether the file circuits differ
     // from their files is known only now (an edit that changed nothing is
@@ -271,6 +295,9 @@ private:
     void _show_circuit(bool layout_read);
     std::string _element_name(const std::function<std::string(const Circuit&)>& relative_path) const;
     bool _untitled_for(const LaidOutCircuit* circuit) const;
+    // The root keeps the analyzer's traces under the key of the sequence in
+    // use, from now on: they are part of what its file is to hold, saved or
+    // not (and of its snapshots, so that a crash keeps them).
     void _record_signal_analyzer_ports();
     // The unsaved files that are to be saved with the file so that the files
     // on disk open together: with `above`, those that import it as well as
@@ -287,22 +314,22 @@ private:
     // Gives the circuit that took the old one's place.
     LaidOutCircuit* _put_in_place(LaidOutCircuit& old, std::unique_ptr<LaidOutCircuit> loaded);
     void _tell_error(const std::string& title, const std::string& text) const;
-    // The version that crash recovery takes back, when the user wants it;
-    // a file that another running copy edits is said to be so instead.
-    std::optional<int> _version_to_recover(const std::string& path);
+    // The version that crash recovery takes back, when the user wants it,
+    // and the stopped copy's history that holds it. Histories that hold no
+    // work, or that the user discards, go; a file that another running copy
+    // edits is said to be so.
+    std::optional<HistoryPositionRecord::Shown> _version_to_recover(const std::string& path,
+                                                                    std::optional<StoppedHistory>& chosen);
     // The files that a recovered snapshot imports, at any depth, for which
-    // the copy that stopped left unsaved work of their own: each read from
-    // the snapshot of the version it recorded.
-    FileSubstitutes _recovered_imports(const std::string& snapshot);
-    // Recovered work in a file below the root is on no disk: its snapshot
-    // stands for it from now on, as an edit's would.
-    void _snapshot_recovered_imports();
-    // A history that a copy which stopped left beside the opened root is
-    // this copy's from the recovery question on, whatever the answer: it
-    // goes at the first edit or at Quit (HistoryLocks.h).
-    void _claim_opened_history();
-    // Every file circuit with a history here records the version it shows,
-    // for crash recovery: after every edit, undo and redo.
+    // a copy that stopped left unsaved work of their own: each read from
+    // the snapshot of the version it recorded, its history added to `imports`.
+    FileSubstitutes _recovered_imports(const std::string& snapshot, std::vector<StoppedHistory>& imports);
+    // The histories recovered work was read from go; the work is this
+    // copy's, in snapshots of its own (HistoryLocks.h).
+    void _keep_recovered_work(std::vector<StoppedHistory> recovered_from);
+    // Every file circuit with a history here records the version it shows
+    // and the one it saved, for crash recovery: after every edit, undo, redo
+    // and save.
     void _record_history_positions() const;
     void _step(bool forward);
     void _take_step(std::size_t index, bool forward);
@@ -319,6 +346,9 @@ private:
     // The circuit of the file, a level shown or above if one is; null when
     // the hierarchy has none.
     LaidOutCircuit* _file_circuit_with_key(const QString& key) const;
+    // Why an edit may not change the file, when it may not: a sub-circuit
+    // file that the hierarchy holds in more than one place.
+    std::optional<std::string> _refusal_to_change(const LaidOutCircuit& file) const;
     // The file circuits of the levels above the file circuit, nearest first.
     static std::vector<LaidOutCircuit*> _file_circuits_above(const LaidOutCircuit& file);
     // The file's current state, its imports named from where the snapshot lies.

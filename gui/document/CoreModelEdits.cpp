@@ -11,6 +11,7 @@
 #include "document/FileCircuitStates.h"
 #include "document/HistoryLocks.h"
 #include "document/HistoryPositionRecord.h"
+#include "document/ImportedFile.h"
 #include "document/LaidOutCircuit.h"
 #include "document/SnapshotFiles.h"
 
@@ -69,6 +70,24 @@ void restore_node_layout(LaidOutCircuit& circuit, const NodeRecord& record)
     }
 }
 
+// A file circuit read from one of its snapshots names the snapshot's layout
+// half, with the prefix that the snapshot's name has in front of the file's;
+// the file's own layout is that name without it. Names, not paths: the
+// snapshot may lie in another folder than the file.
+void name_own_layout(LaidOutCircuit& circuit, const QString& snapshot, const std::string& file)
+{
+    circuit.remove_metadata("NextAction");
+    circuit.remove_metadata("PrevAction");
+    // The snapshot carries the real file's name, whatever link led to it.
+    const std::size_t prefix = QFileInfo(snapshot).fileName().toStdString().size()
+                               - QFileInfo(history_identity(QString::fromStdString(file))).fileName().toStdString().size();
+    const std::string layout = circuit.get_metadata("Layout");
+    if (layout.size() < prefix)
+        throw Error("The snapshot '%s' names no layout file of its own ('%s').", snapshot.toStdString().c_str(),
+                    layout.c_str());
+    circuit.set_metadata("Layout", layout.substr(prefix));
+}
+
 // A circuit file names its imported sub-circuits relative to its own folder.
 // A snapshot that lies elsewhere (the untitled document's private folder, the
 // user's folder for a file in a read-only one) names them from its own folder
@@ -98,7 +117,7 @@ QString CoreModel::_snapshot_key(const LaidOutCircuit* circuit) const
 
 QString CoreModel::_file_key(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return history_identity(path);
 }
 
 void CoreModel::_mark_snapshot_written(const LaidOutCircuit* circuit)
@@ -155,6 +174,10 @@ void CoreModel::_write_state_before(LaidOutCircuit& file)
 
 bool CoreModel::begin_edit(const std::string& action_name)
 {
+    if (const std::optional<std::string> refusal = _refusal_to_change(*get_current_file_circuit())) {
+        _tell_error("Edit refused", *refusal);
+        return false;
+    }
     emit layout_wanted();
     get_current_circuit()->propagate_to_instances();
     LaidOutCircuit* file = get_current_file_circuit();
@@ -234,8 +257,20 @@ void CoreModel::edit_also_changes(LaidOutCircuit& circuit)
     const QString key = _snapshot_key(file);
     if (_edit_files.count(key))
         return;
+    if (const std::optional<std::string> refusal = _refusal_to_change(*file))
+        throw Error("%s", refusal->c_str());
     _write_state_before(*file);
     _edit_files.insert(key);
+}
+
+std::optional<std::string> CoreModel::_refusal_to_change(const LaidOutCircuit& file) const
+{
+    if (file.is_root())
+        return std::nullopt;
+    const ImportedFile imported(*_root, file.get_resolved_file_path());
+    if (!imported.held_apart())
+        return std::nullopt;
+    return imported.refusal();
 }
 
 LaidOutCircuit::StepChange CoreModel::_close_file_step(LaidOutCircuit& file, bool keep, EditHistory::Step& step)
@@ -489,37 +524,57 @@ void CoreModel::reload_from_snapshot(LaidOutCircuit& file)
     clear_results();
 }
 
-std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string& path)
+std::unique_ptr<LaidOutCircuit> CoreModel::load_with_recovery(const std::string& path,
+                                                             std::vector<StoppedHistory>& recovered_from)
 {
-    const std::optional<int> version = _version_to_recover(path);
-    if (!version)
+    std::optional<StoppedHistory> stopped;
+    const std::optional<HistoryPositionRecord::Shown> shown = _version_to_recover(path, stopped);
+    if (!shown)
         return load_circuit_file(path);
     // The snapshot's wires may need work on a sub-circuit's own file that
     // was not saved either: it comes back with them. Where the two do not
     // fit (such work left by another session), the files on disk stand.
-    const std::string snapshot = snapshot_path_for_file(*version, QString::fromStdString(path)).toStdString();
-    FileSubstitutes below = _recovered_imports(snapshot);
+    const QString snapshot = stopped->place().snapshot(shown->version);
+    std::vector<StoppedHistory> imports;
+    FileSubstitutes below = _recovered_imports(snapshot.toStdString(), imports);
+    // Work taken back from a crash is not in the files yet (the file's own
+    // version may be the one saved, the work lying in files it imports). The
+    // steps around it stay behind: which of them changed which file only the
+    // copy that crashed knew.
+    const auto read = [&] {
+        std::unique_ptr<LaidOutCircuit> circuit = load_snapshot(path, snapshot, below);
+        circuit->set_versions(0, shown->unsaved ? -1 : 0);
+        for_each_file_circuit(*circuit, [&below](LaidOutCircuit& file) {
+            const auto substitute = below.find(file_identity(file.get_resolved_file_path()));
+            if (substitute == below.end())
+                return;
+            const QString read_from = QString::fromStdString(substitute->second);
+            // An instance holds no metadata of its own; its declaration does.
+            if (!file.get_metadata("Layout").empty())
+                name_own_layout(file, read_from, file.get_resolved_file_path());
+            name_imports_from_own_folder(file, read_from);
+            file.set_layout_file_path(file.get_layout_path(file.get_resolved_file_path()));
+            file.set_versions(0, -1);
+        });
+        return circuit;
+    };
     std::unique_ptr<LaidOutCircuit> recovered;
     try {
-        recovered = load_snapshot(path, *version, below);
+        recovered = read();
     } catch (const Error&) {
         if (below.empty())
             throw;
         below.clear();
-        recovered = load_snapshot(path, *version);
+        imports.clear();
+        recovered = read();
     }
-    // Work taken back from a crash is not in the files yet. The steps around
-    // it stay behind: which of them changed which file, the root's or one it
-    // imports, only the copy that crashed knew.
-    recovered->set_versions(0, -1);
-    for_each_file_circuit(*recovered, [&below](LaidOutCircuit& file) {
-        if (below.count(file_identity(file.get_resolved_file_path())))
-            file.set_versions(0, -1);
-    });
+    recovered_from.push_back(std::move(*stopped));
+    for (StoppedHistory& import : imports)
+        recovered_from.push_back(std::move(import));
     return recovered;
 }
 
-FileSubstitutes CoreModel::_recovered_imports(const std::string& snapshot)
+FileSubstitutes CoreModel::_recovered_imports(const std::string& snapshot, std::vector<StoppedHistory>& imports)
 {
     FileSubstitutes substitutes;
     // A substitute may import files of its own: read again until none
@@ -529,12 +584,18 @@ FileSubstitutes CoreModel::_recovered_imports(const std::string& snapshot)
             found = false;
             for_each_file_spec(CircuitSpec(snapshot, substitutes), [&](const CircuitSpec& spec) {
                 const QString file = QString::fromStdString(spec.read_path());
-                if (!spec.substitute_path().empty() || _written_snapshots.count(_file_key(file))
-                    || HistoryLocks::other_holder(file))
+                if (!spec.substitute_path().empty() || substitutes.count(file_identity(spec.read_path()))
+                    || _written_snapshots.count(_file_key(file)))
                     return;
-                if (const std::optional<int> version = HistoryPositionRecord(file).unsaved_version()) {
-                    substitutes[file_identity(spec.read_path())] = snapshot_path_for_file(*version, file).toStdString();
-                    found = true;
+                for (StoppedHistory& stopped : HistoryLocks::stopped_histories(file)) {
+                    const auto shown = HistoryPositionRecord(stopped.place()).shown_version(file);
+                    if (shown && shown->unsaved) {
+                        substitutes[file_identity(spec.read_path())] =
+                            stopped.place().snapshot(shown->version).toStdString();
+                        imports.push_back(std::move(stopped));
+                        found = true;
+                        return;
+                    }
                 }
             });
         }
@@ -543,10 +604,20 @@ FileSubstitutes CoreModel::_recovered_imports(const std::string& snapshot)
     return substitutes;
 }
 
-void CoreModel::_snapshot_recovered_imports()
+void CoreModel::_keep_recovered_work(std::vector<StoppedHistory> recovered_from)
 {
+    // The stopped copy's history is read: it goes, and before this copy
+    // claims the file, so that its lock is free to take. The work taken back
+    // is on no disk: a snapshot of this copy's stands for it from now on, as
+    // an edit's would, and another crash offers it again.
+    if (recovered_from.empty())
+        return;
+    for (StoppedHistory& stopped : recovered_from)
+        stopped.remove();
+    // The root's too where its own file holds its version: the work in the
+    // files it imports is found through it.
     for_each_file_circuit(*_root, [this](LaidOutCircuit& file) {
-        if (&file == _root.get() || !file.has_unsaved_changes() || _written_snapshots.count(_snapshot_key(&file)))
+        if ((&file != _root.get() && !file.has_unsaved_changes()) || _written_snapshots.count(_snapshot_key(&file)))
             return;
         try {
             _write_state_before(file);
@@ -555,9 +626,11 @@ void CoreModel::_snapshot_recovered_imports()
             // it would without the recovery.
         }
     });
+    _record_history_positions();
 }
 
-std::optional<int> CoreModel::_version_to_recover(const std::string& path)
+std::optional<HistoryPositionRecord::Shown> CoreModel::_version_to_recover(const std::string& path,
+                                                                          std::optional<StoppedHistory>& chosen)
 {
     const QString file = QString::fromStdString(path);
     // Snapshots this run wrote are the open document's undo history: the
@@ -565,29 +638,42 @@ std::optional<int> CoreModel::_version_to_recover(const std::string& path)
     if (_written_snapshots.count(_file_key(file)))
         return std::nullopt;
     // What another running copy keeps there is its history, not a crash's.
-    if (const std::optional<ProcessLockFile::Holder> other = HistoryLocks::other_holder(file)) {
-        if (_user)
-            _user->warning("File in use",
-                           format_message("'%s' is being edited by another copy of Tavrion (process %lld%s%s).\n\n"
-                                          "This copy keeps an undo history of its own and leaves the other's as it "
-                                          "is. Whichever copy saves last replaces the file.",
-                                          path_for_message(path).c_str(), static_cast<long long>(other->process),
-                                          other->host.isEmpty() ? "" : " on ", other->host.toUtf8().constData()));
-        return std::nullopt;
+    if (const std::optional<ProcessLockFile::Holder> other = HistoryLocks::other_holder(file); other && _user) {
+        const std::string holder = other->process == 0 ? std::string()
+                                   : format_message(" (process %lld%s%s)", static_cast<long long>(other->process),
+                                                    other->host.isEmpty() ? "" : " on ", other->host.toUtf8().constData());
+        _user->warning("File in use",
+                       format_message("'%s' is being edited by another copy of Tavrion%s.\n\n"
+                                      "This copy keeps an undo history of its own and leaves the other's as it "
+                                      "is. Whichever copy saves last replaces the file.",
+                                      path_for_message(path).c_str(), holder.c_str()));
     }
-    const std::optional<int> version = HistoryPositionRecord(file).unsaved_version();
-    if (!version || !_user || !_user->recover_changes())
-        return std::nullopt;
-    return version;
-}
-
-void CoreModel::_claim_opened_history()
-{
-    // Any other history is claimed at the first edit: copies that only look
-    // at a file leave it to each other.
-    const QString file = QString::fromStdString(_root->get_resolved_file_path());
-    if (HistoryPositionRecord(file).unsaved_version())
-        HistoryLocks::claim(file);
+    // Work that no running copy holds is the user's until discarded or
+    // saved, whichever copy left it. A history that holds none (saved, or
+    // undone back to the save) goes, with its lock.
+    std::optional<HistoryPositionRecord::Shown> taken;
+    for (StoppedHistory& stopped : HistoryLocks::stopped_histories(file)) {
+        const HistoryPositionRecord record(stopped.place());
+        const std::optional<HistoryPositionRecord::Shown> shown = record.shown_version(file);
+        std::vector<StoppedHistory> imports;
+        if (shown)
+            _recovered_imports(stopped.place().snapshot(shown->version).toStdString(), imports);
+        if (shown && (shown->unsaved || !imports.empty())) {
+            if (taken || !_user)
+                continue;
+            if (_user->recover_changes(record.file_changed_since(file))) {
+                taken = shown;
+                chosen = std::move(stopped);
+                continue;
+            }
+        }
+        // Nothing to take back, or discarded: it goes, with the work in the
+        // files it imports that would have come with it.
+        for (StoppedHistory& import : imports)
+            import.remove();
+        stopped.remove();
+    }
+    return taken;
 }
 
 void CoreModel::_record_history_positions() const
@@ -596,28 +682,22 @@ void CoreModel::_record_history_positions() const
     std::set<QString> recorded;
     for_each_file_circuit(*_root, [this, &recorded](LaidOutCircuit& circuit) {
         const QString key = _snapshot_key(&circuit);
-        if (!_untitled_for(&circuit) && _written_snapshots.count(key) && recorded.insert(key).second)
-            HistoryPositionRecord(key).write(circuit.get_versions().current);
+        if (_untitled_for(&circuit) || !_written_snapshots.count(key) || !recorded.insert(key).second)
+            return;
+        try {
+            const LaidOutCircuit::Versions versions = circuit.get_versions();
+            HistoryPositionRecord(history_place_for_file(key)).write(versions.current, versions.saved);
+        } catch (const Error&) {
+            // No folder for the history can be had, so no snapshot lies there either.
+        }
     });
 }
 
-std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, int n,
+std::unique_ptr<LaidOutCircuit> CoreModel::load_snapshot(const std::string& path, const QString& snapshot,
                                                          const FileSubstitutes& substitutes)
 {
-    const QString snapshot = snapshot_path_for_file(n, QString::fromStdString(path));
     std::unique_ptr<LaidOutCircuit> circuit = load_circuit_file(snapshot.toStdString(), substitutes);
-    circuit->remove_metadata("NextAction");
-    circuit->remove_metadata("PrevAction");
-    // The snapshot names its layout half with the prefix its own name has in
-    // front of the file's name; the file's layout is that name without it.
-    // Names, not paths: the snapshot may lie in another folder than the file.
-    const std::size_t prefix = QFileInfo(snapshot).fileName().toStdString().size()
-                               - QFileInfo(QString::fromStdString(path)).fileName().toStdString().size();
-    const std::string layout = circuit->get_metadata("Layout");
-    if (layout.size() < prefix)
-        throw Error("The snapshot '%s' names no layout file of its own ('%s').", snapshot.toStdString().c_str(),
-                    layout.c_str());
-    circuit->set_metadata("Layout", layout.substr(prefix));
+    name_own_layout(*circuit, snapshot, path);
     circuit->rebase_declaration_paths(path);
     circuit->set_file_path(path);
     // The drawing came from the snapshot's layout half, a hidden file of the

@@ -19,8 +19,10 @@ public:
     virtual void error(const std::string& title, const std::string& text) = 0;
     // A warning box, its text cut as an error's.
     virtual void warning(const std::string& title, const std::string& text) = 0;
-    // Crash data newer than the file lies beside it: true takes its work back.
-    virtual bool recover_changes() = 0;
+    // A copy that stopped without saving left work the file lacks: true
+    // takes it back. `file_changed_since`: the file was saved after that
+    // work was done (by another copy, or another program).
+    virtual bool recover_changes(bool file_changed_since) = 0;
     // Where to save the circuit whose file is `current`; empty when the user
     // cancelled.
     virtual QString save_path(const QString& current) = 0;

@@ -19,8 +19,8 @@ void visit_circuits(LaidOutCircuit& circuit, const std::string& place,
             visit_circuits(*laid_out, place + ":" + laid_out->get_type(), visit);
 }
 
-// The snapshot lies in another folder than the file it stands for: the files
-// it imports are named from there, and are named from the file's folder again.
+} // namespace
+
 void name_imports_from_own_folder(LaidOutCircuit& circuit, const QString& substitute)
 {
     const std::string file = circuit.get_resolved_file_path();
@@ -31,8 +31,6 @@ void name_imports_from_own_folder(LaidOutCircuit& circuit, const QString& substi
     circuit.rebase_declaration_paths(file);
     circuit.set_file_path(declared);
 }
-
-} // namespace
 
 void for_each_file_circuit(LaidOutCircuit& top, const std::function<void(LaidOutCircuit&)>& visit)
 {
@@ -51,7 +49,8 @@ FileCircuitStates::FileCircuitStates(LaidOutCircuit& replaced, Key key) : _key(s
         if (circuit.get_enclosing_file_circuit() == &circuit)
             _files.try_emplace(_key(circuit),
                                FileState{circuit.get_versions(), circuit.get_metadata("Layout"),
-                                         circuit.get_layout_file_path()});
+                                         circuit.get_layout_file_path(), circuit.signal_analyzer_lists(),
+                                         circuit.stored_signal_analyzer_lists()});
     });
 }
 
@@ -71,5 +70,7 @@ void FileCircuitStates::restore(LaidOutCircuit& read_back, const std::map<QStrin
         circuit.set_versions(state->second.versions.current, state->second.versions.saved);
         circuit.restore_layout_metadata(state->second.layout);
         circuit.set_layout_file_path(state->second.layout_file);
+        circuit.set_signal_analyzer_lists(state->second.lists);
+        circuit.set_stored_signal_analyzer_lists(state->second.stored_lists);
     });
 }

@@ -33,6 +33,7 @@ private:
     struct Kept {
         LaidOutCircuit* circuit;
         LaidOutCircuit::Versions versions;
+        LaidOutCircuit::SignalAnalyzerLists stored_lists;
         ReplacedFile circuit_file;
         ReplacedFile layout_file;
     };

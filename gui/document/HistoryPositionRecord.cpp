@@ -10,16 +10,14 @@
 #include <string>
 #include <utility>
 
-HistoryPositionRecord::HistoryPositionRecord(QString circuit_file_path) : _circuit_file(std::move(circuit_file_path))
-{
-}
+HistoryPositionRecord::HistoryPositionRecord(HistoryPlace place) : _place(std::move(place)) {}
 
-void HistoryPositionRecord::write(int version) const noexcept
+void HistoryPositionRecord::write(int shown, int saved) const noexcept
 {
     try {
-        const QString path = snapshot_version_path(_circuit_file);
-        make_way_for_snapshot_file(path);
-        write_file_atomically(QFile::encodeName(path).toStdString(), std::to_string(version) + "\n");
+        make_way_for_snapshot_file(_place.record());
+        write_file_atomically(QFile::encodeName(_place.record()).toStdString(),
+                              std::to_string(shown) + " " + std::to_string(saved) + "\n");
     } catch (const Error&) {
         remove();
     }
@@ -27,32 +25,35 @@ void HistoryPositionRecord::write(int version) const noexcept
 
 void HistoryPositionRecord::remove() const noexcept
 {
-    try {
-        QFile::remove(snapshot_version_path(_circuit_file));
-    } catch (const Error&) {
-        // No folder for the history can be had, so no record lies there.
-    }
+    QFile::remove(_place.record());
 }
 
-std::optional<int> HistoryPositionRecord::unsaved_version() const
+std::optional<HistoryPositionRecord::Versions> HistoryPositionRecord::_read() const
 {
-    QString path;
-    try {
-        path = snapshot_version_path(_circuit_file);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-    QFile record(path);
+    QFile record(_place.record());
     if (!record.open(QIODevice::ReadOnly))
         return std::nullopt;
-    bool number = false;
-    const int version = QString::fromLatin1(record.read(32)).trimmed().toInt(&number);
-    if (!number || !snapshot_exists(version, _circuit_file))
+    const QStringList numbers = QString::fromLatin1(record.read(64)).simplified().split(' ');
+    bool shown_read = false;
+    bool saved_read = false;
+    const Versions versions{numbers.value(0).toInt(&shown_read), numbers.value(1).toInt(&saved_read)};
+    if (numbers.size() != 2 || !shown_read || !saved_read || !_place.snapshot_exists(versions.shown))
         return std::nullopt;
-    // Compared at the file system's full resolution: an edit within the
-    // second of the last save still counts.
-    const std::int64_t file_time = file_mtime_ns(QFile::encodeName(_circuit_file).toStdString());
-    if (file_time == 0 || file_time >= file_mtime_ns(QFile::encodeName(path).toStdString()))
+    return versions;
+}
+
+std::optional<HistoryPositionRecord::Shown> HistoryPositionRecord::shown_version(const QString& circuit_file) const
+{
+    if (const std::optional<Versions> versions = _read())
+        return Shown{versions->shown, versions->shown != versions->saved};
+    const int newest = _place.newest_snapshot_index();
+    if (!_place.snapshot_newer_than_file(newest, circuit_file))
         return std::nullopt;
-    return version;
+    return Shown{newest, true};
+}
+
+bool HistoryPositionRecord::file_changed_since(const QString& circuit_file) const
+{
+    const std::int64_t written = file_mtime_ns(QFile::encodeName(_place.record()).toStdString());
+    return written != 0 && _read() && file_mtime_ns(QFile::encodeName(circuit_file).toStdString()) > written;
 }

@@ -33,6 +33,19 @@ std::vector<std::string> cut(const std::string& text, char delimiter)
     return pieces;
 }
 
+// Equal but for empty lists, which a file does not give back.
+bool same_lists(const LaidOutCircuit::SignalAnalyzerLists& a, const LaidOutCircuit::SignalAnalyzerLists& b)
+{
+    const auto filled = [](const LaidOutCircuit::SignalAnalyzerLists& lists) {
+        LaidOutCircuit::SignalAnalyzerLists kept;
+        for (const auto& [key, list] : lists)
+            if (!list.empty())
+                kept.emplace(key, list);
+        return kept;
+    };
+    return filled(a) == filled(b);
+}
+
 std::string local_time_text()
 {
     const std::time_t now = std::time(nullptr);
@@ -97,6 +110,7 @@ std::unique_ptr<LaidOutCircuit> LaidOutCircuit::create_from_spec(const CircuitSp
     circuit->build_from_spec(spec);
     circuit->_import_layout(spec);
     circuit->_read_signal_analyzer_ports();
+    circuit->_stored_signal_analyzer_ports = circuit->_signal_analyzer_ports;
     return circuit;
 }
 
@@ -190,7 +204,8 @@ bool LaidOutCircuit::has_unsaved_changes() const
             break;
         circuit = parent;
     }
-    return circuit->_versions->current != circuit->_versions->saved;
+    return circuit->_versions->current != circuit->_versions->saved
+           || !same_lists(circuit->_signal_analyzer_ports, circuit->_stored_signal_analyzer_ports);
 }
 
 std::vector<std::string>& LaidOutCircuit::get_signal_analyzer_ports(const std::string& key)
@@ -254,8 +269,10 @@ std::optional<std::string> LaidOutCircuit::write_files()
         failure = error.message;
     }
     set_layout_file_path(layout_path);
-    if (!failure)
+    if (!failure) {
         _versions->saved = _versions->current;
+        _stored_signal_analyzer_ports = _signal_analyzer_ports;
+    }
     return failure;
 }
 

@@ -78,7 +78,8 @@ public:
     // again from an edited one still knows what its file holds.
     Versions get_versions() const { return *_versions; }
     void set_versions(int current, int saved) { *_versions = {current, saved}; }
-    // Answers for the circuit that owns the file this one is written in.
+    // Answers for the circuit that owns the file this one is written in: its
+    // versions, and its signal analyzer lists.
     bool has_unsaved_changes() const;
 
     // An absent key is created with an empty list.
@@ -88,6 +89,15 @@ public:
     using SignalAnalyzerLists = std::map<std::string, std::vector<std::string>>;
     const SignalAnalyzerLists& signal_analyzer_lists() const { return _signal_analyzer_ports; }
     void set_signal_analyzer_lists(SignalAnalyzerLists lists) { _signal_analyzer_ports = std::move(lists); }
+    // The lists as the circuit's own file holds them: those read with it, or
+    // those of the last save that went through. Lists that differ from them
+    // are unsaved work of the file, as a change of the circuit is; an empty
+    // list is as good as none, since the file gives none back.
+    const SignalAnalyzerLists& stored_signal_analyzer_lists() const { return _stored_signal_analyzer_ports; }
+    void set_stored_signal_analyzer_lists(SignalAnalyzerLists lists)
+    {
+        _stored_signal_analyzer_ports = std::move(lists);
+    }
 
     // Makes every ancestor use this edited definition, keeping the positions
     // of the ancestors' instances. The other instances of each edited type are
@@ -96,10 +106,11 @@ public:
     void propagate_to_instances();
 
     // Writes the circuit file and then its layout file, and marks the circuit
-    // saved once both are written. A failed circuit write throws its Error; a
-    // failed layout write gives its message and leaves the circuit file as
-    // written, for the caller to put back before the user hears of it: no box
-    // stands over two files on disk that do not belong together.
+    // saved once both are written: its versions and its signal analyzer
+    // lists. A failed circuit write throws its Error; a failed layout write
+    // gives its message and leaves the circuit file as written, for the
+    // caller to put back before the user hears of it: no box stands over two
+    // files on disk that do not belong together.
     std::optional<std::string> write_files();
     // The files of this circuit alone, saved as a set (FileSetSave): a failed
     // layout write puts the circuit file back, then tells the user and gives
@@ -192,7 +203,8 @@ private:
     // root of an untitled document, whose history is the run's own.
     QString _history_file(bool untitled) const;
     // Claims the file's history for this copy (HistoryLocks.h) before any of
-    // its snapshots is written or removed.
+    // its snapshots is written or removed; throws Error where no folder for
+    // it can be had.
     void _claim_history(bool untitled) const;
     // This copy claimed the history, or it is the run's own.
     bool _keeps_history(bool untitled) const;
@@ -206,6 +218,7 @@ private:
     std::string _last_action;
     std::map<std::string, std::unique_ptr<NetStub>> _net_stubs;
     SignalAnalyzerLists _signal_analyzer_ports;
+    SignalAnalyzerLists _stored_signal_analyzer_ports;
     // A stand-in's layout of the contents it stands for, as last loaded into
     // it or taken from the circuit it was copied from; empty when that is
     // the layout of its type's declaration.

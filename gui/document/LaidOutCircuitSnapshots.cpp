@@ -18,13 +18,17 @@ QByteArray file_bytes(const QString& path)
 }
 
 // A circuit half without the lines that every snapshot writes anew: the
-// actions around it, its layout half's name and the time it was made.
+// actions around it, its layout half's name and the time it was made; nor
+// the analyzer's traces, which are the user's choice and no step of the
+// history: whether the file holds them is the circuit's own to tell
+// (LaidOutCircuit::has_unsaved_changes).
 QByteArray circuit_state(const QString& path)
 {
     QByteArray state;
     for (const QByteArray& line : file_bytes(path).split('\n'))
         if (!line.startsWith("MetaData PrevAction ") && !line.startsWith("MetaData NextAction ")
-            && !line.startsWith("MetaData Layout ") && !line.startsWith("MetaData CreateInfo "))
+            && !line.startsWith("MetaData Layout ") && !line.startsWith("MetaData CreateInfo ")
+            && !line.startsWith("MetaData SignalAnalyzerPorts "))
             state += line + '\n';
     return state;
 }
@@ -72,7 +76,7 @@ void LaidOutCircuit::_claim_history(bool untitled) const
 bool LaidOutCircuit::_keeps_history(bool untitled) const
 {
     const QString file = _history_file(untitled);
-    return file.isEmpty() || HistoryLocks::place(file) != HistoryLocks::Place::unclaimed;
+    return file.isEmpty() || !HistoryLocks::claimed_folder(file).isEmpty();
 }
 
 QString LaidOutCircuit::get_current_snapshot_path(bool untitled) const
@@ -184,7 +188,7 @@ void LaidOutCircuit::discard_undo_history(bool untitled)
     if (_keeps_history(untitled)) {
         _delete_snapshots_from(untitled, 0);
         if (const QString file = _history_file(untitled); !file.isEmpty()) {
-            HistoryPositionRecord(file).remove();
+            HistoryPositionRecord(history_place_for_file(file)).remove();
             HistoryLocks::release(file);
         }
     }

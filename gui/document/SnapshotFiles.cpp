@@ -2,16 +2,18 @@
 
 #include "Error.h"
 #include "Support/AtomicFile.h"
+#include "Support/FileUtils.h"
 #include "Support/TextUtils.h"
 #include "document/HistoryLocks.h"
+#include "document/RunFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,14 +24,16 @@ bool is_writable_folder(const QString& folder)
     return access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
-// One folder per absolute circuit path below the base, readable by its owner
-// only. It is made with mkdir, which never follows a symbolic link in the last
+// One folder per real circuit path below the base, readable by its owner
+// only; without `make`, empty while there is none. It is made with mkdir, which never follows a symbolic link in the last
 // step, and then checked, so that nobody else can point the snapshots
 // somewhere else.
-QString private_snapshot_folder(const QString& base, const QString& absolute_file_path)
+QString private_snapshot_folder(const QString& base, const QString& identity, bool make)
 {
-    const QByteArray key = QCryptographicHash::hash(absolute_file_path.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray key = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString folder = base + "/" + QString::fromLatin1(key);
+    if (!make && !QFileInfo::exists(folder))
+        return {};
     const QByteArray native = QFile::encodeName(folder);
     const std::string shown = path_for_message(native.toStdString());
     if (!QDir().mkpath(base) || (mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
@@ -58,58 +62,50 @@ QString snapshot_layout_path(const QString& circuit_half)
     return circuit_half + ".clt";
 }
 
-QString snapshot_folder_for_file(const QString& circuit_file_path)
+QString history_identity(const QString& circuit_file_path)
 {
-    if (HistoryLocks::place(circuit_file_path) == HistoryLocks::Place::apart)
-        return private_snapshot_folder(untitled_snapshot_folder(), QFileInfo(circuit_file_path).absoluteFilePath());
-    return shared_snapshot_folder(circuit_file_path);
+    return QString::fromStdString(file_identity(circuit_file_path.toStdString()));
 }
 
-QString shared_snapshot_folder(const QString& circuit_file_path)
+QString folder_beside(const QString& circuit_file_path)
 {
-    // A path without a folder names a file in the current folder.
-    const QFileInfo file(circuit_file_path);
-    const QString beside = file.absolutePath();
-    if (is_writable_folder(beside))
-        return beside;
-    return private_snapshot_folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-                                       + "/snapshots",
-                                   file.absoluteFilePath());
+    const QString beside = QFileInfo(history_identity(circuit_file_path)).absolutePath();
+    return is_writable_folder(beside) ? beside : QString();
+}
+
+QString user_history_folder(const QString& circuit_file_path, bool make)
+{
+    return private_snapshot_folder(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/snapshots",
+        history_identity(circuit_file_path), make);
+}
+
+HistoryPlace history_place_for_file(const QString& circuit_file_path)
+{
+    QString folder = HistoryLocks::claimed_folder(circuit_file_path);
+    if (folder.isEmpty())
+        folder = folder_beside(circuit_file_path);
+    if (folder.isEmpty())
+        folder = user_history_folder(circuit_file_path, true);
+    return HistoryPlace(folder, QFileInfo(history_identity(circuit_file_path)).fileName());
 }
 
 QString untitled_snapshot_folder()
 {
-    static QTemporaryDir folder(QDir::tempPath() + "/tavrion-unsaved-XXXXXX");
-    if (!folder.isValid())
-        throw Error("Cannot create a private folder for the snapshots of an untitled circuit: %s.",
-                    folder.errorString().toStdString().c_str());
-    return folder.path();
+    static const QString prefix = QStringLiteral("tavrion-unsaved-");
+    static std::unique_ptr<RunFolder> folder;
+    if (!folder) {
+        // Runs that were killed could not remove theirs.
+        for (const std::unique_ptr<RunFolder>& left : RunFolder::left_behind(QDir::tempPath(), prefix))
+            left->remove();
+        folder = RunFolder::make(QDir::tempPath(), prefix);
+    }
+    return folder->path();
 }
 
 QString snapshot_path_for_file(int n, const QString& circuit_file_path)
 {
-    return snapshot_file_path(n, snapshot_folder_for_file(circuit_file_path), QFileInfo(circuit_file_path).fileName());
-}
-
-bool snapshot_exists(int n, const QString& circuit_file_path)
-{
-    if (n < 0)
-        return false;
-    try {
-        return QFileInfo::exists(snapshot_path_for_file(n, circuit_file_path));
-    } catch (const Error&) {
-        return false;
-    }
-}
-
-QString snapshot_lock_path(const QString& circuit_file_path)
-{
-    return shared_snapshot_folder(circuit_file_path) + "/.temp.lock." + QFileInfo(circuit_file_path).fileName();
-}
-
-QString snapshot_version_path(const QString& circuit_file_path)
-{
-    return snapshot_folder_for_file(circuit_file_path) + "/.temp.version." + QFileInfo(circuit_file_path).fileName();
+    return history_place_for_file(circuit_file_path).snapshot(n);
 }
 
 void make_way_for_snapshot_file(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/HistoryPlace.h"
+
 #include <QString>
 
 // Where the undo snapshots of a circuit file lie. A snapshot n is a pair of
@@ -9,33 +11,38 @@
 // program that keeps them (".temp.lock.<name>", HistoryLocks) and the
 // version that copy shows (".temp.version.<name>", HistoryPositionRecord).
 //
-// They lie beside the circuit file, or, when that folder cannot be written
-// (an installed example, a read-only share), in a private folder of the user
-// for that file; the lookups for crash recovery ask the same place. A copy
-// that finds another running copy keeping the file's history there keeps its
-// own apart, in a private folder of its run, and never touches the other's.
+// A file is known by its real path, its links resolved: every copy of the
+// program on it finds the same history, whichever link it was opened
+// through. The history lies beside the real file, or, when that folder
+// cannot be written (an installed example, a read-only share) or another
+// user's lock there cannot be taken over, in the user's own folder for that
+// file. A copy that finds another running copy keeping the file's history
+// there keeps its own apart, in a folder of its run below the user's own
+// folder for the file, where a later start finds it should the copy stop
+// without Quit.
 
 QString snapshot_file_path(int n, const QString& folder, const QString& name);
 // Never the circuit half itself, whatever its name ends in.
 QString snapshot_layout_path(const QString& circuit_half);
 
-// Throws Error when no folder for the file's snapshots can be had.
-QString snapshot_folder_for_file(const QString& circuit_file_path);
-// Where every copy of the program looks for the file's history, whichever
-// copy keeps it. Throws Error as above.
-QString shared_snapshot_folder(const QString& circuit_file_path);
-// A private folder made once per run and removed at its end, for untitled
-// documents and for the histories this copy keeps apart. Throws Error when
-// it cannot be made.
+// The real path of a circuit file: absolute, without "." and "..", its links
+// resolved. A file that does not exist yet still has one.
+QString history_identity(const QString& circuit_file_path);
+// The folder beside the real file when this user may write there; empty otherwise.
+QString folder_beside(const QString& circuit_file_path);
+// The user's own folder for the file's history; made when missing with
+// `make`, else empty when missing. Throws Error when it cannot be had.
+QString user_history_folder(const QString& circuit_file_path, bool make);
+// This copy's history of the file: in the folder it claimed, else where
+// every copy looks first, beside the file, else in the user's own folder.
+// Throws Error as above.
+HistoryPlace history_place_for_file(const QString& circuit_file_path);
+// A private folder made once per run and removed at its end, for the
+// snapshots of an untitled document; those of runs that ended without
+// removing theirs go when it is made. Throws Error when it cannot be made.
 QString untitled_snapshot_folder();
 
 QString snapshot_path_for_file(int n, const QString& circuit_file_path);
-// False for negative numbers and where no snapshot folder can be had.
-bool snapshot_exists(int n, const QString& circuit_file_path);
-// The lock file in the shared folder; throws Error as above.
-QString snapshot_lock_path(const QString& circuit_file_path);
-// The record of the version shown, beside this copy's snapshots; throws Error as above.
-QString snapshot_version_path(const QString& circuit_file_path);
 
 // A snapshot is the program's own hidden file, which no user edits: one left
 // read-only (by hand, or copied from a read-only medium) makes way for the

@@ -189,6 +189,7 @@ void DialogAnswerer::answer(QWidget& dialog)
     }
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
         seen.text = box->text();
+        seen.informative_text = box->informativeText();
         seen.icon = box->icon();
         for (QAbstractButton* button : box->buttons())
             seen.buttons.append(without_mnemonics(button->text()));

@@ -26,6 +26,7 @@ public:
     struct Seen {
         QString title;
         QString text;
+        QString informative_text;
         // The message box's buttons, without mnemonic marks.
         QStringList buttons;
         QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -6,7 +6,9 @@
 #include "Support/ShortQuote.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
+#include "document/HistoryLocks.h"
 #include "document/HistoryPositionRecord.h"
+#include "document/SnapshotFiles.h"
 #include "app/GuiApp.h"
 #include "document/LaidOutCircuit.h"
 #include "app/LogWindow.h"
@@ -155,7 +157,9 @@ void leave_crash_data(const DocumentFixture& files)
     crashed->push_undo_state("Add circuit comment", false);
     crashed->add_comment("crashed work");
     crashed->write_current_snapshot("-", false);
-    HistoryPositionRecord(files.path("main.ctc")).write(1);
+    HistoryPositionRecord(history_place_for_file(files.path("main.ctc"))).write(1, 0);
+    // Its lock went with it, as the system lets go of a process that ends.
+    HistoryLocks::release(files.path("main.ctc"));
     set_mtime(files.path("main.ctc"), time(nullptr) - 100);
 }
 

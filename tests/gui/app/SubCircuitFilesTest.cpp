@@ -16,6 +16,8 @@
 #include "canvas/GuiPort.h"
 #include "document/CoreModel.h"
 #include "document/LaidOutCircuit.h"
+#include "document/UndoScope.h"
+#include "simulation/SignalAnalyzer.h"
 #include "simulation/TestSequenceEditor.h"
 
 #include <QAbstractButton>
@@ -183,6 +185,43 @@ void make_edit(const QString& edit, const QString& answer_at_up)
     }
     QVERIFY(ShownCircuit::document().is_at_root());
 }
+
+// The cell imported by the top under two type names, one path going
+// through a folder and back out of it: one file all the same.
+const QByteArray imported_twice = "Circuit CellA \"cell.ctc\"\n"
+                                  "Circuit CellB \"./lib/../cell.ctc\"\n"
+                                  "Pin Input a b\n"
+                                  "Pin Output y1 y2\n"
+                                  "Unit CellA u1\n"
+                                  "Unit CellB u2\n"
+                                  "Net na a u1.a u2.a\n"
+                                  "Net nb b u1.b u2.b\n"
+                                  "Net n1 u1.y y1\n"
+                                  "Net n2 u2.y y2\n";
+
+// The cell imported by the top and by another file the top imports.
+const QByteArray imported_by_two_files = "Circuit Cell \"cell.ctc\"\n"
+                                         "Circuit A \"a.ctc\"\n"
+                                         "Pin Input a b\n"
+                                         "Pin Output y1 y2\n"
+                                         "Unit Cell u1\n"
+                                         "Unit A u2\n"
+                                         "Net na a u1.a u2.a\n"
+                                         "Net nb b u1.b u2.b\n"
+                                         "Net n1 u1.y y1\n"
+                                         "Net n2 u2.y y2\n";
+const QByteArray cell_holder = "Circuit Cell \"cell.ctc\"\n"
+                               "Pin Input a b\n"
+                               "Pin Output y\n"
+                               "Unit Cell c\n"
+                               "Net na a c.a\n"
+                               "Net nb b c.b\n"
+                               "Net ny c.y y\n";
+
+const QByteArray both_inverted = "time a b ==(dT)=> y1 y2\n"
+                                 "0   L L 50 H H\n"
+                                 "100 H L 50 H H\n"
+                                 "200 H H 50 L L\n";
 
 } // namespace
 
@@ -519,6 +558,141 @@ private slots:
         CoreModel fresh;
         const std::unique_ptr<LaidOutCircuit> read = fresh.load_circuit_file(path.toStdString());
         QCOMPARE(port_names(*read->find_component("u2")), QString("a c x y"));
+    }
+
+    // A file the top holds in two places that no edit keeps together (two
+    // type names, or two files that import it) is never changed through
+    // one of them: the edit is refused with a box that says why, wherever
+    // it is made from, and leaves every file and mark as it was. The files
+    // on disk still open together, in the console and in a new document,
+    // also after an edit of the top and a save.
+    void an_edit_of_a_file_held_in_two_places_is_refused_data()
+    {
+        QTest::addColumn<QByteArray>("top");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("places");
+        const QString two_names = "as CellA and as CellB";
+        QTest::newRow("rename at u2's node") << imported_twice << "rename u2.b" << "Rename port error" << two_names;
+        QTest::newRow("rename at u2's node, named through a link")
+            << QByteArray(imported_twice).replace("./lib/../cell.ctc", "here/cell.ctc") << "rename u2.b"
+            << "Rename port error" << two_names;
+        QTest::newRow("rename at u1's node") << imported_twice << "rename u1.b" << "Rename port error" << two_names;
+        QTest::newRow("delete at u2's node") << imported_twice << "delete u2.x" << "Delete port error" << two_names;
+        QTest::newRow("rename inside u2") << imported_twice << "inside u2" << "Edit refused" << two_names;
+        QTest::newRow("rename inside u1, imported by two files")
+            << imported_by_two_files << "inside u1" << "Edit refused" << "as Cell and as Cell inside A";
+    }
+    void an_edit_of_a_file_held_in_two_places_is_refused()
+    {
+        QFETCH(QByteArray, top);
+        QFETCH(QString, edit);
+        QFETCH(QString, title);
+        QFETCH(QString, places);
+        ShownCircuit files;
+        files.write("cell.ctc", cell);
+        files.write("a.ctc", cell_holder);
+        QVERIFY(QDir().mkpath(files.path("lib")));
+        QVERIFY(QFile::link(".", files.path("here")));
+        files.open(top);
+        GuiApp::instance()->load_test_sequence(files.write("s.tv", both_inverted));
+        QCOMPARE(console_mismatches(files.path("c.ctc"), files.path("s.tv")), 0);
+        const auto ports = [] {
+            const LaidOutCircuit& root = *ShownCircuit::document().get_root_circuit();
+            return port_names(*root.find_component("u1")) + ", " + port_names(*root.find_component("u2"));
+        };
+        const QString untouched = ports();
+
+        const QString instance = edit.section(' ', 1).section('.', 0, 0);
+        canvas_lookup::node(qPrintable(instance)).set_sub_circuit_locked(false);
+        DialogAnswerer answers;
+        answers.press("OK");
+        if (edit.startsWith("inside")) {
+            window().enter_sub_circuit(instance.toStdString());
+            canvas_lookup::port("b").start_rename();
+            canvas_lookup::commit_rename("c");
+        } else if (edit.startsWith("rename")) {
+            canvas_lookup::port(qPrintable(edit.section(' ', 1))).start_rename();
+            canvas_lookup::commit_rename("c");
+        } else {
+            canvas_lookup::port(qPrintable(edit.section(' ', 1))).delete_item();
+        }
+        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.seen().front().title, title);
+        QCOMPARE(answers.seen().front().text,
+                 "'cell.ctc' is used here " + places
+                     + ". An edit made through one of them would leave the others as the file was, and the "
+                       "files saved would not open together.\n\nOpen 'cell.ctc' on its own to change it.");
+        QCOMPARE(ports(), untouched);
+        QCOMPARE(unsaved_files(), QString());
+        QVERIFY(!window().windowTitle().endsWith(" *"));
+        QCOMPARE(FixtureFolder::read(files.path("cell.ctc")), cell);
+        QVERIFY(!window().findChild<QAction*>("actionUndo")->isEnabled());
+
+        // The top's own edits go on, and what they save opens together.
+        if (!ShownCircuit::document().is_at_root())
+            window().leave_sub_circuit();
+        ShownCircuit::edit([] {
+            LaidOutCircuit& root = ShownCircuit::circuit();
+            root.rename_net(root.find_net_by_path("nb"), "m");
+        });
+        trigger("actionSave_Circuit");
+        QCOMPARE(unsaved_files(), QString());
+        QCOMPARE(FixtureFolder::read(files.path("cell.ctc")), cell);
+        CoreModel fresh;
+        const std::unique_ptr<LaidOutCircuit> read = fresh.load_circuit_file(files.file("c.ctc"));
+        QCOMPARE(port_names(*read->find_component("u1")) + ", " + port_names(*read->find_component("u2")), untouched);
+        QCOMPARE(console_mismatches(files.path("c.ctc"), files.path("s.tv")), 0);
+    }
+
+    // The cell imported again while the top holds it with unsaved changes
+    // would come from the disk without them: refused before anything is
+    // asked, the circuit as it was.
+    void importing_a_file_held_with_unsaved_changes_is_refused()
+    {
+        CellFiles files;
+        make_edit("rename inside", "Keep, but don't save");
+        DialogAnswerer answers;
+        answers.press("OK");
+        UndoScope scope(ShownCircuit::document(), "Import circuit");
+        QVERIFY(!window().get_scene()->add_circuit_file(files.path("cell.ctc"), files.path("c.ctc"), QPointF()));
+        QCOMPARE(answers.seen().front().title, QString("Element creation error"));
+        QCOMPARE(answers.seen().front().text,
+                 QString("'cell.ctc' has changes here that are not saved. Save them before you import the file "
+                         "again: it would be read as it lies on disk, without them."));
+        QCOMPARE(part_names(*ShownCircuit::document().get_root_circuit()), QString("u1 u2"));
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+    }
+
+    // Quit answered Yes writes the top first; where a later file of the set
+    // cannot be written, the top is put back and stays marked, also when
+    // its only change is a trace added to the analyzer.
+    void a_failed_save_keeps_the_mark_of_the_traces()
+    {
+        CellFiles files;
+        window().enter_sub_circuit("u1");
+        canvas_lookup::rename_to(canvas_lookup::node("n1"), "k");
+        {
+            DialogAnswerer answers;
+            answers.press("Keep, but don't save");
+            window().leave_sub_circuit();
+        }
+        SignalAnalyzer& analyzer = *GuiApp::instance()->get_signal_analyzer();
+        analyzer.add_port_trace(ShownCircuit::document().get_root_circuit()->find_port_by_path("y1"));
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+        const QByteArray top_on_disk = FixtureFolder::read(files.path("c.ctc"));
+        // The cell's layout file cannot be written where a folder stands.
+        QVERIFY(QDir().mkpath(files.path("cell.clt")));
+        {
+            DialogAnswerer answers;
+            answers.press("Yes");
+            answers.act_on_every([](QWidget& box) { box.findChild<QAbstractButton*>()->click(); });
+            QCOMPARE(window().unsaved_changes_prompt(), QMessageBox::Cancel);
+        }
+        QCOMPARE(FixtureFolder::read(files.path("c.ctc")), top_on_disk);
+        QCOMPARE(unsaved_files(), QString("c.ctc cell.ctc"));
+        QVERIFY(window().windowTitle().endsWith(" *"));
+        analyzer.hide();
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "document/HistoryLocks.h"
 #include "document/LaidOutCircuit.h"
 #include "document/ProcessLockFile.h"
+#include "document/SnapshotFiles.h"
 #include "app/MainWindow.h"
 #include "document/UndoScope.h"
 #include "canvas/GuiCircuit.h"
@@ -19,6 +20,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -66,23 +70,62 @@ int comments_shown()
     return static_cast<int>(document().get_current_circuit()->comment_count());
 }
 
-// A copy of the program on main.ctc that stopped without saving: it added
-// the comments and took the last `undone` of them back.
-void leave_stopped_copy(const DocumentFixture& files, int added, int undone)
+// main.ctc with a layout file of its own, the document back to a new circuit.
+void leave_with_layout(const DocumentFixture& files)
+{
+    open_with_layout(files);
+    document().drop_circuit();
+    document().new_circuit();
+}
+
+// A copy of the program on main.ctc that stopped without Quit after `work`.
+void leave_stopped_copy(const DocumentFixture& files, const std::function<void(CoreModel&)>& work)
 {
     {
         CoreModel stopped;
         stopped.open_file(files.path("main.ctc"));
+        work(stopped);
+    }
+    // Its locks go with it, as the system lets go of a process that ends.
+    HistoryLocks::release(files.path("main.ctc"));
+    HistoryLocks::release(files.path("lib/alu.ctc"));
+    set_mtime(files.path("main.ctc"), time(nullptr) - 100);
+}
+
+// One that added the comments and took the last `undone` of them back.
+void leave_stopped_copy(const DocumentFixture& files, int added, int undone)
+{
+    leave_stopped_copy(files, [added, undone](CoreModel& stopped) {
         for (int n = 0; n < added; ++n) {
             UndoScope scope(stopped, "Add comment");
             stopped.get_root_circuit()->add_comment("work " + std::to_string(n));
         }
         for (int n = 0; n < undone; ++n)
             stopped.undo();
-    }
-    // Its lock goes with it, as the system lets go of a process that ends.
-    HistoryLocks::release(files.path("main.ctc"));
-    set_mtime(files.path("main.ctc"), time(nullptr) - 100);
+    });
+}
+
+QStringList history_files(const DocumentFixture& files)
+{
+    return QDir(files.path("")).entryList(QStringList{".temp.*"}, QDir::Files | QDir::Hidden | QDir::Dirs);
+}
+
+// Opens main.ctc, which asks the recovery question once: its work is taken back.
+void recover_main(const DocumentFixture& files)
+{
+    DialogAnswerer answerer;
+    answerer.press("Recover Changes");
+    document().open_file(files.path("main.ctc"));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().front().text, QString("Crash data found"));
+}
+
+// Rows for either answer to the recovery question.
+void recovery_answer_rows()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("recover") << "Recover Changes";
+    QTest::newRow("discard") << "Discard Changes";
 }
 
 bool has_action_metadata(const LaidOutCircuit& circuit)
@@ -241,9 +284,7 @@ private slots:
 
     void crash_data_is_offered_and_counts_as_unsaved_data()
     {
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("recover") << "Recover Changes";
-        QTest::newRow("discard") << "Discard Changes";
+        recovery_answer_rows();
     }
     // A copy that stopped without saving had added three comments and taken
     // two back: the newest snapshot is the state to redo, and recovery gives
@@ -252,9 +293,7 @@ private slots:
     {
         QFETCH(QString, answer);
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         leave_stopped_copy(files, 3, 2);
 
         DialogAnswerer answerer;
@@ -273,9 +312,11 @@ private slots:
         QCOMPARE(QString::fromStdString(root->get_file_path()), files.path("main.ctc"));
         QCOMPARE(root->get_metadata("Layout"), std::string("main.clt"));
         QVERIFY(!has_action_metadata(*root));
-        // The stopped copy's snapshots stay on disk but are no steps of this
-        // one: which of them changed which file only that copy knew.
-        QVERIFY(QFileInfo::exists(files.path(".temp.3.main.ctc")));
+        // The stopped copy's snapshots are no steps of this one: which of
+        // them changed which file only that copy knew. They go; recovered
+        // work is this copy's snapshot, which a crash would offer again.
+        QVERIFY(!QFileInfo::exists(files.path(".temp.3.main.ctc")));
+        QCOMPARE(QFileInfo::exists(files.path(".temp.0.main.ctc")), recovered);
         QVERIFY(!document().can_undo());
         QVERIFY(!document().can_redo());
         document().undo();
@@ -307,9 +348,7 @@ private slots:
         QFETCH(QString, held);
         QFETCH(bool, edited);
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         const QString folder = QFileInfo(files.path(held)).absolutePath() + "/";
         const QString name = QFileInfo(held).fileName();
         const std::unique_ptr<ProcessLockFile> lock = ProcessLockFile::take(folder + ".temp.lock." + name);
@@ -364,26 +403,21 @@ private slots:
     void a_crashed_copy_leaves_no_lock()
     {
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         leave_stopped_copy(files, 1, 0);
         files.write(".temp.lock.main.ctc", "2147483646\nsomewhere\n");
 
-        DialogAnswerer answerer;
-        answerer.press("Recover Changes");
-        document().open_file(files.path("main.ctc"));
-        QCOMPARE(answerer.seen().front().text, QString("Crash data found"));
+        recover_main(files);
         QCOMPARE(comments_shown(), 1);
         const std::optional<ProcessLockFile::Holder> holder = ProcessLockFile::holder(files.path(".temp.lock.main.ctc"));
         QVERIFY(holder);
         QCOMPARE(holder->process, qint64(getpid()));
     }
 
-    // A copy claims a file's history at its first edit of it, or when it
-    // answers for the history a stopped copy left: one that only looks at a
-    // file leaves it to the others, and a history discarded goes at Quit.
-    void a_copy_claims_a_history_when_it_edits_or_answers_for_one()
+    // A copy claims a file's history at its first edit of it: one that only
+    // looks at a file leaves it to the others. A stopped copy's history
+    // discarded goes at once, with its lock.
+    void a_copy_claims_a_history_when_it_edits_and_discarded_work_goes_at_once()
     {
         DocumentFixture files;
         open_with_layout(files);
@@ -391,6 +425,8 @@ private slots:
         QVERIFY(ProcessLockFile::take(lock));
         add_comment("Edit", "mine");
         QVERIFY(!ProcessLockFile::take(lock));
+        // Kept beside the file, the history needs no folder of the user's.
+        QCOMPARE(user_history_folder(files.path("main.ctc"), false), QString());
         document().drop_circuit();
         document().new_circuit();
 
@@ -398,17 +434,14 @@ private slots:
         DialogAnswerer answerer;
         answerer.press("Discard Changes");
         document().open_file(files.path("main.ctc"));
-        QVERIFY(!ProcessLockFile::take(lock));
-        document().remove_undo_snapshots();
         QCOMPARE(QDir(files.path("")).entryList(QStringList{".temp.*"}, QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(ProcessLockFile::take(lock));
     }
 
     void a_damaged_crash_snapshot_fails_the_open_and_stays_on_disk()
     {
         DocumentFixture files;
-        open_with_layout(files);
-        document().drop_circuit();
-        document().new_circuit();
+        leave_with_layout(files);
         LaidOutCircuit* untitled = document().get_root_circuit();
         files.write(".temp.0.main.ctc", "Pin Input a\nUnit NoSuchType x\n");
         files.write(".temp.version.main.ctc", "0\n");
@@ -444,6 +477,160 @@ private slots:
         DialogAnswerer no_dialog;
         document().open_file(files.path("main.ctc"));
         QVERIFY(!document().can_redo());
+    }
+
+    // Snapshots without a record (written where none could be, or before
+    // there was one): the newest before a gap stands for the work when it
+    // is newer than the file, and comes back with its own drawing.
+    void snapshots_without_a_record_offer_the_newest_before_a_gap()
+    {
+        DocumentFixture files;
+        leave_with_layout(files);
+        leave_stopped_copy(files, 3, 0);
+        for (const char* gone : {".temp.version.main.ctc", ".temp.2.main.ctc", ".temp.2.main.clt"})
+            QVERIFY(QFile::remove(files.path(gone)));
+        const QString drawing = files.path(".temp.1.main.clt");
+        QJsonObject layout = QJsonDocument::fromJson(DocumentFixture::read(drawing)).object();
+        layout["comments"] = QJsonArray{QJsonObject{{"x", 4321}, {"y", 7}}};
+        files.write(".temp.1.main.clt", QJsonDocument(layout).toJson());
+
+        recover_main(files);
+        QCOMPARE(comments_shown(), 1);
+        LaidOutCircuit* root = document().get_root_circuit();
+        QCOMPARE(root->get_comment(0)->get_dict("layout").doubles().at("x"), 4321.0);
+        QVERIFY(root->has_unsaved_changes());
+        QCOMPARE(layout_status(), "Layout: " + files.path("main.clt"));
+    }
+
+    void a_stopped_copy_whose_file_holds_its_work_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("undone");
+        QTest::addColumn<bool>("saved_last");
+        QTest::newRow("undone back to the file") << 2 << 2 << false;
+        QTest::newRow("saved") << 1 << 0 << true;
+        QTest::newRow("saved, undone and redone") << 2 << 0 << true;
+    }
+    // The version a stopped copy showed was the file: nothing to offer, and
+    // what it left, its history and its dead lock, goes with the next open.
+    void a_stopped_copy_whose_file_holds_its_work()
+    {
+        QFETCH(int, added);
+        QFETCH(int, undone);
+        QFETCH(bool, saved_last);
+        DocumentFixture files;
+        leave_with_layout(files);
+        leave_stopped_copy(files, [&](CoreModel& stopped) {
+            for (int n = 0; n < added; ++n) {
+                UndoScope scope(stopped, "Add comment");
+                stopped.get_root_circuit()->add_comment("work");
+            }
+            for (int n = 0; n < undone; ++n)
+                stopped.undo();
+            if (saved_last)
+                QVERIFY(stopped.save());
+            if (saved_last && added > 1) {
+                stopped.undo();
+                stopped.redo();
+            }
+        });
+        files.write(".temp.lock.main.ctc", "2147483646\nsomewhere\n");
+        QVERIFY(history_files(files).size() > 2);
+
+        DialogAnswerer no_dialog;
+        document().open_file(files.path("main.ctc"));
+        QCOMPARE(comments_shown(), saved_last ? added : 0);
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+        QCOMPARE(history_files(files), QStringList());
+    }
+
+    void recovered_work_inside_an_imported_file_is_that_files_own_data()
+    {
+        recovery_answer_rows();
+    }
+    // Work a stopped copy did inside a sub-circuit imported from a file of
+    // its own comes back with the circuit that imports it, under the file's
+    // own name and layout file, and only that file is unsaved; discarded, it
+    // goes with the rest.
+    void recovered_work_inside_an_imported_file_is_that_files_own()
+    {
+        QFETCH(QString, answer);
+        DocumentFixture files;
+        leave_with_layout(files);
+        leave_stopped_copy(files, [](CoreModel& stopped) {
+            stopped.enter_sub_circuit("u1");
+            UndoScope scope(stopped, "Add comment");
+            stopped.get_current_circuit()->add_comment("in the library");
+        });
+
+        DialogAnswerer answerer;
+        answerer.press(answer);
+        document().open_file(files.path("main.ctc"));
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
+        if (answer == "Discard Changes") {
+            QCOMPARE(document().get_unsaved_file_circuits().size(), std::size_t(0));
+            QCOMPARE(QDir(files.path("lib")).entryList(QStringList{".temp.*"}, QDir::Files | QDir::Hidden),
+                     QStringList());
+            return;
+        }
+        document().enter_sub_circuit("u1");
+        QCOMPARE(comments_shown(), 1);
+        LaidOutCircuit* alu = document().get_current_circuit();
+        QCOMPARE(alu->get_metadata("Layout"), std::string("alu.clt"));
+        QCOMPARE(layout_status(), "Layout: " + files.path("lib/alu.clt"));
+        const std::vector<LaidOutCircuit*> unsaved = document().get_unsaved_file_circuits();
+        QCOMPARE(unsaved.size(), std::size_t(1));
+        QCOMPARE(unsaved.front()->get_resolved_file_path(), alu->get_resolved_file_path());
+        QVERIFY(document().save());
+        const QByteArray saved = DocumentFixture::read(files.path("lib/alu.ctc"));
+        QVERIFY2(saved.contains("MetaData Layout \"alu.clt\"") && !saved.contains(".temp."), saved.constData());
+    }
+
+    void damaged_history_files_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("lock of garbage") << ".temp.lock.main.ctc" << QByteArray("\x01\xfe\n\n\x7f garbage");
+        QTest::newRow("record of garbage") << ".temp.version.main.ctc" << QByteArray("\x01\xfe one two");
+        QTest::newRow("record naming a missing snapshot") << ".temp.version.main.ctc" << QByteArray("7 0\n");
+    }
+    // A stopped copy's files that say nothing sensible: the lock is no one's,
+    // and without a record that can be read the newest snapshot stands for
+    // the work.
+    void damaged_history_files()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        DocumentFixture files;
+        leave_with_layout(files);
+        leave_stopped_copy(files, 1, 0);
+        files.write(file, bytes);
+
+        recover_main(files);
+        QCOMPARE(comments_shown(), 1);
+        QCOMPARE(ProcessLockFile::holder(files.path(".temp.lock.main.ctc"))->process, qint64(getpid()));
+    }
+
+    // A lock beside the file that no one holds and that cannot be taken
+    // over: the history goes to the user's own folder, not apart, and is
+    // offered there after a stop.
+    void a_lock_that_cannot_be_taken_over_keeps_the_history_in_the_users_folder()
+    {
+        DocumentFixture files;
+        open_with_layout(files);
+        QVERIFY(QDir().mkpath(files.path(".temp.lock.main.ctc")));
+        add_comment("Add comment", "mine");
+        const QString own = user_history_folder(files.path("main.ctc"), false);
+        QVERIFY(QFileInfo(own + "/.temp.1.main.ctc").isFile());
+        QCOMPARE(history_files(files), QStringList{".temp.lock.main.ctc"});
+        // This copy stops: its lock goes as a process's does.
+        HistoryLocks::release(files.path("main.ctc"));
+        document().drop_circuit();
+        document().new_circuit();
+
+        recover_main(files);
+        QCOMPARE(comments_shown(), 1);
     }
 
     void an_edit_without_a_place_for_its_snapshot_is_refused()
@@ -495,6 +682,9 @@ private slots:
         document().redo();
         QCOMPARE(comments_shown(), 1);
 
+        // Another such file, where no user folder can be had either.
+        root = document().get_root_circuit();
+        root->set_file_path((unwritable + "/other.ctc").toStdString());
         qputenv("XDG_DATA_HOME", QFile::encodeName(unwritable + "/nothing"));
         DialogAnswerer answerer;
         answerer.press("OK");

@@ -25,23 +25,19 @@ std::string metadata_of(const QString& circuit_file, const char* key)
     return "<absent>";
 }
 
-// Sets a file's modification time to the nanosecond.
-// The number before the first missing snapshot: -1 when snapshot 0 is missing.
 int newest_snapshot_index(const QString& circuit_file_path)
 {
-    int n = 0;
-    while (snapshot_exists(n, circuit_file_path))
-        ++n;
-    return n - 1;
+    return history_place_for_file(circuit_file_path).newest_snapshot_index();
 }
 
 // Whether the snapshot of the version before, or after, the one shown is there.
 bool snapshot_beside(const LaidOutCircuit& circuit, int step)
 {
-    return snapshot_exists(circuit.get_versions().current + step,
-                           QString::fromStdString(circuit.get_resolved_file_path()));
+    return history_place_for_file(QString::fromStdString(circuit.get_resolved_file_path()))
+        .snapshot_exists(circuit.get_versions().current + step);
 }
 
+// Sets a file's modification time to the nanosecond.
 void set_mtime(const QString& path, time_t seconds, long nanoseconds)
 {
     const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
@@ -175,46 +171,59 @@ private slots:
         for (int n : {0, 1, 3})
             files.write(QString(".temp.%1.alu.ctc").arg(n), "Pin Input a\n");
         QCOMPARE(newest_snapshot_index(file), 1);
-        QVERIFY(snapshot_exists(3, file));
-        QVERIFY(!snapshot_exists(-1, file));
+        QVERIFY(history_place_for_file(file).snapshot_exists(3));
+        QVERIFY(!history_place_for_file(file).snapshot_exists(-1));
         QCOMPARE(snapshot_path_for_file(2, file), files.path(".temp.2.alu.ctc"));
     }
 
     // After an undo the newest snapshot is the state to redo: recovery takes
-    // the version the record names, and only while the file does not hold
-    // the work.
-    void recovery_takes_the_recorded_version_newer_than_the_file()
+    // the version the record names, unless it was the one saved. Without a
+    // record that can be read, the newest snapshot before a gap stands for
+    // the work, when it is newer than the file.
+    void recovery_takes_the_recorded_version_unless_saved()
     {
         CircuitFixture files;
         const QString file = files.write("alu.ctc", "Pin Input a\n");
-        for (int n : {0, 1, 2})
+        for (int n : {0, 1, 2, 4})
             files.write(QString(".temp.%1.alu.ctc").arg(n), "Pin Input a\n");
-        const HistoryPositionRecord record(file);
-        QCOMPARE(record.unsaved_version(), std::nullopt);
-        record.write(1);
-        QCOMPARE(FixtureFolder::read(files.path(".temp.version.alu.ctc")), QByteArray("1\n"));
-
+        const HistoryPositionRecord record(history_place_for_file(file));
         const QString written = files.path(".temp.version.alu.ctc");
+        const auto shown = [&record, &file] {
+            const std::optional<HistoryPositionRecord::Shown> version = record.shown_version(file);
+            return version ? QString("%1 %2").arg(version->version).arg(version->unsaved ? "unsaved" : "saved")
+                           : QString("none");
+        };
+        // The newest before the gap, 2, at the file system's full
+        // resolution: an edit within the second of the last save counts.
         set_mtime(file, 1700000000, 250);
-        set_mtime(written, 1700000000, 250);
-        QCOMPARE(record.unsaved_version(), std::nullopt);
-        // An edit within the second of the last save still counts.
-        set_mtime(written, 1700000000, 900000000);
-        QCOMPARE(record.unsaved_version(), std::optional<int>(1));
-        QCOMPARE(HistoryPositionRecord(files.path("none.ctc")).unsaved_version(), std::nullopt);
+        set_mtime(files.path(".temp.2.alu.ctc"), 1700000000, 250);
+        QCOMPARE(shown(), QString("none"));
+        set_mtime(files.path(".temp.2.alu.ctc"), 1700000000, 900000000);
+        QCOMPARE(shown(), QString("2 unsaved"));
 
-        // A record that names no snapshot, or nothing, takes nothing back.
-        for (const QByteArray& text : {QByteArray("3\n"), QByteArray("-1\n"), QByteArray("one\n"), QByteArray()}) {
+        // The record decides wherever the file's time stands.
+        record.write(1, 0);
+        QCOMPARE(FixtureFolder::read(written), QByteArray("1 0\n"));
+        set_mtime(written, 1600000000, 0);
+        QCOMPARE(shown(), QString("1 unsaved"));
+        QVERIFY(record.file_changed_since(file));
+        record.write(1, 1);
+        QCOMPARE(shown(), QString("1 saved"));
+        QVERIFY(!record.file_changed_since(file));
+
+        // A record that cannot be read, or names no snapshot, is none.
+        for (const QByteArray& text : {QByteArray("3 0\n"), QByteArray("-1 0\n"), QByteArray("one two\n"),
+                                       QByteArray("1\n"), QByteArray("1 0 0\n"), QByteArray("\xff\x00\x01")}) {
             files.write(".temp.version.alu.ctc", text);
-            set_mtime(written, 1700000000, 900000000);
-            QVERIFY2(!record.unsaved_version(), text.constData());
+            QVERIFY2(shown() == "2 unsaved", text.constData());
+            QVERIFY(!record.file_changed_since(file));
         }
 
-        // One made read-only by someone makes way; a removed one takes nothing back.
-        record.write(2);
+        // One made read-only by someone makes way; a removed one is gone.
+        record.write(2, 0);
         QVERIFY(QFile(written).setPermissions(QFile::ReadOwner));
-        record.write(0);
-        QCOMPARE(FixtureFolder::read(written), QByteArray("0\n"));
+        record.write(0, -1);
+        QCOMPARE(FixtureFolder::read(written), QByteArray("0 -1\n"));
         record.remove();
         QVERIFY(!QFileInfo::exists(written));
     }

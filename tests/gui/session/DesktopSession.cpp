@@ -869,6 +869,10 @@ private slots:
         QCOMPARE(QString::fromStdString(count->get_value(21300).to_string()), QStringLiteral("uuuu"));
         shot("8d-results-cleared-by-an-edit");
         child("actionUndo")->trigger();
+        // The edit is gone; the traces added to look at the run are the
+        // circuit's unsaved work until Save keeps them with it.
+        QVERIFY(window().windowTitle().endsWith(" *"));
+        child("actionSave_Circuit")->trigger();
         QVERIFY(!document().get_root_circuit()->has_unsaved_changes());
     }
 

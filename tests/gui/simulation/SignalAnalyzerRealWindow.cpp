@@ -162,7 +162,9 @@ int main(int argc, char** argv)
         argc, argv,
         {QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.ctc"),
          QStringLiteral(TAVRION_EXAMPLES_DIR "/counter_decoder.tv")},
-        {});
+        // The traces added are the circuit's unsaved work; the example stays
+        // as it is.
+        {{QStringLiteral("Save circuit changes?"), QMessageBox::No}});
     return program.run(
         [&thumb](GuiApp& app, MainWindow& window) {
             SignalAnalyzer& analyzer = *app.get_signal_analyzer();

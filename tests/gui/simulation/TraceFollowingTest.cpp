@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -236,6 +237,27 @@ private slots:
         for (int step = 0; step < steps; ++step)
             take("redo");
         QCOMPARE(names(), after);
+    }
+
+    // Traces that one edit took out come back in their order and in their
+    // place, also where the user has taken out the trace they followed.
+    void traces_given_back_keep_their_order()
+    {
+        Fixture files(shared_cell, sequence);
+        analyzer().set_signals({"a", "u1.g1.a", "u1.g1.b", "b"});
+        take("u1: delete part g1");
+        take("up");
+        QCOMPARE(names(), QString("a b"));
+        QGraphicsView& view = *analyzer().view();
+        const SignalAnalyzerRow& first = *analyzer().rows()[1];
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view.mapFromScene(first.scenePos() + QPointF(50, 15)));
+        analyzer().findChild<QPushButton*>("_detele_button")->click();
+        QCOMPARE(names(), QString("b"));
+        take("undo");
+        QCOMPARE(names(), QString("u1.g1.a u1.g1.b b"));
+        take("redo");
+        QCOMPARE(names(), QString("b"));
     }
 
     // An edit of a cell that has a file of its own changes that file and

@@ -105,13 +105,11 @@ std::vector<SequenceEntry> sequence_entries(const TestSequence& sequence)
     return entries;
 }
 
-std::vector<SequenceEntry> trace_entries(const std::vector<std::string>& names)
+std::vector<SequenceEntry> trace_entries(const std::vector<AnalyzerTraces::Trace>& traces)
 {
     std::vector<SequenceEntry> entries;
-    for (const std::string& name : names) {
-        const bool net = name.starts_with('#');
-        entries.push_back({List::traces, net ? name.substr(1) : name, net, {}});
-    }
+    for (const AnalyzerTraces::Trace& trace : traces)
+        entries.push_back({List::traces, trace.path, trace.net, {}, trace.serial});
     return entries;
 }
 

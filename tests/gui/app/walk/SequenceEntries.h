@@ -3,6 +3,7 @@
 #include "CircuitObjects.h"
 
 #include "TestSequence/EntrySerial.h"
+#include "document/AnalyzerTraces.h"
 
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ struct SequenceEntry {
 const BaseObject* named_object(const Circuit& root, Named kind, const std::string& path);
 
 std::vector<SequenceEntry> sequence_entries(const TestSequence& sequence);
-// The traces from the names the analyzer stores: "#" before a net's path.
-std::vector<SequenceEntry> trace_entries(const std::vector<std::string>& names);
+// The analyzer's traces, each with its serial.
+std::vector<SequenceEntry> trace_entries(const std::vector<AnalyzerTraces::Trace>& traces);
 std::string entries_text(const std::vector<SequenceEntry>& entries);
 
 // Where the entries must go when one edit of the shown circuit changes it,

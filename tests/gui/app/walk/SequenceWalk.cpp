@@ -17,6 +17,7 @@
 #include "TestSequence/TestSequenceFileWriter.h"
 #include "Value.h"
 #include "Verification/CircuitVerifier.h"
+#include "app/DocumentUserBoxes.h"
 #include "app/GuiApp.h"
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiNet.h"
@@ -27,12 +28,15 @@
 #include "document/LaidOutCircuit.h"
 #include "document/VerificationIssueList.h"
 #include "simulation/SignalAnalyzer.h"
+#include "simulation/SignalAnalyzerRow.h"
 #include "simulation/SimulationControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QMessageBox>
 #include <QSignalSpy>
 
@@ -58,22 +62,42 @@ std::string sequence_text()
     return TestSequenceFileWriter().text(SequenceEditorFixture::sequence());
 }
 
+SignalAnalyzer& analyzer()
+{
+    return *GuiApp::instance()->get_signal_analyzer();
+}
+
 std::vector<SequenceEntry> traces()
 {
-    return trace_entries(GuiApp::instance()->get_signal_analyzer()->signal_names());
+    return trace_entries(analyzer().traces());
 }
 
 // A trace of every port and net of the hierarchy, as the analyzer's menus
 // add them.
 void trace_everything()
 {
-    SignalAnalyzer& analyzer = *GuiApp::instance()->get_signal_analyzer();
     for (const CircuitObject& object : circuit_objects(root())) {
         if (object.kind == Named::port)
-            analyzer.add_port_trace(root().find_port_by_path(object.path));
+            analyzer().add_port_trace(root().find_port_by_path(object.path));
         else if (object.kind == Named::net)
-            analyzer.add_net_trace(root().find_net_by_path(object.path));
+            analyzer().add_net_trace(root().find_net_by_path(object.path));
     }
+}
+
+// A click on the trace at that place and one on the analyzer's button that
+// removes the traces selected.
+void untrace(std::size_t place)
+{
+    SignalAnalyzerRow* row = analyzer().rows()[place + 1];
+    for (const QEvent::Type type : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
+        QGraphicsSceneMouseEvent click(type);
+        click.setButton(Qt::LeftButton);
+        click.setButtons(type == QEvent::GraphicsSceneMousePress ? Qt::LeftButton : Qt::NoButton);
+        click.setPos(QPointF(50, 15));
+        click.setScenePos(row->scenePos() + click.pos());
+        analyzer().scene()->sendEvent(row, &click);
+    }
+    analyzer().findChild<QAbstractButton*>("_detele_button")->click();
 }
 
 // How the circuit file stores the traces for the sequence "s.tv".
@@ -291,8 +315,9 @@ SequenceWalk::~SequenceWalk()
 
 SequenceWalk::Point SequenceWalk::_now() const
 {
-    return {sequence_text(), {sequence_entries(SequenceEditorFixture::sequence()), _clock}, entries_text(traces()),
-            circuit_outline(root()), {}};
+    const std::vector<SequenceEntry> shown = traces();
+    return {sequence_text(), {sequence_entries(SequenceEditorFixture::sequence()), _clock}, entries_text(shown),
+            {shown, _clock}, circuit_outline(root()), {}};
 }
 
 std::map<std::string, int> SequenceWalk::_versions() const
@@ -306,9 +331,16 @@ std::map<std::string, int> SequenceWalk::_versions() const
     return versions;
 }
 
-bool SequenceWalk::_unsaved(const std::string& file) const
+bool SequenceWalk::_unsaved_at(const Point& point, const std::string& file) const
 {
-    return _history[_at].versions.at(file) != _saved.at(file);
+    return point.versions.at(file) != _saved.at(file)
+           || (file == file_name(root().get_file_path()) && point.traces != _saved_traces);
+}
+
+void SequenceWalk::_saved_now()
+{
+    _saved = _history[_at].versions;
+    _saved_traces = _history[_at].traces;
 }
 
 std::optional<WalkFailure> SequenceWalk::start()
@@ -317,11 +349,16 @@ std::optional<WalkFailure> SequenceWalk::start()
     if (auto found = _boxes_shown("loading the design"))
         return found;
     trace_everything();
+    // Saved with the circuit, as a user keeps the traces of a design.
+    program_probe::child("actionSave_Circuit")->trigger();
+    settle();
+    if (auto found = _boxes_shown("saving the traces"))
+        return found;
     _first_versions = _versions();
     _history = {_now()};
     _history[0].versions = _versions();
-    _saved = _history[0].versions;
     _at = 0;
+    _saved_now();
     _loaded_sequence = _history[0].sequence;
     if (!_design.names_nothing) {
         const Verdict verdict = _program_verdict();
@@ -354,6 +391,28 @@ WalkStep SequenceWalk::draw(std::mt19937& random) const
     if (roll >= 0.32 && roll < 0.45)
         if (const std::optional<WalkStep> addition = _draw_addition(random))
             return *addition;
+    if (roll >= 0.45 && roll < 0.55) {
+        // Out goes the last trace as often as in comes one of any port or
+        // net. Only the last: the steps give a trace back at its place among
+        // the others, which the others taken out before it would move.
+        const std::size_t shown = traces().size();
+        if (shown > 0 && draws::chance(random, 0.5)) {
+            step.action = Action::untrace;
+            step.place = static_cast<int>(shown) - 1;
+            return step;
+        }
+        std::vector<CircuitObject> traceable;
+        for (const CircuitObject& object : circuit_objects(root()))
+            if (object.kind != Named::part)
+                traceable.push_back(object);
+        if (!traceable.empty()) {
+            const CircuitObject& signal = draws::one_of(random, traceable);
+            step.action = Action::trace;
+            step.kind = signal.kind;
+            step.name = signal.path;
+            return step;
+        }
+    }
 
     std::vector<std::string> instances;
     for (const Component* part : root().get_components())
@@ -361,6 +420,10 @@ WalkStep SequenceWalk::draw(std::mt19937& random) const
             instances.push_back(part->get_name());
     if (!instances.empty() && draws::chance(random, 0.35))
         step.level = draws::one_of(random, instances);
+    if (roll >= 0.55 && roll < 0.6) {
+        step.action = Action::save;
+        return step;
+    }
     const Circuit& shown = step.level.empty() ? root() : *sub_circuit(root().find_component_by_path(step.level));
 
     const auto paste = [this, &step] {
@@ -481,6 +544,10 @@ std::optional<WalkFailure> SequenceWalk::take(const WalkStep& step, bool& taken)
         found = _step_in_history(step.action == Action::redo, taken);
     else if (step.action == Action::add)
         found = _add(step, taken);
+    else if (step.action == Action::trace || step.action == Action::untrace)
+        found = _change_traces(step, taken);
+    else if (step.action == Action::save)
+        found = _save(step, taken);
     else
         found = _edit(step, taken);
     if (found || !taken)
@@ -500,6 +567,7 @@ std::optional<WalkFailure> SequenceWalk::_step_in_history(bool forward, bool& ta
     // after every step).
     const std::size_t target = forward ? _at + 1 : _at - 1;
     const std::vector<SequenceEntry> before = sequence_entries(SequenceEditorFixture::sequence());
+    const std::vector<SequenceEntry> traces_before = traces();
     action->trigger();
     settle();
     const std::string what = forward ? "redo" : "undo";
@@ -511,8 +579,12 @@ std::optional<WalkFailure> SequenceWalk::_step_in_history(bool forward, bool& ta
     const Point now = _now();
     if (now.circuit != point.circuit)
         return failure(what + " gives back another circuit", compared(point.circuit, now.circuit));
-    if (now.traces != point.traces)
-        return failure(what + " gives back other traces", compared(point.traces, now.traces));
+    const std::vector<SequenceEntry> traces_expected =
+        _added_traces.take_step(traces_before, point.trace_record, _at, forward, root());
+    if (entries_with_serials(traces_expected) != entries_with_serials(now.trace_record.entries))
+        return failure(what + " gives back other traces",
+                       compared(entries_with_serials(traces_expected), entries_with_serials(now.trace_record.entries))
+                           + "traces before:\n" + entries_with_serials(traces_before));
     const std::vector<SequenceEntry> expected = _added.take_step(before, point.record, _at, forward, root());
     const std::vector<SequenceEntry>& actual = now.record.entries;
     if (entries_with_serials(expected) != entries_with_serials(actual))
@@ -525,6 +597,8 @@ std::optional<WalkFailure> SequenceWalk::_step_in_history(bool forward, bool& ta
     _taken_last = left_out(before, actual);
     point.sequence = now.sequence;
     point.record = now.record;
+    point.traces = now.traces;
+    point.trace_record = now.trace_record;
     return std::nullopt;
 }
 
@@ -605,7 +679,10 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
     case Action::paste: program_probe::child("actionPaste")->trigger(); break;
     case Action::undo:
     case Action::redo:
-    case Action::add: break;
+    case Action::add:
+    case Action::trace:
+    case Action::untrace:
+    case Action::save: break;
     }
     settle();
     if (auto found = _boxes_shown(step.text()))
@@ -619,6 +696,7 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
     // that never began (nothing to paste) leaves both.
     if (!began.isEmpty()) {
         _added.edit_begun();
+        _added_traces.edit_begun();
         _new_branch();
     }
     ++_clock;
@@ -707,6 +785,80 @@ std::optional<WalkFailure> SequenceWalk::_add(const WalkStep& step, bool& taken)
     return std::nullopt;
 }
 
+std::optional<WalkFailure> SequenceWalk::_change_traces(const WalkStep& step, bool& taken)
+{
+    const std::vector<SequenceEntry> before = traces();
+    std::vector<SequenceEntry> expected = before;
+    if (step.action == Action::trace) {
+        if (!named_object(root(), step.kind, step.name))
+            return std::nullopt;
+        taken = true;
+        if (step.kind == Named::net)
+            analyzer().add_net_trace(root().find_net_by_path(step.name));
+        else
+            analyzer().add_port_trace(root().find_port_by_path(step.name));
+        expected.push_back({SequenceEntry::List::traces, step.name, step.kind == Named::net, {}, 0});
+    } else {
+        if (static_cast<std::size_t>(step.place) >= before.size())
+            return std::nullopt;
+        taken = true;
+        untrace(static_cast<std::size_t>(step.place));
+        expected.erase(expected.begin() + step.place);
+    }
+    settle();
+    if (auto found = _boxes_shown(step.text()))
+        return found;
+    const std::vector<SequenceEntry> after = traces();
+    // A new trace, last, with a serial no other trace has.
+    if (step.action == Action::trace && !after.empty() && !holds_serial(before, after.back().serial))
+        expected.back().serial = after.back().serial;
+    if (entries_with_serials(expected) != entries_with_serials(after))
+        return failure("the traces changed otherwise than the user changed them",
+                       step.text() + "\n" + compared(entries_with_serials(expected), entries_with_serials(after)));
+    Point& point = _history[_at];
+    if (_versions() != point.versions || sequence_text() != point.sequence || circuit_outline(root()) != point.circuit)
+        return failure("a change of the traces changed the circuit, the sequence or the files' versions",
+                       step.text());
+    ++_clock;
+    if (step.action == Action::trace) {
+        _added_traces.made(after.back().serial, _clock);
+    } else {
+        // No step gives back a trace the user took out.
+        const EntrySerial gone = before[static_cast<std::size_t>(step.place)].serial;
+        for (Point& each : _history) {
+            std::vector<SequenceEntry>& held = each.trace_record.entries;
+            held.erase(std::remove_if(held.begin(), held.end(),
+                                      [gone](const SequenceEntry& entry) { return entry.serial == gone; }),
+                       held.end());
+        }
+    }
+    point.traces = entries_text(after);
+    point.trace_record = {after, _clock};
+    return std::nullopt;
+}
+
+std::optional<WalkFailure> SequenceWalk::_save(const WalkStep& step, bool& taken)
+{
+    if (!_go_to(step.level, keep_unsaved))
+        return _boxes_shown("leaving for " + step.text());
+    taken = true;
+    // The level's file goes with every other one unsaved, once the user
+    // agrees: they open together.
+    const std::string own = file_name(document().get_current_file_circuit()->get_file_path());
+    for (const auto& [file, version] : _history[_at].versions)
+        if (file != own && _unsaved(file)) {
+            _expect_box(save_together, "Save All");
+            break;
+        }
+    const Point before = _now();
+    program_probe::child("actionSave_Circuit")->trigger();
+    settle();
+    if (auto found = _boxes_shown(step.text()))
+        return found;
+    _saved_now();
+    return _compare_with_point("a save changed the", before);
+}
+
 std::optional<WalkFailure> SequenceWalk::_compare_with_point(const std::string& what, const Point& point) const
 {
     const Point now = _now();
@@ -732,7 +884,7 @@ std::optional<WalkFailure> SequenceWalk::_files_as_at(const Point& point) const
         return failure("the files stand at other versions than the history's", compared(expected, actual));
     std::string unsaved;
     for (const auto& [file, version] : point.versions)
-        if (version != _saved.at(file))
+        if (_unsaved_at(point, file))
             unsaved += (unsaved.empty() ? "" : " ") + file;
     if (unsaved_files() != unsaved)
         return failure("the document says other files are unsaved than those changed since they were saved",
@@ -795,7 +947,7 @@ bool SequenceWalk::_go_to(const std::string& level, const QString& answer)
         if (!_expected_boxes.empty() || !_box_texts.isEmpty())
             return false;
         if (saves)
-            _saved = _history[_at].versions;
+            _saved_now();
     }
     if (level.empty())
         return true;
@@ -823,7 +975,7 @@ std::optional<WalkFailure> SequenceWalk::_save_and_read_back(bool save_when_leav
     settle();
     if (auto found = _boxes_shown("saving"))
         return found;
-    _saved = _history[_at].versions;
+    _saved_now();
     if (auto found = _files_as_at(_history[_at]))
         return found;
     const Point now = _now();
@@ -841,11 +993,26 @@ std::optional<WalkFailure> SequenceWalk::_save_and_read_back(bool save_when_leav
         return failure("the saved circuit does not read back", error.message);
     }
     try {
+        // Every file of the circuit, each with its layout, as a new document
+        // reads them: what it would say of them comes up as a box.
+        DocumentUserBoxes boxes;
         CoreModel fresh;
+        fresh.set_user(&boxes);
         const std::unique_ptr<LaidOutCircuit> read = fresh.load_circuit_file(_files->file("c.ctc"));
+        settle();
+        if (auto found = _boxes_shown("reading the saved files in a new document"))
+            return found;
         if (circuit_outline(*read) != now.circuit)
             return failure("the saved circuit opens in a new document as another",
                            compared(now.circuit, circuit_outline(*read)));
+        std::string expected;
+        std::string actual;
+        for (const auto& [file, outline] : file_outlines(root()))
+            expected += "file " + file + ":\n" + outline;
+        for (const auto& [file, outline] : file_outlines(*read))
+            actual += "file " + file + ":\n" + outline;
+        if (actual != expected)
+            return failure("a saved file opens in a new document as another", compared(expected, actual));
     } catch (const Error& error) {
         return failure("the saved circuit does not open in a new document", error.message);
     }

@@ -33,10 +33,14 @@ struct WalkFailure {
 // or cut, pasted, undone and redone with the menu's actions, at the top and
 // inside an instance of the sub-circuit (unlocked first where it comes from
 // a file of its own); and between them entries added to the sequence in its
-// editor.
+// editor, traces added to the signal analyzer and taken out of it, and saves
+// of the circuit.
 //
 // The signal analyzer shows a trace of every port and net from the start,
-// which follow the circuit as the sequence does.
+// saved with the circuit, which follow the circuit as the sequence does. The
+// traces the user adds or takes out are no step of the history, as the
+// entries the user adds are none (AddedEntries), but unsaved work of the
+// circuit's file until a save.
 //
 // It keeps the history as the program should: the sequence, the traces, the
 // circuit's outline and the version of each file at every point. An edit
@@ -46,7 +50,8 @@ struct WalkFailure {
 // give back exactly the point before and a redo the point after, with the
 // entries added since as AddedEntries says, and undo and redo are offered
 // exactly where the history has somewhere to go. The files unsaved are those
-// whose version differs from the one last saved.
+// whose version differs from the one last saved, and the circuit's own while
+// its traces differ from those last saved.
 class SequenceWalk {
 public:
     explicit SequenceWalk(const RandomDesign& design);
@@ -76,6 +81,7 @@ private:
         std::string sequence;
         AddedEntries::Record record;
         std::string traces;
+        AddedEntries::Record trace_record;
         std::string circuit;
         // Each file's version, counted from the one loaded.
         std::map<std::string, int> versions;
@@ -91,6 +97,10 @@ private:
     std::optional<WalkFailure> _step_in_history(bool forward, bool& taken);
     std::optional<WalkFailure> _edit(const WalkStep& step, bool& taken);
     std::optional<WalkFailure> _add(const WalkStep& step, bool& taken);
+    std::optional<WalkFailure> _change_traces(const WalkStep& step, bool& taken);
+    std::optional<WalkFailure> _save(const WalkStep& step, bool& taken);
+    // The files are saved as they stand at the point where the history is.
+    void _saved_now();
     // What an edit that made a step changed, against the point before it.
     std::optional<WalkFailure> _edit_stepped(const Point& before, const std::map<std::string, std::string>& files,
                                              const std::map<std::string, int>& versions);
@@ -106,7 +116,8 @@ private:
     Verdict _console_verdict() const;
     Point _now() const;
     std::map<std::string, int> _versions() const;
-    bool _unsaved(const std::string& file) const;
+    bool _unsaved(const std::string& file) const { return _unsaved_at(_history[_at], file); }
+    bool _unsaved_at(const Point& point, const std::string& file) const;
     // The document shows the level; leaving one whose file is unsaved is
     // answered with `answer`.
     bool _go_to(const std::string& level, const QString& answer);
@@ -123,8 +134,11 @@ private:
     std::map<std::string, int> _first_versions;
     // The version of each file on disk, -1 for one of a branch undone and left.
     std::map<std::string, int> _saved;
+    // The traces the circuit's file holds.
+    std::string _saved_traces;
     int _clock = 0;
     AddedEntries _added;
+    AddedEntries _added_traces;
     // What the last edit, undo or redo took out of the sequence.
     std::vector<SequenceEntry> _taken_last;
     std::string _loaded_sequence;

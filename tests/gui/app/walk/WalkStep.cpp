@@ -5,7 +5,8 @@
 
 namespace {
 
-const char* const action_words[] = {"rename", "delete", "cut", "paste", "undo", "redo", "add"};
+const char* const action_words[] = {"rename", "delete", "cut", "paste", "undo",
+                                     "redo",   "add",    "trace", "untrace", "save"};
 const char* const kind_words[] = {"port", "net", "part"};
 const char* const list_words[] = {"input", "output", "static", "options"};
 
@@ -57,6 +58,10 @@ std::string WalkStep::text() const
         text += std::string(" ") + kind_words[static_cast<int>(kind)] + " " + name;
     if (action == Action::rename)
         text += " " + new_name;
+    if (action == Action::trace)
+        text += " " + std::string(kind == Named::net ? "#" : "") + name;
+    if (action == Action::untrace)
+        text += " " + std::to_string(place);
     return text;
 }
 
@@ -80,9 +85,24 @@ std::optional<WalkStep> WalkStep::parse(const std::string& text)
     if (!action || *action == Action::add)
         return std::nullopt;
     step.action = *action;
-    const std::size_t operands = step.action == Action::rename ? 3 : step.is_edit() && step.action != Action::paste ? 2 : 0;
-    if (words.size() != next + operands || (!step.is_edit() && !step.level.empty()))
+    const bool traces = step.action == Action::trace || step.action == Action::untrace;
+    const std::size_t operands = step.action == Action::rename                    ? 3
+                                 : step.is_edit() && step.action != Action::paste ? 2
+                                 : traces                                         ? 1
+                                                                                  : 0;
+    if (words.size() != next + operands || (!step.is_edit() && step.action != Action::save && !step.level.empty()))
         return std::nullopt;
+    if (step.action == Action::trace) {
+        step.kind = words[next][0] == '#' ? Named::net : Named::port;
+        step.name = words[next].substr(step.kind == Named::net ? 1 : 0);
+        return step.name.empty() ? std::nullopt : std::optional(step);
+    }
+    if (step.action == Action::untrace) {
+        std::istringstream place(words[next]);
+        if (!(place >> step.place) || !place.eof() || step.place < 0)
+            return std::nullopt;
+        return step;
+    }
     if (operands >= 2) {
         const auto kind = word_to<Named>(kind_words, words[next]);
         if (!kind)

@@ -13,19 +13,25 @@
 // Between them the user adds entries to the test sequence, as in its editor,
 // at a place of their list (0 the first): "add input c at 0", "add output
 // %mid at 2" (a net's column), "add output y at 1", "add static u2.b at 0",
-// "add options g1 at 1".
+// "add options g1 at 1"; changes the analyzer's traces, as its menus and
+// buttons do: "trace u1.a" (a port's), "trace #mid" (a net's), "untrace 3"
+// (the trace at that place, 0 the first); and saves the circuit as the menu
+// does, at the level shown: "save", "in u1: save".
 struct WalkStep {
-    enum class Action { rename, remove, cut, paste, undo, redo, add };
+    enum class Action { rename, remove, cut, paste, undo, redo, add, trace, untrace, save };
     Action action = Action::undo;
     std::string level;
     Named kind = Named::part;
     std::string name;
     std::string new_name;
-    // Where an addition goes.
+    // Where an addition goes; the trace an untrace takes out.
     SequenceEntry::List list = SequenceEntry::List::inputs;
     int place = 0;
 
-    bool is_edit() const { return action != Action::undo && action != Action::redo && action != Action::add; }
+    bool is_edit() const
+    {
+        return action == Action::rename || action == Action::remove || action == Action::cut || action == Action::paste;
+    }
     std::string text() const;
     // The step the text names; none for a text that names no step.
     static std::optional<WalkStep> parse(const std::string& text);
