@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -245,10 +246,10 @@ private:
     static std::vector<GuiPort*> _port_items()
     {
         std::vector<GuiPort*> items;
-        for (GuiPort* item : canvas().ports())
+        for (GuiPort* item : _circuit_ports())
             if (item->port())
                 items.push_back(item);
-        for (GuiNode* node : canvas().nodes())
+        for (GuiNode* node : _nodes())
             items.insert(items.end(), node->port_items().begin(), node->port_items().end());
         return items;
     }
@@ -262,9 +263,9 @@ private:
     // wire following.
     void _move_an_item()
     {
-        const std::vector<GuiPort*> ports(canvas().ports().begin(), canvas().ports().end());
+        const std::vector<GuiPort*> ports = _circuit_ports();
         if (ports.empty() || _between(0, 1) == 0) {
-            _pick(std::vector<GuiNode*>(canvas().nodes().begin(), canvas().nodes().end()))->set_pos(_point());
+            _pick(_nodes())->set_pos(_point());
             return;
         }
         GuiPort* port = _pick(ports);
@@ -298,7 +299,7 @@ private:
         }
         std::vector<GuiNet*> nets;
         std::vector<GuiNetSegment*> pieces;
-        for (GuiNet* net : canvas().nets())
+        for (GuiNet* net : _nets())
             if (net->get_net()->width() == source->port()->width()) {
                 nets.push_back(net);
                 for (GuiNetSegment* root : net->roots())
@@ -310,6 +311,28 @@ private:
         } else if (GuiNet* net = _pick(nets)) {
             source->connect_with_stub(net->get_net());
         }
+    }
+
+    // The canvas keeps its items in sets ordered by address, which differ
+    // from run to run: sorted by name, a seed draws the same design each time.
+    template <typename Item, typename Key>
+    static std::vector<Item*> _by_name(const std::set<Item*>& items, Key key)
+    {
+        std::vector<Item*> sorted(items.begin(), items.end());
+        std::sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return key(a) < key(b); });
+        return sorted;
+    }
+    static std::vector<GuiNode*> _nodes()
+    {
+        return _by_name(canvas().nodes(), [](const GuiNode* node) { return node->instance_name(); });
+    }
+    static std::vector<GuiPort*> _circuit_ports()
+    {
+        return _by_name(canvas().ports(), [](const GuiPort* port) { return port->path_name(); });
+    }
+    static std::vector<GuiNet*> _nets()
+    {
+        return _by_name(canvas().nets(), [](const GuiNet* net) { return net->get_net()->name(); });
     }
 
     static void _collect(std::vector<GuiNetSegment*>& pieces, GuiNetSegment* segment)
