@@ -2,26 +2,20 @@
 
 #include <unordered_map>
 
-PlaceLeft::PlaceLeft(const std::vector<EntrySerial>& list, int place) : _place(place)
+PlaceLeft::PlaceLeft(const std::vector<EntrySerial>& list, int place)
+    : _before(list.begin(), list.begin() + place)
 {
-    _around.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (static_cast<int>(i) != place)
-            _around.push_back(list[i]);
 }
 
 int PlaceLeft::in(const std::vector<EntrySerial>& list) const
 {
-    if (_place == 0)
+    if (_before.empty())
         return 0;
     std::unordered_map<EntrySerial, int> standing;
     for (std::size_t i = 0; i < list.size(); ++i)
         standing.emplace(list[i], static_cast<int>(i));
-    for (std::size_t i = static_cast<std::size_t>(_place); i-- > 0;)
-        if (const auto found = standing.find(_around[i]); found != standing.end())
+    for (auto entry = _before.rbegin(); entry != _before.rend(); ++entry)
+        if (const auto found = standing.find(*entry); found != standing.end())
             return found->second + 1;
-    for (std::size_t i = static_cast<std::size_t>(_place); i < _around.size(); ++i)
-        if (const auto found = standing.find(_around[i]); found != standing.end())
-            return found->second;
-    return static_cast<int>(list.size());
+    return 0;
 }

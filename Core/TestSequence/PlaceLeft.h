@@ -5,12 +5,12 @@
 #include <vector>
 
 // The place an entry left in its list when a change took it out, told by
-// the entries around it rather than by a number: the user may add, move and
+// the entries before it rather than by a number: the user may add, move and
 // take out entries before it is given back. It goes back right after the
-// nearest of the entries before it that still stands (first when it was
-// first), else right before the nearest of those after it that still stands,
-// else last. Entries taken one after the other so come back in their order,
-// each as near the place it left as the entries standing allow.
+// nearest of those that still stands, first when none does (or there were
+// none). Entries a change took one after the other, given back the last one
+// first, so come back in their order, however many entries the user has
+// added around them since.
 class PlaceLeft {
 public:
     PlaceLeft() = default;
@@ -21,7 +21,5 @@ public:
     int in(const std::vector<EntrySerial>& list) const;
 
 private:
-    // The others, in their order; it stood before `_place` of them.
-    std::vector<EntrySerial> _around;
-    int _place = 0;
+    std::vector<EntrySerial> _before;
 };

@@ -25,10 +25,10 @@
 // back, with the values it had when it was taken, and puts it back right
 // after the entry it followed in its list (first when it was first), however
 // many entries the user has added or moved around it since; where the user
-// has taken that entry out, after the nearest one before it that stands, or
-// else before the nearest one after it (PlaceLeft), so that entries taken
-// together come back in their order. Unless the user has made an entry of
-// that name and kind since: that one stays, alone.
+// has taken that entry out, after the nearest one before it that still
+// stands, first when none does (PlaceLeft), so that entries taken together
+// come back in their order. Unless the user has made an entry of that name
+// and kind since: that one stays, alone.
 class SequenceChange {
 public:
     SequenceChange();

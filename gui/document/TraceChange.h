@@ -20,9 +20,9 @@
 // that is gone, or that names another path than the step found, it leaves
 // alone. A trace given back goes right after the one it followed (first when
 // it was first), however the others moved; where the user has taken that
-// one out, after the nearest one before it that stands, or else before the
-// nearest one after it (PlaceLeft). Traces taken one after the other so come
-// back in their order.
+// one out, after the nearest one before it that still stands, first when
+// none does (PlaceLeft). Traces taken one after the other so come back in
+// their order.
 class TraceChange {
 public:
     // Steps added to the end, to be made by `apply`.

@@ -189,7 +189,7 @@ TEST(SequenceChange, AnEntryComesBackAfterTheOneItFollowed)
 
 // Entries that one change took out come back in their order, whatever the
 // user took out or added in between: each after the nearest of the entries
-// before it that still stands, else before the nearest of those after it.
+// before it that still stands, first when none does.
 TEST(SequenceChange, EntriesTakenTogetherComeBackInTheirOrder)
 {
     const char* const six = "p = L\nq = L\nr = L\ns = L\n"
@@ -220,7 +220,7 @@ TEST(SequenceChange, EntriesTakenTogetherComeBackInTheirOrder)
              sequence.remove_column(2);
              sequence.remove_column(2);
          },
-         "n c d e f | y | p q r s |"},
+         "c d n e f | y | p q r s |"},
         {"the one they followed taken out, others added around them", List::inputs, {2, 3},
          [](TestSequence& sequence) {
              sequence.insert_column(3, "n", false);
@@ -234,7 +234,7 @@ TEST(SequenceChange, EntriesTakenTogetherComeBackInTheirOrder)
              for (int i = 0; i < 4; ++i)
                  sequence.remove_column(2);
          },
-         "n e f | y | p q r s |"},
+         "e f n | y | p q r s |"},
         {"static lines", List::port_assignments, {1, 2}, [](TestSequence& sequence) { sequence.remove_port_assignment(0); },
          "a b c d e f | y | q r s |"},
     };
