@@ -110,3 +110,39 @@ bool add_in_editor(const WalkStep& step, const Circuit& root, const TestSequence
     editor.set_modified(true);
     return true;
 }
+
+bool remove_in_editor(const WalkStep& step, const TestSequence& sequence)
+{
+    const std::vector<SequenceEntry> entries = sequence_entries(sequence);
+    const int inputs = count_in(entries, List::inputs);
+    // The editor refuses the last input with a box.
+    if (step.place >= count_in(entries, step.list) || (step.list == List::inputs && inputs == 1))
+        return false;
+    TestSequenceEditor& editor = SequenceEditorFixture::editor();
+    switch (step.list) {
+    case List::inputs:
+        return editor.test_vector_model()->remove_signal(1 + step.place);
+    case List::outputs:
+        return editor.test_vector_model()->remove_signal(inputs + 2 + step.place);
+    case List::assignments:
+        if (!editor.port_assign_model()->remove_row(step.place))
+            return false;
+        break;
+    case List::options: {
+        int row = 0;
+        for (int line = 0; line < step.place; ++line)
+            row += sequence.component_options(line).option_count();
+        const int options = sequence.component_options(step.place).option_count();
+        if (options == 0)
+            return false;
+        for (int option = 0; option < options; ++option)
+            if (!editor.component_option_model()->remove_row(row))
+                return false;
+        break;
+    }
+    case List::traces:
+        return false;
+    }
+    editor.set_modified(true);
+    return true;
+}
