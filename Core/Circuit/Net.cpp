@@ -157,6 +157,30 @@ NetSide Net::_side_of(const Port* port, const Net* net)
     return port->get_net(NetSide::Outside) == net ? NetSide::Outside : NetSide::Inside;
 }
 
+Net* Net::_beyond(const Port* port, const Net* net)
+{
+    return port->get_net(_side_of(port, net) == NetSide::Outside ? NetSide::Inside : NetSide::Outside);
+}
+
+bool Net::is_driven_through(const Port* port) const
+{
+    if (port->drives(this))
+        return true;
+    const Net* beyond = port->get_direction() == PortDirection::Inout ? _beyond(port, this) : nullptr;
+    if (!beyond)
+        return false;
+    // The nets the census reaches through the port: those beyond it, never
+    // back through this one.
+    NetSet cluster;
+    cluster.push_back(this);
+    beyond->_collect_cluster(cluster);
+    for (const Net* net : cluster)
+        if (net != this && std::any_of(net->_ports.begin(), net->_ports.end(),
+                                       [net](const Port* driver) { return driver->drives(net); }))
+            return true;
+    return false;
+}
+
 void Net::_check_side_free(const Port* port, NetSide side) const
 {
     if (const Net* held = port->get_net(side))
@@ -888,8 +912,7 @@ void Net::_spread(int time, NetSet& visited, bool now, const Value& value)
         const Port* port = _ports[i];
         if (port->get_direction() != PortDirection::Inout)
             continue;
-        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
-        Net* other = port->get_net(other_side);
+        Net* other = _beyond(port, this);
         if (other && !visited.contains(other)) {
             NetSet branch = visited;
             other->_update(time, branch, now);
@@ -1176,8 +1199,7 @@ void Net::_collect_cluster(NetSet& nets) const
     for (const Port* port : _ports) {
         if (port->get_direction() != PortDirection::Inout)
             continue;
-        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
-        if (const Net* other = port->get_net(other_side); other && !nets.contains(other))
+        if (const Net* other = _beyond(port, this); other && !nets.contains(other))
             other->_collect_cluster(nets);
     }
 }
@@ -1187,8 +1209,7 @@ void Net::_walk_beyond(const NetSet& visited, std::vector<WalkStep>& walk) const
     for (const Port* port : _ports) {
         if (port->get_direction() != PortDirection::Inout)
             continue;
-        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
-        Net* other = port->get_net(other_side);
+        Net* other = _beyond(port, this);
         if (!other || visited.contains(other))
             continue;
         NetSet branch = visited;
@@ -1352,8 +1373,7 @@ void Net::_census(int bit, int time, NetSet& visited, DriverValues& drivers, Pin
             census.add(_driver_value(port, time, drivers).bit(index));
         if (port->get_direction() != PortDirection::Inout)
             continue;
-        const NetSide other_side = _side_of(port, this) == NetSide::Outside ? NetSide::Inside : NetSide::Outside;
-        const Net* other = port->get_net(other_side);
+        const Net* other = _beyond(port, this);
         if (!other || visited.contains(other))
             continue;
         visited.push_back(other);

@@ -76,6 +76,12 @@ public:
             return _own_level_at(time);
         return _narrowed_level_at(time, port);
     }
+    // Whether a resolution of this net takes a drive in through the port:
+    // the port drives the net (Port::drives), or it is an inout joining the
+    // net to others of its cluster where a port drives. So a part's inout,
+    // whose drive reaches the net from the part's inner net, counts, as it
+    // counts in every update.
+    bool is_driven_through(const Port* port) const; // any thread
     // Whole-width resolution over the drivers, and with `through_inout` over
     // the inside nets of the inout ports whose outside net this is.
     Value resolve_value(int time, bool through_inout) const; // any thread
@@ -385,6 +391,9 @@ private:
     void _check_side_free(const Port* port, NetSide side) const;
     void _join(Port* port, NetSide side);
     static NetSide _side_of(const Port* port, const Net* net);
+    // The net on the port's other side from `net`: for an inout, the next
+    // net of the cluster.
+    static Net* _beyond(const Port* port, const Net* net);
 
     // What every update asks of the ports, worked out once per change of
     // them (simulation thread, in update): whether the net resolves alone

@@ -227,6 +227,7 @@ void GuiApp::open_command_line_files(const QStringList& paths)
         _test_sequence_editor->show_test_sequence();
         _test_sequence_editor->set_modified(false);
         _main_window->set_text_editor_action_enabled(false);
+        _main_window->show_sequence_time_range();
     } else {
         _main_window->update_test_sequence_actions();
     }

@@ -50,7 +50,6 @@
 #include <QSpacerItem>
 #include <QStatusBar>
 
-#include <climits>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -98,9 +97,9 @@ MainWindow::MainWindow(GuiApp* app)
     connect(slider, &QAbstractSlider::sliderPressed, this, [this] { _slider_dragged = false; });
     connect(slider, &QAbstractSlider::sliderReleased, this, &MainWindow::_end_slider_drag);
     slider->installEventFilter(this);
-    // Until a run ends, the controls take every time the document's keeper
-    // does; Qt's own range would move a time typed elsewhere to 99 ns.
-    set_time_range(_model->get_time_keeper().get_latest_displayed_time());
+    // The keeper's range until a sequence is shown: Qt's own range would
+    // differ from it.
+    set_time_range(_model->get_time_keeper().get_latest_displayed_time(), TimeKeeper::RangeEnd::sequence);
 
     _ui->menuDebug->setEnabled(false);
     _ui->actionRename->setShortcut(QKeySequence(Qt::Key_F2));
@@ -233,13 +232,17 @@ void MainWindow::set_text_editor_action_enabled(bool on)
 
 void MainWindow::update_test_sequence_actions()
 {
-    TestSequence* sequence = _model->get_test_sequence();
-    if (!sequence)
+    if (!_model->get_test_sequence())
         return;
-    // No run of this sequence yet: any time a run can reach may be shown.
-    set_time_range(longest_stop_time);
+    show_sequence_time_range();
     _ui->actionReload_Test_Sequence->setEnabled(true);
     _ui->actionOpen_Sequence_In_Text_Editor->setEnabled(true);
+}
+
+void MainWindow::show_sequence_time_range()
+{
+    if (const TestSequence* sequence = _model->get_test_sequence())
+        set_time_range(sequence->end_time(), TimeKeeper::RangeEnd::sequence);
 }
 
 void MainWindow::refresh()
@@ -264,10 +267,10 @@ void MainWindow::refresh_all()
     _ui->graphicsView->setFocus();
 }
 
-void MainWindow::set_time_range(int end)
+void MainWindow::set_time_range(int end, TimeKeeper::RangeEnd range_end)
 {
     _time_scale = TimeScale(end);
-    _model->get_time_keeper().set_latest_displayed_time(end);
+    _model->get_time_keeper().set_displayed_range(int(_time_scale.end()), range_end);
     QSlider* slider = _ui->time_slider;
     {
         // The slider's value counts in the steps of the previous scale:
@@ -298,9 +301,7 @@ void MainWindow::show_current_time(int time)
 
 void MainWindow::step_time(int delta)
 {
-    TimeKeeper& keeper = _model->get_time_keeper();
-    const long long wanted = static_cast<long long>(keeper.get_current_time()) + delta;
-    keeper.set_current_time(static_cast<int>(std::clamp<long long>(wanted, INT_MIN, INT_MAX)));
+    _model->get_time_keeper().step_current_time(delta);
 }
 
 bool MainWindow::refuse_while_running()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TimeScale.h"
+#include "document/TimeKeeper.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -56,12 +57,15 @@ public:
     void set_undo_redo_enabled(bool undo, bool redo);
     void set_text_editor_action_enabled(bool on);
     void update_test_sequence_actions();
+    // Before a run of the sequence shown, the time controls go to its end.
+    void show_sequence_time_range();
     void refresh();
     void refresh_all();
 
-    // The time controls go from 0 to `end`, which becomes the latest time
-    // that every field of the displayed time takes.
-    void set_time_range(int end);
+    // The time controls go from 0 to `end` (below 0 counts as 0), the
+    // range of the displayed time: where the last run ended, unless told
+    // it is the end of the sequence shown.
+    void set_time_range(int end, TimeKeeper::RangeEnd range_end = TimeKeeper::RangeEnd::last_run);
     void show_current_time(int time);
     void step_time(int delta);
 

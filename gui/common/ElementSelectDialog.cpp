@@ -6,6 +6,7 @@
 
 #include "ui_ElementSelectDialog.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QList>
 #include <QTreeWidget>
@@ -185,9 +186,10 @@ ElementSelectDialog::ElementSelectDialog(const Circuit* circuit, int kinds)
         _ui->_net_tree_widget->addTopLevelItems(builder.net_tree(*circuit));
         _ui->_component_tree_widget->addTopLevelItems(TreeBuilder::component_tree(*circuit));
     }
-    // Names are what the user picks by: they are shown whole.
+    // Names are what the user picks by: they are shown whole, also those
+    // below a component once it is expanded.
     for (QTreeWidget* tree : {_ui->_port_tree_widget, _ui->_net_tree_widget, _ui->_component_tree_widget})
-        tree->resizeColumnToContents(0);
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     _ui->_port_tree_widget->setVisible(kinds & (driven_ports | observed_ports));
     _ui->_net_tree_widget->setVisible(kinds & nets);
     _ui->_component_tree_widget->setVisible(kinds & components);

@@ -8,33 +8,53 @@
 
 // The open document's one notion of time, in nanoseconds: the range with
 // results, the signal analyzer's visible range, the displayed time and the
-// latest time it can be given. Every view that shows values listens to
-// `time_has_changed`. The keeper stores what it is given; no order is
-// enforced between the six times.
+// range it may take. Every view that shows values listens to
+// `time_has_changed`. No order is enforced between the range with results
+// and the visible range; the displayed time is always within its range, so
+// that no view shows a value for a time the last run did not reach and all
+// of them show one time.
 class TimeKeeper : public QObject {
     Q_OBJECT
 public:
     using Time = std::int32_t;
 
+    // What the end of the displayed time's range is.
+    enum class RangeEnd {
+        // Where the last run ended.
+        last_run,
+        // Before a run of the sequence shown: where the sequence ends.
+        sequence,
+    };
+
     Time get_start_time() const { return _start_time; }
     Time get_end_time() const { return _end_time; }
     Time get_view_start() const { return _view_start; }
     Time get_view_end() const { return _view_end; }
-    Time get_current_time() const { return _current_time; }
-    // The end of the time controls' range, up to which every field of the
-    // displayed time takes a typed time: where the last run ended, or the
-    // longest time a run reaches before a run of the sequence shown.
+    // The displayed time, within 0 and the latest displayed time.
+    Time get_current_time() const { return displayable(_current_time); }
+    // The end of the displayed time's range, and of the time controls'.
     Time get_latest_displayed_time() const { return _latest_displayed_time; }
+    RangeEnd get_range_end() const { return _range_end; }
+    // The time as the displayed time takes it: within 0 and the latest
+    // displayed time.
+    Time displayable(std::int64_t time) const;
 
     // The four range setters stay silent when nothing changes.
     void set_start_time(Time time);
     void set_end_time(Time time);
     void set_view_start(Time time);
     void set_view_end(Time time);
-    // Always announces, so that setting the same time again refreshes every view.
+    // Takes the time as `displayable` keeps it. Always announces, so that
+    // setting the same time again refreshes every view.
     void set_current_time(Time time);
-    // Silent: no value shown depends on it.
-    void set_latest_displayed_time(Time time) { _latest_displayed_time = time; }
+    // The time controls' steps go on from the time as the steps left it: a
+    // step back from 0 leaves it below 0, where a step forward starts from,
+    // though every view shows 0 meanwhile. No step goes past the latest
+    // displayed time. Always announces.
+    void step_current_time(Time delta);
+    // A new range: the displayed time is kept within it, and announced when
+    // that moves it.
+    void set_displayed_range(Time latest, RangeEnd end);
 
 signals:
     void time_has_changed(TimeKeeper* keeper);
@@ -46,6 +66,10 @@ private:
     Time _end_time = 100;
     Time _view_start = 0;
     Time _view_end = 100;
+    // As set or stepped: below 0 after steps back from 0, never past the
+    // latest displayed time.
     Time _current_time = 0;
-    Time _latest_displayed_time = longest_stop_time;
+    // Nothing has run and no sequence is shown: only 0.
+    Time _latest_displayed_time = 0;
+    RangeEnd _range_end = RangeEnd::sequence;
 };

@@ -1,13 +1,18 @@
 #include "simulation/GuiTimeLine.h"
 
 #include "Support/TimeUtils.h"
+#include "document/CoreModel.h"
+#include "document/TimeKeeper.h"
 #include "simulation/RulerTicks.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/TimeWindow.h"
 #include "simulation/TraceAxis.h"
+#include "simulation/WaveformPainter.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+
+#include <cmath>
 
 using time_window::truncated;
 
@@ -47,11 +52,15 @@ void GuiTimeLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         const int tick = int(x);
         painter->drawLine(tick, _bottom ? 0 : middle, tick, _bottom ? middle : height);
         texts.push_back(QString::fromStdString(format_time(time, 0)));
-        labels.push_back({x, double(metrics.horizontalAdvance(texts.back()))});
+        labels.push_back({x, double(metrics.horizontalAdvance(texts.back())), std::llround(major / ticks.step)});
     }
-    const std::vector<double> lefts = place_ruler_labels(labels, x0, width);
+    // Two blanks between labels, so that each reads as one time.
+    const double gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    const std::vector<double> lefts = place_ruler_labels(labels, x0, width, gap);
     const int baseline = _bottom ? 28 : 13;
     for (std::size_t i = 0; i < lefts.size(); ++i)
         if (lefts[i] >= 0)
             painter->drawText(int(lefts[i]), baseline, texts[i]);
+    // Through the rulers too, so that the end stands across every row.
+    WaveformPainter::mark_run_end(*painter, axis, _model->get_time_keeper().get_end_time(), height);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -41,23 +43,69 @@ RulerTicks ruler_ticks(std::int64_t a, std::int64_t b)
     return ticks;
 }
 
-std::vector<double> place_ruler_labels(const std::vector<RulerLabel>& labels, double name_edge, double row_width)
+namespace {
+
+// The labels of every `stride`-th tick from the tick `origin` on, or none
+// when two of them that stand where they belong come closer than the gap.
+std::optional<std::vector<double>> labels_every(const std::vector<RulerLabel>& labels, long long origin,
+                                                long long stride, double name_edge, double row_width, double gap)
 {
-    std::vector<double> lefts;
-    lefts.reserve(labels.size());
-    double right_end = 0;
-    for (const RulerLabel& label : labels) {
+    std::vector<double> lefts(labels.size(), -1);
+    double right_end = -std::numeric_limits<double>::infinity();
+    // The last label placed, when it was pushed from its place at the start:
+    // it gives way to the one after it.
+    std::optional<std::size_t> pushed_before;
+    double right_end_before_it = right_end;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const RulerLabel& label = labels[i];
+        if ((label.tick - origin) % stride != 0)
+            continue;
         double left = label.x - label.width / 2;
-        if (left < name_edge)
+        bool pushed = false;
+        if (left < name_edge) {
             left = name_edge + 2;
-        if (left + label.width > row_width)
-            left = row_width - label.width - 3;
-        if (left > right_end) {
-            lefts.push_back(left);
-            right_end = left + label.width;
-        } else {
-            lefts.push_back(-1);
+            pushed = true;
         }
+        if (left + label.width > row_width) {
+            left = row_width - label.width - 3;
+            pushed = true;
+        }
+        if (left < name_edge)
+            continue;
+        if (left < right_end + gap && pushed_before && left >= right_end_before_it + gap) {
+            lefts[*pushed_before] = -1;
+            right_end = right_end_before_it;
+        }
+        if (left < right_end + gap) {
+            if (pushed)
+                continue;
+            return std::nullopt;
+        }
+        pushed_before = pushed ? std::optional<std::size_t>(i) : std::nullopt;
+        right_end_before_it = right_end;
+        lefts[i] = left;
+        right_end = left + label.width;
     }
     return lefts;
+}
+
+} // namespace
+
+std::vector<double> place_ruler_labels(const std::vector<RulerLabel>& labels, double name_edge, double row_width,
+                                       double gap)
+{
+    // Strides of 1, 2, 5, 10, 20, 50 ... ticks, counted from time 0, while
+    // the ruler is longer than the stride and so holds a tick to label.
+    // After that the first tick alone, which has its place or is left out.
+    const long long span = labels.empty() ? 0 : labels.back().tick - labels.front().tick;
+    for (long long decade = 1; decade <= span; decade *= 10) {
+        for (const long long stride : {decade, 2 * decade, 5 * decade}) {
+            if (stride > span)
+                break;
+            if (std::optional<std::vector<double>> lefts = labels_every(labels, 0, stride, name_edge, row_width, gap))
+                return *lefts;
+        }
+    }
+    const long long first = labels.empty() ? 0 : labels.front().tick;
+    return *labels_every(labels, first, span + 1, name_edge, row_width, gap);
 }

@@ -23,12 +23,18 @@ struct RulerTicks {
 RulerTicks ruler_ticks(std::int64_t a, std::int64_t b);
 
 // Where the labels of one ruler go. Each is centred on its tick, pushed right
-// of the name column's edge `name_edge` and left of the row's right end, and
-// drawn only when it starts right of the previous drawn label's end, so that
-// labels never overlap and, where they would, some are left out. Gives the
-// left end of each label, or a negative value for one left out.
+// of the name column's edge `name_edge` and left of the row's right end.
+// Labels keep at least `gap` pixels between them: where they would not, only
+// every second, fifth, tenth, twentieth ... tick is labelled, counted from
+// time 0, so that the labels drawn stand at round times, evenly apart; where
+// not even that leaves room, the first tick alone. A label pushed at either
+// end that has no room is left out, as is one wider than the room there is.
+// Gives the left end of each label, or a negative value for one left out.
 struct RulerLabel {
     double x = 0;
     double width = 0;
+    // The tick's time in steps of the ruler.
+    long long tick = 0;
 };
-std::vector<double> place_ruler_labels(const std::vector<RulerLabel>& labels, double name_edge, double row_width);
+std::vector<double> place_ruler_labels(const std::vector<RulerLabel>& labels, double name_edge, double row_width,
+                                       double gap);

@@ -45,6 +45,16 @@ QString time_text(std::int64_t time)
     return QString::fromStdString(format_time(time, 0));
 }
 
+// A field the user is typing into keeps the text until Return takes it or
+// Escape drops it, whatever moves meanwhile (every tick of a run does), also
+// while a box about the text is up: the field stays where its window's
+// keyboard goes. Once the user has gone on elsewhere, it shows its time.
+void show_in_field(QLineEdit& field, std::int64_t time)
+{
+    if (!field.isModified() || field.window()->focusWidget() != &field)
+        field.setText(time_text(time));
+}
+
 // The keys the dock handles itself, which the main window's shortcuts
 // (Delete deletes on the canvas, Shift and an arrow step the time) must not
 // take while the analyzer has the focus.
@@ -237,8 +247,8 @@ void SignalAnalyzer::_take_scroll_action(int action)
 
 void SignalAnalyzer::show_view_times(std::int64_t start, std::int64_t end)
 {
-    _form->min_value->setText(time_text(start));
-    _form->max_value->setText(time_text(end));
+    show_in_field(*_form->min_value, start);
+    show_in_field(*_form->max_value, end);
 }
 
 void SignalAnalyzer::keep_current_time_visible()
@@ -331,7 +341,7 @@ void SignalAnalyzer::reposition_cursors()
 
 void SignalAnalyzer::set_cursor_time(char cursor, std::int64_t time)
 {
-    const int t = time_window::clamped_time(time);
+    const int t = time_keeper().displayable(time);
     switch (cursor) {
     case '1':
         _cursor_1->set_time(t);
@@ -353,8 +363,8 @@ void SignalAnalyzer::update_cursor_readouts()
 {
     const std::int64_t t1 = _cursor_1->time();
     const std::int64_t t2 = _cursor_2->time();
-    _form->_cursor_1_value->setText(time_text(t1));
-    _form->_cursor_2_value->setText(time_text(t2));
+    show_in_field(*_form->_cursor_1_value, t1);
+    show_in_field(*_form->_cursor_2_value, t2);
     const std::int64_t distance = std::llabs(t2 - t1);
     _form->_cursor_diff_value->setText(time_text(distance));
     _form->_cursor_frequency->setText(QString::fromStdString(frequency_text(distance)));
@@ -363,7 +373,7 @@ void SignalAnalyzer::update_cursor_readouts()
 
 void SignalAnalyzer::update_time_readout()
 {
-    _form->_cursor_T_value->setText(time_text(time_keeper().get_current_time()));
+    show_in_field(*_form->_cursor_T_value, time_keeper().get_current_time());
 }
 
 void SignalAnalyzer::current_time_changed()
@@ -374,8 +384,8 @@ void SignalAnalyzer::current_time_changed()
 
 void SignalAnalyzer::_take_typed_cursor_time(char cursor)
 {
-    const std::optional<std::int32_t> time = _typed_time(cursor == '1' ? *_form->_cursor_1_value
-                                                                       : *_form->_cursor_2_value);
+    const std::optional<std::int32_t> time =
+        _typed_time(cursor == '1' ? *_form->_cursor_1_value : *_form->_cursor_2_value, true);
     if (!time)
         return;
     (cursor == '1' ? _cursor_1 : _cursor_2)->set_time(*time);
@@ -394,23 +404,45 @@ void SignalAnalyzer::on__cursor_2_value_editingFinished()
 
 void SignalAnalyzer::on__cursor_T_value_editingFinished()
 {
-    TimeKeeper& keeper = time_keeper();
-    if (const std::optional<std::int32_t> time =
-            _typed_time(*_form->_cursor_T_value, keeper.get_latest_displayed_time()))
-        keeper.set_current_time(*time);
+    if (const std::optional<std::int32_t> time = _typed_time(*_form->_cursor_T_value, true))
+        time_keeper().set_current_time(*time);
 }
 
-std::optional<std::int32_t> SignalAnalyzer::_typed_time(const QLineEdit& field, int latest)
+std::optional<std::int32_t> SignalAnalyzer::_typed_time(QLineEdit& field, bool cursor)
 {
+    // A field left without typing shows what it stands for already.
+    if (!field.isModified())
+        return std::nullopt;
     const std::string typed = field.text().toUtf8().toStdString();
+    TimeLimit limit;
+    if (cursor) {
+        const TimeKeeper& keeper = time_keeper();
+        limit.latest = keeper.get_latest_displayed_time();
+        limit.whose = keeper.get_range_end() == TimeKeeper::RangeEnd::last_run
+                          ? "the times the last run reached"
+                          : "the times of the test sequence, which has not run yet";
+    }
     // The box comes once this event has returned; it takes the focus, which
     // finishes the editing once more and reports the same refusal, which is
-    // shown once.
-    if (const std::optional<Refusal> refusal = SimulationControl::typed_time_refusal(typed, "The time", latest)) {
+    // shown once. The text stays the user's until it is taken.
+    if (const std::optional<Refusal> refusal = SimulationControl::typed_time_refusal(typed, "The time", limit)) {
         _host.report_refusal(*refusal);
         return std::nullopt;
     }
+    field.setModified(false);
     return parse_time(typed);
+}
+
+bool SignalAnalyzer::_drop_typed_text()
+{
+    auto* field = qobject_cast<QLineEdit*>(focusWidget());
+    if (!field || !field->isModified() || !isAncestorOf(field))
+        return false;
+    field->setModified(false);
+    const TimeWindow shown = view_window();
+    show_view_times(shown.start, shown.end);
+    update_cursor_readouts();
+    return true;
 }
 
 // Repainting.
@@ -794,6 +826,11 @@ void SignalAnalyzer::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
+        // In a field being typed into, Escape drops the text.
+        if (_drop_typed_text()) {
+            event->accept();
+            break;
+        }
         escape_pressed();
         QWidget::keyPressEvent(event);
         break;

@@ -182,11 +182,15 @@ private:
     // The marker goes to the time typed into its field; a text the field
     // refuses stays in it, and the marker where it was.
     void _take_typed_cursor_time(char cursor);
-    // The time typed into a field, or none when the field refuses the text
-    // (the host shows why): no time, or one past `latest`. The text then
-    // stays for the user to mend, and the window and the cursors stay as
-    // they were.
-    std::optional<std::int32_t> _typed_time(const QLineEdit& field, int latest = longest_stop_time);
+    // The time typed into a field, or none when nothing was typed or the
+    // field refuses the text (the host shows why): no time, or one past the
+    // longest run or, for a cursor's field, past the displayed time's range.
+    // A refused text stays for the user to mend, and the window and the
+    // cursors stay as they were.
+    std::optional<std::int32_t> _typed_time(QLineEdit& field, bool cursor = false);
+    // Escape in a field being typed into: the field shows what it stands for
+    // again. False when no such field has the focus.
+    bool _drop_typed_text();
     // The view's width changed: the rows' extent and the cursors follow.
     void _take_view_width();
 

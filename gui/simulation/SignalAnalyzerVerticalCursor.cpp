@@ -3,7 +3,6 @@
 #include "document/CoreModel.h"
 #include "document/TimeKeeper.h"
 #include "simulation/SignalAnalyzer.h"
-#include "simulation/TimeWindow.h"
 #include "simulation/TraceAxis.h"
 
 #include <QCursor>
@@ -131,12 +130,14 @@ void SignalAnalyzerVerticalCursor::mouseMoveEvent(QGraphicsSceneMouseEvent* even
     const TraceAxis axis = _analyzer->axis();
     if (!axis.is_drawable())
         return;
+    // Within the window, and never where the displayed time cannot go.
     const std::int64_t wanted = axis.x_to_nearest_time(event->scenePos().x());
     const std::int64_t time =
         std::clamp<std::int64_t>(wanted, std::int64_t(axis.view_start), std::int64_t(axis.view_end));
-    set_time(time_window::clamped_time(time));
+    TimeKeeper& keeper = _analyzer->time_keeper();
+    set_time(keeper.displayable(time));
     if (_label == "T")
-        _analyzer->time_keeper().set_current_time(_time);
+        keeper.set_current_time(_time);
     _analyzer->update_cursor_readouts();
     update();
 }

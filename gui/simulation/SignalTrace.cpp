@@ -1,6 +1,7 @@
 #include "simulation/SignalTrace.h"
 
 #include "document/CoreModel.h"
+#include "document/TimeKeeper.h"
 #include "simulation/SignalAnalyzer.h"
 #include "simulation/TraceAxis.h"
 #include "simulation/TraceTexts.h"
@@ -53,7 +54,9 @@ void SignalTrace::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     painter->fillRect(QRect(0, 0, x0 - 1, height), _selected ? QBrush(QColor(0xD0D0DF)) : background_brush());
     painter->setPen(frame_pen);
     _paint_name(*painter, display_name(), x0);
-    WaveformPainter(*painter, axis).paint(*signal);
+    const double simulated_end = _model->get_time_keeper().get_end_time();
+    WaveformPainter(*painter, axis).paint(*signal, simulated_end);
+    WaveformPainter::mark_not_simulated(*painter, axis, simulated_end, height);
     painter->setPen(frame_pen);
     painter->setBrush(Qt::NoBrush);
     if (!area.isEmpty())

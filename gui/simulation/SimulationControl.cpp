@@ -364,24 +364,24 @@ int SimulationControl::manual_stop_time() const
     return stop_time_refusal(typed) ? manual_time : *parse_time(typed);
 }
 
-Refusal SimulationControl::time_limit_refusal(const std::string& what, int latest)
+Refusal SimulationControl::time_limit_refusal(const std::string& what, const TimeLimit& limit)
 {
-    const std::string limit = format_time(latest, 0);
-    const char* whose = latest < longest_stop_time ? "the times the last run reached" : "the times a run can reach";
+    const std::string latest = format_time(limit.latest, 0);
     return {"Time Out of Range", format_message("%s is not between 0 ns and %s (%d ns), %s.", what.c_str(),
-                                                limit.c_str(), latest, whose)};
+                                                latest.c_str(), limit.latest, limit.whose)};
 }
 
-std::optional<Refusal> SimulationControl::typed_time_refusal(const std::string& typed, const char* what, int latest)
+std::optional<Refusal> SimulationControl::typed_time_refusal(const std::string& typed, const char* what,
+                                                              const TimeLimit& limit)
 {
     // A time too large for the reader is as far beyond a run as one that
     // it reads: the box names the limit for both.
     const TimeTextFault fault = time_text_fault(typed);
     if (fault != TimeTextFault::none && fault != TimeTextFault::too_large)
         return not_a_time(typed);
-    latest = std::clamp(latest, 0, longest_stop_time);
-    if (fault == TimeTextFault::too_large || *parse_time(typed) > latest)
-        return time_limit_refusal(format_message("%s '%s'", what, excerpt_for_message(typed).c_str()), latest);
+    const TimeLimit kept{std::clamp(limit.latest, 0, longest_stop_time), limit.whose};
+    if (fault == TimeTextFault::too_large || *parse_time(typed) > kept.latest)
+        return time_limit_refusal(format_message("%s '%s'", what, excerpt_for_message(typed).c_str()), kept);
     return std::nullopt;
 }
 

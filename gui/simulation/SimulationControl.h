@@ -21,6 +21,14 @@ class QTimer;
 class ShellHost;
 class Ui_SimulationControl;
 
+// The times a field takes, from 0 to `latest`, and what its box calls them:
+// what a run reaches or, for a field of the displayed time, the range of the
+// displayed time.
+struct TimeLimit {
+    int latest = longest_stop_time;
+    const char* whose = "the times a run can reach";
+};
+
 // The "Simulation Control" dock: runs the document's root circuit through its
 // test sequence, as a plain run ("Run") or a verification that fills the
 // document's issue list ("Verify"), and chooses how far the run goes: the
@@ -89,16 +97,14 @@ public:
     // taken.
     int manual_stop_time() const;
 
-    // That the time (`what` names it) lies outside 0 to `latest`, what a run
-    // reaches or, for a field of the displayed time, what the last run
-    // reached, naming the limit.
-    static Refusal time_limit_refusal(const std::string& what, int latest = longest_stop_time);
-    // Why a field of a time up to `latest` refuses the typed text: it is no
-    // time, or one beyond the limit, which the box names `what` ("The stop
-    // time") and quotes. Nothing when the field takes it as `parse_time`
-    // reads it.
+    // That the time (`what` names it) lies outside the limit, naming it.
+    static Refusal time_limit_refusal(const std::string& what, const TimeLimit& limit = {});
+    // Why a field of a time within the limit refuses the typed text: it is
+    // no time, or one beyond the limit, which the box names `what` ("The
+    // stop time") and quotes. Nothing when the field takes it as
+    // `parse_time` reads it.
     static std::optional<Refusal> typed_time_refusal(const std::string& typed, const char* what,
-                                                     int latest = longest_stop_time);
+                                                     const TimeLimit& limit = {});
 
 signals:
     // Once at the end of every run, also of one that failed to start.

@@ -22,6 +22,9 @@ constexpr double middle_level = row_height / 2;
 constexpr int band_top = 6;
 constexpr int band_bottom = 24;
 constexpr int text_baseline = 19;
+// Past the run's end: a hatch, and a line where the run ended.
+const QColor not_simulated_colour(0xA8A8B8);
+const QColor run_end_colour(0x303078);
 
 // The colour a share t of the way from one colour to the other.
 QRgb mixed(QRgb from, QRgb to, double t)
@@ -52,22 +55,27 @@ double WaveformPainter::level_y(const Value& value)
     return middle_level;
 }
 
-void WaveformPainter::paint(const TraceSignal& signal)
+void WaveformPainter::paint(const TraceSignal& signal, double simulated_end)
 {
-    if (!_axis.is_drawable())
-        return;
     const double vs = _axis.view_start;
     const double ve = _axis.view_end;
+    // Nothing for the times the last run did not reach.
+    const double until = std::min(ve, simulated_end);
+    if (!_axis.is_drawable() || until < vs)
+        return;
     const int samples = std::max(1, int((_axis.area() + 1) / sample_pixels));
     const double step = (ve - vs) / samples;
+    // The samples stand where they stand over the whole window; the last
+    // one is at the run's end.
+    const int last_sample = until >= ve ? samples : std::min(samples, int((until - vs) / step) + 1);
 
     Value previous = signal.value_at(sample_time(vs));
     int last_time = sample_time(vs - step);
     const double left = _axis.time_to_x(vs);
     double start = left;
     double level = level_y(previous);
-    for (int i = 0; i <= samples; ++i) {
-        const double g = i == samples ? ve : vs + i * step;
+    for (int i = 0; i <= last_sample; ++i) {
+        const double g = i == last_sample ? until : vs + i * step;
         const int time = sample_time(g);
         // The stretch since the last sample: before it, nothing changed since
         // the last edge drawn, or it would have been drawn then. Asked before
@@ -90,13 +98,30 @@ void WaveformPainter::paint(const TraceSignal& signal)
             level = new_level;
         }
     }
-    _segment(previous, start, _axis.time_to_x(ve), level);
+    _segment(previous, start, _axis.time_to_x(until), level);
     // The lines go on top of every area, each kind in one call.
     _painter.setPen(Qt::NoPen);
     _painter.setBrush(Qt::black);
     _painter.drawRects(_solid_lines);
     _painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
     _painter.drawLines(_dashed_lines);
+}
+
+void WaveformPainter::mark_not_simulated(QPainter& painter, const TraceAxis& axis, double simulated_end,
+                                         int height)
+{
+    if (!axis.is_drawable() || simulated_end >= axis.view_end)
+        return;
+    const int right = int(axis.name_width + axis.area());
+    const int end = int(axis.time_to_x(std::max(simulated_end, axis.view_start)));
+    painter.fillRect(QRect(end, 0, right - end, height), QBrush(not_simulated_colour, Qt::BDiagPattern));
+    mark_run_end(painter, axis, simulated_end, height);
+}
+
+void WaveformPainter::mark_run_end(QPainter& painter, const TraceAxis& axis, double simulated_end, int height)
+{
+    if (axis.is_drawable() && simulated_end >= axis.view_start && simulated_end < axis.view_end)
+        painter.fillRect(QRect(int(axis.time_to_x(simulated_end)) - 1, 0, 2, height), run_end_colour);
 }
 
 void WaveformPainter::_level_line(int from_x, int to_x, int y, bool defined)

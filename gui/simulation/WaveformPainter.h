@@ -35,7 +35,13 @@ class WaveformPainter {
 public:
     WaveformPainter(QPainter& painter, const TraceAxis& axis);
 
-    void paint(const TraceSignal& signal);
+    // The values up to the last run's end, as far as the window shows them.
+    void paint(const TraceSignal& signal, double simulated_end);
+    // The times of the window after the run's end, `height` pixels high,
+    // plainly not simulated: hatched, with the run's end marked.
+    static void mark_not_simulated(QPainter& painter, const TraceAxis& axis, double simulated_end, int height);
+    // A line where the run ended, when the window shows its end.
+    static void mark_run_end(QPainter& painter, const TraceAxis& axis, double simulated_end, int height);
 
     // The pixels between two samples.
     static constexpr int sample_pixels = 3;

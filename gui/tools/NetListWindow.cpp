@@ -133,7 +133,7 @@ void NetListWindow::_list_ports(const QTreeWidgetItem* row)
     for (Net* net : nets_to_list(*chosen, connected)) {
         const QString connected_net = connected && net != chosen ? QString::fromStdString(net->name()) : QString();
         for (const Port* port : net->get_ports()) {
-            if (drivers_only && !port->drives(net))
+            if (drivers_only && !net->is_driven_through(port))
                 continue;
             rows.append(new QTreeWidgetItem(
                 QStringList{QString::fromStdString(_document.get_port_path(port)),

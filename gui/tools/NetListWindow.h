@@ -19,8 +19,9 @@ class NetListWindow;
 // The "Nets" dock: the nets of the shown circuit as a tree (the nets of each
 // sub-circuit instance under that instance) and, for the chosen net, every
 // port on it with its direction and its value at the displayed time. "Show
-// Drivers Only" keeps the ports that drive the net; "Show Connected Nets"
-// adds every net reached through Inout ports. Clicking a net of the shown
+// Drivers Only" keeps the ports through which the simulation takes a drive
+// onto the net (Net::is_driven_through), a part's inout among them; "Show
+// Connected Nets" adds every net reached through Inout ports. Clicking a net of the shown
 // circuit finds it on the canvas; making a port row current selects that
 // port there.
 //

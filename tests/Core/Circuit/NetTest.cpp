@@ -866,6 +866,38 @@ TEST_F(NetTest, ResolveValueThroughInout)
     EXPECT_EQ(driver->get_net_value(0, NetSide::Inside, false).to_string(), "u");
 }
 
+// What a resolution counts as a drive onto a net: the net's own drivers and
+// an inout whose far side holds one (a part's data pins, seen from the board
+// and from inside), never a reader, nor an inout with no driver beyond it.
+TEST_F(NetTest, ADriveReachesANetThroughItsDriversAndItsInouts)
+{
+    InoutCluster c(pins, 8);
+    Net lonely("lonely", 8);
+    Net beyond("beyond", 8);
+    Port* io = pins.create_port(8, PortDirection::Inout, "io");
+    Port* reader = pins.create_port(8, PortDirection::Input, "rb");
+    lonely.add_port(io, NetSide::Outside);
+    beyond.add_port(io, NetSide::Inside);
+    beyond.add_port(reader, NetSide::Outside);
+    const struct {
+        const Net* net;
+        const Port* port;
+        bool driven;
+    } cases[] = {
+        {&c.board, c.a, true},
+        {&c.board, c.pins_d, true},
+        {&c.board, c.outside_reader, false},
+        {&c.inner, c.own, true},
+        {&c.inner, c.pins_d, true},
+        {&c.inner, c.inside_reader, false},
+        {&lonely, io, false},
+        {&beyond, io, false},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(each.net->is_driven_through(each.port), each.driven)
+            << each.port->get_name() << " on " << each.net->get_name();
+}
+
 TEST_F(NetTest, MergeMovesPortsWithTheirSide)
 {
     Net kept("kept", 0);

@@ -7,6 +7,7 @@
 #include "Support/DialogAnswerer.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/MainWindow.h"
 #include "document/LaidOutCircuit.h"
 #include "document/UndoScope.h"
 
@@ -80,6 +81,8 @@ void ShownCircuit::simulate(const QByteArray& sequence, int end_time) const
         QFAIL(error.message.c_str());
     }
     document().get_time_keeper().set_end_time(end_time);
+    // The time controls take the run's times, as at the end of a run.
+    GuiApp::instance()->get_main_window()->set_time_range(end_time);
 }
 
 void ShownCircuit::reopen() const

@@ -33,7 +33,8 @@ public:
     void reopen() const;
     // Loads the sequence text as the document's test sequence and simulates
     // the circuit through it on this thread, as a run does on its worker,
-    // to the end time, where the time keeper's range then ends.
+    // to the end time, where the time keeper's range and the time controls
+    // then end, as after a run.
     void simulate(const QByteArray& sequence, int end_time) const;
 
     static CoreModel& document();

@@ -15,7 +15,10 @@
 #include "canvas/GuiCircuit.h"
 #include "canvas/GuiComment.h"
 #include "canvas/GuiNode.h"
+#include "simulation/SignalAnalyzer.h"
+#include "simulation/SignalAnalyzerVerticalCursor.h"
 #include "simulation/TestSequenceEditor.h"
+#include "Support/TimeUtils.h"
 
 #include <QAction>
 #include <QDir>
@@ -616,44 +619,99 @@ private slots:
         keeper.set_current_time(0);
     }
 
-    void time_steps_move_the_time_keeper_and_the_controls()
+    // The View menu's steps and their keys keep the displayed time within
+    // 0 and the end of the run, here 1000 ns, and every readout shows that
+    // time after each step: the keeper's, the slider, the field beside it and
+    // the analyzer's T. Steps go on from where steps left the time: at 0,
+    // "- 10 ns" then "+ 10 ns" come back to 0, though no readout shows a
+    // time before 0 on the way.
+    void time_steps_stay_within_the_run_data()
     {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("forward") << 0 << "+50 +10 +1" << "50 60 61";
+        QTest::newRow("back to 0") << 61 << "-50 -10 -1" << "11 1 0";
+        QTest::newRow("back at 0, then forward") << 0 << "-10 +10 +1" << "0 0 1";
+        QTest::newRow("past the end, then back") << 980 << "+50 -50" << "1000 950";
+        QTest::newRow("keys past the end") << 990 << "Alt+Right Shift+Right Ctrl+Left" << "1000 1000 990";
+        QTest::newRow("keys back past 0, then forward") << 5 << "Alt+Left Alt+Right Shift+Right" << "0 5 6";
+    }
+    void time_steps_stay_within_the_run()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, steps);
+        QFETCH(QString, shown);
         TimeKeeper& keeper = document().get_time_keeper();
         window().set_time_range(1000);
+        keeper.set_current_time(from);
+        const QMap<QString, QString> actions{{"+1", "action_1_ns"},   {"-1", "action_1_ns_2"},
+                                             {"+10", "action_10_ns"}, {"-10", "action_10_ns_2"},
+                                             {"+50", "action_50_ns"}, {"-50", "action_50_ns_2"}};
+        SignalAnalyzer& analyzer = *GuiApp::instance()->get_signal_analyzer();
+        QStringList readouts;
+        for (const QString& step : steps.split(' ')) {
+            if (actions.contains(step)) {
+                child(qPrintable(actions.value(step)))->trigger();
+            } else {
+                window().activateWindow();
+                QTRY_VERIFY(window().isActiveWindow());
+                const QKeySequence key(step);
+                QTest::keyClick(&window(), Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
+                                Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+            }
+            const int time = keeper.get_current_time();
+            const QStringList seen{QString::number(child<QSlider>("time_slider")->value()),
+                                   QString::number(child<QSpinBox>("time_spin_box")->value()),
+                                   analyzer.findChild<QLineEdit*>("_cursor_T_value")->text(),
+                                   QString::number(analyzer.cursor('T')->time())};
+            const QStringList expected{QString::number(time), QString::number(time),
+                                       QString::fromStdString(format_time(time, 0)), QString::number(time)};
+            QCOMPARE(seen, expected);
+            readouts << QString::number(time);
+        }
+        QCOMPARE(readouts.join(' '), shown);
         keeper.set_current_time(0);
-        child("action_50_ns")->trigger();
-        child("action_10_ns")->trigger();
-        child("action_1_ns")->trigger();
-        QCOMPARE(keeper.get_current_time(), 61);
-        QCOMPARE(child<QSlider>("time_slider")->value(), 61);
-        QCOMPARE(child<QSpinBox>("time_spin_box")->value(), 61);
-        child("action_50_ns_2")->trigger();
-        child("action_10_ns_2")->trigger();
-        child("action_1_ns_2")->trigger();
-        QCOMPARE(keeper.get_current_time(), 0);
+    }
 
-        // Below 0 the keeper goes on; the controls stay at their minimum.
-        child("action_1_ns_2")->trigger();
-        QCOMPARE(keeper.get_current_time(), -1);
-        QCOMPARE(child<QSlider>("time_slider")->value(), 0);
-
-        child<QSlider>("time_slider")->setValue(700);
-        QCOMPARE(keeper.get_current_time(), 700);
-        QCOMPARE(child<QSpinBox>("time_spin_box")->value(), 700);
-
-        // At the ends of the int range the step stops instead of wrapping.
-        // (A control given a value outside its range clamps it and writes
-        // that back, so the controls are kept out of the way.)
-        window().set_time_range(INT_MAX);
-        keeper.set_current_time(0);
-        keeper.set_current_time(INT_MAX - 5);
-        window().step_time(50);
-        QCOMPARE(keeper.get_current_time(), INT_MAX);
-        keeper.set_current_time(0);
-        keeper.set_current_time(INT_MIN + 5);
-        window().step_time(-50);
-        QCOMPARE(keeper.get_current_time(), INT_MIN);
-        keeper.set_current_time(0);
+    // A sequence loaded, at start-up or through the menu, has not run yet:
+    // the time controls go to its end, 205 ns here, whatever a run before
+    // reached, and the slider picks each nanosecond of it.
+    void a_loaded_sequence_gives_the_time_controls_its_times_data()
+    {
+        QTest::addColumn<bool>("at_start");
+        QTest::newRow("at start-up") << true;
+        QTest::newRow("through the menu") << false;
+    }
+    void a_loaded_sequence_gives_the_time_controls_its_times()
+    {
+        QFETCH(bool, at_start);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("s.tv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("time a ==(dT)=> y\n0 L 5 x\n200 H 5 x\n");
+        file.close();
+        TimeKeeper& keeper = document().get_time_keeper();
+        window().set_time_range(2147483646);
+        keeper.set_current_time(900000);
+        if (at_start) {
+            GuiApp::instance()->open_command_line_files({path});
+        } else {
+            DialogAnswerer answers;
+            answers.type_path(path);
+            child("actionOpen_Input_Vectors")->trigger();
+        }
+        QSlider* slider = child<QSlider>("time_slider");
+        QSpinBox* spin_box = child<QSpinBox>("time_spin_box");
+        QCOMPARE(spin_box->maximum(), 205);
+        QCOMPARE(slider->maximum(), 205);
+        QCOMPARE(keeper.get_current_time(), 205);
+        slider->setValue(50);
+        QCOMPARE(keeper.get_current_time(), 50);
+        QCOMPARE(spin_box->value(), 50);
+        GuiApp::instance()->get_test_sequence_editor()->hide();
+        GuiApp::instance()->new_test_sequence();
     }
 
     // Every view that shows values refreshes on each announcement: a step

@@ -204,6 +204,28 @@ private slots:
         ShownCircuit::document().leave_to_root();
     }
 
+    // The name column shows every name whole, also those below a component
+    // once the user expands it: a circuit of sub-circuits alone would
+    // otherwise leave the column as narrow as "u1".
+    void the_name_column_fits_the_names_shown()
+    {
+        ShownCircuit shown;
+        shown.open("Circuit Cell {\nPin Input a_long_input_name\nPin Output an_even_longer_output_name\n"
+                   "Net n a_long_input_name an_even_longer_output_name\n}\nUnit Cell u1 u2\n");
+        ElementSelectDialog dialog(root_circuit(), 7);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeWidget& ports = tree(dialog, "_port_tree_widget");
+        const auto fits = [&ports](const QTreeWidgetItem& item) {
+            const int text = ports.fontMetrics().horizontalAdvance(item.text(0));
+            return ports.visualItemRect(&item).left() + text <= ports.columnWidth(0);
+        };
+        QVERIFY(fits(*ports.topLevelItem(1)));
+        ports.topLevelItem(1)->setExpanded(true);
+        QTRY_VERIFY2(fits(*ports.topLevelItem(1)->child(1)), qPrintable(QString::number(ports.columnWidth(0))));
+        dialog.close();
+    }
+
     void without_a_circuit_the_trees_and_results_are_empty()
     {
         ShownCircuit shown;

@@ -59,6 +59,7 @@ private slots:
     void current_time_always_announces()
     {
         TimeKeeper keeper;
+        keeper.set_displayed_range(10000, TimeKeeper::RangeEnd::last_run);
         QSignalSpy spy(&keeper, &TimeKeeper::time_has_changed);
         keeper.set_current_time(0);
         keeper.set_current_time(0);
@@ -67,6 +68,67 @@ private slots:
         QCOMPARE(spy.count(), 3);
         QCOMPARE(keeper.get_current_time(), 5000);
         QCOMPARE(keeper.get_end_time(), 100);
+    }
+
+    // The displayed time stays within 0 and the end of its range, however it
+    // is set: nothing shows a time past the last run's end, nor before 0.
+    // Steps go on from where the steps left the time, also below 0, so that
+    // a step back and a step forward at 0 come back to 0. The range is 0
+    // to 1000 ns; each step is a time set or a step taken, and every
+    // announcement carries the time shown.
+    void the_displayed_time_stays_within_its_range_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("set past the end") << "=5000" << "1000";
+        QTest::newRow("set before 0") << "=-5" << "0";
+        QTest::newRow("set within") << "=640" << "640";
+        QTest::newRow("stepped past the end, then back") << "=990 +50 -50" << "990 1000 950";
+        QTest::newRow("stepped back at 0, then forward") << "=0 -10 +10 +1" << "0 0 0 1";
+        QTest::newRow("set after a step below 0") << "=0 -50 =20 +1" << "0 0 20 21";
+        QTest::newRow("stepped far below 0") << "=0 -2147483647 -2147483647 +1" << "0 0 0 0";
+    }
+    void the_displayed_time_stays_within_its_range()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, shown);
+        TimeKeeper keeper;
+        keeper.set_displayed_range(1000, TimeKeeper::RangeEnd::last_run);
+        QStringList announced;
+        connect(&keeper, &TimeKeeper::time_has_changed, this,
+                [&announced](TimeKeeper* changed) { announced << QString::number(changed->get_current_time()); });
+        for (const QString& step : steps.split(' ')) {
+            const int time = step.mid(1).toInt();
+            if (step.startsWith('='))
+                keeper.set_current_time(time);
+            else
+                keeper.step_current_time(step.startsWith('-') ? -time : time);
+        }
+        QCOMPARE(announced.join(' '), shown);
+        QCOMPARE(keeper.get_current_time(), shown.section(' ', -1).toInt());
+    }
+
+    // A fresh keeper shows only 0. A shorter range brings the displayed time
+    // within it and announces that; a range that keeps it announces nothing.
+    void a_new_range_keeps_the_displayed_time_within_it()
+    {
+        TimeKeeper keeper;
+        keeper.set_current_time(5000);
+        QCOMPARE(keeper.get_current_time(), 0);
+        QCOMPARE(keeper.get_range_end(), TimeKeeper::RangeEnd::sequence);
+        keeper.set_displayed_range(20000, TimeKeeper::RangeEnd::last_run);
+        keeper.set_current_time(5000);
+        QSignalSpy spy(&keeper, &TimeKeeper::time_has_changed);
+        keeper.set_displayed_range(8000, TimeKeeper::RangeEnd::sequence);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(keeper.get_range_end(), TimeKeeper::RangeEnd::sequence);
+        keeper.set_displayed_range(205, TimeKeeper::RangeEnd::sequence);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(keeper.get_current_time(), 205);
+        QCOMPARE(keeper.get_latest_displayed_time(), 205);
+        keeper.set_displayed_range(-3, TimeKeeper::RangeEnd::last_run);
+        QCOMPARE(keeper.get_current_time(), 0);
+        QCOMPARE(keeper.get_latest_displayed_time(), 0);
     }
 };
 

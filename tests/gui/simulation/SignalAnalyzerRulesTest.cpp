@@ -79,28 +79,44 @@ private slots:
         }
     }
 
-    void ruler_labels_never_overlap_data()
+    // Labels keep two blanks' room between them, or fewer are drawn: every
+    // second, fifth, tenth ... tick from time 0, so that those drawn stand
+    // evenly apart at round times. A label pushed at an end gives way.
+    void ruler_labels_keep_a_gap_data()
     {
         QTest::addColumn<QList<double>>("xs");
+        QTest::addColumn<int>("first_tick");
         QTest::addColumn<double>("width");
         QTest::addColumn<QString>("lefts");
-        // Name column to 100, row 400 pixels wide.
-        QTest::newRow("room for all") << QList<double>{150, 200, 250} << 30.0 << "135 185 235";
-        QTest::newRow("every other left out") << QList<double>{150, 170, 190, 210} << 30.0 << "135 - 175 -";
-        QTest::newRow("first pushed right of the column") << QList<double>{100, 150} << 30.0 << "102 135";
-        QTest::newRow("last pushed left of the end") << QList<double>{395} << 30.0 << "367";
-        QTest::newRow("wider than the row") << QList<double>{200} << 500.0 << "-";
+        // Name column to 100, row 400 pixels wide, a gap of 10.
+        QTest::newRow("room for all") << QList<double>{150, 200, 250} << 1 << 30.0 << "135 185 235";
+        QTest::newRow("only just room") << QList<double>{150, 190} << 0 << 30.0 << "135 175";
+        QTest::newRow("every second tick from 0") << QList<double>{150, 170, 190, 210, 230} << 3 << 20.0
+                                                  << "- 160 - 200 -";
+        QTest::newRow("every fifth tick from 0") << QList<double>{150, 165, 180, 195, 210, 225, 240} << 8 << 40.0
+                                                 << "- - 160 - - - -";
+        QTest::newRow("the first pushed right gives way")
+            << QList<double>{100, 140, 180, 220} << 0 << 30.0 << "- 125 165 205";
+        QTest::newRow("the first pushed right keeps its room")
+            << QList<double>{100, 160} << 0 << 30.0 << "102 145";
+        QTest::newRow("the last pushed left of the end, without room") << QList<double>{350, 395} << 0 << 30.0
+                                                                        << "335 -";
+        QTest::newRow("the last pushed left of the end") << QList<double>{395} << 0 << 30.0 << "367";
+        QTest::newRow("no even stride fits: the first alone") << QList<double>{150, 160, 170} << 0 << 40.0
+                                                             << "130 - -";
+        QTest::newRow("wider than the row") << QList<double>{200} << 0 << 500.0 << "-";
     }
-    void ruler_labels_never_overlap()
+    void ruler_labels_keep_a_gap()
     {
         QFETCH(QList<double>, xs);
+        QFETCH(int, first_tick);
         QFETCH(double, width);
         QFETCH(QString, lefts);
         std::vector<RulerLabel> labels;
         for (const double x : xs)
-            labels.push_back({x, width});
+            labels.push_back({x, width, first_tick + (long long)labels.size()});
         QStringList placed;
-        for (const double left : place_ruler_labels(labels, 100, 400))
+        for (const double left : place_ruler_labels(labels, 100, 400, 10))
             placed << (left < 0 ? QStringLiteral("-") : QString::number(left));
         QCOMPARE(placed.join(QLatin1Char(' ')), lefts);
     }

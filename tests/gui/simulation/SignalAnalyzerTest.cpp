@@ -3,6 +3,7 @@
 #include "Support/ElementPicks.h"
 #include "Support/GuiAppTestMain.h"
 #include "Support/SliderInput.h"
+#include "Support/RunGate.h"
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Net.h"
@@ -78,9 +79,11 @@ QString text_of(const QString& field)
     return part<QLineEdit>(field).text();
 }
 
+// As typed by the user, then Return.
 void type_into(const QString& field, const QString& text)
 {
     part<QLineEdit>(field).setText(text);
+    part<QLineEdit>(field).setModified(true);
     emit part<QLineEdit>(field).editingFinished();
 }
 
@@ -149,8 +152,8 @@ const QByteArray design = "Circuit S {\n"
                           "Net ny g.out s.i\n"
                           "Net no s.o y\n";
 
-// The design on the canvas, the analyzer shown beside it at a known size, the
-// simulated range 0 to 1000 ns and the traces a, #na and s.i.
+// The design on the canvas, the analyzer shown beside it at a known size, a
+// run that ended at 1000 ns and the traces a, #na and s.i.
 class Shown : public ShownCircuit {
 public:
     Shown()
@@ -163,6 +166,7 @@ public:
         analyzer().setGeometry(100, 100, 1100, 400);
         QVERIFY(QTest::qWaitForWindowExposed(&analyzer()));
         keeper().set_end_time(1000);
+        app().get_main_window()->set_time_range(1000);
         keeper().set_current_time(0);
         analyzer().set_cursor_time('1', 0);
         analyzer().set_cursor_time('2', 100);
@@ -270,19 +274,6 @@ private slots:
         for (const char* button : {"_add_button", "_detele_button", "_move_up_button", "_move_down_button",
                                    "_zoom_to_markers", "_zoom_in_button", "_zoom_out_button", "_zoom_fit_button"})
             QVERIFY(part(button).isEnabled());
-    }
-
-    // Nothing has run yet in this process: the displayed time takes every
-    // time a run can reach, and the main window's time controls do not move
-    // one typed into T to a range of their own.
-    void before_any_run_cursor_t_takes_every_time_a_run_reaches()
-    {
-        keeper().set_current_time(7);
-        type_into("_cursor_T_value", "999.999999 ms");
-        QCOMPARE(keeper().get_current_time(), 999999999);
-        QCOMPARE(text_of("_cursor_T_value"), QString("999.999999 ms"));
-        QCOMPARE(time_beside_the_slider(), 999999999);
-        keeper().set_current_time(0);
     }
 
     void live_is_a_setting()
@@ -478,9 +469,9 @@ private slots:
         QCOMPARE(window_text(), QStringLiteral("%1..%2").arg(start + moved).arg(start + moved + width));
     }
 
-    // No field is left with a time the fields refuse: a window that would
-    // end past the longest time a run reaches ends there, 1 ns long, and a
-    // start typed then is taken.
+    // No field is left with a time the fields refuse: after the longest
+    // run, a window that would end past the longest time a run reaches ends
+    // there, 1 ns long, and a start typed then is taken.
     void a_window_ends_at_the_longest_time_at_most_data()
     {
         QTest::addColumn<QString>("how");
@@ -491,6 +482,8 @@ private slots:
     {
         QFETCH(QString, how);
         Shown shown;
+        keeper().set_end_time(longest_run);
+        app().get_main_window()->set_time_range(longest_run);
         if (how == "typed") {
             type_into("min_value", "2.147483646 s");
         } else {
@@ -617,7 +610,8 @@ private slots:
     // form, or refuses it with a box once the field's event has returned:
     // the text then stays for the user to mend, and the window and the
     // cursors stay where they were. The window starts at (100, 300), the
-    // markers at 50 and 100, T at 0.
+    // markers at 50 and 100, T at 0; the run ended at 1 us, where the
+    // cursors stop.
     void a_typed_time_is_taken_exactly_or_refused_data()
     {
         QTest::addColumn<QString>("field");
@@ -642,15 +636,15 @@ private slots:
         row("window end beyond 32 bits", "max_value", "3s", "3s", "100..300|50|100|0", out_of_range);
         row("window end one beyond a run", "max_value", "2147483647", "2147483647", "100..300|50|100|0",
             out_of_range);
-        row("marker 1 in us", "_cursor_1_value", "1.005 us", "1.005 us", "100..300|1005|100|0", taken);
+        row("marker 1 in us", "_cursor_1_value", "0.505 us", "505 ns", "100..300|505|100|0", taken);
+        row("marker 1 past the run", "_cursor_1_value", "1001", "1001", "100..300|50|100|0", out_of_range);
         row("marker 1, a blank inside", "_cursor_1_value", "1 2 us", "1 2 us", "100..300|50|100|0", no_time);
         row("marker 1 without a number", "_cursor_1_value", "x", "x", "100..300|50|100|0", no_time);
         row("marker 2 of a fraction", "_cursor_2_value", "1.9999 ns", "1.9999 ns", "100..300|50|100|0", fraction);
         row("marker 2 beyond 32 bits", "_cursor_2_value", "3 s", "3 s", "100..300|50|100|0", out_of_range);
         row("T, a comma of thousands", "_cursor_T_value", "1,500 ns", "1,500 ns", "100..300|50|100|0", no_time);
         row("T, two points", "_cursor_T_value", "1.5.3 us", "1.5.3 us", "100..300|50|100|0", no_time);
-        row("T at the largest time", "_cursor_T_value", "2147483646", "2.147483646 s",
-            "100..300|50|100|2147483646", taken);
+        row("T at the run's end", "_cursor_T_value", "1000", "1 us", "100..300|50|100|1000", taken);
     }
     void a_typed_time_is_taken_exactly_or_refused()
     {
@@ -721,39 +715,51 @@ private slots:
 
     // T takes a typed time up to the end of the last run exactly, and shows
     // it as the main window's time field does, or refuses one past it in a
-    // box that names the range; the text stays, and so does the time. A
-    // sequence shown anew has not run: every time a run reaches is taken.
+    // box that names the range; the text stays, and so do the time, the
+    // cursors and the window. Before a run of a sequence shown anew, the
+    // range is the sequence's: 205 ns for the one loaded here, nothing but 0
+    // for a new one.
     void cursor_t_takes_the_times_of_the_run_data()
     {
         QTest::addColumn<int>("run");
-        QTest::addColumn<bool>("new_sequence");
+        QTest::addColumn<QString>("then");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("time");
         QTest::addColumn<QString>("refusal");
         const int kept = 7;
+        const QString not_yet_run = "the times of the test sequence, which has not run yet.";
         QTest::newRow("past the end of a 20 us run")
-            << 20000 << false << "1 s" << kept
+            << 20000 << "" << "1 s" << kept
             << "Time Out of Range: The time '1 s' is not between 0 ns and 20 us (20000 ns), the times the last run "
                "reached.";
-        QTest::newRow("one past the end of a run") << 20000 << false << "20001" << kept
+        QTest::newRow("one past the end of a run") << 20000 << "" << "20001" << kept
                                                    << "Time Out of Range: The time '20001' is not between 0 ns and "
                                                       "20 us (20000 ns), the times the last run reached.";
-        QTest::newRow("at the end of a run") << 20000 << false << "20 us" << 20000 << "";
-        QTest::newRow("the end of the longest run") << longest_run << false << "2.147483646 s" << longest_run << "";
-        QTest::newRow("a new sequence after a run") << 20000 << true << "999.999999 ms" << 999999999 << "";
+        QTest::newRow("at the end of a run") << 20000 << "" << "20 us" << 20000 << "";
+        QTest::newRow("the end of the longest run") << longest_run << "" << "2.147483646 s" << longest_run << "";
+        QTest::newRow("a new sequence after a run")
+            << 20000 << "new" << "1 ns" << 0
+            << "Time Out of Range: The time '1 ns' is not between 0 ns and 0 ns (0 ns), " + not_yet_run;
+        QTest::newRow("the end of a sequence loaded after a run") << 20000 << "load" << "0.205 us" << 205 << "";
+        QTest::newRow("past the end of a sequence loaded after a run")
+            << 20000 << "load" << "206" << kept
+            << "Time Out of Range: The time '206' is not between 0 ns and 205 ns (205 ns), " + not_yet_run;
     }
     void cursor_t_takes_the_times_of_the_run()
     {
         QFETCH(int, run);
-        QFETCH(bool, new_sequence);
+        QFETCH(QString, then);
         QFETCH(QString, typed);
         QFETCH(int, time);
         QFETCH(QString, refusal);
         Shown shown;
         keeper().set_end_time(run);
         emit app().get_simulation_control()->simulation_finished();
-        if (new_sequence)
+        if (then == "new")
             app().new_test_sequence();
+        else if (then == "load")
+            app().load_test_sequence(shown.write("t.tv", "time a ==(dT)=> y\n0 L 5 x\n200 H 5 x\n"));
+        analyzer().set_view(20, 80);
         keeper().set_current_time(7);
         DialogAnswerer answers;
         if (!refusal.isEmpty())
@@ -764,8 +770,68 @@ private slots:
             QCOMPARE(answers.seen()[0].title + ": " + answers.seen()[0].text, refusal);
         QCOMPARE(keeper().get_current_time(), time);
         QCOMPARE(time_beside_the_slider(), time);
+        QCOMPARE(analyzer().cursor('T')->time(), time);
         QCOMPARE(text_of("_cursor_T_value"),
                  refusal.isEmpty() ? QString::fromStdString(format_time(time, 0)) : typed);
+        QCOMPARE(window_text(), QString("20..80"));
+        QCOMPARE(analyzer().cursor('2')->time(), 100);
+    }
+
+    // Every tick of a run rewrites the fields from the time keeper: T as
+    // the run moves the keeper's end, the window's ends with Live on. A field
+    // the user is typing into keeps the text until Return takes it, or
+    // Escape drops it (and leaves the dock open). The run waits at 300 ns
+    // until the gate moves on.
+    void a_field_being_typed_into_keeps_its_text_during_a_run_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("T") << "_cursor_T_value" << "70 ns";
+        QTest::newRow("the window's end, Live on") << "max_value" << "70 ns";
+        QTest::newRow("the window's start, Live on") << "min_value" << "10 ns";
+    }
+    void a_field_being_typed_into_keeps_its_text_during_a_run()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, taken);
+        RunGate gate(300);
+        ShownCircuit shown;
+        shown.open(QByteArray(design) + RunGate::unit);
+        app().load_test_sequence(shown.write("t.tv", "time a ==(dT)=> y\n0 L 5 x\n900 H 5 x\n"));
+        analyzer().show();
+        part<QCheckBox>("live_checkbox").setChecked(true);
+        analyzer().set_view(0, 100);
+        SimulationControl& panel = *app().get_simulation_control();
+        GatedRunEnd end(gate, panel);
+        panel.start_simulation(false);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.holds_run(), 30000);
+
+        QLineEdit& edit = part<QLineEdit>(field);
+        const auto type = [&edit](const QString& text) {
+            edit.setFocus();
+            edit.selectAll();
+            QTest::keyClicks(&edit, text);
+        };
+        type(taken.section(' ', 0, 0));
+        for (const int gate_time : {400, 500}) {
+            QSignalSpy ticked(&panel, &SimulationControl::run_progressed);
+            gate.move_to(gate_time);
+            QTRY_VERIFY_WITH_TIMEOUT(keeper().get_end_time() >= gate_time - 1, 30000);
+            QVERIFY(ticked.wait(5000));
+            QCOMPARE(edit.text(), taken.section(' ', 0, 0));
+        }
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(edit.text(), taken);
+
+        type("9");
+        QSignalSpy ticked(&panel, &SimulationControl::run_progressed);
+        QVERIFY(ticked.wait(5000));
+        QCOMPARE(edit.text(), QString("9"));
+        QTest::keyClick(&edit, Qt::Key_Escape);
+        QCOMPARE(edit.text(), taken);
+        QVERIFY(analyzer().isVisible());
+        QCOMPARE(keeper().get_current_time(), field == "_cursor_T_value" ? 70 : 0);
+        part<QCheckBox>("live_checkbox").setChecked(false);
     }
 
     // T goes only through the time keeper, whose change moves the cursor.

@@ -8,6 +8,7 @@
 #include "Value.h"
 #include "document/CoreModel.h"
 #include "app/GuiApp.h"
+#include "app/MainWindow.h"
 #include "document/LaidOutCircuit.h"
 #include "document/TimeKeeper.h"
 #include "canvas/GuiCircuit.h"
@@ -23,7 +24,11 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSlider>
+#include <QSpinBox>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -63,8 +68,8 @@ void settle()
     QTRY_COMPARE(analyzer().height(), 110 + 30 * analyzer().row_count());
 }
 
-// The analyzer shown with the traces a, b and bus over the window 0 to
-// 10,000 ns, all cursors left of it.
+// The analyzer shown with the traces a, b and bus over the window 1,000 to
+// 11,000 ns of a run that ended at 20,000 ns, all cursors left of it.
 class Traces : public ShownCircuit {
 public:
     Traces()
@@ -77,7 +82,7 @@ public:
         analyzer().setGeometry(100, 100, 1100, 400);
         QVERIFY(QTest::qWaitForWindowExposed(&analyzer()));
         analyzer().set_signals({"a", "b", "bus"});
-        keeper().set_end_time(20000);
+        ran_until(20000);
         keeper().set_current_time(0);
         analyzer().set_cursor_time('1', 0);
         analyzer().set_cursor_time('2', 0);
@@ -88,6 +93,13 @@ public:
     {
         analyzer().hide();
         keeper().set_end_time(0);
+    }
+
+    // As the end of a run leaves the times.
+    static void ran_until(int end)
+    {
+        keeper().set_end_time(end);
+        app().get_main_window()->set_time_range(end);
     }
 };
 
@@ -196,6 +208,51 @@ private slots:
                 > 800);
     }
 
+    // Past the end of the last run no trace draws a value: its waveform area
+    // is hatched there, and a line across every row, the rulers too, marks
+    // the end. Before any run nothing is drawn at all. (Port a turns low at
+    // 8 us, as the circuit would after the run.)
+    void nothing_is_drawn_past_the_run_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::newRow("a run to 5 us") << 5000;
+        QTest::newRow("before any run") << 0;
+    }
+    void nothing_is_drawn_past_the_run()
+    {
+        QFETCH(int, end);
+        Traces traces;
+        Traces::ran_until(end);
+        analyzer().set_view(0, 10000);
+        port("a").record(Value('H', 1), 0);
+        port("a").record(Value('L', 1), 8000);
+        port("bus").record(Value("HLHLHL", 6), 0);
+        const QImage image = rendered();
+        const TraceAxis axis = analyzer().axis();
+        const int end_x = int(axis.time_to_x(end));
+        const int right = int(axis.name_width + axis.area());
+        // Pixels of the trace rows between the two x, inside their frames.
+        const auto pixels = [&image](int from, int to, const std::function<bool(QRgb)>& is) {
+            int count = 0;
+            for (int y = 30 + 2; y < 4 * 30; ++y)
+                for (int x = from; x < to; ++x)
+                    count += y % 30 >= 2 && y % 30 <= 27 && is(image.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+            return count;
+        };
+        const auto is_value = [](QRgb rgb) {
+            return rgb == 0x90EE90 || rgb == 0xFFB6C1 || rgb == 0xFFA500 || is_dark(rgb);
+        };
+        if (end > 0)
+            QVERIFY(pixels(int(axis.name_width) + 2, end_x - 2, is_value) > 1000);
+        // Right of the cursors, which stand at 0.
+        const int after = std::max(end_x, int(axis.time_to_x(0)) + 12);
+        QCOMPARE(pixels(after, right - 1, is_value), 0);
+        QVERIFY(pixels(after, right - 1, [](QRgb rgb) { return rgb != 0xF0F0FF; }) > 1000);
+        // (At 0 the cursors stand over it.)
+        for (int row = 0; end > 0 && row < analyzer().row_count(); ++row)
+            QCOMPARE(image.pixel(end_x - 1, 30 * row + 11) & 0xFFFFFF, QRgb(0x303078));
+    }
+
     void a_bus_is_a_band_in_its_colour()
     {
         Traces traces;
@@ -259,6 +316,7 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, end);
         Traces traces;
+        keeper().set_end_time(2147483647);
         port("a").record(Value('H', 1), 0);
         port("a").record(Value('L', 1), 2147483600);
         keeper().set_view_start(start);
@@ -294,7 +352,7 @@ private slots:
     {
         Traces traces;
         for (const int row : {0, 2, 4}) {
-            const double x = 300 + 100 * row;
+            const double x = analyzer().axis().name_width + 200 + 100 * row;
             click(on_row(row, x), Qt::NoModifier, Qt::MiddleButton);
             const std::int64_t expected = analyzer().axis().x_to_time(x);
             QCOMPARE(std::int64_t(keeper().get_current_time()), expected);
@@ -358,8 +416,74 @@ private slots:
         }
         QCOMPARE(std::int64_t(keeper().get_current_time()), analyzer().axis().x_to_time(400));
         analyzer().rows()[1]->move_cursor_here('1', 10);
-        QCOMPARE(std::int64_t(analyzer().cursor('1')->time()), analyzer().axis().x_to_time(10));
+        QCOMPARE(std::int64_t(analyzer().cursor('1')->time()), std::max<std::int64_t>(analyzer().axis().x_to_time(10), 0));
         QVERIFY(analyzer().cursor('1')->time() < 1000);
+    }
+
+    // However a cursor is moved, it stays within 0 and the end of the run,
+    // here 5 us into a window of 10 us; T takes the displayed time with it,
+    // and the time field beside the main window's slider, the slider and
+    // the canvas show that time. (Port a turns low at 8 us, as the circuit
+    // would after the run: the canvas still shows it high.)
+    void cursors_stay_within_the_run_data()
+    {
+        QTest::addColumn<char>("label");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("time");
+        const int name_column = -1;
+        QTest::newRow("T, middle click past the end") << 'T' << "middle click" << 9000 << 5000;
+        QTest::newRow("T, its menu entry past the end") << 'T' << "menu" << 9000 << 5000;
+        QTest::newRow("T, dragged past the end") << 'T' << "drag" << 9000 << 5000;
+        QTest::newRow("T, middle click on the name column") << 'T' << "middle click" << name_column << 0;
+        QTest::newRow("1, its menu entry on the name column") << '1' << "menu" << name_column << 0;
+        QTest::newRow("2, its menu entry on the name column") << '2' << "menu" << name_column << 0;
+        QTest::newRow("2, its menu entry past the end") << '2' << "menu" << 9000 << 5000;
+        QTest::newRow("1, dragged past the end") << '1' << "drag" << 9000 << 5000;
+    }
+    void cursors_stay_within_the_run()
+    {
+        QFETCH(char, label);
+        QFETCH(QString, how);
+        QFETCH(int, at);
+        QFETCH(int, time);
+        Traces traces;
+        Traces::ran_until(5000);
+        analyzer().set_view(0, 10000);
+        // T at the end, so that the main window's controls, already at their
+        // far end, do not move it back by themselves.
+        analyzer().set_cursor_time(label, label == 'T' ? 5000 : 3000);
+        port("a").record(Value('H', 1), 0);
+        port("a").record(Value('L', 1), 8000);
+        const double x = at < 0 ? 10 : analyzer().axis().time_to_x(at);
+        const QPointF on_trace = on_row(1, x);
+        QGraphicsView& view = *analyzer().view();
+        if (how == "middle click") {
+            click(on_trace, Qt::NoModifier, Qt::MiddleButton);
+        } else if (how == "menu") {
+            DialogAnswerer answers;
+            answers.choose(QStringLiteral("Move Cursor %1 Here").arg(label));
+            const QPoint local = view.mapFromScene(on_trace);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, local, view.viewport()->mapToGlobal(local));
+            QApplication::sendEvent(view.viewport(), &event);
+            QCOMPARE(answers.seen().size(), 1);
+        } else {
+            const QPointF grip = analyzer().cursor(label)->scenePos() + QPointF(5, 50);
+            send_view_mouse(view, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+            send_view_mouse(view, QEvent::MouseMove, QPointF(x, grip.y()), Qt::NoButton, Qt::LeftButton);
+            send_view_mouse(view, QEvent::MouseButtonRelease, QPointF(x, grip.y()), Qt::LeftButton, Qt::NoButton);
+        }
+        const char* field = label == '1' ? "_cursor_1_value" : label == '2' ? "_cursor_2_value" : "_cursor_T_value";
+        QCOMPARE(analyzer().cursor(label)->time(), time);
+        QCOMPARE(analyzer().findChild<QLineEdit*>(field)->text(), QString::fromStdString(format_time(time, 0)));
+        const int shown = label == 'T' ? time : 0;
+        QCOMPARE(keeper().get_current_time(), shown);
+        MainWindow& window = *app().get_main_window();
+        QCOMPARE(window.findChild<QSpinBox*>("time_spin_box")->value(), shown);
+        QCOMPARE(window.findChild<QSlider*>("time_slider")->value(), shown);
+        GuiPort& on_canvas = *ShownCircuit::canvas().find_port("a");
+        on_canvas.tooltip_text();
+        QVERIFY2(on_canvas.toolTip().contains(QStringLiteral("Value: <i>H<")), qPrintable(on_canvas.toolTip()));
     }
 
     // The wheel over a row scrolls by 4 % of the width; with Ctrl it zooms

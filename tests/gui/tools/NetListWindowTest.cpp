@@ -170,11 +170,15 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("every port") << false << false
                                     << QStringList{"g.out|Output|H|", "y|Output|u|", "u.io|Inout|u|"};
-        QTest::newRow("drivers") << true << false << QStringList{"g.out|Output|H|"};
+        // The cell's input x drives its inner net, which u.io joins to ny:
+        // every update of ny counts it, so u.io is listed as ny's driver.
+        QTest::newRow("drivers") << true << false << QStringList{"g.out|Output|H|", "u.io|Inout|u|"};
         QTest::newRow("connected") << false << true
                                    << QStringList{"g.out|Output|H|", "y|Output|u|", "u.io|Inout|u|",
                                                   "u.x|Input|u|inner", "u.io|Inout|u|inner", "u.g.in|Input|u|inner"};
-        QTest::newRow("connected drivers") << true << true << QStringList{"g.out|Output|H|", "u.x|Input|u|inner"};
+        QTest::newRow("connected drivers") << true << true
+                                           << QStringList{"g.out|Output|H|", "u.io|Inout|u|", "u.x|Input|u|inner",
+                                                          "u.io|Inout|u|inner"};
     }
 
     void the_boxes_narrow_to_drivers_and_widen_through_inout_ports()
@@ -216,7 +220,23 @@ private slots:
         QVERIFY(box("drivers_only").isChecked() && box("connected_nets").isChecked());
         QVERIFY(window().isVisible());
         QCOMPARE(tree().currentItem(), top_row("ny"));
-        QCOMPARE(port_rows(), (QStringList{"g.out|Output|H|", "u.x|Input|u|inner"}));
+        QCOMPARE(port_rows(),
+                 (QStringList{"g.out|Output|H|", "u.io|Inout|u|", "u.x|Input|u|inner", "u.io|Inout|u|inner"}));
+    }
+
+    // A part's inout drives the bus from the part's inner net, and every
+    // update of the bus counts it: "Show Drivers Only" lists it with the
+    // other drivers and leaves out the port that only reads the bus.
+    void a_parts_inout_is_among_the_drivers_of_its_bus()
+    {
+        _shown->open("Port Input 8 rom\nPort Output 8 seen\nUnit MOS6502 cpu\nNet dbus cpu.D rom seen\n");
+        click(top_row("dbus"));
+        QCOMPARE(port_list().topLevelItemCount(), 3);
+        box("drivers_only").setChecked(true);
+        QStringList drivers;
+        for (const QString& row : port_rows())
+            drivers << row.section('|', 0, 1);
+        QCOMPARE(drivers, (QStringList{"cpu.D|Inout", "rom|Input"}));
     }
 
     void clicks_find_the_net_and_the_port_on_the_canvas()

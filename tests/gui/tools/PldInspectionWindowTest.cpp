@@ -182,6 +182,7 @@ private slots:
     {
         ShownCircuit shown;
         shown.open(example("pld_address_decoder.ctc"));
+        app().get_main_window()->set_time_range(200);
         QPointer<PldInspectionWindow> window = &inspect("decoder");
 
         window->findChild<QPushButton*>("close_button")->click();
