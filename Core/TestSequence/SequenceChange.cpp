@@ -1,7 +1,5 @@
 #include "SequenceChange.h"
 
-#include <algorithm>
-
 namespace {
 
 using List = SequenceChange::List;
@@ -77,6 +75,16 @@ int find(const TestSequence& sequence, List list, EntrySerial entry)
         if (naming_at(sequence, list, i).serial == entry)
             return i;
     return -1;
+}
+
+// The serials of the list's entries, in order.
+std::vector<EntrySerial> serials(const TestSequence& sequence, List list)
+{
+    std::vector<EntrySerial> all;
+    const int entries = count(sequence, list);
+    for (int i = 0; i < entries; ++i)
+        all.push_back(naming_at(sequence, list, i).serial);
+    return all;
 }
 
 // Renames the entry when it still has the name the step found it with.
@@ -162,8 +170,7 @@ void SequenceChange::_make(TestSequence& sequence, Step& step)
     // A header without inputs does not read back: the last input stays.
     if (i < 0 || (step.list == List::inputs && count(sequence, step.list) == 1))
         return;
-    step.place = i;
-    step.follows = i > 0 ? naming_at(sequence, step.list, i - 1).serial : 0;
+    step.left = PlaceLeft(serials(sequence, step.list), i);
     step.taken_at = next_entry_serial();
     switch (step.list) {
     case List::inputs:
@@ -191,13 +198,7 @@ void SequenceChange::_give_back(TestSequence& sequence, Step& step)
     step.taken.reset();
     if (made_again_since(sequence, step.list, naming_of(taken), step.taken_at))
         return;
-    // Right after the entry it followed, wherever that stands now; where
-    // that is gone, at the place it left.
-    int place = 0;
-    if (step.follows != 0) {
-        const int followed = find(sequence, step.list, step.follows);
-        place = followed >= 0 ? followed + 1 : std::min(step.place, count(sequence, step.list));
-    }
+    const int place = step.left.in(serials(sequence, step.list));
     if (auto* column = std::get_if<TestSequence::TakenColumn>(&taken)) {
         column->place = place;
         sequence.put_column(*column);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntrySerial.h"
+#include "PlaceLeft.h"
 #include "Support/ReversibleSteps.h"
 #include "TestSequence.h"
 
@@ -23,9 +24,11 @@
 // renamed since, it leaves alone. What a step took it keeps until it is given
 // back, with the values it had when it was taken, and puts it back right
 // after the entry it followed in its list (first when it was first), however
-// many entries the user has added or moved around it since; at the place it
-// left when that entry is gone. Unless the user has made an entry of that
-// name and kind since: that one stays, alone.
+// many entries the user has added or moved around it since; where the user
+// has taken that entry out, after the nearest one before it that still
+// stands, first when none does (PlaceLeft), so that entries taken together
+// come back in their order. Unless the user has made an entry of that name
+// and kind since: that one stays, alone.
 class SequenceChange {
 public:
     SequenceChange();
@@ -60,12 +63,10 @@ private:
         EntrySerial entry;
         // The names before and after a rename; none for a removal.
         std::optional<std::pair<std::string, std::string>> renamed;
-        // What a removal holds between taking and giving back, where it was
-        // taken from and the entry it followed there (0 when none), and a
-        // serial drawn then: entries made later are larger.
+        // What a removal holds between taking and giving back, the place it
+        // left, and a serial drawn then: entries made later are larger.
         std::optional<Taken> taken;
-        int place = 0;
-        EntrySerial follows = 0;
+        PlaceLeft left{};
         EntrySerial taken_at = 0;
     };
     static void _make(TestSequence& sequence, Step& step);

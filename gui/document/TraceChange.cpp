@@ -20,6 +20,14 @@ std::optional<AnalyzerTraces::Trace> standing(const AnalyzerTraces& traces, Entr
     return place < 0 ? std::nullopt : std::optional(all[static_cast<std::size_t>(place)]);
 }
 
+std::vector<EntrySerial> serials(const std::vector<AnalyzerTraces::Trace>& all)
+{
+    std::vector<EntrySerial> serials;
+    for (const AnalyzerTraces::Trace& trace : all)
+        serials.push_back(trace.serial);
+    return serials;
+}
+
 // Renames the trace when it still names the path the step found it with.
 void rename_trace(AnalyzerTraces& traces, EntrySerial serial, const std::string& from, const std::string& to)
 {
@@ -72,13 +80,9 @@ void TraceChange::_make(AnalyzerTraces& traces, Step& step)
     const int place = place_of(all, step.trace);
     if (place < 0)
         return;
-    const auto serial_at = [&all](int at) {
-        return at >= 0 && at < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(at)].serial : 0;
-    };
     step.taken = all[static_cast<std::size_t>(place)];
-    step.follows = serial_at(place - 1);
-    step.precedes = serial_at(place + 1);
-    step.place = traces.take_trace(step.trace);
+    step.left = PlaceLeft(serials(all), place);
+    traces.take_trace(step.trace);
 }
 
 void TraceChange::_give_back(AnalyzerTraces& traces, Step& step)
@@ -89,16 +93,6 @@ void TraceChange::_give_back(AnalyzerTraces& traces, Step& step)
     }
     if (!step.taken)
         return;
-    // Among the traces it stood between, wherever they stand now: the user
-    // may have taken some out or added others since.
-    const std::vector<AnalyzerTraces::Trace> all = traces.traces();
-    int place = step.place;
-    if (step.follows == 0)
-        place = 0;
-    else if (const int followed = place_of(all, step.follows); followed >= 0)
-        place = followed + 1;
-    else if (const int preceded = step.precedes == 0 ? -1 : place_of(all, step.precedes); preceded >= 0)
-        place = preceded;
-    traces.put_trace(place, *step.taken);
+    traces.put_trace(step.left.in(serials(traces.traces())), *step.taken);
     step.taken.reset();
 }

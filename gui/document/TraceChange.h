@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/ReversibleSteps.h"
+#include "TestSequence/PlaceLeft.h"
 #include "document/AnalyzerTraces.h"
 
 #include <optional>
@@ -18,9 +19,10 @@
 // between (traces added, moved or deleted) does not lead it astray; a trace
 // that is gone, or that names another path than the step found, it leaves
 // alone. A trace given back goes right after the one it followed (first when
-// it was first), or where that is gone right before the one that followed
-// it, however the others moved; only where both are gone at the place it
-// left. Traces taken one after the other so come back in their order.
+// it was first), however the others moved; where the user has taken that
+// one out, after the nearest one before it that still stands, first when
+// none does (PlaceLeft). Traces taken one after the other so come back in
+// their order.
 class TraceChange {
 public:
     // Steps added to the end, to be made by `apply`.
@@ -43,12 +45,10 @@ private:
         EntrySerial trace;
         // The paths before and after a rename; none for a removal.
         std::optional<std::pair<std::string, std::string>> renamed;
-        // What a removal holds between taking and giving back, where it was
-        // taken from, and the traces before and after it there (0 for none).
+        // What a removal holds between taking and giving back, and the place
+        // it left.
         std::optional<AnalyzerTraces::Trace> taken;
-        int place = 0;
-        EntrySerial follows = 0;
-        EntrySerial precedes = 0;
+        PlaceLeft left{};
     };
     static void _make(AnalyzerTraces& traces, Step& step);
     static void _give_back(AnalyzerTraces& traces, Step& step);

@@ -187,6 +187,69 @@ TEST(SequenceChange, AnEntryComesBackAfterTheOneItFollowed)
     }
 }
 
+// Entries that one change took out come back in their order, whatever the
+// user took out or added in between: each after the nearest of the entries
+// before it that still stands, first when none does.
+TEST(SequenceChange, EntriesTakenTogetherComeBackInTheirOrder)
+{
+    const char* const six = "p = L\nq = L\nr = L\ns = L\n"
+                            "time a b c d e f ==(dT)=> y\n"
+                            "0 L H L H L H 5 L\n";
+    // Inputs by table column: a is 1, f is 6.
+    const auto remove_inputs = [](std::vector<int> columns) {
+        return [columns](TestSequence& sequence) {
+            for (const int column : columns)
+                sequence.remove_column(column);
+        };
+    };
+    struct Case {
+        const char* name;
+        List list;
+        // Taken by the change, in this order.
+        std::vector<int> places;
+        std::function<void(TestSequence&)> in_between;
+        const char* names_after;
+    } cases[] = {
+        {"the one they followed taken out", List::inputs, {2, 3}, remove_inputs({2}), "a c d e f | y | p q r s |"},
+        {"the later taken first", List::inputs, {3, 2}, remove_inputs({2}), "a c d e f | y | p q r s |"},
+        {"three of them", List::inputs, {2, 3, 4}, remove_inputs({2}), "a c d e f | y | p q r s |"},
+        {"the ones on both sides taken out", List::inputs, {2, 3}, remove_inputs({2, 2}), "a c d f | y | p q r s |"},
+        {"all before them taken out, one added in front", List::inputs, {2, 3},
+         [](TestSequence& sequence) {
+             sequence.insert_column(1, "n", false);
+             sequence.remove_column(2);
+             sequence.remove_column(2);
+         },
+         "c d n e f | y | p q r s |"},
+        {"the one they followed taken out, others added around them", List::inputs, {2, 3},
+         [](TestSequence& sequence) {
+             sequence.insert_column(3, "n", false);
+             sequence.insert_column(4, "m", false);
+             sequence.remove_column(2);
+         },
+         "a c d n m e f | y | p q r s |"},
+        {"the last ones, all before them taken out", List::inputs, {4, 5},
+         [](TestSequence& sequence) {
+             sequence.insert_column(1, "n", false);
+             for (int i = 0; i < 4; ++i)
+                 sequence.remove_column(2);
+         },
+         "e f n | y | p q r s |"},
+        {"static lines", List::port_assignments, {1, 2}, [](TestSequence& sequence) { sequence.remove_port_assignment(0); },
+         "a b c d e f | y | q r s |"},
+    };
+    for (const Case& c : cases) {
+        TestSequence sequence = read(six);
+        SequenceChange change;
+        for (const int place : c.places)
+            change.remove(c.list, serial(sequence, c.list, place));
+        change.apply(sequence);
+        c.in_between(sequence);
+        change.revert(sequence);
+        EXPECT_EQ(entry_names(sequence), c.names_after) << c.name;
+    }
+}
+
 // A step finds its own entry wherever it is now, leaves alone one that is
 // gone or that the user has renamed since, keeps one that the user has put
 // back himself, and never takes the last input.

@@ -45,13 +45,13 @@ std::vector<SequenceEntry> AddedEntries::take_step(const std::vector<SequenceEnt
             after.push_back(entry);
     }
     // The entries the step gives back, in the record's order, each right
-    // after the one before it in its list.
+    // after the nearest one before it in its list that stands.
     std::set<EntrySerial> standing;
     for (const SequenceEntry& entry : after)
         standing.insert(entry.serial);
     for (std::size_t i = 0; i < record.entries.size(); ++i) {
         const SequenceEntry& entry = record.entries[i];
-        if (standing.count(entry.serial))
+        if (standing.count(entry.serial) || _taken_out.count(entry.serial))
             continue;
         // First in its list, or where the lists meet while it is empty.
         auto place = std::find_if(after.begin(), after.end(),

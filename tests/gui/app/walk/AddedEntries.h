@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <vector>
 
 class Circuit;
 
 // The entries the user added to the test sequence between steps of the
-// history, and the points of the history that hold each.
+// history, and the points of the history that hold each; and those the user
+// took out, which no step gives back.
 //
 // An entry made since the last edit, undo or redo is no part of any step. An
 // edit follows it like any other entry, and it stands at every point before
@@ -27,6 +29,11 @@ public:
 
     void made(EntrySerial serial, int clock);
     bool made_by_user(EntrySerial serial) const { return _made.count(serial) != 0; }
+    // No step gives it back; the records that hold it keep it, as the texts
+    // of their points do.
+    void taken_out(EntrySerial serial) { _taken_out.insert(serial); }
+    bool taken_out_by_user(EntrySerial serial) const { return _taken_out.count(serial) != 0; }
+    bool took_out_any() const { return !_taken_out.empty(); }
     // An edit began: what was made since is part of the sequence it follows.
     void edit_begun();
     // Undo or redo leads to point `to` (from the point after it, or before
@@ -34,8 +41,8 @@ public:
     // Gives the entries the sequence must hold then, from those it held
     // before the step and those it held when last seen at `to`: the
     // record speaks for every entry made before it was taken, this for those
-    // made since. An entry a step gives back returns right after the entry
-    // it followed there, or first when none did.
+    // made since. An entry a step gives back returns right after the
+    // nearest entry before it there that stands, or first when none does.
     std::vector<SequenceEntry> take_step(const std::vector<SequenceEntry>& before, const Record& record,
                                          std::size_t to, bool forward, const Circuit& root);
 
@@ -49,4 +56,5 @@ private:
     };
 
     std::map<EntrySerial, Made> _made;
+    std::set<EntrySerial> _taken_out;
 };

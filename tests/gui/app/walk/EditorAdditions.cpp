@@ -48,6 +48,22 @@ int count_in(const std::vector<SequenceEntry>& entries, List list)
                                           [list](const SequenceEntry& entry) { return entry.list == list; }));
 }
 
+// The vector table's column for a place of the inputs or the outputs: time
+// comes first, and a gap stands between the two.
+int column_of(List list, int inputs, int place)
+{
+    return list == List::inputs ? 1 + place : inputs + 2 + place;
+}
+
+// The options table shows a row for each option of a line.
+int first_row_of(const TestSequence& sequence, int line)
+{
+    int row = 0;
+    for (int before = 0; before < line; ++before)
+        row += sequence.component_options(before).option_count();
+    return row;
+}
+
 } // namespace
 
 std::vector<WalkStep> additions_for(const Circuit& root, const TestSequence& sequence, const std::string& path)
@@ -82,30 +98,53 @@ bool add_in_editor(const WalkStep& step, const Circuit& root, const TestSequence
     const int place = std::min(step.place, count_in(entries, step.list));
     TestSequenceEditor& editor = SequenceEditorFixture::editor();
     const int inputs = count_in(entries, List::inputs);
+    const int column = column_of(step.list, inputs, place);
     switch (step.list) {
     case List::inputs:
-        return editor.test_vector_model()->add_port_signal(1 + place, step.name, root.find_port_by_path(step.name));
     case List::outputs:
         if (step.kind == Named::net)
-            return editor.test_vector_model()->insert_signal(inputs + 2 + place, step.name, true);
-        return editor.test_vector_model()->add_port_signal(inputs + 2 + place, step.name,
-                                                            root.find_port_by_path(step.name));
+            return editor.test_vector_model()->insert_signal(column, step.name, true);
+        return editor.test_vector_model()->add_port_signal(column, step.name, root.find_port_by_path(step.name));
     case List::assignments:
         if (!editor.port_assign_model()->add_port(place, step.name))
             return false;
         break;
-    case List::options: {
-        // The table shows a row for each option of a line.
-        int row = 0;
-        for (int line = 0; line < place; ++line)
-            row += sequence.component_options(line).option_count();
-        if (!editor.component_option_model()->add_component(row, step.name))
+    case List::options:
+        if (!editor.component_option_model()->add_component(first_row_of(sequence, place), step.name))
             return false;
         break;
-    }
     case List::traces:
         // The analyzer's, not the editor's.
         return false;
+    }
+    editor.set_modified(true);
+    return true;
+}
+
+bool remove_in_editor(const WalkStep& step, const TestSequence& sequence)
+{
+    const std::vector<SequenceEntry> entries = sequence_entries(sequence);
+    const int inputs = count_in(entries, List::inputs);
+    // The editor refuses the last input with a box; the analyzer's traces
+    // are none of its lists.
+    if (step.list == List::traces || step.place >= count_in(entries, step.list)
+        || (step.list == List::inputs && inputs == 1))
+        return false;
+    TestSequenceEditor& editor = SequenceEditorFixture::editor();
+    if (step.list == List::inputs || step.list == List::outputs)
+        return editor.test_vector_model()->remove_signal(column_of(step.list, inputs, step.place));
+    if (step.list == List::assignments) {
+        if (!editor.port_assign_model()->remove_row(step.place))
+            return false;
+    } else {
+        // An options line goes with its last option.
+        const int row = first_row_of(sequence, step.place);
+        const int options = sequence.component_options(step.place).option_count();
+        if (options == 0)
+            return false;
+        for (int option = 0; option < options; ++option)
+            if (!editor.component_option_model()->remove_row(row))
+                return false;
     }
     editor.set_modified(true);
     return true;

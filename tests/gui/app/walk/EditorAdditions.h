@@ -9,7 +9,8 @@ class Circuit;
 class TestSequence;
 
 // What a user adds in the test-sequence editor once the element dialog has
-// given the object, at a place of the list.
+// given the object, at a place of the list; and what the user takes out
+// there with the Remove buttons.
 
 // The additions for the object at `path` from the root that the editor takes
 // without a refusal: an input column or a static line for a port a sequence
@@ -23,3 +24,8 @@ std::vector<WalkStep> additions_for(const Circuit& root, const TestSequence& seq
 // would not take it now (its object gone, a namesake of the other list
 // standing).
 bool add_in_editor(const WalkStep& step, const Circuit& root, const TestSequence& sequence);
+
+// Takes the entry at the step's place of its list out through the editor's
+// own models (an options line one option after the other). False where the
+// list holds none there, or where the editor would refuse (the last input).
+bool remove_in_editor(const WalkStep& step, const TestSequence& sequence);

@@ -241,6 +241,40 @@ std::vector<SequenceEntry> left_out(const std::vector<SequenceEntry>& from, cons
     return gone;
 }
 
+// The entries standing in `now` that an entry of `before` gone from it
+// followed: the nearest before it in its list that stands.
+std::vector<EntrySerial> followed_by_gone(const std::vector<SequenceEntry>& before,
+                                          const std::vector<SequenceEntry>& now)
+{
+    std::vector<EntrySerial> followed;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (holds_serial(now, before[i].serial))
+            continue;
+        for (std::size_t j = i; j-- > 0 && before[j].list == before[i].list;)
+            if (holds_serial(now, before[j].serial)) {
+                followed.push_back(before[j].serial);
+                break;
+            }
+    }
+    return followed;
+}
+
+// The step that takes out the entry with that serial, by its place in its list.
+std::optional<WalkStep> removal_of(const std::vector<SequenceEntry>& entries, EntrySerial serial)
+{
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [serial](const SequenceEntry& one) { return one.serial == serial; });
+    if (entry == entries.end())
+        return std::nullopt;
+    WalkStep step;
+    step.action = WalkStep::Action::take_out;
+    step.list = entry->list;
+    step.place = static_cast<int>(std::count_if(entries.begin(), entry, [&](const SequenceEntry& one) {
+        return one.list == entry->list;
+    }));
+    return step;
+}
+
 std::string file_name(const std::string& path)
 {
     return path.substr(path.rfind('/') + 1);
@@ -373,8 +407,13 @@ std::optional<WalkFailure> SequenceWalk::start()
 
 WalkStep SequenceWalk::draw(std::mt19937& random) const
 {
-    // Right after a step that took entries out, often an entry of one of
-    // their names.
+    const std::vector<SequenceEntry> entries = sequence_entries(SequenceEditorFixture::sequence());
+    // Right after a step that took entries out, now and then the entry one
+    // of them followed taken out in the editor, and often an entry of one of
+    // their names added.
+    if (!_followed_last.empty() && draws::chance(random, 0.3))
+        if (const std::optional<WalkStep> removal = removal_of(entries, draws::one_of(random, _followed_last)))
+            return *removal;
     if (!_taken_last.empty() && draws::chance(random, 0.7))
         if (const std::optional<WalkStep> addition = _draw_addition(random))
             return *addition;
@@ -392,13 +431,11 @@ WalkStep SequenceWalk::draw(std::mt19937& random) const
         if (const std::optional<WalkStep> addition = _draw_addition(random))
             return *addition;
     if (roll >= 0.45 && roll < 0.55) {
-        // Out goes the last trace as often as in comes one of any port or
-        // net. Only the last: the steps give a trace back at its place among
-        // the others, which the others taken out before it would move.
+        // Out goes a trace as often as in comes one of any port or net.
         const std::size_t shown = traces().size();
         if (shown > 0 && draws::chance(random, 0.5)) {
             step.action = Action::untrace;
-            step.place = static_cast<int>(shown) - 1;
+            step.place = draws::number(random, 0, static_cast<int>(shown) - 1);
             return step;
         }
         std::vector<CircuitObject> traceable;
@@ -413,6 +450,10 @@ WalkStep SequenceWalk::draw(std::mt19937& random) const
             return step;
         }
     }
+
+    if (roll >= 0.6 && roll < 0.65 && !entries.empty())
+        if (const std::optional<WalkStep> removal = removal_of(entries, draws::one_of(random, entries).serial))
+            return *removal;
 
     std::vector<std::string> instances;
     for (const Component* part : root().get_components())
@@ -494,7 +535,8 @@ std::optional<WalkStep> SequenceWalk::_draw_addition(std::mt19937& random) const
     std::vector<SequenceEntry> elsewhere;
     for (const Point& point : _history)
         for (const SequenceEntry& entry : left_out(point.record.entries, now))
-            elsewhere.push_back(entry);
+            if (!_added.taken_out_by_user(entry.serial))
+                elsewhere.push_back(entry);
     const auto in = [](const std::vector<SequenceEntry>& entries, const WalkStep& step, bool same_kind) {
         return std::any_of(entries.begin(), entries.end(), [&](const SequenceEntry& entry) {
             return entry.list == step.list && entry.name == step.name && (entry.named() == step.kind) == same_kind;
@@ -544,6 +586,8 @@ std::optional<WalkFailure> SequenceWalk::take(const WalkStep& step, bool& taken)
         found = _step_in_history(step.action == Action::redo, taken);
     else if (step.action == Action::add)
         found = _add(step, taken);
+    else if (step.action == Action::take_out)
+        found = _take_out(step, taken);
     else if (step.action == Action::trace || step.action == Action::untrace)
         found = _change_traces(step, taken);
     else if (step.action == Action::save)
@@ -595,6 +639,7 @@ std::optional<WalkFailure> SequenceWalk::_step_in_history(bool forward, bool& ta
     if (entries_with_serials(expected) == entries_with_serials(point.record.entries) && now.sequence != point.sequence)
         return failure(what + " gives back another sequence", compared(point.sequence, now.sequence));
     _taken_last = left_out(before, actual);
+    _followed_last = followed_by_gone(before, actual);
     point.sequence = now.sequence;
     point.record = now.record;
     point.traces = now.traces;
@@ -682,7 +727,8 @@ std::optional<WalkFailure> SequenceWalk::_edit(const WalkStep& step, bool& taken
     case Action::add:
     case Action::trace:
     case Action::untrace:
-    case Action::save: break;
+    case Action::save:
+    case Action::take_out: break;
     }
     settle();
     if (auto found = _boxes_shown(step.text()))
@@ -742,6 +788,7 @@ std::optional<WalkFailure> SequenceWalk::_edit_stepped(const Point& before,
         return failure("an edit stepped other files than it changed",
                        "changed: " + changed + "\nstepped: " + stepped);
     _taken_last = left_out(before.record.entries, point.record.entries);
+    _followed_last = followed_by_gone(before.record.entries, point.record.entries);
     _history.push_back(point);
     ++_at;
     return std::nullopt;
@@ -785,6 +832,36 @@ std::optional<WalkFailure> SequenceWalk::_add(const WalkStep& step, bool& taken)
     return std::nullopt;
 }
 
+std::optional<WalkFailure> SequenceWalk::_take_out(const WalkStep& step, bool& taken)
+{
+    const std::vector<SequenceEntry> before = sequence_entries(SequenceEditorFixture::sequence());
+    if (!remove_in_editor(step, SequenceEditorFixture::sequence()))
+        return _boxes_shown(step.text());
+    taken = true;
+    settle();
+    if (auto found = _boxes_shown(step.text()))
+        return found;
+    // That entry goes, alone.
+    std::vector<SequenceEntry> expected = before;
+    auto gone = std::find_if(expected.begin(), expected.end(),
+                             [&](const SequenceEntry& entry) { return entry.list == step.list; })
+                + step.place;
+    const EntrySerial serial = gone->serial;
+    expected.erase(gone);
+    const std::vector<SequenceEntry> after = sequence_entries(SequenceEditorFixture::sequence());
+    if (entries_with_serials(expected) != entries_with_serials(after))
+        return failure("an entry taken out in the editor is not the one asked for, or not alone",
+                       step.text() + "\n" + compared(entries_with_serials(expected), entries_with_serials(after)));
+    if (_versions() != _history[_at].versions || entries_text(traces()) != _history[_at].traces)
+        return failure("an entry taken out in the editor changed the files or the traces", step.text());
+    ++_clock;
+    _added.taken_out(serial);
+    Point& point = _history[_at];
+    point.sequence = sequence_text();
+    point.record = {after, _clock};
+    return std::nullopt;
+}
+
 std::optional<WalkFailure> SequenceWalk::_change_traces(const WalkStep& step, bool& taken)
 {
     const std::vector<SequenceEntry> before = traces();
@@ -820,18 +897,10 @@ std::optional<WalkFailure> SequenceWalk::_change_traces(const WalkStep& step, bo
         return failure("a change of the traces changed the circuit, the sequence or the files' versions",
                        step.text());
     ++_clock;
-    if (step.action == Action::trace) {
+    if (step.action == Action::trace)
         _added_traces.made(after.back().serial, _clock);
-    } else {
-        // No step gives back a trace the user took out.
-        const EntrySerial gone = before[static_cast<std::size_t>(step.place)].serial;
-        for (Point& each : _history) {
-            std::vector<SequenceEntry>& held = each.trace_record.entries;
-            held.erase(std::remove_if(held.begin(), held.end(),
-                                      [gone](const SequenceEntry& entry) { return entry.serial == gone; }),
-                       held.end());
-        }
-    }
+    else
+        _added_traces.taken_out(before[static_cast<std::size_t>(step.place)].serial);
     point.traces = entries_text(after);
     point.trace_record = {after, _clock};
     return std::nullopt;
@@ -1099,11 +1168,13 @@ std::optional<WalkFailure> SequenceWalk::finish(bool save_when_leaving)
         return failure("undo stops before the start", "at point " + std::to_string(_at));
     if (auto found = _save_and_read_back(save_when_leaving))
         return found;
-    // The user's entries that stayed at the start are checked as the
-    // history holds them; without them, the sequence is the one loaded.
+    // The user's entries that stayed at the start, and entries the user
+    // took out, leave another sequence than the one loaded, which is checked
+    // as the history holds it; else it is the one loaded.
     const std::vector<SequenceEntry>& start = _history.front().record.entries;
-    if (std::any_of(start.begin(), start.end(),
-                    [this](const SequenceEntry& entry) { return _added.made_by_user(entry.serial); }))
+    if (_added.took_out_any() || std::any_of(start.begin(), start.end(), [this](const SequenceEntry& entry) {
+            return _added.made_by_user(entry.serial);
+        }))
         return agree(", undone to the start");
     const std::string saved = SequenceEditorFixture::read(_files->path("s.tv")).toStdString();
     if (saved != _loaded_sequence)

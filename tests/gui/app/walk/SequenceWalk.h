@@ -33,14 +33,14 @@ struct WalkFailure {
 // or cut, pasted, undone and redone with the menu's actions, at the top and
 // inside an instance of the sub-circuit (unlocked first where it comes from
 // a file of its own); and between them entries added to the sequence in its
-// editor, traces added to the signal analyzer and taken out of it, and saves
-// of the circuit.
+// editor and taken out there, traces added to the signal analyzer and taken
+// out of it, and saves of the circuit.
 //
 // The signal analyzer shows a trace of every port and net from the start,
 // saved with the circuit, which follow the circuit as the sequence does. The
 // traces the user adds or takes out are no step of the history, as the
-// entries the user adds are none (AddedEntries), but unsaved work of the
-// circuit's file until a save.
+// entries the user adds or takes out are none (AddedEntries), but unsaved
+// work of the circuit's file until a save.
 //
 // It keeps the history as the program should: the sequence, the traces, the
 // circuit's outline and the version of each file at every point. An edit
@@ -72,8 +72,8 @@ public:
     // back as the console and a new document read them, the traces with the
     // circuit; the program's own verification and the console's agree on
     // them; undone all the way back and saved again, the sequence is the one
-    // loaded unless the user's entries stayed, and the console verifies the
-    // pair as the program did at the start.
+    // loaded unless the user's entries stayed or the user took some out, and
+    // the console verifies the pair as the program did at the start.
     std::optional<WalkFailure> finish(bool save_when_leaving);
 
 private:
@@ -97,6 +97,7 @@ private:
     std::optional<WalkFailure> _step_in_history(bool forward, bool& taken);
     std::optional<WalkFailure> _edit(const WalkStep& step, bool& taken);
     std::optional<WalkFailure> _add(const WalkStep& step, bool& taken);
+    std::optional<WalkFailure> _take_out(const WalkStep& step, bool& taken);
     std::optional<WalkFailure> _change_traces(const WalkStep& step, bool& taken);
     std::optional<WalkFailure> _save(const WalkStep& step, bool& taken);
     // The files are saved as they stand at the point where the history is.
@@ -139,8 +140,10 @@ private:
     int _clock = 0;
     AddedEntries _added;
     AddedEntries _added_traces;
-    // What the last edit, undo or redo took out of the sequence.
+    // What the last edit, undo or redo took out of the sequence, and the
+    // entries standing that those followed.
     std::vector<SequenceEntry> _taken_last;
+    std::vector<EntrySerial> _followed_last;
     std::string _loaded_sequence;
     // Names given up by renames, for renames back into them.
     std::vector<std::string> _given_up;

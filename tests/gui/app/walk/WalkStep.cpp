@@ -5,8 +5,8 @@
 
 namespace {
 
-const char* const action_words[] = {"rename", "delete", "cut", "paste", "undo",
-                                     "redo",   "add",    "trace", "untrace", "save"};
+const char* const action_words[] = {"rename", "delete", "cut",     "paste", "undo",  "redo",
+                                     "add",    "trace",  "untrace", "save",  "remove"};
 const char* const kind_words[] = {"port", "net", "part"};
 const char* const list_words[] = {"input", "output", "static", "options"};
 
@@ -17,6 +17,30 @@ std::optional<Enum> word_to(const char* const (&words)[count], const std::string
         if (word == words[i])
             return static_cast<Enum>(i);
     return std::nullopt;
+}
+
+std::optional<int> place_in(const std::string& word)
+{
+    int place = 0;
+    std::istringstream in(word);
+    if (!(in >> place) || !in.eof() || place < 0)
+        return std::nullopt;
+    return place;
+}
+
+// "remove output at 1": the list and the entry's place.
+std::optional<WalkStep> removal(const std::vector<std::string>& words)
+{
+    const auto list = words.size() == 4 && words[2] == "at" ? word_to<SequenceEntry::List>(list_words, words[1])
+                                                            : std::nullopt;
+    const std::optional<int> place = list ? place_in(words[3]) : std::nullopt;
+    if (!place)
+        return std::nullopt;
+    WalkStep step;
+    step.action = WalkStep::Action::take_out;
+    step.list = *list;
+    step.place = *place;
+    return step;
 }
 
 // "add output %mid at 2": the list, the entry's name ("%" for a net's
@@ -39,9 +63,10 @@ std::optional<WalkStep> addition(const std::vector<std::string>& words)
         step.name.erase(0, 1);
         step.kind = Named::net;
     }
-    std::istringstream place(words[4]);
-    if (!(place >> step.place) || !place.eof() || step.place < 0)
+    const std::optional<int> place = place_in(words[4]);
+    if (!place)
         return std::nullopt;
+    step.place = *place;
     return step;
 }
 
@@ -52,6 +77,8 @@ std::string WalkStep::text() const
     if (action == Action::add)
         return std::string("add ") + list_words[static_cast<int>(list)] + " " + (kind == Named::net ? "%" : "") + name
                + " at " + std::to_string(place);
+    if (action == Action::take_out)
+        return std::string("remove ") + list_words[static_cast<int>(list)] + " at " + std::to_string(place);
     std::string text = level.empty() ? "" : "in " + level + ": ";
     text += action_words[static_cast<int>(action)];
     if (action == Action::rename || action == Action::remove || action == Action::cut)
@@ -73,6 +100,8 @@ std::optional<WalkStep> WalkStep::parse(const std::string& text)
         words.push_back(word);
     if (!words.empty() && words[0] == "add")
         return addition(words);
+    if (!words.empty() && words[0] == "remove")
+        return removal(words);
     WalkStep step;
     std::size_t next = 0;
     if (words.size() >= 2 && words[0] == "in" && words[1].size() > 1 && words[1].back() == ':') {
@@ -82,7 +111,7 @@ std::optional<WalkStep> WalkStep::parse(const std::string& text)
     if (next >= words.size())
         return std::nullopt;
     const auto action = word_to<Action>(action_words, words[next++]);
-    if (!action || *action == Action::add)
+    if (!action || *action == Action::add || *action == Action::take_out)
         return std::nullopt;
     step.action = *action;
     const bool traces = step.action == Action::trace || step.action == Action::untrace;
@@ -98,9 +127,10 @@ std::optional<WalkStep> WalkStep::parse(const std::string& text)
         return step.name.empty() ? std::nullopt : std::optional(step);
     }
     if (step.action == Action::untrace) {
-        std::istringstream place(words[next]);
-        if (!(place >> step.place) || !place.eof() || step.place < 0)
+        const std::optional<int> place = place_in(words[next]);
+        if (!place)
             return std::nullopt;
+        step.place = *place;
         return step;
     }
     if (operands >= 2) {

@@ -13,18 +13,19 @@
 // Between them the user adds entries to the test sequence, as in its editor,
 // at a place of their list (0 the first): "add input c at 0", "add output
 // %mid at 2" (a net's column), "add output y at 1", "add static u2.b at 0",
-// "add options g1 at 1"; changes the analyzer's traces, as its menus and
+// "add options g1 at 1"; takes entries out there, by their place in their
+// list: "remove output at 1"; changes the analyzer's traces, as its menus and
 // buttons do: "trace u1.a" (a port's), "trace #mid" (a net's), "untrace 3"
 // (the trace at that place, 0 the first); and saves the circuit as the menu
 // does, at the level shown: "save", "in u1: save".
 struct WalkStep {
-    enum class Action { rename, remove, cut, paste, undo, redo, add, trace, untrace, save };
+    enum class Action { rename, remove, cut, paste, undo, redo, add, trace, untrace, save, take_out };
     Action action = Action::undo;
     std::string level;
     Named kind = Named::part;
     std::string name;
     std::string new_name;
-    // Where an addition goes; the trace an untrace takes out.
+    // Where an addition goes; the entry or trace taken out.
     SequenceEntry::List list = SequenceEntry::List::inputs;
     int place = 0;
 
