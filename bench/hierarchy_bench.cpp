@@ -1,5 +1,6 @@
 #include "Circuit/Circuit.h"
 #include "HeapMeter.h"
+#include "../tests/Support/HierarchyLevels.h"
 #include "Verification/CircuitVerifier.h"
 
 #include <benchmark/benchmark.h>
@@ -23,15 +24,6 @@ int inverters_in_series(int level, int levels, int uses)
     return level == levels ? 1 : uses * (inverters_in_series(level + 1, levels, uses) + 1);
 }
 
-// A prefix and a number, appended rather than concatenated: g++ 12 misreads
-// a literal put in front of a temporary string as an overlapping copy.
-std::string numbered(const char* prefix, int number)
-{
-    std::string text = prefix;
-    text += std::to_string(number);
-    return text;
-}
-
 void write_file(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -39,22 +31,7 @@ void write_file(const std::filesystem::path& path, const std::string& text)
 
 void write_level(const std::filesystem::path& folder, int level, int levels, int uses)
 {
-    std::string text = "Pin Input a\nPin Output y\n";
-    const std::filesystem::path path = folder / (numbered("l", level) + ".ctc");
-    if (level == levels) {
-        write_file(path, text + "Unit Inv g\nNet n1 a g.in\nNet n2 g.out y\n");
-        return;
-    }
-    const std::string next = numbered("L", level + 1);
-    text = "Circuit " + next + " \"" + numbered("l", level + 1) + ".ctc\"\n" + text;
-    std::string from = "a";
-    for (int use = 0; use < uses; ++use) {
-        const std::string u = numbered("", use);
-        text += "Unit " + next + " s" + u + "\nUnit Inv g" + u + "\n";
-        text += "Net a" + u + " " + from + " s" + u + ".a\nNet b" + u + " s" + u + ".y g" + u + ".in\n";
-        from = "g" + u + ".out";
-    }
-    write_file(path, text + "Net out " + from + " y\n");
+    write_file(folder / hierarchy_level_file(level), hierarchy_level_text(level, levels, uses, {"Inv", "in", "out"}));
 }
 
 // Ten rows, one every 10 us, each checked once the change has passed every
@@ -92,7 +69,7 @@ void load_and_verify(benchmark::State& state, int uses)
 {
     const int levels = static_cast<int>(state.range(0));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         (numbered("tavrion-hierarchy-bench-", uses) + numbered("-", levels));
+                                         (hierarchy_numbered("tavrion-hierarchy-bench-", uses) + hierarchy_numbered("-", levels));
     std::filesystem::create_directories(folder);
     for (int level = 0; level <= levels; ++level)
         write_level(folder, level, levels, uses);

@@ -1,5 +1,6 @@
 #include "Circuit/CircuitSpec.h"
 #include "Core/Circuit/CircuitTestParts.h"
+#include "Support/HierarchyLevels.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -198,30 +199,8 @@ TEST_F(CircuitBuildingTest, RefusesDeclarationsNestedBeyondAHundredLevels)
 // used to hold a whole copy of every level below it.
 TEST_F(CircuitBuildingTest, EachLevelIsBuiltOncePerUse)
 {
-    // Appended rather than concatenated: g++ 12 misreads a literal put in
-    // front of a temporary string as an overlapping copy.
-    const auto numbered = [](const char* prefix, int number) {
-        std::string text = prefix;
-        text += std::to_string(number);
-        return text;
-    };
     const auto write_level = [&](int level, int levels, int uses) {
-        const std::string file = numbered("l", level) + ".ctc";
-        std::string text = "Pin Input a\nPin Output y\n";
-        if (level == levels) {
-            folder.write(file, text + "Unit Buf g\nNet n1 a g.a\nNet n2 g.y y\n");
-            return;
-        }
-        const std::string next = numbered("L", level + 1);
-        text = "Circuit " + next + " \"" + numbered("l", level + 1) + ".ctc\"\n" + text;
-        std::string from = "a";
-        for (int use = 0; use < uses; ++use) {
-            const std::string u = numbered("", use);
-            text += "Unit " + next + " s" + u + "\nUnit Buf g" + u + "\n";
-            text += "Net a" + u + " " + from + " s" + u + ".a\nNet b" + u + " s" + u + ".y g" + u + ".a\n";
-            from = "g" + u + ".y";
-        }
-        folder.write(file, text + "Net out " + from + " y\n");
+        folder.write(hierarchy_level_file(level), hierarchy_level_text(level, levels, uses, {"Buf", "a", "y"}));
     };
     const std::function<int(const Circuit&)> circuits_made = [&](const Circuit& circuit) {
         int count = 0;
