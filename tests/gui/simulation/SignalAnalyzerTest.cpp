@@ -184,6 +184,22 @@ public:
     }
 };
 
+// The design with a part that holds a run at `gate_time` until the gate
+// moves on, its sequence of a at `level` from 0 ns and high from 900 ns
+// (the sequence ends at 905 ns) and the analyzer shown.
+class GatedRun : public ShownCircuit {
+public:
+    GatedRun(int gate_time, char level) : gate(gate_time)
+    {
+        open(QByteArray(design) + RunGate::unit);
+        const QString vectors = QStringLiteral("time a ==(dT)=> y\n0 %1 5 x\n900 H 5 x\n").arg(level);
+        app().load_test_sequence(write("t.tv", vectors.toUtf8()));
+        analyzer().show();
+    }
+
+    RunGate gate;
+};
+
 } // namespace
 
 class SignalAnalyzerTest : public QObject {
@@ -798,11 +814,8 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, taken);
-        RunGate gate(300);
-        ShownCircuit shown;
-        shown.open(QByteArray(design) + RunGate::unit);
-        app().load_test_sequence(shown.write("t.tv", "time a ==(dT)=> y\n0 L 5 x\n900 H 5 x\n"));
-        analyzer().show();
+        GatedRun run(300, 'L');
+        RunGate& gate = run.gate;
         part<QCheckBox>("live_checkbox").setChecked(true);
         analyzer().set_view(0, 100);
         SimulationControl& panel = *app().get_simulation_control();
@@ -868,11 +881,8 @@ private slots:
         QFETCH(int, at_the_gate);
         QFETCH(int, later);
         QFETCH(QString, refusal);
-        RunGate gate(300);
-        ShownCircuit shown;
-        shown.open(QByteArray(design) + RunGate::unit);
-        app().load_test_sequence(shown.write("t.tv", "time a ==(dT)=> y\n0 L 5 x\n900 H 5 x\n"));
-        analyzer().show();
+        GatedRun run(300, 'L');
+        RunGate& gate = run.gate;
         analyzer().set_signals({"a"});
         analyzer().set_view(0, 1000);
         keeper().set_current_time(before);
@@ -935,12 +945,9 @@ private slots:
     // throughout both runs.
     void a_run_begun_shows_none_of_the_last_runs_values()
     {
-        RunGate gate(300);
-        ShownCircuit shown;
-        shown.open(QByteArray(design) + RunGate::unit);
-        app().load_test_sequence(shown.write("t.tv", "time a ==(dT)=> y\n0 H 5 x\n900 H 5 x\n"));
+        GatedRun run(300, 'H');
+        RunGate& gate = run.gate;
         analyzer().setFloating(true);
-        analyzer().show();
         analyzer().setGeometry(100, 100, 1100, 400);
         QVERIFY(QTest::qWaitForWindowExposed(&analyzer()));
         analyzer().set_signals({"a"});
