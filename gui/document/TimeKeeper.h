@@ -11,8 +11,8 @@
 // range it may take. Every view that shows values listens to
 // `time_has_changed`. No order is enforced between the range with results
 // and the visible range; the displayed time is always within its range, so
-// that no view shows a value for a time the last run did not reach and all
-// of them show one time.
+// that no view shows a value for a time the last run did not reach, or the
+// run going on has not got to yet, and all of them show one time.
 class TimeKeeper : public QObject {
     Q_OBJECT
 public:
