@@ -207,6 +207,7 @@ void GuiApp::_connect_simulation_windows()
     TestSequenceEditor* editor = _test_sequence_editor;
     connect(_simulation_control, &SimulationControl::run_starting, editor, &TestSequenceEditor::clear_vector_selection);
     connect(_simulation_control, &SimulationControl::run_progressed, editor, &TestSequenceEditor::live_refresh);
+    connect(_simulation_control, &SimulationControl::run_started, _signal_analyzer, &SignalAnalyzer::update_traces);
     connect(_simulation_control, &SimulationControl::run_progressed, _signal_analyzer, &SignalAnalyzer::live_update);
     connect(editor, &TestSequenceEditor::vectors_changed, _simulation_control,
             &SimulationControl::update_test_sequence_info);

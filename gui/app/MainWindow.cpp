@@ -98,8 +98,10 @@ MainWindow::MainWindow(GuiApp* app)
     connect(slider, &QAbstractSlider::sliderReleased, this, &MainWindow::_end_slider_drag);
     slider->installEventFilter(this);
     // The keeper's range until a sequence is shown: Qt's own range would
-    // differ from it.
+    // differ from it. A run moves it at every tick, and clearing the results
+    // puts it back to the sequence's.
     set_time_range(_model->get_time_keeper().get_latest_displayed_time(), TimeKeeper::RangeEnd::sequence);
+    connect(&_model->get_time_keeper(), &TimeKeeper::displayed_range_changed, this, &MainWindow::_show_time_range);
 
     _ui->menuDebug->setEnabled(false);
     _ui->actionRename->setShortcut(QKeySequence(Qt::Key_F2));
@@ -269,22 +271,29 @@ void MainWindow::refresh_all()
 
 void MainWindow::set_time_range(int end, TimeKeeper::RangeEnd range_end)
 {
-    _time_scale = TimeScale(end);
-    _model->get_time_keeper().set_displayed_range(int(_time_scale.end()), range_end);
+    _model->get_time_keeper().set_displayed_range(end, range_end);
+    _show_time_range();
+    remove_highlight();
+}
+
+void MainWindow::_show_time_range()
+{
+    const TimeKeeper& keeper = _model->get_time_keeper();
+    _time_scale = TimeScale(keeper.get_latest_displayed_time());
+    // The keeper holds the time within the new range already: the slider's
+    // value, which counts in the steps of the previous scale, and the spin
+    // box's, which Qt clamps to the new range, name no time the user chose.
+    const QSignalBlocker quiet_slider(_ui->time_slider);
+    const QSignalBlocker quiet_spin_box(_ui->time_spin_box);
     QSlider* slider = _ui->time_slider;
-    {
-        // The slider's value counts in the steps of the previous scale:
-        // clamped to the new range it names no time the user chose.
-        const QSignalBlocker quiet(slider);
-        slider->setRange(0, _time_scale.last_step());
-        slider->setTickPosition(QSlider::TicksBelow);
-        slider->setTickInterval(_time_scale.tick_interval());
-        slider->setValue(_time_scale.step_at(_model->get_time_keeper().get_current_time()));
-    }
+    slider->setRange(0, _time_scale.last_step());
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(_time_scale.tick_interval());
+    slider->setValue(_time_scale.step_at(keeper.get_current_time()));
     // The spin box counts whole nanoseconds; Qt's stepping of it stops at the
     // largest int without wrapping.
     _ui->time_spin_box->setMaximum(int(_time_scale.end()));
-    remove_highlight();
+    _ui->time_spin_box->setValue(keeper.get_current_time());
 }
 
 void MainWindow::show_current_time(int time)

@@ -64,7 +64,8 @@ public:
 
     // The time controls go from 0 to `end` (below 0 counts as 0), the
     // range of the displayed time: where the last run ended, unless told
-    // it is the end of the sequence shown.
+    // it is the end of the sequence shown. They follow the time keeper's
+    // range whoever moves it: a run going on, clearing the results.
     void set_time_range(int end, TimeKeeper::RangeEnd range_end = TimeKeeper::RangeEnd::last_run);
     void show_current_time(int time);
     void step_time(int delta);
@@ -214,6 +215,9 @@ private:
     void _show_find_window(void (FindWindow_::*mode)());
     void _start_simulation(bool verify);
     void _take_time_from_controls(int time);
+    // The slider and the spin box go over the time keeper's range and show
+    // its time.
+    void _show_time_range();
     // A key or a click beside the slider's handle (a QAbstractSlider action).
     void _take_slider_action(int action);
     void _end_slider_drag();

@@ -434,7 +434,7 @@ void CoreModel::clear_results()
         _root->start(0);
     }
     _issue_list->clear();
-    _time_keeper.set_end_time(0);
+    _time_keeper.drop_results(_test_sequence ? _test_sequence->end_time() : 0);
     emit results_cleared();
 }
 

@@ -208,7 +208,8 @@ public:
     void follow_circuit_changes();
     // Every part back as a run finds it at time 0, without results: a
     // memory holds its image again, which a reset alone leaves unknown. The
-    // issue list is emptied and the end time goes back to 0; then
+    // issue list is emptied and the end time goes back to 0, the displayed
+    // time to the sequence's times as before its first run; then
     // `results_cleared` is announced. Never while a run goes on.
     void clear_results();
 

@@ -15,7 +15,10 @@ void TimeKeeper::set_start_time(Time time)
 
 void TimeKeeper::set_end_time(Time time)
 {
-    _change(_end_time, time);
+    if (_range_end == RangeEnd::sequence)
+        _change(_end_time, time);
+    else
+        _set_range(time, _range_end, time);
 }
 
 void TimeKeeper::set_view_start(Time time)
@@ -36,18 +39,40 @@ void TimeKeeper::set_current_time(Time time)
 
 void TimeKeeper::step_current_time(Time delta)
 {
-    const std::int64_t stepped = std::int64_t(_current_time) + delta;
-    _current_time = static_cast<Time>(std::clamp<std::int64_t>(stepped, INT_MIN, get_latest_displayed_time()));
+    // From the time shown, where the range stops short of the time set.
+    const std::int64_t from = std::min(_current_time, get_latest_displayed_time());
+    _current_time = static_cast<Time>(std::clamp<std::int64_t>(from + delta, INT_MIN, get_latest_displayed_time()));
     emit time_has_changed(this);
 }
 
 void TimeKeeper::set_displayed_range(Time latest, RangeEnd end)
 {
+    _set_range(latest, end, _end_time);
+    if (end != RangeEnd::running)
+        _current_time = std::min(_current_time, _latest_displayed_time);
+}
+
+void TimeKeeper::begin_run()
+{
+    _set_range(0, RangeEnd::running, 0);
+}
+
+void TimeKeeper::drop_results(Time sequence_end)
+{
+    _set_range(sequence_end, RangeEnd::sequence, 0);
+}
+
+void TimeKeeper::_set_range(Time latest, RangeEnd end, Time end_time)
+{
     const Time shown = get_current_time();
+    const Time before = _latest_displayed_time;
+    const bool ended = _end_time != end_time;
     _latest_displayed_time = std::max(latest, 0);
     _range_end = end;
-    _current_time = std::min(_current_time, _latest_displayed_time);
-    if (get_current_time() != shown)
+    _end_time = end_time;
+    if (_latest_displayed_time != before)
+        emit displayed_range_changed(this);
+    if (ended || get_current_time() != shown)
         emit time_has_changed(this);
 }
 

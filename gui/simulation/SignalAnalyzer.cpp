@@ -418,9 +418,13 @@ std::optional<std::int32_t> SignalAnalyzer::_typed_time(QLineEdit& field, bool c
     if (cursor) {
         const TimeKeeper& keeper = time_keeper();
         limit.latest = keeper.get_latest_displayed_time();
-        limit.whose = keeper.get_range_end() == TimeKeeper::RangeEnd::last_run
-                          ? "the times the last run reached"
-                          : "the times of the test sequence, which has not run yet";
+        switch (keeper.get_range_end()) {
+        case TimeKeeper::RangeEnd::last_run: limit.whose = "the times the last run reached"; break;
+        case TimeKeeper::RangeEnd::running: limit.whose = "the times the run has got to so far"; break;
+        case TimeKeeper::RangeEnd::sequence:
+            limit.whose = "the times of the test sequence, which has not run yet";
+            break;
+        }
     }
     // The box comes once this event has returned; it takes the focus, which
     // finishes the editing once more and reports the same refusal, which is

@@ -138,6 +138,10 @@ void SimulationControl::start_simulation(bool verify)
         _set_progress_range();
         VerificationIssueList* issues = model->get_issue_list();
         issues->clear();
+        // The verifier puts the circuit back where a run starts: from here
+        // on only what this run has got to is shown.
+        model->get_time_keeper().begin_run();
+        emit run_started();
         verifier = std::make_unique<GuiCircuitVerifier>(circuit, sequence, verify ? issues : nullptr, run_end_time);
         EventSimulator::instance()->set_stop_flag(&stop_requested);
         timer->start(tick_ms);
@@ -201,7 +205,7 @@ void SimulationControl::finish_run(bool completed)
         // time stays; a stopped or failed one only as far as it got. The
         // verifier compared the vectors up to the same time, unless it failed.
         const int end = std::max(verifier->simulated_end(), 0);
-        _update_status_bar(end);
+        _update_status_bar(end, end);
         const int unchecked = verify_run ? verifier->unchecked_count() : 0;
         if (!completed)
             _show_run_end(QStringLiteral("Failed at ") + shown_time(failure_time(*verifier)), unchecked);
@@ -232,14 +236,19 @@ void SimulationControl::_simulation_error(Error error)
 void SimulationControl::_update_gui()
 {
     emit run_progressed();
-    if (verifier && EventSimulator::instance())
-        _update_status_bar(simulated_time());
+    if (verifier && EventSimulator::instance()) {
+        // The step at the simulator's time may still be going on: only the
+        // times before it hold the values they keep. Past the run's end, the
+        // simulator only looked at the next step without taking it.
+        const int time = simulated_time();
+        _update_status_bar(time, std::clamp(time - 1, 0, std::max(verifier->end_time(), 0)));
+    }
 }
 
-void SimulationControl::_update_status_bar(int time)
+void SimulationControl::_update_status_bar(int time, int final_values_end)
 {
     form->progress_bar->setValue(std::min(time, _progress_end()));
-    model->get_time_keeper().set_end_time(time);
+    model->get_time_keeper().set_end_time(final_values_end);
     form->time_label->setText(shown_time(time));
     const int issues = model->get_issue_list()->count();
     form->_issues_found_label->setText(QString::number(issues));

@@ -112,6 +112,9 @@ signals:
     void open_issue_list();
     // A run is about to be built: no vector stays selected through it.
     void run_starting();
+    // The last run's results are gone: views that do not follow the run
+    // live show none from here on.
+    void run_started();
     // Every tick of a run, before the status line: the live views follow.
     void run_progressed();
 
@@ -134,8 +137,9 @@ private slots:
     void _simulation_error(Error error);
     // The tick: the live views, then the status line.
     void _update_gui();
-    // The simulated time reached, the progress and the issue count.
-    void _update_status_bar(int time);
+    // The simulated time reached, the progress and the issue count; the
+    // time keeper's end goes to the last time whose values are final.
+    void _update_status_bar(int time, int final_values_end);
     void _results_cleared();
 
 private:

@@ -624,26 +624,37 @@ private slots:
     // time after each step: the keeper's, the slider, the field beside it and
     // the analyzer's T. Steps go on from where steps left the time: at 0,
     // "- 10 ns" then "+ 10 ns" come back to 0, though no readout shows a
-    // time before 0 on the way.
+    // time before 0 on the way. A run going on has got to 1000 ns, and a
+    // tick ("tick:1200") moves it on.
     void time_steps_stay_within_the_run_data()
     {
+        QTest::addColumn<bool>("going_on");
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("forward") << 0 << "+50 +10 +1" << "50 60 61";
-        QTest::newRow("back to 0") << 61 << "-50 -10 -1" << "11 1 0";
-        QTest::newRow("back at 0, then forward") << 0 << "-10 +10 +1" << "0 0 1";
-        QTest::newRow("past the end, then back") << 980 << "+50 -50" << "1000 950";
-        QTest::newRow("keys past the end") << 990 << "Alt+Right Shift+Right Ctrl+Left" << "1000 1000 990";
-        QTest::newRow("keys back past 0, then forward") << 5 << "Alt+Left Alt+Right Shift+Right" << "0 5 6";
+        QTest::newRow("forward") << false << 0 << "+50 +10 +1" << "50 60 61";
+        QTest::newRow("back to 0") << false << 61 << "-50 -10 -1" << "11 1 0";
+        QTest::newRow("back at 0, then forward") << false << 0 << "-10 +10 +1" << "0 0 1";
+        QTest::newRow("past the end, then back") << false << 980 << "+50 -50" << "1000 950";
+        QTest::newRow("keys past the end") << false << 990 << "Alt+Right Shift+Right Ctrl+Left" << "1000 1000 990";
+        QTest::newRow("keys back past 0, then forward") << false << 5 << "Alt+Left Alt+Right Shift+Right" << "0 5 6";
+        QTest::newRow("past a run going on, then back") << true << 980 << "+50 -50" << "1000 950";
+        QTest::newRow("keys past a run going on") << true << 990 << "Alt+Right Ctrl+Left" << "1000 990";
+        QTest::newRow("past a run going on, which moves on")
+            << true << 990 << "+50 tick:1200 +50 +50 +50 +50 +50" << "1000 1000 1050 1100 1150 1200 1200";
     }
     void time_steps_stay_within_the_run()
     {
+        QFETCH(bool, going_on);
         QFETCH(int, from);
         QFETCH(QString, steps);
         QFETCH(QString, shown);
         TimeKeeper& keeper = document().get_time_keeper();
         window().set_time_range(1000);
+        if (going_on) {
+            keeper.begin_run();
+            keeper.set_end_time(1000);
+        }
         keeper.set_current_time(from);
         const QMap<QString, QString> actions{{"+1", "action_1_ns"},   {"-1", "action_1_ns_2"},
                                              {"+10", "action_10_ns"}, {"-10", "action_10_ns_2"},
@@ -651,7 +662,9 @@ private slots:
         SignalAnalyzer& analyzer = *GuiApp::instance()->get_signal_analyzer();
         QStringList readouts;
         for (const QString& step : steps.split(' ')) {
-            if (actions.contains(step)) {
+            if (step.startsWith("tick:")) {
+                keeper.set_end_time(step.mid(5).toInt());
+            } else if (actions.contains(step)) {
                 child(qPrintable(actions.value(step)))->trigger();
             } else {
                 window().activateWindow();
@@ -671,6 +684,10 @@ private slots:
             readouts << QString::number(time);
         }
         QCOMPARE(readouts.join(' '), shown);
+        const int end = going_on ? keeper.get_end_time() : 1000;
+        QCOMPARE(child<QSpinBox>("time_spin_box")->maximum(), end);
+        QCOMPARE(child<QSlider>("time_slider")->maximum(), end);
+        window().set_time_range(1000);
         keeper.set_current_time(0);
     }
 

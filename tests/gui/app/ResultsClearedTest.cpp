@@ -3,6 +3,7 @@
 #include "Support/ShownCircuit.h"
 
 #include "Circuit/Port.h"
+#include "Support/TimeUtils.h"
 #include "ParaMap.h"
 #include "TestSequence/TestSequence.h"
 #include "document/CoreModel.h"
@@ -16,6 +17,7 @@
 #include "canvas/GuiNode.h"
 #include "simulation/IssueListWindow.h"
 #include "simulation/SignalAnalyzer.h"
+#include "simulation/SignalAnalyzerVerticalCursor.h"
 #include "simulation/SimulationControl.h"
 #include "simulation/TestSequenceEditor.h"
 #include "document/VerificationIssueList.h"
@@ -30,11 +32,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -258,6 +263,59 @@ private slots:
         QVERIFY(shows_what_it_paints(analyzer_on_screen()));
         if (document().get_root_circuit()->find_port_by_path("y"))
             QCOMPARE(net_list_value("g.out"), QString("u"));
+    }
+
+    // Cleared results leave the time controls the sequence's times, as
+    // before its first run, not the times of the run that made them: after
+    // a run to 1 us of a sequence that ends at 410 ns, with the time at
+    // 900 ns, the time comes back within the sequence, and the time field,
+    // the slider and the analyzer's T show it.
+    void cleared_results_leave_the_sequences_times_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("end");
+        const auto nothing = [](Design&) {};
+        QTest::newRow("an edit of the circuit") << Step{nothing, [](Design&) { add_inverter(); }} << 410;
+        QTest::newRow("undo") << Step{[](Design&) { add_inverter(); }, [](Design&) { document().undo(); }} << 410;
+        QTest::newRow("Clear Simulation Results")
+            << Step{nothing, [](Design&) { panel().findChild<QPushButton*>(QStringLiteral("reset_button"))->click(); }}
+            << 410;
+        QTest::newRow("the last vector's time edited")
+            << Step{nothing, [](Design&) { QVERIFY(grid().setData(grid().index(4, 0), "600")); }} << 610;
+    }
+    void cleared_results_leave_the_sequences_times()
+    {
+        QFETCH(Step, step);
+        QFETCH(int, end);
+        Design design;
+        step.before_the_run(design);
+        show_the_views();
+        panel().findChild<QRadioButton*>(QStringLiteral("_manual_radio_button"))->click();
+        auto* stop_time = panel().findChild<QLineEdit*>(QStringLiteral("_manual_stop_time_line_edit"));
+        stop_time->setText(QStringLiteral("1 us"));
+        emit stop_time->editingFinished();
+        verify();
+        panel().findChild<QRadioButton*>(QStringLiteral("_test_sequence_radio_button"))->click();
+        TimeKeeper& keeper = document().get_time_keeper();
+        QCOMPARE(keeper.get_latest_displayed_time(), 1000);
+        keeper.set_current_time(900);
+
+        step.after_the_run(design);
+        const int time = std::min(900, end);
+        MainWindow& window = *app().get_main_window();
+        auto& field = *window.findChild<QSpinBox*>(QStringLiteral("time_spin_box"));
+        auto& slider = *window.findChild<QSlider*>(QStringLiteral("time_slider"));
+        SignalAnalyzer& analyzer = *app().get_signal_analyzer();
+        QCOMPARE(keeper.get_range_end(), TimeKeeper::RangeEnd::sequence);
+        QCOMPARE(keeper.get_latest_displayed_time(), end);
+        QCOMPARE(field.maximum(), end);
+        QCOMPARE(slider.maximum(), end);
+        QCOMPARE(keeper.get_current_time(), time);
+        QCOMPARE(field.value(), time);
+        QCOMPARE(slider.value(), time);
+        QCOMPARE(analyzer.cursor('T')->time(), time);
+        QCOMPARE(analyzer.findChild<QLineEdit*>(QStringLiteral("_cursor_T_value"))->text(),
+                 QString::fromStdString(format_time(time, 0)));
     }
 
     // A run that ended at 0 ns leaves the end time where clearing puts it,

@@ -130,6 +130,68 @@ private slots:
         QCOMPARE(keeper.get_current_time(), 0);
         QCOMPARE(keeper.get_latest_displayed_time(), 0);
     }
+
+    // While there are results the displayed time goes no further than they
+    // do: a run begins with none, each tick moves the end on, the end of
+    // the run fixes it. Cleared, they leave the sequence's times, as before
+    // its first run. A time set before the run, or before the results were
+    // cleared, is shown again once the run has got there; one set or
+    // stepped during the run stops where the run is. The last run ended at 1000 ns with the time at 600 ns. Each step
+    // leaves "shown/latest": the displayed time and the end of its range.
+    void the_displayed_time_stays_within_the_results_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a run gets back to the time set") << "run tick:200 tick:700 end"
+                                                         << "0/0 200/200 600/700 600/700";
+        QTest::newRow("set past where the run is") << "run tick:200 =500 tick:700"
+                                                   << "0/0 200/200 200/200 200/700";
+        QTest::newRow("stepped past where the run is") << "run tick:200 +50 -50 tick:300"
+                                                       << "0/0 200/200 200/200 150/200 150/300";
+        QTest::newRow("a run stopped before the time set") << "run tick:400 end clear:1000"
+                                                           << "0/0 400/400 400/400 400/1000";
+        QTest::newRow("cleared to a shorter sequence") << "clear:300 =200 run tick:900"
+                                                       << "300/300 200/300 0/0 200/900";
+        QTest::newRow("cleared, then run again") << "clear:300 run tick:900" << "300/300 0/0 600/900";
+        QTest::newRow("cleared to a longer sequence") << "clear:5000 =4000 +10" << "600/5000 4000/5000 4010/5000";
+    }
+    void the_displayed_time_stays_within_the_results()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, shown);
+        TimeKeeper keeper;
+        keeper.set_end_time(1000);
+        keeper.set_displayed_range(1000, TimeKeeper::RangeEnd::last_run);
+        keeper.set_current_time(600);
+        QSignalSpy ranges(&keeper, &TimeKeeper::displayed_range_changed);
+        QStringList seen;
+        for (const QString& step : steps.split(' ')) {
+            const int time = step.section(':', 1).isEmpty() ? step.mid(1).toInt() : step.section(':', 1).toInt();
+            if (step == "run")
+                keeper.begin_run();
+            else if (step.startsWith("tick:"))
+                keeper.set_end_time(time);
+            else if (step == "end")
+                keeper.set_displayed_range(keeper.get_end_time(), TimeKeeper::RangeEnd::last_run);
+            else if (step.startsWith("clear:"))
+                keeper.drop_results(time);
+            else if (step.startsWith('='))
+                keeper.set_current_time(time);
+            else
+                keeper.step_current_time(step.startsWith('-') ? -time : time);
+            seen << QStringLiteral("%1/%2").arg(keeper.get_current_time()).arg(keeper.get_latest_displayed_time());
+            // Neither a run begun nor results cleared leave any.
+            if (step == "run" || step.startsWith("clear:"))
+                QCOMPARE(keeper.get_end_time(), 0);
+        }
+        QCOMPARE(seen.join(' '), shown);
+        // Every new end of the range was announced, and only those.
+        QStringList latest{"1000"};
+        for (const QString& each : seen)
+            if (each.section('/', 1) != latest.last())
+                latest << each.section('/', 1);
+        QCOMPARE(ranges.count(), latest.size() - 1);
+    }
 };
 
 TAVRION_GUI_APPLESS_TEST_MAIN(TimeKeeperTest)

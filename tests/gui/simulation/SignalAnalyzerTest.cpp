@@ -5,6 +5,7 @@
 #include "Support/SliderInput.h"
 #include "Support/RunGate.h"
 #include "Support/ShownCircuit.h"
+#include "Support/ViewInput.h"
 
 #include "Circuit/Net.h"
 #include "Circuit/Port.h"
@@ -27,13 +28,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -178,6 +182,22 @@ public:
         keeper().set_end_time(0);
         keeper().set_current_time(0);
     }
+};
+
+// The design with a part that holds a run at `gate_time` until the gate
+// moves on, its sequence of a at `level` from 0 ns and high from 900 ns
+// (the sequence ends at 905 ns) and the analyzer shown.
+class GatedRun : public ShownCircuit {
+public:
+    GatedRun(int gate_time, char level) : gate(gate_time)
+    {
+        open(QByteArray(design) + RunGate::unit);
+        const QString vectors = QStringLiteral("time a ==(dT)=> y\n0 %1 5 x\n900 H 5 x\n").arg(level);
+        app().load_test_sequence(write("t.tv", vectors.toUtf8()));
+        analyzer().show();
+    }
+
+    RunGate gate;
 };
 
 } // namespace
@@ -794,11 +814,8 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, taken);
-        RunGate gate(300);
-        ShownCircuit shown;
-        shown.open(QByteArray(design) + RunGate::unit);
-        app().load_test_sequence(shown.write("t.tv", "time a ==(dT)=> y\n0 L 5 x\n900 H 5 x\n"));
-        analyzer().show();
+        GatedRun run(300, 'L');
+        RunGate& gate = run.gate;
         part<QCheckBox>("live_checkbox").setChecked(true);
         analyzer().set_view(0, 100);
         SimulationControl& panel = *app().get_simulation_control();
@@ -832,6 +849,145 @@ private slots:
         QVERIFY(analyzer().isVisible());
         QCOMPARE(keeper().get_current_time(), field == "_cursor_T_value" ? 70 : 0);
         part<QCheckBox>("live_checkbox").setChecked(false);
+    }
+
+    // While a run goes on, the displayed time goes no further than the run
+    // has got: every way of setting it aimed at 800 ns stops at 299 ns,
+    // where the run waits in its step at 300 ns, and the main window's time
+    // field, its slider and T show that time, the field and the slider
+    // ending there; T refuses a time past it in a box. The time was 280 ns
+    // when the way was taken. A time set before the run, 700 ns here, is
+    // shown again once the run has got there. The sequence ends at 905 ns.
+    void during_a_run_the_time_stays_where_the_run_has_got_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("at_the_gate");
+        QTest::addColumn<int>("later");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the View menu's + 50 ns") << "+50" << 0 << 299 << 299 << "";
+        QTest::newRow("the time field") << "field" << 0 << 299 << 299 << "";
+        QTest::newRow("a middle click") << "middle click" << 0 << 299 << 299 << "";
+        QTest::newRow("Move Cursor T Here") << "menu" << 0 << 299 << 299 << "";
+        QTest::newRow("T typed") << "typed" << 0 << 280 << 280
+                                 << "Time Out of Range: The time '800' is not between 0 ns and 299 ns (299 ns), "
+                                    "the times the run has got to so far.";
+        QTest::newRow("a time set before the run") << "" << 700 << 299 << 700 << "";
+    }
+    void during_a_run_the_time_stays_where_the_run_has_got()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, before);
+        QFETCH(int, at_the_gate);
+        QFETCH(int, later);
+        QFETCH(QString, refusal);
+        GatedRun run(300, 'L');
+        RunGate& gate = run.gate;
+        analyzer().set_signals({"a"});
+        analyzer().set_view(0, 1000);
+        keeper().set_current_time(before);
+        SimulationControl& panel = *app().get_simulation_control();
+        GatedRunEnd end(gate, panel);
+        panel.start_simulation(false);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.holds_run(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(keeper().get_end_time(), 299, 30000);
+
+        MainWindow& window = *app().get_main_window();
+        auto& field = *window.findChild<QSpinBox*>("time_spin_box");
+        auto& slider = *window.findChild<QSlider*>("time_slider");
+        QGraphicsView& view = *analyzer().view();
+        const QPointF on_trace(analyzer().axis().time_to_x(800), 30 + 15);
+        DialogAnswerer answers;
+        if (!way.isEmpty())
+            keeper().set_current_time(280);
+        if (way == "+50") {
+            window.findChild<QAction*>("action_50_ns")->trigger();
+        } else if (way == "field") {
+            field.setValue(800);
+        } else if (way == "middle click") {
+            send_view_mouse(view, QEvent::MouseButtonPress, on_trace, Qt::MiddleButton, Qt::MiddleButton);
+            send_view_mouse(view, QEvent::MouseButtonRelease, on_trace, Qt::MiddleButton, Qt::NoButton);
+        } else if (way == "menu") {
+            answers.choose(QStringLiteral("Move Cursor T Here"));
+            const QPoint local = view.mapFromScene(on_trace);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, local, view.viewport()->mapToGlobal(local));
+            QApplication::sendEvent(view.viewport(), &event);
+        } else if (way == "typed") {
+            answers.press("OK");
+            type_into("_cursor_T_value", "800");
+        }
+        if (!refusal.isEmpty()) {
+            QTRY_COMPARE(answers.seen().size(), 1);
+            QCOMPARE(answers.seen()[0].title + ": " + answers.seen()[0].text, refusal);
+        }
+        const auto shows = [&](int time) {
+            QCOMPARE(keeper().get_current_time(), time);
+            QCOMPARE(field.value(), time);
+            QCOMPARE(slider.value(), time);
+            QCOMPARE(analyzer().cursor('T')->time(), time);
+            if (refusal.isEmpty())
+                QCOMPARE(text_of("_cursor_T_value"), QString::fromStdString(format_time(time, 0)));
+        };
+        shows(at_the_gate);
+        QCOMPARE(field.maximum(), 299);
+        QCOMPARE(slider.maximum(), 299);
+
+        gate.move_to(800);
+        QTRY_COMPARE_WITH_TIMEOUT(keeper().get_end_time(), 799, 30000);
+        shows(later);
+        QCOMPARE(field.maximum(), 799);
+        QCOMPARE(slider.maximum(), 799);
+    }
+
+    // A run that begins takes the last run's picture away, also with Live
+    // off, where the run's ticks repaint no trace: nothing is shown past
+    // where the new run has got, which is 0 ns then. Port a is high
+    // throughout both runs.
+    void a_run_begun_shows_none_of_the_last_runs_values()
+    {
+        GatedRun run(300, 'H');
+        RunGate& gate = run.gate;
+        analyzer().setFloating(true);
+        analyzer().setGeometry(100, 100, 1100, 400);
+        QVERIFY(QTest::qWaitForWindowExposed(&analyzer()));
+        analyzer().set_signals({"a"});
+        part<QCheckBox>("live_checkbox").setChecked(false);
+        SimulationControl& panel = *app().get_simulation_control();
+        GatedRunEnd end(gate, panel);
+        gate.open();
+        QSignalSpy finished(&panel, &SimulationControl::simulation_finished);
+        panel.start_simulation(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        keeper().set_current_time(0);
+        analyzer().set_cursor_time('1', 0);
+        analyzer().set_cursor_time('2', 0);
+        analyzer().set_view(0, 1000);
+        // High from 0 ns to the end of the row, right of the cursors at 0.
+        const int from = int(analyzer().axis().time_to_x(0)) + 12;
+        const int to = int(analyzer().axis().name_width + analyzer().axis().area()) - 2;
+        const auto high_on_screen = [&] {
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+            QWidget& viewport = *analyzer().view()->viewport();
+            const QPoint at = viewport.mapTo(viewport.window(), QPoint(0, 0));
+            const QImage screen = viewport.window()
+                                      ->screen()
+                                      ->grabWindow(viewport.window()->winId(), at.x(), at.y(), viewport.width(),
+                                                   viewport.height())
+                                      .toImage();
+            int count = 0;
+            for (int y = 30 + 8; y < 30 + 28; ++y)
+                for (int x = from; x < std::min(to, screen.width()); ++x)
+                    count += (screen.pixel(x, y) & 0xFFFFFF) == 0x90EE90 ? 1 : 0;
+            return count;
+        };
+        QVERIFY(high_on_screen() > 100 * 15);
+
+        gate.move_to(300);
+        panel.start_simulation(false);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.holds_run(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(keeper().get_end_time(), 299, 30000);
+        QCOMPARE(high_on_screen(), 0);
     }
 
     // T goes only through the time keeper, whose change moves the cursor.

@@ -421,7 +421,8 @@ private slots:
     }
 
     // However a cursor is moved, it stays within 0 and the end of the run,
-    // here 5 us into a window of 10 us; T takes the displayed time with it,
+    // or where a run going on has got, here 5 us into a window of 10 us; T
+    // takes the displayed time with it,
     // and the time field beside the main window's slider, the slider and
     // the canvas show that time. (Port a turns low at 8 us, as the circuit
     // would after the run: the canvas still shows it high.)
@@ -440,6 +441,10 @@ private slots:
         QTest::newRow("2, its menu entry on the name column") << '2' << "menu" << name_column << 0;
         QTest::newRow("2, its menu entry past the end") << '2' << "menu" << 9000 << 5000;
         QTest::newRow("1, dragged past the end") << '1' << "drag" << 9000 << 5000;
+        // A run going on has got to 5 us at its latest tick.
+        QTest::newRow("T, dragged past a run going on") << 'T' << "drag, going on" << 9000 << 5000;
+        QTest::newRow("1, dragged past a run going on") << '1' << "drag, going on" << 9000 << 5000;
+        QTest::newRow("2, its menu entry past a run going on") << '2' << "menu, going on" << 9000 << 5000;
     }
     void cursors_stay_within_the_run()
     {
@@ -448,7 +453,13 @@ private slots:
         QFETCH(int, at);
         QFETCH(int, time);
         Traces traces;
-        Traces::ran_until(5000);
+        if (how.endsWith(", going on")) {
+            how.chop(QStringLiteral(", going on").size());
+            keeper().begin_run();
+            keeper().set_end_time(5000);
+        } else {
+            Traces::ran_until(5000);
+        }
         analyzer().set_view(0, 10000);
         // T at the end, so that the main window's controls, already at their
         // far end, do not move it back by themselves.

@@ -896,8 +896,11 @@ private slots:
         QVERIFY(!part<QPushButton>("reset_button").isEnabled());
         panel().start_simulation(false);
         QVERIFY(panel().is_verify_run());
-        QTRY_COMPARE_WITH_TIMEOUT(keeper().get_end_time(), early_gate, 30000);
-        const int seen = keeper().get_end_time();
+        // The status line names the step the run is in; the time keeper's
+        // end stays before it, where the values are final.
+        const int seen = early_gate;
+        QTRY_COMPARE_WITH_TIMEOUT(text_of("time_label"), QString::fromStdString(format_time(seen, 0)), 30000);
+        QCOMPARE(keeper().get_end_time(), seen - 1);
         run.gate.move_to(long_run_gate);
         QTRY_VERIFY(text_of("time_label") != QString::fromStdString(format_time(seen, 0)));
 

@@ -164,6 +164,8 @@ private slots:
 
         rename_to(node("ram"), "work");
         QCOMPARE(viewer->component_path(), std::string("work"));
+        // The rename cleared the results: as after another run.
+        app().get_main_window()->set_time_range(5000);
         keeper().set_current_time(10);
         QCOMPARE(viewer->windowTitle(), QString("Memory Viewer  [work (HM62256B)    T=10 ns]"));
         QVERIFY(type_into(*viewer, 3, "3c"));

@@ -192,6 +192,8 @@ private slots:
 
         rename_to(node("decoder"), "select");
         QCOMPARE(window->device_path(), std::string("select"));
+        // The rename cleared the results: as after another run.
+        app().get_main_window()->set_time_range(200);
         keeper().set_current_time(5);
         QCOMPARE(window->windowTitle(), QString("Pld Inspection [select    T=5 ns]"));
         QCOMPARE(&inspect("select"), window.data());
