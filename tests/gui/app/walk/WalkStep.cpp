@@ -85,10 +85,16 @@ std::string WalkStep::text() const
         text += std::string(" ") + kind_words[static_cast<int>(kind)] + " " + name;
     if (action == Action::rename)
         text += " " + new_name;
-    if (action == Action::trace)
-        text += " " + std::string(kind == Named::net ? "#" : "") + name;
-    if (action == Action::untrace)
-        text += " " + std::to_string(place);
+    // Appended piece by piece: g++ 12 misreads a literal put in front of a
+    // temporary string as an overlapping copy.
+    if (action == Action::trace) {
+        text += kind == Named::net ? " #" : " ";
+        text += name;
+    }
+    if (action == Action::untrace) {
+        text += ' ';
+        text += std::to_string(place);
+    }
     return text;
 }
 
