@@ -207,6 +207,8 @@ void GuiApp::_connect_simulation_windows()
     TestSequenceEditor* editor = _test_sequence_editor;
     connect(_simulation_control, &SimulationControl::run_starting, editor, &TestSequenceEditor::clear_vector_selection);
     connect(_simulation_control, &SimulationControl::run_progressed, editor, &TestSequenceEditor::live_refresh);
+    // Live or not, the grid drops the last run's colours as a run begins.
+    connect(_simulation_control, &SimulationControl::run_started, editor, &TestSequenceEditor::refresh_vectors);
     connect(_simulation_control, &SimulationControl::run_started, _signal_analyzer, &SignalAnalyzer::update_traces);
     connect(_simulation_control, &SimulationControl::run_progressed, _signal_analyzer, &SignalAnalyzer::live_update);
     connect(editor, &TestSequenceEditor::vectors_changed, _simulation_control,

@@ -678,6 +678,9 @@ private slots:
         Fixture::set_current(1, 1);
         panel().start_simulation(false);
         QVERIFY(panel().is_running());
+        // The start took the last run's colours away; from here only Live
+        // refreshes the grid.
+        cells.clear();
         QVERIFY(!Fixture::current().isValid());
         QVERIFY(Fixture::grid().selectionModel()->selectedIndexes().isEmpty());
         Fixture::set_current(0, 1);

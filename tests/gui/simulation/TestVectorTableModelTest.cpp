@@ -18,6 +18,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QCheckBox>
 #include <QFont>
 #include <QSignalSpy>
 #include <QTableView>
@@ -611,6 +612,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
         for (int row = 0; row < 4; ++row)
             QCOMPARE(colour(row, output), -1);
+    }
+
+    // A run that begins takes the last run's colours off the grid, Live or
+    // not: its rows are announced again at once, so that no view keeps
+    // painting a colour the new run has not given.
+    void a_run_begun_shows_none_of_the_last_runs_colours()
+    {
+        RunGate gate(1000000000);
+        Loaded loaded(and_gate + RunGate::unit, one_wrong);
+        editor().findChild<QCheckBox*>("live_checkbox")->setChecked(false);
+        QSignalSpy finished(&panel(), &SimulationControl::simulation_finished);
+        panel().start_simulation(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        const int output = 4;
+        QCOMPARE(colour(3, output), 0x6CD76E);
+
+        gate.move_to(200);
+        const GatedRunEnd run_end(gate, panel());
+        QSignalSpy announced(&model(), &QAbstractItemModel::dataChanged);
+        panel().start_simulation(true);
+        QCOMPARE(colour(3, output), -1);
+        QVERIFY2(!announced.isEmpty(), "the rows were not announced when the run began");
+        QCOMPARE(announced.last().at(1).value<QModelIndex>().row(), 3);
     }
 
     // The worker compares against the sequence while a run goes on.
